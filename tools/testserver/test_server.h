@@ -1,0 +1,145 @@
+#pragma once
+
+#include <netinet/in.h>
+
+#include <array>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tools/testserver/action.h"
+#include "tools/testserver/loopback_socket.h"
+#include "tools/testserver/received_message.h"
+#include "tools/testserver/script.h"
+#include "tools/testserver/tcp_frame_reader.h"
+
+namespace testserver {
+
+// A game server for one client on a loopback address. It answers the login and the client's
+// alive requests, plays a script of timed messages, and records every message the client sends,
+// together with the framing faults it finds in them. It frames its messages itself, from the
+// wire description, so that the client's framing is checked against an independent one.
+//
+// One thread serves the client; every public call is safe from any other thread.
+class TestServer {
+ public:
+  TestServer(std::span<const std::uint32_t, kParameterWordCount> param_words,
+             std::vector<std::uint8_t> global_params);
+  ~TestServer();
+  TestServer(const TestServer&) = delete;
+  TestServer& operator=(const TestServer&) = delete;
+
+  // Listens on `address` (only 127.0.0.0/8) and `port` (0: any free port) for one client, with
+  // the UDP socket on the same port number when that is free. Returns the TCP port, or nothing
+  // with the reason in Error().
+  std::optional<std::uint16_t> Start(const std::string& address, std::uint16_t port, Script script);
+  // Closes everything after joining the server thread. Start cannot be called again.
+  void Stop();
+
+  std::uint16_t TcpPort() const { return tcp_port_; }
+  std::uint16_t UdpPort() const { return udp_port_; }
+  // The second UDP socket, for datagrams that come from somewhere other than the server.
+  std::uint16_t OtherUdpPort() const { return other_udp_port_; }
+  const std::string& Error() const { return error_; }
+
+  // Plays an action as soon as possible: at once when a client is connected, else right after
+  // one connects; after the script's steps that are already due.
+  void Send(Action action);
+
+  // The nth (from 0) message of `type` that the client sent, waiting for it at most `timeout`.
+  std::optional<ReceivedMessage> WaitForMessage(std::uint32_t type,
+                                                std::chrono::milliseconds timeout,
+                                                std::size_t nth = 0);
+  bool WaitForConnection(std::chrono::milliseconds timeout);
+  // Until the connection has ended, by either side.
+  bool WaitForDisconnection(std::chrono::milliseconds timeout);
+  // Until every step of the script (and everything sent) has been played.
+  bool WaitForScriptEnd(std::chrono::milliseconds timeout);
+
+  // The messages received, from index `first` on, in order of arrival.
+  std::vector<ReceivedMessage> Received(std::size_t first = 0) const;
+  // The faults found in what the client sent (bad lengths, sequences, sources) and actions
+  // that could not be played, as texts.
+  std::vector<std::string> Faults() const;
+  // Whether the connection was ended by the client rather than by the server.
+  bool ClosedByClient() const;
+
+ private:
+  struct PendingStep {
+    ScriptStep step;
+    std::size_t order = 0;
+  };
+  // A piece of the TCP output; `pause_after` keeps the next piece for a later send.
+  struct OutputChunk {
+    std::vector<std::uint8_t> bytes;
+    bool pause_after = false;
+    bool close_after = false;
+  };
+  using Clock = std::chrono::steady_clock;
+
+  void Run();
+  void Accept();
+  void ReceiveTcp();
+  void ReceiveDatagrams();
+  void HandleDatagram(std::span<const std::uint8_t> bytes, const sockaddr_in& source);
+  // The ...Locked functions and those they call run with mutex_ held.
+  void RecordLocked(ReceivedMessage message);
+  void PlayDueSteps();
+  // False when the action cannot be played yet.
+  bool PlayLocked(const Action& action);
+  PayloadSources Sources() const;
+  void QueueTcp(const Action& action);
+  bool SendDatagramTo(const Action& action, const sockaddr_in& destination);
+  void FlushTcp();
+  void EndConnection(bool by_client);
+  void AddFault(std::string fault);
+  std::uint32_t ElapsedMs() const;
+
+  // Fixed before the thread starts.
+  std::array<std::uint32_t, kParameterWordCount> param_words_{};
+  std::vector<std::uint8_t> global_params_;
+  in_addr address_{};
+  std::uint16_t tcp_port_ = 0;
+  std::uint16_t udp_port_ = 0;
+  std::uint16_t other_udp_port_ = 0;
+  std::string error_;
+  std::thread thread_;
+
+  // Touched by the server thread only.
+  SocketHandle listener_;
+  SocketHandle connection_;
+  SocketHandle udp_;
+  SocketHandle other_udp_;
+  TcpFrameReader reader_;
+  // Larger than any datagram, so that an oversized one is seen whole.
+  std::vector<std::uint8_t> datagram_buffer_ = std::vector<std::uint8_t>(65536);
+  std::deque<OutputChunk> output_;
+  Clock::time_point next_send_{};
+  Clock::time_point accepted_at_{};
+  std::uint32_t udp_bytes_sent_ = 0;
+  std::uint32_t udp_bytes_received_ = 0;
+
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;
+  bool stopping_ = false;
+  bool connected_ = false;
+  bool ended_ = false;
+  bool closed_by_client_ = false;
+  bool answer_alive_ = true;
+  sockaddr_in client_udp_{};  // port 0 until the client has told it
+  std::vector<PendingStep> steps_;
+  std::size_t next_order_ = 0;
+  std::map<std::uint32_t, std::uint32_t> first_arrival_ms_;
+  std::vector<ReceivedMessage> received_;
+  std::vector<std::string> faults_;
+};
+
+}  // namespace testserver
