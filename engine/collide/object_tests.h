@@ -1,6 +1,7 @@
 // The tests of a sweep against other actors: a bounding test, the filter, then the actor's own
 // volume and its current part as the filter asks, each giving at most one contact. A sphere
 // list is tested member by member; a single sphere is a list of one.
+// Results: R3X_DONE or R3X_SWEEP_FAILED; filter bits; actors or null.
 #pragma once
 
 #include <cstdint>
@@ -14,8 +15,9 @@ struct R3xActor;
 // touch and box tests added.
 std::uint32_t _r3xAskSweepFilter(R3xSweepQuery* query, R3xActor* actor);
 
-// The actors of the region not met before, swept from entry time T. 1, or the failure of an
-// append or part test, or -1 for an empty actor slot or a volume of an untested type.
+// The actors of the region not met before, swept from entry time T. R3X_DONE, or
+// R3X_SWEEP_FAILED for a failed append or part test, an empty actor slot or a volume of an
+// untested type.
 std::int32_t _r3xSweepSphereObjects(R3xSweepQuery* query, R3xSweepCandidate* entry,
                                     const R3xRegion* region, float entryTime);
 // One actor, swept from entry time T (an actor with the null volume gives nothing).
@@ -24,8 +26,8 @@ std::int32_t _r3xSweepObject(R3xSweepQuery* query, R3xActor* actor, float entryT
 std::int32_t _r3xSweepSpherePart(R3xSweepQuery* query, R3xActor* actor, std::uint32_t bits,
                                  float entryTime);
 
-// The zero-length tests of one actor: overlaps become touches at time 0. 1, or -1 for a volume
-// of an untested type; the part test's result is not passed on.
+// The zero-length tests of one actor: overlaps become touches at time 0. R3X_DONE, or
+// R3X_SWEEP_FAILED for a volume of an untested type; the part test's result is not passed on.
 std::int32_t _r3xOverlapObject(R3xSweepQuery* query, R3xActor* actor);
 std::int32_t _r3xOverlapSpherePart(R3xSweepQuery* query, R3xActor* actor, std::uint32_t bits);
 
