@@ -1,17 +1,95 @@
 #include "battle/main/game_session.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "battle/arena/arena_map.h"
+#include "battle/arena/arena_view.h"
+#include "battle/arena/arena_world.h"
+#include "battle/arena/joystick.h"
+#include "battle/arena/mover.h"
+#include "battle/effects/shared_lights.h"
 #include "battle/main/error_report.h"
+#include "battle/main/display_modes.h"
+#include "battle/main/host_link.h"
 #include "battle/main/log.h"
+#include "battle/main/session_statistics.h"
 #include "common/messages.h"
-#include "engine/r3x.h"
+#include "host/host_record.h"
 #include "platform/kernel/clock.h"
+#include "platform/window/messages.h"
+#include "platform/window/window.h"
 
 namespace {
 
-// The world start's step that loads the packs and world files, named in its report.
-constexpr int kLoadEquipAndWorldStep = 13;
 // How long the stop gives the network client to send what the game posted before it.
 constexpr DWORD kSendBacklogWait = 2000;
+constexpr float kSmallSphereRadius = 0.2f;
+
+// The Glide screen, the camera image and the loading picture.
+constexpr std::int32_t kScreenWidth = 640;
+constexpr std::int32_t kScreenHeight = 480;
+constexpr std::int32_t kLoadingPictureX = 160;
+constexpr std::int32_t kLoadingPictureY = 120;
+constexpr std::int32_t kLoadingPictureWidth = 320;
+constexpr std::int32_t kLoadingPictureHeight = 240;
+constexpr float kViewAngle = 85.0f;
+
+// The render context's indirect render methods, and its output mode: colour.
+constexpr std::uint32_t kIndirectMethods = 64;
+constexpr std::int32_t kColourMode = 1;
+// Archive member slots the game asks for.
+constexpr int kPackSlots = 20;
+// The world flag that keeps each 8-bit bitmap's colour table.
+constexpr std::int32_t kKeepBitmapColours = 1;
+
+constexpr const char* kModule = "WORLD";
+constexpr const char* kLoadingPalette = "load.bmp";
+constexpr const char* kLoadingBitmapTag = "load";
+constexpr const char* kEquipPackName = "Equip.r3x";
+constexpr const char* kEquipWorldName = "equip.wld";
+constexpr const char* kStatisticsFile = "barf.txt";
+
+// The sky state's field for each sky bitmap, in the order of kSkyBitmapNames.
+constexpr std::array<R3xBitmap * SkyState::*, kSkyBitmapCount> kSkyFields = {
+    &SkyState::skyBitmap,      &SkyState::cloudBitmap, &SkyState::groundBitmap,
+    &SkyState::sunBitmap,      &SkyState::moonBitmap,  &SkyState::flareRingBitmap,
+    &SkyState::flareDiscBitmap};
+
+// The report numbers name the step of the world start (or of the world load) that failed.
+enum StartStep : int {
+  kStepEngine = 1,
+  kStepArenaMap = 2,
+  kStepWorld = 4,
+  kStepRenderContext = 5,
+  kStepCamera = 6,
+  kStepLoadWorld = 13,
+  kStepPalettes = 14,
+};
+enum LoadStep : int {
+  kStepEquipPack = 2,
+  kStepWorldPack = 3,
+  kStepWorldFile = 4,
+  kStepSkyBitmaps = 5,
+  kStepEquipWorld = 6,
+};
+
+// The height map's file: the pack name with its last four characters (the extension) replaced
+// by ".amp"; a name shorter than that gets ".amp" appended.
+std::string ArenaMapName(const LoginBlock& block) {
+  std::string name(FieldText(block.worldPackName));
+  if (name.size() >= 4) {
+    name.resize(name.size() - 4);
+  }
+  return name + ".amp";
+}
+
+R3xBitmap* BitmapOf(R3xBitmapHandle handle) {
+  return handle == nullptr ? nullptr : reinterpret_cast<R3xBitmap*>(handle->object);
+}
 
 // Waits until the network client has taken every queued message, at most kSendBacklogWait ms
 // and only while connected. A message taken is sent in the same pump, and closing waits for the
@@ -27,11 +105,8 @@ void LetNetworkClientSend(CNetSocket& net) {
 
 CGameSession gGameSession;
 
-R3xRenderDevice* gRenderDevice = nullptr;
-R3xCamera* gCamera = nullptr;
-R3xRenderContext* gRenderContext = nullptr;
-R3xPalette* gCurrentPalette = nullptr;
-std::uint32_t gPaletteReselect = 0;
+R3xWad* gWorldPack = nullptr;
+R3xWad* gEquipPack = nullptr;
 
 CGameSession::CGameSession()
     : netSocket(CNetSocket::kStreamSocket, CNetSocket::kKeepAlive, /*threaded=*/1) {
@@ -39,25 +114,32 @@ CGameSession::CGameSession()
   netSocket.SetAddress(kNetworkAddress);
   // The network client writes its socket set-up into the game's log.
   CNetSocket::SetLogFunction(LogPrintf);
-  // The engine lives as long as the library; nothing reports a failed start.
-  r3xInit();
-  // Placeholders until the arena simulation, the input poll and the atmosphere are built, in
-  // this order here: the shared collision mover (gMover = new CMover when null),
-  // DetectJoystick(), the random seed srand(gFrameTime) (0 at load), the first frame-rate report
-  // at 30000 ms, gSphereVolume02 (an engine sphere volume of radius 0.2), and the day clock's
-  // time stamp gFrameTime with its factor 1.0.
+  if (r3xInit() < 0) {
+    return;  // the world start reports it
+  }
+  engineStarted_ = true;
+  if (gMover == nullptr) {
+    gMover = new CMover();
+  }
+  DetectJoystick();
+  std::srand(gFrameTime);
+  frameRate.nextReport = gFrameTime + kFrameRateReportInterval;
+  gSphereVolume02 = r3xCreateSphereVolume(kSmallSphereRadius);
+  // The day clock's weather time stamp (gFrameTime) and factor (1.0) join here with the
+  // weather.
 }
 
 CGameSession::~CGameSession() {
-  // Placeholder until the arena simulation and the input poll are built: gMover is destroyed
-  // and gSphereVolume02 freed here, before the engine goes.
+  delete gMover;
+  gMover = nullptr;
+  r3xFreeVolumeRecord(reinterpret_cast<R3xVolume*>(gSphereVolume02));
+  gSphereVolume02 = nullptr;
   // The world stop closes the render device keeping the host's objects; its record, palette
   // and clipper go with the library.
   r3xDestroyRenderDevice(&gRenderDevice, R3X_DEVICE_FREE | R3X_DEVICE_KEEP);
   r3xShutdown();
-  // Placeholders until the input poll and the session's statistics are built: DisableJoystick(),
-  // then "barf.txt" written from the network client's counters and error text and the phase
-  // timing sums, before the network client and the mailbox go with the members.
+  DisableJoystick();
+  WriteStatisticsFile(kStatisticsFile, StatisticsText(GatherStatistics(*this)));
 }
 
 bool CGameSession::ApplyGlobalParams(std::span<const std::uint8_t> payload) {
@@ -68,20 +150,252 @@ bool CGameSession::ApplyGlobalParams(std::span<const std::uint8_t> payload) {
   return true;
 }
 
-int CGameSession::StartWorld(const LoginBlock* /*block*/, IDirectDraw* /*directDraw*/,
-                             IDirectDrawSurface* /*primarySurface*/) {
-  quitFlag = 0;
-  // Placeholder until the world start is built (arena map, engine world, render context and
-  // camera, render device, Glide, LoadEquipAndWorld, palettes, design screen, object pools): it
-  // fails the way a failed LoadEquipAndWorld does.
-  PostErrorReport(KIND_ERROR_SINK, "WORLD", kLoadEquipAndWorldStep, "Start World Failed");
+int CGameSession::Fail(int step, const char* message) {
+  PostErrorReport(KIND_ERROR_SINK, kModule, step, message);
   return 1;
 }
 
+int CGameSession::StartWorld(const LoginBlock* block, IDirectDraw* directDraw,
+                             IDirectDrawSurface* primarySurface) {
+  quitFlag = 0;
+  window = block->window;
+  inPlay = 0;
+  view.viewAngle = kViewAngle;
+  if (!engineStarted_) {
+    return Fail(kStepEngine, "The 3D engine did not start.");
+  }
+
+  gArenaMap = new (std::nothrow) CArenaMap(ArenaMapName(*block));
+  if (gArenaMap == nullptr) {
+    return Fail(kStepArenaMap, "Not enough memory for CArenaMap");
+  }
+  if (!gArenaMap->IsValid()) {
+    delete gArenaMap;
+    gArenaMap = nullptr;
+    return Fail(kStepArenaMap, "Created invalid CArenaMap");
+  }
+  gWorldCeiling = gArenaMap->GetMaxHeight();
+
+  gWorld = r3xCreateWorld(window, 0, nullptr);
+  if (gWorld == nullptr) {
+    return Fail(kStepWorld, "pWorld did not create.");
+  }
+
+  view.cameraImageRect = ViewRect{0, 0, kScreenWidth, kScreenHeight};
+  gRenderContext = CreateRenderContext(kIndirectMethods, nullptr);
+  if (gRenderContext == nullptr) {
+    return Fail(kStepRenderContext, "CreateRenderContext initialization failed.");
+  }
+  r3xSetTransparentIndex(gRenderContext, 0);
+  r3xSetRenderOptionWord(gRenderContext, 0);
+  r3xSetDepthBuffering(gRenderContext, 1);
+  SetRenderQuality(0);
+
+  gCamera = CreateCamera();
+  if (gCamera == nullptr) {
+    return Fail(kStepCamera, "CreateCamera Failed.");
+  }
+  if (view.GiveCameraImage(gCamera, kScreenWidth, kScreenHeight) < 0) {
+    return Fail(kStepCamera, "SetCameraImageBuffer error.");
+  }
+
+  // The palette, display and Glide steps fail without a report.
+  loadingPalette_ = r3xCreatePalette(gWorld, nullptr, kLoadingPalette, 0);
+  if (loadingPalette_ == nullptr) {
+    return 1;
+  }
+  palettes.ShowLoadingPalette(loadingPalette_);
+  if (OpenDisplay(directDraw, primarySurface) != 0) {
+    return 1;
+  }
+
+  palettes.ClearPaletteDirty();
+  palettes.RequestReselect();
+  SendMessageA(window, WM_ACTIVATE, WA_ACTIVE, 0);
+  SendMessageA(window, WM_QUERYNEWPALETTE, 0, 0);
+  ShowLoadingPicture();
+  FillDisplayModeList(gDisplayModeList, gRenderDevice->directDraw);
+
+  if (LoadEquipAndWorld(block->worldPackName, block->worldFileName) != 0) {
+    return Fail(kStepLoadWorld, "Start World Failed");
+  }
+  const PaletteTargets targets{gWorld, gWorldPack, gRenderContext, gRenderDevice, gFarDistance};
+  if (palettes.LoadPalettes(targets) != 0) {
+    return Fail(kStepPalettes, "Set pPalette failed.");
+  }
+  r3xCloseWad(gWorldPack);
+  r3xCloseWad(gEquipPack);
+  gWorldPack = nullptr;
+  gEquipPack = nullptr;
+  palettes.RequestReselect();
+  // The design screen (CDesignScreen) is made here with its class.
+
+  view.farDistance = gFarDistance;
+  if (gHostRecord != nullptr) {
+    gHostRecord->screenWidth = kScreenWidth;
+    gHostRecord->screenHeight = kScreenHeight;
+  }
+  ChooseDisplayMode();
+  const bool cockpit = gHostRecord == nullptr || (gHostRecord->viewFlags & kViewFlagCockpit) != 0;
+  SetViewRect(cockpit ? 0 : 1);
+
+  gFrameTime = timeGetTime();
+  noDrawUntil = gFrameTime;
+  gFrameCount = 0;
+  syncPingPending = 0;
+  // The pools are filled here with their classes: 50 smoke puffs, 31 bullet pool nodes, then 30
+  // explosions.
+
+  SkyState& sky = atmosphere.Sky();
+  sky.world = gWorld;
+  sky.renderContext = gRenderContext;
+  sky.camera = gCamera;
+  atmosphere.Attach(gWorld, gRenderContext, gCamera);
+  return 0;
+}
+
+int CGameSession::OpenDisplay(IDirectDraw* directDraw, IDirectDrawSurface* primarySurface) {
+  if (r3xCreateRenderDevice(&gRenderDevice, gCamera, /*fullScreen=*/1, /*modeX=*/1, 0,
+                            loadingPalette_, window, 8, directDraw, primarySurface) != 0) {
+    return 1;
+  }
+  // Two black frames, so that nothing of the screen before shows through the flip chain.
+  const R3xDeviceColour black{};
+  r3xSetDeviceColorKey(gRenderDevice, 0, &black);
+  for (int i = 0; i < 2; ++i) {
+    r3xClearDevice(gRenderDevice, 0, &black);
+    r3xPresentDevice(gRenderDevice);
+  }
+  if (r3xGlideInit(&gGlideContext) != 0) {
+    return 1;
+  }
+  if (r3xAttachRenderDevice(gRenderContext, kColourMode, gRenderDevice, loadingPalette_) != 0 ||
+      r3xGlideAttach(gGlideContext, gRenderContext, loadingPalette_) != 0) {
+    return 1;
+  }
+  return 0;
+}
+
+void CGameSession::ShowLoadingPicture() {
+  R3xBitmapHandle handle = r3xLoadBitmap(gWorld, kLoadingBitmapTag, kLoadingPalette, nullptr);
+  if (handle == nullptr) {
+    return;
+  }
+  const R3xBitmap* bitmap = BitmapOf(handle);
+  if (R3xGlideImage* image = r3xGlideCreateImage(gGlideContext, bitmap, 0)) {
+    // The picture's upper left 320 x 240, or less of a smaller picture.
+    const RECT source{0, 0, std::min(kLoadingPictureWidth, bitmap->width),
+                      std::min(kLoadingPictureHeight, bitmap->height)};
+    r3xGlideDrawImage(gGlideContext, image, kLoadingPictureX, kLoadingPictureY, &source);
+    r3xGlidePresent(gGlideContext, 1);
+    r3xGlideDrawImage(gGlideContext, image, kLoadingPictureX, kLoadingPictureY, &source);
+    r3xGlideFreeImage(gGlideContext, image);
+  }
+  r3xDestroyBitmap(gWorld, handle);
+}
+
+int CGameSession::LoadEquipAndWorld(const char* packName, const char* worldFileName) {
+  r3xSetWorldFlag(gWorld, kKeepBitmapColours);
+  gEquipPack = r3xOpenWad(kEquipPackName, kPackSlots);
+  if (gEquipPack == nullptr) {
+    return Fail(kStepEquipPack, "I Can't Open the Equip.r3x.");
+  }
+  gWorldPack = r3xOpenWad(packName, kPackSlots);
+  if (gWorldPack == nullptr) {
+    return Fail(kStepWorldPack, "I Can't Open the World (WAD) File.");
+  }
+  if (r3xReadWorld(worldFileName, gWorld, gWorldPack) != 0) {
+    return Fail(kStepWorldFile, "Parse Read World From File error.");
+  }
+  for (std::size_t i = 0; i < kSkyBitmapCount; ++i) {
+    skyBitmaps[i] = r3xLoadBitmap(gWorld, kSkyBitmapNames[i], kSkyBitmapNames[i], gEquipPack);
+    atmosphere.Sky().*kSkyFields[i] = BitmapOf(skyBitmaps[i]);
+    if (skyBitmaps[i] == nullptr) {
+      char message[64];
+      std::snprintf(message, sizeof(message), "I Can't Load the Sky Bitmap %s.",
+                    kSkyBitmapNames[i]);
+      return Fail(kStepSkyBitmaps, message);
+    }
+  }
+  if (r3xReadWorld(kEquipWorldName, gWorld, gEquipPack) != 0) {
+    return Fail(kStepEquipWorld, "Parse Read Equip error.");
+  }
+  gWorldClosing = 0;
+  CSharedLights::SetKeepLight(false);
+  return 0;
+}
+
 void CGameSession::StopWorld() {
+  gWorldClosing = 1;
   quitFlag = 1;
-  // Placeholder: the teardown of what the world start builds (objects, screens, render device
-  // and Glide, packs, world and arena map, handing the primary surface back) joins here with it.
+  inPlay = 0;
+  CSharedLights::SetKeepLight(true);
+  // Deleted here with their classes, in this order: the own tank; all tanks, smoke puffs,
+  // explosions, mines, flags, recon guns, flares, recon drones, defense towers and missiles;
+  // the parameter editor and the design screen.
+  TakeDownDisplay();
+  r3xCloseWad(gEquipPack);
+  r3xCloseWad(gWorldPack);
+  gEquipPack = nullptr;
+  gWorldPack = nullptr;
+  if (gWorld != nullptr) {
+    r3xDestroyWorld(gWorld);
+    gWorld = nullptr;
+  }
+  delete gArenaMap;
+  gArenaMap = nullptr;
+  SkyState& sky = atmosphere.Sky();
+  sky.world = nullptr;
+  sky.renderContext = nullptr;
+  sky.camera = nullptr;
+  atmosphere.Attach(nullptr, nullptr, nullptr);
   LetNetworkClientSend(netSocket);
   netSocket.Close();
 }
+
+void CGameSession::TakeDownDisplay() {
+  palettes.Destroy(gWorld);
+  if (gRenderContext != nullptr) {
+    r3xDestroyRenderContext(gWorld, gRenderContext, 0);
+    gRenderContext = nullptr;
+  }
+  const bool deviceOpen = gRenderDevice != nullptr && gRenderDevice->open != 0;
+  if (deviceOpen && gCamera != nullptr && r3xGetCameraImageWidth(gCamera) != kScreenWidth) {
+    // A full view in a smaller display mode: back to 640 x 480 before the host takes over.
+    view.GiveCameraImage(gCamera, kScreenWidth, kScreenHeight);
+    r3xResetRenderDevice(gRenderDevice, gCamera, /*fullScreen=*/1, 0);
+    SetWindowPos(gRenderDevice->window, HWND_TOPMOST, 0, 0, kScreenWidth, kScreenHeight, 0);
+  }
+  if (deviceOpen && gHostRecord != nullptr) {
+    // The device may have replaced the host's primary surface when it changed the mode.
+    gHostRecord->primarySurface = gRenderDevice->primary;
+  }
+  if (gCamera != nullptr) {
+    r3xDestroyCamera(gCamera);
+    gCamera = nullptr;
+  }
+  if (gGlideContext != nullptr) {
+    r3xGlideFreeTextures(gGlideContext);
+  }
+  for (std::size_t i = kSkyBitmapCount; i-- > 0;) {
+    if (skyBitmaps[i] != nullptr) {
+      r3xDestroyBitmap(gWorld, skyBitmaps[i]);
+      skyBitmaps[i] = nullptr;
+    }
+    atmosphere.Sky().*kSkyFields[i] = nullptr;
+  }
+  if (gGlideContext != nullptr) {
+    r3xGlideShutdown(gGlideContext);
+    gGlideContext = nullptr;
+  }
+  if (gRenderDevice != nullptr) {
+    r3xDestroyRenderDevice(&gRenderDevice, R3X_DEVICE_KEEP);
+  }
+  palettes.ClearReselectPending();
+  if (loadingPalette_ != nullptr) {
+    r3xDestroyPalette(gWorld, loadingPalette_);
+    loadingPalette_ = nullptr;
+  }
+}
+
+void CGameSession::ToggleTiming() { timing.on ^= 1; }
