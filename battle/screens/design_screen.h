@@ -7,14 +7,64 @@
 #include <array>
 #include <cstdint>
 
+#include "battle/screens/design_layout.h"
 #include "battle/screens/equipment_catalogue.h"
+#include "battle/ui/text_list.h"
+#include "battle/ui/ui_event.h"
 
 inline constexpr int kLoadoutSize = 15;
 
 using Loadout = std::array<std::uint32_t, kLoadoutSize>;
 
+// The vehicle's 48-byte input record as twelve words: kind, then code (or command).
+using InputEventWords = std::array<std::uint32_t, 12>;
+inline constexpr std::uint32_t kInputKeyPress = 3;
+inline constexpr std::uint32_t kInputCommand = 6;
+// The command with which the vehicle leaves the screen and takes the loadout.
+inline constexpr std::uint32_t kLeaveDesignCommand = 0x1051;
+
+struct R3xPalette;
+
 class CDesignScreen {
  public:
+  CDesignScreen() = default;
+  ~CDesignScreen();
+  CDesignScreen(const CDesignScreen&) = delete;
+  CDesignScreen& operator=(const CDesignScreen&) = delete;
+
+  // Builds the screen from "Design.r3x"; without the archive nothing is built and the next Run
+  // tries again.
+  void Open();
+  // One frame: one event handled, the texts and the pieces drawn.
+  void Run();
+  // Completes the loadout for the vehicle and tears the screen down; nothing when it is closed.
+  void Close();
+  bool IsOpen() const { return background_ != nullptr; }
+  // Only Enter and Esc key presses get through, as the leave command; other key presses become
+  // nothing; other events pass unchanged.
+  static void TranslateKey(InputEventWords& event);
+  // Rebuilds the equipment list for the current bay.
+  void FillCategory();
+  // Rebuilds the stored-configuration list from the stored configuration.
+  void FillBays();
+  // Writes the loadout into the bay list.
+  void RefreshBays();
+  // One toolkit event, as Run takes it.
+  void HandleEvent(const UiEvent& event);
+
+  CTextList* GetEquipmentList() const { return equipmentList_; }
+  CTextList* GetBayList() const { return bayList_; }
+  CTextList* GetStoredList() const { return storedList_; }
+  UiScrollBar* GetScrollBar() const { return scrollBar_; }
+  UiSprite* GetBackground() const { return background_; }
+  // The palette of the screen's picture while it is open (null without one), for the session to
+  // make current and install on the display device.
+  R3xPalette* GetPalette() const { return palette_; }
+  enum DesignButton { kPrevious, kNext, kDone, kApply, kSave, kConfigA, kConfigB, kConfigC };
+  UiButton* GetButton(DesignButton which) const { return buttons_[which]; }
+  // The equipment list's row of each category's heading.
+  int GetHeadingRow(int category) const { return headingRows_[static_cast<std::size_t>(category)]; }
+
   // 1 when the module of catalogue slot `slot` may go into loadout entry `bay` given the other
   // entries, else 0.
   int CanPlaceModule(int slot, int bay) const;
@@ -47,6 +97,7 @@ class CDesignScreen {
   int GetLoadoutCount() const { return loadoutCount_; }
   void SetReconCaptureAllowed(bool allowed) { reconCaptureAllowed_ = allowed; }
   void SetChassisChangeAllowed(bool allowed) { chassisChangeAllowed_ = allowed; }
+  bool IsChassisChangeAllowed() const { return chassisChangeAllowed_; }
   int GetCurrentConfiguration() const { return currentConfiguration_; }
   void SetCurrentConfiguration(int configuration) { currentConfiguration_ = configuration; }
   const Loadout& GetStoredConfiguration() const { return storedConfiguration_; }
@@ -56,6 +107,36 @@ class CDesignScreen {
  private:
   // The module of a loadout entry, or null for an empty entry (or one that names no module).
   const ModuleEntry* ModuleAt(int entry) const;
+  // Empties every module no longer placeable until nothing changes (the check's first step).
+  void ValidateLoadout();
+  void RebuildBayList();
+  // The bay and stored-configuration lists: a row a bay, then the modules' names.
+  CTextList* MakeBayRows(const DesignPiece& piece) const;
+  void WriteModules(CTextList* list, const Loadout& loadout) const;
+  void LoadAndShow(int configuration);
+  void PlaceSelectedModule();
+  void RemoveBayRow(int row);
+  void JumpToCategory(int category);
+  void MoveEquipmentSelection(int step);
+  void ChangeChassis(int step);
+  void FollowListWithBar();
+  void DrawTexts();
+  void DestroyScreen();
+
+  R3xPalette* palette_ = nullptr;
+  UiSprite* background_ = nullptr;
+  std::array<UiButton*, 8> buttons_{};
+  // Each button's normal and pressed images (one sprite when both are the same bitmap).
+  std::array<std::array<UiSprite*, 2>, 8> buttonImages_{};
+  CTextList* equipmentList_ = nullptr;
+  UiScrollBar* scrollBar_ = nullptr;
+  std::array<UiSprite*, 5> scrollSprites_{};
+  CTextList* bayList_ = nullptr;
+  CTextList* storedList_ = nullptr;
+  UiSprite* batteryGauge_ = nullptr;
+  UiSprite* armorPicture_ = nullptr;
+  UiSprite* turretPicture_ = nullptr;
+  std::array<int, 7> headingRows_{};
 
   int chassis_ = 1;
   int currentBay_ = 0;
