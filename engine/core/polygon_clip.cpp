@@ -6,6 +6,7 @@
 #include "engine/core/render_context.h"
 #include "engine/core/render_work_arrays.h"
 #include "engine/core/vertex_lighting.h"
+#include "engine/core/view_volume_clip.h"
 
 namespace {
 
@@ -39,15 +40,19 @@ float Distance(int plane, const R3xClipVertex& v, float nearDistance, float farD
 float Lerp(float a, float b, float t) { return a + (b - a) * t; }
 
 // Interpolates the words the routine carries and puts the vertex on the plane.
-void Intersect(int plane, const R3xClipVertex& a, const R3xClipVertex& b, float t, bool textured,
-               float nearDistance, float farDistance, R3xClipVertex& out) {
+void Intersect(int plane, const R3xClipVertex& a, const R3xClipVertex& b, float t,
+               R3xClipWords words, float nearDistance, float farDistance, R3xClipVertex& out) {
   out.x = Lerp(a.x, b.x, t);
   out.y = Lerp(a.y, b.y, t);
   out.z = Lerp(a.z, b.z, t);
-  out.red = Lerp(a.red, b.red, t);
-  out.green = Lerp(a.green, b.green, t);
-  out.blue = Lerp(a.blue, b.blue, t);
-  if (textured) {
+  if (words.red) {
+    out.red = Lerp(a.red, b.red, t);
+  }
+  if (words.greenBlue) {
+    out.green = Lerp(a.green, b.green, t);
+    out.blue = Lerp(a.blue, b.blue, t);
+  }
+  if (words.uv) {
     out.u = Lerp(a.u, b.u, t);
     out.v = Lerp(a.v, b.v, t);
   }
@@ -73,8 +78,10 @@ void Intersect(int plane, const R3xClipVertex& a, const R3xClipVertex& b, float 
   }
 }
 
-std::int32_t ClipPolygon(R3xRenderContext* context, std::int32_t count, R3xClipVertex** out,
-                         bool textured) {
+}  // namespace
+
+std::int32_t _r3xClipToViewVolume(R3xRenderContext* context, std::int32_t count,
+                                  R3xClipVertex** out, R3xClipWords words) {
   R3xRenderWorkArrays& work = context->work;
   *out = work.clip[1];
   if (count < 3) {
@@ -119,7 +126,7 @@ std::int32_t ClipPolygon(R3xRenderContext* context, std::int32_t count, R3xClipV
         target[written++] = current[i];
       }
       if (crosses) {
-        Intersect(plane, current[i], current[next], d / (d - dNext), textured, nearDistance,
+        Intersect(plane, current[i], current[next], d / (d - dNext), words, nearDistance,
                   farDistance, target[written++]);
       }
     }
@@ -136,13 +143,11 @@ std::int32_t ClipPolygon(R3xRenderContext* context, std::int32_t count, R3xClipV
   return count;
 }
 
-}  // namespace
-
 std::int32_t _r3xClipPolygonRGB(R3xRenderContext* context, std::int32_t count,
                                 R3xClipVertex** out) {
-  return ClipPolygon(context, count, out, false);
+  return _r3xClipToViewVolume(context, count, out, {true, true, false});
 }
 
 std::int32_t _r3xClipPolygon(R3xRenderContext* context, std::int32_t count, R3xClipVertex** out) {
-  return ClipPolygon(context, count, out, true);
+  return _r3xClipToViewVolume(context, count, out, {true, true, true});
 }
