@@ -62,6 +62,7 @@ TEST_F(OwnTankRowTest, LightLevelAndSkyKeysReachTheSession) {
   Perform({kInputCommand, 0x104B});
   Perform({kInputCommand, 0x104B});
   EXPECT_FLOAT_EQ(gGameSession.atmosphere.Ambient().Level(), level - 0.01f);
+  Perform({kInputCommand, 0x104A});  // the level the session had, for the tests after this one
   Perform({kInputCommand, 0x1075});
   EXPECT_EQ(gGameSession.skySwitch, 1u);
   Perform({kInputCommand, 0x1075});
