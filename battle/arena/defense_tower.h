@@ -44,6 +44,10 @@ class CDefenseTower : public CMailbox {
   std::int32_t GetState() const { return state_; }
   std::int32_t GetPhase() const { return phase_; }
   std::int32_t ViewNumber() const { return viewNumber_; }
+  // The team the tower belongs to: its colour, 0 red to 3 gray.
+  std::int32_t Team() const { return colour_; }
+  // Neither destroyed (sinking) nor sunk: the satellite camera may watch it.
+  bool IsActive() const { return descending_ == 0 && sunk_ == 0; }
   std::int32_t Frame() const { return frame_; }
   std::uint32_t Target() const { return target_; }
   bool IsNear() const { return near_ != 0; }

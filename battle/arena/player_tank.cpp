@@ -59,7 +59,9 @@ CPlayerTank::CPlayerTank(const TankCreateRecord& record, PlayerTankSession sessi
   inputMailbox_ = std::make_unique<CMailbox>();
   inputMailbox_->SetAddress(KIND_PLAYER_INPUT);
   gOwnTankId = Address();
-  // With the cockpit: the HUD font for height 14.
+  if (session_.createHudFont != nullptr) {
+    session_.createHudFont();
+  }
   joystickPresent = joyGetDevCapsA(0, &joystickCaps, sizeof joystickCaps) == JOYERR_NOERROR;
   keyBindings = std::make_unique<CPlayerKeyBindings>("control.dat");
   chatMacros = LoadChatMacros("macro.dat");
@@ -105,7 +107,9 @@ CPlayerTank::~CPlayerTank() {
     r3xDestroyActor(gWorld, targetMarker);
   }
   if (inputMailbox_ != nullptr) {
-    // With the cockpit: CSound::StopAll, then the cockpit panels and the HUD font freed.
+    if (session_.releaseCockpit != nullptr) {
+      session_.releaseCockpit();
+    }
     if (gOwnTankId == Address()) {
       gOwnTankId = 0;
     }
@@ -157,7 +161,7 @@ void CPlayerTank::HandleInputMessage(const MailboxMessage& message) {
       break;
     }
     case MSG_COCKPIT_REFRESH:
-      // With the cockpit: InvalidateCockpit.
+      InvalidateCockpit();
       radarRange = GetGameParamFloat(PARAM_RADAR_RANGE_LONG);
       break;
     case MSG_PARAM_EDITOR:

@@ -30,6 +30,7 @@
 #include "battle/core/game_params.h"
 #include "common/mailbox.h"
 
+class CDefenseTower;
 struct HostRecord;
 struct InputEvent;
 
@@ -54,9 +55,26 @@ struct PlayerTankSession {
   void (*translateDesignKey)(std::array<std::uint32_t, 12>& words) = nullptr;
   // The time until which the session draws no 3D view (a flash missile's blank-out).
   std::uint32_t* noDrawUntil = nullptr;
-  // The commands the session performs: 0x1049 timing display, 0x1053 render quality (`value`
-  // the alternate render flag), 0x107B full screen, 0x1082 screen capture.
+  // The commands the session performs: 0x1049 timing display, 0x104A and 0x104B light level up
+  // and down, 0x1053 render quality (`value` the alternate render flag), 0x1075 sky switch,
+  // 0x107B full screen, 0x107C console mode, 0x1082 screen capture.
   void (*sessionCommand)(std::uint32_t command, std::uint32_t value) = nullptr;
+  // Selects the infra-red palette (on != 0) or the normal one.
+  void (*setInfraRed)(std::uint32_t on) = nullptr;
+  // The session's hook after the tank rebuilt the view.
+  void (*viewReset)() = nullptr;
+  // The open parameter editor's handling of an input event's twelve words: consumed, or
+  // rewritten into its close command (0x105D).
+  void (*paramEditorKey)(std::array<std::uint32_t, 12>& words) = nullptr;
+  // The cockpit: every panel and gauge drawn again; the crosshair's row (-1 hides it); its ready
+  // (1) or just-fired (0) column.
+  void (*invalidateCockpit)() = nullptr;
+  void (*setCrosshairFrame)(std::int32_t row) = nullptr;
+  void (*setCrosshairReady)(std::uint32_t ready) = nullptr;
+  // The HUD font, made with the tank; at its end every sound stops and the cockpit's panels and
+  // the font are freed.
+  void (*createHudFont)() = nullptr;
+  void (*releaseCockpit)() = nullptr;
   // Destroys the open parameter editor.
   void (*closeParamEditor)() = nullptr;
   // Leaves the design screen, completing the vehicle it shows.
@@ -133,6 +151,10 @@ class CPlayerTank : public CTank {
   void HandleInput(InputEvent& event);
   void HandleFollowCameraInput(InputEvent& event);
   void PerformCommand(std::uint32_t code);
+  // The cockpit's operations, through the session's cockpit.
+  void InvalidateCockpit();
+  void SetCrosshairFrame(std::int32_t row);
+  void SetCrosshairReady(std::uint32_t ready);
   // Takes `amount` from the battery, using up spare batteries; false when the battery ran out.
   bool DrainBattery(float amount);
   // Damage and energy (player_tank_damage.cpp). TakeHit: 1 when the hit left no crits.
@@ -285,8 +307,10 @@ class CPlayerTank : public CTank {
   std::uint32_t rocketLockout = 0;
   std::int32_t lastPostedDamageLevel = 0;
   std::uint32_t turboOn = 0;
+  // The address of the tower the satellite view follows, and its team (the map shows it).
   std::uint32_t followedObject = 0;
   std::uint32_t satelliteView = 0;
+  std::int32_t followedTeam = 0;
   std::uint32_t quitTime = 0;
   std::array<std::string, kRosterNames> rosterNames;
   std::array<std::int32_t, kRosterNames> rosterScores{};
@@ -342,6 +366,11 @@ class CPlayerTank : public CTank {
   void ApplyModule(const LoadoutBay& bay);
   void EndTargetChange();
   void RestoreHostView();
+  // The satellite view on a tower; the first active tower of the own team after `after` on the
+  // tower list (from the list's start for 0), or null.
+  void FollowTower(CDefenseTower& tower);
+  CDefenseTower* NextTeamTower(std::uint32_t after) const;
+  void SetSessionInfraRed(std::uint32_t on);
   void CloseParamEditor();
   void SessionCommand(std::uint32_t code, std::uint32_t value);
   void PostMissileLaunch(const R3xPlacement& from, std::int32_t kind);

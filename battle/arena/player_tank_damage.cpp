@@ -264,7 +264,9 @@ void CPlayerTank::ResetMotion(std::uint32_t shieldsOff, std::uint32_t fullStop) 
   if (cloakOn != 0) {
     PostWords(MSG_TANK_CLOAK, {0});
   }
-  // With the cockpit: outside the satellite view, CGameSession::SetInfraRed(0).
+  if (satelliteView == 0) {
+    SetSessionInfraRed(0);
+  }
   if (modules[kRocketsModule] != nullptr) {
     rocketThrust = 0;
     nextRocketDrain = 0;

@@ -10,6 +10,7 @@
 #include "battle/arena/arena_view.h"
 #include "battle/arena/bullet.h"
 #include "battle/arena/chat_line.h"
+#include "battle/arena/defense_tower.h"
 #include "battle/arena/flag.h"
 #include "battle/arena/input_event.h"
 #include "battle/arena/missile.h"
@@ -32,6 +33,9 @@ constexpr std::uint32_t kCommandNextSatellite = 0x106D;
 constexpr std::uint32_t kCommandLeaveSatellite = 0x106C;
 constexpr std::uint32_t kRosterShowTime = 10000;
 constexpr std::uint32_t kSoundMessage = 44;
+// The crosshair row that hides it.
+constexpr std::int32_t kCrosshairHidden = -1;
+constexpr float kSatelliteStartPitch = -30.0f;
 constexpr std::uint32_t kFlagReportHoldOff = 2000;
 constexpr std::uint32_t kGroundMethodA = 0x80000001;
 constexpr std::uint32_t kGroundMethodB = 0x80000006;
@@ -180,8 +184,12 @@ void CPlayerTank::HandleInput(InputEvent& event) {
       event = {words[0], words[1], words[2], words[3], words[4]};
     }
   } else if (paramEditorOpen != 0) {
-    // With the parameter editor: CParamEditor::OnKey(event) consumes it or rewrites it (0x105D
-    // closes the editor); until then the event passes as it is.
+    if (session_.paramEditorKey != nullptr) {
+      std::array<std::uint32_t, 12> words{event.kind, event.value, event.mouseCode, event.x,
+                                          event.y};
+      session_.paramEditorKey(words);
+      event = {words[0], words[1], words[2], words[3], words[4]};
+    }
   } else if (gSteeredMissile != nullptr && gSteeredMissile->IsSteered()) {
     return;
   } else if (satelliteView != 0 && gCameraFollow != nullptr) {
@@ -266,7 +274,7 @@ void CPlayerTank::EndTargetChange() {
 }
 
 void CPlayerTank::RestoreHostView() {
-  // With the cockpit: InvalidateCockpit.
+  InvalidateCockpit();
   if (session_.host != nullptr) {
     session_.host->screenWidth = static_cast<std::int32_t>(savedScreenWidth);
     session_.host->screenHeight = static_cast<std::int32_t>(savedScreenHeight);
@@ -275,7 +283,75 @@ void CPlayerTank::RestoreHostView() {
   if (session_.rebuildView != nullptr) {
     session_.rebuildView();
   }
-  // With the game session: OnViewReset.
+  if (session_.viewReset != nullptr) {
+    session_.viewReset();
+  }
+}
+
+void CPlayerTank::InvalidateCockpit() {
+  if (session_.invalidateCockpit != nullptr) {
+    session_.invalidateCockpit();
+  }
+}
+
+void CPlayerTank::SetCrosshairFrame(std::int32_t row) {
+  if (session_.setCrosshairFrame != nullptr) {
+    session_.setCrosshairFrame(row);
+  }
+}
+
+void CPlayerTank::SetCrosshairReady(std::uint32_t ready) {
+  if (session_.setCrosshairReady != nullptr) {
+    session_.setCrosshairReady(ready);
+  }
+}
+
+void CPlayerTank::SetSessionInfraRed(std::uint32_t on) {
+  if (session_.setInfraRed != nullptr) {
+    session_.setInfraRed(on);
+  }
+}
+
+CDefenseTower* CPlayerTank::NextTeamTower(std::uint32_t after) const {
+  const auto eligible = [this](const LinkNode* node) {
+    const auto* tower = static_cast<const CDefenseTower*>(node->object);
+    return tower->IsActive() && tower->Team() == static_cast<std::int32_t>(team);
+  };
+  // The original went on from the followed tower's own list link; one that is no longer listed
+  // starts the search at the list's start instead.
+  LinkNode* start = gTowerList;
+  for (LinkNode* node = gTowerList; after != 0 && node != nullptr; node = node->next) {
+    if (static_cast<const CDefenseTower*>(node->object)->Address() == after) {
+      start = node->next;
+      break;
+    }
+  }
+  for (LinkNode* node = start; node != nullptr; node = node->next) {
+    if (eligible(node)) {
+      return static_cast<CDefenseTower*>(node->object);
+    }
+  }
+  for (LinkNode* node = gTowerList; node != start; node = node->next) {
+    if (eligible(node)) {
+      return static_cast<CDefenseTower*>(node->object);
+    }
+  }
+  return nullptr;
+}
+
+void CPlayerTank::FollowTower(CDefenseTower& tower) {
+  tower.SetCameraFollow();
+  followedObject = tower.Address();
+  satelliteView = 1;
+  weaponsDirty = 1;
+  gSeeCloaked = 1;
+  SetSessionInfraRed(1);
+  SetCrosshairFrame(kCrosshairHidden);
+  satellitePanHeading = 0;
+  satellitePanPitch = 0;
+  satellitePitch = kSatelliteStartPitch;
+  ShowParts();
+  followedTeam = tower.Team();
 }
 
 void CPlayerTank::CloseParamEditor() {
@@ -474,7 +550,7 @@ void CPlayerTank::PerformCommand(std::uint32_t code) {
       break;
     case 0x104A:
     case 0x104B:
-      // With the cockpit: CGameSession::StepAmbientLight up and down.
+      SessionCommand(code, 0);
       break;
     case 0x104C:
       ToggleShield(frontShieldOn, frontShieldDirty);
@@ -553,7 +629,7 @@ void CPlayerTank::PerformCommand(std::uint32_t code) {
       if (fitted(kInfraRedModule) && battery > 0.0f) {
         infraRedOn = infraRedOn == 0 ? 1 : 0;
         gSeeCloaked = infraRedOn != 0 && GetGameParamInt(PARAM_INFRA_RED_SEES_CLOAKED) != 0 ? 1 : 0;
-        // With the game session: SetInfraRed(infraRedOn).
+        SetSessionInfraRed(infraRedOn);
         weaponsDirty = 1;
       }
       break;
@@ -670,14 +746,25 @@ void CPlayerTank::PerformCommand(std::uint32_t code) {
       if (fitted(kSatelliteCameraModule)) {
         if (satelliteView != 0) {
           EndSatelliteView();
+        } else if (gCameraFollow == nullptr && stealthOn == 0 && cloakOn == 0) {
+          // The own personal tower, or while it is down the first active one of the team.
+          if (CDefenseTower* own = FindTower(KIND_PERSONAL_DEFENSE | (Address() & 0xFFFFu))) {
+            if (CDefenseTower* tower = own->IsActive() ? own : NextTeamTower(0)) {
+              FollowTower(*tower);
+            }
+          }
         }
-        // With the defense objects: outside the satellite view, follow the own personal
-        // defense object or the first active one of the own team.
       }
       break;
     case 0x106D:
       if (satelliteView != 0) {
-        // With the defense objects: follow the next active defense object of the own team.
+        gCameraFollow = nullptr;
+        weaponsDirty = 1;
+        if (CDefenseTower* tower = NextTeamTower(followedObject)) {
+          FollowTower(*tower);
+        } else {
+          EndSatelliteView();
+        }
       } else if (selectedWeapon != nullptr && selectedWeapon == weaponSlots[kSlotCannon]) {
         SelectNextShell();
         weaponsDirty = 1;
@@ -725,7 +812,7 @@ void CPlayerTank::PerformCommand(std::uint32_t code) {
       }
       break;
     case 0x1075:
-      // With the game session: its sky switch toggled.
+      SessionCommand(code, 0);
       break;
     case 0x1076:
     case 0x1078:
@@ -744,12 +831,9 @@ void CPlayerTank::PerformCommand(std::uint32_t code) {
       }
       break;
     case 0x107B:
-      SessionCommand(code, 0);
-      // With the cockpit: InvalidateCockpit.
-      break;
     case 0x107C:
-      // With the game session and the cockpit: the console mode's 640 x 480 view with the
-      // cockpit, ChooseDisplayMode, RebuildView; the cockpit repainted.
+      SessionCommand(code, 0);
+      InvalidateCockpit();
       break;
     case 0x107D:
       if (targetingOff != 0) {

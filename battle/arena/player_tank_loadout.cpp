@@ -204,7 +204,7 @@ void CPlayerTank::ResetView() {
     session_.readLoadout(config);
   }
   ApplyLoadout(config);
-  // With the cockpit: InvalidateCockpit.
+  InvalidateCockpit();
   if (gCameraFollow == nullptr && session_.noDrawUntil != nullptr) {
     *session_.noDrawUntil = gFrameTime;  // a flash blank-out ends
   }

@@ -10,6 +10,7 @@
 #include "battle/arena/arena_view.h"
 #include "battle/arena/arena_world.h"
 #include "battle/arena/bullet.h"
+#include "battle/arena/defense_tower.h"
 #include "battle/arena/flag.h"
 #include "battle/arena/missile.h"
 #include "battle/arena/player_tank.h"
@@ -120,7 +121,7 @@ void CPlayerTank::EndSatelliteView() {
   satelliteView = 0;
   weaponsDirty = 1;
   gSeeCloaked = infraRedOn != 0 && GetGameParamInt(PARAM_INFRA_RED_SEES_CLOAKED) != 0 ? 1 : 0;
-  // With the cockpit: CGameSession::SetInfraRed(infraRedOn).
+  SetSessionInfraRed(infraRedOn);
   UpdateWeaponFeed();
   HideParts();
 }
@@ -425,8 +426,15 @@ void CPlayerTank::PlayContactSound(std::int32_t contact, const float* v) {
 void CPlayerTank::PlaceFollowCamera() {
   gListenerPlacement = *gCameraFollow;
   if (satelliteView != 0) {
-    // With the defense objects: a followed object that has ended ends the satellite view
-    // (EndSatelliteView and PlaceCamera); else the camera rides its actor.
+    const CDefenseTower* tower = FindTower(followedObject);
+    if (tower == nullptr || !tower->IsActive()) {
+      EndSatelliteView();
+      PlaceCamera();
+      return;
+    }
+    if (gCamera != nullptr) {
+      r3xSetCameraActor(gCamera, tower->Actor());
+    }
     gListenerPlacement.heading = satelliteHeading;
     gListenerPlacement.pitch = satellitePitch;
   } else {
@@ -484,7 +492,7 @@ void CPlayerTank::Update() {
   }
   if (weaponReady == 0 && gFrameTime - lastFire > fireInterval) {
     weaponReady = 1;
-    // With the cockpit: SetCrosshairReady(1).
+    SetCrosshairReady(1);
   }
   if (weaponReady != 0 && (fireTrigger != 0 || fireHeld != 0)) {
     FireWeapon();

@@ -70,7 +70,7 @@ constexpr MissileRow kMissiles[] = {
 void CPlayerTank::StartFireInterval() {
   weaponReady = 0;
   lastFire = gFrameTime;
-  // With the cockpit: SetCrosshairReady(0), the crosshair's just-fired column.
+  SetCrosshairReady(0);
 }
 
 void CPlayerTank::FireWeapon() {
@@ -204,7 +204,7 @@ void CPlayerTank::LaunchMissile(std::uint32_t command) {
     turnForce = 0.0f;
     ResetZoom();
     crosshairRow = kNoWeaponRow;
-    // With the cockpit: SetCrosshairFrame(5).
+    SetCrosshairFrame(crosshairRow);
   }
   PostMissileLaunch(from, row->kind);
   --stocks[row->stock];
@@ -243,7 +243,7 @@ void CPlayerTank::UpdateWeaponFeed() {
   }
   weaponWord = feed.type;
   crosshairRow = feed.row;
-  // With the cockpit: SetCrosshairFrame(crosshairRow).
+  SetCrosshairFrame(crosshairRow);
 }
 
 bool CPlayerTank::SlotUsable(std::size_t slot) const {

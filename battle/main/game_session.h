@@ -78,8 +78,20 @@ class CGameSession : public CMailbox {
   std::int32_t SetRenderQuality(std::int32_t preset);
   // Saves the board's front buffer as the next "zq%06d.bmp".
   void CaptureScreen();
+  // The console mode: the cockpit on a 640 x 480 screen, its display mode and view.
+  void EnterConsoleMode();
+  // The infra-red palette (on != 0) or the normal one, installed by the next frame.
+  void SetInfraRed(std::uint32_t on);
+  // One step of the player's Light Level Up (up != 0) or Down.
+  void StepAmbientLight(std::uint32_t up);
+  // The player's sky switch.
+  void ToggleSky() { skySwitch ^= 1u; }
+  // Called after the player's view was rebuilt; the session has nothing to redo then.
+  void OnViewReset() {}
 
   std::uint32_t quitFlag = 0;
+  // Toggled by the player's User Sky Toggle; nothing in the frame reads it.
+  std::uint32_t skySwitch = 0;
   HWND window = nullptr;
   // The player's own tank; null until the server creates it.
   CPlayerTank* ownTank = nullptr;

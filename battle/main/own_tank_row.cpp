@@ -4,6 +4,7 @@
 
 #include "battle/arena/player_tank.h"
 #include "battle/core/log.h"
+#include "battle/effects/sound.h"
 #include "battle/main/game_session.h"
 #include "battle/main/host_link.h"
 #include "battle/main/session_view.h"
@@ -44,11 +45,21 @@ void SessionCommand(std::uint32_t command, std::uint32_t value) {
     case 0x1049:
       gGameSession.ToggleTiming();
       break;
+    case 0x104A:
+    case 0x104B:
+      gGameSession.StepAmbientLight(command == 0x104A ? 1 : 0);
+      break;
     case 0x1053:
       gGameSession.SetRenderQuality(static_cast<std::int32_t>(value));
       break;
+    case 0x1075:
+      gGameSession.ToggleSky();
+      break;
     case 0x107B:
       gGameSession.ToggleCockpit();
+      break;
+    case 0x107C:
+      gGameSession.EnterConsoleMode();
       break;
     case 0x1082:
       gGameSession.CaptureScreen();
@@ -59,6 +70,37 @@ void SessionCommand(std::uint32_t command, std::uint32_t value) {
 }
 
 void CloseParamEditor() { gGameSession.paramEditor.reset(); }
+
+// The open editor's handling of a key, with the modifiers the keyboard holds now.
+void ParamEditorKey(InputEventWords& words) {
+  if (gGameSession.paramEditor != nullptr) {
+    gGameSession.paramEditor->OnKey(words,
+                                    gHostRecord != nullptr ? gHostRecord->keyboard.modifiers : 0);
+  }
+}
+
+void SetInfraRed(std::uint32_t on) { gGameSession.SetInfraRed(on); }
+
+void OnViewReset() { gGameSession.OnViewReset(); }
+
+void InvalidateCockpit() { gGameSession.cockpit.Invalidate(); }
+
+void SetCrosshairFrame(std::int32_t row) { gGameSession.cockpit.SetCrosshairFrame(row); }
+
+void SetCrosshairReady(std::uint32_t ready) {
+  gGameSession.cockpit.SetCrosshairReady(ready != 0 ? 1 : 0);
+}
+
+void CreateOwnHudFont() { CreateHudFont(14); }
+
+// Every sound stops before the cockpit's panels and its font go.
+void ReleaseOwnCockpit() {
+  if (gSound != nullptr) {
+    gSound->StopAll();
+  }
+  gGameSession.cockpit.Free();
+  DeleteHudFont();
+}
 
 void CloseDesignScreen() { gGameSession.CloseDesignScreen(); }
 
@@ -109,6 +151,14 @@ void CreateOwnTankRow(CGameSession& session, std::span<const std::uint8_t> paylo
   view.closeDesignScreen = CloseDesignScreen;
   view.readLoadout = ReadDesignLoadout;
   view.rebuildView = RebuildView;
+  view.paramEditorKey = ParamEditorKey;
+  view.setInfraRed = SetInfraRed;
+  view.viewReset = OnViewReset;
+  view.invalidateCockpit = InvalidateCockpit;
+  view.setCrosshairFrame = SetCrosshairFrame;
+  view.setCrosshairReady = SetCrosshairReady;
+  view.createHudFont = CreateOwnHudFont;
+  view.releaseCockpit = ReleaseOwnCockpit;
   auto* tank = new CPlayerTank(*record, view);
   if (!tank->Works()) {
     // The original kept a tank that could not work; the frames run without one instead.
@@ -118,7 +168,6 @@ void CreateOwnTankRow(CGameSession& session, std::span<const std::uint8_t> paylo
   }
   session.ownTank = tank;
   const HostRecord host = gHostRecord != nullptr ? *gHostRecord : HostRecord{};
-  CreateHudFont(14);
   BuildOwnCockpit(session.cockpit, host);
   CMailbox::PostAnonymous(kPlayerInputAddress, MSG_COCKPIT_REFRESH, 0, nullptr);
   session.inPlay = 1;
@@ -144,8 +193,7 @@ void BuildOwnCockpit(CCockpit& cockpit, const HostRecord& host) {
 
 void DeleteOwnTankRow(CGameSession& session) {
   session.paramEditor.reset();
-  session.cockpit.Free();
-  DeleteHudFont();
+  // The tank's end stops the sounds and frees its cockpit and HUD font.
   delete session.ownTank;
   session.ownTank = nullptr;
 }

@@ -1,5 +1,6 @@
 // The session's display-mode choice and view commands, over the host record's screen settings.
 #include "battle/arena/arena_view.h"
+#include "battle/arena/arena_world.h"
 #include "battle/main/display_modes.h"
 #include "battle/main/game_session.h"
 #include "battle/main/host_link.h"
@@ -50,3 +51,20 @@ std::int32_t CGameSession::SetRenderQuality(std::int32_t preset) {
 // The player's screenshot command calls this from the player tank's input handling, which comes
 // with the player tank (CPlayerTank::HandleInput, event 0x1082).
 void CGameSession::CaptureScreen() { WriteScreenCapture(); }
+
+void CGameSession::EnterConsoleMode() {
+  if (gHostRecord == nullptr) {
+    return;
+  }
+  gHostRecord->viewFlags |= kViewFlagCockpit;
+  gHostRecord->screenWidth = kScreenWidth;
+  gHostRecord->screenHeight = kScreenHeight;
+  ChooseDisplayMode();
+  RebuildView();
+}
+
+void CGameSession::SetInfraRed(std::uint32_t on) { palettes.SetInfraRed(on != 0 ? 1 : 0); }
+
+void CGameSession::StepAmbientLight(std::uint32_t up) {
+  atmosphere.Ambient().StepAmbientLight(gWorld, up != 0 ? 1 : 0);
+}

@@ -455,12 +455,19 @@ TEST_F(PlayerTankInputTest, SessionCommandsGoToTheSession) {
   tank_ = std::make_unique<CPlayerTank>(*record, session);
   tank_->designScreenOpen = 0;
   gSessionCommands.clear();
-  for (const std::uint32_t code : {0x1049u, 0x1053u, 0x1053u, 0x107Bu, 0x1082u, 0x1070u}) {
+  for (const std::uint32_t code :
+       {0x1049u, 0x104Au, 0x104Bu, 0x1053u, 0x1053u, 0x1075u, 0x107Bu, 0x107Cu, 0x1082u, 0x1070u}) {
     Command(code);
   }
-  EXPECT_EQ(gSessionCommands,
-            (std::vector<std::pair<std::uint32_t, std::uint32_t>>{
-                {0x1049, 0}, {0x1053, 1}, {0x1053, 0}, {0x107B, 0}, {0x1082, 0}}));
+  EXPECT_EQ(gSessionCommands, (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{0x1049, 0},
+                                                                                    {0x104A, 0},
+                                                                                    {0x104B, 0},
+                                                                                    {0x1053, 1},
+                                                                                    {0x1053, 0},
+                                                                                    {0x1075, 0},
+                                                                                    {0x107B, 0},
+                                                                                    {0x107C, 0},
+                                                                                    {0x1082, 0}}));
 }
 
 TEST_F(PlayerTankInputTest, TheVersionCommandAddsItsLine) {

@@ -132,6 +132,27 @@ TEST_F(PlayerTankWeaponsTest, ASecondGuidedMissileIsRefused) {
   gSteeredMissile = nullptr;
 }
 
+// The launch record: the own id, the missile kind and the barrel's x, y, z, heading and pitch.
+TEST_F(PlayerTankWeaponsTest, ALaunchPostsItsMissileRecord) {
+  const R3xPlacement barrel{10.5f, -2.0f, 3.25f, 64.0f, 8.0f, 0.0f, 0};
+  ASSERT_EQ(r3xSetActorPlacement(world_, tank_->barrelActor, &barrel), 0);
+  tank_->stocks[kPhoenixStock] = 2;
+  tank_->LaunchMissile(0x1043);
+  std::vector<ReceivedMessage> sent;
+  for (ReceivedMessage& message : Drain(network_)) {
+    if (message.type == MSG_CREATE_MISSILE) {
+      sent.push_back(std::move(message));
+    }
+  }
+  ASSERT_EQ(sent.size(), 1u);
+  const std::vector<std::uint8_t> expected = {
+      0x05, 0x00, 0x09, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x28, 0x41, 0x00, 0x00,
+      0x00, 0xC0, 0x00, 0x00, 0x50, 0x40, 0x00, 0x00, 0x80, 0x42, 0x00, 0x00, 0x00, 0x41};
+  EXPECT_EQ(sent[0].payload, expected);
+  EXPECT_EQ(tank_->stocks[kPhoenixStock], 1);
+  DeleteAllMissiles();
+}
+
 TEST_F(PlayerTankWeaponsTest, TheWeaponFeedFollowsTheSelection) {
   tank_->weaponSlots[kSlotCannon] = &kModuleA;
   tank_->weaponSlots[kSlotChainGun] = &kModuleB;

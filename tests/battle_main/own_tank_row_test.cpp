@@ -1,0 +1,134 @@
+// The own tank's ways into the game session and its cockpit, in the demo arena: the session's
+// commands, the palette, the parameter editor's keys and the cockpit's repaint, crosshair and
+// end.
+
+#include "battle/main/own_tank_row.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "battle/arena/input_event.h"
+#include "battle/arena/player_loadout_slots.h"
+#include "battle/arena/player_tank.h"
+#include "battle/cockpit/cockpit.h"
+#include "battle/main/game_session.h"
+#include "battle/main/host_link.h"
+#include "battle/main/object_kinds.h"
+#include "battle/screens/param_editor.h"
+#include "common/messages.h"
+#include "host/interface/host_record.h"
+#include "tests/support/demo_world_session.h"
+#include "tools/testserver/tank_lines.h"
+
+namespace {
+
+const int kFitted = 0;
+
+class OwnTankRowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(world_.Started());
+    // The cockpit's pictures, in the working folder the session reads.
+    std::filesystem::copy_file(std::filesystem::path(ARENA_DEMO_DIR) / "game.r3x", "game.r3x");
+    const float place[3] = {100.0f, 100.0f, 1.0f};
+    const testserver::Action create =
+        testserver::MakePlayerTankCreate(KIND_TANK | 4, 0, 0, "me", place, 0.0f);
+    DispatchObjectMessage(gGameSession, MSG_CREATE_PLAYER_TANK,
+                          testserver::BuildPayload(create.payload, testserver::PayloadSources{}));
+    tank_ = gGameSession.ownTank;
+    ASSERT_NE(tank_, nullptr);
+    tank_->designScreenOpen = 0;
+    tank_->ProcessMessages();
+  }
+  void TearDown() override {
+    DeleteOwnTankRow(gGameSession);
+    gGameSession.skySwitch = 0;
+  }
+  void Perform(InputEvent event) {
+    PostInputEvent(*tank_, event);
+    tank_->ProcessMessages();
+  }
+
+  test_support::DemoWorldSession world_;
+  CPlayerTank* tank_ = nullptr;
+};
+
+TEST_F(OwnTankRowTest, LightLevelAndSkyKeysReachTheSession) {
+  const float level = gGameSession.atmosphere.Ambient().Level();
+  ASSERT_LT(level, 0.99f);
+  Perform({kInputCommand, 0x104A});
+  EXPECT_FLOAT_EQ(gGameSession.atmosphere.Ambient().Level(), level + 0.01f);
+  Perform({kInputCommand, 0x104B});
+  Perform({kInputCommand, 0x104B});
+  EXPECT_FLOAT_EQ(gGameSession.atmosphere.Ambient().Level(), level - 0.01f);
+  Perform({kInputCommand, 0x104A});  // the level the session had, for the tests after this one
+  Perform({kInputCommand, 0x1075});
+  EXPECT_EQ(gGameSession.skySwitch, 1u);
+  Perform({kInputCommand, 0x1075});
+  EXPECT_EQ(gGameSession.skySwitch, 0u);
+}
+
+TEST_F(OwnTankRowTest, NightVisionSwitchesTheSessionsPalette) {
+  tank_->modules[kInfraRedModule] = &kFitted;
+  Perform({kInputCommand, 0x1059});
+  EXPECT_EQ(gGameSession.palettes.Current(), gGameSession.palettes.InfraRed());
+  EXPECT_TRUE(gGameSession.palettes.PaletteDirty());
+  Perform({kInputCommand, 0x1059});
+  EXPECT_EQ(gGameSession.palettes.Current(), gGameSession.palettes.Normal());
+}
+
+// The console mode puts the cockpit back on a 640 x 480 screen and has it drawn anew.
+TEST_F(OwnTankRowTest, TheConsoleModeShowsTheCockpitAt640x480) {
+  Perform({kInputCommand, 0x107B});
+  ASSERT_EQ(gHostRecord->viewFlags & kViewFlagCockpit, 0u);
+  gHostRecord->screenWidth = 800;
+  gHostRecord->screenHeight = 600;
+  gGameSession.cockpit.gauges() = {};
+  Perform({kInputCommand, 0x107C});
+  EXPECT_EQ(gHostRecord->viewFlags & kViewFlagCockpit, kViewFlagCockpit);
+  EXPECT_EQ(gHostRecord->screenWidth, kScreenWidth);
+  EXPECT_EQ(gHostRecord->screenHeight, kScreenHeight);
+  EXPECT_EQ(gGameSession.cockpit.layout(), CockpitLayout::kCockpitPicture);
+  EXPECT_TRUE(gGameSession.cockpit.gauges().armor);
+}
+
+// While the editor is open it takes the keys: Down selects the next row, Esc closes it and
+// gives the host its view back.
+TEST_F(OwnTankRowTest, TheParameterEditorTakesTheKeys) {
+  const std::uint32_t flags = gHostRecord->viewFlags;
+  CMailbox::PostAnonymous(kPlayerInputAddress, MSG_PARAM_EDITOR, 0, nullptr);
+  tank_->ProcessMessages();
+  ASSERT_NE(gGameSession.paramEditor, nullptr);
+  ASSERT_EQ(tank_->paramEditorOpen, 1u);
+  const int row = gGameSession.paramEditor->GetSelectedRow();
+  tank_->precisionAiming = 0;
+  Perform({kInputCommand, 0x1060});  // consumed by the editor
+  EXPECT_EQ(tank_->precisionAiming, 0u);
+  Perform({kInputKeyPress, 0xD0});
+  EXPECT_EQ(gGameSession.paramEditor->GetSelectedRow(), row + 1);
+  Perform({kInputKeyPress, 0x01});
+  EXPECT_EQ(tank_->paramEditorOpen, 0u);
+  EXPECT_EQ(gGameSession.paramEditor, nullptr);
+  EXPECT_EQ(gHostRecord->viewFlags, flags);
+}
+
+TEST_F(OwnTankRowTest, TheCockpitRepaintsAndShowsTheCrosshair) {
+  gGameSession.cockpit.gauges() = {};
+  CMailbox::PostAnonymous(kPlayerInputAddress, MSG_COCKPIT_REFRESH, 0, nullptr);
+  tank_->ProcessMessages();
+  EXPECT_TRUE(gGameSession.cockpit.gauges().weapons);
+  ASSERT_NE(gGameSession.cockpit.slot(kSlotCrosshair), nullptr);
+  gGameSession.cockpit.SetCrosshairFrame(-1);
+  tank_->UpdateWeaponFeed();
+  EXPECT_TRUE(gGameSession.cockpit.crosshairVisible());
+}
+
+TEST_F(OwnTankRowTest, TheTanksEndFreesItsCockpit) {
+  ASSERT_NE(gGameSession.cockpit.slot(kSlotCrosshair), nullptr);
+  DeleteOwnTankRow(gGameSession);
+  EXPECT_EQ(gGameSession.ownTank, nullptr);
+  EXPECT_EQ(gGameSession.cockpit.slot(kSlotCrosshair), nullptr);
+}
+
+}  // namespace
