@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 
 #include "battle/screens/design_layout.h"
 #include "tools/mkdata/demo_drawing.h"
@@ -57,7 +58,41 @@ BmpImage DamageFrames(const DesignPiece& piece, const std::function<bool(double,
   });
 }
 
+// The arrow's outline, corner by corner from the tip, in pixels.
+struct Corner {
+  double x;
+  double y;
+};
+constexpr Corner kCursorArrow[] = {{0, 0},    {0, 16},     {4, 12.5},   {7, 19},
+                                   {9.5, 18}, {6.5, 11.5}, {11.5, 11.5}};
+
+bool InsideArrow(double x, double y) {
+  bool inside = false;
+  for (std::size_t i = 0, j = std::size(kCursorArrow) - 1; i < std::size(kCursorArrow); j = i++) {
+    const Corner& a = kCursorArrow[i];
+    const Corner& b = kCursorArrow[j];
+    if ((a.y > y) != (b.y > y) && x < (b.x - a.x) * (y - a.y) / (b.y - a.y) + a.x) {
+      inside = !inside;
+    }
+  }
+  return inside;
+}
+
 }  // namespace
+
+BmpImage MakeCursorImage() {
+  constexpr int kWidth = 12;
+  constexpr int kHeight = 19;
+  const auto inside = [](int x, int y) { return InsideArrow(x + 0.5, y + 0.5); };
+  return Draw(kWidth, kHeight, [&](int x, int y) {
+    if (!inside(x, y)) {
+      return kBlack;
+    }
+    const bool rim =
+        !inside(x - 1, y) || !inside(x + 1, y) || !inside(x, y - 1) || !inside(x, y + 1);
+    return rim ? Shade(kGrey, 0.15) : Shade(kGlare, 1.0);
+  });
+}
 
 std::vector<std::pair<std::string, BmpImage>> MakeDesignImages() {
   std::vector<std::pair<std::string, BmpImage>> images;
@@ -65,8 +100,9 @@ std::vector<std::pair<std::string, BmpImage>> MakeDesignImages() {
   images.emplace_back(
       background.bitmap, Draw(background.width, background.height, [](int x, int y) {
         for (const DesignPiece* pane : {&kEquipmentListPiece, &kBayListPiece, &kStoredListPiece}) {
+          // Near black, not the see-through black: the lists' empty cells show it.
           if (Inside(*pane, x, y, 0)) {
-            return kBlack;
+            return Shade(kGrey, 0.0);
           }
           if (Inside(*pane, x, y, 3)) {
             return Shade(kGlare, 0.7);
