@@ -79,6 +79,9 @@ struct PlayerTankSession {
   void (*closeParamEditor)() = nullptr;
   // Leaves the design screen, completing the vehicle it shows.
   void (*closeDesignScreen)() = nullptr;
+  // Opens the design screen over the vehicle's loadout: whether the chassis may change, and
+  // whether a Recon Capture module may be fitted.
+  void (*openDesignScreen)(bool chassisChange, bool reconCapture) = nullptr;
   // Rebuilds the view after the host's screen size or view flags changed.
   void (*rebuildView)() = nullptr;
 };

@@ -259,9 +259,9 @@ void CPlayerTank::EnterDesignMode(std::uint32_t flag) {
   flagCatcherOn = 0;
   modules[kFlagCatcherModule] = nullptr;
   shieldBits = 0;
-  // With the design screen: its entry flag = flag, its second flag = flag or recon captures in
-  // stock, the bays past its bay count cleared, then CDesignScreen::Open.
-  static_cast<void>(flag);
+  if (session_.openDesignScreen != nullptr) {
+    session_.openDesignScreen(flag != 0, flag != 0 || stocks[kReconCaptureStock] > 0);
+  }
   armorPercent = armorMaximum != 0
                      ? static_cast<float>(armor) * 100.0f / static_cast<float>(armorMaximum)
                      : 100.0f;

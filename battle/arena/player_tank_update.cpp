@@ -163,8 +163,15 @@ std::uint32_t CPlayerTank::WaitRespawn() {
     if (carriedFlag != 0) {
       DropCarriedFlag(1);
     }
-    // With the design screen: an open design screen is closed, the cockpit repainted, the host
-    // view given back and the view rebuilt.
+    if (designScreenOpen != 0) {
+      if (session_.closeDesignScreen != nullptr) {
+        session_.closeDesignScreen();
+      }
+      // The original left the flag set, so the next frame opened the screen again over the
+      // given-back view, showing the closed loadout's built-ins as fitted modules.
+      designScreenOpen = 0;
+      RestoreHostView();
+    }
     arena::ByteWriter level;
     level.I32(damageLevel);
     Post(kNetworkAddress, MSG_TANK_DAMAGE_LEVEL, static_cast<std::uint32_t>(level.size()),

@@ -2,6 +2,7 @@
 
 #include "battle/arena/actor_owner.h"
 #include "battle/arena/defense_tower.h"
+#include "battle/arena/player_tank.h"
 #include "battle/arena/recon_gun.h"
 #include "battle/arena/tank.h"
 #include "common/messages.h"
@@ -27,7 +28,8 @@ bool IsTanksSmallBody(const R3xActor* actor) {
 ShotTankFacts TankFactsForShot(const CTank& tank, const float* point, float radius) {
   ShotTankFacts facts;
   facts.isLocal = tank.isLocal != 0;
-  // With CPlayerTank: designOpen = the local tank's design screen is open.
+  const auto* own = dynamic_cast<const CPlayerTank*>(&tank);
+  facts.designOpen = own != nullptr && own->designScreenOpen != 0;
   facts.shieldBits = tank.shieldBits;
   facts.side = static_cast<std::int32_t>(tank.GetHitSide(point, radius));
   return facts;

@@ -194,7 +194,7 @@ void CGameSession::Tick() {
   if (ownTank != nullptr && ownTank->designScreenOpen != 0) {
     RunScreenFrame(*this, [this] {
       if (designScreen != nullptr) {
-        designScreen->Run();
+        designScreen->Run(FiguresOf(*ownTank));
       }
     });
     return;

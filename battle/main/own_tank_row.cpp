@@ -104,6 +104,12 @@ void ReleaseOwnCockpit() {
 
 void CloseDesignScreen() { gGameSession.CloseDesignScreen(); }
 
+void OpenDesignScreen(bool chassisChange, bool reconCapture) {
+  if (gGameSession.designScreen != nullptr) {
+    gGameSession.designScreen->Enter(chassisChange, reconCapture);
+  }
+}
+
 // The vehicle the design screen shows: its chassis, and each bay's catalogue record with the
 // record's module kind and sub kind (empty bays stay null).
 bool ReadDesignLoadout(LoadoutConfig& out) {
@@ -149,6 +155,7 @@ void CreateOwnTankRow(CGameSession& session, std::span<const std::uint8_t> paylo
   view.translateDesignKey = CDesignScreen::TranslateKey;
   view.closeParamEditor = CloseParamEditor;
   view.closeDesignScreen = CloseDesignScreen;
+  view.openDesignScreen = OpenDesignScreen;
   view.readLoadout = ReadDesignLoadout;
   view.rebuildView = RebuildView;
   view.paramEditorKey = ParamEditorKey;

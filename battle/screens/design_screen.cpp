@@ -2,6 +2,7 @@
 // completes the loadout and tears it down.
 #include "battle/screens/design_screen.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <functional>
@@ -90,7 +91,7 @@ void CDesignScreen::Open() {
   LoadAndShow(0);
 }
 
-void CDesignScreen::Run() {
+void CDesignScreen::Run(const std::optional<VehicleFigures>& vehicle) {
   if (!IsOpen()) {
     Open();
     if (!IsOpen()) {
@@ -100,17 +101,16 @@ void CDesignScreen::Run() {
   if (const std::optional<UiEvent> event = PumpUiEvents()) {
     HandleEvent(*event);
   }
-  DrawTexts();
+  DrawTexts(vehicle);
   background_->panel.Draw(1);
   if (palettes_ != nullptr && palettes_->Applied() != palettes_->Current()) {
     r3xSetDevicePalette(gRenderDevice, palettes_->Current());
     palettes_->SetApplied(palettes_->Current());
     RedrawUiWidgets();
   }
-  // With CPlayerTank: when the player's tank exists, its battery charge and size, armor points
-  // and maximum, critical points and maximum set the gauges' windows (BatteryGaugeLeft,
-  // DamagePictureLeft) through CPanel::SetSourceRect, and the three gauge panels are drawn
-  // forced; its armor and critical points are drawn as "%d" at 229, 277 and 393, 277.
+  if (vehicle) {
+    DrawGauges(*vehicle);
+  }
   DrawUiWidgetSprites();
   MoveUiCursor();
   r3xGlidePresent(gGlideContext, 1);
@@ -123,6 +123,16 @@ void CDesignScreen::Close() {
   CompleteLoadout();
   DestroyScreen();
   ShutdownUi();
+}
+
+void CDesignScreen::Enter(bool chassisChange, bool reconCapture) {
+  // The original built the screen a second time over the first when the server asked for it
+  // while it was up, leaving the first one's widgets live.
+  Close();
+  chassisChangeAllowed_ = chassisChange;
+  reconCaptureAllowed_ = reconCapture;
+  std::fill(loadout_.begin() + loadoutCount_, loadout_.end(), 0u);
+  Open();
 }
 
 void CDesignScreen::DestroyScreen() {

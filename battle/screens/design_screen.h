@@ -6,8 +6,10 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "battle/arena/input_event.h"
+#include "battle/screens/design_gauges.h"
 #include "battle/screens/design_layout.h"
 #include "battle/screens/equipment_catalogue.h"
 #include "battle/ui/text_list.h"
@@ -36,10 +38,14 @@ class CDesignScreen {
   // Builds the screen from "Design.r3x"; without the archive nothing is built and the next Run
   // tries again.
   void Open();
-  // One frame: one event handled, the texts and the pieces drawn.
-  void Run();
+  // One frame: one event handled, the texts and the pieces drawn; with the player's vehicle its
+  // armor and critical points and the gauges of its battery, armor and criticals.
+  void Run(const std::optional<VehicleFigures>& vehicle = std::nullopt);
   // Completes the loadout for the vehicle and tears the screen down; nothing when it is closed.
   void Close();
+  // The vehicle's way in: the two flags, the entries the last close added emptied (from the
+  // loadout count on), then Open. An open screen is closed first and built anew.
+  void Enter(bool chassisChange, bool reconCapture);
   bool IsOpen() const { return background_ != nullptr; }
   // Only Enter and Esc key presses get through, as the leave command; other key presses become
   // nothing; other events pass unchanged.
@@ -58,6 +64,9 @@ class CDesignScreen {
   CTextList* GetStoredList() const { return storedList_; }
   UiScrollBar* GetScrollBar() const { return scrollBar_; }
   UiSprite* GetBackground() const { return background_; }
+  UiSprite* GetBatteryGauge() const { return batteryGauge_; }
+  UiSprite* GetArmorPicture() const { return armorPicture_; }
+  UiSprite* GetTurretPicture() const { return turretPicture_; }
   // The palette of the screen's picture while it is open (null without one), for the session to
   // make current and install on the display device.
   R3xPalette* GetPalette() const { return palette_; }
@@ -124,7 +133,9 @@ class CDesignScreen {
   void MoveEquipmentSelection(int step);
   void ChangeChassis(int step);
   void FollowListWithBar();
-  void DrawTexts();
+  void DrawTexts(const std::optional<VehicleFigures>& vehicle);
+  // Moves each gauge's window over its bitmap by the vehicle's figures and draws the gauges.
+  void DrawGauges(const VehicleFigures& vehicle);
   void DestroyScreen();
 
   R3xPalette* palette_ = nullptr;

@@ -40,7 +40,7 @@ constexpr std::array<int, 2> kSpecialLines = {180, 191};
 
 }  // namespace
 
-void CDesignScreen::DrawTexts() {
+void CDesignScreen::DrawTexts(const std::optional<VehicleFigures>& vehicle) {
   DrawUiText(33, 37, 102, kRowHeight, kWhite, "Module", kLeft);
   DrawUiText(135, 37, 37, kRowHeight, kWhite, "Bays", kLeft);
   DrawUiText(33, 50, 139, kRowHeight, kWhite, "-----------------------------------", kLeft);
@@ -80,4 +80,10 @@ void CDesignScreen::DrawTexts() {
   DrawUiText(520, 63, 92, kRowHeight, kGreen, configuration.c_str(), kLeft);
   DrawUiText(472, 76, 48, kRowHeight, kWhite, "Chassis:", kLeft);
   DrawUiText(520, 76, 92, kRowHeight, kGreen, chassis.name, kLeft);
+  if (vehicle) {
+    const std::string armor = std::to_string(vehicle->armor);
+    const std::string crits = std::to_string(vehicle->crits);
+    DrawUiText(229, 277, 35, kRowHeight, kGreen, armor.c_str(), kCentred);
+    DrawUiText(393, 277, 35, kRowHeight, kGreen, crits.c_str(), kCentred);
+  }
 }

@@ -5,7 +5,10 @@
 #include <deque>
 #include <vector>
 
+#include "battle/arena/arena_view.h"
 #include "battle/ui/text_list.h"
+#include "engine/r3x_display.h"
+#include "platform/ddraw.h"
 
 namespace {
 
@@ -229,15 +232,29 @@ void DrawText(HFONT font, int x, int y, int width, int height, COLORREF colour, 
   gUi.textSprite->panel.SetDirty();
 }
 
+// The fonts are made while the DC of the render device's GDI surface is held; without that
+// surface there are none, and the texts come out in the DC's own font.
+void CreateUiFonts() {
+  IDirectDraw* directDraw = gRenderDevice != nullptr ? gRenderDevice->directDraw : nullptr;
+  IDirectDrawSurface* surface = nullptr;
+  if (directDraw == nullptr || directDraw->GetGDISurface(&surface) != DD_OK) {
+    return;
+  }
+  HDC dc = nullptr;
+  if (surface->GetDC(&dc) == DD_OK) {
+    gUi.listFont = CreateFontA(kListFontHeight, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
+    gUi.smallFont = CreateFontA(kSmallFontHeight, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
+    surface->ReleaseDC(dc);
+  }
+  surface->Release();
+}
+
 }  // namespace
 
 void InitUi(UiSprite* textSprite) {
   gUi.textSprite = textSprite;
   gUi.quitRequested = false;
-  // The original asks DirectDraw for its GDI surface's DC only to hold it while the fonts are
-  // made; our fonts need no DC.
-  gUi.listFont = CreateFontA(kListFontHeight, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
-  gUi.smallFont = CreateFontA(kSmallFontHeight, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
+  CreateUiFonts();
   // The world start has closed the world pack by then: the bitmap is found by its name.
   gUi.cursor = CreateUiKeyedSprite(nullptr, "cursor.bmp", 0, 0, kUiCursorWidth, kUiCursorHeight);
 }

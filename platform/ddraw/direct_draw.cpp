@@ -170,6 +170,18 @@ HRESULT IDirectDraw::CreateClipper(DWORD /*flags*/, IDirectDrawClipper** out, LP
   return DD_OK;
 }
 
+HRESULT IDirectDraw::GetGDISurface(IDirectDrawSurface** out) {
+  if (out == nullptr) {
+    return DDERR_INVALIDPARAMS;
+  }
+  *out = IDirectDrawSurface::primary_;
+  if (*out == nullptr) {
+    return DDERR_NOTFOUND;
+  }
+  (*out)->AddRef();
+  return DD_OK;
+}
+
 HRESULT IDirectDraw::CreateSurface(DDSURFACEDESC* desc, IDirectDrawSurface** out, LPUNKNOWN outer) {
   if (desc == nullptr || out == nullptr || outer != nullptr ||
       desc->dwSize != sizeof(DDSURFACEDESC) || (desc->dwFlags & DDSD_CAPS) == 0) {
@@ -197,7 +209,7 @@ HRESULT IDirectDraw::CreateSurface(DDSURFACEDESC* desc, IDirectDrawSurface** out
   if (!cooperationSet_) {
     return DDERR_NOCOOPERATIVELEVELSET;
   }
-  if (IDirectDrawSurface::primaryExists_) {
+  if (IDirectDrawSurface::primary_ != nullptr) {
     return DDERR_PRIMARYSURFACEALREADYEXISTS;
   }
   const platform::DisplayMode mode = platform::GetDisplayMode();

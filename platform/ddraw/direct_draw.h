@@ -46,6 +46,9 @@ class IDirectDraw {
   HRESULT CreatePalette(DWORD flags, const PALETTEENTRY* entries, IDirectDrawPalette** out,
                         LPUNKNOWN outer);
   HRESULT CreateClipper(DWORD flags, IDirectDrawClipper** out, LPUNKNOWN outer);
+  // The surface GDI draws on, the primary surface (the front of its chain), with a reference
+  // added for the caller; DDERR_NOTFOUND while there is none, with *out cleared.
+  HRESULT GetGDISurface(IDirectDrawSurface** out);
 
  private:
   friend HRESULT DirectDrawCreate(GUID*, IDirectDraw**, LPUNKNOWN);

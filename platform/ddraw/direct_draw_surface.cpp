@@ -17,7 +17,7 @@
 #include "platform/gdi/system_palette.h"
 #include "platform/kernel/allocation_hook.h"
 
-std::atomic<bool> IDirectDrawSurface::primaryExists_{false};
+std::atomic<IDirectDrawSurface*> IDirectDrawSurface::primary_{nullptr};
 
 namespace {
 
@@ -85,7 +85,7 @@ IDirectDrawSurface::IDirectDrawSurface(int width, int height, const DDPIXELFORMA
       caps_(caps),
       memory_(static_cast<std::size_t>(pitch_) * static_cast<std::size_t>(height)) {
   if ((caps_ & DDSCAPS_PRIMARYSURFACE) != 0) {
-    primaryExists_ = true;
+    primary_ = this;
   }
   ++gLiveSurfaces;
 }
@@ -95,7 +95,7 @@ IDirectDrawSurface::~IDirectDrawSurface() {
     DeleteDC(dc_);
   }
   if ((caps_ & DDSCAPS_PRIMARYSURFACE) != 0) {
-    primaryExists_ = false;
+    primary_ = nullptr;
   }
   Hold(palette_, static_cast<IDirectDrawPalette*>(nullptr));
   Hold(clipper_, static_cast<IDirectDrawClipper*>(nullptr));

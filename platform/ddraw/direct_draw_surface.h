@@ -99,7 +99,8 @@ class IDirectDrawSurface {
   // The next surface of a flipping chain, held by one reference.
   IDirectDrawSurface* attached_ = nullptr;
 
-  static std::atomic<bool> primaryExists_;
+  // The one primary surface while it exists: what GDI draws on.
+  static std::atomic<IDirectDrawSurface*> primary_;
 };
 
 namespace platform {

@@ -313,11 +313,14 @@ TEST_F(WorldFrameTest, TheDesignScreensFramesReplaceTheRenderPath) {
   CPlayerTank* tank = CreateOwnTank();
   ASSERT_NE(tank, nullptr);
   ASSERT_NE(tank->designScreenOpen, 0u);
+  clock_.Advance(20);
+  gGameSession.Tick();
+  EXPECT_TRUE(gGameSession.DesignScreenUp());
+  // Opening borrowed the primary's DC for the fonts, whose return shows the primary again.
   platform::ClearShownFrames();
   CMailbox::PostAnonymous(kSessionAddress, MSG_SYNC_PING, 0, nullptr);
   clock_.Advance(20);
   gGameSession.Tick();
-  EXPECT_TRUE(gGameSession.DesignScreenUp());
   EXPECT_EQ(platform::ShownFrameCount(), 1u) << "the screen's own present";
   for (const Taken& taken : ToServer()) {
     EXPECT_NE(taken.type, MSG_SYNC_PING) << "the render path answers the ping";

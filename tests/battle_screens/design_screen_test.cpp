@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -16,11 +17,13 @@
 #include "common/messages.h"
 #include "platform/win32.h"
 #include "tests/battle_cockpit/cockpit_fixture.h"
+#include "tests/battle_ui/gdi_surface.h"
 #include "tests/support/scoped_window_system.h"
 #include "tests/support/scoped_working_folder.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/test_files.h"
 #include "tools/mkdata/bmp_writer.h"
+#include "tools/mkdata/demo_design.h"
 #include "tools/mkdata/pack_writer.h"
 
 namespace {
@@ -51,6 +54,7 @@ class DesignScreenTest : public CockpitTest {
     CockpitTest::SetUp();
     window_ = test_support::CreateShownWindow("DesignScreenTest", &HandleUiWindowMessage);
     ASSERT_NE(window_, nullptr);
+    gdiSurface_ = std::make_unique<ScopedGdiSurface>(window_);
     test_support::WriteTestFile(
         folder_ / "Design.r3x",
         mkdata::BuildPack({{"readme.txt", {'x'}}}, mkdata::PackLayout::kHeader));
@@ -67,6 +71,7 @@ class DesignScreenTest : public CockpitTest {
   }
   void TearDown() override {
     screen_.Close();
+    gdiSurface_.reset();
     InitGameParams();
     CockpitTest::TearDown();
   }
@@ -94,6 +99,7 @@ class DesignScreenTest : public CockpitTest {
   platform::VirtualClock clock_;
   platform::ScopedProcessClock scopedClock_;
   HWND window_ = nullptr;
+  std::unique_ptr<ScopedGdiSurface> gdiSurface_;
   int baseSprites_ = 0;
   CDesignScreen screen_;
 };
@@ -291,6 +297,73 @@ TEST_F(DesignScreenTest, ClosingTheWindowDuringTheScreenStillEndsTheGame) {
   MSG message{};
   ASSERT_TRUE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE));
   EXPECT_EQ(message.message, WM_QUIT);
+}
+
+// The vehicle's way in: its flags decide the chassis buttons and the Recon Capture, the
+// built-ins the last close added are emptied, and entering while the screen is up builds it once.
+TEST_F(DesignScreenTest, EnteringSetsTheFlagsAndEmptiesWhatTheLastCloseAdded) {
+  screen_.Run();
+  screen_.SetChassis(3);
+  screen_.GetLoadout()[0] = static_cast<std::uint32_t>(Slot("Shield"));
+  screen_.Close();
+  ASSERT_NE(screen_.GetLoadout()[1], 0u);
+  screen_.Enter(false, false);
+  ASSERT_TRUE(screen_.IsOpen());
+  EXPECT_EQ(screen_.GetLoadout()[0], static_cast<std::uint32_t>(Slot("Shield")));
+  EXPECT_EQ(screen_.GetLoadout()[1], 0u);
+  EXPECT_EQ(screen_.GetButton(CDesignScreen::kNext), nullptr);
+  const auto reconRow = [&] {
+    CTextList* equipment = screen_.GetEquipmentList();
+    for (int row = 0; row < equipment->RowCount(); ++row) {
+      if (equipment->GetRow(row)->text == "Recon Capture") {
+        return equipment->GetRow(row)->value;
+      }
+    }
+    return -2;
+  };
+  EXPECT_EQ(reconRow(), -1);
+  const int widgets = CountUiWidgets();
+  const int sprites = CountUiSprites();
+  screen_.Enter(true, true);
+  EXPECT_NE(screen_.GetButton(CDesignScreen::kNext), nullptr);
+  EXPECT_EQ(reconRow(), Slot("Recon Capture"));
+  EXPECT_EQ(CountUiWidgets(), widgets + 2);
+  EXPECT_EQ(CountUiSprites(), sprites + 2);
+  screen_.Close();
+  EXPECT_EQ(CountUiWidgets(), 0);
+  EXPECT_EQ(CountUiSprites(), baseSprites_);
+}
+
+// With the player's vehicle the gauges show the windows its figures choose, and its armor and
+// critical points are written beside them.
+TEST_F(DesignScreenTest, TheVehiclesFiguresSetTheGauges) {
+  std::vector<mkdata::PackMember> members;
+  for (auto& [name, image] : mkdata::MakeDesignImages()) {
+    members.push_back({name, mkdata::BuildBmp(image)});
+  }
+  test_support::WriteTestFile(folder_ / "Design.r3x",
+                              mkdata::BuildPack(members, mkdata::PackLayout::kHeader));
+  screen_.Run(VehicleFigures{.battery = 50.0f,
+                             .batterySize = 100,
+                             .armor = 30,
+                             .armorMaximum = 40,
+                             .crits = 0,
+                             .critsMaximum = 100});
+  ASSERT_TRUE(screen_.IsOpen());
+  EXPECT_EQ(screen_.GetBatteryGauge()->panel.source().left, 47 - 23);
+  EXPECT_EQ(screen_.GetArmorPicture()->panel.source().left, 27);
+  EXPECT_EQ(screen_.GetTurretPicture()->panel.source().left, 4 * 27);
+  EXPECT_EQ(screen_.GetBatteryGauge()->panel.source().right, 47 - 23 + 47);
+  // "30" in green in its box at 229, 277 of the background.
+  const UiSprite* background = screen_.GetBackground();
+  int ink = 0;
+  for (int y = 277; y < 290; ++y) {
+    for (int x = 229; x < 264; ++x) {
+      ink += background->At(x, y) == 0x03E0 ? 1 : 0;
+    }
+  }
+  EXPECT_GT(ink, 0);
+  screen_.Close();
 }
 
 TEST(DesignKeysTest, OnlyEnterAndEscKeyPressesGetThrough) {

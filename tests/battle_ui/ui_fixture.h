@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "battle/ui/ui_toolkit.h"
 #include "platform/win32.h"
 #include "tests/battle_cockpit/cockpit_fixture.h"
+#include "tests/battle_ui/gdi_surface.h"
 #include "tests/support/scoped_window_system.h"
 
 class UiFixture : public CockpitTest {
@@ -21,12 +23,15 @@ class UiFixture : public CockpitTest {
     CockpitTest::SetUp();
     window_ = test_support::CreateShownWindow("UiFixture", &HandleUiWindowMessage);
     ASSERT_NE(window_, nullptr);
+    gdiSurface_ = std::make_unique<ScopedGdiSurface>(window_);
+    ASSERT_TRUE(gdiSurface_->opened());
     textSprite_ = CreateUiSprite(0, 0, 200, 40);
     InitUi(textSprite_);
   }
   void TearDown() override {
     ShutdownUi();
     DestroyUiSprite(textSprite_);
+    gdiSurface_.reset();
     CockpitTest::TearDown();
   }
   // Takes a sprite's change onto the frame, so that its panel is no longer dirty.
@@ -50,5 +55,6 @@ class UiFixture : public CockpitTest {
   platform::VirtualClock clock_;
   platform::ScopedProcessClock scopedClock_;
   HWND window_ = nullptr;
+  std::unique_ptr<ScopedGdiSurface> gdiSurface_;
   UiSprite* textSprite_ = nullptr;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "tests/battle_ui/ui_fixture.h"
+#include "tests/support/direct_draw_faults.h"
 
 namespace {
 
@@ -89,6 +90,42 @@ TEST_F(UiTextTest, TheCursorFollowsTheMouse) {
   EXPECT_EQ(GetUiCursor()->panel.destination().top, 44);
   EXPECT_EQ(GetUiCursor()->width, kUiCursorWidth);
   EXPECT_TRUE(GetUiCursor()->panel.keyed());
+}
+
+// The fonts are made only while the GDI surface's DC is held: without the surface, or when its
+// DC cannot be had, the text comes out in the DC's own font, 16 pixels high; the DC goes back.
+TEST_F(UiTextTest, TheFontsAreMadeOnTheGdiSurfacesDc) {
+  const auto inkHeight = [&] {
+    Clear(*textSprite_);
+    DrawUiSmallText(0, 0, 200, 40, 0xFFFFFF, "H", 0);
+    int top = textSprite_->height;
+    int bottom = 0;
+    for (int y = 0; y < textSprite_->height; ++y) {
+      for (int x = 0; x < textSprite_->width; ++x) {
+        if (textSprite_->At(x, y) == kInk) {
+          top = std::min(top, y);
+          bottom = std::max(bottom, y + 1);
+        }
+      }
+    }
+    return bottom - top;
+  };
+  const int smallFont = inkHeight();
+  ASSERT_GT(smallFont, 0);
+  HDC dc = nullptr;
+  ASSERT_EQ(gdiSurface_->primary()->GetDC(&dc), DD_OK) << "InitUi gave its DC back";
+  ASSERT_EQ(gdiSurface_->primary()->ReleaseDC(dc), DD_OK);
+
+  ShutdownUi();
+  test_support::DirectDrawFaults faults({{platform::DirectDrawCall::kGetDC, 0, DDERR_SURFACEBUSY,
+                                          test_support::DirectDrawFaults::kAlways}});
+  InitUi(textSprite_);
+  const int withoutDc = inkHeight();
+  ShutdownUi();
+  gRenderDevice = nullptr;
+  InitUi(textSprite_);
+  EXPECT_EQ(inkHeight(), withoutDc);
+  EXPECT_GT(withoutDc, smallFont);
 }
 
 }  // namespace

@@ -555,4 +555,26 @@ TEST_F(DirectDrawTest, TextWrittenIntoThePrimaryShowsWhenItsDcComesBack) {
   EXPECT_NE(std::find(frame->pixels.begin(), frame->pixels.end(), 255), frame->pixels.end());
 }
 
+// The GDI surface is the primary, the front of its chain, while one exists; its DC draws into it.
+TEST_F(DirectDrawTest, TheGdiSurfaceIsThePrimaryWhileOneExists) {
+  ASSERT_EQ(DirectDrawCreate(nullptr, &directDraw_, nullptr), DD_OK);
+  IDirectDrawSurface* gdi = primary_;
+  EXPECT_EQ(directDraw_->GetGDISurface(nullptr), DDERR_INVALIDPARAMS);
+  EXPECT_EQ(directDraw_->GetGDISurface(&gdi), DDERR_NOTFOUND);
+  EXPECT_EQ(gdi, nullptr);
+  ASSERT_EQ(directDraw_->SetCooperativeLevel(CreateRecordedWindow(), 0x53), DD_OK);
+  ASSERT_EQ(CreatePrimary(primary_), DD_OK);
+  ASSERT_EQ(directDraw_->GetGDISurface(&gdi), DD_OK);
+  EXPECT_EQ(gdi, primary_);
+  HDC dc = nullptr;
+  ASSERT_EQ(gdi->GetDC(&dc), DD_OK);
+  EXPECT_EQ(primary_->GetDC(&dc), DDERR_SURFACEBUSY) << "one surface, one DC";
+  ASSERT_EQ(gdi->ReleaseDC(dc), DD_OK);
+  // The caller's reference keeps the surface when the host lets its own go.
+  EXPECT_EQ(gdi->Release(), 1u);
+  EXPECT_EQ(primary_->Release(), 0u);
+  primary_ = nullptr;
+  EXPECT_EQ(directDraw_->GetGDISurface(&gdi), DDERR_NOTFOUND);
+}
+
 }  // namespace

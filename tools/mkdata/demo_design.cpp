@@ -1,8 +1,11 @@
 #include "tools/mkdata/demo_design.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
+#include <iterator>
 
 #include "battle/screens/design_layout.h"
 #include "tools/mkdata/demo_drawing.h"
@@ -20,13 +23,63 @@ bool Inside(const DesignPiece& piece, int x, int y, int margin) {
          y < piece.y + piece.height + margin;
 }
 
-// A plate with a lit top-left edge and a dark bottom-right one; pressed swaps them.
-BmpImage Plate(const DesignPiece& piece, DemoRamp ramp, bool pressed) {
+// The letters the buttons are labelled with, 5 x 7 cells, '#' inked.
+struct Glyph {
+  char letter;
+  std::array<const char*, 7> rows;
+};
+constexpr std::array<Glyph, 12> kGlyphs = {{
+    {'A', {" ### ", "#   #", "#   #", "#####", "#   #", "#   #", "#   #"}},
+    {'B', {"#### ", "#   #", "#   #", "#### ", "#   #", "#   #", "#### "}},
+    {'C', {" ####", "#    ", "#    ", "#    ", "#    ", "#    ", " ####"}},
+    {'D', {"#### ", "#   #", "#   #", "#   #", "#   #", "#   #", "#### "}},
+    {'E', {"#####", "#    ", "#    ", "#### ", "#    ", "#    ", "#####"}},
+    {'L', {"#    ", "#    ", "#    ", "#    ", "#    ", "#    ", "#####"}},
+    {'N', {"#   #", "##  #", "# # #", "#  ##", "#   #", "#   #", "#   #"}},
+    {'O', {" ### ", "#   #", "#   #", "#   #", "#   #", "#   #", " ### "}},
+    {'P', {"#### ", "#   #", "#   #", "#### ", "#    ", "#    ", "#    "}},
+    {'S', {" ####", "#    ", "#    ", " ### ", "    #", "    #", "#### "}},
+    {'V', {"#   #", "#   #", "#   #", "#   #", "#   #", " # # ", "  #  "}},
+    {'Y', {"#   #", "#   #", " # # ", "  #  ", "  #  ", "  #  ", "  #  "}},
+}};
+constexpr int kGlyphWidth = 5;
+constexpr int kGlyphHeight = 7;
+
+// Whether the label, its letters `scale` pixels a cell and one cell apart, centred in a box of
+// width x height (shifted by `shift` pixels), inks the pixel (x, y).
+bool LabelInks(const char* label, int scale, int width, int height, int shift, int x, int y) {
+  const int count = static_cast<int>(std::strlen(label));
+  const int labelWidth = (count * (kGlyphWidth + 1) - 1) * scale;
+  const int left = (width - labelWidth) / 2 + shift;
+  const int top = (height - kGlyphHeight * scale) / 2 + shift;
+  if (x < left || y < top || x >= left + labelWidth || y >= top + kGlyphHeight * scale) {
+    return false;
+  }
+  const int column = (x - left) / scale;
+  const int letter = column / (kGlyphWidth + 1);
+  const int cell = column % (kGlyphWidth + 1);
+  if (cell == kGlyphWidth) {
+    return false;
+  }
+  for (const Glyph& glyph : kGlyphs) {
+    if (glyph.letter == label[letter]) {
+      return glyph.rows[static_cast<std::size_t>((y - top) / scale)][cell] == '#';
+    }
+  }
+  return false;
+}
+
+// A plate with a lit top-left edge and a dark bottom-right one, and its label; pressed swaps the
+// edges and moves the label a pixel down and right.
+BmpImage Plate(const DesignPiece& piece, DemoRamp ramp, const char* label, bool pressed) {
   return Draw(piece.width, piece.height, [&](int x, int y) {
     const bool edgeLit = x < 2 || y < 2;
     const bool edgeDark = x >= piece.width - 2 || y >= piece.height - 2;
     if (edgeLit || edgeDark) {
       return Shade(kGrey, edgeLit != pressed ? 0.9 : 0.2);
+    }
+    if (LabelInks(label, 2, piece.width, piece.height, pressed ? 1 : 0, x, y)) {
+      return Shade(kGrey, 0.95);
     }
     return Shade(ramp, pressed ? 0.35 : 0.55);
   });
@@ -57,7 +110,41 @@ BmpImage DamageFrames(const DesignPiece& piece, const std::function<bool(double,
   });
 }
 
+// The arrow's outline, corner by corner from the tip, in pixels.
+struct Corner {
+  double x;
+  double y;
+};
+constexpr Corner kCursorArrow[] = {{0, 0},    {0, 16},     {4, 12.5},   {7, 19},
+                                   {9.5, 18}, {6.5, 11.5}, {11.5, 11.5}};
+
+bool InsideArrow(double x, double y) {
+  bool inside = false;
+  for (std::size_t i = 0, j = std::size(kCursorArrow) - 1; i < std::size(kCursorArrow); j = i++) {
+    const Corner& a = kCursorArrow[i];
+    const Corner& b = kCursorArrow[j];
+    if ((a.y > y) != (b.y > y) && x < (b.x - a.x) * (y - a.y) / (b.y - a.y) + a.x) {
+      inside = !inside;
+    }
+  }
+  return inside;
+}
+
 }  // namespace
+
+BmpImage MakeCursorImage() {
+  constexpr int kWidth = 12;
+  constexpr int kHeight = 19;
+  const auto inside = [](int x, int y) { return InsideArrow(x + 0.5, y + 0.5); };
+  return Draw(kWidth, kHeight, [&](int x, int y) {
+    if (!inside(x, y)) {
+      return kBlack;
+    }
+    const bool rim =
+        !inside(x - 1, y) || !inside(x + 1, y) || !inside(x, y - 1) || !inside(x, y + 1);
+    return rim ? Shade(kGrey, 0.15) : Shade(kGlare, 1.0);
+  });
+}
 
 std::vector<std::pair<std::string, BmpImage>> MakeDesignImages() {
   std::vector<std::pair<std::string, BmpImage>> images;
@@ -65,8 +152,9 @@ std::vector<std::pair<std::string, BmpImage>> MakeDesignImages() {
   images.emplace_back(
       background.bitmap, Draw(background.width, background.height, [](int x, int y) {
         for (const DesignPiece* pane : {&kEquipmentListPiece, &kBayListPiece, &kStoredListPiece}) {
+          // Near black, not the see-through black: the lists' empty cells show it.
           if (Inside(*pane, x, y, 0)) {
-            return kBlack;
+            return Shade(kGrey, 0.0);
           }
           if (Inside(*pane, x, y, 3)) {
             return Shade(kGlare, 0.7);
@@ -87,21 +175,26 @@ std::vector<std::pair<std::string, BmpImage>> MakeDesignImages() {
                                                           (y + 0.5) / thumb.height - 0.5);
                         return r < 1.0 ? Shade(kFire, 0.9 - 0.5 * r) : kBlack;
                       }));
-  for (const auto& [piece, ramp] : {std::pair{&kDoneButton, kGrass}, std::pair{&kApplyButton, kSky},
-                                    std::pair{&kSaveButton, kGlare}}) {
-    images.emplace_back(piece->bitmap, Plate(*piece, ramp, false));
-    images.emplace_back(piece->pressedBitmap, Plate(*piece, ramp, true));
+  const struct {
+    const DesignPiece* piece;
+    DemoRamp ramp;
+    const char* label;
+  } plates[] = {{&kDoneButton, kGrass, "DONE"},
+                {&kApplyButton, kSky, "APPLY"},
+                {&kSaveButton, kEarth, "SAVE"}};
+  for (const auto& plate : plates) {
+    images.emplace_back(plate.piece->bitmap, Plate(*plate.piece, plate.ramp, plate.label, false));
+    images.emplace_back(plate.piece->pressedBitmap,
+                        Plate(*plate.piece, plate.ramp, plate.label, true));
   }
-  // A, B and C: one, two and three dots.
+  // A, B and C: the letter on a small plate.
   for (std::size_t button = 0; button < kConfigurationButtons.size(); ++button) {
     const DesignPiece& piece = kConfigurationButtons[button];
+    const char label[] = {static_cast<char>('A' + button), '\0'};
     images.emplace_back(piece.bitmap, Draw(piece.width, piece.height, [&](int x, int y) {
-                          const int dots = static_cast<int>(button) + 1;
-                          const int column = x * dots / piece.width;
-                          const double cx = (column + 0.5) * piece.width / dots;
-                          const bool dot = std::hypot(x + 0.5 - cx, y + 0.5 - piece.height / 2.0) <
-                                           piece.width / (2.5 * dots) + 0.5;
-                          return dot ? Shade(kGlare, 0.9) : Shade(kMetal, 0.45);
+                          return LabelInks(label, 2, piece.width, piece.height, 0, x, y)
+                                     ? Shade(kGlare, 1.0)
+                                     : Shade(kMetal, 0.45);
                         }));
   }
   const DesignPiece& gauge = kBatteryGauge;

@@ -17,4 +17,8 @@ namespace mkdata {
 // turret pictures (five frames side by side, the turret's see-through parts black).
 std::vector<std::pair<std::string, BmpImage>> MakeDesignImages();
 
+// The screens' mouse cursor "cursor.bmp", 12 x 19: a light arrow with a dark rim pointing up
+// and left from its top-left pixel, the rest black (see-through).
+BmpImage MakeCursorImage();
+
 }  // namespace mkdata

@@ -55,6 +55,7 @@ int PrintUsage() {
   std::fputs("       mkdata palettes-demo NORMAL INFRARED\n", stderr);
   std::fputs("       mkdata sky-demo DIR\n", stderr);
   std::fputs("       mkdata design-demo DIR\n", stderr);
+  std::fputs("       mkdata cursor-demo OUT\n", stderr);
   std::fputs("       mkdata loading-demo OUT\n", stderr);
   std::fputs("       mkdata equip-demo DIR\n", stderr);
   std::fputs("       mkdata cockpit-demo DIR\n", stderr);
@@ -241,6 +242,13 @@ int main(int argc, char** argv) {
         mkdata::WriteFileBytes((std::filesystem::path(args[0]) / name).string(),
                                mkdata::BuildBmp(image));
       }
+      return 0;
+    }
+    if (command == "cursor-demo") {
+      if (args.size() != 1) {
+        return PrintUsage();
+      }
+      mkdata::WriteFileBytes(args[0], mkdata::BuildBmp(mkdata::MakeCursorImage()));
       return 0;
     }
     if (command == "equip-demo") {

@@ -1,0 +1,273 @@
+// The design screen end to end, through the game's own input: in a game against the test server
+// the player fits a Controller with the keyboard and the mouse, saves configuration A into
+// "config.dat" and leaves, and the loadout reaches the server; in a second game with that file,
+// configuration A comes back, is applied and reaches the server again.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <variant>
+#include <vector>
+
+#include "base/byte_reader.h"
+#include "base/byte_writer.h"
+#include "battle/arena/player_loadout_slots.h"
+#include "battle/arena/player_tank.h"
+#include "battle/core/frame_time.h"
+#include "battle/core/game_params.h"
+#include "battle/main/game_session.h"
+#include "battle/main/game_window_proc.h"
+#include "battle/main/login.h"
+#include "battle/screens/design_screen.h"
+#include "common/messages.h"
+#include "platform/backend/display_backend.h"
+#include "platform/backend/headless_backend.h"
+#include "platform/win32.h"
+#include "tests/support/demo_world_session.h"
+#include "tests/support/test_files.h"
+#include "tools/testserver/server_params.h"
+#include "tools/testserver/tank_lines.h"
+#include "tools/testserver/test_server.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using platform::BackendEvent;
+using platform::BackendEventKind;
+
+constexpr std::uint32_t kOwnId = KIND_TANK | 4;
+constexpr std::uint32_t kConfigurationMagic = 0xDEADBEEF;
+constexpr std::size_t kConfigurationWords = 900;
+constexpr std::size_t kRecordWords = 15;
+
+// Runs frames on the real clock until `done` or three seconds have passed.
+template <typename Done>
+bool TickUntil(Done done) {
+  for (int i = 0; i < 300; ++i) {
+    gGameSession.Tick();
+    if (done()) {
+      return true;
+    }
+    std::this_thread::sleep_for(10ms);
+  }
+  return false;
+}
+
+// Input as the headless display delivers it: events from now on, 30 ms apart.
+class ScriptedInput {
+ public:
+  ScriptedInput() = default;
+  ~ScriptedInput() {
+    if (previous_ != nullptr) {
+      platform::SetDisplayBackend(std::move(previous_));
+    }
+  }
+  ScriptedInput(const ScriptedInput&) = delete;
+  ScriptedInput& operator=(const ScriptedInput&) = delete;
+
+  void Character(char character) {
+    BackendEvent event{BackendEventKind::kCharacter, 0};
+    event.character = character;
+    events_.push_back(event);
+  }
+  // A left-button press and release at (x, y) of the window.
+  void Click(int x, int y) {
+    for (const BackendEventKind kind :
+         {BackendEventKind::kMouseButtonDown, BackendEventKind::kMouseButtonUp}) {
+      BackendEvent event{kind, 0};
+      event.x = x;
+      event.y = y;
+      events_.push_back(event);
+    }
+  }
+  void ClickOn(const DesignPiece& piece) { Click(piece.x + piece.width / 2, piece.y + 5); }
+  // Hands the events to a fresh headless display, the first due now.
+  void Play() {
+    DWORD at = timeGetTime();
+    for (BackendEvent& event : events_) {
+      event.time = at;
+      at += 30;
+    }
+    std::unique_ptr<platform::DisplayBackend> previous =
+        platform::SetDisplayBackend(std::make_unique<platform::HeadlessBackend>(events_));
+    if (previous_ == nullptr) {
+      previous_ = std::move(previous);
+    }
+    events_.clear();
+  }
+
+ private:
+  std::vector<BackendEvent> events_;
+  std::unique_ptr<platform::DisplayBackend> previous_;
+};
+
+// One game: the demo world started in its own folder holding the design screen's pictures and
+// the cursor (and a "config.dat" when given), the window's messages going to the game, the test
+// server logged in to, and the player's tank made at the design screen.
+class Game {
+ public:
+  explicit Game(const std::optional<std::string>& configurations) {
+    if (!world_.Started()) {
+      return;
+    }
+    for (const char* file : {"Design.r3x", "cursor.bmp"}) {
+      std::filesystem::copy_file(std::filesystem::path(ARENA_DEMO_DIR) / file,
+                                 std::filesystem::current_path() / file);
+    }
+    if (configurations) {
+      test_support::WriteTestFile(std::filesystem::current_path() / "config.dat", *configurations);
+    }
+    SetWindowLongA(gGameSession.window, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&GameWindowProc));
+    auto script = testserver::ParseScript("");
+    if (!std::holds_alternative<testserver::Script>(script)) {
+      return;
+    }
+    const std::optional<std::uint16_t> port =
+        server_.Start("127.0.0.1", 0, std::get<testserver::Script>(script));
+    if (!port) {
+      return;
+    }
+    LoginBlock block{};
+    block.serverPort = *port;
+    std::strcpy(block.serverHost, "127.0.0.1");
+    std::strcpy(block.loginText, "pilot");
+    if (LoginToServer(&block) != 0) {
+      return;
+    }
+    gGameSession.quitFlag = 0;
+    const float place[3] = {100.0f, 100.0f, 1.0f};
+    server_.Send(testserver::MakePlayerTankCreate(kOwnId, 0, 0, "me", place, 0.0f));
+    ready_ = TickUntil([] { return gGameSession.DesignScreenUp(); });
+  }
+  ~Game() {
+    SetWindowLongA(gGameSession.window, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&DefWindowProcA));
+    gGameSession.netSocket.Close();
+    server_.Stop();
+    std::uint32_t length = 0;
+    while (gGameSession.Receive(length) != nullptr) {
+    }
+    gFrameTime = 0;
+    InitGameParams();
+  }
+  Game(const Game&) = delete;
+  Game& operator=(const Game&) = delete;
+
+  bool Ready() const { return ready_; }
+  CDesignScreen& Screen() { return *gGameSession.designScreen; }
+  // Plays the input, then runs frames until the player has left the screen.
+  bool PlayUntilLeft(ScriptedInput& input) {
+    input.Play();
+    return TickUntil([] {
+      return gGameSession.ownTank != nullptr && gGameSession.ownTank->designScreenOpen == 0;
+    });
+  }
+  // The first word of the newest message of the type the server received.
+  std::optional<std::uint32_t> LastWord(std::uint32_t type) {
+    std::optional<std::uint32_t> word;
+    for (const testserver::ReceivedMessage& message : server_.Received()) {
+      if (message.type == type) {
+        word = arena::ByteReader(message.payload).U32();
+      }
+    }
+    return word;
+  }
+  // Waits for the loadout's messages to reach the server.
+  bool LoadoutReported() { return server_.WaitForMessage(MSG_DEFENSE_MODULE, 2s).has_value(); }
+
+ private:
+  test_support::DemoWorldSession world_;
+  testserver::TestServer server_{MakeServerParamWords(), MakeServerGlobalParamsPayload()};
+  bool ready_ = false;
+};
+
+int Slot(const char* name) {
+  for (int slot = 0; slot < kModuleSlotCount; ++slot) {
+    const ModuleEntry& entry = kModuleCatalogue[static_cast<std::size_t>(slot)];
+    if (entry.Filled() && std::strcmp(entry.name, name) == 0) {
+      return slot;
+    }
+  }
+  return -1;
+}
+
+TEST(DesignScreenSession, ConfigurationASavedInOneGameComesBackInTheNext) {
+  const int controller = Slot("Controller");
+  ASSERT_GT(controller, 0);
+  std::string configurations;
+  {
+    Game game(std::nullopt);
+    ASSERT_TRUE(game.Ready());
+    CDesignScreen& screen = game.Screen();
+    const int chassis = screen.GetChassis();
+    EXPECT_EQ(screen.GetCurrentConfiguration(), 0) << "the new file's configuration A";
+
+    // "s" jumps to the special modules, selecting the first that fits; the Controller's row is
+    // then in sight.
+    ScriptedInput input;
+    input.Character('s');
+    input.Play();
+    ASSERT_TRUE(TickUntil(
+        [&screen] { return screen.GetEquipmentList()->SelectedRow() > screen.GetHeadingRow(6); }));
+    CTextList* equipment = screen.GetEquipmentList();
+    int row = -1;
+    for (int r = 0; r < equipment->RowCount(); ++r) {
+      if (equipment->GetRow(r)->value == controller) {
+        row = r - equipment->FirstVisibleRow();
+      }
+    }
+    ASSERT_GE(row, 0) << "the Controller fits";
+    ASSERT_LT(row, equipment->VisibleRowCount());
+    // Two clicks on its row fit it; then save, and done.
+    const int y = equipment->rect.top + row * kUiRowHeight + 5;
+    input.Click(equipment->rect.left + 10, y);
+    input.Click(equipment->rect.left + 10, y);
+    input.ClickOn(kSaveButton);
+    input.ClickOn(kDoneButton);
+    ASSERT_TRUE(game.PlayUntilLeft(input));
+
+    // The file holds the magic and configuration A of the chassis with the Controller alone.
+    configurations = test_support::ReadTestFile(std::filesystem::current_path() / "config.dat");
+    arena::ByteWriter expected;
+    expected.U32(kConfigurationMagic);
+    for (std::size_t word = 0; word < kConfigurationWords; ++word) {
+      expected.U32(word == static_cast<std::size_t>(3 * chassis) * kRecordWords
+                       ? static_cast<std::uint32_t>(controller)
+                       : 0u);
+    }
+    EXPECT_EQ(configurations, std::string(expected.bytes().begin(), expected.bytes().end()));
+    // The vehicle left with it, and the server heard of the chassis and the Controller.
+    ASSERT_TRUE(game.LoadoutReported());
+    EXPECT_EQ(game.LastWord(MSG_TANK_CHASSIS), static_cast<std::uint32_t>(chassis));
+    EXPECT_EQ(game.LastWord(MSG_DEFENSE_MODULE), 1u);
+    EXPECT_EQ(game.LastWord(MSG_DESIGN_MODE), 0u);
+    EXPECT_NE(gGameSession.ownTank->modules[kControllerModule], nullptr);
+  }
+  {
+    Game game(configurations);
+    ASSERT_TRUE(game.Ready());
+    CDesignScreen& screen = game.Screen();
+    // The screen opens on configuration A as saved; the vehicle shown is still empty.
+    EXPECT_EQ(screen.GetCurrentConfiguration(), 0);
+    EXPECT_EQ(screen.GetStoredConfiguration()[0], static_cast<std::uint32_t>(controller));
+    EXPECT_EQ(screen.GetStoredList()->GetRow(0)->further.front().text, "Controller");
+    EXPECT_EQ(screen.GetLoadout()[0], 0u);
+    // Apply takes it onto the vehicle, and done leaves with it.
+    ScriptedInput input;
+    input.ClickOn(kApplyButton);
+    input.ClickOn(kDoneButton);
+    ASSERT_TRUE(game.PlayUntilLeft(input));
+    ASSERT_TRUE(game.LoadoutReported());
+    EXPECT_EQ(game.LastWord(MSG_TANK_CHASSIS), static_cast<std::uint32_t>(screen.GetChassis()));
+    EXPECT_EQ(game.LastWord(MSG_DEFENSE_MODULE), 1u);
+    EXPECT_NE(gGameSession.ownTank->modules[kControllerModule], nullptr);
+    EXPECT_EQ(test_support::ReadTestFile(std::filesystem::current_path() / "config.dat"),
+              configurations);
+  }
+}
+
+}  // namespace
