@@ -44,6 +44,10 @@ class CDefenseTower : public CMailbox {
   std::int32_t GetState() const { return state_; }
   std::int32_t GetPhase() const { return phase_; }
   std::int32_t ViewNumber() const { return viewNumber_; }
+  std::int32_t Team() const { return colour_; }
+  bool IsPersonal() const { return personal_ != 0; }
+  // Sunk or going down: off the radar and the map.
+  bool IsHidden() const { return sunk_ != 0 || descending_ != 0; }
   std::int32_t Frame() const { return frame_; }
   std::uint32_t Target() const { return target_; }
   bool IsNear() const { return near_ != 0; }
