@@ -46,7 +46,8 @@ class CDefenseTower : public CMailbox {
   std::int32_t ViewNumber() const { return viewNumber_; }
   // The team the tower belongs to: its colour, 0 red to 3 gray.
   std::int32_t Team() const { return colour_; }
-  // Neither destroyed (sinking) nor sunk: the satellite camera may watch it.
+  bool IsPersonal() const { return personal_ != 0; }
+  // Neither going down nor sunk: on the radar and the map, and the satellite camera may watch it.
   bool IsActive() const { return descending_ == 0 && sunk_ == 0; }
   std::int32_t Frame() const { return frame_; }
   std::uint32_t Target() const { return target_; }

@@ -24,7 +24,7 @@ bool IsInRegion(const R3xPlacement& pose) {
 }  // namespace
 
 CFlag::CFlag(std::uint32_t id, std::int32_t team, float x, float y, float z, std::uint32_t carrier)
-    : CMailbox(id), action_(team % 4) {
+    : CMailbox(id), team_(team), action_(team % 4) {
   if (team < 0 || team >= kTeamCount) {
     return;
   }

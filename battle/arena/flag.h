@@ -42,6 +42,7 @@ class CFlag : public CMailbox {
   bool IsFree() const { return free_ != 0; }
   std::uint32_t PickUpTimer() const { return pickUpTimer_; }
   std::int32_t Action() const { return action_; }
+  std::int32_t Team() const { return team_; }
   const R3xPlacement& Pose() const { return pose_; }
   R3xActor* Actor() const { return actor_; }
 
@@ -52,6 +53,7 @@ class CFlag : public CMailbox {
 
   CListLink listLink_;
   R3xPlacement pose_{};
+  std::int32_t team_ = 0;
   std::int32_t action_ = 0;
   R3xActor* actor_ = nullptr;
   float ground_ = 0.0f;

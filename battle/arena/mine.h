@@ -35,6 +35,7 @@ class CMine : public CMailbox {
   bool IsTriggered() const { return triggered_ != 0; }
   bool IsFalling() const { return motion_ != nullptr; }
   std::int32_t Kind() const { return kind_; }
+  std::int32_t Team() const { return team_; }
   std::int32_t ModelCode() const { return modelCode_; }
   std::uint32_t OwnerWord() const { return owner_; }
   R3xActor* Actor() const { return actor_; }

@@ -89,7 +89,7 @@ CPlayerTank::CPlayerTank(const TankCreateRecord& record, PlayerTankSession sessi
   rosterShownUntil = gFrameTime;
   nextZoomStep = gFrameTime;
   nextEnergyTick = gFrameTime;
-  // With the cockpit: SetMapZoom(1100.0).
+  SetMapZoom(1100.0f);
   // The target marker; a missing definition leaves the tank without one.
   if (R3xActorDef* definition = FindActorDef("TARGET_POINTER_DEF")) {
     const R3xPlacement at{position[0], position[1], position[2], heading, pitch, roll, 0};

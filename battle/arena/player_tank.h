@@ -322,11 +322,21 @@ class CPlayerTank : public CTank {
   std::uint32_t savedScreenWidth = 0;
   std::uint32_t savedScreenHeight = 0;
   std::uint32_t savedViewFlags = 0;
+  // Nonzero: the radar picks the target ahead (the cockpit's auto-targeting); 1 at start.
   std::uint32_t targetingOff = 1;
   std::uint32_t target = 0;
+  // The radar's distance to the target, in its octagonal measure.
+  std::int32_t targetRange = 0;
   R3xActor* targetMarker = nullptr;
   std::int32_t reconRelation = 0;
   ChatMacros chatMacros;
+  // The overview map's world units from its centre to its edge, and its pixels a world unit.
+  float mapHalfExtent = 0.0f;
+  float mapScale = 0.0f;
+  void SetMapZoom(float halfExtent) {
+    mapHalfExtent = halfExtent;
+    mapScale = 60.0f / halfExtent;
+  }
 
  private:
   void HandleInputMessage(const MailboxMessage& message);

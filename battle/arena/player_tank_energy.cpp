@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "battle/arena/charge_zones.h"
 #include "battle/arena/player_loadout_slots.h"
 #include "battle/arena/player_tank.h"
 #include "battle/core/frame_time.h"
@@ -20,15 +21,6 @@ constexpr std::uint32_t kTimerStep = 249;
 constexpr std::uint32_t kRocketDrainStep = 200;
 constexpr std::uint32_t kFallDestroyer = 0xFF0;
 constexpr std::size_t kVodidorir = 3;
-
-enum ChargeZone : std::size_t {
-  kZonePowerReceiver,
-  kZoneOwnDrone,
-  kZoneReconCharge,
-  kZoneReconLeech,
-  kZoneOwnBase,
-  kZoneEnemyBase,
-};
 
 void RunTimer(std::uint32_t& timer) { timer = timer > kTimerStep ? timer - kTimerStep : 0; }
 

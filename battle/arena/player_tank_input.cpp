@@ -9,6 +9,7 @@
 #include "battle/arena/arena_sound.h"
 #include "battle/arena/arena_view.h"
 #include "battle/arena/bullet.h"
+#include "battle/arena/charge_zones.h"
 #include "battle/arena/chat_line.h"
 #include "battle/arena/defense_tower.h"
 #include "battle/arena/flag.h"
@@ -39,8 +40,6 @@ constexpr float kSatelliteStartPitch = -30.0f;
 constexpr std::uint32_t kFlagReportHoldOff = 2000;
 constexpr std::uint32_t kGroundMethodA = 0x80000001;
 constexpr std::uint32_t kGroundMethodB = 0x80000006;
-// The charge-zone flag of a recon within capture range.
-constexpr std::size_t kReconCaptureZone = 6;
 constexpr const char* kVersionLine = "Ver .91 Wed Jul 23 14:17:40 1997";
 
 bool Passed(std::uint32_t due) { return static_cast<std::int32_t>(gFrameTime - due) >= 0; }
@@ -800,7 +799,7 @@ void CPlayerTank::PerformCommand(std::uint32_t code) {
       }
       break;
     case 0x1074:
-      if (chargeZones[kReconCaptureZone] != 0 && stocks[kReconCaptureStock] > 0) {
+      if (chargeZones[kZoneReconCapture] != 0 && stocks[kReconCaptureStock] > 0) {
         arena::ByteWriter writer;
         writer.F32(position[0]);
         writer.F32(position[1]);

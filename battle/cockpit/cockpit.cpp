@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "battle/arena/arena_view.h"
+#include "battle/arena/player_tank.h"
 #include "battle/cockpit/cockpit_gauges.h"
 #include "engine/r3x_core.h"
 #include "engine/r3x_display.h"
@@ -124,6 +125,15 @@ void CCockpit::DrawSlot(int index, int force) {
 }
 
 void CCockpit::Draw(const CockpitFrame& frame) {
+  int reconLamp = frame.reconLamp;
+  if (frame.tank != nullptr) {
+    CPanel* display = slot(kSlotRadar);
+    CPanel* background = slot(kSlotRadarBackground);
+    if (display != nullptr && background != nullptr) {
+      radar_.DrawRadar(*frame.tank, *display, *background);
+    }
+    reconLamp = frame.tank->reconRelation;
+  }
   // The rocket bar is drawn unforced: it stays up by being marked on every frame it shows.
   if (CPanel* bar = slot(kSlotRocketBar); bar != nullptr && frame.rocketsOn) {
     bar->SetDirty();
@@ -133,8 +143,8 @@ void CCockpit::Draw(const CockpitFrame& frame) {
     bar->Draw(0);
   }
   DrawSlot(kSlotRadar, 1);
-  if (CPanel* lamp = slot(kSlotReconLamp); lamp != nullptr && frame.reconLamp != 0) {
-    const auto [left, right] = ReconLampWindow(frame.reconLamp);
+  if (CPanel* lamp = slot(kSlotReconLamp); lamp != nullptr && reconLamp != 0) {
+    const auto [left, right] = ReconLampWindow(reconLamp);
     RECT source = lamp->source();
     source.left = left;
     source.right = right;

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "battle/cockpit/cockpit_slots.h"
+#include "battle/cockpit/radar.h"
 #include "battle/ui/panel.h"
 
 // The pack archive of the cockpit's pictures.
@@ -33,7 +34,8 @@ enum CockpitSlotIndex : int {
 struct CockpitFrame {
   // 512 units a turn.
   float heading = 0.0f;
-  // The radar's recon value: 0 off, 1 the first lamp frame, else the second.
+  // The recon lamp of a frame without a tank: 0 off, 1 the first lamp frame, else the second.
+  // With a tank the radar decides it.
   int reconLamp = 0;
   bool rocketsOn = false;
   // Set once the connection was found lost.
@@ -43,6 +45,8 @@ struct CockpitFrame {
   bool rocketBarChanged = false;
   float rocketFuel = 0.0f;
   float rocketFuelMaximum = 0.0f;
+  // The player's tank: the radar shows its surroundings and sets its flags and target.
+  CPlayerTank* tank = nullptr;
 };
 
 struct CockpitDraw {
@@ -99,4 +103,5 @@ class CCockpit {
   int rocketBarFullHeight_ = 0;
   GaugeFlags gauges_{};
   int pitchMarker_ = -1;
+  CRadar radar_;
 };

@@ -65,12 +65,12 @@ void DrawAndPresent(CGameSession& session) {
   if (CPlayerTank* tank = session.ownTank; tank != nullptr) {
     const bool rocketsOn = tank->rocketThrust != 0;
     session.cockpit.Draw({.heading = tank->heading,
-                          .reconLamp = 0,
                           .rocketsOn = rocketsOn,
                           .networkNotice = session.networkNoticeTime != 0,
                           .rocketBarChanged = tank->rocketBarDirty != 0,
                           .rocketFuel = tank->rocketFuel,
-                          .rocketFuelMaximum = GetGameParamFloat(PARAM_ROCKET_FUEL_MAX)});
+                          .rocketFuelMaximum = GetGameParamFloat(PARAM_ROCKET_FUEL_MAX),
+                          .tank = tank});
     if (rocketsOn) {
       tank->rocketBarDirty = 0;
     }
