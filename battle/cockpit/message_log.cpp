@@ -117,21 +117,30 @@ bool CMessageLog::Scroll(bool up) {
   return moves;
 }
 
+std::vector<int> CMessageLog::ShownLines() const {
+  std::vector<int> shown;
+  int index = view_;
+  for (int row = 0; row < kLogShownLines; ++row) {
+    shown.push_back(index);
+    index = index == 0 ? kRing - 1 : index - 1;
+    if (index == write_) {
+      break;
+    }
+  }
+  return shown;
+}
+
 void CMessageLog::Draw(CPanel& panel, const RECT& rectangle) const {
   if (!panel.created()) {
     return;
   }
   r3xFill16(gGlideContext, panel.pixels(), panel.rowLength(), panel.height(), &rectangle);
-  int index = view_;
-  for (int row = kLogShownLines; row >= 1; --row) {
-    const std::string& shown = lines_[static_cast<std::size_t>(index)];
-    if (!shown.empty()) {
-      DrawHudText(panel.dc(), shown.c_str(), rectangle.left + 2,
-                  rectangle.top + kLogLineStep * (row - 1));
-    }
-    index = index == 0 ? kRing - 1 : index - 1;
-    if (index == write_) {
-      break;
+  const std::vector<int> shown = ShownLines();
+  for (std::size_t row = 0; row < shown.size(); ++row) {
+    const std::string& line = lines_[static_cast<std::size_t>(shown[row])];
+    if (!line.empty()) {
+      DrawHudText(panel.dc(), line.c_str(), rectangle.left + 2,
+                  rectangle.top + kLogLineStep * (kLogShownLines - 1 - static_cast<int>(row)));
     }
   }
 }

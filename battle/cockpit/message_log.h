@@ -28,8 +28,11 @@ class CMessageLog {
   // The player's scroll commands move the view seven lines within the ring; false when the view
   // stays on the newest line and nothing is to be repainted.
   bool Scroll(bool up);
-  // Clears the rectangle of the panel and draws the eight lines up to the view index, the newest
-  // at the bottom, never wrapping past the newest line.
+  // The ring indices of the lines the panel shows, bottom row first: up to eight lines from the
+  // view index back, never wrapping past the newest line.
+  std::vector<int> ShownLines() const;
+  // Clears the rectangle of the panel and draws the shown lines, the newest at the bottom, 12
+  // pixels apart.
   void Draw(CPanel& panel, const RECT& rectangle) const;
 
   int writeIndex() const { return write_; }

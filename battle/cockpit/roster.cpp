@@ -62,19 +62,18 @@ std::string CRoster::BountyColumn(int team) const {
   return text;
 }
 
+std::array<std::string, 4> CRoster::PageColumns(int page) const {
+  if (page == 0) {
+    return {NameColumn(0), NameColumn(1), NameColumn(2), NameColumn(3)};
+  }
+  const int first = (page - 1) * 2;
+  return {NameColumn(first), BountyColumn(first), NameColumn(first + 1), BountyColumn(first + 1)};
+}
+
 void CRoster::Draw(CPanel& panel, int page) const {
   const RECT& source = panel.source();
   const int quarter = (source.right - source.left) / 4;
-  std::array<std::string, 4> columns;
-  if (page == 0) {
-    for (int team = 0; team < kRosterTeams; ++team) {
-      columns[static_cast<std::size_t>(team)] = NameColumn(team);
-    }
-  } else {
-    const int first = (page - 1) * 2;
-    columns = {NameColumn(first), BountyColumn(first), NameColumn(first + 1),
-               BountyColumn(first + 1)};
-  }
+  const std::array<std::string, 4> columns = PageColumns(page);
   for (int column = 0; column < 4; ++column) {
     const RECT rectangle{column * quarter, source.top, (column + 1) * quarter, source.bottom};
     DrawTextBlock(panel, rectangle, columns[static_cast<std::size_t>(column)].c_str());

@@ -26,12 +26,14 @@ class CRoster {
   // teams 2 and 3; each column a quarter of the panel's source rectangle.
   void Draw(CPanel& panel, int page) const;
 
-  int count(int team) const { return counts_[static_cast<std::size_t>(team)]; }
-  // The text of a column: a team's names, or its bounties.
+  // The four columns' texts of a page.
+  std::array<std::string, 4> PageColumns(int page) const;
+
+ private:
+  // A team's heading and names, or its bounties.
   std::string NameColumn(int team) const;
   std::string BountyColumn(int team) const;
 
- private:
   std::array<int, kRosterTeams> counts_{};
   std::array<std::array<std::string, kRosterPerTeam>, kRosterTeams> names_{};
   std::array<std::array<std::int32_t, kRosterPerTeam>, kRosterTeams> bounties_{};
