@@ -1,11 +1,16 @@
 // Chat lines are the server's and other players' bytes: any text is drawn as HUD text into a
-// blank panel's DC and measured to fit any width; the fit never exceeds the text's length.
+// blank panel's DC and measured to fit any width; the fit never exceeds the text's length. The
+// message log wraps it to any panel width: it ends, every line starts with the prefix and takes
+// at least one character, and the ring keeps its indices in range.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "battle/cockpit/message_log.h"
 #include "battle/ui/hud_text.h"
 #include "platform/gdi.h"
 
@@ -43,6 +48,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   DrawHudText(panel.dc, text.get(), width % 8, width / 8);
   const int fit = MeasureHudTextFit(panel.dc, width, text.get());
   if (fit < -1 || fit > static_cast<int>(std::strlen(text.get()))) {
+    std::abort();
+  }
+  // Panels from narrower than a character (and of no or negative width) to wider than a screen.
+  const int panelRight = width * 8;
+  static CMessageLog log;
+  const std::vector<std::string> lines = WrapLogText(panel.dc, panelRight, text.get(), "\ae");
+  if (lines.size() > std::strlen(text.get())) {
+    std::abort();
+  }
+  for (const std::string& line : lines) {
+    if (line.compare(0, 2, "\ae") != 0 || line.size() < 3) {
+      std::abort();
+    }
+  }
+  log.Add(panel.dc, panelRight, text.get(), "\ae");
+  log.Scroll((data[0] & 1) != 0);
+  if (log.writeIndex() < 0 || log.writeIndex() >= 64 || log.viewIndex() < 0 ||
+      log.viewIndex() >= 64 || log.ShownLines().size() > 8) {
     std::abort();
   }
   return 0;

@@ -221,18 +221,13 @@ void CPlayerTank::HandleChat(std::uint32_t type, std::span<const std::uint8_t> p
   } else if (type == MSG_CHAT_TEAM) {
     letter = static_cast<char>('a' + (team & 3));
   }
-  AddMessage(ColourEscape(letter) + std::string(ChatPayloadText(payload)));
+  AddMessage(std::string(ChatPayloadText(payload)), ColourEscape(letter).c_str());
 }
 
-void CPlayerTank::AddMessage(const std::string& line) {
-  // With the cockpit: its log scrolls and repaints; here the lines are kept, the oldest dropped.
-  if (logCount == kMessageLogLines) {
-    for (std::size_t i = 1; i < kMessageLogLines; ++i) {
-      messageLog[i - 1] = std::move(messageLog[i]);
-    }
-    --logCount;
+void CPlayerTank::AddMessage(const std::string& text, const char* prefix) {
+  if (session_.addMessage != nullptr) {
+    session_.addMessage(text.c_str(), prefix);
   }
-  messageLog[logCount++] = line;
 }
 
 void CPlayerTank::OpenParamEditor(std::span<const std::uint8_t> payload) {

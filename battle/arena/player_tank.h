@@ -84,6 +84,14 @@ struct PlayerTankSession {
   void (*openDesignScreen)(bool chassisChange, bool reconCapture) = nullptr;
   // Rebuilds the view after the host's screen size or view flags changed.
   void (*rebuildView)() = nullptr;
+  // The cockpit's message log: adds a text wrapped to its panel, each line starting with the
+  // prefix (a colour code); scrolls its view; logs the tank's position.
+  void (*addMessage)(const char* text, const char* prefix) = nullptr;
+  void (*scrollLog)(bool up) = nullptr;
+  void (*reportPosition)(const float (&position)[3], float heading, float pitch,
+                         float roll) = nullptr;
+  // Fills the cockpit's roster from the tank list.
+  void (*collectScoreboard)() = nullptr;
 };
 
 // The table a MSG_PARAM_EDITOR payload selects: the game table for an empty payload, the arena
@@ -105,7 +113,6 @@ std::uint32_t MapControlCode(std::uint32_t code);
 std::int32_t ScrollMessageLog(std::int32_t newest, std::int32_t shown, bool up);
 
 inline constexpr std::size_t kMessageLogLines = 64;
-inline constexpr std::size_t kRosterNames = 20;
 inline constexpr std::size_t kWeaponSlots = 6;
 // The other modules, one pointer each: reserve power, chain-gun ammunition, frag, HEAT and AP
 // shells, Phoenix, guided, deactivator, battery-drain and flash missiles, detonation, proximity
@@ -259,10 +266,6 @@ class CPlayerTank : public CTank {
   std::uint32_t weaponsDirty = 0;
   std::uint32_t scoreDirty = 0;
   std::uint32_t targetDirty = 0;
-  // The message log: the newest line last, at most 64.
-  std::array<std::string, kMessageLogLines> messageLog;
-  std::uint32_t logCount = 0;
-  std::uint32_t logFirstShown = 0;
 
   // Energy, shields and damage.
   std::int32_t armor = 100;
@@ -315,8 +318,6 @@ class CPlayerTank : public CTank {
   std::uint32_t satelliteView = 0;
   std::int32_t followedTeam = 0;
   std::uint32_t quitTime = 0;
-  std::array<std::string, kRosterNames> rosterNames;
-  std::array<std::int32_t, kRosterNames> rosterScores{};
   std::uint32_t rosterShownUntil = 0;
   std::int32_t rosterPresses = 0;
   std::uint32_t savedScreenWidth = 0;
@@ -342,7 +343,7 @@ class CPlayerTank : public CTank {
   void HandleInputMessage(const MailboxMessage& message);
   void HandleOwnMessages(bool& destroyed);
   void HandleChat(std::uint32_t type, std::span<const std::uint8_t> payload);
-  void AddMessage(const std::string& line);
+  void AddMessage(const std::string& text, const char* prefix);
   void OpenParamEditor(std::span<const std::uint8_t> payload);
   void DropCarriedFlag(int report);
   void StepDrive();

@@ -527,7 +527,9 @@ void CPlayerTank::PerformCommand(std::uint32_t code) {
       }
       break;
     case 0x103F:
-      // With the cockpit: ReportPosition.
+      if (session_.reportPosition != nullptr) {
+        session_.reportPosition(position, heading, pitch, roll);
+      }
       break;
     case 0x1042:
       if (stocks[kGuidedStock] > 0) {
@@ -673,7 +675,9 @@ void CPlayerTank::PerformCommand(std::uint32_t code) {
     case 0x1064:
       rosterPresses = Passed(rosterShownUntil) ? 0 : rosterPresses + 1;
       if (rosterPresses < 3) {
-        // With the cockpit: CollectScoreboard.
+        if (session_.collectScoreboard != nullptr) {
+          session_.collectScoreboard();
+        }
         rosterShownUntil = gFrameTime + kRosterShowTime;
       } else {
         rosterShownUntil = 0;
@@ -786,7 +790,7 @@ void CPlayerTank::PerformCommand(std::uint32_t code) {
       gridMapShown = gridMapShown == 0 ? 1 : 0;
       break;
     case 0x1072:
-      AddMessage(std::string("\af") + kVersionLine);
+      AddMessage(kVersionLine, "\af");
       break;
     case 0x1073:
       if (fitted(kMineSweeperModule) && stocks[kMineSweepStock] > 0) {
@@ -862,15 +866,11 @@ void CPlayerTank::PerformCommand(std::uint32_t code) {
       PlayArenaSoundAt(Address(), kSoundMessage, 0.0f, 0.0f);
       break;
     case 0x1083:
-    case 0x1084: {
-      const auto newest = static_cast<std::int32_t>(logCount == 0 ? 0 : logCount - 1);
-      const auto shown = static_cast<std::int32_t>(logFirstShown);
-      if (code == 0x1083 || shown != newest) {
-        rosterDirty = 1;
+    case 0x1084:
+      if (session_.scrollLog != nullptr) {
+        session_.scrollLog(code == 0x1083);
       }
-      logFirstShown = static_cast<std::uint32_t>(ScrollMessageLog(newest, shown, code == 0x1083));
       break;
-    }
     case 0x1085: {
       float forward = 0.0f;
       for (int i = 0; i < 3; ++i) {

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "battle/arena/arena_view.h"
 #include "battle/arena/player_tank.h"
 #include "battle/cockpit/cockpit_gauges.h"
+#include "battle/cockpit/message_box.h"
+#include "battle/cockpit/text_block.h"
 #include "engine/r3x_core.h"
 #include "engine/r3x_display.h"
 
@@ -21,6 +24,8 @@ constexpr CockpitDraw kSmallOrder[] = {{9, 0},  {11, 1}, {10, 1}, {4, 1},  {5, 1
                                        {6, 1},  {7, 1},  {8, 1},  {16, 1}, {18, 1},
                                        {12, 1}, {27, 1}, {23, 1}, {24, 1}};
 
+// The log's width when no log panel measures its lines: no text is broken.
+constexpr int kWithoutPanel = 1 << 30;
 // One turn of the compass heading.
 constexpr float kTurn = 512.0f;
 
@@ -64,6 +69,7 @@ void CCockpit::Build(CockpitLayout layout, int screenWidth, int screenHeight,
                      const char* archiveName) {
   Free();
   layout_ = layout;
+  shownRoundTrip_ = -1;
   R3xWad* archive = r3xOpenWad(archiveName, 20);
   if (archive == nullptr) {
     return;
@@ -134,6 +140,11 @@ void CCockpit::Draw(const CockpitFrame& frame) {
     }
     reconLamp = frame.tank->reconRelation;
   }
+  if (frame.statusLine != nullptr) {
+    DrawStatusLine(*frame.statusLine);
+  }
+  gauges_.log = gauges_.log || frame.logDirty;
+  DrawRosterAndLog(frame.frameTime, frame.rosterUntil, frame.rosterPage);
   // The rocket bar is drawn unforced: it stays up by being marked on every frame it shows.
   if (CPanel* bar = slot(kSlotRocketBar); bar != nullptr && frame.rocketsOn) {
     bar->SetDirty();
@@ -196,4 +207,83 @@ void CCockpit::SetCrosshairReady(int ready) {
   source.left = ready != 0 ? 0 : side;
   source.right = source.left + side;
   crosshair->SetSource(source);
+}
+
+void CCockpit::AddMessage(const char* text, const char* prefix) {
+  const CPanel* panel = slot(kSlotLog);
+  // Without a log panel nothing measures: the text is kept whole on one line.
+  const HDC dc = panel != nullptr ? panel->dc() : nullptr;
+  const int right = dc != nullptr ? panel->source().right : kWithoutPanel;
+  if (log_.Add(dc, right, text, prefix) > 0) {
+    gauges_.log = true;
+  }
+}
+
+void CCockpit::ScrollLog(bool up) {
+  if (log_.Scroll(up)) {
+    gauges_.log = true;
+  }
+}
+
+void CCockpit::ReportPosition(const float (&position)[3], float heading, float pitch, float roll,
+                              std::uint32_t time) {
+  char text[192];
+  std::snprintf(text, sizeof text, "XYZ(%.2f,%.2f,%.2f) HPR(%.2f,%.2f,%.2f) TIME(%u)",
+                static_cast<double>(position[0]), static_cast<double>(position[1]),
+                static_cast<double>(position[2]), static_cast<double>(heading),
+                static_cast<double>(pitch), static_cast<double>(roll), time);
+  AddMessage(text, "\ae");
+}
+
+void CCockpit::CollectScoreboard(const LinkNode* tanks) {
+  roster_.CollectScoreboard(tanks);
+  gauges_.log = true;
+}
+
+void CCockpit::ShowTextBox(const char* text) {
+  if (CPanel* box = slot(kSlotMessageBox); box != nullptr) {
+    ::ShowTextBox(*box, text);
+  }
+}
+
+void CCockpit::DrawStatusLine(StatusLineState& state) {
+  state.statusDirty = state.statusDirty || gauges_.statusLine;
+  const StatusLineText line =
+      ComposeStatusLine(state, layout_ == CockpitLayout::kCockpitPicture, timingMeans_);
+  gauges_.statusLine = state.statusDirty;
+  if (CPanel* panel = slot(kSlotStatusLine); panel != nullptr) {
+    if (line.text) {
+      DrawTextBlock(*panel, panel->source(), line.text->c_str());
+    }
+    if (line.redraw) {
+      panel->SetDirty();
+    }
+  }
+  if (static_cast<std::int64_t>(state.roundTripTime) != shownRoundTrip_) {
+    shownRoundTrip_ = state.roundTripTime;
+    if (CPanel* box = slot(kSlotRoundTrip); box != nullptr) {
+      char text[24];
+      std::snprintf(text, sizeof text, "\ae%3d", static_cast<int>(state.roundTripTime));
+      DrawTextBlock(*box, box->source(), text);
+      box->SetDirty();
+    }
+  }
+}
+
+void CCockpit::DrawRosterAndLog(std::uint32_t frameTime, std::uint32_t rosterUntil,
+                                int rosterPage) {
+  CPanel* panel = slot(kSlotLog);
+  if (!gauges_.log || panel == nullptr) {
+    return;
+  }
+  const bool rosterShown = rosterUntil != 0 &&
+                           static_cast<std::int32_t>(rosterUntil - frameTime) > 0 &&
+                           rosterPage >= 0 && rosterPage < kRosterPages;
+  if (rosterShown) {
+    roster_.Draw(*panel, rosterPage);
+  } else {
+    log_.Draw(*panel, panel->source());
+  }
+  panel->SetDirty();
+  gauges_.log = false;
 }

@@ -4,12 +4,16 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <utility>
 
 #include "battle/cockpit/cockpit_slots.h"
+#include "battle/cockpit/message_log.h"
 #include "battle/cockpit/radar.h"
+#include "battle/cockpit/roster.h"
+#include "battle/cockpit/status_line.h"
 #include "battle/ui/panel.h"
 
 // The pack archive of the cockpit's pictures.
@@ -21,6 +25,9 @@ enum CockpitSlotIndex : int {
   kSlotRadarBackground = 1,
   kSlotRadar = 2,
   kSlotCrosshair = 3,
+  kSlotStatusLine = 9,
+  kSlotRoundTrip = 10,
+  kSlotLog = 11,
   kSlotCompass = 14,
   kSlotCompassPointer = 15,
   kSlotShieldBox = 22,
@@ -45,6 +52,14 @@ struct CockpitFrame {
   bool rocketBarChanged = false;
   float rocketFuel = 0.0f;
   float rocketFuelMaximum = 0.0f;
+  std::uint32_t frameTime = 0;
+  // The status line's state, whose flags the draw clears; null leaves the line as it is.
+  StatusLineState* statusLine = nullptr;
+  // The tank asked for the log panel to be repainted (a scroll, the roster shown or ended).
+  bool logDirty = false;
+  // The roster shows until this frame time (0: none), on its page 0 to 2.
+  std::uint32_t rosterUntil = 0;
+  int rosterPage = 0;
   // The player's tank: the radar shows its surroundings and sets its flags and target.
   CPlayerTank* tank = nullptr;
 };
@@ -82,6 +97,22 @@ class CCockpit {
   // The left column (ready) or the right one (just fired).
   void SetCrosshairReady(int ready);
 
+  // The message log: a text wrapped to the log panel, every line starting with the prefix.
+  void AddMessage(const char* text, const char* prefix);
+  void ScrollLog(bool up);
+  // Logs the tank's position and angles with the time.
+  void ReportPosition(const float (&position)[3], float heading, float pitch, float roll,
+                      std::uint32_t time);
+  // The roster of the tank list's tanks; the log panel is repainted.
+  void CollectScoreboard(const LinkNode* tanks);
+  // The network notice or another text in the message box.
+  void ShowTextBox(const char* text);
+  // The per-frame drawers of the status line with the round-trip box, and of the log panel.
+  void DrawStatusLine(StatusLineState& state);
+  void DrawRosterAndLog(std::uint32_t frameTime, std::uint32_t rosterUntil, int rosterPage);
+  const CMessageLog& log() const { return log_; }
+  const CRoster& roster() const { return roster_; }
+
   CPanel* slot(int index) const { return slots_[static_cast<std::size_t>(index)].get(); }
   CockpitLayout layout() const { return layout_; }
   bool crosshairVisible() const { return crosshairVisible_; }
@@ -104,4 +135,9 @@ class CCockpit {
   GaugeFlags gauges_{};
   int pitchMarker_ = -1;
   CRadar radar_;
+  CMessageLog log_;
+  CRoster roster_;
+  CTimingMeans timingMeans_;
+  // The round-trip time the box shows; -1 until it shows one.
+  std::int64_t shownRoundTrip_ = -1;
 };

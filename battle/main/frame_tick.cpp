@@ -7,6 +7,7 @@
 #include "battle/arena/arena_world.h"
 #include "battle/arena/player_input_poll.h"
 #include "battle/arena/player_tank.h"
+#include "battle/cockpit/message_box.h"
 #include "battle/core/game_param_rows.h"
 #include "battle/core/game_params.h"
 #include "battle/effects/camera_image.h"
@@ -14,6 +15,7 @@
 #include "battle/effects/sky_dome.h"
 #include "battle/main/game_session.h"
 #include "battle/main/object_kinds.h"
+#include "battle/main/own_cockpit_frame.h"
 #include "battle/screens/design_screen.h"
 #include "battle/screens/param_editor.h"
 #include "common/messages.h"
@@ -64,13 +66,21 @@ void DrawAndPresent(CGameSession& session) {
   session.CloseTimedPhase(kPhaseViewEnd);
   if (CPlayerTank* tank = session.ownTank; tank != nullptr) {
     const bool rocketsOn = tank->rocketThrust != 0;
+    StatusLineState status = ReadStatusLine(*tank, session);
     session.cockpit.Draw({.heading = tank->heading,
                           .rocketsOn = rocketsOn,
                           .networkNotice = session.networkNoticeTime != 0,
                           .rocketBarChanged = tank->rocketBarDirty != 0,
                           .rocketFuel = tank->rocketFuel,
                           .rocketFuelMaximum = GetGameParamFloat(PARAM_ROCKET_FUEL_MAX),
+                          .frameTime = gFrameTime,
+                          .statusLine = &status,
+                          .logDirty = tank->rosterDirty != 0,
+                          .rosterUntil = tank->rosterShownUntil,
+                          .rosterPage = tank->rosterPresses,
                           .tank = tank});
+    ReturnStatusLine(*tank, status);
+    tank->rosterDirty = 0;
     if (rocketsOn) {
       tank->rocketBarDirty = 0;
     }
@@ -175,9 +185,9 @@ void CGameSession::Tick() {
   }
   if (networkNoticeTime == 0 && netSocket.IsConnected() == 0) {
     networkNoticeTime = gFrameTime + kNetworkNoticeTime;
-    // With the cockpit: when the own tank exists, its text box shows "\aa" followed
-    // by " \n           You are experiencing Network problems.\n          The Kelvane Server
-    // may be down.\n                      Please hit ALT Q to exit." (ShowTextBox).
+    if (ownTank != nullptr) {
+      cockpit.ShowTextBox(kNetworkNotice);
+    }
   }
   if (ownTank != nullptr) {
     // The poll reads the host's keyboard; without a host there is nothing to read.

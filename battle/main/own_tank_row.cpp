@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "battle/arena/player_tank.h"
+#include "battle/arena/tank_list.h"
 #include "battle/core/log.h"
 #include "battle/effects/sound.h"
 #include "battle/main/game_session.h"
@@ -13,6 +14,7 @@
 #include "battle/ui/hud_text.h"
 #include "common/messages.h"
 #include "host/interface/host_record.h"
+#include "platform/kernel/clock.h"
 
 namespace {
 
@@ -133,6 +135,18 @@ bool ReadDesignLoadout(LoadoutConfig& out) {
 
 void RebuildView() { gGameSession.RebuildView(); }
 
+void AddMessage(const char* text, const char* prefix) {
+  gGameSession.cockpit.AddMessage(text, prefix);
+}
+
+void ScrollLog(bool up) { gGameSession.cockpit.ScrollLog(up); }
+
+void ReportPosition(const float (&position)[3], float heading, float pitch, float roll) {
+  gGameSession.cockpit.ReportPosition(position, heading, pitch, roll, timeGetTime());
+}
+
+void CollectScoreboard() { gGameSession.cockpit.CollectScoreboard(gTankList); }
+
 }  // namespace
 
 void CreateOwnTankRow(CGameSession& session, std::span<const std::uint8_t> payload) {
@@ -166,6 +180,10 @@ void CreateOwnTankRow(CGameSession& session, std::span<const std::uint8_t> paylo
   view.setCrosshairReady = SetCrosshairReady;
   view.createHudFont = CreateOwnHudFont;
   view.releaseCockpit = ReleaseOwnCockpit;
+  view.addMessage = AddMessage;
+  view.scrollLog = ScrollLog;
+  view.reportPosition = ReportPosition;
+  view.collectScoreboard = CollectScoreboard;
   auto* tank = new CPlayerTank(*record, view);
   if (!tank->Works()) {
     // The original kept a tank that could not work; the frames run without one instead.

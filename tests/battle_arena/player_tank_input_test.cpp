@@ -2,6 +2,7 @@
 
 #include <array>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -470,10 +471,37 @@ TEST_F(PlayerTankInputTest, SessionCommandsGoToTheSession) {
                                                                                     {0x1082, 0}}));
 }
 
-TEST_F(PlayerTankInputTest, TheVersionCommandAddsItsLine) {
-  Command(0x1072);
-  ASSERT_EQ(tank_->logCount, 1u);
-  EXPECT_EQ(tank_->messageLog[0], "\afVer .91 Wed Jul 23 14:17:40 1997");
+// What the tank asked of the cockpit.
+std::vector<std::string> gCockpitCalls;
+
+TEST_F(PlayerTankInputTest, LogAndRosterCommandsGoToTheCockpit) {
+  TankSpec spec;
+  spec.id = kOwnId;
+  spec.x = 101.5f;
+  const auto record = ParseTankCreateRecord(tank_test::CreatePayload(spec));
+  PlayerTankSession session;
+  session.addMessage = [](const char* text, const char* prefix) {
+    gCockpitCalls.push_back(std::string(prefix) + text);
+  };
+  session.scrollLog = [](bool up) { gCockpitCalls.push_back(up ? "up" : "down"); };
+  session.reportPosition = [](const float(&position)[3], float, float, float) {
+    gCockpitCalls.push_back("position " + std::to_string(position[0]));
+  };
+  session.collectScoreboard = [] { gCockpitCalls.push_back("roster"); };
+  tank_.reset();
+  tank_ = std::make_unique<CPlayerTank>(*record, session);
+  tank_->designScreenOpen = 0;
+  gCockpitCalls.clear();
+  for (const std::uint32_t code : {0x1072u, 0x1083u, 0x1084u, 0x103Fu}) {
+    Command(code);
+  }
+  for (int press = 0; press < 4; ++press) {
+    Command(0x1064);
+  }
+  // The fourth press closes the roster without collecting it.
+  EXPECT_EQ(gCockpitCalls, (std::vector<std::string>{"\afVer .91 Wed Jul 23 14:17:40 1997", "up",
+                                                     "down", "position " + std::to_string(101.5f),
+                                                     "roster", "roster", "roster"}));
 }
 
 }  // namespace

@@ -198,6 +198,9 @@ TEST_F(PlayerTankTest, QuitTimerClearsAndPostsToTheServerThenTheSession) {
   EXPECT_EQ(sequence.size(), 2u);
 }
 
+// The lines the tank gave the cockpit's log, prefix first.
+std::vector<std::string> gLogged;
+
 TEST_F(PlayerTankTest, ChatLinesTakeTheColourOfTheirTypeAndTheOwnTeam) {
   struct Case {
     std::uint32_t team;
@@ -209,15 +212,19 @@ TEST_F(PlayerTankTest, ChatLinesTakeTheColourOfTheirTypeAndTheOwnTeam) {
       {2, MSG_CHAT_TEAM, "\achi"},   {3, MSG_CHAT_TEAM, "\adhi"},    {1, MSG_CHAT_COMMAND, "\afhi"},
       {2, MSG_CHAT_REPORT, "\afhi"}, {0, MSG_CHAT_IGNORED, nullptr},
   };
+  PlayerTankSession session;
+  session.addMessage = [](const char* text, const char* prefix) {
+    gLogged.push_back(std::string(prefix) + text);
+  };
   for (const Case& c : cases) {
-    auto tank = MakeTank(c.team);
+    gLogged.clear();
+    auto tank = MakeTank(c.team, session);
     Input(c.type, {'h', 'i', 0});
     tank->ProcessMessages();
     if (c.expected == nullptr) {
-      EXPECT_EQ(tank->logCount, 0u);
+      EXPECT_TRUE(gLogged.empty());
     } else {
-      ASSERT_EQ(tank->logCount, 1u);
-      EXPECT_EQ(tank->messageLog[0], c.expected);
+      EXPECT_EQ(gLogged, std::vector<std::string>{c.expected});
     }
   }
 }

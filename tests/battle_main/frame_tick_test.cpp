@@ -12,12 +12,14 @@
 #include "base/byte_reader.h"
 #include "battle/arena/arena_view.h"
 #include "battle/arena/player_tank.h"
+#include "battle/cockpit/cockpit.h"
 #include "battle/core/game_params.h"
 #include "battle/main/game_session.h"
 #include "battle/main/game_window_proc.h"
 #include "battle/main/login.h"
 #include "battle/main/main_loop.h"
 #include "battle/main/object_kinds.h"
+#include "battle/ui/panel.h"
 #include "battle/ui/ui_toolkit.h"
 #include "common/messages.h"
 #include "engine/r3x.h"
@@ -339,6 +341,44 @@ TEST_F(WorldFrameTest, TheDesignScreensFramesReplaceTheRenderPath) {
     answered = answered || taken.type == MSG_SYNC_PING;
   }
   EXPECT_TRUE(answered);
+}
+
+}  // namespace
+
+namespace {
+
+// The own tank's log, position report and scoreboard reach its cockpit; a frame draws the status
+// line from the tank (clearing the flags it owns) and a lost connection shows the notice.
+TEST_F(WorldFrameTest, TheOwnTanksCockpitShowsItsLogStatusAndNotice) {
+  ASSERT_TRUE(world_.Started());
+  CPlayerTank* tank = CreateOwnTank();
+  ASSERT_NE(tank, nullptr);
+  tank->designScreenOpen = 0;
+  // The scratch working folder has no cockpit pictures: the demo's are used.
+  CCockpit& cockpit = gGameSession.cockpit;
+  cockpit.Build(CockpitLayout::kCockpitPicture, 640, 480, ARENA_DEMO_DIR "/game.r3x");
+  cockpit.Invalidate();
+  CPanel* box = cockpit.slot(kSlotMessageBox);
+  ASSERT_NE(box, nullptr);
+  const std::vector<std::uint16_t> before(box->pixels(),
+                                          box->pixels() + box->rowLength() * box->height());
+  tank->PerformCommand(0x1072);
+  tank->PerformCommand(0x103F);
+  tank->PerformCommand(0x1064);
+  EXPECT_EQ(cockpit.log().line(1), "\afVer .91 Wed Jul 23 14:17:40 1997");
+  EXPECT_EQ(cockpit.log().line(2).rfind("\aeXYZ(100.00,100.00,", 0), 0u) << cockpit.log().line(2);
+  EXPECT_NE(cockpit.roster().PageColumns(0)[0].find("me\n"), std::string::npos);
+  tank->notUpright = 1;
+  tank->flipUnlockTime = tank->moveTime;
+  gGameSession.networkNoticeTime = 0;
+  ASSERT_FALSE(gGameSession.netSocket.IsConnected());
+  clock_.Advance(20);
+  gGameSession.Tick();
+  EXPECT_EQ(tank->notUpright, 0u) << "the flip time had passed";
+  EXPECT_NE(
+      std::vector<std::uint16_t>(box->pixels(), box->pixels() + box->rowLength() * box->height()),
+      before)
+      << "the network notice";
 }
 
 }  // namespace

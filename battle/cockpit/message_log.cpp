@@ -1,0 +1,145 @@
+#include "battle/cockpit/message_log.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string_view>
+
+#include "battle/arena/arena_view.h"
+#include "battle/ui/hud_text.h"
+#include "battle/ui/panel.h"
+#include "engine/r3x_display.h"
+
+namespace {
+
+// The work buffer of the original holds 99 characters and its terminator.
+constexpr std::size_t kWorkLength = 99;
+// Back-off steps over punctuation at a break.
+constexpr int kPunctuationSteps = 3;
+constexpr int kLogLineStep = 12;
+constexpr int kRing = static_cast<int>(kMessageLogLines);
+
+bool IsPunctuation(char c) { return std::ispunct(static_cast<unsigned char>(c)) != 0; }
+
+// The hanging indent of a text's later lines: its width and its spaces.
+struct HangingIndent {
+  int width = 0;
+  std::string spaces;
+};
+
+// The text up to its first colon and one space, measured. The indent is at most half the panel
+// and the work buffer's worth of spaces, and none when the width beside it could not hold a wide
+// letter: later lines always have room for text.
+HangingIndent MeasureIndent(HDC dc, int available, std::string_view work) {
+  const std::size_t colon = work.find(':');
+  if (colon == std::string_view::npos) {
+    return {};
+  }
+  const std::string head = std::string(work.substr(0, colon + 1)) + ' ';
+  const int spaceWidth = MeasureHudText(dc, " ");
+  if (spaceWidth <= 0) {
+    return {};
+  }
+  int width = std::min(MeasureHudText(dc, head.c_str()), available / 2);
+  int count = width / spaceWidth;
+  if (count > static_cast<int>(kWorkLength)) {
+    count = static_cast<int>(kWorkLength);
+    width = count * spaceWidth;
+  }
+  if (count <= 0 || available - width < MeasureHudText(dc, "W")) {
+    return {};
+  }
+  return {width, std::string(static_cast<std::size_t>(count), ' ')};
+}
+
+}  // namespace
+
+std::vector<std::string> WrapLogText(HDC dc, int panelRight, const char* text, const char* prefix) {
+  std::vector<std::string> lines;
+  const std::string_view whole(text);
+  if (whole.empty()) {
+    return lines;
+  }
+  const int available = panelRight - 2;
+  const HangingIndent indent = MeasureIndent(dc, available, whole.substr(0, kWorkLength));
+  std::size_t start = 0;
+  while (start < whole.size()) {
+    const bool later = !lines.empty();
+    const int width = available - (later ? indent.width : 0);
+    // The measure needs the rest as a terminated text; `whole` is one.
+    const char* rest = text + start;
+    const auto length = static_cast<int>(whole.size() - start);
+    const int fit = MeasureHudTextFit(dc, width, rest);
+    std::string line = prefix;
+    if (later) {
+      line += indent.spaces;
+    }
+    int taken = length;
+    if (fit < length) {
+      int k = std::max(fit, 0);
+      if (rest[k] != ' ') {
+        --k;
+      }
+      for (int step = 0; step < kPunctuationSteps && k > 0 && IsPunctuation(rest[k]); ++step) {
+        --k;
+      }
+      // A panel narrower than one character still takes one a line, so the text always ends.
+      taken = std::max(k, 1);
+      line.append(rest, static_cast<std::size_t>(taken));
+      if (taken < length && rest[taken - 1] != ' ' && rest[taken] != ' ') {
+        line += '-';
+      }
+    } else {
+      line += rest;
+    }
+    lines.push_back(std::move(line));
+    start += static_cast<std::size_t>(taken);
+    while (start < whole.size() && whole[start] == ' ') {
+      ++start;
+    }
+  }
+  return lines;
+}
+
+int CMessageLog::Add(HDC dc, int panelRight, const char* text, const char* prefix) {
+  const std::vector<std::string> lines = WrapLogText(dc, panelRight, text, prefix);
+  for (const std::string& line : lines) {
+    write_ = (write_ + 1) % kRing;
+    view_ = (view_ + 1) % kRing;
+    lines_[static_cast<std::size_t>(write_)] = line;
+  }
+  return static_cast<int>(lines.size());
+}
+
+bool CMessageLog::Scroll(bool up) {
+  const bool moves = up || view_ != write_;
+  view_ = ScrollMessageLog(write_, view_, up);
+  return moves;
+}
+
+std::vector<int> CMessageLog::ShownLines() const {
+  std::vector<int> shown;
+  int index = view_;
+  for (int row = 0; row < kLogShownLines; ++row) {
+    shown.push_back(index);
+    index = index == 0 ? kRing - 1 : index - 1;
+    if (index == write_) {
+      break;
+    }
+  }
+  return shown;
+}
+
+void CMessageLog::Draw(CPanel& panel, const RECT& rectangle) const {
+  if (!panel.created()) {
+    return;
+  }
+  r3xFill16(gGlideContext, panel.pixels(), panel.rowLength(), panel.height(), &rectangle);
+  const std::vector<int> shown = ShownLines();
+  for (std::size_t row = 0; row < shown.size(); ++row) {
+    const std::string& line = lines_[static_cast<std::size_t>(shown[row])];
+    if (!line.empty()) {
+      DrawHudText(panel.dc(), line.c_str(), rectangle.left + 2,
+                  rectangle.top + kLogLineStep * (kLogShownLines - 1 - static_cast<int>(row)));
+    }
+  }
+}

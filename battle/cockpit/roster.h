@@ -1,0 +1,40 @@
+// The team roster the log panel shows for ten seconds after the scoreboard command: up to five
+// tanks of each of the four teams, with their bounties, on three pages.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "battle/core/list_link.h"
+#include "platform/window/rect.h"
+
+class CPanel;
+
+inline constexpr int kRosterTeams = 4;
+inline constexpr int kRosterPerTeam = 5;
+inline constexpr int kRosterPages = 3;
+
+class CRoster {
+ public:
+  void Clear();
+  // A tank of a team 0 to 3 joins its team's entries while the team has fewer than five.
+  void Add(std::uint32_t team, const char* name, std::int32_t bounty);
+  // Clears the roster and adds the tanks of a tank list (CTank objects) in the list's order.
+  void CollectScoreboard(const LinkNode* tanks);
+  // Page 0 the names of the four teams; page 1 names and bounties of teams 0 and 1; page 2 of
+  // teams 2 and 3; each column a quarter of the panel's source rectangle.
+  void Draw(CPanel& panel, int page) const;
+
+  // The four columns' texts of a page.
+  std::array<std::string, 4> PageColumns(int page) const;
+
+ private:
+  // A team's heading and names, or its bounties.
+  std::string NameColumn(int team) const;
+  std::string BountyColumn(int team) const;
+
+  std::array<int, kRosterTeams> counts_{};
+  std::array<std::array<std::string, kRosterPerTeam>, kRosterTeams> names_{};
+  std::array<std::array<std::int32_t, kRosterPerTeam>, kRosterTeams> bounties_{};
+};

@@ -1,0 +1,195 @@
+// The cockpit's log panel, status line, round-trip box and message box as the frame draws them,
+// built from the demo's "game.r3x" in the cockpit-picture layout; with reference pictures
+// (ARENA_UPDATE_REFERENCES=1 rewrites them) of the log after a long chat line and of the roster.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "battle/arena/arena_view.h"
+#include "battle/arena/arena_world.h"
+#include "battle/arena/tank.h"
+#include "battle/cockpit/cockpit.h"
+#include "battle/cockpit/message_box.h"
+#include "battle/ui/hud_text.h"
+#include "common/messages.h"
+#include "engine/r3x_core.h"
+#include "engine/r3x_display.h"
+#include "tests/support/demo_arena_scene.h"
+#include "tests/support/reference_picture.h"
+
+namespace {
+
+constexpr std::uint32_t kNow = 100000;
+
+class CockpitLogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(scene_.ok());
+    gWorld = scene_.world();
+    gGlideContext = scene_.glide();
+    r3xSetTransparentIndex(scene_.render(), 0);
+    ASSERT_EQ(r3xGlideAttach(scene_.glide(), scene_.render(), scene_.palette()), 0);
+    scene_.Place(test_support::kArenaPlacements[0], 640, 264);
+    CreateHudFont(14);
+    cockpit_.Build(CockpitLayout::kCockpitPicture, 640, 480, ARENA_DEMO_GAME);
+    cockpit_.Invalidate();
+    ASSERT_NE(cockpit_.slot(kSlotLog), nullptr);
+  }
+  void TearDown() override {
+    tanks_.clear();
+    cockpit_.Free();
+    DeleteHudFont();
+    gWorld = nullptr;
+    gGlideContext = nullptr;
+  }
+
+  // One frame: the view, then the cockpit.
+  void Frame(CockpitFrame frame) {
+    EXPECT_EQ(scene_.DrawFrame(), 0);
+    cockpit_.Draw(frame);
+  }
+  // The log panel with the cockpit picture around it.
+  static std::string Compare(const char* name) {
+    return test_support::CompareWithReferencePicture(
+        std::string(ARENA_COCKPIT_REFERENCE_DIR) + "/" + name + ".png", 24, 293, 262, 124);
+  }
+  // Tanks that never joined the arena, on a list of the test's own.
+  const LinkNode* Tanks(const std::vector<std::pair<std::uint32_t, std::string>>& specs) {
+    for (const auto& [team, name] : specs) {
+      TankCreateRecord record;
+      record.team = team;
+      record.name = name;
+      record.id = KIND_TANK | static_cast<std::uint32_t>(tanks_.size() + 1);
+      tanks_.push_back(std::make_unique<CTank>(record, 0));
+      tanks_.back()->score[3] = static_cast<std::uint32_t>(250 * tanks_.size());
+    }
+    nodes_.assign(tanks_.size(), LinkNode{});
+    for (std::size_t i = 0; i < tanks_.size(); ++i) {
+      nodes_[i] = {tanks_[i].get(), i == 0 ? nullptr : &nodes_[i - 1],
+                   i + 1 < tanks_.size() ? &nodes_[i + 1] : nullptr};
+    }
+    return nodes_.empty() ? nullptr : &nodes_[0];
+  }
+
+  test_support::DemoArenaScene scene_{ARENA_DEMO_PACK};
+  CCockpit cockpit_;
+  std::vector<std::unique_ptr<CTank>> tanks_;
+  std::vector<LinkNode> nodes_;
+};
+
+TEST_F(CockpitLogTest, TheLogAfterALongChatLine) {
+  cockpit_.AddMessage("Ver .91 Wed Jul 23 14:17:40 1997", "\af");
+  cockpit_.AddMessage("Rook joined the red team", "\af");
+  cockpit_.AddMessage("Rook: cover me, heading for the flag", "\aa");
+  const float position[3] = {212.5f, 96.25f, 3.0f};
+  cockpit_.ReportPosition(position, 128.0f, -2.5f, 0.0f, 123456);
+  cockpit_.AddMessage(
+      "Viper: incoming from the north ridge! Three tanks with plasma cannons and a recon drone, "
+      "keep your shields up and stay behind the bunker.",
+      "\ae");
+  Frame({.frameTime = kNow});
+  EXPECT_EQ(Compare("log_long_chat"), "");
+}
+
+TEST_F(CockpitLogTest, TheRoster) {
+  cockpit_.AddMessage("this line is hidden while the roster shows", "\ae");
+  cockpit_.CollectScoreboard(Tanks({{0, "Rook"},
+                                    {1, "Viper"},
+                                    {0, "Hammer"},
+                                    {2, "Nomad"},
+                                    {3, "Ghost"},
+                                    {1, "Lancer"},
+                                    {2, "Blaze"},
+                                    {0, "Anvil"}}));
+  Frame({.frameTime = kNow, .rosterUntil = kNow + 10000, .rosterPage = 0});
+  EXPECT_EQ(Compare("roster"), "");
+}
+
+TEST_F(CockpitLogTest, TheRosterShowsUntilItsTimeOnItsThreePages) {
+  CPanel* panel = cockpit_.slot(kSlotLog);
+  const std::uint16_t* pixels = panel->pixels();
+  auto picture = [&] {
+    return std::vector<std::uint16_t>(pixels, pixels + panel->rowLength() * panel->height());
+  };
+  cockpit_.AddMessage("a line of the log", "\ae");
+  cockpit_.DrawRosterAndLog(kNow, 0, 0);
+  const std::vector<std::uint16_t> log = picture();
+  cockpit_.CollectScoreboard(Tanks({{0, "Rook"}, {3, "Ghost"}}));
+  cockpit_.DrawRosterAndLog(kNow, kNow + 1, 2);
+  EXPECT_NE(picture(), log);
+  EXPECT_TRUE(panel->dirty());
+  // Without the log flag nothing is drawn again.
+  panel->Draw(0);
+  cockpit_.DrawRosterAndLog(kNow, kNow + 1, 1);
+  EXPECT_FALSE(panel->dirty());
+  // The tank's flag once the roster's time is up: the log comes back.
+  cockpit_.Draw({.frameTime = kNow + 1, .logDirty = true, .rosterUntil = kNow + 1});
+  EXPECT_EQ(picture(), log);
+  // A page past the third is no roster.
+  cockpit_.CollectScoreboard(Tanks({{1, "Viper"}}));
+  cockpit_.DrawRosterAndLog(kNow, kNow + 5000, 3);
+  EXPECT_EQ(picture(), log);
+}
+
+TEST_F(CockpitLogTest, TheRoundTripBoxIsRedrawnOnlyWhenTheTimeChanges) {
+  CPanel* box = cockpit_.slot(kSlotRoundTrip);
+  ASSERT_NE(box, nullptr);
+  struct Step {
+    std::uint32_t roundTrip;
+    bool redrawn;
+  };
+  const Step steps[] = {{0, true}, {0, false}, {37, true}, {37, false}, {0, true}};
+  for (const Step& step : steps) {
+    box->Draw(0);
+    box->Draw(0);
+    ASSERT_FALSE(box->dirty());
+    StatusLineState state;
+    state.frameTime = kNow;
+    state.roundTripTime = step.roundTrip;
+    cockpit_.DrawStatusLine(state);
+    EXPECT_EQ(box->dirty(), step.redrawn) << step.roundTrip;
+  }
+}
+
+TEST_F(CockpitLogTest, TheStatusFlagOfARepaintBringsTheHelpLineOnce) {
+  CPanel* line = cockpit_.slot(kSlotStatusLine);
+  ASSERT_NE(line, nullptr);
+  line->Draw(0);
+  line->Draw(0);
+  StatusLineState state;
+  state.frameTime = kNow;
+  cockpit_.DrawStatusLine(state);
+  EXPECT_TRUE(line->dirty()) << "the repaint's status flag";
+  EXPECT_FALSE(state.statusDirty);
+  line->Draw(0);
+  line->Draw(0);
+  cockpit_.DrawStatusLine(state);
+  EXPECT_FALSE(line->dirty());
+}
+
+TEST_F(CockpitLogTest, TheMessageBoxShowsTheNetworkNotice) {
+  CPanel* box = cockpit_.slot(kSlotMessageBox);
+  ASSERT_NE(box, nullptr);
+  const int row = box->rowLength();
+  auto at = [&](int x, int y) { return box->pixels()[(box->height() - 1 - y) * row + x]; };
+  const std::uint16_t outside = at(10, 10);
+  const std::uint16_t frame = at(21, 99);
+  cockpit_.ShowTextBox(kNetworkNotice);
+  EXPECT_EQ(at(10, 10), outside) << "outside the text rectangle";
+  EXPECT_NE(at(21, 99), frame) << "the rectangle is cleared";
+  // The four lines are drawn 12 pixels apart from y = 20; the first holds only a space.
+  int textRows = 0;
+  for (int y = 20; y < 80; ++y) {
+    for (int x = 22; x < 256; ++x) {
+      if (at(x, y) != at(21, 99)) {
+        ++textRows;
+        break;
+      }
+    }
+  }
+  EXPECT_GT(textRows, 20);
+}
+
+}  // namespace

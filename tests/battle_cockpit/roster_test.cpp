@@ -1,0 +1,94 @@
+#include "battle/cockpit/roster.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "battle/arena/tank.h"
+#include "common/messages.h"
+#include "engine/r3x_core.h"
+
+namespace {
+
+// Tanks that never joined the arena (no world) on a list of the test's own.
+class TankChain {
+ public:
+  void Add(std::uint32_t team, const std::string& name, std::uint32_t bounty) {
+    TankCreateRecord record;
+    record.team = team;
+    record.name = name;
+    record.id = KIND_TANK | static_cast<std::uint32_t>(tanks_.size() + 1);
+    tanks_.push_back(std::make_unique<CTank>(record, 0));
+    tanks_.back()->score[3] = bounty;
+  }
+  // In the order added.
+  const LinkNode* Head() {
+    nodes_.resize(tanks_.size());
+    for (std::size_t i = 0; i < tanks_.size(); ++i) {
+      nodes_[i] = {tanks_[i].get(), i == 0 ? nullptr : &nodes_[i - 1],
+                   i + 1 < tanks_.size() ? &nodes_[i + 1] : nullptr};
+    }
+    return nodes_.empty() ? nullptr : &nodes_[0];
+  }
+
+ private:
+  std::vector<std::unique_ptr<CTank>> tanks_;
+  std::vector<LinkNode> nodes_;
+};
+
+// A tank turns its angles through the engine's tables.
+class RosterTanksTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(r3xInit(), R3X_DONE); }
+  void TearDown() override { r3xShutdown(); }
+};
+
+TEST_F(RosterTanksTest, FiveTanksATeamInTheListsOrderAndNoOtherTeams) {
+  TankChain chain;
+  for (int i = 1; i <= 6; ++i) {
+    chain.Add(1, "green" + std::to_string(i), static_cast<std::uint32_t>(i * 100));
+  }
+  chain.Add(0, "red1", 50);
+  chain.Add(4, "everyone", 1);
+  chain.Add(3, "gray1", 7);
+  CRoster roster;
+  roster.Add(2, "stale", 1);
+  roster.CollectScoreboard(chain.Head());
+  const std::array<std::string, 4> names = roster.PageColumns(0);
+  EXPECT_EQ(names[0], "\aaRed\n----------\nred1\n");
+  EXPECT_EQ(names[1], "\abGreen\n----------\ngreen1\ngreen2\ngreen3\ngreen4\ngreen5\n")
+      << "the sixth tank of a team is not listed";
+  EXPECT_EQ(names[2], "\acBlue\n----------\n") << "collecting starts afresh";
+  EXPECT_EQ(names[3], "\adGray\n----------\ngray1\n");
+}
+
+TEST(RosterTest, PagesShowNamesThenNamesAndBountiesOfTwoTeams) {
+  CRoster roster;
+  roster.Add(0, "alpha", 1200);
+  roster.Add(1, "bravo", -5);
+  roster.Add(2, "charlie", 0);
+  roster.Add(3, "delta", 99);
+  struct Case {
+    int page;
+    std::array<std::string, 4> columns;
+  };
+  const Case cases[] = {
+      {0,
+       {"\aaRed\n----------\nalpha\n", "\abGreen\n----------\nbravo\n",
+        "\acBlue\n----------\ncharlie\n", "\adGray\n----------\ndelta\n"}},
+      {1,
+       {"\aaRed\n----------\nalpha\n", "\aaBounty\n----------\n1200\n",
+        "\abGreen\n----------\nbravo\n", "\abBounty\n----------\n-5\n"}},
+      {2,
+       {"\acBlue\n----------\ncharlie\n", "\acBounty\n----------\n0\n",
+        "\adGray\n----------\ndelta\n", "\adBounty\n----------\n99\n"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(roster.PageColumns(c.page), c.columns) << c.page;
+  }
+}
+
+}  // namespace
