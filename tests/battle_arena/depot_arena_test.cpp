@@ -221,6 +221,31 @@ TEST_F(DepotArena, StartingPlacesAreClear) {
   }
 }
 
+// A tank driven north from the south start climbs the ramp onto the platform and drives on across
+// it: its ground, from the height map under its collision body, follows the plan under its centre
+// all the way (its lowest spheres, of radius 0.9, on the ground), to within the ramp's rise over
+// the 3.5 units from its centre to its front and rear spheres, and nothing in the world stops it.
+TEST_F(DepotArena, ATankDrivesUpTheRampOntoThePlatform) {
+  constexpr float kSphereRadius = 0.9f;
+  CTank* tank = CreateTankFromMessage(tank_test::CreatePayload({.id = KIND_TANK | 3,
+                                                                .chassis = 0,
+                                                                .team = 1,
+                                                                .x = 0,
+                                                                .y = -150,
+                                                                .z = 1.4f,
+                                                                .heading = 128}));
+  ASSERT_NE(tank, nullptr);
+  for (int step = 0; step < 400; ++step) {
+    tank->momentum[1] = tank->mass * 20.0f;
+    ASSERT_NE(tank->SimulatePhysics(0.02f), kTankContactBlocked) << step;
+    const float plan = mkdata::DepotGroundHeight(tank->position[0], tank->position[1]);
+    ASSERT_NEAR(tank->groundHeight, plan + kSphereRadius, 3.5f * 0.25f)
+        << step << ": at y = " << tank->position[1];
+  }
+  EXPECT_GT(tank->position[1], -10.0f);
+  EXPECT_NEAR(tank->groundHeight, mkdata::kDepotPlatformTop + kSphereRadius, 0.01f);
+}
+
 // From the eye of a tank at the south wall's start, looking north up the ramp at the platform,
 // with a tank on either side of the ramp, the pillars and crates beyond.
 TEST_F(DepotArena, ViewFromATanksEye) {
