@@ -202,6 +202,14 @@ std::string DepotPictureName(DepotMaterial material) {
   return {};
 }
 
+std::vector<DepotMaterial> DepotMaterials() {
+  std::vector<DepotMaterial> materials;
+  for (const Picture& picture : kPictures) {
+    materials.push_back(picture.material);
+  }
+  return materials;
+}
+
 std::vector<std::pair<std::string, BmpImage>> MakeDepotPictures() {
   std::vector<std::pair<std::string, BmpImage>> pictures;
   for (const Picture& picture : kPictures) {

@@ -14,6 +14,8 @@ namespace mkdata {
 
 // The picture's file name of a material ("concrete.bmp" ...).
 std::string DepotPictureName(DepotMaterial material);
+// Every material that has a picture, in the pictures' order.
+std::vector<DepotMaterial> DepotMaterials();
 
 std::vector<std::pair<std::string, BmpImage>> MakeDepotPictures();
 

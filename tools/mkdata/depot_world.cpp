@@ -138,11 +138,6 @@ std::string BaseName(DepotMaterial material) {
   return name.substr(0, name.find('.'));
 }
 
-constexpr std::array<DepotMaterial, 9> kMaterials{
-    DepotMaterial::kConcrete, DepotMaterial::kStone, DepotMaterial::kMetal,
-    DepotMaterial::kHazard,   DepotMaterial::kCrate, DepotMaterial::kGrass,
-    DepotMaterial::kMoss,     DepotMaterial::kDirt,  DepotMaterial::kMixed};
-
 std::string WorldBuilder::Text() const {
   std::string text =
       "// The depot: made by mkdata from its plan; see tools/mkdata/depot_layout.h.\n"
@@ -151,7 +146,7 @@ std::string WorldBuilder::Text() const {
   for (const Point& v : vertices_) {
     Append(text, "XYZ %.1f %.1f %.1f\n", v[0], v[1], v[2]);
   }
-  for (const DepotMaterial material : kMaterials) {
+  for (const DepotMaterial material : DepotMaterials()) {
     const std::string name = DepotPictureName(material);
     Append(text,
            "SIMPLESPRITEDEF SIMPLESPRITETAG %s_tex NUMFRAMES 1 FRAME \"%s\" %s_bmp "
