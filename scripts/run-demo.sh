@@ -10,6 +10,8 @@
 # DEMO_PORT=N skips the test server and points the game at 127.0.0.1 port N instead; the summary
 # judges the login and the world by what the test server received, so it then reports neither.
 # DEMO_SERVER_SCRIPT=FILE gives the test server another script than the demo's.
+# DEMO_ARENA=depot plays in the second arena, the depot, with its own server script
+# (data/demo/depot.txt); the default is the demo arena ("arena").
 set -euo pipefail
 repo="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(cd "${1:-build/default}" && pwd)"
@@ -23,11 +25,27 @@ for program in testserver gamehost ostrel.dll battle.dll; do
   fi
 done
 
+# The arena reaches the game through the front end's login block: its pack "NAME.r3x" (the height
+# map is "NAME.amp" beside it) and the precompiled world "NAMEpc.wld" in the pack. The test server
+# only places the tanks, so each arena has a script of its own.
+choose_arena() {
+  arena="${DEMO_ARENA:-arena}"
+  case "${arena}" in
+    arena) arena_script="${repo}/data/demo/server.txt" ;;
+    depot) arena_script="${repo}/data/demo/depot.txt" ;;
+    *)
+      echo "run-demo: DEMO_ARENA is arena or depot, not ${arena}" >&2
+      exit 2
+      ;;
+  esac
+}
+choose_arena
+
 mkdir -p "${demo}"
 demo="$(cd "${demo}" && pwd)"
 # The arena's pack and height map, the equipment pack, the design screen's pack, the loading
 # picture and the screens' mouse cursor.
-for file in arena.r3x arena.amp Equip.r3x Design.r3x load.bmp cursor.bmp; do
+for file in "${arena}.r3x" "${arena}.amp" Equip.r3x Design.r3x load.bmp cursor.bmp; do
   if [ ! -e "${demo}/${file}" ]; then
     ln -s "${build}/demo/${file}" "${demo}/${file}"
   fi
@@ -53,7 +71,7 @@ port="${DEMO_PORT:-}"
 if [ -n "${port}" ]; then
   echo "== no test server: the game is pointed at 127.0.0.1 port ${port}"
 else
-  "${bin}/testserver" --address 127.0.0.1 --port 0 --script "${DEMO_SERVER_SCRIPT:-${repo}/data/demo/server.txt}" \
+  "${bin}/testserver" --address 127.0.0.1 --port 0 --script "${DEMO_SERVER_SCRIPT:-${arena_script}}" \
     > server.log 2>&1 &
   server_pid=$!
 
@@ -77,7 +95,7 @@ fi
 echo "== gamehost"
 status=0
 # The front-end stand-in reports each game on standard error: kept for the summary and shown.
-OSTREL_SERVER=127.0.0.1 OSTREL_PORT="${port}" OSTREL_PACK=arena.r3x OSTREL_WORLD=arenapc.wld \
+OSTREL_SERVER=127.0.0.1 OSTREL_PORT="${port}" OSTREL_PACK="${arena}.r3x" OSTREL_WORLD="${arena}pc.wld" \
   OSTREL_LOGIN="demo pilot" OSTREL_GAMES=1 ARENA_FRAME_FILE="${frame}" \
   timeout 120 "${bin}/gamehost" 2> frontend.log || status=$?
 cat frontend.log >&2

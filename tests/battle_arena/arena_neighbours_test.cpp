@@ -8,6 +8,7 @@
 #include <bit>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "battle/arena/flag.h"
@@ -53,9 +54,10 @@ class ArenaNeighboursTest : public TankArena {
     DeleteAllFlags();
     TankArena::TearDown();
   }
-  CTank* MakeLocal(float x, float y) {
-    local_ = std::make_unique<CTank>(
-        *ParseTankCreateRecord(tank_test::CreatePayload({.id = kLocalId, .x = x, .y = y})), 1);
+  CTank* MakeLocal(float x, float y, std::uint32_t chassis = 0) {
+    local_ = std::make_unique<CTank>(*ParseTankCreateRecord(tank_test::CreatePayload(
+                                         {.id = kLocalId, .chassis = chassis, .x = x, .y = y})),
+                                     1);
     return local_->constructed == 1 ? local_.get() : nullptr;
   }
   // The mine-touch reports waiting for the server: {mine, tank, 1, model code} each.
@@ -126,10 +128,6 @@ TEST_F(ArenaNeighboursTest, TheLocalTankReportsAnEnemysMineItTouchesOnce) {
   ASSERT_NE(remote, nullptr);
   CTank* local = MakeLocal(110.0f, 100.0f);
   ASSERT_NE(local, nullptr);
-  // The hull lifted off the floor: resting, its origin lies on the floor's plane, where the arena
-  // map's line test starts in solid ground.
-  local->position[2] += 2.0f;
-  local->PlaceParts();
 
   EXPECT_EQ(Touch(*remote, *mine), 1);
   EXPECT_TRUE(Touches().empty());
@@ -155,6 +153,44 @@ TEST_F(ArenaNeighboursTest, TheLocalTankReportsAnEnemysMineItTouchesOnce) {
   EXPECT_TRUE(Touches().empty());
 }
 
+// A local tank of any chassis resting on the floor reports the enemy's mine it touches, the light
+// one too, whose hull lies a hair below the floor: the line to the mine is measured from the
+// floor. A line through the post's raised cell still hides the mine.
+TEST_F(ArenaNeighboursTest, ATankRestingOnTheFloorReportsTheMineItTouches) {
+  struct Case {
+    std::uint32_t chassis;
+    float mineX;
+    std::size_t reports;
+  };
+  const Case cases[] = {
+      {0, 120.0f, 1},
+      {1, 120.0f, 1},
+      {2, 120.0f, 1},
+      {3, 120.0f, 1},
+      {4, 120.0f, 1},
+      // The tank at x = 110, the mine beyond the post's cell (x 288 to 304 at y = 100).
+      {0, 320.0f, 0},
+  };
+  std::uint32_t instance = 0x40;
+  for (const Case& c : cases) {
+    SCOPED_TRACE("chassis " + std::to_string(c.chassis) + ", mine at " + std::to_string(c.mineX));
+    CMine* mine = Lay(1, c.mineX, 100.0f, KIND_MINE_A | ++instance);
+    ASSERT_NE(mine, nullptr);
+    for (int frame = 0; frame < 20 && mine->Update() == 0; ++frame) {
+    }
+    CTank* local = MakeLocal(c.mineX < 200.0f ? 110.0f : 280.0f, 100.0f, c.chassis);
+    ASSERT_NE(local, nullptr);
+    for (int step = 0; step < 30; ++step) {
+      local->SimulatePhysics(0.02f);
+    }
+    local->PlaceParts();
+    ASSERT_EQ(local->airborne, 0u);
+    EXPECT_EQ(Touch(*local, *mine), 1);
+    EXPECT_EQ(Touches().size(), c.reports);
+    EXPECT_EQ(mine->IsTriggered(), c.reports == 1);
+  }
+}
+
 // The server names the objects: a mine bearing a tank's address is still no tank, and a tank
 // bearing a mine's is no mine. Shots and tanks pass them by their kind without taking one for the
 // other.
@@ -165,8 +201,6 @@ TEST_F(ArenaNeighboursTest, AnAddressOfAnotherKindMakesNoTankOrMine) {
   CTank* posing = Create({.id = kMineId, .x = 150, .y = 150});
   CTank* local = MakeLocal(110.0f, 100.0f);
   ASSERT_NE(local, nullptr);
-  local->position[2] += 2.0f;
-  local->PlaceParts();
   EXPECT_EQ(CTank::FromActor(mine->Actor()), nullptr);
   EXPECT_FALSE(IsTanksSmallBody(mine->Actor()));
   EXPECT_EQ(TankSweepFilter(mine->Actor(), static_cast<CMailbox*>(local)), R3X_SWEEP_IGNORE);

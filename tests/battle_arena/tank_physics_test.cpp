@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -244,6 +245,44 @@ TEST_F(TankContactTest, ATankDrivenIntoAnotherStopsAndPushes) {
   EXPECT_EQ(result, kTankContactRemoteTank);
   EXPECT_GT(other->momentum[0], 0.0f);
   EXPECT_LT(tank_->position[0], 162.0f - 4.0f);
+}
+
+// A contact that is there again at every check of the contact pose: the other tank closes in by
+// 0.3 units each time the mover asks for the neighbours, which it does once per move.
+CTank* gClosingTank = nullptr;
+int gNeighbourQueries = 0;
+
+MoverNeighbours ClosingNeighbours() {
+  ++gNeighbourQueries;
+  if (gClosingTank != nullptr) {
+    gClosingTank->position[0] -= 0.3f;
+    gClosingTank->PlaceParts();
+  }
+  return CollectTankNeighbours();
+}
+
+// Driven into a tank that keeps closing in, the tank meets it on its first move and then again at
+// every try's check of the contact pose; at the twelfth try it gives up: back at its start,
+// stopped, blocked, after 13 moves. A weak rebound keeps it heading for the other tank, so that
+// every check meets it.
+TEST_F(TankContactTest, APersistentContactGivesUpAtItsTwelfthTry) {
+  gClosingTank = Create({.id = kId + 1, .x = 162, .y = 150});
+  ASSERT_NE(gClosingTank, nullptr);
+  gClosingTank->position[2] += 1.4f;
+  gClosingTank->PlaceParts();
+  GameParamTable[PARAM_TANK_REBOUND_IMPULSE_FACTOR].SetConfirmed(
+      std::bit_cast<std::uint32_t>(0.1f));
+  mover_->neighbourSource = ClosingNeighbours;
+  gNeighbourQueries = 0;
+  tank_->momentum[0] = tank_->mass * 120.0f;
+  const float start[3] = {tank_->position[0], tank_->position[1], tank_->position[2]};
+  const std::int32_t result = tank_->SimulatePhysics(0.1f);
+  gClosingTank = nullptr;
+  EXPECT_EQ(result, kTankContactBlocked);
+  EXPECT_EQ(gNeighbourQueries, 13);
+  EXPECT_EQ(tank_->momentum[0], 0.0f);
+  EXPECT_EQ(tank_->position[0], start[0]);
+  EXPECT_EQ(tank_->position[1], start[1]);
 }
 
 // The own tank's sub-steps are bounded per frame, and a speed that is not a finite number counts

@@ -17,6 +17,9 @@
 //   mkdata loading-demo OUT                    the loading picture "load.bmp"
 //   mkdata equip-demo DIR                      "equip.wld" with the models and their pictures
 //   mkdata cockpit-demo DIR                    the cockpit's pictures of "game.r3x" into DIR
+//   mkdata depot DIR                           the second arena's world file "depot.wld", its
+//       pictures and palettes into DIR
+//   mkdata amp-depot OUT                       the second arena's height map
 #include <cctype>
 #include <cstdio>
 #include <exception>
@@ -34,6 +37,9 @@
 #include "tools/mkdata/demo_design.h"
 #include "tools/mkdata/demo_equipment.h"
 #include "tools/mkdata/demo_palette.h"
+#include "tools/mkdata/depot_map.h"
+#include "tools/mkdata/depot_pictures.h"
+#include "tools/mkdata/depot_world.h"
 #include "tools/mkdata/equipment_models.h"
 #include "tools/mkdata/file_bytes.h"
 #include "tools/mkdata/fuzz_seeds.h"
@@ -59,6 +65,8 @@ int PrintUsage() {
   std::fputs("       mkdata loading-demo OUT\n", stderr);
   std::fputs("       mkdata equip-demo DIR\n", stderr);
   std::fputs("       mkdata cockpit-demo DIR\n", stderr);
+  std::fputs("       mkdata depot DIR\n", stderr);
+  std::fputs("       mkdata amp-depot OUT\n", stderr);
   return 2;
 }
 
@@ -130,6 +138,20 @@ int RunPack(const std::vector<std::string>& args) {
   }
   mkdata::WriteFileBytes(out, mkdata::BuildPack(std::move(members), layout));
   return 0;
+}
+
+// The second arena's pack members: its world file, pictures and the demo's two palettes.
+void WriteDepot(const std::filesystem::path& folder) {
+  const std::string world = mkdata::MakeDepotWorld();
+  mkdata::WriteFileBytes((folder / "depot.wld").string(),
+                         std::vector<std::uint8_t>(world.begin(), world.end()));
+  for (const auto& [name, image] : mkdata::MakeDepotPictures()) {
+    mkdata::WriteFileBytes((folder / name).string(), mkdata::BuildBmp(image));
+  }
+  mkdata::WriteFileBytes((folder / "palette.bmp").string(),
+                         mkdata::BuildBmp(mkdata::MakeDemoPaletteImage()));
+  mkdata::WriteFileBytes((folder / "pal_Infr.bmp").string(),
+                         mkdata::BuildBmp(mkdata::MakeInfraRedPaletteImage()));
 }
 
 int RunPrecompiled(const std::vector<std::string>& args) {
@@ -204,6 +226,17 @@ int main(int argc, char** argv) {
         return PrintUsage();
       }
       mkdata::WriteFileBytes(args[0], mkdata::EncodeArenaMap(mkdata::BuildDemoArenaMap()));
+      return 0;
+    }
+    if (command == "depot" || command == "amp-depot") {
+      if (args.size() != 1) {
+        return PrintUsage();
+      }
+      if (command == "depot") {
+        WriteDepot(args[0]);
+      } else {
+        mkdata::WriteFileBytes(args[0], mkdata::EncodeArenaMap(mkdata::BuildDepotMap()));
+      }
       return 0;
     }
     if (command == "palettes-demo") {
