@@ -4,78 +4,110 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <mutex>
+#include <span>
 #include <string>
 
 namespace platform::gdi {
 namespace {
 
-constexpr char kDebianFontFolder[] = "/usr/share/fonts/truetype/dejavu/";
-constexpr char kFontFile[] = "DejaVuSans.ttf";
-// Pixels an em for a cell of a height: 13 for 16-pixel cells, the baseline then 13 rows down.
-FT_UInt PixelsPerEm(int cellHeight) {
-  return static_cast<FT_UInt>(std::max(1, cellHeight * 13 / kCellHeight));
-}
+// A font file and how a cell height sizes it.
+struct FontFile {
+  const char* debianFolder;
+  const char* name;
+  // Sized as the original system sizes a font by its cell height (ascent plus descent), which
+  // gives "Arial"'s widths; else 13 pixels an em for 16-pixel cells, the baseline 13 rows down.
+  bool cellSized;
+};
+constexpr FontFile kLiberationSans{"/usr/share/fonts/truetype/liberation/",
+                                   "LiberationSans-Regular.ttf", true};
+constexpr FontFile kDejaVuSans{"/usr/share/fonts/truetype/dejavu/", "DejaVuSans.ttf", false};
 
-std::string FontPath() {
+std::string FontPath(const FontFile& file) {
   const char* folder = std::getenv("ARENA_FONT_FOLDER");
-  std::string path = folder != nullptr ? folder : kDebianFontFolder;
+  std::string path = folder != nullptr ? folder : file.debianFolder;
   if (!path.empty() && path.back() != '/') {
     path += '/';
   }
-  return path + kFontFile;
+  return path + file.name;
 }
 
-// The face of the last path asked for; a failed path is reported once and not retried until
-// the path changes.
+bool SetCellHeight(FT_Face face, const FontFile& file, int cellHeight) {
+  if (!file.cellSized) {
+    return FT_Set_Pixel_Sizes(
+               face, 0, static_cast<FT_UInt>(std::max(1, cellHeight * 13 / kCellHeight))) == 0;
+  }
+  FT_Size_RequestRec request{};
+  request.type = FT_SIZE_REQUEST_TYPE_CELL;
+  request.height = static_cast<FT_Long>(std::max(1, cellHeight)) * 64;
+  return FT_Request_Size(face, &request) == 0;
+}
+
+// The faces of the paths asked for, opened once; a path that cannot be read is remembered as
+// such and not tried again.
 class FontCache {
  public:
-  ~FontCache() { Close(); }
+  ~FontCache() {
+    for (const auto& [path, face] : faces_) {
+      if (face != nullptr) {
+        FT_Done_Face(face);
+      }
+    }
+    if (library_ != nullptr) {
+      FT_Done_FreeType(library_);
+    }
+  }
 
   FT_Face FaceFor(const std::string& path) {
-    if (path == path_) {
-      return face_;
+    if (const auto found = faces_.find(path); found != faces_.end()) {
+      return found->second;
     }
-    Close();
-    path_ = path;
-    if (FT_Init_FreeType(&library_) != 0) {
+    if (library_ == nullptr && FT_Init_FreeType(&library_) != 0) {
       library_ = nullptr;
       std::fprintf(stderr, "text output: FreeType cannot start\n");
       return nullptr;
     }
-    if (FT_New_Face(library_, path.c_str(), 0, &face_) != 0 ||
-        FT_Set_Pixel_Sizes(face_, 0, PixelsPerEm(kCellHeight)) != 0) {
-      std::fprintf(stderr, "text output: cannot read the font %s; no text is drawn\n",
-                   path.c_str());
-      Close();
-      path_ = path;
+    FT_Face face = nullptr;
+    if (FT_New_Face(library_, path.c_str(), 0, &face) != 0) {
+      face = nullptr;
     }
-    return face_;
+    faces_.emplace(path, face);
+    return face;
   }
 
   std::mutex mutex;
 
  private:
-  void Close() {
-    if (face_ != nullptr) {
-      FT_Done_Face(face_);
-      face_ = nullptr;
-    }
-    if (library_ != nullptr) {
-      FT_Done_FreeType(library_);
-      library_ = nullptr;
-    }
-    path_.clear();
-  }
-
-  std::string path_;
   FT_Library library_ = nullptr;
-  FT_Face face_ = nullptr;
+  std::map<std::string, FT_Face> faces_;
 };
 
 FontCache gFonts;
+
+// The first readable file of the face's choices, sized for the cell height; null when none is.
+FT_Face OpenSized(FontFace wanted, int cellHeight) {
+  static constexpr FontFile kArialFiles[] = {kLiberationSans, kDejaVuSans};
+  static constexpr FontFile kDefaultFiles[] = {kDejaVuSans};
+  const std::span<const FontFile> files =
+      wanted == FontFace::kArial ? std::span<const FontFile>(kArialFiles) : kDefaultFiles;
+  for (const FontFile& file : files) {
+    const FT_Face face = gFonts.FaceFor(FontPath(file));
+    if (face != nullptr && SetCellHeight(face, file, cellHeight)) {
+      return face;
+    }
+  }
+  static std::string reported;
+  const std::string last = FontPath(files.back());
+  if (reported != last) {
+    reported = last;
+    std::fprintf(stderr, "text output: cannot read the font %s; no text is drawn\n", last.c_str());
+  }
+  return nullptr;
+}
 
 bool LoadMonoGlyph(FT_Face face, unsigned char character) {
   return FT_Load_Char(face, character, FT_LOAD_TARGET_MONO) == 0 &&
@@ -85,10 +117,18 @@ bool LoadMonoGlyph(FT_Face face, unsigned char character) {
 
 }  // namespace
 
-bool RenderText(std::string_view text, int cellHeight, TextMask& mask) {
+FontFace FontFaceNamed(std::string_view name) {
+  constexpr std::string_view kArial = "arial";
+  return std::equal(name.begin(), name.end(), kArial.begin(), kArial.end(),
+                    [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; })
+             ? FontFace::kArial
+             : FontFace::kDefault;
+}
+
+bool RenderText(std::string_view text, int cellHeight, FontFace wanted, TextMask& mask) {
   std::lock_guard lock(gFonts.mutex);
-  const FT_Face face = gFonts.FaceFor(FontPath());
-  if (face == nullptr || FT_Set_Pixel_Sizes(face, 0, PixelsPerEm(cellHeight)) != 0) {
+  const FT_Face face = OpenSized(wanted, cellHeight);
+  if (face == nullptr) {
     return false;
   }
   // Widths first, then the glyphs into a mask of the cells.
