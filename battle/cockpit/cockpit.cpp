@@ -115,6 +115,7 @@ void CCockpit::Invalidate() {
   }
   gauges_ = {true, true, true, true, true, true, true, true, true, true, true, true};
   pitchMarker_ = -1;
+  shieldBoxDue_ = true;
 }
 
 void CCockpit::DrawSlot(int index, int force) {
@@ -124,8 +125,21 @@ void CCockpit::DrawSlot(int index, int force) {
 }
 
 void CCockpit::Draw(const CockpitFrame& frame) {
+  // With DrawRadar: the radar display (slot 2) over its background (slot 1).
+  if (frame.gauges != nullptr) {
+    DrawScorePanel(*frame.gauges);
+  }
+  // With DrawStatusLine and DrawRosterAndLog: the status line and the message log or roster.
+  if (frame.weapons != nullptr) {
+    DrawWeaponsOrMap(frame.mapMode, *frame.weapons);
+  }
+  if (frame.gauges != nullptr) {
+    DrawPowerGauges(*frame.gauges);
+    DrawTargetInfo(*frame.gauges);
+  }
   // The rocket bar is drawn unforced: it stays up by being marked on every frame it shows.
-  if (CPanel* bar = slot(kSlotRocketBar); bar != nullptr && frame.rocketsOn) {
+  CPanel* bar = slot(kSlotRocketBar);
+  if (bar != nullptr && frame.rocketsOn) {
     bar->SetDirty();
     if (frame.rocketBarChanged) {
       UpdateRocketBar(*bar, rocketBarFullHeight_, frame.rocketFuel, frame.rocketFuelMaximum);

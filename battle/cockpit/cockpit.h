@@ -9,6 +9,8 @@
 #include <utility>
 
 #include "battle/cockpit/cockpit_slots.h"
+#include "battle/cockpit/gauge_values.h"
+#include "battle/cockpit/weapons_list.h"
 #include "battle/ui/panel.h"
 
 // The pack archive of the cockpit's pictures.
@@ -20,10 +22,29 @@ enum CockpitSlotIndex : int {
   kSlotRadarBackground = 1,
   kSlotRadar = 2,
   kSlotCrosshair = 3,
+  kSlotArmor = 4,
+  kSlotCrits = 5,
+  kSlotKills = 6,
+  kSlotDeaths = 7,
+  kSlotScore = 8,
+  kSlotWeapons = 12,
   kSlotCompass = 14,
   kSlotCompassPointer = 15,
+  kSlotPowerGauge = 16,
+  kSlotFlowSource = 17,
+  kSlotFlowGauge = 18,
+  kSlotThrottleSource = 19,
+  kSlotThrottleGauge = 20,
+  kSlotPitchStrip = 21,
   kSlotShieldBox = 22,
+  kSlotFrontShields = 23,
+  kSlotRearShields = 24,
+  kSlotArmorPicture = 25,
+  kSlotTurretPicture = 26,
   kSlotTargetBox = 27,
+  kSlotTargetFrontShield = 28,
+  kSlotTargetRearShield = 29,
+  kSlotTargetTank = 30,
   kSlotMessageBox = 31,
   kSlotReconLamp = 32,
   kSlotRocketBar = 36,
@@ -43,6 +64,12 @@ struct CockpitFrame {
   bool rocketBarChanged = false;
   float rocketFuel = 0.0f;
   float rocketFuelMaximum = 0.0f;
+  // The tank's values for the gauges; none leaves every gauge as it is.
+  const CockpitGaugeValues* gauges = nullptr;
+  // The weapons list; none leaves the weapons panel as it is.
+  const WeaponsListState* weapons = nullptr;
+  // The overview map instead of the weapons list (large layouts only).
+  bool mapMode = false;
 };
 
 struct CockpitDraw {
@@ -71,7 +98,17 @@ class CCockpit {
   void Free();
   // Every panel and gauge is drawn again on the next frame.
   void Invalidate();
+  // The frame's drawers, which change panel pixels and rectangles, then the panels' writes into
+  // the back buffer in their fixed order.
   void Draw(const CockpitFrame& frame);
+
+  // The gauges' drawers; each redraws what its dirty flag asks for and clears the flag (but
+  // the flow gauge's, which stays set once set).
+  void DrawScorePanel(const CockpitGaugeValues& values);
+  void DrawCompactScore(const CockpitGaugeValues& values);
+  void DrawPowerGauges(const CockpitGaugeValues& values);
+  void DrawTargetInfo(const CockpitGaugeValues& values);
+  void DrawWeaponsOrMap(bool mapMode, const WeaponsListState& weapons);
 
   // -1 hides the crosshair; else its frames' row (one a weapon kind), kept on the strip.
   void SetCrosshairFrame(int row);
@@ -92,6 +129,11 @@ class CCockpit {
 
  private:
   void DrawSlot(int index, int force);
+  // Parts of the score panel (cockpit_score_panel.cpp).
+  void DrawScoreBoxes(const CockpitGaugeValues& values);
+  void DrawShieldBox(const CockpitGaugeValues& values);
+  void DrawPitchStrip(float pitch);
+  void DrawThrottle(int throttle);
 
   std::array<std::unique_ptr<CPanel>, kCockpitSlotCount> slots_;
   CockpitLayout layout_ = CockpitLayout::kCockpitPicture;
@@ -99,4 +141,8 @@ class CCockpit {
   int rocketBarFullHeight_ = 0;
   GaugeFlags gauges_{};
   int pitchMarker_ = -1;
+  // The shield values the shield box shows.
+  int shownFrontShield_ = 0;
+  int shownRearShield_ = 0;
+  bool shieldBoxDue_ = false;
 };

@@ -7,6 +7,7 @@
 #include "battle/arena/arena_world.h"
 #include "battle/arena/player_input_poll.h"
 #include "battle/arena/player_tank.h"
+#include "battle/cockpit/own_tank_gauges.h"
 #include "battle/core/game_param_rows.h"
 #include "battle/core/game_params.h"
 #include "battle/effects/camera_image.h"
@@ -15,6 +16,7 @@
 #include "battle/main/game_session.h"
 #include "battle/main/object_kinds.h"
 #include "battle/screens/design_screen.h"
+#include "battle/screens/equipment_catalogue.h"
 #include "battle/screens/param_editor.h"
 #include "common/messages.h"
 #include "engine/r3x_core.h"
@@ -45,6 +47,9 @@ bool ApplyPalette(CPalettes& palettes) {
   return false;
 }
 
+// The loadout's records are the design screen's catalogue entries.
+const char* ModuleName(const void* record) { return static_cast<const ModuleEntry*>(record)->name; }
+
 // The 3D view, the cockpit, the palette step and the present.
 void DrawAndPresent(CGameSession& session) {
   if (session.noDrawUntil < gFrameTime) {
@@ -64,13 +69,19 @@ void DrawAndPresent(CGameSession& session) {
   session.CloseTimedPhase(kPhaseViewEnd);
   if (CPlayerTank* tank = session.ownTank; tank != nullptr) {
     const bool rocketsOn = tank->rocketThrust != 0;
+    TakeGaugeChanges(*tank, session.cockpit.gauges());
+    const CockpitGaugeValues gauges = ReadGaugeValues(*tank);
+    const WeaponsListState weapons = ReadWeaponsList(*tank, ModuleName);
     session.cockpit.Draw({.heading = tank->heading,
                           .reconLamp = 0,
                           .rocketsOn = rocketsOn,
                           .networkNotice = session.networkNoticeTime != 0,
                           .rocketBarChanged = tank->rocketBarDirty != 0,
                           .rocketFuel = tank->rocketFuel,
-                          .rocketFuelMaximum = GetGameParamFloat(PARAM_ROCKET_FUEL_MAX)});
+                          .rocketFuelMaximum = GetGameParamFloat(PARAM_ROCKET_FUEL_MAX),
+                          .gauges = &gauges,
+                          .weapons = &weapons,
+                          .mapMode = tank->gridMapShown != 0});
     if (rocketsOn) {
       tank->rocketBarDirty = 0;
     }
