@@ -120,10 +120,10 @@ TEST(GdiFontTest, CentredAndRightAlignedTextEndsAroundTheReferencePoint) {
   }
 }
 
-// The width of a text in a 14-pixel font of a face; -1 when it cannot be measured.
-int MeasureFace(const char* face, const char* text) {
+// The width of a text in a font of a face; -1 when it cannot be measured.
+int MeasureFace(const char* face, const char* text, int height = 14) {
   test_support::DibSectionDc surface(kWidth, -kHeight);
-  const HFONT font = CreateFontA(14, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, face);
+  const HFONT font = CreateFontA(height, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, face);
   const HGDIOBJ stock = SelectObject(surface.Dc(), font);
   SIZE size{};
   const BOOL measured = GetTextExtentPoint32A(surface.Dc(), text, std::strlen(text), &size);
@@ -182,6 +182,20 @@ TEST(GdiFontTest, ArialIsDrawnInLiberationSansAndFallsBackToDejaVuSans) {
         EXPECT_NE(arial, other);
       }
     }
+  }
+}
+
+// The glyphs drawn at one height are kept for that height only: a face used at two heights
+// measures each as it did first.
+TEST(GdiFontTest, EachHeightOfAFaceKeepsItsOwnGlyphs) {
+  const char* text = "Range 420 Bounty 900";
+  for (const char* face : {"Arial", "Smallf"}) {
+    const int tall = MeasureFace(face, text, 14);
+    const int small = MeasureFace(face, text, 10);
+    ASSERT_GT(small, 0) << face;
+    EXPECT_LT(small, tall) << face;
+    EXPECT_EQ(MeasureFace(face, text, 14), tall) << face;
+    EXPECT_EQ(MeasureFace(face, text, 10), small) << face;
   }
 }
 
