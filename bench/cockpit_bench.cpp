@@ -101,6 +101,23 @@ void BM_DrawCockpitUnchanged(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawCockpitUnchanged)->Unit(benchmark::kMicrosecond);
 
+// The floor under the unchanged frame: as many frame writes as it makes (the radar, crosshair,
+// compass and pointer, and the sixteen boxes of the cockpit picture), each of one pixel. The
+// write lock hands out a whole-screen window, and its unlock looks through all of it for the
+// pixels written, whatever their number.
+void BM_DrawCockpitWriteFloor(benchmark::State& state) {
+  CCockpit& cockpit = Scene().cockpit;
+  const CPanel& picture = *cockpit.slot(kSlotCockpitPicture);
+  const RECT pixel{0, 0, 1, 1};
+  constexpr int kWrites = 4 + 16;
+  for (auto _ : state) {
+    for (int i = 0; i < kWrites; ++i) {
+      r3xGlideDrawImage(gGlideContext, picture.image(), 0, 264, &pixel);
+    }
+  }
+}
+BENCHMARK(BM_DrawCockpitWriteFloor)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();
