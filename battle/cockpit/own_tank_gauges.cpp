@@ -125,6 +125,7 @@ WeaponsListState ReadWeaponsList(const CPlayerTank& tank, ModuleNamer moduleName
   state.mineSweeper = module(kMineSweeperModule, tank.stocks[kMineSweepStock]);
   state.satelliteCamera = module(kSatelliteCameraModule);
   state.satelliteViewOn = tank.satelliteView != 0;
+  // With the satellite camera: the camera number of the followed defense object.
   state.rockets = module(kRocketsModule, tank.stocks[kRocketStock]);
   state.turboBoost = module(kTurboModule, tank.stocks[kTurboStock]);
   state.dampener = module(kDampenerModule);
