@@ -13,6 +13,9 @@ constexpr int kArmorFrames = 5;
 constexpr int kCritsRows = 5;
 constexpr int kSwivelColumns = 12;
 constexpr int kShieldLevels = 5;
+// Two characters a team.
+constexpr std::string_view kTeamColours = "\aa\ab\ac\ad";
+constexpr int kTeams = 4;
 
 }  // namespace
 
@@ -101,6 +104,13 @@ std::pair<int, int> FlowColumns(int flow, int width) {
     return {middle - lit, middle + 1};
   }
   return {middle, middle + 1};
+}
+
+std::string_view TeamColourCode(int team) {
+  if (team < 0 || team >= kTeams) {
+    return {};
+  }
+  return kTeamColours.substr(static_cast<std::size_t>(team) * 2, 2);
 }
 
 std::string FormatTargetFigures(int range, int bounty) {

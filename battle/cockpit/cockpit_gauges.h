@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <utility>
 
 class CPanel;
@@ -28,6 +29,9 @@ std::pair<int, int> PitchBarRows(int position, int height);
 int PowerWindowLeft(float power, int maximum, int width);
 // The flow gauge's lit columns [first, last) of a gauge `width` columns wide.
 std::pair<int, int> FlowColumns(int flow, int width);
+// The colour code of a team 0 to 3 ("\aa" red, "\ab" green, "\ac" blue, "\ad" grey); none for
+// another team, whose code the original read from past the codes.
+std::string_view TeamColourCode(int team);
 // The target's range and bounty as the target box shows them.
 std::string FormatTargetFigures(int range, int bounty);
 // Shrinks the rocket bar toward its bottom edge with the fuel left; a maximum of 0 or less, or no

@@ -1,7 +1,6 @@
 // The power and flow gauges, the target box and the weapons-or-map panel.
 #include <cstdio>
 #include <string>
-#include <string_view>
 
 #include "battle/arena/arena_view.h"
 #include "battle/cockpit/cockpit.h"
@@ -12,19 +11,8 @@
 
 namespace {
 
-// Two characters a team, as the team colours are coded.
-constexpr std::string_view kTeamColours = "\aa\ab\ac\ad";
-constexpr int kTeams = 4;
 // The target's figures start this far down the large box.
 constexpr int kTargetFiguresTop = 44;
-
-// The team's colour code; none for a team outside the four.
-std::string_view TeamColour(int team) {
-  if (team < 0 || team >= kTeams) {
-    return {};
-  }
-  return kTeamColours.substr(static_cast<std::size_t>(team) * 2, 2);
-}
 
 // Shows the target's turret-shield frame for a level above 0 and copies it into the box.
 void CopyShieldFrame(CPanel* shield, int level, CPanel* box) {
@@ -97,7 +85,7 @@ void CCockpit::DrawTargetInfo(const CockpitGaugeValues& values) {
     return;
   }
   const CockpitTargetTank& target = *values.targetTank;
-  std::string text(TeamColour(target.team));
+  std::string text(TeamColourCode(target.team));
   if (layout_ == CockpitLayout::kSmall) {
     if (!text.empty()) {
       text += target.name;

@@ -112,6 +112,17 @@ TEST(CockpitGaugesTest, PowerWindowOfTheTwoWidthStrip) {
   }
 }
 
+TEST(CockpitGaugesTest, TeamColourCodesOfTheFourTeamsOnly) {
+  struct Case {
+    int team;
+    std::string_view code;
+  };
+  for (const Case c : {Case{0, "\aa"}, Case{1, "\ab"}, Case{2, "\ac"}, Case{3, "\ad"}, Case{4, ""},
+                       Case{-1, ""}, Case{1000, ""}}) {
+    EXPECT_EQ(TeamColourCode(c.team), c.code) << c.team;
+  }
+}
+
 TEST(CockpitGaugesTest, TargetFiguresShortenTheBountyLabelAboveFiveDigits) {
   EXPECT_EQ(FormatTargetFigures(120, 99999), "\afRange 120\nBounty 99999");
   EXPECT_EQ(FormatTargetFigures(120, 100000), "\afRange 120\nBnty 100000");
