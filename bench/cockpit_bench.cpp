@@ -1,6 +1,7 @@
-// The cockpit's per-frame draw over the demo palette on the software board: a frame in which
-// every panel changed (after an invalidate) and a frame in which nothing did (only the panels
-// drawn on every frame are written). Goals: under 0.2 ms and under 0.02 ms.
+// The cockpit's per-frame draw over the demo palette on the software board, its gauges showing a
+// tank in a fight: a frame in which every panel changed (after an invalidate, each gauge drawn
+// again) and a frame in which nothing did (only the panels drawn on every frame are written).
+// Goals: under 0.2 ms and under 0.02 ms.
 #include <benchmark/benchmark.h>
 
 #include "battle/arena/arena_view.h"
@@ -25,6 +26,43 @@ struct CockpitScene {
   CCockpit cockpit;
 };
 
+CockpitGaugeValues FightingGauges() {
+  CockpitGaugeValues gauges;
+  gauges.kills = 7;
+  gauges.deaths = 2;
+  gauges.score = 1250;
+  gauges.armor = 72;
+  gauges.armorMaximum = 100;
+  gauges.crits = 35;
+  gauges.critsMaximum = 100;
+  gauges.frontShield = 60;
+  gauges.rearShield = 40;
+  gauges.shieldMaximum = 100;
+  gauges.shieldLevels = 0x32;
+  gauges.power = 68.0f;
+  gauges.powerMaximum = 100;
+  gauges.flow = 35;
+  gauges.throttle = 60;
+  gauges.targetId = 0x2001;
+  gauges.targetRange = 420;
+  gauges.targetTank = CockpitTargetTank{"Vandal", 0, 0x42, 900};
+  return gauges;
+}
+
+WeaponsListState FightingWeapons() {
+  WeaponsListState weapons;
+  weapons.cannon = {"Cannon"};
+  weapons.cannonSelected = true;
+  weapons.shells = {{{"Frag Shells", 10}, {"HEAT Shells", 6}, {"AP Shells", 4}}};
+  weapons.selectedShell = 1;
+  weapons.energyWeapons[1] = {"Mark II Laser"};
+  weapons.missiles[1] = {"Guided Missile", 4};
+  weapons.reservePower = {"Reserve Power", 1};
+  weapons.reservePowerTotal = 2;
+  weapons.cloak = {"Cloak"};
+  return weapons;
+}
+
 CockpitScene& Scene() {
   static CockpitScene scene;
   return scene;
@@ -32,10 +70,18 @@ CockpitScene& Scene() {
 
 void BM_DrawCockpitAllChanged(benchmark::State& state) {
   CCockpit& cockpit = Scene().cockpit;
+  CockpitGaugeValues gauges = FightingGauges();
+  const WeaponsListState weapons = FightingWeapons();
   float heading = 0.0f;
   for (auto _ : state) {
     cockpit.Invalidate();
-    cockpit.Draw({.heading = heading, .reconLamp = 1, .rocketsOn = true});
+    gauges.turretSwivel = heading;
+    gauges.turretPitch = heading * 0.1f;
+    cockpit.Draw({.heading = heading,
+                  .reconLamp = 1,
+                  .rocketsOn = true,
+                  .gauges = &gauges,
+                  .weapons = &weapons});
     heading += 1.0f;
   }
 }
@@ -43,13 +89,34 @@ BENCHMARK(BM_DrawCockpitAllChanged)->Unit(benchmark::kMicrosecond);
 
 void BM_DrawCockpitUnchanged(benchmark::State& state) {
   CCockpit& cockpit = Scene().cockpit;
-  cockpit.Draw({});
-  cockpit.Draw({});
+  const CockpitGaugeValues gauges = FightingGauges();
+  const WeaponsListState weapons = FightingWeapons();
+  const CockpitFrame frame{.gauges = &gauges, .weapons = &weapons};
+  cockpit.Invalidate();
+  cockpit.Draw(frame);
+  cockpit.Draw(frame);
   for (auto _ : state) {
-    cockpit.Draw({});
+    cockpit.Draw(frame);
   }
 }
 BENCHMARK(BM_DrawCockpitUnchanged)->Unit(benchmark::kMicrosecond);
+
+// The floor under the unchanged frame: as many frame writes as it makes (the radar, crosshair,
+// compass and pointer, and the sixteen boxes of the cockpit picture), each of one pixel. The
+// write lock hands out a whole-screen window, and its unlock looks through all of it for the
+// pixels written, whatever their number.
+void BM_DrawCockpitWriteFloor(benchmark::State& state) {
+  CCockpit& cockpit = Scene().cockpit;
+  const CPanel& picture = *cockpit.slot(kSlotCockpitPicture);
+  const RECT pixel{0, 0, 1, 1};
+  constexpr int kWrites = 4 + 16;
+  for (auto _ : state) {
+    for (int i = 0; i < kWrites; ++i) {
+      r3xGlideDrawImage(gGlideContext, picture.image(), 0, 264, &pixel);
+    }
+  }
+}
+BENCHMARK(BM_DrawCockpitWriteFloor)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -8,7 +8,7 @@ packages=(
   zlib1g-dev
   libsdl2-dev
   bison
-  libfreetype-dev fonts-dejavu-core
+  libfreetype-dev fonts-dejavu-core fonts-liberation
 )
 
 missing=()

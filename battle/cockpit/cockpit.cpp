@@ -122,6 +122,7 @@ void CCockpit::Invalidate() {
   }
   gauges_ = {true, true, true, true, true, true, true, true, true, true, true, true};
   pitchMarker_ = -1;
+  shieldBoxDue_ = true;
 }
 
 void CCockpit::DrawSlot(int index, int force) {
@@ -140,13 +141,24 @@ void CCockpit::Draw(const CockpitFrame& frame) {
     }
     reconLamp = frame.tank->reconRelation;
   }
+  if (frame.gauges != nullptr) {
+    DrawScorePanel(*frame.gauges);
+  }
   if (frame.statusLine != nullptr) {
     DrawStatusLine(*frame.statusLine);
   }
   gauges_.log = gauges_.log || frame.logDirty;
   DrawRosterAndLog(frame.frameTime, frame.rosterUntil, frame.rosterPage);
+  if (frame.weapons != nullptr) {
+    DrawWeaponsOrMap(frame.mapMode, *frame.weapons, frame.tank);
+  }
+  if (frame.gauges != nullptr) {
+    DrawPowerGauges(*frame.gauges);
+    DrawTargetInfo(*frame.gauges);
+  }
   // The rocket bar is drawn unforced: it stays up by being marked on every frame it shows.
-  if (CPanel* bar = slot(kSlotRocketBar); bar != nullptr && frame.rocketsOn) {
+  CPanel* bar = slot(kSlotRocketBar);
+  if (bar != nullptr && frame.rocketsOn) {
     bar->SetDirty();
     if (frame.rocketBarChanged) {
       UpdateRocketBar(*bar, rocketBarFullHeight_, frame.rocketFuel, frame.rocketFuelMaximum);

@@ -10,10 +10,12 @@
 #include <utility>
 
 #include "battle/cockpit/cockpit_slots.h"
+#include "battle/cockpit/gauge_values.h"
 #include "battle/cockpit/message_log.h"
 #include "battle/cockpit/radar.h"
 #include "battle/cockpit/roster.h"
 #include "battle/cockpit/status_line.h"
+#include "battle/cockpit/weapons_list.h"
 #include "battle/ui/panel.h"
 
 // The pack archive of the cockpit's pictures.
@@ -25,13 +27,33 @@ enum CockpitSlotIndex : int {
   kSlotRadarBackground = 1,
   kSlotRadar = 2,
   kSlotCrosshair = 3,
+  kSlotArmor = 4,
+  kSlotCrits = 5,
+  kSlotKills = 6,
+  kSlotDeaths = 7,
+  kSlotScore = 8,
   kSlotStatusLine = 9,
   kSlotRoundTrip = 10,
   kSlotLog = 11,
+  kSlotWeapons = 12,
+  kSlotMapGrid = 13,
   kSlotCompass = 14,
   kSlotCompassPointer = 15,
+  kSlotPowerGauge = 16,
+  kSlotFlowSource = 17,
+  kSlotFlowGauge = 18,
+  kSlotThrottleSource = 19,
+  kSlotThrottleGauge = 20,
+  kSlotPitchStrip = 21,
   kSlotShieldBox = 22,
+  kSlotFrontShields = 23,
+  kSlotRearShields = 24,
+  kSlotArmorPicture = 25,
+  kSlotTurretPicture = 26,
   kSlotTargetBox = 27,
+  kSlotTargetFrontShield = 28,
+  kSlotTargetRearShield = 29,
+  kSlotTargetTank = 30,
   kSlotMessageBox = 31,
   kSlotReconLamp = 32,
   kSlotRocketBar = 36,
@@ -62,6 +84,12 @@ struct CockpitFrame {
   int rosterPage = 0;
   // The player's tank: the radar shows its surroundings and sets its flags and target.
   CPlayerTank* tank = nullptr;
+  // The tank's values for the gauges; none leaves every gauge as it is.
+  const CockpitGaugeValues* gauges = nullptr;
+  // The weapons list; none leaves the weapons panel as it is.
+  const WeaponsListState* weapons = nullptr;
+  // The overview map instead of the weapons list (large layouts only).
+  bool mapMode = false;
 };
 
 struct CockpitDraw {
@@ -90,7 +118,18 @@ class CCockpit {
   void Free();
   // Every panel and gauge is drawn again on the next frame.
   void Invalidate();
+  // The frame's drawers, which change panel pixels and rectangles, then the panels' writes into
+  // the back buffer in their fixed order.
   void Draw(const CockpitFrame& frame);
+
+  // The gauges' drawers; each redraws what its dirty flag asks for and clears the flag (but
+  // the flow gauge's, which stays set once set).
+  void DrawScorePanel(const CockpitGaugeValues& values);
+  void DrawCompactScore(const CockpitGaugeValues& values);
+  void DrawPowerGauges(const CockpitGaugeValues& values);
+  void DrawTargetInfo(const CockpitGaugeValues& values);
+  // The map mode needs the tank whose surroundings the map shows.
+  void DrawWeaponsOrMap(bool mapMode, const WeaponsListState& weapons, const CPlayerTank* tank);
 
   // -1 hides the crosshair; else its frames' row (one a weapon kind), kept on the strip.
   void SetCrosshairFrame(int row);
@@ -127,6 +166,11 @@ class CCockpit {
 
  private:
   void DrawSlot(int index, int force);
+  // Parts of the score panel (cockpit_score_panel.cpp).
+  void DrawScoreBoxes(const CockpitGaugeValues& values);
+  void DrawShieldBox(const CockpitGaugeValues& values);
+  void DrawPitchStrip(float pitch);
+  void DrawThrottle(int throttle);
 
   std::array<std::unique_ptr<CPanel>, kCockpitSlotCount> slots_;
   CockpitLayout layout_ = CockpitLayout::kCockpitPicture;
@@ -140,4 +184,8 @@ class CCockpit {
   CTimingMeans timingMeans_;
   // The round-trip time the box shows; -1 until it shows one.
   std::int64_t shownRoundTrip_ = -1;
+  // The shield values the shield box shows.
+  int shownFrontShield_ = 0;
+  int shownRearShield_ = 0;
+  bool shieldBoxDue_ = false;
 };

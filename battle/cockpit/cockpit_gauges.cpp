@@ -13,6 +13,9 @@ constexpr int kArmorFrames = 5;
 constexpr int kCritsRows = 5;
 constexpr int kSwivelColumns = 12;
 constexpr int kShieldLevels = 5;
+// Two characters a team.
+constexpr std::string_view kTeamColours = "\aa\ab\ac\ad";
+constexpr int kTeams = 4;
 
 }  // namespace
 
@@ -59,6 +62,35 @@ std::pair<int, int> ThrottleRows(int throttle, int height) {
   return {first, last};
 }
 
+int PitchPosition(float pitch, int height) {
+  float scaled = pitch * -0.011111111f * static_cast<float>(height);
+  if (std::isnan(scaled)) {
+    scaled = 0.0f;
+  }
+  // Far outside the strip the float would not fit an int.
+  const float reach = 4.0f * static_cast<float>(height);
+  const int marker = static_cast<int>(std::clamp(scaled, -reach, reach));
+  return std::clamp((marker + height) / 2, 0, height);
+}
+
+std::pair<int, int> PitchBarRows(int position, int height) {
+  const int middle = height / 2;
+  if (position > middle) {
+    return {middle - 1, position};
+  }
+  return {position, middle + 1};
+}
+
+int PowerWindowLeft(float power, int maximum, int width) {
+  // The original divided by the battery size as it was: 0 gave no defined window.
+  if (maximum <= 0) {
+    return width;
+  }
+  const float share = power / static_cast<float>(maximum);
+  const float shown = std::isnan(share) ? 0.0f : std::clamp(share, 0.0f, 1.0f);
+  return width - static_cast<int>(shown * static_cast<float>(width));
+}
+
 std::pair<int, int> FlowColumns(int flow, int width) {
   const int middle = width / 2;
   int lit = std::min(std::abs(flow), 100) * middle / 100;
@@ -72,6 +104,13 @@ std::pair<int, int> FlowColumns(int flow, int width) {
     return {middle - lit, middle + 1};
   }
   return {middle, middle + 1};
+}
+
+std::string_view TeamColourCode(int team) {
+  if (team < 0 || team >= kTeams) {
+    return {};
+  }
+  return kTeamColours.substr(static_cast<std::size_t>(team) * 2, 2);
 }
 
 std::string FormatTargetFigures(int range, int bounty) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <utility>
 
 class CPanel;
@@ -18,8 +19,19 @@ int ShieldFrame(int level);
 // The throttle gauge's lit rows [first, last) of a gauge `height` rows high: up from the middle
 // forwards, down backwards, a two-row mark at 0.
 std::pair<int, int> ThrottleRows(int throttle, int height);
+// The pitch strip's marker row for a turret pitch (degrees, up positive) on a strip `height`
+// rows high: the middle at 0, kept on the strip.
+int PitchPosition(float pitch, int height);
+// The rows [first, last) of the pitch strip's bar between the middle and the marker.
+std::pair<int, int> PitchBarRows(int position, int height);
+// The power gauge's window left edge on its two-width strip: 0 at full power, `width` at none;
+// kept on the strip, and none without a battery.
+int PowerWindowLeft(float power, int maximum, int width);
 // The flow gauge's lit columns [first, last) of a gauge `width` columns wide.
 std::pair<int, int> FlowColumns(int flow, int width);
+// The colour code of a team 0 to 3 ("\aa" red, "\ab" green, "\ac" blue, "\ad" grey); none for
+// another team, whose code the original read from past the codes.
+std::string_view TeamColourCode(int team);
 // The target's range and bounty as the target box shows them.
 std::string FormatTargetFigures(int range, int bounty);
 // Shrinks the rocket bar toward its bottom edge with the fuel left; a maximum of 0 or less, or no

@@ -8,6 +8,7 @@
 #include "battle/arena/player_input_poll.h"
 #include "battle/arena/player_tank.h"
 #include "battle/cockpit/message_box.h"
+#include "battle/cockpit/own_tank_gauges.h"
 #include "battle/core/game_param_rows.h"
 #include "battle/core/game_params.h"
 #include "battle/effects/camera_image.h"
@@ -17,6 +18,7 @@
 #include "battle/main/object_kinds.h"
 #include "battle/main/own_cockpit_frame.h"
 #include "battle/screens/design_screen.h"
+#include "battle/screens/equipment_catalogue.h"
 #include "battle/screens/param_editor.h"
 #include "common/messages.h"
 #include "engine/r3x_core.h"
@@ -47,6 +49,9 @@ bool ApplyPalette(CPalettes& palettes) {
   return false;
 }
 
+// The loadout's records are the design screen's catalogue entries.
+const char* ModuleName(const void* record) { return static_cast<const ModuleEntry*>(record)->name; }
+
 // The 3D view, the cockpit, the palette step and the present.
 void DrawAndPresent(CGameSession& session) {
   if (session.noDrawUntil < gFrameTime) {
@@ -67,6 +72,9 @@ void DrawAndPresent(CGameSession& session) {
   if (CPlayerTank* tank = session.ownTank; tank != nullptr) {
     const bool rocketsOn = tank->rocketThrust != 0;
     StatusLineState status = ReadStatusLine(*tank, session);
+    TakeGaugeChanges(*tank, session.cockpit.gauges());
+    const CockpitGaugeValues gauges = ReadGaugeValues(*tank);
+    const WeaponsListState weapons = ReadWeaponsList(*tank, ModuleName);
     session.cockpit.Draw({.heading = tank->heading,
                           .rocketsOn = rocketsOn,
                           .networkNotice = session.networkNoticeTime != 0,
@@ -78,7 +86,10 @@ void DrawAndPresent(CGameSession& session) {
                           .logDirty = tank->rosterDirty != 0,
                           .rosterUntil = tank->rosterShownUntil,
                           .rosterPage = tank->rosterPresses,
-                          .tank = tank});
+                          .tank = tank,
+                          .gauges = &gauges,
+                          .weapons = &weapons,
+                          .mapMode = tank->gridMapShown != 0});
     ReturnStatusLine(*tank, status);
     tank->rosterDirty = 0;
     if (rocketsOn) {

@@ -81,9 +81,10 @@ HBITMAP CreateDIBSection(HDC /*dc*/, const BITMAPINFO* info, UINT usage, void** 
 HFONT CreateFontA(int height, int /*width*/, int /*escapement*/, int /*orientation*/,
                   int /*weight*/, DWORD /*italic*/, DWORD /*underline*/, DWORD /*strikeOut*/,
                   DWORD /*charSet*/, DWORD /*outputPrecision*/, DWORD /*clipPrecision*/,
-                  DWORD /*quality*/, DWORD /*pitchAndFamily*/, LPCSTR /*face*/) {
+                  DWORD /*quality*/, DWORD /*pitchAndFamily*/, LPCSTR face) {
   auto font = std::make_shared<Font>();
   font->height = height == 0 ? platform::gdi::kCellHeight : std::min(std::abs(height), kMaxSide);
+  font->face = platform::gdi::FontFaceNamed(face != nullptr ? face : "");
   return platform::IssueHandle(std::move(font));
 }
 
@@ -105,6 +106,7 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
     const HGDIOBJ previous = context->fontHandle;
     context->fontHandle = object;
     context->fontHeight = font->height;
+    context->fontFace = font->face;
     return previous;
   }
   std::shared_ptr<Bitmap> bitmap = platform::HandleAs<Bitmap>(object);

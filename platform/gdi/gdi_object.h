@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/pixel16.h"
+#include "platform/gdi/font_face.h"
 #include "platform/gdi/gdi_types.h"
 #include "platform/kernel/handle.h"
 
@@ -54,12 +55,13 @@ struct Bitmap : KernelObject {
   }
 };
 
-// A font made by CreateFontA: every face is drawn in the DCs' one font, at the font's height.
+// A font made by CreateFontA: "Arial" or the default face, at the font's height.
 struct Font : KernelObject {
   bool ClosedByCloseHandle() const override { return false; }
 
   // Pixel rows of a text line's cells.
   int height = 0;
+  FontFace face = FontFace::kDefault;
 };
 
 struct DeviceContext : KernelObject {
@@ -75,6 +77,7 @@ struct DeviceContext : KernelObject {
   // The selected font: the stock font (16-pixel cells) until another is selected.
   HGDIOBJ fontHandle = nullptr;
   int fontHeight = 16;
+  FontFace fontFace = FontFace::kDefault;
 };
 
 }  // namespace platform::gdi

@@ -39,7 +39,8 @@ BOOL ExtTextOutA(HDC dc, int x, int y, UINT options, const RECT* rectangle, LPCS
     return FALSE;
   }
   platform::gdi::TextMask mask;
-  if (!platform::gdi::RenderText(std::string_view(text, count), context->fontHeight, mask)) {
+  if (!platform::gdi::RenderText(std::string_view(text, count), context->fontHeight,
+                                 context->fontFace, mask)) {
     SetLastError(ERROR_FILE_NOT_FOUND);
     return FALSE;
   }
@@ -100,7 +101,7 @@ BOOL GetTextExtentPoint32A(HDC dc, LPCSTR text, int count, SIZE* size) {
   }
   platform::gdi::TextMask mask;
   if (!platform::gdi::RenderText(std::string_view(text, static_cast<std::size_t>(count)),
-                                 context->fontHeight, mask)) {
+                                 context->fontHeight, context->fontFace, mask)) {
     SetLastError(ERROR_FILE_NOT_FOUND);
     return FALSE;
   }

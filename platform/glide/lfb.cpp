@@ -22,6 +22,46 @@ std::uint16_t To555(std::uint16_t pixel565) {
   return static_cast<std::uint16_t>(((pixel565 >> 1) & 0x7FE0) | (pixel565 & 0x1F));
 }
 
+// An RGB555 (or ARGB1555) pixel as the board's RGB565, as widening to 8 bits a channel and
+// packing again gives it: green's top bit becomes its new low bit. For a pixel or a block.
+template <class T>
+constexpr T To565(T pixel555) {
+  return ((pixel555 & 0x7FE0) << 1) | ((pixel555 >> 4) & 0x20) | (pixel555 & 0x1F);
+}
+static_assert([] {
+  for (std::uint32_t pixel = 0; pixel < 0x10000; ++pixel) {
+    if (To565(pixel) != arena::Pack565(arena::Widen555(pixel))) {
+      return false;
+    }
+  }
+  return true;
+}());
+
+// Eight pixels a step, in the baseline instruction set's vectors.
+using PixelBlock = std::uint16_t __attribute__((vector_size(16)));
+constexpr int kBlockPixels = 8;
+
+// Writes the window's pixels [0, count) into the frame as RGB565 but those with (pixel & mask)
+// == kept, which leave the frame's.
+void CopyConverted(const std::uint16_t* written, std::uint16_t* frame, int count,
+                   std::uint16_t mask, std::uint16_t kept) {
+  int x = 0;
+  for (; x + kBlockPixels <= count; x += kBlockPixels) {
+    PixelBlock in;
+    PixelBlock out;
+    std::memcpy(&in, written + x, sizeof in);
+    std::memcpy(&out, frame + x, sizeof out);
+    const PixelBlock keep = (in & mask) == kept;
+    out = (out & keep) | (To565(in) & ~keep);
+    std::memcpy(frame + x, &out, sizeof out);
+  }
+  for (; x < count; ++x) {
+    const std::uint16_t pixel = written[x];
+    frame[x] =
+        (pixel & mask) == kept ? frame[x] : static_cast<std::uint16_t>(To565<unsigned>(pixel));
+  }
+}
+
 // A window content that unlock would pass on without effect, so that only written pixels count:
 // a transparent 1555 pixel under alpha blending, the key under chroma keying; otherwise the back
 // buffer itself, kept to compare against. A window of the same uniform content as the last lock's
@@ -74,6 +114,12 @@ class WrittenPixelPass {
     // writes its panels. The pixels equal to the key are then exactly those unwritten or keyed.
     keyedCopy_ = lock.windowFilled && lock.writeMode == GR_LFBWRITEMODE_555 && keyed_ &&
                  arena::Widen555(lock.fill) == key_ && setup_.blendReplace;
+    // An ARGB1555 window cleared to 0 under source-alpha blending: how the game writes its
+    // pictures. The alpha bit weighs the pixel 256 or 0, so the blend keeps the pixel or the
+    // frame exactly.
+    alphaCopy_ = lock.windowFilled && lock.fill == 0 && lock.writeMode == GR_LFBWRITEMODE_1555 &&
+                 alphaFromPixel_ && !keyed_ && state.blendSrc == GR_BLEND_SRC_ALPHA &&
+                 state.blendDst == GR_BLEND_ONE_MINUS_SRC_ALPHA;
   }
 
   const DrawSetup& Setup() const { return setup_; }
@@ -87,13 +133,11 @@ class WrittenPixelPass {
     const std::uint16_t* written = lock_.window.data() + rowStart;
     std::uint16_t* frame = setup_.colour + rowStart;
     if (keyedCopy_) {
-      // Without branches, so that the loop runs several pixels a step.
-      const std::uint16_t key = lock_.fill;
-      for (int x = first; x < last; ++x) {
-        const std::uint16_t pixel = written[x];
-        const auto converted = static_cast<std::uint16_t>(arena::Pack565(arena::Widen555(pixel)));
-        frame[x] = (pixel & 0x7FFF) == key ? frame[x] : converted;
-      }
+      CopyConverted(written + first, frame + first, last - first, 0x7FFF, lock_.fill);
+      return;
+    }
+    if (alphaCopy_) {
+      CopyConverted(written + first, frame + first, last - first, 0x8000, 0);
       return;
     }
     for (int x = first; x < last; ++x) {
@@ -122,6 +166,7 @@ class WrittenPixelPass {
   bool keyed_;
   std::uint32_t key_;
   bool keyedCopy_;
+  bool alphaCopy_;
 };
 
 // The pixels [first, last) of a window row from the first to the last one that is not the fill;

@@ -1,6 +1,7 @@
 // The cockpit over the demo arena drawn through the software board, compared with reference
 // pictures (ARENA_UPDATE_REFERENCES=1 rewrites them): the cockpit picture, the separate boxes
-// and the small screen, each with a line of HUD text in its status line.
+// and the small screen, each with a line of HUD text in its status line; the cockpit picture
+// with every gauge showing a tank in a fight, and its weapons list.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -50,6 +51,62 @@ class CockpitFrames : public ::testing::Test {
         std::string(ARENA_COCKPIT_REFERENCE_DIR) + "/" + name + ".png", 0, 0, width, height);
   }
 
+  // The cockpit picture over the demo arena with the gauges of a tank in a fight.
+  void DrawFightingCockpit() {
+    scene_.Place(test_support::kArenaPlacements[0], 640, 264);
+    EXPECT_EQ(scene_.DrawFrame(), 0);
+    CreateHudFont(14);
+    cockpit_.Build(CockpitLayout::kCockpitPicture, 640, 480, ARENA_DEMO_GAME);
+    cockpit_.Invalidate();
+    cockpit_.SetCrosshairFrame(1);
+    cockpit_.SetCrosshairReady(1);
+    CockpitGaugeValues gauges;
+    gauges.kills = 7;
+    gauges.deaths = 2;
+    gauges.score = 1250;
+    gauges.armor = 72;
+    gauges.armorMaximum = 100;
+    gauges.crits = 35;
+    gauges.critsMaximum = 100;
+    gauges.frontShield = 60;
+    gauges.rearShield = 40;
+    gauges.shieldMaximum = 100;
+    gauges.shieldLevels = 0x32;
+    gauges.power = 68.0f;
+    gauges.powerMaximum = 100;
+    gauges.flow = 35;
+    gauges.throttle = 60;
+    gauges.turretSwivel = 40.0f;
+    gauges.turretPitch = 12.0f;
+    gauges.targetId = 0x2001;
+    gauges.targetRange = 420;
+    gauges.targetTank = CockpitTargetTank{"Vandal", 0, 0x42, 900};
+    WeaponsListState weapons;
+    weapons.cannon = {"Cannon"};
+    weapons.cannonSelected = true;
+    weapons.shells = {{{"Frag Shells", 10}, {"HEAT Shells", 6}, {"AP Shells", 4}}};
+    weapons.selectedShell = 1;
+    weapons.energyWeapons[1] = {"Mark II Laser"};
+    weapons.missiles[1] = {"Guided Missile", 4};
+    weapons.mines[1] = {"Proximity Mine", 3};
+    weapons.reservePower = {"Reserve Power", 1};
+    weapons.reservePowerTotal = 2;
+    weapons.cloak = {"Cloak"};
+    weapons.frontShield = gauges.frontShield;
+    weapons.infraRed = {"Infra-red"};
+    weapons.infraRedOn = true;
+    weapons.flagCatcher = {"Flag Catcher"};
+    weapons.flagCatcherArmed = true;
+    weapons.rockets = {"Rockets", 2};
+    CPanel* status = cockpit_.slot(9);
+    ASSERT_NE(status, nullptr);
+    DrawHudText(status->dc(), "\abVandal: you will not get my flag", 2, 0);
+    cockpit_.Draw({.heading = test_support::kArenaPlacements[0].heading,
+                   .reconLamp = 1,
+                   .gauges = &gauges,
+                   .weapons = &weapons});
+  }
+
   test_support::DemoArenaScene scene_{ARENA_DEMO_PACK};
   CCockpit cockpit_;
 };
@@ -64,6 +121,22 @@ TEST_F(CockpitFrames, SeparateBoxes) {
 
 TEST_F(CockpitFrames, SmallScreen) {
   EXPECT_EQ(Frame(CockpitLayout::kSmall, 320, 240, 240, "cockpit_small"), "");
+}
+
+TEST_F(CockpitFrames, CockpitPictureWithGauges) {
+  DrawFightingCockpit();
+  EXPECT_EQ(test_support::CompareWithReferencePicture(
+                std::string(ARENA_COCKPIT_REFERENCE_DIR) + "/cockpit_gauges.png", 0, 0, 640, 480),
+            "");
+}
+
+TEST_F(CockpitFrames, WeaponsList) {
+  DrawFightingCockpit();
+  const RECT list = cockpit_.slot(kSlotWeapons)->destination();
+  EXPECT_EQ(test_support::CompareWithReferencePicture(
+                std::string(ARENA_COCKPIT_REFERENCE_DIR) + "/cockpit_weapons.png", list.left,
+                list.top, list.right - list.left, list.bottom - list.top),
+            "");
 }
 
 }  // namespace

@@ -79,6 +79,50 @@ TEST(CockpitGaugesTest, FlowColumns) {
   }
 }
 
+TEST(CockpitGaugesTest, PitchMarkerAndBarOfTheTallStrip) {
+  struct Case {
+    float pitch;
+    int position;
+    int first;
+    int last;
+  };
+  for (const Case c : {Case{0.0f, 54, 54, 55}, Case{20.0f, 42, 42, 55}, Case{-45.0f, 81, 53, 81},
+                       Case{90.0f, 0, 0, 55}, Case{-90.0f, 109, 53, 109},
+                       // Outside the range, or no number: kept on the strip.
+                       Case{1.0e9f, 0, 0, 55}, Case{-400.0f, 109, 53, 109},
+                       Case{std::numeric_limits<float>::quiet_NaN(), 54, 54, 55}}) {
+    const int position = PitchPosition(c.pitch, 109);
+    EXPECT_EQ(position, c.position) << c.pitch;
+    EXPECT_EQ(PitchBarRows(position, 109), std::make_pair(c.first, c.last)) << c.pitch;
+  }
+}
+
+TEST(CockpitGaugesTest, PowerWindowOfTheTwoWidthStrip) {
+  struct Case {
+    float power;
+    int maximum;
+    int left;
+  };
+  for (const Case c :
+       {Case{100.0f, 100, 0}, Case{50.0f, 100, 24}, Case{1.0f, 100, 47}, Case{0.0f, 100, 47},
+        Case{300.0f, 100, 0}, Case{-5.0f, 100, 47},
+        // No battery: the empty half, where the original divided by 0.
+        Case{50.0f, 0, 47}, Case{std::numeric_limits<float>::quiet_NaN(), 100, 47}}) {
+    EXPECT_EQ(PowerWindowLeft(c.power, c.maximum, 47), c.left) << c.power << "/" << c.maximum;
+  }
+}
+
+TEST(CockpitGaugesTest, TeamColourCodesOfTheFourTeamsOnly) {
+  struct Case {
+    int team;
+    std::string_view code;
+  };
+  for (const Case c : {Case{0, "\aa"}, Case{1, "\ab"}, Case{2, "\ac"}, Case{3, "\ad"}, Case{4, ""},
+                       Case{-1, ""}, Case{1000, ""}}) {
+    EXPECT_EQ(TeamColourCode(c.team), c.code) << c.team;
+  }
+}
+
 TEST(CockpitGaugesTest, TargetFiguresShortenTheBountyLabelAboveFiveDigits) {
   EXPECT_EQ(FormatTargetFigures(120, 99999), "\afRange 120\nBounty 99999");
   EXPECT_EQ(FormatTargetFigures(120, 100000), "\afRange 120\nBnty 100000");

@@ -125,11 +125,19 @@ TEST_F(DesignScreenTest, AFrameDrawsTheBackgroundThenTheWidgetsInItsPalette) {
   };
   EXPECT_EQ(FramePixel(2, 2), 0x0001) << "the blank background";
   const CTextList* bays = screen_.GetBayList();
-  const int x = bays->rect.left + 3;
-  const int y = bays->rect.top + 3;
-  // The list's first row is white there: RGB555 in the panel, RGB565 on the buffer.
-  EXPECT_EQ(bays->sprite->At(3, 3), 0x7FFF);
-  EXPECT_EQ(FramePixel(x, y), 0xFFFF);
+  // The list's first row has white letters: RGB555 in the panel, RGB565 on the buffer.
+  int inkX = -1;
+  int inkY = -1;
+  for (int y = 0; y < 12 && inkX < 0; ++y) {
+    for (int x = 0; x < 60 && inkX < 0; ++x) {
+      if (bays->sprite->At(x, y) == 0x7FFF) {
+        inkX = x;
+        inkY = y;
+      }
+    }
+  }
+  ASSERT_GE(inkX, 0) << "no white letter in the first row";
+  EXPECT_EQ(FramePixel(bays->rect.left + inkX, bays->rect.top + inkY), 0xFFFF);
   screen_.Close();
   EXPECT_EQ(palettes.Applied(), nullptr);
   EXPECT_EQ(palettes.Current(), palettes.Normal());

@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <string>
 
 #include "platform/gdi.h"
 #include "tests/support/dib_section_dc.h"
+#include "tests/support/scoped_environment.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -113,6 +117,85 @@ TEST(GdiFontTest, CentredAndRightAlignedTextEndsAroundTheReferencePoint) {
       EXPECT_NEAR(shift + 10, c.x - inkWidth, 3);
       EXPECT_LE(box.right, c.x);
     }
+  }
+}
+
+// The width of a text in a font of a face; -1 when it cannot be measured.
+int MeasureFace(const char* face, const char* text, int height = 14) {
+  test_support::DibSectionDc surface(kWidth, -kHeight);
+  const HFONT font = CreateFontA(height, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, face);
+  const HGDIOBJ stock = SelectObject(surface.Dc(), font);
+  SIZE size{};
+  const BOOL measured = GetTextExtentPoint32A(surface.Dc(), text, std::strlen(text), &size);
+  SelectObject(surface.Dc(), stock);
+  DeleteObject(font);
+  return measured ? size.cx : -1;
+}
+
+TEST(GdiFontTest, ArialIsDrawnInLiberationSansAndFallsBackToDejaVuSans) {
+  const std::filesystem::path liberation =
+      "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf";
+  const std::filesystem::path dejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  if (!std::filesystem::exists(liberation) || !std::filesystem::exists(dejaVu)) {
+    GTEST_SKIP() << "fonts-liberation or fonts-dejavu-core is not installed";
+  }
+  // Arial's advance widths (2048 units an em) of "Wide 1234": W 1933, i 455, d and e and the
+  // digits 1139, space 569, 9791 in all; a 14-pixel cell of Arial's ascent and descent (1854 +
+  // 434) makes an em 12.53 pixels, so 60 pixels, give or take the advances' rounding.
+  constexpr int kArialWidth = 60;
+  const char* text = "Wide 1234";
+  const struct {
+    bool withLiberation;
+    bool withDejaVu;
+    // -1: cannot be measured; 0: as wide as the default face; else near Arial's width.
+    int arial;
+    int defaultFace;
+  } cases[] = {
+      {true, true, kArialWidth, 0},
+      {false, true, 0, 0},
+      {true, false, kArialWidth, -1},
+      {false, false, -1, -1},
+  };
+  for (const auto& c : cases) {
+    const test_support::ScratchFolder folder("gdi_fonts");
+    if (c.withLiberation) {
+      std::filesystem::copy_file(liberation, folder.Path() / liberation.filename());
+    }
+    if (c.withDejaVu) {
+      std::filesystem::copy_file(dejaVu, folder.Path() / dejaVu.filename());
+    }
+    const test_support::ScopedEnvironment environment("ARENA_FONT_FOLDER", folder.Path().c_str());
+    const int arial = MeasureFace("Arial", text);
+    const int lowerCase = MeasureFace("arial", text);
+    const int other = MeasureFace("Smallf", text);
+    EXPECT_EQ(lowerCase, arial);
+    if (c.defaultFace < 0) {
+      EXPECT_EQ(other, -1) << c.withLiberation << c.withDejaVu;
+    }
+    if (c.arial < 0) {
+      EXPECT_EQ(arial, -1);
+    } else if (c.arial == 0) {
+      EXPECT_EQ(arial, other);
+    } else {
+      EXPECT_NEAR(arial, c.arial, 3);
+      if (other > 0) {
+        EXPECT_NE(arial, other);
+      }
+    }
+  }
+}
+
+// The glyphs drawn at one height are kept for that height only: a face used at two heights
+// measures each as it did first.
+TEST(GdiFontTest, EachHeightOfAFaceKeepsItsOwnGlyphs) {
+  const char* text = "Range 420 Bounty 900";
+  for (const char* face : {"Arial", "Smallf"}) {
+    const int tall = MeasureFace(face, text, 14);
+    const int small = MeasureFace(face, text, 10);
+    ASSERT_GT(small, 0) << face;
+    EXPECT_LT(small, tall) << face;
+    EXPECT_EQ(MeasureFace(face, text, 14), tall) << face;
+    EXPECT_EQ(MeasureFace(face, text, 10), small) << face;
   }
 }
 

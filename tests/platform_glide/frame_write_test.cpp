@@ -90,6 +90,51 @@ TEST_F(FrameWriteTest, WritesBetweenKeyedOnesComparedAgainstTheBackBufferPassOnT
   EXPECT_EQ(BackPixel(41, 40), Rgb565(0, 255, 0));
 }
 
+// Runs longer than the blocks the board converts at once: every pixel of a run obeys its rule,
+// the 1555 alpha bit (set: the pixel, clear: the frame stays) or the 555 key, to the last one.
+TEST_F(FrameWriteTest, LongRunsPassEachPixelByItsAlphaBitOrItsKey) {
+  struct Case {
+    int writeMode;
+    std::uint16_t kept;
+  };
+  for (const Case c : {Case{GR_LFBWRITEMODE_1555, 0x0000}, Case{GR_LFBWRITEMODE_555, 0x7C1F}}) {
+    grBufferClear(0x00204060, 0, 0xFFFF);
+    const std::uint16_t frame = BackPixel(0, 7);
+    std::uint16_t pixels[21];
+    for (int i = 0; i < 21; ++i) {
+      const auto colour = static_cast<std::uint16_t>(0x0421 * (i % 31) + 0x0100);
+      const bool shown = i % 3 != 1;
+      if (c.writeMode == GR_LFBWRITEMODE_1555) {
+        // A hidden pixel keeps its colour bits: only the alpha bit hides it.
+        pixels[i] = shown ? static_cast<std::uint16_t>(colour | 0x8000) : colour;
+      } else {
+        pixels[i] = shown ? static_cast<std::uint16_t>(colour & 0x7FFF) : c.kept;
+      }
+    }
+    // The state of the game's writes; the key is magenta.
+    WriteFrame(c.writeMode, 0x00FF00FF, {});
+    GrLfbInfo info{};
+    info.size = sizeof info;
+    ASSERT_TRUE(grLfbLock(GR_LFB_WRITE_ONLY, GR_BUFFER_BACKBUFFER, c.writeMode,
+                          GR_ORIGIN_UPPER_LEFT, GR_LFB_PIXELPIPELINE, &info));
+    auto* row = reinterpret_cast<std::uint16_t*>(static_cast<std::uint8_t*>(info.lfbPtr) +
+                                                 info.strideInBytes * 7);
+    for (int i = 0; i < 21; ++i) {
+      row[101 + i] = pixels[i];
+    }
+    ASSERT_TRUE(grLfbUnlock(GR_LFB_WRITE_ONLY, GR_BUFFER_BACKBUFFER));
+    for (int i = 0; i < 21; ++i) {
+      const bool shown = i % 3 != 1;
+      const int r = (pixels[i] >> 10 & 0x1F) << 3 | (pixels[i] >> 12 & 7);
+      const int g = (pixels[i] >> 5 & 0x1F) << 3 | (pixels[i] >> 7 & 7);
+      const int b = (pixels[i] & 0x1F) << 3 | (pixels[i] >> 2 & 7);
+      EXPECT_EQ(BackPixel(101 + i, 7), shown ? Rgb565(r, g, b) : frame) << c.writeMode << " " << i;
+    }
+    EXPECT_EQ(BackPixel(100, 7), frame);
+    EXPECT_EQ(BackPixel(122, 7), frame);
+  }
+}
+
 TEST_F(FrameWriteTest, AReadLockLeavesTheWriteWindowAsItWas) {
   WriteFrame(GR_LFBWRITEMODE_555, 0x00FF00FF, {{50, 50, kRed555}});
   grBufferClear(0, 0, 0x1234);

@@ -339,13 +339,15 @@ std::vector<std::pair<std::string, BmpImage>> MakeCockpitImages() {
                         }
                         return y < 64 ? Shade(kGrass, 0.8) : Shade(kFire, 0.7);
                       }));
-  // The visible column and the picture two widths on share the scale; the middle one is unused.
+  // The visible column and the scale two widths on share the scale; the column between holds
+  // the lit bar that the cockpit copies between the middle and the pitch marker.
   images.emplace_back("Pitch.bmp", Draw(24, 109, [](int x, int y) {
                         const int column = x / 8;
-                        if (column == 1) {
-                          return kBlack;
-                        }
                         const int px = x % 8;
+                        if (column == 1) {
+                          return px >= 2 && px < 7 ? Shade(kFire, 0.95 - std::abs(y - 54) / 200.0)
+                                                   : Shade(kGrey, 0.1);
+                        }
                         if (std::abs(y - 54) <= 1) {
                           return Shade(kFire, 0.9);
                         }
