@@ -1,8 +1,6 @@
 // The radar and the overview map in the demo cockpit's panels, drawn into the software board's
 // back buffer and compared with reference pictures (ARENA_UPDATE_REFERENCES=1 rewrites them).
-// The demo palette keeps tank metal where the game's palette has the team colours, so the
-// pictures use the demo palette with the team colours set: red, green, blue and gray for teams
-// 0 to 3 and yellow for a manual target.
+// The blips take their colours from the demo palette: red, green, blue and gray for teams 0 to 3.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -37,14 +35,8 @@ class RadarPictures : public ::testing::Test {
     ASSERT_TRUE(scene_.ok());
     gWorld = scene_.world();
     gGlideContext = scene_.glide();
-    palette_ = *scene_.palette();
-    palette_.entries[0xF5] = {232, 40, 32, 0};
-    palette_.entries[0xF3] = {48, 216, 64, 0};
-    palette_.entries[0xF4] = {64, 112, 255, 0};
-    palette_.entries[0xF2] = {176, 176, 176, 0};
-    palette_.entries[0xF0] = {255, 224, 0, 0};
     r3xSetTransparentIndex(scene_.render(), 0);
-    ASSERT_EQ(r3xGlideAttach(scene_.glide(), scene_.render(), &palette_), 0);
+    ASSERT_EQ(r3xGlideAttach(scene_.glide(), scene_.render(), scene_.palette()), 0);
     InitGameParams();
     savedBases_ = gTeamBases;
     savedFrameTime_ = gFrameTime;
@@ -82,7 +74,6 @@ class RadarPictures : public ::testing::Test {
   }
 
   test_support::DemoArenaScene scene_{ARENA_DEMO_PACK};
-  R3xPalette palette_{};
   CCockpit cockpit_;
   std::unique_ptr<CPlayerTank> tank_;
   std::array<TeamBase, kTeamCount> savedBases_{};

@@ -1,25 +1,12 @@
 #include "tools/mkdata/demo_drawing.h"
 
-#include <cmath>
 #include <cstddef>
 
 #include "tools/mkdata/demo_palette.h"
 
 namespace mkdata {
 
-namespace {
-
-// The demo palette's ramps: 29 entries each from index 10.
-constexpr std::uint32_t kRampStart = 10;
-constexpr std::uint32_t kRampLength = 29;
-
-}  // namespace
-
-std::uint8_t Shade(DemoRamp ramp, double level) {
-  const double clamped = std::fmin(1.0, std::fmax(0.0, level));
-  return static_cast<std::uint8_t>(kRampStart + ramp * kRampLength +
-                                   std::lround(clamped * (kRampLength - 1)));
-}
+std::uint8_t Shade(DemoRamp ramp, double level) { return DemoRampEntry(ramp, level); }
 
 BmpImage Draw(int width, int height, const std::function<std::uint8_t(int x, int y)>& index) {
   BmpImage image;

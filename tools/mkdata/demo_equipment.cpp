@@ -10,18 +10,12 @@ namespace mkdata {
 
 namespace {
 
-// The demo palette's ramps: 29 entries each from index 10, dark to light.
-constexpr std::uint32_t kRampStart = 10;
-constexpr std::uint32_t kRampLength = 29;
+// The demo palette's ramps, dark to light.
 enum Ramp : std::uint32_t { kGrey = 0, kEarth = 2, kSky = 3, kFire = 4, kGlare = 6, kMetal = 7 };
 constexpr std::uint8_t kBlack = 0;
 
 // The palette index of a ramp's shade, 0 (dark) to 1 (light).
-std::uint8_t Shade(Ramp ramp, double level) {
-  const double clamped = std::fmin(1.0, std::fmax(0.0, level));
-  return static_cast<std::uint8_t>(kRampStart + ramp * kRampLength +
-                                   std::lround(clamped * (kRampLength - 1)));
-}
+std::uint8_t Shade(Ramp ramp, double level) { return DemoRampEntry(ramp, level); }
 
 // An image over the demo colours whose pixel (x, y), y from the top, is index(x, y).
 BmpImage Draw(std::uint32_t width, std::uint32_t height,

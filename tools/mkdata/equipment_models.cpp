@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "tools/mkdata/demo_palette.h"
+
 namespace mkdata {
 
 namespace {
 
-// The demo palette's ramps: 29 shades each from index 10, dark to light.
-constexpr int kRampStart = 10;
-constexpr int kRampLength = 29;
+// The demo palette's ramps, dark to light.
 enum Ramp : int { kGrey = 0, kGrass = 1, kWater = 3, kFire = 4, kGlare = 6, kMetal = 7 };
 // The teams' colours: red, green, blue, gray.
 constexpr Ramp kTeamRamps[4] = {kFire, kGrass, kWater, kMetal};
@@ -90,8 +90,7 @@ std::string SpriteText(const std::string& tag, const Solid& solid, Ramp ramp, do
     n = {n.x / length, n.y / length, n.z / length};
     const double d = -(n.x * a.x + n.y * a.y + n.z * a.z);
     const double shade = std::clamp(light + 0.3 * n.z + 0.1 * n.x - 0.05 * n.y, 0.0, 1.0);
-    const int pen =
-        kRampStart + ramp * kRampLength + static_cast<int>(std::lround(shade * (kRampLength - 1)));
+    const int pen = DemoRampEntry(ramp, shade);
     text += "  BSPNODE " + std::to_string(f + 1) + " NORMALABCD " + Number(n.x) + " " +
             Number(n.y) + " " + Number(n.z) + " " + Number(d) + " NUMVERTICES " +
             std::to_string(face.size()) + " VERTEXLIST";
