@@ -110,6 +110,27 @@ TEST(MatchReferee, TheHitThatUsesTheHitPointsUpDestroysScoresAndRespawns) {
   EXPECT_TRUE(referee.Answer(Hit(kRemote, 500, kOwn, 3019)).empty());
   EXPECT_TRUE(referee.Answer(Hit(kRemote, 99, kOwn, 3020)).empty());
   EXPECT_EQ(referee.Answer(Hit(kRemote, 1, kOther, 3030)).size(), 4u);
+  EXPECT_EQ(referee.Events(), (std::vector<std::string>{
+                                  "player's tank 0x90004 \"me\" created",
+                                  "tank 0x90001 \"red\" created",
+                                  "tank 0x90002 \"blue\" created",
+                                  "tank 0x90001 destroyed by 0x90004",
+                                  "tank 0x90001 respawns 3000 ms later",
+                                  "tank 0x90001 destroyed by 0x90002",
+                                  "tank 0x90001 respawns 3000 ms later",
+                              }));
+}
+
+// The hits the server passes to the player's tank are told; those to other tanks are not.
+TEST(MatchReferee, TellsTheHitsPassedToThePlayersTank) {
+  MatchReferee referee = MakeArena();
+  const std::size_t before = referee.Events().size();
+  Note(referee, MakeDatagram(kOwn, MSG_TANK_HIT, EncodeWords({130, kRemote, 1, 10})));
+  Note(referee, MakeDatagram(kRemote, MSG_TANK_HIT, EncodeWords({130, kOwn, 1, 10})));
+  Note(referee, MakeTankRemove(kOther));
+  EXPECT_EQ(std::vector<std::string>(referee.Events().begin() + before, referee.Events().end()),
+            (std::vector<std::string>{"hit of 130 on the player's tank 0x90004 by 0x90001",
+                                      "tank 0x90002 removed"}));
 }
 
 TEST(MatchReferee, ThePlayersTankDiesWhenItsClientSaysSoAndRespawnsWhenItAsks) {
@@ -121,10 +142,12 @@ TEST(MatchReferee, ThePlayersTankDiesWhenItsClientSaysSoAndRespawnsWhenItAsks) {
                                      {0, kOwn, MSG_TANK_SCORE, {0, 1, 0, 0}},
                                      {0, kRemote, MSG_TANK_SCORE, {1, 0, 1, 0}}}));
   EXPECT_TRUE(referee.Answer(FromClient(kOwn, MSG_TANK_DESTROYED, {kRemote})).empty());
+  EXPECT_EQ(referee.Events().back(), "player's tank 0x90004 destroyed by 0x90001");
   const std::vector<MatchAnswer> respawn = referee.Answer(FromClient(kOwn, MSG_TANK_RESPAWN, {}));
   ASSERT_EQ(respawn.size(), 1u);
   EXPECT_EQ(respawn[0].action.address, kOwn);
   EXPECT_EQ(respawn[0].action.type, MSG_TANK_RESPAWN);
+  EXPECT_EQ(referee.Events().back(), "player's tank 0x90004 respawns");
   const std::vector<std::uint8_t> state = Payload(respawn[0].action);
   ASSERT_EQ(state.size(), 36u);
   arena::ByteReader reader(state);

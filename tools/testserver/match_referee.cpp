@@ -1,6 +1,7 @@
 #include "tools/testserver/match_referee.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "base/byte_reader.h"
 #include "base/byte_writer.h"
@@ -14,6 +15,22 @@ namespace {
 constexpr std::size_t kRecordIdOffset = 44;
 constexpr std::size_t kPoseBytes = 12;
 constexpr std::size_t kHitBytes = 20;
+constexpr std::size_t kRecordNameOffset = 48;
+
+std::string Hex(std::uint32_t value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%X", value);
+  return text;
+}
+
+// The name after the record, up to its NUL.
+std::string NameOf(std::span<const std::uint8_t> payload) {
+  std::string name;
+  for (std::size_t i = kRecordNameOffset; i < payload.size() && payload[i] != 0; ++i) {
+    name.push_back(static_cast<char>(payload[i]));
+  }
+  return name;
+}
 
 }  // namespace
 
@@ -27,9 +44,24 @@ void MatchReferee::NoteSent(std::uint32_t address, std::uint32_t type,
     tank.hitPoints = rules_.hitPoints;
     std::copy_n(payload.begin(), kPoseBytes, tank.firstState.begin());
     tank.lastState = tank.firstState;
-    tanks_[reader.U32()] = tank;
+    const std::uint32_t id = reader.U32();
+    tanks_[id] = tank;
+    events_.push_back((tank.own ? "player's tank " : "tank ") + Hex(id) + " \"" + NameOf(payload) +
+                      "\" created");
   } else if (type == MSG_REMOVE_TANK && address == kSessionAddress && payload.size() >= 4) {
-    tanks_.erase(arena::ByteReader(payload).U32());
+    const std::uint32_t id = arena::ByteReader(payload).U32();
+    if (tanks_.erase(id) != 0) {
+      events_.push_back("tank " + Hex(id) + " removed");
+    }
+  } else if (type == MSG_TANK_HIT) {
+    const auto found = tanks_.find(address);
+    arena::ByteReader reader(payload);
+    const auto damage = static_cast<std::int32_t>(reader.U32());
+    const std::uint32_t hitter = reader.U32();
+    if (found != tanks_.end() && found->second.own && reader.ok()) {
+      events_.push_back("hit of " + std::to_string(damage) + " on the player's tank " +
+                        Hex(address) + " by " + Hex(hitter));
+    }
   } else if (type == MSG_TANK_STATE) {
     const auto found = tanks_.find(address);
     if (found != tanks_.end() && payload.size() >= found->second.lastState.size()) {
@@ -82,6 +114,8 @@ std::vector<MatchAnswer> MatchReferee::AnswerHit(std::span<const std::uint8_t> p
     return answers;
   }
   Destroy(id, tank, hitter, answers);
+  events_.push_back("tank " + Hex(id) + " respawns " + std::to_string(rules_.respawnMs) +
+                    " ms later");
   tank.deadUntilMs = atMs + rules_.respawnMs;
   tank.hitPoints = rules_.hitPoints;
   StateRecord standing = tank.lastState;
@@ -109,12 +143,15 @@ std::vector<MatchAnswer> MatchReferee::AnswerRespawn(std::uint32_t sender) {
     return {};
   }
   found->second.ownDead = false;
+  events_.push_back("player's tank " + Hex(sender) + " respawns");
   const StateRecord& first = found->second.firstState;
   return {{0, MakeTcpMessage(sender, MSG_TANK_RESPAWN, {first.begin(), first.end()})}};
 }
 
 void MatchReferee::Destroy(std::uint32_t id, Tank& tank, std::uint32_t destroyer,
                            std::vector<MatchAnswer>& answers) {
+  events_.push_back((tank.own ? "player's tank " : "tank ") + Hex(id) + " destroyed by " +
+                    Hex(destroyer));
   arena::ByteWriter writer;
   writer.U32(destroyer);
   answers.push_back({0, MakeTcpMessage(id, MSG_TANK_DESTROYED, writer.Take())});

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <map>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "tools/testserver/action.h"
@@ -37,6 +38,9 @@ class MatchReferee {
   void NoteSent(std::uint32_t address, std::uint32_t type, std::span<const std::uint8_t> payload);
   // The answers to one message of the client.
   std::vector<MatchAnswer> Answer(const ReceivedMessage& message);
+  // What happened in the match, a line each: tanks created and removed, hits passed to the
+  // player's tank, destructions and respawns.
+  const std::vector<std::string>& Events() const { return events_; }
 
  private:
   using StateRecord = std::array<std::uint8_t, 36>;
@@ -61,6 +65,7 @@ class MatchReferee {
 
   MatchRules rules_;
   std::map<std::uint32_t, Tank> tanks_;
+  std::vector<std::string> events_;
 };
 
 }  // namespace testserver

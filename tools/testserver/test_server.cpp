@@ -171,6 +171,11 @@ bool TestServer::ClosedByClient() const {
   return closedByClient_;
 }
 
+std::vector<std::string> TestServer::MatchEvents() const {
+  const std::lock_guard lock(mutex_);
+  return referee_ ? referee_->Events() : std::vector<std::string>{};
+}
+
 void TestServer::Run() {
   for (;;) {
     {

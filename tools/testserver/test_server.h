@@ -71,6 +71,8 @@ class TestServer {
   std::vector<std::string> Faults() const;
   // Whether the connection was ended by the client rather than by the server.
   bool ClosedByClient() const;
+  // With a `match` line: what happened in the match so far (MatchReferee::Events).
+  std::vector<std::string> MatchEvents() const;
 
  private:
   struct PendingStep {
