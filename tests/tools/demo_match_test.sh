@@ -41,18 +41,23 @@ expect "shots sent:    ${fires} fired (MSG_TANK_FIRE), ${missiles} missiles (MSG
 wire MSG_TANK_FIRE "${own}" | awk '{ kind = $NF % 65536; if (kind < 8 || kind > 10) exit 1 }' ||
   fail "a shot that is no cannon shell: $(wire MSG_TANK_FIRE "${own}")"
 
-# Loadouts: each time the design screen is left the tank sends its chassis, its damage level 0,
-# the design mode's end and its defense module, all at once; the demo leaves it twice.
+# Loadouts: each time the design screen is left the tank posts its chassis, its damage level 0,
+# the design mode's end and its defense module at once; they leave one a frame, so within a
+# second of each other. The demo leaves the screen twice.
 loadouts="$(count MSG_DESIGN_MODE "${own}")"
 [ "${loadouts}" -eq 2 ] || fail "${loadouts} loadouts on the wire, expected 2"
 expect "design screen: 2 loadouts taken (MSG_DESIGN_MODE), configuration saved: yes (${folder}/config.dat)"
+# A message of the type (with the last word when given) from FROM to TO ms.
+within() {
+  wire "$1" "${own}" | awk -v from="$2" -v to="$3" -v last="${4:-any}" \
+    '$1 >= from && $1 <= to && (last == "any" || $NF == last)' | grep -q .
+}
 for at in $(wire MSG_DESIGN_MODE "${own}" | awk '{ print $1 }'); do
-  for type in MSG_TANK_CHASSIS MSG_TANK_DAMAGE_LEVEL MSG_DEFENSE_MODULE; do
-    wire "${type}" "${own}" | awk -v at="${at}" '$1 == at' | grep -q . ||
-      fail "no ${type} with the loadout at ${at} ms"
-  done
-  wire MSG_TANK_DAMAGE_LEVEL "${own}" | awk -v at="${at}" '$1 == at && $NF == 0' | grep -q . ||
-    fail "the loadout at ${at} ms reports a damage level other than 0"
+  within MSG_TANK_CHASSIS $((at - 1000)) "${at}" || fail "no chassis before the loadout at ${at} ms"
+  within MSG_TANK_DAMAGE_LEVEL $((at - 1000)) "${at}" 0 ||
+    fail "no damage level 0 before the loadout at ${at} ms"
+  within MSG_DEFENSE_MODULE "${at}" $((at + 1000)) ||
+    fail "no defense module after the loadout at ${at} ms"
 done
 
 # Hits taken: the server passed the remote players' hits, the first (130) past the armor, so the
