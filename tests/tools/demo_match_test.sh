@@ -72,6 +72,15 @@ case " ${levels} " in
 esac
 expect "hits taken:    ${passed} passed by the server, damage levels reported: ${levels}"
 
+# Hits scored: the game's reports of hits on remote tanks; with the demo's 5 hit points each of
+# them (of 5 or more) destroys its tank, which the server answers.
+scored="$(wire MSG_TANK_HIT | awk -v own="$((own))" '$(NF - 4) != own' | wc -l)"
+expect "hits scored:   ${scored} reported on other tanks (MSG_TANK_HIT)"
+for id in $(wire MSG_TANK_HIT | awk -v own="$((own))" '$(NF - 4) != own && $(NF - 3) >= 5 { print $(NF - 4) }'); do
+  grep -q "^match: tank $(printf '0x%X' "${id}") destroyed by " "${log}" ||
+    fail "the hit on tank ${id} was not answered with its destruction"
+done
+
 # Tanks: the three remote tanks the server put into the arena.
 expect "tanks seen:    3 remote tanks in the arena (Ruby Azure Jade)"
 
