@@ -42,8 +42,8 @@ for file in "${pack}" "${pack%.*}.amp" Equip.r3x Design.r3x game.r3x load.bmp; d
 done
 cd "${demo}"
 frame="${ARENA_FRAME_FILE:-${demo}/frame.png}"
-# Each demo shows its own game: the game appends to an existing log, and the design screen starts
-# from the configurations it finds.
+# Each demo shows its own game: the game appends to an existing log, and the design screen would
+# start from the configurations an earlier demo saved.
 rm -f arena.log server.log frontend.log barf.txt config.dat config.dat.bad zq*.bmp "${frame}"
 touch server.log
 
