@@ -53,6 +53,14 @@ TEST(MatchLines, ATankFiresAtIntervalsFromItsPlaceAlongThePath) {
   }
 }
 
+// A path that outlasts the 32-bit times ends with the last time they reach.
+TEST(MatchLines, FiringAlongAPathLongerThanTheTimesReachEndsWithThem) {
+  const std::vector<TankDriveStep> steps =
+      MakeTankFireAlong(KIND_TANK | 1, 10, 1000000000, 0.0001f, {0, 0, 1, 1000, 0, 1});
+  ASSERT_EQ(steps.size(), 5u);
+  EXPECT_EQ(steps.back().atMs, 4000000000u);
+}
+
 TEST(MatchLines, AHitIsTheRecordTheHitTankTakes) {
   const Script script = Parse("at 50 tank_hit 4 a 35 3 -1");
   ASSERT_EQ(script.steps.size(), 1u);

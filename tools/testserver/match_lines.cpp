@@ -1,6 +1,7 @@
 #include "tools/testserver/match_lines.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "base/byte_writer.h"
 #include "common/messages.h"
@@ -63,11 +64,12 @@ std::vector<TankDriveStep> MakeTankFireAlong(std::uint32_t id, std::uint32_t wor
     return steps;
   }
   const double endMs = PathSeconds(path, speed) * 1000.0;
-  for (std::uint32_t atMs = 0; atMs <= endMs; atMs += everyMs) {
-    const PathPlace place = PlaceAlong(path, speed, atMs / 1000.0);
+  // Counted in 64 bits: a path longer than the 32-bit times reach ends where they end.
+  for (std::uint64_t atMs = 0; atMs <= endMs && atMs <= UINT32_MAX; atMs += everyMs) {
+    const PathPlace place = PlaceAlong(path, speed, static_cast<double>(atMs) / 1000.0);
     const float muzzle[5] = {place.at[0], place.at[1], place.at[2] + kMuzzleHeight, place.heading,
                              0.0f};
-    steps.push_back({atMs, MakeTankFire(id, muzzle, word)});
+    steps.push_back({static_cast<std::uint32_t>(atMs), MakeTankFire(id, muzzle, word)});
   }
   return steps;
 }
