@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
-# Runs the demo from a build folder: the test server on loopback with the demo's script
-# (data/demo/server.txt: the time of day, a day phase, a weather fade, a sync ping, the quit after
-# a few seconds), then the host program, headless (ARENA_DISPLAY=sdl shows a window instead), with
-# the front-end stand-in, in the folder BUILD/demo (or FOLDER). The game enters the demo arena and
-# draws it until the quit; the last frame shown is kept as "frame.png" (ARENA_FRAME_FILE names
-# another file). It ends with a summary of how far the game got and exits non-zero when that is
-# less than the game can do today. Nothing is left running, whatever happens.
+# Runs the demo's match from a build folder: the test server on loopback with the demo's script
+# (data/demo/server.txt: the player's tank, remote tanks that drive and fire, the arena's team
+# objects, hits on the player, the quit after a few seconds, and the match's answers), then the
+# host program, headless (ARENA_DISPLAY=sdl shows a window instead), with the front-end
+# stand-in and the demo's input script (data/demo/input.txt), in the folder BUILD/demo (or
+# FOLDER). The last frame shown is kept as "frame.png" (ARENA_FRAME_FILE names another file). It
+# ends with a summary of what happened and exits non-zero when the game did not get into the
+# arena or when the match's states, shots, hits taken, tanks or captures are missing. Nothing is
+# left running, whatever happens.
 #   run-demo.sh [BUILD [FOLDER]]
 # DEMO_PORT=N skips the test server and points the game at 127.0.0.1 port N instead; the summary
-# judges the login and the world by what the test server received, so it then reports neither.
-# DEMO_SERVER_SCRIPT=FILE gives the test server another script than the demo's.
-# DEMO_ARENA=depot plays in the second arena, the depot, with its own server script
+# judges the login, the world and the match by what the test server received, so it then
+# reports none of them.
+# DEMO_SERVER_SCRIPT=FILE gives the test server another script than the demo's, and
+# ARENA_INPUT_SCRIPT=FILE the game another input script (empty: none).
+# DEMO_ARENA=depot plays the match in the second arena, the depot, with its own server script
 # (data/demo/depot.txt); the default is the demo arena ("arena").
 set -euo pipefail
 repo="$(cd "$(dirname "$0")/.." && pwd)"
@@ -43,17 +47,18 @@ choose_arena
 
 mkdir -p "${demo}"
 demo="$(cd "${demo}" && pwd)"
-# The arena's pack and height map, the equipment pack, the design screen's pack, the loading
-# picture and the screens' mouse cursor.
-for file in "${arena}.r3x" "${arena}.amp" Equip.r3x Design.r3x load.bmp cursor.bmp; do
+# The arena's pack and height map, the equipment pack, the design screen's pack, the cockpit's
+# pack, the loading picture and the screens' mouse cursor.
+for file in "${arena}.r3x" "${arena}.amp" Equip.r3x Design.r3x game.r3x load.bmp cursor.bmp; do
   if [ ! -e "${demo}/${file}" ]; then
     ln -s "${build}/demo/${file}" "${demo}/${file}"
   fi
 done
 cd "${demo}"
 frame="${ARENA_FRAME_FILE:-${demo}/frame.png}"
-# Each demo shows its own game: the game appends to an existing log.
-rm -f arena.log server.log frontend.log barf.txt zq*.bmp "${frame}"
+# Each demo shows its own game: the game appends to an existing log, and the design screen would
+# start from the configurations an earlier demo saved.
+rm -f arena.log server.log frontend.log barf.txt config.dat config.dat.bad zq*.bmp "${frame}"
 touch server.log
 
 server_pid=""
@@ -97,6 +102,7 @@ status=0
 # The front-end stand-in reports each game on standard error: kept for the summary and shown.
 OSTREL_SERVER=127.0.0.1 OSTREL_PORT="${port}" OSTREL_PACK="${arena}.r3x" OSTREL_WORLD="${arena}pc.wld" \
   OSTREL_LOGIN="demo pilot" OSTREL_GAMES=1 ARENA_FRAME_FILE="${frame}" \
+  ARENA_INPUT_SCRIPT="${ARENA_INPUT_SCRIPT-${repo}/data/demo/input.txt}" \
   timeout 120 "${bin}/gamehost" 2> frontend.log || status=$?
 cat frontend.log >&2
 echo "gamehost exited with status ${status}"
@@ -119,7 +125,12 @@ cat arena.log 2>/dev/null || true
 # How far the game got, in stages: the server saw the login text, then the system report that
 # the game sends only once the login has its answer, then the answer to its sync ping, which only
 # a frame of the started world gives.
-received() { grep -q " $1 " server.log; }
+# The messages the server received: "<ms> <tcp|udp> <address> <type> <length> [seq N] [words W...]".
+messages() { awk -v type="$1" '($2 == "tcp" || $2 == "udp") && $4 == type' server.log; }
+count() { messages "$1" | wc -l; }
+received() { [ "$(count "$1")" -gt 0 ]; }
+# The words of the messages of a type, one message a line.
+words() { messages "$1" | sed -n 's/.* words \(.*\)$/\1/p'; }
 reached=0
 login="no"
 if received MSG_LOGIN; then
@@ -130,20 +141,47 @@ if received MSG_SYSTEM_INFO; then
   reached=2
   login="yes, and the system report sent"
 fi
-world="no"
+arena="no"
 if [ "${reached}" -eq 2 ] && received MSG_SYNC_PING; then
   reached=3
-  world="yes"
+  arena="yes"
 fi
 frames="$(sed -n 's/^ostrel\.dll: game 1: .*, \([0-9]*\) frames shown$/\1/p' frontend.log)"
-# How far the game must get today: the world started and its frames drawn (stage 3).
-required=3
 
-captures="$(find . -maxdepth 1 -name 'zq*.bmp' | wc -l)"
+# What happened in the match, from the server's side of the wire: the player's tank (whose id
+# the server's match lines give) sent its states and shots and reported the damage the server's
+# hits did (levels above 0); the remote tanks were in the arena with it.
+own="$(sed -n "s/^match: player's tank \(0x[0-9A-F]*\) .* created$/\1/p" server.log | head -n 1)"
+states="$(messages MSG_TANK_STATE | awk -v own="${own:-none}" '$3 == own' | wc -l)"
+cannon="$(count MSG_TANK_FIRE)"
+missiles="$(count MSG_CREATE_MISSILE)"
+mines="$(count MSG_CREATE_MINE)"
+passed="$(grep -c "^match: hit of .* on the player's tank" server.log || true)"
+levels="$(words MSG_TANK_DAMAGE_LEVEL | awk '$1 > 0 { printf "%s%s", sep, $1; sep = " " }')"
+# A hit report's first word is the hit tank's id, in decimal.
+scored="$(words MSG_TANK_HIT | awk -v own="$((${own:-0}))" '$1 != own' | wc -l)"
+tanks="$(sed -n 's/^match: tank 0x[0-9A-F]* "\(.*\)" created$/\1/p' server.log | paste -sd ' ' -)"
+tankCount="$(grep -c '^match: tank 0x[0-9A-F]* ".*" created$' server.log || true)"
+loadouts="$(count MSG_DESIGN_MODE)"
+saved="no"
+# The design screen's configuration file: the magic word, then the saved loadouts.
+if [ -e config.dat ] && [ -n "$(od -An -tx1 -j4 -v config.dat | tr -d ' 0\n')" ]; then
+  saved="yes (${demo}/config.dat)"
+fi
+captures="$(find "${demo}" -maxdepth 1 -name 'zq*.bmp' | sort | paste -sd ' ' -)"
+
 echo "== summary"
 echo "logged in:     ${login}"
-echo "world started: ${world}"
+echo "in the arena:  ${arena}"
 echo "frames drawn:  ${frames:-unknown (the game did not return to the front end)}"
+if [ -z "${DEMO_PORT:-}" ]; then
+  echo "states sent:   ${states} (MSG_TANK_STATE of the player's tank ${own:-none})"
+  echo "shots sent:    ${cannon} fired (MSG_TANK_FIRE), ${missiles} missiles (MSG_CREATE_MISSILE), ${mines} mines (MSG_CREATE_MINE)"
+  echo "hits taken:    ${passed} passed by the server, damage levels reported: ${levels:-none}"
+  echo "hits scored:   ${scored} reported on other tanks (MSG_TANK_HIT)"
+  echo "tanks seen:    ${tankCount} remote tanks in the arena${tanks:+ (${tanks})}"
+  echo "design screen: ${loadouts} loadouts taken (MSG_DESIGN_MODE), configuration saved: ${saved}"
+fi
 echo "game log:      ${demo}/arena.log"
 if [ -e barf.txt ]; then
   echo "barf.txt:      ${demo}/barf.txt"
@@ -155,13 +193,25 @@ if [ -e "${frame}" ]; then
 else
   echo "last frame:    none shown"
 fi
-echo "pictures:      ${captures} screen captures (zq*.bmp) in ${demo}"
+echo "captures:      ${captures:-none}"
 if [ "${status}" -ne 0 ]; then
   echo "result:        gamehost failed with status ${status}"
   exit "${status}"
 fi
-if [ "${reached}" -lt "${required}" ]; then
+if [ "${reached}" -lt 3 ] || [ "${frames:-0}" -eq 0 ]; then
   echo "result:        the game did not get as far as it should (into the arena, drawing frames)"
   exit 1
 fi
-echo "result:        the game got as far as it should (into the arena, drawing frames)"
+# What the match must show: the player's states and each kind of shot on the wire, the damage of
+# a hit taken, the remote tanks and a screen capture.
+missing=""
+[ "${states}" -gt 0 ] || missing="${missing} states"
+[ "${cannon}" -gt 0 ] && [ "${missiles}" -gt 0 ] && [ "${mines}" -gt 0 ] || missing="${missing} shots"
+[ -n "${levels}" ] || missing="${missing} hits-taken"
+[ "${tankCount}" -gt 0 ] || missing="${missing} tanks"
+[ -n "${captures}" ] || missing="${missing} captures"
+if [ -n "${missing}" ]; then
+  echo "result:        the match is missing:${missing}"
+  exit 1
+fi
+echo "result:        the game played the match (into the arena, drawing frames, fighting)"

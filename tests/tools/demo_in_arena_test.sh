@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The demo with its test server, headless: the game logs in, enters the demo arena, draws at
 # least MIN_FRAMES frames (60 by default) until the server's quit and returns; it leaves its log,
-# "barf.txt" and the last frame, which must look like the arena under a sky.
+# "barf.txt" and the last frame, which must show the 3D view of the arena above the cockpit.
 #   demo_in_arena_test.sh SOURCE BUILD [MIN_FRAMES]
 set -uo pipefail
 min_frames="${3:-60}"
@@ -10,23 +10,26 @@ source "$(dirname "$0")/demo_run.sh" "$1" "$2"
 run_demo ARENA_DISPLAY= ARENA_FRAME_FILE=
 expect_status 0
 expect "logged in:     yes, and the system report sent"
-expect "world started: yes"
+expect "in the arena:  yes"
 expect "game log:      ${folder}/arena.log"
 expect "barf.txt:      ${folder}/barf.txt"
 expect "last frame:    ${folder}/frame.png"
-expect "result:        the game got as far as it should (into the arena, drawing frames)"
+expect "result:        the game played the match (into the arena, drawing frames, fighting)"
 frames="$(sed -n 's/^frames drawn:  \([0-9]*\)$/\1/p' <<< "${output}")"
 [ -n "${frames}" ] && [ "${frames}" -ge "${min_frames}" ] ||
   fail "frames drawn: ${frames:-none}, expected ${min_frames} or more"
 [ -e "${folder}/arena.log" ] || fail "no arena.log"
 grep -q "^Stat dump$" "${folder}/barf.txt" || fail "barf.txt does not start with its title"
 
-# The picture: 640 x 480, many colours, and the top rows of the 3D view the sky's (bluer than
-# green, at least as blue as red, and not one colour: clouds drift across it).
-python3 - "${folder}/frame.png" <<'PYTHON' || fail "the last frame does not look like the arena"
+# The picture: 640 x 480, many colours, and the 3D view above the cockpit drawn by the world: a
+# tank-level camera in a walled arena may see walls, floor, tanks or sky, so no part of the view
+# is held to one of them; it must not be one colour nor mostly one colour, as the clear colour
+# of a view without a world would be.
+python3 - "${folder}/frame.png" <<'PYTHON' || fail "the last frame does not show the arena"
 import struct
 import sys
 import zlib
+from collections import Counter
 
 data = open(sys.argv[1], "rb").read()
 assert data[:8] == b"\x89PNG\r\n\x1a\n", "not a PNG file"
@@ -50,9 +53,9 @@ def pixel(x, y):
 
 colours = {pixel(x, y) for y in range(0, height, 2) for x in range(0, width, 2)}
 assert len(colours) >= 16, f"only {len(colours)} colours"
-top = [pixel(x, y) for y in range(16) for x in range(0, width, 2)]
-sky = [p for p in top if p[2] > p[1] and p[2] >= p[0]]
-assert len(sky) >= 0.9 * len(top), f"{len(sky)} of {len(top)} top pixels look like sky"
-assert len(set(top)) > 1, "the sky is one colour"
+view = Counter(pixel(x, y) for y in range(0, 240, 2) for x in range(0, width, 2))
+assert len(view) >= 8, f"the 3D view has only {len(view)} colours"
+most = view.most_common(1)[0][1] / sum(view.values())
+assert most < 0.5, f"one colour covers {most:.0%} of the 3D view"
 PYTHON
 echo "ok"

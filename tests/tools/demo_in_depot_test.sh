@@ -9,8 +9,8 @@ source "$(dirname "$0")/demo_run.sh" "$1" "$2"
 
 run_demo ARENA_DISPLAY= ARENA_FRAME_FILE= DEMO_ARENA=depot
 expect_status 0
-expect "world started: yes"
-expect "result:        the game got as far as it should (into the arena, drawing frames)"
+expect "in the arena:  yes"
+expect "result:        the game played the match (into the arena, drawing frames, fighting)"
 [ -e "${folder}/depot.r3x" ] && [ -e "${folder}/depot.amp" ] || fail "the depot's files are missing"
 [ ! -e "${folder}/arena.r3x" ] || fail "the demo arena's pack lies beside the depot's"
 grep -q " MSG_SYNC_PING " "${folder}/server.log" || fail "the sync ping was not answered"

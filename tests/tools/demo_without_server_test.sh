@@ -8,7 +8,7 @@ source "$(dirname "$0")/demo_run.sh" "$1" "$2"
 run_demo DEMO_PORT=1
 expect_status 1
 expect "logged in:     no"
-expect "world started: no"
+expect "in the arena:  no"
 expect "frames drawn:  0"
 expect "game log:      ${folder}/arena.log"
 expect "result:        the game did not get as far as it should (into the arena, drawing frames)"

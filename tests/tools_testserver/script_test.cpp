@@ -232,7 +232,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"at 5 close now", 1, "close takes nothing more"},
         BadCase{"at 5 answer_alive maybe", 1, "answer_alive takes on or off"},
         BadCase{"login maybe", 1, "login takes on or off"},
-        BadCase{"tcp KIND_SESSION MSG_CHAT", 1, "expected 'at' or 'login'"}));
+        BadCase{"tcp KIND_SESSION MSG_CHAT", 1, "expected 'at', 'login' or 'match'"},
+        BadCase{"match 0 3000", 1, "match takes"}, BadCase{"match 100", 1, "match takes"},
+        BadCase{"at 0 tank_hit 1 2 50 1", 1, "tank_hit takes"},
+        BadCase{"at 0 tank_hit 1 10000 50 1 9", 1, "tank_hit takes"},
+        BadCase{"at 0 tank_fire_along 1 10 0 20 0 0 1 10 0 1", 1, "tank_fire_along takes"},
+        BadCase{"at 0 tank_fire_along 1 10 500 20 0 0 1", 1, "tank_fire_along takes"},
+        BadCase{"at 0 tank_fire_along 1 10 500 20 0 0 1 10 0", 1, "tank_fire_along takes"}));
 
 }  // namespace
 }  // namespace testserver

@@ -440,5 +440,48 @@ INSTANTIATE_TEST_SUITE_P(
                   "ended inside a message (15 bytes of it received)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// In a match the server keeps the tanks it created and answers the client's hit report with
+// the destruction, the scores and, later, the respawn.
+TEST_F(TestServerTest, AnswersTheClientsHitsInAMatch) {
+  RawClient client(
+      StartWith("login off\n"
+                "match 50 100\n"
+                "at 0 player_tank_create 4 0 0 \"me\" 10 20 1 0\n"
+                "at 0 tank_create 1 0 1 \"red\" 30 20 1 0\n"));
+  AnnounceUdpPort(client);
+  for (const std::uint32_t type : {MSG_CREATE_PLAYER_TANK, MSG_CREATE_TANK}) {
+    const std::optional<StreamMessage> created = ReadMessage(client);
+    ASSERT_TRUE(created);
+    EXPECT_EQ(created->type, type);
+  }
+  arena::ByteWriter hit;
+  for (const std::uint32_t word : {KIND_TANK | 1, 60u, 1u, KIND_TANK | 4, 9u}) {
+    hit.U32(word);
+  }
+  client.SendDatagram(Concat(DatagramHeaderBytes(KIND_TANK | 1, MSG_TANK_HIT, 20, 0), hit.Take()),
+                      server_.UdpPort());
+  const auto start = std::chrono::steady_clock::now();
+  const std::vector<StreamMessage> expected{
+      {KIND_TANK | 1, MSG_TANK_DESTROYED, EncodeWords({KIND_TANK | 4})},
+      {KIND_TANK | 1, MSG_TANK_SCORE, EncodeWords({0, 1, 0, 0})},
+      {KIND_TANK | 4, MSG_TANK_SCORE, EncodeWords({1, 0, 1, 0})},
+  };
+  for (const StreamMessage& want : expected) {
+    const std::optional<StreamMessage> got = ReadMessage(client);
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->address, want.address);
+    EXPECT_EQ(got->type, want.type);
+    EXPECT_EQ(got->payload, want.payload);
+  }
+  const std::optional<StreamMessage> respawn = ReadMessage(client);
+  ASSERT_TRUE(respawn);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, milliseconds(90));
+  EXPECT_EQ(respawn->address, KIND_TANK | 1);
+  EXPECT_EQ(respawn->type, MSG_TANK_RESPAWN);
+  EXPECT_EQ(respawn->payload.size(), 36u);
+  EXPECT_EQ(server_.MatchEvents().size(), 4u);
+  EXPECT_TRUE(server_.Faults().empty());
+}
+
 }  // namespace
 }  // namespace testserver

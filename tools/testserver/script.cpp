@@ -6,6 +6,7 @@
 #include "base/byte_writer.h"
 #include "common/messages.h"
 #include "tools/testserver/catalogue_names.h"
+#include "tools/testserver/match_lines.h"
 #include "tools/testserver/tank_lines.h"
 
 namespace testserver {
@@ -516,6 +517,77 @@ std::optional<LineResult<std::vector<ScriptStep>>> ParseTankLine(std::span<const
   return steps;
 }
 
+// The match lines: tank_fire_along <instance> <shot word> <every ms> <speed> <x y z>...;
+// tank_hit <instance> <hitter instance> <damage> <sides> <hit kind>. Nothing when the verb is
+// another.
+std::optional<LineResult<std::vector<ScriptStep>>> ParseMatchLine(std::span<const Token> tokens) {
+  ScriptStep step;
+  LineResult<std::size_t> timing = ParseTiming(tokens, step);
+  if (std::holds_alternative<LineError>(timing) || std::get<std::size_t>(timing) >= tokens.size()) {
+    return std::nullopt;
+  }
+  const std::span<const Token> rest = tokens.subspan(std::get<std::size_t>(timing));
+  const std::string& verb = rest[0].text;
+  if (verb != "tank_fire_along" && verb != "tank_hit") {
+    return std::nullopt;
+  }
+  std::vector<std::uint32_t> words;  // the instance and the word-sized values after it
+  const std::size_t wordCount = verb == "tank_hit" ? 6 : 4;
+  for (std::size_t i = 1; i < std::min(rest.size(), wordCount); ++i) {
+    const std::optional<std::uint32_t> word =
+        i == 1 || (verb == "tank_hit" && i == 2) ? ParseHex(rest[i].text) : ParseWord(rest[i].text);
+    if (!word || rest[i].quoted) {
+      break;
+    }
+    words.push_back(*word);
+  }
+  std::vector<ScriptStep> steps;
+  if (verb == "tank_hit") {
+    if (rest.size() != 6 || words.size() != 5 || words[0] > 0xFFFF || words[1] > 0xFFFF) {
+      return Fail("tank_hit takes <instance> <hitter instance> <damage> <sides> <hit kind>");
+    }
+    step.action = MakeTankHit(KIND_TANK | words[0], static_cast<std::int32_t>(words[2]),
+                              KIND_TANK | words[1], words[3], static_cast<std::int32_t>(words[4]));
+    steps.push_back(std::move(step));
+    return steps;
+  }
+  std::vector<float> values;
+  for (std::size_t i = 4; i < rest.size(); ++i) {
+    const std::optional<float> value = ParseFloat(rest[i].text);
+    if (!value || rest[i].quoted) {
+      break;
+    }
+    values.push_back(*value);
+  }
+  if (words.size() != 3 || words[0] > 0xFFFF || words[2] == 0 || values.size() + 4 != rest.size() ||
+      values.size() < 7 || (values.size() - 1) % 3 != 0 || !(values[0] > 0.0f)) {
+    return Fail(
+        "tank_fire_along takes <instance> <shot word> <every ms> <speed> and two or more points "
+        "x y z");
+  }
+  const std::vector<float> path(values.begin() + 1, values.end());
+  for (TankDriveStep& fire :
+       MakeTankFireAlong(KIND_TANK | words[0], words[1], words[2], values[0], path)) {
+    ScriptStep added = step;
+    added.atMs += fire.atMs;
+    added.action = std::move(fire.action);
+    steps.push_back(std::move(added));
+  }
+  return steps;
+}
+
+// "match <hit points> <respawn ms>": the server answers the fighting (match_referee.h).
+LineResult<MatchRules> ParseMatchRules(std::span<const Token> tokens) {
+  const std::optional<std::uint32_t> points =
+      tokens.size() == 3 ? ParseUnsigned(tokens[1].text) : std::nullopt;
+  const std::optional<std::uint32_t> respawn =
+      tokens.size() == 3 ? ParseUnsigned(tokens[2].text) : std::nullopt;
+  if (!points || !respawn || *points == 0 || *points > 0x7FFFFFFF) {
+    return Fail("match takes <hit points> (1 or more) <respawn ms>");
+  }
+  return MatchRules{static_cast<std::int32_t>(*points), *respawn};
+}
+
 }  // namespace
 
 std::string DescribeError(const ScriptError& error) {
@@ -546,8 +618,26 @@ std::variant<Script, ScriptError> ParseScript(std::string_view text) {
       script.standardLogin = tokens[1].text == "on";
       continue;
     }
+    if (tokens[0].text == "match" && !tokens[0].quoted) {
+      LineResult<MatchRules> rules = ParseMatchRules(tokens);
+      if (auto* error = std::get_if<LineError>(&rules)) {
+        return ScriptError{lineNumber, error->message};
+      }
+      script.match = std::get<MatchRules>(rules);
+      continue;
+    }
     if (tokens[0].text != "at" || tokens[0].quoted) {
-      return ScriptError{lineNumber, "expected 'at' or 'login', found " + Quote(tokens[0].text)};
+      return ScriptError{lineNumber,
+                         "expected 'at', 'login' or 'match', found " + Quote(tokens[0].text)};
+    }
+    if (auto matchSteps = ParseMatchLine(tokens)) {
+      if (auto* error = std::get_if<LineError>(&*matchSteps)) {
+        return ScriptError{lineNumber, error->message};
+      }
+      for (ScriptStep& matchStep : std::get<std::vector<ScriptStep>>(*matchSteps)) {
+        script.steps.push_back(std::move(matchStep));
+      }
+      continue;
     }
     if (auto tankSteps = ParseTankLine(tokens)) {
       if (auto* error = std::get_if<LineError>(&*tankSteps)) {

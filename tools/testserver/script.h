@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tools/testserver/action.h"
+#include "tools/testserver/match_referee.h"
 
 namespace testserver {
 
@@ -25,6 +26,8 @@ struct ScriptStep {
 struct Script {
   bool standardLogin = true;
   std::vector<ScriptStep> steps;
+  // With a `match` line the server answers the client's hits, destructions and respawns.
+  std::optional<MatchRules> match;
 };
 
 struct ScriptError {

@@ -85,6 +85,9 @@ std::optional<std::uint16_t> TestServer::Start(const std::string& address, std::
   for (ScriptStep& step : steps) {
     steps_.push_back(PendingStep{std::move(step), nextOrder_++});
   }
+  if (script.match) {
+    referee_.emplace(*script.match);
+  }
   error_.clear();
   thread_ = std::thread(&TestServer::Run, this);
   return tcpPort_;
@@ -166,6 +169,11 @@ std::vector<std::string> TestServer::Faults() const {
 bool TestServer::ClosedByClient() const {
   const std::lock_guard lock(mutex_);
   return closedByClient_;
+}
+
+std::vector<std::string> TestServer::MatchEvents() const {
+  const std::lock_guard lock(mutex_);
+  return referee_ ? referee_->Events() : std::vector<std::string>{};
 }
 
 void TestServer::Run() {
@@ -334,7 +342,26 @@ void TestServer::RecordLocked(ReceivedMessage message) {
     }
   }
   received_.push_back(std::move(message));
+  AnswerLocked(received_.back());
   changed_.notify_all();
+}
+
+void TestServer::NoteSentLocked(const Action& action) {
+  if (referee_ && !action.raw) {
+    referee_->NoteSent(action.address, action.type, BuildPayload(action.payload, Sources()));
+  }
+}
+
+void TestServer::AnswerLocked(const ReceivedMessage& message) {
+  if (!referee_) {
+    return;
+  }
+  for (MatchAnswer& answer : referee_->Answer(message)) {
+    ScriptStep step;
+    step.atMs = message.atMs + answer.delayMs;
+    step.action = std::move(answer.action);
+    steps_.push_back(PendingStep{std::move(step), nextOrder_++});
+  }
 }
 
 void TestServer::PlayDueSteps() {
@@ -379,6 +406,7 @@ bool TestServer::PlayLocked(const Action& action) {
   switch (action.kind) {
     case Action::Kind::kTcp:
       QueueTcp(action);
+      NoteSentLocked(action);
       return true;
     case Action::Kind::kUdp:
       // Datagrams wait until the client has told its UDP port.
@@ -388,6 +416,7 @@ bool TestServer::PlayLocked(const Action& action) {
       if (!SendDatagramTo(action, clientUdp_)) {
         faults_.push_back(std::string("a datagram could not be sent: ") + std::strerror(errno));
       }
+      NoteSentLocked(action);
       return true;
     case Action::Kind::kClose:
       output_.push_back(OutputChunk{{}, false, true});

@@ -71,6 +71,8 @@ class TestServer {
   std::vector<std::string> Faults() const;
   // Whether the connection was ended by the client rather than by the server.
   bool ClosedByClient() const;
+  // With a `match` line: what happened in the match so far (MatchReferee::Events).
+  std::vector<std::string> MatchEvents() const;
 
  private:
   struct PendingStep {
@@ -92,6 +94,9 @@ class TestServer {
   void HandleDatagram(std::span<const std::uint8_t> bytes, const sockaddr_in& source);
   // The ...Locked functions and those they call run with mutex_ held.
   void RecordLocked(ReceivedMessage message);
+  // The match's view of what the server sends and its answers to what the client sends.
+  void NoteSentLocked(const Action& action);
+  void AnswerLocked(const ReceivedMessage& message);
   void PlayDueSteps();
   // False when the action cannot be played yet.
   bool PlayLocked(const Action& action);
@@ -137,6 +142,7 @@ class TestServer {
   bool answerAlive_ = true;
   sockaddr_in clientUdp_{};  // port 0 until the client has told it
   std::vector<PendingStep> steps_;
+  std::optional<MatchReferee> referee_;
   std::size_t nextOrder_ = 0;
   std::map<std::uint32_t, std::uint32_t> firstArrivalMs_;
   std::vector<ReceivedMessage> received_;

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/byte_reader.h"
 #include "tools/testserver/catalogue_names.h"
 #include "tools/testserver/server_params.h"
 #include "tools/testserver/test_server.h"
@@ -20,6 +21,9 @@
 namespace {
 
 std::atomic<bool> gInterrupted{false};
+
+// The most payload words a message line shows.
+constexpr std::size_t kShownWords = 6;
 
 void OnSignal(int) { gInterrupted = true; }
 
@@ -65,6 +69,15 @@ void Print(const testserver::ReceivedMessage& message) {
               testserver::GetMessageTypeName(message.type).c_str(), message.length);
   if (udp) {
     std::printf(" seq %u", message.sequence);
+  }
+  // A short payload of whole words is shown, signed: damage levels, shot words, ids.
+  const std::size_t size = message.payload.size();
+  if (size > 0 && size <= kShownWords * 4 && size % 4 == 0) {
+    std::printf(" words");
+    arena::ByteReader reader(message.payload);
+    for (std::size_t i = 0; i < size / 4; ++i) {
+      std::printf(" %d", static_cast<int>(reader.I32()));
+    }
   }
   std::printf("\n");
 }
@@ -112,6 +125,7 @@ int main(int argc, char** argv) {
 
   std::size_t printed = 0;
   std::size_t faultsPrinted = 0;
+  std::size_t eventsPrinted = 0;
   bool ended = false;
   while (!ended && !gInterrupted) {
     ended = server.WaitForDisconnection(std::chrono::milliseconds(50));
@@ -122,6 +136,10 @@ int main(int argc, char** argv) {
     const std::vector<std::string> faults = server.Faults();
     for (; faultsPrinted < faults.size(); ++faultsPrinted) {
       std::printf("fault: %s\n", faults[faultsPrinted].c_str());
+    }
+    const std::vector<std::string> events = server.MatchEvents();
+    for (; eventsPrinted < events.size(); ++eventsPrinted) {
+      std::printf("match: %s\n", events[eventsPrinted].c_str());
     }
     std::fflush(stdout);
   }
