@@ -8,6 +8,8 @@ namespace {
 
 // Where nothing is drawn: the atmosphere's sky is not part of the world draw.
 constexpr std::uint8_t kSkyColour[3] = {96, 144, 208};
+// The world flag that makes 8-bit bitmaps keep their files' colour tables.
+constexpr std::int32_t kBitmapColourTables = 1;
 
 bool AddActor(R3xWorld* world, const char* definitionTag, const R3xPlacement& at, float scale) {
   auto* definition = reinterpret_cast<R3xActorDef*>(r3xFindTag(world, definitionTag));
@@ -17,11 +19,15 @@ bool AddActor(R3xWorld* world, const char* definitionTag, const R3xPlacement& at
 
 }  // namespace
 
-DemoArenaScene::DemoArenaScene(const std::string& packPath, const std::string& equipPath) {
+DemoArenaScene::DemoArenaScene(const std::string& packPath, const std::string& equipPath,
+                               bool keepBitmapColours) {
   platform::glide::SetSwapPacing(false);
   mathTables_ = _r3xInitMathTables() == R3X_DONE;
   pack_ = r3xOpenWad(packPath.c_str(), 64);
   world_ = r3xCreateWorld(nullptr, 0, nullptr);
+  if (world_ != nullptr && keepBitmapColours) {
+    r3xSetWorldFlag(world_, kBitmapColourTables);
+  }
   if (!mathTables_ || pack_ == nullptr || world_ == nullptr ||
       r3xLoadWorldFile("arena.wld", world_, pack_, nullptr, nullptr, nullptr) != 0) {
     return;

@@ -32,8 +32,11 @@ inline constexpr ArenaPlacement kArenaPlacements[] = {
 class DemoArenaScene {
  public:
   // Loads the world of the pack at packPath, and the equipment world of the pack at equipPath
-  // when one is named. ok() tells whether everything was made.
-  explicit DemoArenaScene(const std::string& packPath, const std::string& equipPath = "");
+  // when one is named; with keepBitmapColours the bitmaps keep their files' colour tables, as in
+  // the game's world, and show through them rather than through the palette. ok() tells whether
+  // everything was made.
+  explicit DemoArenaScene(const std::string& packPath, const std::string& equipPath = "",
+                          bool keepBitmapColours = false);
   ~DemoArenaScene();
   DemoArenaScene(const DemoArenaScene&) = delete;
   DemoArenaScene& operator=(const DemoArenaScene&) = delete;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tools/mkdata/bmp_writer.h"
+#include "tools/mkdata/demo_arena_pictures.h"
 #include "tools/mkdata/demo_cockpit.h"
 #include "tools/mkdata/demo_design.h"
 #include "tools/mkdata/demo_equipment.h"
@@ -36,8 +37,8 @@ bool IsGray(const BmpColour& c) {
 
 std::vector<std::pair<std::string, BmpImage>> DemoPictures() {
   std::vector<std::pair<std::string, BmpImage>> pictures = mkdata::MakeCockpitImages();
-  for (auto* make :
-       {&mkdata::MakeDesignImages, &mkdata::MakeSkyImages, &mkdata::MakeSpriteImages}) {
+  for (auto* make : {&mkdata::MakeDesignImages, &mkdata::MakeSkyImages, &mkdata::MakeSpriteImages,
+                     &mkdata::MakeDemoArenaImages}) {
     for (auto& picture : make()) {
       pictures.push_back(std::move(picture));
     }

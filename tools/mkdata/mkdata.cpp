@@ -13,6 +13,7 @@
 //   mkdata sound-library OUT                   the source of "sound.dll" with its WAV resources
 //   mkdata amp-demo OUT                        the demo arena's height map
 //   mkdata palettes-demo NORMAL INFRARED       the demo arena's normal and infra-red palettes
+//   mkdata arena-demo DIR                      the demo arena's four pictures into DIR
 //   mkdata sky-demo DIR                        the seven sky bitmaps of "Equip.r3x" into DIR
 //   mkdata loading-demo OUT                    the loading picture "load.bmp"
 //   mkdata equip-demo DIR                      "equip.wld" with the models and their pictures
@@ -33,6 +34,7 @@
 #include "tools/mkdata/arena_map_writer.h"
 #include "tools/mkdata/bmp_command.h"
 #include "tools/mkdata/demo_arena_map.h"
+#include "tools/mkdata/demo_arena_pictures.h"
 #include "tools/mkdata/demo_cockpit.h"
 #include "tools/mkdata/demo_design.h"
 #include "tools/mkdata/demo_equipment.h"
@@ -59,6 +61,7 @@ int PrintUsage() {
   std::fputs("       mkdata sound-library OUT\n", stderr);
   std::fputs("       mkdata amp-demo OUT\n", stderr);
   std::fputs("       mkdata palettes-demo NORMAL INFRARED\n", stderr);
+  std::fputs("       mkdata arena-demo DIR\n", stderr);
   std::fputs("       mkdata sky-demo DIR\n", stderr);
   std::fputs("       mkdata design-demo DIR\n", stderr);
   std::fputs("       mkdata cursor-demo OUT\n", stderr);
@@ -245,6 +248,16 @@ int main(int argc, char** argv) {
       }
       mkdata::WriteFileBytes(args[0], mkdata::BuildBmp(mkdata::MakeDemoPaletteImage()));
       mkdata::WriteFileBytes(args[1], mkdata::BuildBmp(mkdata::MakeInfraRedPaletteImage()));
+      return 0;
+    }
+    if (command == "arena-demo") {
+      if (args.size() != 1) {
+        return PrintUsage();
+      }
+      for (const auto& [name, image] : mkdata::MakeDemoArenaImages()) {
+        mkdata::WriteFileBytes((std::filesystem::path(args[0]) / name).string(),
+                               mkdata::BuildBmp(image));
+      }
       return 0;
     }
     if (command == "sky-demo") {
