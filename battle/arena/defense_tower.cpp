@@ -12,6 +12,7 @@
 #include "battle/arena/arena_models.h"
 #include "battle/arena/arena_particles.h"
 #include "battle/arena/arena_sound.h"
+#include "battle/arena/arena_view.h"
 #include "battle/arena/arena_world.h"
 #include "battle/arena/bullet.h"
 #include "battle/arena/explosion.h"
@@ -125,9 +126,8 @@ void CDefenseTower::Update() {
   Animate();
   ReturnFallenBeam();
   HandleMessages();
-  // With CPlayerTank: the session's far distance, which the own tank keeps clamped; until then
-  // the arena's, which the world start gives the session.
-  near_ = static_cast<std::uint32_t>(IsNearOwnTank(&pose_.x, gFarDistance));
+  // The camera's far distance, which the own tank's zoom widens, not the arena's.
+  near_ = static_cast<std::uint32_t>(IsNearOwnTank(&pose_.x, gCameraFarDistance));
   if (RunState()) {
     return;
   }

@@ -164,6 +164,9 @@ class CTank : public CMailbox, public CRigidBody {
   float turnForce = 0.0f;
   float contactImpulse[3] = {};
   float contactAngularImpulse[3] = {};
+  // Where the tank stands while the mover sweeps it toward the pose its step has already reached:
+  // the hit answer judges from here whether the tank closes on another one.
+  float sweepStart[3] = {};
   std::uint32_t uncloakedUntil = 0;
   std::uint32_t nextSmokeTime = 0;
   // The explosion that rides on the dying hull; a pool member, stopped, never freed, by the tank.

@@ -290,6 +290,7 @@ std::int32_t CTank::SimulatePhysics(float dt) {
       SetOrientationFromAngles();
     }
     R3xPlacement target = PlacementOf(*this);
+    std::copy(start.position, start.position + 3, sweepStart);
     float t = 1.0f;
     float q[3] = {};
     const R3xContact* contact =
@@ -531,7 +532,9 @@ std::int32_t TankSweepHit(R3xContact* contact, void* user, std::int32_t* pass, s
     const std::uint32_t kind = object != nullptr ? KindOf(object) : 0;
     if (kind == KIND_TANK) {
       if (const auto* other = dynamic_cast<const CTank*>(object); other != nullptr) {
-        const Vector3 toward = Difference(other->position, tank->position);
+        // Judged from the sweep's start: the body already stands at the step's end, which a
+        // long step puts beyond the other tank's centre, as if the tank were leaving it.
+        const Vector3 toward = Difference(other->position, tank->sweepStart);
         *pass = Dot(tank->momentum, toward.data()) >= 0.0f ? 0 : 1;
       }
     } else if (kind == KIND_MINE_A || kind == KIND_MINE_B) {

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "battle/arena/arena_view.h"
+
 struct DisplayModeList;
 struct HostRecord;
 struct R3xCamera;
@@ -37,7 +39,8 @@ class CSessionView {
   ViewRect viewRect{};
   ViewRect cameraImageRect{};
   float viewAngle = 85.0f;
-  float farDistance = 0.0f;
+  // Kept in the arena view, where the arena objects read it.
+  float& farDistance = gCameraFarDistance;
   float aspect = 0.0f;
 
  private:

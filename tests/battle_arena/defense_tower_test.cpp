@@ -14,6 +14,7 @@
 #include "battle/arena/arena_geometry.h"
 #include "battle/arena/arena_particles.h"
 #include "battle/arena/arena_targets.h"
+#include "battle/arena/arena_view.h"
 #include "battle/arena/bullet.h"
 #include "battle/arena/bullet_pool.h"
 #include "battle/arena/explosion.h"
@@ -102,6 +103,7 @@ class DefenseTowerTest : public ArenaObjectTest {
     MakeModel("EXPLODE_DEF", 43);
     gOwnTankPlacement = {kX + 20.0f, kY, 0.0f, 0.0f, 0.0f, 0.0f, 0};
     gDefenseRange = 100.0f;
+    gCameraFarDistance = gFarDistance;  // as the world start gives it
     gTargets.clear();
     previousLister_ = gListArenaTargets;
     gListArenaTargets = ListTargets;
@@ -122,6 +124,7 @@ class DefenseTowerTest : public ArenaObjectTest {
     owners_.clear();
     gOwnTankPlacement = {};
     gDefenseRange = 0.0f;
+    gCameraFarDistance = 0.0f;
     ArenaObjectTest::TearDown();
   }
   CDefenseTower* Make(std::uint32_t address = kTowerId, std::uint32_t colour = 2) {
@@ -289,6 +292,32 @@ TEST_F(DefenseTowerTest, AFarTowerFliesAndAnimatesButNeitherFiresNorHums) {
     UpdateAllTowers();
   }
   EXPECT_TRUE(TakeSounds().empty());
+}
+
+// A tower is near within the camera's far distance of the own tank, which the own tank's zoom
+// widens beyond the arena's and the player's view may narrow below it.
+TEST_F(DefenseTowerTest, NearMeansWithinTheCamerasFarDistanceNotTheArenas) {
+  struct Case {
+    float cameraFar;
+    float ownTankDistance;
+    bool near;
+  };
+  const Case cases[] = {
+      {500.0f, 400.0f, true},
+      {500.0f, 1000.0f, false},
+      {2000.0f, 1000.0f, true},
+      {300.0f, 400.0f, false},
+  };
+  gFarDistance = 500.0f;
+  CDefenseTower* tower = Make();
+  ASSERT_NE(tower, nullptr);
+  for (const Case& c : cases) {
+    gCameraFarDistance = c.cameraFar;
+    gOwnTankPlacement = {kX + c.ownTankDistance, kY, tower->Pose().z, 0.0f, 0.0f, 0.0f, 0};
+    Step(100);
+    UpdateAllTowers();
+    EXPECT_EQ(tower->IsNear(), c.near) << c.cameraFar << " " << c.ownTankDistance;
+  }
 }
 
 TEST_F(DefenseTowerTest, ANearTowerHumsAsItsStateAndKindSay) {

@@ -247,6 +247,44 @@ TEST_F(TankContactTest, ATankDrivenIntoAnotherStopsAndPushes) {
   EXPECT_LT(tank_->position[0], 162.0f - 4.0f);
 }
 
+// A step long enough to carry the tank past the other tank's centre still stops at it, whether the
+// tank starts 2 units away or rests within the sweep's back-off of it: the tank closes on the other
+// from where its move starts, not from where the step would end. Backing away, even from a start
+// inside the other's body, passes freely.
+TEST_F(TankContactTest, ALongStepStopsAtATankItRestsAgainst) {
+  struct Case {
+    float x;
+    float speed;
+    bool stops;
+  };
+  const Case cases[] = {
+      {150.0f, 120.0f, true},    {151.5f, 120.0f, true},   {151.99f, 120.0f, true},
+      {151.99f, -120.0f, false}, {152.5f, -120.0f, false},
+  };
+  CTank* other = Create({.id = kId + 1, .x = 160, .y = 150});
+  ASSERT_NE(other, nullptr);
+  other->position[2] += 1.4f;
+  other->PlaceParts();
+  const float z = tank_->position[2];
+  for (const Case& c : cases) {
+    SetPose(tank_, c.x, 150, z, 0, 0);
+    std::fill(tank_->angularMomentum, tank_->angularMomentum + 3, 0.0f);
+    std::fill(tank_->momentum, tank_->momentum + 3, 0.0f);
+    std::fill(other->momentum, other->momentum + 3, 0.0f);
+    tank_->momentum[0] = tank_->mass * c.speed;
+    const std::int32_t result = tank_->SimulatePhysics(0.1f);
+    if (c.stops) {
+      EXPECT_EQ(result, kTankContactRemoteTank) << c.x;
+      EXPECT_LT(tank_->position[0], 153.0f) << c.x;
+      EXPECT_GT(other->momentum[0], 0.0f) << c.x;
+    } else {
+      EXPECT_EQ(result, kTankContactNone) << c.x;
+      EXPECT_LT(tank_->position[0], c.x - 5.0f) << c.x;
+      EXPECT_EQ(other->momentum[0], 0.0f) << c.x;
+    }
+  }
+}
+
 // A contact that is there again at every check of the contact pose: the other tank closes in by
 // 0.3 units each time the mover asks for the neighbours, which it does once per move.
 CTank* gClosingTank = nullptr;

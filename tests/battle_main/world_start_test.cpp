@@ -194,6 +194,7 @@ TEST_F(WorldStartTest, BuildsWhatOneArenaNeeds) {
   EXPECT_NE(gGlideContext, nullptr);
   EXPECT_EQ(gGameSession.view.viewAngle, 85.0f);
   EXPECT_EQ(gGameSession.view.farDistance, gFarDistance);
+  EXPECT_EQ(gCameraFarDistance, gFarDistance) << "the far distance the arena objects read";
   EXPECT_EQ(host_.screenWidth, 640);
   EXPECT_EQ(host_.screenHeight, 480);
   EXPECT_EQ(gGameSession.window, window_);
@@ -580,6 +581,23 @@ TEST_F(WorldStartTest, ThePlayersTankTakesTheCameraUntilTheStop) {
   gGameSession.StopWorld();
   EXPECT_EQ(gGameSession.ownTank, nullptr);
   EXPECT_EQ(gOwnTankId, 0u);
+}
+
+// The player's tank keeps the session's far distance clamped, in the record the arena objects
+// read.
+TEST_F(WorldStartTest, ThePlayersTankKeepsTheFarDistanceTheArenaObjectsRead) {
+  OpenHostDisplay();
+  ASSERT_EQ(Start(), 0);
+  ASSERT_TRUE(DispatchObjectMessage(gGameSession, MSG_CREATE_PLAYER_TANK,
+                                    PlayerTankRecord(100, 100, 0, KIND_TANK | 3)));
+  ASSERT_NE(gGameSession.ownTank, nullptr);
+  const float arenaFar = gFarDistance;
+  gFarDistance = 20.0f;
+  gGameSession.ownTank->ResetZoom();
+  gFarDistance = arenaFar;
+  EXPECT_EQ(gCameraFarDistance, 50.0f);
+  EXPECT_EQ(gCamera->farDistance, 50.0f);
+  gGameSession.StopWorld();
 }
 
 TEST_F(WorldStartTest, TheStopDeletesThePlayersTank) {
