@@ -186,7 +186,10 @@ void CDesignScreen::TranslateKey(InputEventWords& event) {
   }
   const std::uint32_t code = event[1];
   event[0] = 0;
-  if (code == '\r' || code == 0x1B) {
+  // A key press carries the key's scan code. The original took 13 and 27 here as Enter and Esc,
+  // which as scan codes are "=" and "]": those left the screen, and the Esc key only through
+  // the screen's own leave key. Enter stays the screen's: its character fits the module.
+  if (code == kDesignLeaveKey) {
     event[0] = kInputCommand;
     event[1] = kLeaveDesignCommand;
   }
@@ -194,12 +197,12 @@ void CDesignScreen::TranslateKey(InputEventWords& event) {
 
 namespace {
 
-// The leave key: a typed Enter for the vehicle's input mailbox, which the vehicle turns into the
+// The leave key: a pressed Esc for the vehicle's input mailbox, which the vehicle turns into the
 // leave command.
 void PostLeaveKey() {
   InputEventWords event{};
   event[0] = kInputKeyPress;
-  event[1] = '\r';
+  event[1] = kDesignLeaveKey;
   CMailbox::PostAnonymous(KIND_PLAYER_INPUT, MSG_INPUT_EVENT, sizeof event, event.data());
 }
 

@@ -14,6 +14,7 @@
 #include "battle/screens/equipment_catalogue.h"
 #include "battle/ui/text_list.h"
 #include "battle/ui/ui_event.h"
+#include "platform/dinput.h"
 
 inline constexpr int kLoadoutSize = 15;
 
@@ -24,6 +25,9 @@ using Loadout = std::array<std::uint32_t, kLoadoutSize>;
 using InputEventWords = std::array<std::uint32_t, 12>;
 // The command with which the vehicle leaves the screen and takes the loadout.
 inline constexpr std::uint32_t kLeaveDesignCommand = 0x1051;
+// The key press that becomes that command: Esc's scan code, as the input poll posts the Esc key
+// and the screen its done button and Esc character.
+inline constexpr std::uint32_t kDesignLeaveKey = DIK_ESCAPE;
 
 class CPalettes;
 struct R3xPalette;
@@ -47,8 +51,8 @@ class CDesignScreen {
   // loadout count on), then Open. An open screen is closed first and built anew.
   void Enter(bool chassisChange, bool reconCapture);
   bool IsOpen() const { return background_ != nullptr; }
-  // Only Enter and Esc key presses get through, as the leave command; other key presses become
-  // nothing; other events pass unchanged.
+  // Only the Esc key press gets through, as the leave command; other key presses become nothing
+  // (Enter's character fits a module on the screen); other events pass unchanged.
   static void TranslateKey(InputEventWords& event);
   // Rebuilds the equipment list for the current bay.
   void FillCategory();

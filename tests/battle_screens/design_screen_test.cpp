@@ -289,7 +289,7 @@ TEST_F(DesignScreenTest, DoneAndEscPostTheLeaveKeyToTheVehicle) {
     InputEventWords event{};
     std::memcpy(event.data(), received->Payload(), sizeof event);
     EXPECT_EQ(event[0], kInputKeyPress);
-    EXPECT_EQ(event[1], 13u);
+    EXPECT_EQ(event[1], 0x01u);  // Esc's scan code
     CDesignScreen::TranslateKey(event);
     EXPECT_EQ(event[0], kInputCommand);
     EXPECT_EQ(event[1], kLeaveDesignCommand);
@@ -374,16 +374,22 @@ TEST_F(DesignScreenTest, TheVehiclesFiguresSetTheGauges) {
   screen_.Close();
 }
 
-TEST(DesignKeysTest, OnlyEnterAndEscKeyPressesGetThrough) {
+// Key presses carry scan codes: Esc (1) leaves; Enter (0x1C) is the screen's, and "=" (13) and
+// "]" (27) are no Enter or Esc.
+TEST(DesignKeysTest, OnlyTheEscKeyPressGetsThrough) {
   const struct {
     std::uint32_t kind;
     std::uint32_t code;
     std::uint32_t kindAfter;
     std::uint32_t codeAfter;
   } cases[] = {
-      {kInputKeyPress, 13, kInputCommand, kLeaveDesignCommand},
-      {kInputKeyPress, 27, kInputCommand, kLeaveDesignCommand},
-      {kInputKeyPress, 'a', 0, 'a'},
+      {kInputKeyPress, 0x01, kInputCommand, kLeaveDesignCommand},
+      {kInputKeyPress, 0x1C, 0, 0x1C},
+      {kInputKeyPress, 0x9C, 0, 0x9C},
+      {kInputKeyPress, 13, 0, 13},
+      {kInputKeyPress, 27, 0, 27},
+      {kInputKeyPress, 0x1E, 0, 0x1E},
+      {kInputKeyRelease, 0x01, kInputKeyRelease, 0x01},
       {5, 1, 5, 1},
       {kInputCommand, 0x1020, kInputCommand, 0x1020},
   };
