@@ -42,8 +42,8 @@ class CDesignScreen {
   // Builds the screen from "Design.r3x"; without the archive nothing is built and the next Run
   // tries again.
   void Open();
-  // One frame: one event handled, the texts and the pieces drawn; with the player's vehicle its
-  // armor and critical points and the gauges of its battery, armor and criticals.
+  // One frame: the waiting events handled, the texts and the pieces drawn; with the player's
+  // vehicle its armor and critical points and the gauges of its battery, armor and criticals.
   void Run(const std::optional<VehicleFigures>& vehicle = std::nullopt);
   // Completes the loadout for the vehicle and tears the screen down; nothing when it is closed.
   void Close();

@@ -230,6 +230,24 @@ TEST_F(DesignScreenTest, ClicksOnTheListsPlaceAndRemoveModules) {
   EXPECT_EQ(screen_.GetLoadout()[0], 0u);
 }
 
+// Clicks act on the list at once while keys wait in the queue: keys typed together are all taken
+// in their frame, so that a click in the next one lands on the list as the last category letter
+// scrolled it.
+TEST_F(DesignScreenTest, CategoryLettersTypedTogetherScrollTheListBeforeTheNextClick) {
+  screen_.Run();
+  PostMessageA(window_, WM_CHAR, 'c', 0);
+  PostMessageA(window_, WM_CHAR, 'l', 0);
+  Frames(1);
+  CTextList* equipment = screen_.GetEquipmentList();
+  const int heading = screen_.GetHeadingRow(1);
+  EXPECT_EQ(equipment->FirstVisibleRow(), heading);
+  EXPECT_EQ(screen_.GetScrollBar()->position, heading);
+  Post(WM_LBUTTONDOWN, equipment->rect.left + 5, equipment->rect.top + 2 * kUiRowHeight + 2);
+  Frames(1);
+  ASSERT_EQ(equipment->SelectedRow(), heading + 2);
+  EXPECT_EQ(equipment->GetSelectedRow()->text, "Mark II Laser");
+}
+
 TEST_F(DesignScreenTest, ChassisButtonsOfferFourChassisAndEmptyTheLoadout) {
   const struct {
     int from;
