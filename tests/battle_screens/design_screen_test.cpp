@@ -15,6 +15,7 @@
 #include "battle/ui/ui_toolkit.h"
 #include "common/mailbox.h"
 #include "common/messages.h"
+#include "platform/glide/board_control.h"
 #include "platform/win32.h"
 #include "tests/battle_cockpit/cockpit_fixture.h"
 #include "tests/battle_ui/gdi_surface.h"
@@ -246,6 +247,40 @@ TEST_F(DesignScreenTest, CategoryLettersTypedTogetherScrollTheListBeforeTheNextC
   Frames(1);
   ASSERT_EQ(equipment->SelectedRow(), heading + 2);
   EXPECT_EQ(equipment->GetSelectedRow()->text, "Mark II Laser");
+}
+
+// The list covers its window on the frame, whatever lies under it: with black the see-through
+// colour and the picture black under the list, the frame shows the list's window as the list drew
+// it, with no text of the rows it showed before.
+TEST_F(DesignScreenTest, TheEquipmentListCoversWhatItShowedBefore) {
+  palette_.entries[0] = {0, 0, 0, 0};
+  screen_.Run();
+  const CPanel& picture = screen_.GetBackground()->panel;
+  const RECT window = screen_.GetEquipmentList()->rect;
+  for (int y = window.top; y < window.bottom; ++y) {
+    std::fill_n(picture.pixels() + (picture.height() - 1 - y) * picture.rowLength() + window.left,
+                window.right - window.left, std::uint16_t{0});
+  }
+  Key('s');
+  Frames(2);
+  Key('c');
+  const CPanel& list = screen_.GetEquipmentList()->sprite->panel;
+  // A 5-5-5 pixel of the list and a 5-6-5 pixel of the frame as their 5-bit red, green, blue.
+  const auto from555 = [](std::uint16_t p) { return p & 0x7FFF; };
+  const auto from565 = [](std::uint16_t p) { return ((p >> 1) & 0x7FE0) | (p & 0x1F); };
+  for (int frame = 0; frame < 2; ++frame) {
+    Frames(1);
+    const std::uint16_t* shown = platform::glide::ColorBuffer(GR_BUFFER_FRONTBUFFER).data();
+    int differing = 0;
+    for (int y = 0; y < window.bottom - window.top; ++y) {
+      for (int x = 0; x < window.right - window.left; ++x) {
+        const std::uint16_t drawn = list.pixels()[(list.height() - 1 - y) * list.rowLength() + x];
+        const std::uint16_t pixel = shown[(window.top + y) * 640 + window.left + x];
+        differing += from555(drawn) != from565(pixel) ? 1 : 0;
+      }
+    }
+    EXPECT_EQ(differing, 0) << "frame " << frame;
+  }
 }
 
 TEST_F(DesignScreenTest, ChassisButtonsOfferFourChassisAndEmptyTheLoadout) {
