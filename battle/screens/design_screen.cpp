@@ -98,7 +98,11 @@ void CDesignScreen::Run(const std::optional<VehicleFigures>& vehicle) {
       return;
     }
   }
-  if (const std::optional<UiEvent> event = PumpUiEvents()) {
+  // The original took one event a frame. Clicks select their row at once, in the window's
+  // messages, while keys wait in the queue: at a low frame rate a click then landed on the list
+  // before a category letter typed earlier had scrolled it, and the jump took the selection
+  // away again. Every waiting event is taken, in order, before the frame is drawn.
+  while (const std::optional<UiEvent> event = PumpUiEvents()) {
     HandleEvent(*event);
   }
   DrawTexts(vehicle);
@@ -186,7 +190,10 @@ void CDesignScreen::TranslateKey(InputEventWords& event) {
   }
   const std::uint32_t code = event[1];
   event[0] = 0;
-  if (code == '\r' || code == 0x1B) {
+  // A key press carries the key's scan code. The original took 13 and 27 here as Enter and Esc,
+  // which as scan codes are "=" and "]": those left the screen, and the Esc key only through
+  // the screen's own leave key. Enter stays the screen's: its character fits the module.
+  if (code == kDesignLeaveKey) {
     event[0] = kInputCommand;
     event[1] = kLeaveDesignCommand;
   }
@@ -194,12 +201,12 @@ void CDesignScreen::TranslateKey(InputEventWords& event) {
 
 namespace {
 
-// The leave key: a typed Enter for the vehicle's input mailbox, which the vehicle turns into the
+// The leave key: a pressed Esc for the vehicle's input mailbox, which the vehicle turns into the
 // leave command.
 void PostLeaveKey() {
   InputEventWords event{};
   event[0] = kInputKeyPress;
-  event[1] = '\r';
+  event[1] = kDesignLeaveKey;
   CMailbox::PostAnonymous(KIND_PLAYER_INPUT, MSG_INPUT_EVENT, sizeof event, event.data());
 }
 

@@ -14,6 +14,7 @@
 #include "battle/screens/equipment_catalogue.h"
 #include "battle/ui/text_list.h"
 #include "battle/ui/ui_event.h"
+#include "platform/dinput.h"
 
 inline constexpr int kLoadoutSize = 15;
 
@@ -24,6 +25,9 @@ using Loadout = std::array<std::uint32_t, kLoadoutSize>;
 using InputEventWords = std::array<std::uint32_t, 12>;
 // The command with which the vehicle leaves the screen and takes the loadout.
 inline constexpr std::uint32_t kLeaveDesignCommand = 0x1051;
+// The key press that becomes that command: Esc's scan code, as the input poll posts the Esc key
+// and the screen its done button and Esc character.
+inline constexpr std::uint32_t kDesignLeaveKey = DIK_ESCAPE;
 
 class CPalettes;
 struct R3xPalette;
@@ -38,8 +42,8 @@ class CDesignScreen {
   // Builds the screen from "Design.r3x"; without the archive nothing is built and the next Run
   // tries again.
   void Open();
-  // One frame: one event handled, the texts and the pieces drawn; with the player's vehicle its
-  // armor and critical points and the gauges of its battery, armor and criticals.
+  // One frame: the waiting events handled, the texts and the pieces drawn; with the player's
+  // vehicle its armor and critical points and the gauges of its battery, armor and criticals.
   void Run(const std::optional<VehicleFigures>& vehicle = std::nullopt);
   // Completes the loadout for the vehicle and tears the screen down; nothing when it is closed.
   void Close();
@@ -47,8 +51,8 @@ class CDesignScreen {
   // loadout count on), then Open. An open screen is closed first and built anew.
   void Enter(bool chassisChange, bool reconCapture);
   bool IsOpen() const { return background_ != nullptr; }
-  // Only Enter and Esc key presses get through, as the leave command; other key presses become
-  // nothing; other events pass unchanged.
+  // Only the Esc key press gets through, as the leave command; other key presses become nothing
+  // (Enter's character fits a module on the screen); other events pass unchanged.
   static void TranslateKey(InputEventWords& event);
   // Rebuilds the equipment list for the current bay.
   void FillCategory();

@@ -9,7 +9,10 @@ namespace {
 
 constexpr COLORREF kSelectedText = 0x00FFFF;
 constexpr COLORREF kSelectedBackground = 0xFF0000;
-constexpr COLORREF kBackground = 0;
+// The original drew the cells on black, the colour the frame's writes of a panel leave out: the
+// list's window then showed whatever lay under it, and where the picture was black too, the
+// text of rows scrolled away stayed on the frame. The darkest grey covers the window.
+constexpr COLORREF kBackground = 0x080808;
 // A cell's text starts this far right of its left edge.
 constexpr int kTextIndent = 2;
 

@@ -22,12 +22,15 @@
 #include "battle/core/game_params.h"
 #include "battle/main/game_session.h"
 #include "battle/main/game_window_proc.h"
+#include "battle/main/host_link.h"
 #include "battle/main/login.h"
 #include "battle/screens/design_screen.h"
 #include "common/messages.h"
 #include "platform/backend/display_backend.h"
 #include "platform/backend/headless_backend.h"
+#include "platform/dinput.h"
 #include "platform/win32.h"
+#include "tests/battle_main/host_keyboard.h"
 #include "tests/support/demo_world_session.h"
 #include "tests/support/test_files.h"
 #include "tools/testserver/server_params.h"
@@ -45,10 +48,10 @@ constexpr std::uint32_t kConfigurationMagic = 0xDEADBEEF;
 constexpr std::size_t kConfigurationWords = 900;
 constexpr std::size_t kRecordWords = 15;
 
-// Runs frames on the real clock until `done` or three seconds have passed.
+// Runs frames on the real clock until `done` or `frames` frames (three seconds by default).
 template <typename Done>
-bool TickUntil(Done done) {
-  for (int i = 0; i < 300; ++i) {
+bool TickUntil(Done done, int frames = 300) {
+  for (int i = 0; i < frames; ++i) {
     gGameSession.Tick();
     if (done()) {
       return true;
@@ -74,6 +77,19 @@ class ScriptedInput {
     BackendEvent event{BackendEventKind::kCharacter, 0};
     event.character = character;
     events_.push_back(event);
+  }
+  // A key pressed and let go (its DirectInput scan code), without a character.
+  void Key(int scanCode) {
+    for (const BackendEventKind kind : {BackendEventKind::kKeyDown, BackendEventKind::kKeyUp}) {
+      BackendEvent event{kind, 0};
+      event.scanCode = scanCode;
+      events_.push_back(event);
+    }
+  }
+  // A key that types a character, as a window hears it: the character, then the key.
+  void TypedKey(int scanCode, char character) {
+    Character(character);
+    Key(scanCode);
   }
   // A left-button press and release at (x, y) of the window.
   void Click(int x, int y) {
@@ -268,6 +284,39 @@ TEST(DesignScreenSession, ConfigurationASavedInOneGameComesBackInTheNext) {
     EXPECT_EQ(test_support::ReadTestFile(std::filesystem::current_path() / "config.dat"),
               configurations);
   }
+}
+
+// The keys reach the vehicle as the input poll reads them, by scan code: "=" and "]" (the scan
+// codes 13 and 27) are typed on the screen like any key, Enter fits the selected module and
+// stays, and the Esc key alone leaves.
+TEST(DesignScreenSession, TheEscKeyLeavesTheScreenAndEnterFitsAModule) {
+  const int shield = Slot("Shield");
+  ASSERT_GT(shield, 0);
+  Game game(std::nullopt);
+  ASSERT_TRUE(game.Ready());
+  ASSERT_TRUE(OpenHostKeyboard(*gHostRecord));
+  CDesignScreen& screen = game.Screen();
+
+  ScriptedInput input;
+  input.Character('d');  // (D)efense: the shield is selected
+  input.TypedKey(DIK_EQUALS, '=');
+  input.TypedKey(DIK_RBRACKET, ']');
+  input.TypedKey(DIK_RETURN, '\r');
+  input.Play();
+  EXPECT_TRUE(TickUntil([&screen, shield] {
+    return !screen.IsOpen() || screen.GetLoadout()[0] == static_cast<std::uint32_t>(shield);
+  }));
+  TickUntil([] { return false; }, 20);
+  EXPECT_EQ(gGameSession.ownTank->designScreenOpen, 1u);
+  EXPECT_TRUE(screen.IsOpen());
+  EXPECT_EQ(screen.GetLoadout()[0], static_cast<std::uint32_t>(shield));
+
+  input.Key(DIK_ESCAPE);
+  EXPECT_TRUE(game.PlayUntilLeft(input));
+  EXPECT_FALSE(screen.IsOpen());
+  EXPECT_TRUE(game.LoadoutReported());
+  EXPECT_EQ(screen.GetLoadoutCount(), 1);
+  CloseHostKeyboard(*gHostRecord);
 }
 
 }  // namespace

@@ -38,8 +38,8 @@ using namespace std::chrono_literals;
 constexpr std::uint32_t kOwnId = KIND_TANK | 4;
 // The design screen's catalogue slot of the Mark I laser.
 constexpr std::uint32_t kMarkILaserSlot = 15;
-// The design screen's leave key, as its Leave button posts it: a key press of code 13.
-constexpr std::uint32_t kLeaveKey = 13;
+// The design screen's leave key, as its done button posts it: a press of Esc (scan code 1).
+constexpr std::uint32_t kLeaveKey = 0x01;
 
 // Up held for 1.5 s, Left held within it for 0.4 s, then Space pressed for 0.1 s; the times count
 // from the moment the script is installed.

@@ -15,6 +15,7 @@
 #include "battle/ui/ui_toolkit.h"
 #include "common/mailbox.h"
 #include "common/messages.h"
+#include "platform/glide/board_control.h"
 #include "platform/win32.h"
 #include "tests/battle_cockpit/cockpit_fixture.h"
 #include "tests/battle_ui/gdi_surface.h"
@@ -230,6 +231,58 @@ TEST_F(DesignScreenTest, ClicksOnTheListsPlaceAndRemoveModules) {
   EXPECT_EQ(screen_.GetLoadout()[0], 0u);
 }
 
+// Clicks act on the list at once while keys wait in the queue: keys typed together are all taken
+// in their frame, so that a click in the next one lands on the list as the last category letter
+// scrolled it.
+TEST_F(DesignScreenTest, CategoryLettersTypedTogetherScrollTheListBeforeTheNextClick) {
+  screen_.Run();
+  PostMessageA(window_, WM_CHAR, 'c', 0);
+  PostMessageA(window_, WM_CHAR, 'l', 0);
+  Frames(1);
+  CTextList* equipment = screen_.GetEquipmentList();
+  const int heading = screen_.GetHeadingRow(1);
+  EXPECT_EQ(equipment->FirstVisibleRow(), heading);
+  EXPECT_EQ(screen_.GetScrollBar()->position, heading);
+  Post(WM_LBUTTONDOWN, equipment->rect.left + 5, equipment->rect.top + 2 * kUiRowHeight + 2);
+  Frames(1);
+  ASSERT_EQ(equipment->SelectedRow(), heading + 2);
+  EXPECT_EQ(equipment->GetSelectedRow()->text, "Mark II Laser");
+}
+
+// The list covers its window on the frame, whatever lies under it: with black the see-through
+// colour and the picture black under the list, the frame shows the list's window as the list drew
+// it, with no text of the rows it showed before.
+TEST_F(DesignScreenTest, TheEquipmentListCoversWhatItShowedBefore) {
+  palette_.entries[0] = {0, 0, 0, 0};
+  screen_.Run();
+  const CPanel& picture = screen_.GetBackground()->panel;
+  const RECT window = screen_.GetEquipmentList()->rect;
+  for (int y = window.top; y < window.bottom; ++y) {
+    std::fill_n(picture.pixels() + (picture.height() - 1 - y) * picture.rowLength() + window.left,
+                window.right - window.left, std::uint16_t{0});
+  }
+  Key('s');
+  Frames(2);
+  Key('c');
+  const CPanel& list = screen_.GetEquipmentList()->sprite->panel;
+  // A 5-5-5 pixel of the list and a 5-6-5 pixel of the frame as their 5-bit red, green, blue.
+  const auto from555 = [](std::uint16_t p) { return p & 0x7FFF; };
+  const auto from565 = [](std::uint16_t p) { return ((p >> 1) & 0x7FE0) | (p & 0x1F); };
+  for (int frame = 0; frame < 2; ++frame) {
+    Frames(1);
+    const std::uint16_t* shown = platform::glide::ColorBuffer(GR_BUFFER_FRONTBUFFER).data();
+    int differing = 0;
+    for (int y = 0; y < window.bottom - window.top; ++y) {
+      for (int x = 0; x < window.right - window.left; ++x) {
+        const std::uint16_t drawn = list.pixels()[(list.height() - 1 - y) * list.rowLength() + x];
+        const std::uint16_t pixel = shown[(window.top + y) * 640 + window.left + x];
+        differing += from555(drawn) != from565(pixel) ? 1 : 0;
+      }
+    }
+    EXPECT_EQ(differing, 0) << "frame " << frame;
+  }
+}
+
 TEST_F(DesignScreenTest, ChassisButtonsOfferFourChassisAndEmptyTheLoadout) {
   const struct {
     int from;
@@ -289,7 +342,7 @@ TEST_F(DesignScreenTest, DoneAndEscPostTheLeaveKeyToTheVehicle) {
     InputEventWords event{};
     std::memcpy(event.data(), received->Payload(), sizeof event);
     EXPECT_EQ(event[0], kInputKeyPress);
-    EXPECT_EQ(event[1], 13u);
+    EXPECT_EQ(event[1], 0x01u);  // Esc's scan code
     CDesignScreen::TranslateKey(event);
     EXPECT_EQ(event[0], kInputCommand);
     EXPECT_EQ(event[1], kLeaveDesignCommand);
@@ -374,16 +427,22 @@ TEST_F(DesignScreenTest, TheVehiclesFiguresSetTheGauges) {
   screen_.Close();
 }
 
-TEST(DesignKeysTest, OnlyEnterAndEscKeyPressesGetThrough) {
+// Key presses carry scan codes: Esc (1) leaves; Enter (0x1C) is the screen's, and "=" (13) and
+// "]" (27) are no Enter or Esc.
+TEST(DesignKeysTest, OnlyTheEscKeyPressGetsThrough) {
   const struct {
     std::uint32_t kind;
     std::uint32_t code;
     std::uint32_t kindAfter;
     std::uint32_t codeAfter;
   } cases[] = {
-      {kInputKeyPress, 13, kInputCommand, kLeaveDesignCommand},
-      {kInputKeyPress, 27, kInputCommand, kLeaveDesignCommand},
-      {kInputKeyPress, 'a', 0, 'a'},
+      {kInputKeyPress, 0x01, kInputCommand, kLeaveDesignCommand},
+      {kInputKeyPress, 0x1C, 0, 0x1C},
+      {kInputKeyPress, 0x9C, 0, 0x9C},
+      {kInputKeyPress, 13, 0, 13},
+      {kInputKeyPress, 27, 0, 27},
+      {kInputKeyPress, 0x1E, 0, 0x1E},
+      {kInputKeyRelease, 0x01, kInputKeyRelease, 0x01},
       {5, 1, 5, 1},
       {kInputCommand, 0x1020, kInputCommand, 0x1020},
   };

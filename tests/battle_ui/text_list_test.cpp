@@ -113,7 +113,9 @@ TEST_F(TextListTest, TheSelectedRowIsBlueAndOnlyTheCellsArePainted) {
   list->SelectRow(1);
   list->Draw();
   constexpr std::uint16_t kBlue = 0x001F;
-  EXPECT_EQ(list->sprite->At(59, 12), 0);
+  // The darkest grey (1, 1, 1), not black, which a panel's write to the frame leaves out.
+  constexpr std::uint16_t kDarkestGrey = 0x0421;
+  EXPECT_EQ(list->sprite->At(59, 12), kDarkestGrey);
   EXPECT_EQ(list->sprite->At(59, 14), kBlue);
   EXPECT_EQ(list->sprite->At(100, 5), 0x1234);
   EXPECT_EQ(list->sprite->At(10, 30), 0x1234);
