@@ -7,6 +7,7 @@
 #include "battle/arena/arena_particles.h"
 #include "battle/arena/arena_sound.h"
 #include "battle/arena/arena_tools.h"
+#include "battle/arena/arena_view.h"
 #include "battle/arena/arena_world.h"
 #include "battle/arena/bullet_kinds.h"
 #include "battle/arena/explosion.h"
@@ -320,7 +321,7 @@ void CBullet::ApplySplash(const R3xPlacement& at, bool pushed) {
 }
 
 void CBullet::ShowHitEffects(const R3xPlacement& at) {
-  if (effects_ == 0 || IsNearCamera(&motion_.pose.x, gFarDistance) == 0) {
+  if (effects_ == 0 || IsNearCamera(&motion_.pose.x, gCameraFarDistance) == 0) {
     return;
   }
   if (hitClass_ >= kHitClassShield && hitClass_ <= 6) {

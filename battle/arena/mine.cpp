@@ -8,6 +8,7 @@
 #include "battle/arena/arena_geometry.h"
 #include "battle/arena/arena_map.h"
 #include "battle/arena/arena_sound.h"
+#include "battle/arena/arena_view.h"
 #include "battle/arena/arena_world.h"
 #include "battle/arena/explosion.h"
 #include "battle/arena/model_table.h"
@@ -187,7 +188,7 @@ void CMine::Detonate() {
     }
   }
   PlayArenaSoundAt(Address(), kSoundDetonation | SOUND_POSITIONAL, pose_.x, pose_.y);
-  if (IsNearCamera(&pose_.x, gFarDistance) != 0) {
+  if (IsNearCamera(&pose_.x, gCameraFarDistance) != 0) {
     pose_.z += kExplosionRaise;
     CExplosion::Spawn(1, &pose_.x);
   }

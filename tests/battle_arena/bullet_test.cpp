@@ -8,6 +8,7 @@
 #include "battle/arena/arena_geometry.h"
 #include "battle/arena/arena_particles.h"
 #include "battle/arena/arena_sound.h"
+#include "battle/arena/arena_view.h"
 #include "battle/arena/arena_world.h"
 #include "battle/arena/bullet_pool.h"
 #include "battle/arena/explosion.h"
@@ -184,6 +185,17 @@ TEST_F(BulletTest, ImpactsBeyondTheFarDistanceShowNothing) {
   ASSERT_TRUE(bullet->IsFinished());
   EXPECT_TRUE(gSounds.empty());
   EXPECT_TRUE(gExplosionList.empty());
+}
+
+// The reach of the effects is the camera's far distance, which the zoom changes, not the
+// arena's.
+TEST_F(BulletTest, ImpactsReachAsFarAsTheCameraSees) {
+  gListenerPlacement.x = kMuzzle.x + 600.0f;
+  gCameraFarDistance = 1000.0f;  // zoomed twice over the arena's 500
+  auto bullet = Shot(8, kDown, 100, 10.0f);
+  FlyOut(*bullet);
+  ASSERT_TRUE(bullet->IsFinished());
+  EXPECT_FALSE(gExplosionList.empty());
 }
 
 // What a direct hit on a tank orders, as a table of the shot's kind and splash radius.

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "battle/arena/arena_view.h"
 #include "battle/arena/arena_world.h"
 #include "battle/core/frame_time.h"
 #include "battle/core/game_params.h"
@@ -31,9 +32,12 @@ void DemoArenaFixture::SetUp() {
   mover_ = std::make_unique<CMover>();
   gMover = mover_.get();
   gFrameTime = 1000;
+  // The camera's far distance as the world start gives it, before any zoom.
+  gCameraFarDistance = gFarDistance;
 }
 
 void DemoArenaFixture::TearDown() {
+  gCameraFarDistance = 0.0f;
   gMover = nullptr;
   mover_.reset();
   gArenaMap = nullptr;

@@ -9,6 +9,7 @@
 
 #include "battle/arena/arena_geometry.h"
 #include "battle/arena/arena_sound.h"
+#include "battle/arena/arena_view.h"
 #include "battle/arena/arena_world.h"
 #include "battle/arena/explosion.h"
 #include "battle/arena/own_tank.h"
@@ -164,18 +165,23 @@ TEST_F(MineTest, ReportSoundAndExplosionHaveTheirOwnReach) {
   struct Case {
     float tankX;  // the proximity mine's blast radius is 15
     float tankZ;
-    float listenerX;  // the far distance is 500
+    float listenerX;
+    // The camera's far distance: the arena's 500 until a zoom changes it.
+    float cameraFar;
     bool report;
     bool explosion;
   };
   const Case cases[] = {
-      {110.0f, 1.0f, 110.0f, true, true},
-      {120.0f, 1.0f, 110.0f, false, true},
+      {110.0f, 1.0f, 110.0f, 500.0f, true, true},
+      {120.0f, 1.0f, 110.0f, 500.0f, false, true},
       // Within reach, but below the floor: no clear line.
-      {110.0f, -5.0f, 110.0f, false, true},
-      {110.0f, 1.0f, 700.0f, true, false},
+      {110.0f, -5.0f, 110.0f, 500.0f, false, true},
+      {110.0f, 1.0f, 700.0f, 500.0f, true, false},
+      {110.0f, 1.0f, 700.0f, 1500.0f, true, true},
+      {110.0f, 1.0f, 400.0f, 200.0f, true, false},
   };
   for (const Case& c : cases) {
+    gCameraFarDistance = c.cameraFar;
     gSoundCodes.clear();
     DeleteAllExplosions();
     gOwnTankPlacement.x = c.tankX;
