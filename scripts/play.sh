@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Plays the game by hand: builds what it needs, starts the test server on loopback with the match
+# for playing (data/play/server.txt, then the remote tanks' lap data/play/lap.txt again and again
+# for two hours) and the game in an SDL2 window, with keyboard, mouse, game controller and sound,
+# in the folder BUILD/play. The match runs until the window is closed; then the server stops.
+#   play.sh [BUILD]
+# PLAY_PACK and PLAY_WORLD name another arena's pack and world (arena.r3x, arenapc.wld).
+set -euo pipefail
+repo="$(cd "$(dirname "$0")/.." && pwd)"
+cd "${repo}"
+build="${1:-build/default}"
+
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "play: no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set)" >&2
+  exit 1
+fi
+bash scripts/install-deps.sh
+if [ ! -e "${build}/build.ninja" ]; then
+  cmake --preset default
+fi
+cmake --build "${build}" --target gamehost battle.dll sound.dll platform_sdl ostrel testserver \
+  demo_arena
+build="$(cd "${build}" && pwd)"
+
+play="${build}/play"
+mkdir -p "${play}"
+# The packs, height maps and pictures the demo's data build writes; the design screen's saved
+# configurations ("config.dat") stay in the play folder from one game to the next.
+for file in "${build}"/demo/*.r3x "${build}"/demo/*.amp "${build}"/demo/*.bmp; do
+  ln -sfn "${file}" "${play}/$(basename "${file}")"
+done
+cd "${play}"
+rm -f server.log
+
+# The match: the opening, then the lap 300 times (24 s each), each lap's times moved on by its
+# start.
+{
+  cat "${repo}/data/play/server.txt"
+  for lap in $(seq 0 299); do
+    awk -v offset=$((lap * 24000)) '$1 == "at" { $2 += offset; print }' "${repo}/data/play/lap.txt"
+  done
+} > server.txt
+
+"${build}/bin/testserver" --address 127.0.0.1 --port 0 --script server.txt > server.log 2>&1 &
+server_pid=$!
+stop_server() {
+  kill "${server_pid}" 2>/dev/null || true
+  wait "${server_pid}" 2>/dev/null || true
+}
+trap stop_server EXIT
+
+port=""
+for _ in $(seq 1 100); do
+  port="$(sed -n 's/^testserver: listening on [0-9.]* tcp port \([0-9]*\) .*/\1/p' server.log)"
+  if [ -n "${port}" ] || ! kill -0 "${server_pid}" 2>/dev/null; then
+    break
+  fi
+  sleep 0.1
+done
+if [ -z "${port}" ]; then
+  echo "play: the test server did not start:" >&2
+  cat server.log >&2
+  exit 1
+fi
+
+echo "play: the game's window opens; close it to end the match (logs in ${play})"
+OSTREL_SERVER=127.0.0.1 OSTREL_PORT="${port}" OSTREL_PACK="${PLAY_PACK:-arena.r3x}" \
+  OSTREL_WORLD="${PLAY_WORLD:-arenapc.wld}" OSTREL_LOGIN="pilot" OSTREL_GAMES=1 \
+  ARENA_DISPLAY=sdl "${build}/bin/gamehost"
