@@ -61,13 +61,35 @@ shot() {
   import -window root "${play}/window-$1.png"
   echo "check-window: ${play}/window-$1.png"
 }
+# Whether the design screen's Done button, green, is shown (at 280, 400 in the window).
+done_button_shown() {
+  local colour
+  colour="$(import -window "${window}" -crop 1x1+280+400 +repage -depth 8 txt:- 2> /dev/null |
+    sed -n 's/.*#\([0-9A-Fa-f]\{6\}\).*/\1/p')"
+  [ -n "${colour}" ] || return 1
+  local red=$((16#${colour:0:2})) green=$((16#${colour:2:2})) blue=$((16#${colour:4:2}))
+  [ "${green}" -gt $((red + 30)) ] && [ "${green}" -gt $((blue + 30)) ]
+}
+# wait_for [!] CHECK: waits up to a minute for CHECK (or, with !, for it to fail).
+wait_for() {
+  for _ in $(seq 1 300); do
+    if [ "$1" = "!" ]; then
+      "${@:2}" || return 0
+    else
+      "$@" && return 0
+    fi
+    sleep 0.2
+  done
+  return 1
+}
 hold() {
   xdotool keydown --window "${window}" "$1"
   sleep "$2"
   xdotool keyup --window "${window}" "$1"
 }
 
-shot design 4
+wait_for done_button_shown || fail "the design screen did not come up"
+shot design 0.5
 # Cannon (c), its HEAT shells (two down from it), then Done.
 for key in c Return Down Down Return; do
   xdotool key --window "${window}" "${key}"
@@ -75,7 +97,13 @@ for key in c Return Down Down Return; do
 done
 shot fitted 0.5
 xdotool mousemove --window "${window}" 330 418 click 1
-shot arena 2
+wait_for ! done_button_shown || fail "the design screen did not close"
+shot arena 1
+# The 3D view above and the cockpit below are pictures, not a cleared screen: 8 colours or more.
+for part in 640x260+0+0 640x200+0+280; do
+  colours="$(import -window "${window}" -crop "${part}" +repage -format %k info:)"
+  [ "${colours}" -ge 8 ] || fail "the window's part ${part} shows only ${colours} colours"
+done
 hold Up 0.6
 shot driven 1.5
 hold Left 0.5

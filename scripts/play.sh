@@ -4,23 +4,24 @@
 # for two hours) and the game in an SDL2 window, with keyboard, mouse, game controller and sound,
 # in the folder BUILD/play. The match runs until the window is closed; then the server stops.
 #   play.sh [BUILD]
+# Without BUILD it installs what is missing and builds in build/default first; a BUILD folder
+# given is played from as it is built.
 # PLAY_PACK and PLAY_WORLD name another arena's pack and world (arena.r3x, arenapc.wld).
 set -euo pipefail
 repo="$(cd "$(dirname "$0")/.." && pwd)"
 cd "${repo}"
-build="${1:-build/default}"
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "play: no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set)" >&2
   exit 1
 fi
-bash scripts/install-deps.sh
-if [ ! -e "${build}/build.ninja" ]; then
+if [ $# -eq 0 ]; then
+  bash scripts/install-deps.sh
   cmake --preset default
+  cmake --build --preset default --target gamehost battle.dll sound.dll platform_sdl ostrel \
+    testserver demo_arena
 fi
-cmake --build "${build}" --target gamehost battle.dll sound.dll platform_sdl ostrel testserver \
-  demo_arena
-build="$(cd "${build}" && pwd)"
+build="$(cd "${1:-build/default}" && pwd)"
 
 play="${build}/play"
 mkdir -p "${play}"
