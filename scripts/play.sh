@@ -4,24 +4,31 @@
 # for two hours) and the game in an SDL2 window, with keyboard, mouse, game controller and sound,
 # in the folder BUILD/play. The match runs until the window is closed; then the server stops.
 #   play.sh [BUILD]
-# Without BUILD it installs what is missing and builds in build/default first; a BUILD folder
-# given is played from as it is built.
+# Without BUILD it installs what is missing (as root) and builds in build/default first; a BUILD
+# folder given is played from as it is built.
 # PLAY_PACK and PLAY_WORLD name another arena's pack and world (arena.r3x, arenapc.wld).
 set -euo pipefail
 repo="$(cd "$(dirname "$0")/.." && pwd)"
+build=""
+if [ $# -gt 0 ]; then
+  build="$(cd "$1" && pwd)"
+fi
 cd "${repo}"
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "play: no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set)" >&2
   exit 1
 fi
-if [ $# -eq 0 ]; then
-  bash scripts/install-deps.sh
+if [ -z "${build}" ]; then
+  # Installing needs root; a player at a desktop who is not has run the set-up before.
+  if [ "$(id -u)" -eq 0 ]; then
+    bash scripts/install-deps.sh
+  fi
   cmake --preset default
   cmake --build --preset default --target gamehost battle.dll sound.dll platform_sdl ostrel \
     testserver demo_arena
+  build="${repo}/build/default"
 fi
-build="$(cd "${1:-build/default}" && pwd)"
 
 play="${build}/play"
 mkdir -p "${play}"
@@ -44,11 +51,16 @@ rm -f server.log
 
 "${build}/bin/testserver" --address 127.0.0.1 --port 0 --script server.txt > server.log 2>&1 &
 server_pid=$!
-stop_server() {
-  kill "${server_pid}" 2>/dev/null || true
-  wait "${server_pid}" 2>/dev/null || true
+game_pid=""
+# Whatever ends the script, the game and the server end with it.
+stop_all() {
+  for pid in ${game_pid} ${server_pid}; do
+    kill "${pid}" 2>/dev/null || true
+    wait "${pid}" 2>/dev/null || true
+  done
 }
-trap stop_server EXIT
+trap stop_all EXIT
+trap 'exit 130' INT TERM
 
 port=""
 for _ in $(seq 1 100); do
@@ -67,4 +79,6 @@ fi
 echo "play: the game's window opens; close it to end the match (logs in ${play})"
 OSTREL_SERVER=127.0.0.1 OSTREL_PORT="${port}" OSTREL_PACK="${PLAY_PACK:-arena.r3x}" \
   OSTREL_WORLD="${PLAY_WORLD:-arenapc.wld}" OSTREL_LOGIN="pilot" OSTREL_GAMES=1 \
-  ARENA_DISPLAY=sdl "${build}/bin/gamehost"
+  ARENA_DISPLAY=sdl "${build}/bin/gamehost" &
+game_pid=$!
+wait "${game_pid}"
