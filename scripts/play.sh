@@ -49,8 +49,8 @@ rm -f server.log
   done
 } > server.txt
 
-"${build}/bin/testserver" --address 127.0.0.1 --port 0 --script server.txt > server.log 2>&1 &
-server_pid=$!
+source "${repo}/scripts/lib/test_server.sh"
+server_pid=""
 game_pid=""
 # Whatever ends the script, the game and the server end with it.
 stop_all() {
@@ -61,18 +61,8 @@ stop_all() {
 }
 trap stop_all EXIT
 trap 'exit 130' INT TERM
-
-port=""
-for _ in $(seq 1 100); do
-  port="$(sed -n 's/^testserver: listening on [0-9.]* tcp port \([0-9]*\) .*/\1/p' server.log)"
-  if [ -n "${port}" ] || ! kill -0 "${server_pid}" 2>/dev/null; then
-    break
-  fi
-  sleep 0.1
-done
-if [ -z "${port}" ]; then
-  echo "play: the test server did not start:" >&2
-  cat server.log >&2
+if ! start_test_server "${build}/bin" server.txt; then
+  echo "play: the test server did not start" >&2
   exit 1
 fi
 

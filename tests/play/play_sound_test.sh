@@ -37,16 +37,10 @@ cd "${folder}" || fail "no folder ${folder}"
   echo "at 9000 after MSG_SYSTEM_INFO tcp KIND_SESSION MSG_QUIT"
 } > server.txt
 
-"${bin}/testserver" --address 127.0.0.1 --port 0 --script server.txt > server.log 2>&1 &
-server_pid=$!
-trap 'kill "${server_pid}" 2>/dev/null; wait "${server_pid}" 2>/dev/null' EXIT
-port=""
-for _ in $(seq 1 100); do
-  port="$(sed -n 's/^testserver: listening on [0-9.]* tcp port \([0-9]*\) .*/\1/p' server.log)"
-  [ -n "${port}" ] && break
-  sleep 0.1
-done
-[ -n "${port}" ] || fail "the test server did not start: $(cat server.log)"
+source "${source_dir}/scripts/lib/test_server.sh"
+server_pid=""
+trap 'kill ${server_pid} 2>/dev/null; wait ${server_pid} 2>/dev/null' EXIT
+start_test_server "${bin}" server.txt || fail "the test server did not start"
 
 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ARENA_DISPLAY=sdl SDL_AUDIODRIVER=disk \
   SDL_DISKAUDIOFILE=mix.raw ARENA_INPUT_SCRIPT="${here}/play_sound_input.txt" \
