@@ -6,8 +6,9 @@
 # input script (play_sound_input.txt) that fits a cannon, drives and fires once. soundcheck then
 # finds where the sounds start in the mix:
 # - the player's engine loop at its resting pitch (chassis 0: a quarter of 13000 Hz);
-# - a remote tank's laser shot at the lap's first shots (5.1 s after the system report) and the
-#   player's cannon shot when its MSG_TANK_FIRE reached the server;
+# - a remote tank's laser shot where the lap has it (5.1 s after the system report) and the
+#   player's cannon shot when its MSG_TANK_FIRE reached the server (the remote cannon's shot at
+#   6.1 s is left out: the laser's shell, when it explodes near, drowns it);
 # - the player's shell exploding on the ground within a second of the shot.
 # The mix starts with the game's sound manager, before the login: its times are the server's,
 # give or take the login's few milliseconds, stretched by the mix's length over the game's.
@@ -77,11 +78,11 @@ starts_near() {
     }
     END { exit found ? 0 : 1 }' sounds.txt
 }
-lap_shots="$(awk -v r="${report}" 'BEGIN { print (r + 5100) / 1000 }')"
+laser_shot="$(awk -v r="${report}" 'BEGIN { print (r + 5100) / 1000 }')"
 player_shot="$(awk -v s="${shot}" 'BEGIN { print s / 1000 }')"
 starts_near "LOOPLTANK@3250" 0 "${game}" || fail "no engine loop at the resting pitch"
-starts_near "FIRELASER1@11025" "${lap_shots}" "${lap_shots}" ||
-  fail "no laser shot at ${lap_shots} s, when the remote tanks fired"
+starts_near "FIRELASER1@11025" "${laser_shot}" "${laser_shot}" ||
+  fail "no laser shot at ${laser_shot} s, when a remote tank fired its laser"
 starts_near "FIRESHRIKE@11025" "${player_shot}" "${player_shot}" ||
   fail "no cannon shot at ${player_shot} s, when the player fired"
 impact_by="$(awk -v s="${player_shot}" 'BEGIN { print s + 1 }')"
