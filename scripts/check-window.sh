@@ -48,6 +48,8 @@ for _ in $(seq 1 100); do
 done
 [ -s "${play}/display" ] || fail "Xvfb did not start"
 export DISPLAY=":$(head -1 "${play}/display")"
+# The game's window goes to that display, even on a Wayland desktop.
+unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 
 # No sound device under Xvfb: the mix goes to SDL's dummy driver.
 SDL_AUDIODRIVER=dummy bash "${repo}/scripts/play.sh" "${build}" > "${build}/check-window.log" 2>&1 &
