@@ -63,6 +63,8 @@ TABLE = [
     # The demo data's writer draws the design screen's pictures to its layout header.
     ("tools/mkdata/*", BELOW_GAME + ["sound/*", "tools/*", "battle/screens/design_layout.h"]),
     ("tools/r3xtool/*", BELOW_GAME + ["battle/arena/*", "tools/*"]),
+    # The sound list, whose sounds soundcheck looks for in a mix.
+    ("tools/soundcheck/*", BELOW_GAME + ["sound/*", "tools/*"]),
     ("tools/*", BELOW_GAME + ["tools/*"]),
     ("tests/*", EVERYTHING),
     ("bench/*", EVERYTHING),

@@ -7,6 +7,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev
   libsdl2-dev
+  # The window's test: a virtual display, keys and clicks sent to it, screenshots, its close.
+  xvfb xdotool imagemagick python3-xlib
   bison
   libfreetype-dev fonts-dejavu-core fonts-liberation
 )

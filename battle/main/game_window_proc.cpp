@@ -66,6 +66,12 @@ LRESULT GameWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_SETCURSOR:
       SetCursor(nullptr);
       return 0;
+    case WM_CLOSE:
+      // The original left closing to the default, which destroys the host's window and lets the
+      // game run on without one, out of the player's reach: closing the window ends the game as
+      // WM_QUIT does, and the window stays the host's.
+      PostQuitMessage(0);
+      return 0;
     case WM_SYSCOMMAND:
       if (wParam == SC_SCREENSAVE) {
         return 0;  // the screen saver never starts

@@ -96,10 +96,19 @@ INSTANTIATE_TEST_SUITE_P(
                     0, 0, 1, true},
         MessageCase{"PaletteChangedByTheGameWindow", WM_PALETTECHANGED, 0, true, true, 0, 0, 0,
                     true},
-        // Anything else goes to the default procedure, which destroys a closed window.
-        MessageCase{"CloseIsDefault", WM_CLOSE, 0, false, true, 0, 0, 0, false},
+        // Closing ends the game (below) and leaves the host its window.
+        MessageCase{"CloseKeepsTheWindow", WM_CLOSE, 0, false, true, 0, 0, 0, true},
+        // Anything else goes to the default procedure.
         MessageCase{"UserMessageIsDefault", WM_USER, 0, false, true, 1, 0, 1, true}),
     [](const auto& info) { return info.param.name; });
+
+// Closing the window, as its close button does, ends the main loop as WM_QUIT does.
+TEST_F(GameWindowProcTest, CloseEndsTheGame) {
+  EXPECT_EQ(GameWindowProc(window_, WM_CLOSE, 0, 0), 0);
+  MSG message{};
+  ASSERT_TRUE(PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE));
+  EXPECT_EQ(GetMessageA(&message, nullptr, 0, 0), 0);
+}
 
 TEST_F(GameWindowProcTest, SetCursorHidesTheCursor) {
   int arrow = 0;

@@ -1,0 +1,140 @@
+#!/usr/bin/env bash
+# Checks the game played by hand in its SDL2 window on a virtual X display: starts Xvfb, runs
+# scripts/play.sh on it, fits a cannon on the design screen with keys and the mouse, drives
+# forward, turns and fires with keys sent by xdotool, takes a screenshot after each step, checks
+# that the server received the tank's states and its shot, then closes the window as a window
+# manager's close button does and checks that the game and the server end.
+#   check-window.sh [BUILD]
+# Needs Xvfb, xdotool, ImageMagick's import and python3's Xlib (Debian: xvfb xdotool imagemagick
+# python3-xlib); the screenshots are BUILD/play/window-*.png.
+set -euo pipefail
+repo="$(cd "$(dirname "$0")/.." && pwd)"
+build="$(cd "${1:-${repo}/build/default}" && pwd)"
+play="${build}/play"
+
+for tool in Xvfb xdotool import; do
+  command -v "${tool}" > /dev/null || {
+    echo "check-window: ${tool} is missing (apt-get install xvfb xdotool imagemagick)" >&2
+    exit 2
+  }
+done
+/usr/bin/python3 -c "import Xlib" 2> /dev/null || {
+  echo "check-window: python3's Xlib is missing (apt-get install python3-xlib)" >&2
+  exit 2
+}
+
+fail() {
+  echo "check-window: $*" >&2
+  exit 1
+}
+
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do
+    kill "${pid}" 2> /dev/null || true
+  done
+  wait 2> /dev/null || true
+}
+trap cleanup EXIT
+
+# A display of its own: Xvfb writes the number it took.
+mkdir -p "${play}"
+rm -f "${play}/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3> "${play}/display" > /dev/null 2>&1 &
+pids+=($!)
+for _ in $(seq 1 100); do
+  [ -s "${play}/display" ] && break
+  sleep 0.1
+done
+[ -s "${play}/display" ] || fail "Xvfb did not start"
+export DISPLAY=":$(head -1 "${play}/display")"
+# The game's window goes to that display, even on a Wayland desktop.
+unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+
+# No sound device under Xvfb: the mix goes to SDL's dummy driver.
+SDL_AUDIODRIVER=dummy bash "${repo}/scripts/play.sh" "${build}" > "${build}/check-window.log" 2>&1 &
+play_pid=$!
+pids+=("${play_pid}")
+window="$(timeout 120 xdotool search --sync --name '^Kelvane$' | head -1)" ||
+  fail "no game window: $(cat "${build}/check-window.log")"
+
+shot() {
+  sleep "$2"
+  import -window root "${play}/window-$1.png"
+  echo "check-window: ${play}/window-$1.png"
+}
+# Whether the design screen's Done button, green, is shown (at 280, 400 in the window).
+done_button_shown() {
+  local colour
+  colour="$(import -window "${window}" -crop 1x1+280+400 +repage -depth 8 txt:- 2> /dev/null |
+    sed -n 's/.*#\([0-9A-Fa-f]\{6\}\).*/\1/p')"
+  [ -n "${colour}" ] || return 1
+  local red=$((16#${colour:0:2})) green=$((16#${colour:2:2})) blue=$((16#${colour:4:2}))
+  [ "${green}" -gt $((red + 30)) ] && [ "${green}" -gt $((blue + 30)) ]
+}
+# wait_for [!] CHECK: waits up to a minute for CHECK (or, with !, for it to fail).
+wait_for() {
+  for _ in $(seq 1 300); do
+    if [ "$1" = "!" ]; then
+      "${@:2}" || return 0
+    else
+      "$@" && return 0
+    fi
+    sleep 0.2
+  done
+  return 1
+}
+hold() {
+  xdotool keydown --window "${window}" "$1"
+  sleep "$2"
+  xdotool keyup --window "${window}" "$1"
+}
+
+wait_for done_button_shown || fail "the design screen did not come up"
+shot design 0.5
+# Cannon (c), its HEAT shells (two down from it), then Done.
+for key in c Return Down Down Return; do
+  xdotool key --window "${window}" "${key}"
+  sleep 0.3
+done
+shot fitted 0.5
+xdotool mousemove --window "${window}" 330 418 click 1
+wait_for ! done_button_shown || fail "the design screen did not close"
+shot arena 1
+# The 3D view above and the cockpit below are pictures, not a cleared screen: 8 colours or more.
+for part in 640x260+0+0 640x200+0+280; do
+  colours="$(import -window "${window}" -crop "${part}" +repage -format %k info:)"
+  [ "${colours}" -ge 8 ] || fail "the window's part ${part} shows only ${colours} colours"
+done
+hold Up 0.6
+shot driven 1.5
+hold Left 0.5
+hold space 0.5
+shot fired 0.1
+
+/usr/bin/python3 - "${window}" << 'PYTHON'
+import sys
+from Xlib import X, display, protocol
+
+screen = display.Display()
+window = screen.create_resource_object("window", int(sys.argv[1]))
+protocols = screen.intern_atom("WM_PROTOCOLS")
+delete = screen.intern_atom("WM_DELETE_WINDOW")
+window.send_event(protocol.event.ClientMessage(window=window, client_type=protocols,
+                                               data=(32, [delete, X.CurrentTime, 0, 0, 0])),
+                  event_mask=X.NoEventMask)
+screen.flush()
+PYTHON
+for _ in $(seq 1 100); do
+  kill -0 "${play_pid}" 2> /dev/null || break
+  sleep 0.1
+done
+kill -0 "${play_pid}" 2> /dev/null && fail "the game runs on after its window was closed"
+wait "${play_pid}" || fail "play.sh ended with status $?: $(cat "${build}/check-window.log")"
+echo "check-window: closing the window ended the game and the match"
+
+# The server writes what it received when it ends: the own tank's states and its shot.
+states="$(grep -c ' udp 0x9[0-9a-f]* MSG_TANK_STATE ' "${play}/server.log" || true)"
+[ "${states}" -gt 0 ] || fail "no states of the player's tank reached the server"
+grep -q ' udp 0x9[0-9a-f]* MSG_TANK_FIRE ' "${play}/server.log" || fail "no shot reached the server"
+echo "check-window: ${states} states of the player's tank and its shot reached the server"

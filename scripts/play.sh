@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# Plays the game by hand: builds what it needs, starts the test server on loopback with the match
+# for playing (data/play/server.txt, then the remote tanks' lap data/play/lap.txt again and again
+# for two hours) and the game in an SDL2 window, with keyboard, mouse, game controller and sound,
+# in the folder BUILD/play. The match runs until the window is closed; then the server stops.
+#   play.sh [BUILD]
+# Without BUILD it installs what is missing (as root) and builds in build/default first; a BUILD
+# folder given is played from as it is built.
+# PLAY_PACK and PLAY_WORLD name another arena's pack and world (arena.r3x, arenapc.wld).
+set -euo pipefail
+repo="$(cd "$(dirname "$0")/.." && pwd)"
+build=""
+if [ $# -gt 0 ]; then
+  build="$(cd "$1" && pwd)"
+fi
+cd "${repo}"
+
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "play: no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set)" >&2
+  exit 1
+fi
+if [ -z "${build}" ]; then
+  # Installing needs root; a player at a desktop who is not has run the set-up before.
+  if [ "$(id -u)" -eq 0 ]; then
+    bash scripts/install-deps.sh
+  fi
+  cmake --preset default
+  cmake --build --preset default --target gamehost battle.dll sound.dll platform_sdl ostrel \
+    testserver demo_arena
+  build="${repo}/build/default"
+fi
+
+play="${build}/play"
+mkdir -p "${play}"
+# The packs, height maps and pictures the demo's data build writes; the design screen's saved
+# configurations ("config.dat") stay in the play folder from one game to the next.
+for file in "${build}"/demo/*.r3x "${build}"/demo/*.amp "${build}"/demo/*.bmp; do
+  ln -sfn "${file}" "${play}/$(basename "${file}")"
+done
+cd "${play}"
+rm -f server.log
+
+# The match: the opening, then the lap 300 times (24 s each), each lap's times moved on by its
+# start.
+{
+  cat "${repo}/data/play/server.txt"
+  for lap in $(seq 0 299); do
+    awk -v offset=$((lap * 24000)) '$1 == "at" { $2 += offset; print }' "${repo}/data/play/lap.txt"
+  done
+} > server.txt
+
+source "${repo}/scripts/lib/test_server.sh"
+server_pid=""
+game_pid=""
+# Whatever ends the script, the game and the server end with it.
+stop_all() {
+  for pid in ${game_pid} ${server_pid}; do
+    kill "${pid}" 2>/dev/null || true
+    wait "${pid}" 2>/dev/null || true
+  done
+}
+trap stop_all EXIT
+trap 'exit 130' INT TERM
+if ! start_test_server "${build}/bin" server.txt; then
+  echo "play: the test server did not start" >&2
+  exit 1
+fi
+
+echo "play: the game's window opens; close it to end the match (logs in ${play})"
+OSTREL_SERVER=127.0.0.1 OSTREL_PORT="${port}" OSTREL_PACK="${PLAY_PACK:-arena.r3x}" \
+  OSTREL_WORLD="${PLAY_WORLD:-arenapc.wld}" OSTREL_LOGIN="pilot" OSTREL_GAMES=1 \
+  ARENA_DISPLAY=sdl "${build}/bin/gamehost" &
+game_pid=$!
+wait "${game_pid}"

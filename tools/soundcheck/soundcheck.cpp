@@ -1,0 +1,119 @@
+// soundcheck: where the sounds of "sound.dll" play in a recorded mix, such as the SDL disk audio
+// driver's file (raw 16-bit samples, interleaved channels).
+//   soundcheck MIX RATE CHANNELS [--threshold T] [--levels SECONDS] NAME[@HZ]...
+// For each sound of the sound list named, at the playback rate HZ (its own rate when left out,
+// a loop's pitch as the game sets it), one line: "NAME@HZ: " and the seconds at which it starts
+// in the mix. --levels prints the mix's root mean square level window by window first.
+// Exit status 2 for bad arguments or an unreadable mix.
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sound/sound_list.h"
+#include "tools/mkdata/sound_synth.h"
+#include "tools/soundcheck/sound_scan.h"
+
+namespace {
+
+constexpr double kDefaultThreshold = 0.6;
+// The sound's first tenth of a second is what is compared.
+constexpr double kMatchSeconds = 0.1;
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: soundcheck MIX RATE CHANNELS [--threshold T] [--levels SECONDS] "
+               "NAME[@HZ]...\n");
+  return 2;
+}
+
+bool ParseInt(std::string_view text, int& value) {
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return error == std::errc{} && end == text.data() + text.size() && value > 0;
+}
+
+bool ParseDouble(const char* text, double& value) {
+  char* end = nullptr;
+  value = std::strtod(text, &end);
+  return end != text && *end == '\0' && value > 0.0;
+}
+
+const sound::SoundListEntry* FindEntry(std::string_view name) {
+  for (const sound::SoundListEntry& entry : sound::kSoundList) {
+    if (entry.name == name) {
+      return &entry;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 4) {
+    return Usage();
+  }
+  int rate = 0;
+  int channels = 0;
+  if (!ParseInt(argv[2], rate) || !ParseInt(argv[3], channels)) {
+    return Usage();
+  }
+  std::ifstream file(argv[1], std::ios::binary);
+  if (!file) {
+    std::fprintf(stderr, "soundcheck: cannot read %s\n", argv[1]);
+    return 2;
+  }
+  const std::vector<char> bytes{std::istreambuf_iterator<char>(file),
+                                std::istreambuf_iterator<char>()};
+  std::vector<std::int16_t> samples(bytes.size() / 2);
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    samples[i] = static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes[2 * i]) |
+                                           static_cast<std::uint8_t>(bytes[2 * i + 1]) << 8);
+  }
+  const std::vector<float> mix = soundcheck::MonoMix(samples, channels);
+  std::printf("mix: %.2f s\n", static_cast<double>(mix.size()) / rate);
+
+  double threshold = kDefaultThreshold;
+  for (int i = 4; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument == "--threshold" || argument == "--levels") {
+      double value = 0.0;
+      if (i + 1 >= argc || !ParseDouble(argv[i + 1], value)) {
+        return Usage();
+      }
+      ++i;
+      if (argument == "--threshold") {
+        threshold = value;
+        continue;
+      }
+      const std::vector<double> levels = soundcheck::WindowLevels(mix, rate, value);
+      for (std::size_t w = 0; w < levels.size(); ++w) {
+        std::printf("level %.2f s: %.0f\n", static_cast<double>(w) * value, levels[w]);
+      }
+      continue;
+    }
+    const std::size_t at = argument.find('@');
+    const sound::SoundListEntry* entry = FindEntry(argument.substr(0, at));
+    int playback = 0;
+    if (entry == nullptr) {
+      std::fprintf(stderr, "soundcheck: no sound %s in the sound list\n", argv[i]);
+      return 2;
+    }
+    playback = static_cast<int>(entry->sampleRate);
+    if (at != std::string_view::npos && !ParseInt(argument.substr(at + 1), playback)) {
+      return Usage();
+    }
+    const std::vector<std::int16_t> sound = mkdata::SynthesiseSound(*entry);
+    const std::vector<float> played = soundcheck::Resample(sound, playback, rate);
+    std::printf("%.*s@%d:", static_cast<int>(entry->name.size()), entry->name.data(), playback);
+    for (const double start : soundcheck::FindPlays(mix, played, rate, threshold, kMatchSeconds)) {
+      std::printf(" %.2f", start);
+    }
+    std::printf("\n");
+  }
+  return 0;
+}
