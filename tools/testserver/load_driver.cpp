@@ -206,23 +206,19 @@ LoadReport RunLoad(TestServer& server, const LoadPlan& plan) {
   const Clock::time_point start = Clock::now();
   PingTimer pings(server, plan, start);
   std::size_t nextDrive = 0;
-  for (std::uint32_t tick = 0;; ++tick) {
-    const auto elapsedUs =
-        std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count();
-    if (elapsedUs >= std::int64_t{plan.durationMs} * 1000) {
-      break;
-    }
-    for (; nextDrive < drives.size() && std::int64_t{drives[nextDrive].atMs} * 1000 <= elapsedUs;
-         ++nextDrive) {
+  // Each millisecond the states due by its start and the garbage due by its end.
+  for (std::uint32_t tick = 0; tick < plan.durationMs; ++tick) {
+    std::this_thread::sleep_until(start + milliseconds(tick));
+    for (; nextDrive < drives.size() && drives[nextDrive].atMs <= tick; ++nextDrive) {
       server.Send(std::move(drives[nextDrive].action));
       ++report.statesSent;
     }
-    const auto garbageDue = static_cast<std::uint32_t>(elapsedUs * plan.garbagePerSecond / 1000000);
+    const auto garbageDue =
+        static_cast<std::uint32_t>(std::uint64_t{tick + 1} * plan.garbagePerSecond / 1000);
     for (; report.garbageSent < garbageDue; ++report.garbageSent) {
       const std::uint32_t tank = TankId(plan, report.garbageSent % std::max(plan.tanks, 1u));
       server.Send(MakeGarbage(report.garbageSent, tank, random));
     }
-    std::this_thread::sleep_until(start + milliseconds(tick + 1));
   }
   report.pingAnswerMs = pings.Finish();
   report.elapsedMs = static_cast<std::uint32_t>(
