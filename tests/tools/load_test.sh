@@ -31,9 +31,9 @@ for file in arena.r3x arena.amp Equip.r3x Design.r3x load.bmp; do
   ln -s "${build}/demo/${file}" "${folder}/${file}"
 done
 cd "${folder}" || exit 1
-# Escape leaves the design screen that the new tank opens; in the arena it only closes the
-# (closed) chat line.
-printf '%s char 27\n' 2000 3000 4000 6000 > input.txt
+# Escape leaves the design screen that the new tank opens (pressed for ten seconds, for a slow
+# world start); in the arena it only closes the (closed) chat line.
+printf '%s char 27\n' $(seq 2000 1000 12000) > input.txt
 
 "${bin}/loadserver" > server.log 2>&1 &
 server_pid=$!

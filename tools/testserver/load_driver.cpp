@@ -85,8 +85,9 @@ std::vector<TankDriveStep> MakeDrives(const LoadPlan& plan) {
 }
 
 // The sync pings: one sent at each interval from the start whether or not the earlier ones have
-// been answered, and the arrival of each of the client's answers, which the game gives one per
-// ping in order.
+// been answered, and the arrival of each of the client's answers. The game answers at its next
+// frame, once for all the pings that came before it, so a ping's answer is the first one to
+// arrive after it was sent; one that comes a whole interval late is late for its ping anyway.
 class PingTimer {
  public:
   PingTimer(TestServer& server, const LoadPlan& plan, Clock::time_point start)
@@ -102,9 +103,15 @@ class PingTimer {
     sender_.join();
     waiter_.join();
     std::vector<std::optional<std::uint32_t>> answers(sent_.size());
-    for (std::size_t n = 0; n < sent_.size() && n < arrived_.size(); ++n) {
-      answers[n] = static_cast<std::uint32_t>(
-          std::chrono::duration_cast<milliseconds>(arrived_[n] - sent_[n]).count());
+    std::size_t answer = 0;
+    for (std::size_t n = 0; n < sent_.size(); ++n) {
+      while (answer < arrived_.size() && arrived_[answer] < sent_[n]) {
+        ++answer;
+      }
+      if (answer < arrived_.size()) {
+        answers[n] = static_cast<std::uint32_t>(
+            std::chrono::duration_cast<milliseconds>(arrived_[answer] - sent_[n]).count());
+      }
     }
     return answers;
   }
@@ -123,10 +130,9 @@ class PingTimer {
     for (Clock::time_point due = start; due < end; due += milliseconds(plan.pingIntervalMs)) {
       std::this_thread::sleep_until(due);
       sent_.push_back(Clock::now());
-      sentCount_.store(sent_.size());
+      lastSent_.store(sent_.back());
       server_.Send(MakeTcpMessage(kSessionAddress, MSG_SYNC_PING, {}));
     }
-    lastSent_.store(Clock::now());
     sending_.store(false);
   }
 
@@ -134,7 +140,7 @@ class PingTimer {
     for (;;) {
       if (server_.WaitForMessage(MSG_SYNC_PING, kAnswerPoll, answersBefore_ + arrived_.size())) {
         arrived_.push_back(Clock::now());
-      } else if (!sending_.load() && (arrived_.size() >= sentCount_.load() ||
+      } else if (!sending_.load() && ((!arrived_.empty() && arrived_.back() >= lastSent_.load()) ||
                                       Clock::now() >= lastSent_.load() + kPingAnswerWait)) {
         return;
       }
@@ -145,7 +151,6 @@ class PingTimer {
   const std::size_t answersBefore_;
   std::vector<Clock::time_point> sent_;     // the sender's until it ends
   std::vector<Clock::time_point> arrived_;  // the waiter's until it ends
-  std::atomic<std::size_t> sentCount_{0};
   std::atomic<bool> sending_{true};
   std::atomic<Clock::time_point> lastSent_{};
   std::thread sender_;

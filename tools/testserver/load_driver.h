@@ -43,8 +43,9 @@ Action MakeGarbage(std::uint32_t n, std::uint32_t tank, std::mt19937& random);
 struct LoadReport {
   std::uint32_t statesSent = 0;
   std::uint32_t garbageSent = 0;
-  // Per sync ping, the milliseconds from its send to the client's answer; nothing when the answer
-  // had not come a second after the last ping.
+  // Per sync ping, the milliseconds from its send to the first answer of the client's after it
+  // (the game answers all the pings before a frame at once); nothing when none had come a second
+  // after the last ping.
   std::vector<std::optional<std::uint32_t>> pingAnswerMs;
   std::uint32_t elapsedMs = 0;
 };
