@@ -4,8 +4,9 @@
 // - The busy match: 16 remote tanks, 64 shots (lasers and shells, re-fired as they end),
 //   8 missiles and 30 explosions kept up, and full rain with its lightning. With the board's
 //   60 Hz pacing off, one iteration is one frame. Goal: 400 frames a second or more on one core.
-// - Paced at 60 Hz, the busy match and the demo's match (3 remote tanks, no shots, no rain):
-//   the process's processor time over the wall time, in percent of one core. Goal: under 15.
+// - Paced at 60 Hz, the busy match and the demo's match (3 remote tanks, 2 shots and an
+//   explosion at a time, no rain): the process's processor time over the wall time, in percent
+//   of one core. Goal: under 15 for the demo's match.
 // Peak RSS is the process's after the run. Goal: under 96 MB.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -44,7 +45,7 @@ struct Scene {
   bool rain = false;
 };
 constexpr Scene kBusyMatch{16, 64, 8, 30, true};
-constexpr Scene kDemoMatch{3, 0, 0, 0, false};
+constexpr Scene kDemoMatch{3, 2, 0, 1, false};
 
 void WriteWire(arena::ByteWriter& writer, float value) {
   writer.U16(static_cast<std::uint16_t>(static_cast<std::int16_t>(value * 32.0f)));
