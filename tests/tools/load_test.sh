@@ -5,11 +5,14 @@
 # 20,000 garbage datagrams a second and sends a sync ping every 100 ms, for 20 s, then quits the
 # game. The load server judges the pings (each answered within 100 ms), the own tank's states
 # (at the server's interval throughout) and the framing; here the game must exit with 0 having
-# shown MIN_FPS frames a second or more over the whole game, its start included.
-#   load_test.sh SOURCE BUILD [MIN_FPS]
+# shown MIN_FPS frames a second or more over the whole game, its start included. TIME_LIMITS off
+# (for a sanitized build) lets the load server judge only that every ping was answered and the
+# states came.
+#   load_test.sh SOURCE BUILD [MIN_FPS [TIME_LIMITS]]
 set -uo pipefail
 build="$(cd "$2" && pwd)"
 min_fps="${3:-55}"
+time_limits="${4:-on}"
 bin="${build}/bin"
 folder="$(mktemp -d)"
 server_pid=""
@@ -35,7 +38,7 @@ cd "${folder}" || exit 1
 # world start); in the arena it only closes the (closed) chat line.
 printf '%s char 27\n' $(seq 2000 1000 12000) > input.txt
 
-"${bin}/loadserver" > server.log 2>&1 &
+"${bin}/loadserver" --time-limits "${time_limits}" > server.log 2>&1 &
 server_pid=$!
 port=""
 for _ in $(seq 1 100); do

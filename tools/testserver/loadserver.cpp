@@ -1,11 +1,13 @@
-// loadserver [--address A] [--port N] [--seconds S]: the test server under load. It answers the
+// loadserver [--address A] [--port N] [--seconds S] [--time-limits on|off]: the test server
+// under load. It answers the
 // login, creates the player's tank, and once the tank reports its state (its pilot has left the
 // design screen) it drives 64 remote tanks at 30 states a second each, floods the client's
 // datagram port with 20,000 garbage datagrams a second and sends a sync ping every 100 ms, for
 // 20 seconds (or S); then it ends the game with MSG_QUIT. It prints its figures and exits with 0
 // when the client answered every sync ping within 100 ms, reported its tank's state at the
 // server's interval throughout and framed everything it sent correctly; 1 otherwise, 2 on bad
-// options.
+// options. With --time-limits off (for a sanitized build, which cannot keep the pace) an answer
+// to every ping and some state reports are enough.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -39,6 +41,7 @@ struct Options {
   std::string address = "127.0.0.1";
   std::uint16_t port = 0;
   std::uint32_t seconds = 20;
+  bool timeLimits = true;
 };
 
 bool ParseNumber(const char* text, unsigned long most, unsigned long& value) {
@@ -57,6 +60,9 @@ bool ParseOptions(int argc, char** argv, Options& options) {
       options.port = static_cast<std::uint16_t>(value);
     } else if (name == "--seconds" && ParseNumber(argv[i + 1], 3600, value) && value > 0) {
       options.seconds = static_cast<std::uint32_t>(value);
+    } else if (name == "--time-limits" &&
+               (std::string_view(argv[i + 1]) == "on" || std::string_view(argv[i + 1]) == "off")) {
+      options.timeLimits = std::string_view(argv[i + 1]) == "on";
     } else {
       return false;
     }
@@ -122,7 +128,9 @@ int Fail(const char* what) {
 int main(int argc, char** argv) {
   Options options;
   if (!ParseOptions(argc, argv, options)) {
-    std::fprintf(stderr, "usage: loadserver [--address 127.x.y.z] [--port N] [--seconds S]\n");
+    std::fprintf(stderr,
+                 "usage: loadserver [--address 127.x.y.z] [--port N] [--seconds S] "
+                 "[--time-limits on|off]\n");
     return 2;
   }
   const std::vector<std::uint8_t> globalParams = MakeServerGlobalParamsPayload();
@@ -171,10 +179,13 @@ int main(int argc, char** argv) {
   std::printf("quit: %s\n", ended ? "the client closed the connection" : "the game did not end");
 
   const std::uint32_t expectedStates = report.elapsedMs / (interval + kStateSlackMs);
-  if (report.pingAnswerMs.empty() || pings.late != 0) {
+  if (report.pingAnswerMs.empty() || pings.answered != report.pingAnswerMs.size() ||
+      (options.timeLimits && pings.late != 0)) {
     return Fail("a sync ping was not answered in time");
   }
-  if (states.count < expectedStates || states.longestGapMs > interval + kStateSlackMs) {
+  if (states.count == 0 ||
+      (options.timeLimits &&
+       (states.count < expectedStates || states.longestGapMs > interval + kStateSlackMs))) {
     return Fail("the player's tank did not report its state on time");
   }
   if (!faults.empty()) {
