@@ -471,11 +471,12 @@ int CNetSocket::ReceiveStep() {
   ++counters_.receiveSteps;
   // Datagrams are read even while a TCP header or body is half received. They have a buffer of
   // their own, so the stream's partial message stays as it was: the separation is deliberate.
+  // The original read the stream only when no datagram was waiting, so datagrams that came
+  // faster than the thread took them held the server's stream messages back for as long as they
+  // came; here the stream is read in the same step.
+  int handled = 0;
   if (udpSocket_ != winsock::INVALID_SOCKET) {
-    const int datagram = ReceiveDatagram();
-    if (datagram >= 0) {
-      return datagram;
-    }
+    handled = std::max(ReceiveDatagram(), 0);
   }
   const std::span<std::uint8_t> space = streamReader_.Space();
   const int got = winsock::recv(tcpSocket_, reinterpret_cast<char*>(space.data()),
@@ -491,11 +492,11 @@ int CNetSocket::ReceiveStep() {
     } else {
       SetErrorText("recv", error);
     }
-    return 0;
+    return handled;
   }
   counters_.tcpBytesReceived += static_cast<std::uint32_t>(got);
   const std::optional<NetMessage> message = streamReader_.Commit(static_cast<std::size_t>(got));
-  return message ? HandleMessage(*message) : 0;
+  return message ? HandleMessage(*message) : handled;
 }
 
 // -1 when no datagram was waiting; otherwise what ReceiveStep returns for it.

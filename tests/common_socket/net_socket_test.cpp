@@ -14,6 +14,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <variant>
 #include <vector>
 
 #include "common/mailbox.h"
@@ -514,6 +515,42 @@ TEST(NetSocketUnthreadedTest, OnlyPollMovesAnUnthreadedClient) {
   EXPECT_EQ(server.Received()[0].type, MSG_UDP_PORT);
   client.Close();
   EXPECT_EQ(client.AveragePumpInterval(), 0u);  // no socket thread ran
+}
+
+// Datagrams that keep coming do not hold the stream back: a step that takes a datagram reads the
+// stream too, so a server message waiting behind many dropped datagrams is passed on by the first
+// pumps (one for its header, one for its body) rather than once the datagrams have run out.
+TEST(NetSocketUnthreadedTest, StreamMessageIsNotHeldBackByWaitingDatagrams) {
+  std::array<std::uint32_t, testserver::kParameterWordCount> params{};
+  testserver::TestServer server(params, std::vector<std::uint8_t>(284));
+  auto script = testserver::ParseScript("login off");
+  ASSERT_TRUE(std::holds_alternative<testserver::Script>(script));
+  const auto port = server.Start("127.0.0.1", 0, std::get<testserver::Script>(script));
+  ASSERT_TRUE(port) << server.Error();
+  CMailbox input(kPlayerInputAddress);
+  CNetSocket client(1, 1, 0);
+  client.SetAddress(kNetworkAddress);
+  ASSERT_EQ(client.Open("127.0.0.1", *port), 1);
+  // The server sends datagrams once it knows the client's port.
+  ASSERT_TRUE(WaitUntil([&] {
+    client.Poll();
+    return server.WaitForMessage(MSG_UDP_PORT, 0ms).has_value();
+  }));
+  constexpr int kDatagrams = 20;
+  for (int i = 0; i < kDatagrams; ++i) {
+    server.Send(testserver::MakeRawDatagram({1, 2, 3}));  // shorter than a header: dropped
+  }
+  server.Send(testserver::MakeTcpMessage(kPlayerInputAddress, MSG_CHAT, {'s', 0}));
+  ASSERT_TRUE(server.WaitForScriptEnd(kWait));
+  std::this_thread::sleep_for(100ms);  // on their way over loopback
+  for (int i = 0; i < 3; ++i) {
+    client.Pump();
+  }
+  std::uint32_t length = 0;
+  const MailboxMessagePtr chat = input.Receive(length);
+  ASSERT_NE(chat, nullptr);
+  EXPECT_EQ(chat->type, MSG_CHAT);
+  client.Close();
 }
 
 }  // namespace

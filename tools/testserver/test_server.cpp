@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <tuple>
 
 #include "base/byte_reader.h"
 #include "common/messages.h"
@@ -370,36 +371,48 @@ void TestServer::PlayDueSteps() {
     return;
   }
   const std::uint32_t now = ElapsedMs();
-  std::vector<std::pair<std::uint64_t, std::size_t>> due;  // {due time, order}
-  for (const PendingStep& pending : steps_) {
+  // {due time, order, place in steps_}. The played steps leave steps_ in one pass, whatever their
+  // number: a load test keeps thousands waiting.
+  std::vector<std::tuple<std::uint64_t, std::size_t, std::size_t>> due;
+  for (std::size_t i = 0; i < steps_.size(); ++i) {
+    const ScriptStep& step = steps_[i].step;
     std::uint64_t origin = 0;
-    if (pending.step.afterType) {
-      const auto arrival = firstArrivalMs_.find(*pending.step.afterType);
+    if (step.afterType) {
+      const auto arrival = firstArrivalMs_.find(*step.afterType);
       if (arrival == firstArrivalMs_.end()) {
         continue;
       }
       origin = arrival->second;
     }
-    const std::uint64_t dueMs = origin + pending.step.atMs;
+    const std::uint64_t dueMs = origin + step.atMs;
     if (dueMs <= now) {
-      due.emplace_back(dueMs, pending.order);
+      due.emplace_back(dueMs, steps_[i].order, i);
     }
   }
   std::sort(due.begin(), due.end());
-  bool played = false;
-  for (const auto& entry : due) {
-    const std::size_t order = entry.second;
-    const auto pending = std::find_if(steps_.begin(), steps_.end(),
-                                      [order](const PendingStep& p) { return p.order == order; });
-    if (!PlayLocked(pending->step.action)) {
+  std::vector<bool> played(steps_.size());
+  bool any = false;
+  for (const auto& [dueMs, order, place] : due) {
+    if (!PlayLocked(steps_[place].step.action)) {
       break;
     }
-    steps_.erase(pending);
-    played = true;
+    played[place] = true;
+    any = true;
   }
-  if (played) {
-    changed_.notify_all();
+  if (!any) {
+    return;
   }
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < steps_.size(); ++i) {
+    if (!played[i]) {
+      if (kept != i) {
+        steps_[kept] = std::move(steps_[i]);
+      }
+      ++kept;
+    }
+  }
+  steps_.erase(steps_.begin() + static_cast<std::ptrdiff_t>(kept), steps_.end());
+  changed_.notify_all();
 }
 
 bool TestServer::PlayLocked(const Action& action) {

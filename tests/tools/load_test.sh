@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# The game under load, headless and paced at 60 Hz: the load server (tools/testserver/loadserver)
+# creates the player's tank, and once its pilot has left the design screen (the input script's
+# Escape) drives 64 remote tanks at 30 states a second each, floods the game's datagram port with
+# 20,000 garbage datagrams a second and sends a sync ping every 100 ms, for 20 s, then quits the
+# game. The load server judges the pings (each answered within 100 ms), the own tank's states
+# (at the server's interval throughout) and the framing; here the game must exit with 0 having
+# shown MIN_FPS frames a second or more over the whole game, its start included. TIME_LIMITS off
+# (for a sanitized build) lets the load server judge only that every ping was answered and the
+# states came.
+#   load_test.sh SOURCE BUILD [MIN_FPS [TIME_LIMITS]]
+set -uo pipefail
+build="$(cd "$2" && pwd)"
+min_fps="${3:-55}"
+time_limits="${4:-on}"
+bin="${build}/bin"
+folder="$(mktemp -d)"
+server_pid=""
+cleanup() {
+  if [ -n "${server_pid}" ] && kill -0 "${server_pid}" 2>/dev/null; then
+    kill "${server_pid}"
+    wait "${server_pid}"
+  fi
+  rm -rf "${folder}"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $1" >&2
+  cat "${folder}/server.log" "${folder}/frontend.log" >&2
+  exit 1
+}
+
+for file in arena.r3x arena.amp Equip.r3x Design.r3x load.bmp; do
+  ln -s "${build}/demo/${file}" "${folder}/${file}"
+done
+cd "${folder}" || exit 1
+# Escape leaves the design screen that the new tank opens (pressed for ten seconds, for a slow
+# world start); in the arena it only closes the (closed) chat line.
+printf '%s char 27\n' $(seq 2000 1000 12000) > input.txt
+
+"${bin}/loadserver" --time-limits "${time_limits}" > server.log 2>&1 &
+server_pid=$!
+port=""
+for _ in $(seq 1 100); do
+  port="$(sed -n 's/^loadserver: listening on [0-9.]* tcp port \([0-9]*\) .*/\1/p' server.log)"
+  [ -n "${port}" ] && break
+  kill -0 "${server_pid}" 2>/dev/null || break
+  sleep 0.1
+done
+[ -n "${port}" ] || fail "the load server did not start"
+
+status=0
+OSTREL_SERVER=127.0.0.1 OSTREL_PORT="${port}" OSTREL_PACK=arena.r3x OSTREL_WORLD=arenapc.wld \
+  OSTREL_LOGIN="load pilot" OSTREL_GAMES=1 ARENA_INPUT_SCRIPT=input.txt \
+  timeout 120 "${bin}/gamehost" 2> frontend.log || status=$?
+server_status=0
+wait "${server_pid}" || server_status=$?
+server_pid=""
+cat server.log frontend.log
+
+[ "${status}" -eq 0 ] || fail "gamehost exited with status ${status}"
+[ "${server_status}" -eq 0 ] || fail "the load server found the game wanting"
+# "ostrel.dll: game 1: ... after 22.08 s, 1318 frames shown"
+line="$(grep '^ostrel\.dll: game 1: ' frontend.log)"
+seconds="$(sed -n 's/.* after \([0-9.]*\) s, [0-9]* frames shown$/\1/p' <<< "${line}")"
+frames="$(sed -n 's/.* s, \([0-9]*\) frames shown$/\1/p' <<< "${line}")"
+[ -n "${seconds}" ] && [ -n "${frames}" ] || fail "the front end did not report the game"
+awk -v f="${frames}" -v s="${seconds}" -v m="${min_fps}" \
+  'BEGIN { printf "frames a second: %.1f (%d in %.2f s)\n", f / s, f, s; exit !(f >= m * s) }' ||
+  fail "fewer than ${min_fps} frames a second"
+echo "ok"

@@ -1,0 +1,122 @@
+#include "tools/testserver/load_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "common/mailbox.h"
+#include "common/messages.h"
+#include "common/socket/net_socket.h"
+
+namespace testserver {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr std::uint32_t kTanks = 2;
+
+// A short load against the game's own network client, with mailboxes where the session and the
+// driven tanks would be; the session's stand-in answers sync pings as the game's frame does.
+class LoadDriverTest : public ::testing::Test {
+ protected:
+  LoadDriverTest() : server_(params_, std::vector<std::uint8_t>(284)) {
+    plan_.tanks = kTanks;
+    plan_.garbagePerSecond = 2000;
+    plan_.durationMs = 1000;
+  }
+  ~LoadDriverTest() override {
+    client_.Close();
+    server_.Stop();
+  }
+
+  void Connect() {
+    const auto port = server_.Start("127.0.0.1", 0, {});
+    ASSERT_TRUE(port) << server_.Error();
+    client_.SetAddress(kNetworkAddress);
+    ASSERT_EQ(client_.Open("127.0.0.1", *port), 1);
+    ASSERT_TRUE(server_.WaitForConnection(5s));
+    // The standard login's MSG_CONNECTED has come: the session's mail is the load's from here on.
+    std::uint32_t length = 0;
+    for (int i = 0; i < 5000 && session_.Receive(length) == nullptr; ++i) {
+      std::this_thread::sleep_for(1ms);
+    }
+    ASSERT_EQ(session_.Count(), 0u);
+  }
+
+  // Runs the plan while the session's stand-in keeps the types it gets and answers pings.
+  LoadReport RunWithSession(std::vector<std::uint32_t>& sessionTypes) {
+    std::atomic<bool> running{true};
+    std::thread session([&] {
+      std::uint32_t length = 0;
+      while (running.load() || session_.Count() != 0) {
+        const MailboxMessagePtr message = session_.Receive(length);
+        if (message == nullptr) {
+          std::this_thread::sleep_for(1ms);
+          continue;
+        }
+        sessionTypes.push_back(message->type);
+        if (message->type == MSG_SYNC_PING) {
+          session_.Post(kNetworkAddress, MSG_SYNC_PING, 0, nullptr);
+        }
+      }
+    });
+    const LoadReport report = RunLoad(server_, plan_);
+    std::this_thread::sleep_for(100ms);  // the last datagrams' way
+    running.store(false);
+    session.join();
+    return report;
+  }
+
+  std::array<std::uint32_t, kParameterWordCount> params_{};
+  TestServer server_;
+  LoadPlan plan_;
+  CMailbox session_{KIND_SESSION};
+  CMailbox firstTank_{KIND_TANK | 0x10};
+  CMailbox secondTank_{KIND_TANK | 0x11};
+  CNetSocket client_{1, 1, 1};
+};
+
+// Every kind of garbage is one the client drops or passes on as a type nothing knows: the quits
+// among it never reach the session and the short states never reach a tank; the tanks' own
+// states, their creation and the pings come through.
+TEST_F(LoadDriverTest, GarbageNeverReachesTheGameAsAKnownMessage) {
+  Connect();
+  std::vector<std::uint32_t> sessionTypes;
+  const LoadReport report = RunWithSession(sessionTypes);
+
+  EXPECT_EQ(report.garbageSent, plan_.garbagePerSecond * plan_.durationMs / 1000);
+  EXPECT_EQ(report.statesSent, kTanks * plan_.statesPerSecond * plan_.durationMs / 1000);
+  ASSERT_EQ(report.pingAnswerMs.size(), plan_.durationMs / plan_.pingIntervalMs);
+  for (const std::optional<std::uint32_t>& answer : report.pingAnswerMs) {
+    EXPECT_TRUE(answer.has_value());
+  }
+
+  std::uint32_t creations = 0;
+  std::uint32_t unknown = 0;
+  for (const std::uint32_t type : sessionTypes) {
+    EXPECT_NE(type, MSG_QUIT);
+    creations += type == MSG_CREATE_TANK ? 1 : 0;
+    unknown += FindMessageInfo(type) == nullptr ? 1 : 0;
+    EXPECT_TRUE(type == MSG_CREATE_TANK || type == MSG_SYNC_PING ||
+                FindMessageInfo(type) == nullptr)
+        << std::hex << type;
+  }
+  EXPECT_EQ(creations, kTanks);
+  EXPECT_GT(unknown, 0u);
+  for (CMailbox* tank : {&firstTank_, &secondTank_}) {
+    std::uint32_t states = 0;
+    std::uint32_t length = 0;
+    while (const MailboxMessagePtr message = tank->Receive(length)) {
+      EXPECT_EQ(message->type, MSG_TANK_STATE);
+      EXPECT_EQ(message->length, MinimumReceivedPayload(MSG_TANK_STATE));
+      ++states;
+    }
+    EXPECT_GT(states, 0u);
+  }
+  EXPECT_TRUE(server_.Faults().empty());
+}
+
+}  // namespace
+}  // namespace testserver
