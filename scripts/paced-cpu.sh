@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# How much of one core the game uses in the demo arena with the board's 60 Hz pacing on: runs the
-# demo (scripts/run-demo.sh, headless) with the quit moved later, waits until the game answers
+# How much of one core the game uses in the test arena with the board's 60 Hz pacing on: runs the
+# demo there (scripts/run-demo.sh, headless, DEMO_ARENA=arena) with the quit moved later, waits until the game answers
 # the server's sync ping (its first frames are drawn), then reads the game process's user and
 # system time from /proc/PID/stat over SECONDS of wall time and prints their share of one core.
 #   paced-cpu.sh [BUILD [SECONDS]]
@@ -28,7 +28,7 @@ grep -q "^at ${quit_at} .*MSG_QUIT$" "${folder}/server.txt" || {
   exit 1
 }
 
-DEMO_SERVER_SCRIPT="${folder}/server.txt" ARENA_DISPLAY=headless \
+DEMO_ARENA=arena DEMO_SERVER_SCRIPT="${folder}/server.txt" ARENA_DISPLAY=headless \
   bash "${repo}/scripts/run-demo.sh" "${build}" "${folder}/demo" > "${folder}/run.log" 2>&1 &
 demo_pid=$!
 

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Plays the game by hand: builds what it needs, starts the test server on loopback with the match
-# for playing (data/play/server.txt, then the remote tanks' lap data/play/lap.txt again and again
-# for two hours) and the game in an SDL2 window, with keyboard, mouse, game controller and sound,
-# in the folder BUILD/play. The match runs until the window is closed; then the server stops.
+# for playing in the depot (data/play/depot.txt, then the remote tanks' lap
+# data/play/depot-lap.txt again and again for two hours) and the game in an SDL2 window, with
+# keyboard, mouse, game controller and sound, in the folder BUILD/play. The match runs until the
+# window is closed; then the server stops.
 #   play.sh [BUILD]
 # Without BUILD it installs what is missing (as root) and builds in build/default first; a BUILD
 # folder given is played from as it is built.
-# PLAY_PACK and PLAY_WORLD name another arena's pack and world (arena.r3x, arenapc.wld).
+# PLAY_ARENA names the arena as DEMO_ARENA does for the demo (scripts/lib/arena.sh): "depot", the
+# default, or "arena", the test arena, whose match is data/play/server.txt and lap.txt.
 set -euo pipefail
 repo="$(cd "$(dirname "$0")/.." && pwd)"
 build=""
@@ -14,6 +16,8 @@ if [ $# -gt 0 ]; then
   build="$(cd "$1" && pwd)"
 fi
 cd "${repo}"
+source "${repo}/scripts/lib/arena.sh"
+choose_arena play PLAY_ARENA "${PLAY_ARENA:-}"
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "play: no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set)" >&2
@@ -43,9 +47,9 @@ rm -f server.log
 # The match: the opening, then the lap 300 times (24 s each), each lap's times moved on by its
 # start.
 {
-  cat "${repo}/data/play/server.txt"
+  cat "${play_script}"
   for lap in $(seq 0 299); do
-    awk -v offset=$((lap * 24000)) '$1 == "at" { $2 += offset; print }' "${repo}/data/play/lap.txt"
+    awk -v offset=$((lap * 24000)) '$1 == "at" { $2 += offset; print }' "${play_lap}"
   done
 } > server.txt
 
@@ -67,8 +71,8 @@ if ! start_test_server "${build}/bin" server.txt; then
 fi
 
 echo "play: the game's window opens; close it to end the match (logs in ${play})"
-OSTREL_SERVER=127.0.0.1 OSTREL_PORT="${port}" OSTREL_PACK="${PLAY_PACK:-arena.r3x}" \
-  OSTREL_WORLD="${PLAY_WORLD:-arenapc.wld}" OSTREL_LOGIN="pilot" OSTREL_GAMES=1 \
+OSTREL_SERVER=127.0.0.1 OSTREL_PORT="${port}" OSTREL_PACK="${arena_pack}" \
+  OSTREL_WORLD="${arena_world}" OSTREL_LOGIN="pilot" OSTREL_GAMES=1 \
   ARENA_DISPLAY=sdl "${build}/bin/gamehost" &
 game_pid=$!
 wait "${game_pid}"

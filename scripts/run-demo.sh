@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs the demo's match from a build folder: the test server on loopback with the demo's script
-# (data/demo/server.txt: the player's tank, remote tanks that drive and fire, the arena's team
+# (data/demo/depot.txt: the player's tank, remote tanks that drive and fire, the arena's team
 # objects, hits on the player, the quit after a few seconds, and the match's answers), then the
 # host program, headless (ARENA_DISPLAY=sdl shows a window instead), with the front-end
 # stand-in and the demo's input script (data/demo/input.txt), in the folder BUILD/demo (or
@@ -14,8 +14,8 @@
 # reports none of them.
 # DEMO_SERVER_SCRIPT=FILE gives the test server another script than the demo's, and
 # ARENA_INPUT_SCRIPT=FILE the game another input script (empty: none).
-# DEMO_ARENA=depot plays the match in the second arena, the depot, with its own server script
-# (data/demo/depot.txt); the default is the demo arena ("arena").
+# DEMO_ARENA names the arena (scripts/lib/arena.sh): "depot", the second arena and the default,
+# or "arena", the test arena, whose match is data/demo/server.txt.
 set -euo pipefail
 repo="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(cd "${1:-build/default}" && pwd)"
@@ -29,27 +29,15 @@ for program in testserver gamehost ostrel.dll battle.dll; do
   fi
 done
 
-# The arena reaches the game through the front end's login block: its pack "NAME.r3x" (the height
-# map is "NAME.amp" beside it) and the precompiled world "NAMEpc.wld" in the pack. The test server
-# only places the tanks, so each arena has a script of its own.
-choose_arena() {
-  arena="${DEMO_ARENA:-arena}"
-  case "${arena}" in
-    arena) arena_script="${repo}/data/demo/server.txt" ;;
-    depot) arena_script="${repo}/data/demo/depot.txt" ;;
-    *)
-      echo "run-demo: DEMO_ARENA is arena or depot, not ${arena}" >&2
-      exit 2
-      ;;
-  esac
-}
-choose_arena
+source "${repo}/scripts/lib/arena.sh"
+source "${repo}/scripts/lib/test_server.sh"
+choose_arena run-demo DEMO_ARENA "${DEMO_ARENA:-}"
 
 mkdir -p "${demo}"
 demo="$(cd "${demo}" && pwd)"
 # The arena's pack and height map, the equipment pack, the design screen's pack, the cockpit's
 # pack, the loading picture and the screens' mouse cursor.
-for file in "${arena}.r3x" "${arena}.amp" Equip.r3x Design.r3x game.r3x load.bmp cursor.bmp; do
+for file in "${arena_pack}" "${arena_map}" Equip.r3x Design.r3x game.r3x load.bmp cursor.bmp; do
   if [ ! -e "${demo}/${file}" ]; then
     ln -s "${build}/demo/${file}" "${demo}/${file}"
   fi
@@ -76,22 +64,8 @@ port="${DEMO_PORT:-}"
 if [ -n "${port}" ]; then
   echo "== no test server: the game is pointed at 127.0.0.1 port ${port}"
 else
-  "${bin}/testserver" --address 127.0.0.1 --port 0 --script "${DEMO_SERVER_SCRIPT:-${arena_script}}" \
-    > server.log 2>&1 &
-  server_pid=$!
-
-  # The server's first line gives its ports.
-  for _ in $(seq 1 100); do
-    port="$(sed -n 's/^testserver: listening on [0-9.]* tcp port \([0-9]*\) .*/\1/p' server.log)"
-    [ -n "${port}" ] && break
-    if ! kill -0 "${server_pid}" 2>/dev/null; then
-      break
-    fi
-    sleep 0.1
-  done
-  if [ -z "${port}" ]; then
-    echo "run-demo: the test server did not start:" >&2
-    cat server.log >&2
+  if ! start_test_server "${bin}" "${DEMO_SERVER_SCRIPT:-${demo_script}}"; then
+    echo "run-demo: the test server did not start" >&2
     exit 1
   fi
   echo "== test server on 127.0.0.1 port ${port}"
@@ -100,7 +74,7 @@ fi
 echo "== gamehost"
 status=0
 # The front-end stand-in reports each game on standard error: kept for the summary and shown.
-OSTREL_SERVER=127.0.0.1 OSTREL_PORT="${port}" OSTREL_PACK="${arena}.r3x" OSTREL_WORLD="${arena}pc.wld" \
+OSTREL_SERVER=127.0.0.1 OSTREL_PORT="${port}" OSTREL_PACK="${arena_pack}" OSTREL_WORLD="${arena_world}" \
   OSTREL_LOGIN="demo pilot" OSTREL_GAMES=1 ARENA_FRAME_FILE="${frame}" \
   ARENA_INPUT_SCRIPT="${ARENA_INPUT_SCRIPT-${repo}/data/demo/input.txt}" \
   timeout 120 "${bin}/gamehost" 2> frontend.log || status=$?

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# The demo with its test server, headless: the game logs in, enters the demo arena, draws at
-# least MIN_FRAMES frames (60 by default) until the server's quit and returns; it leaves its log,
-# "barf.txt" and the last frame, which must show the 3D view of the arena above the cockpit.
+# The demo in the test arena (DEMO_ARENA=arena) with its test server, headless: the game logs in,
+# enters the arena, draws at least MIN_FRAMES frames (60 by default) until the server's quit and
+# returns; it leaves its log, "barf.txt" and the last frame, which must show the 3D view of the
+# arena above the cockpit. Only the test arena's pack and height map lie in the demo's folder.
+# An arena the demo does not know is refused before anything runs.
 #   demo_in_arena_test.sh SOURCE BUILD [MIN_FRAMES]
 set -uo pipefail
 min_frames="${3:-60}"
 source "$(dirname "$0")/demo_run.sh" "$1" "$2"
 
-run_demo ARENA_DISPLAY= ARENA_FRAME_FILE=
+run_demo ARENA_DISPLAY= ARENA_FRAME_FILE= DEMO_ARENA=arena
 expect_status 0
 expect "logged in:     yes, and the system report sent"
 expect "in the arena:  yes"
@@ -20,6 +22,8 @@ frames="$(sed -n 's/^frames drawn:  \([0-9]*\)$/\1/p' <<< "${output}")"
   fail "frames drawn: ${frames:-none}, expected ${min_frames} or more"
 [ -e "${folder}/arena.log" ] || fail "no arena.log"
 grep -q "^Stat dump$" "${folder}/barf.txt" || fail "barf.txt does not start with its title"
+[ -e "${folder}/arena.r3x" ] && [ -e "${folder}/arena.amp" ] || fail "the test arena's files are missing"
+[ ! -e "${folder}/depot.r3x" ] || fail "the depot's pack lies beside the test arena's"
 
 # The picture: 640 x 480, many colours, and the 3D view above the cockpit drawn by the world: a
 # tank-level camera in a walled arena may see walls, floor, tanks or sky, so no part of the view
@@ -58,4 +62,8 @@ assert len(view) >= 8, f"the 3D view has only {len(view)} colours"
 most = view.most_common(1)[0][1] / sum(view.values())
 assert most < 0.5, f"one colour covers {most:.0%} of the 3D view"
 PYTHON
+
+run_demo ARENA_DISPLAY= DEMO_ARENA=nowhere
+expect_status 2
+expect "run-demo: DEMO_ARENA is depot or arena, not nowhere"
 echo "ok"

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# The demo's match end to end, headless: the summary's facts must be what the test server saw on
-# the wire (the player's states, its shots, the loadouts the design screen gave, the damage
-# levels of the hits it took, the remote tanks), and the screen capture must be a whole 640 x
-# 480 picture of the arena with the cockpit in its lower part.
+# The demo's match end to end, headless, in the demo's default arena, the depot: the summary's
+# facts must be what the test server saw on the wire (the player's states, its shots, the
+# loadouts the design screen gave, the damage levels of the hits it took, the hit it scored and
+# the destruction that answered it, the remote tanks), and the screen capture must be a whole 640
+# x 480 picture of the arena with the cockpit in its lower part. Only the depot's pack and height
+# map lie in the demo's folder, so the world starts only when the front end named the depot to
+# the game and the game loaded it.
 #   demo_match_test.sh SOURCE BUILD
 set -uo pipefail
 source "$(dirname "$0")/demo_run.sh" "$1" "$2"
@@ -11,6 +14,8 @@ run_demo ARENA_DISPLAY= ARENA_FRAME_FILE=
 expect_status 0
 expect "in the arena:  yes"
 expect "result:        the game played the match (into the arena, drawing frames, fighting)"
+[ -e "${folder}/depot.r3x" ] && [ -e "${folder}/depot.amp" ] || fail "the depot's files are missing"
+[ ! -e "${folder}/arena.r3x" ] || fail "the test arena's pack lies beside the depot's"
 log="${folder}/server.log"
 grep -q "^fault:" "${log}" && fail "the test server found faults: $(grep "^fault:" "${log}")"
 
@@ -73,9 +78,11 @@ esac
 expect "hits taken:    ${passed} passed by the server, damage levels reported: ${levels}"
 
 # Hits scored: the game's reports of hits on remote tanks; with the demo's 5 hit points each of
-# them (of 5 or more) destroys its tank, which the server answers.
+# them (of 5 or more) destroys its tank, which the server answers. The player's first shot hits.
 scored="$(wire MSG_TANK_HIT | awk -v own="$((own))" '$(NF - 4) != own' | wc -l)"
 expect "hits scored:   ${scored} reported on other tanks (MSG_TANK_HIT)"
+grep -q "^match: tank 0x[0-9A-F]* destroyed by ${own}$" "${log}" ||
+  fail "no remote tank destroyed by the player's hits"
 for id in $(wire MSG_TANK_HIT | awk -v own="$((own))" '$(NF - 4) != own && $(NF - 3) >= 5 { print $(NF - 4) }'); do
   grep -q "^match: tank $(printf '0x%X' "${id}") destroyed by " "${log}" ||
     fail "the hit on tank ${id} was not answered with its destruction"
