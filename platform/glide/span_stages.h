@@ -420,6 +420,17 @@ ARENA_STAGE U32 BlendLanes(const DrawSetup& setup, U32 source, I32 alpha, U32 de
     return MixLanes(destination, source, As<U32>(weight));
   }
   const I32 fs = FactorLanes(setup.blendSrc, weight);
+  // Adding to the destination (explosions, flares): (s x fs + d x 256) / 256 is s x fs / 256 + d
+  // exactly, and s x fs fits a 16-bit lane, so the channels go in pairs as in a mix.
+  if (setup.blendDst == GR_BLEND_ONE) {
+    const U16Pairs factor = As<U16Pairs>(fs | fs << 16);
+    const U16Pairs blueRed =
+        (As<U16Pairs>(source & 0x00FF00FF) * factor >> 8) + As<U16Pairs>(destination & 0x00FF00FF);
+    const U16Pairs green = (As<U16Pairs>(source >> 8 & 0x00FF00FF) * factor >> 8) +
+                           As<U16Pairs>(destination >> 8 & 0x00FF00FF);
+    const U16Pairs byte = U16Pairs{} + 255;
+    return As<U32>(blueRed < byte ? blueRed : byte) | As<U32>(green < byte ? green : byte) << 8;
+  }
   const I32 fd = FactorLanes(setup.blendDst, weight);
   I32 out = {};
   for (int shift = 0; shift <= 16; shift += 8) {
