@@ -107,9 +107,17 @@ ARENA_STAGE U16 LoadWords(const std::uint16_t* from, int valid, bool whole) {
   return words;
 }
 
-// Writes the live lanes over the words `held` was loaded from.
+// Writes the live lanes over the words `held` was loaded from (AVX-512: the live lanes alone).
 ARENA_STAGE void StoreLive(std::uint16_t* to, U16 values, U16 held, I32 live, int valid,
                            bool whole) {
+#if ARENA_ISA == 2
+  // A masked store writes the live lanes alone and touches no word past them.
+  static_cast<void>(held);
+  static_cast<void>(valid);
+  static_cast<void>(whole);
+  _mm256_mask_storeu_epi16(to, _mm512_test_epi32_mask(As<__m512i>(live), As<__m512i>(live)),
+                           As<__m256i>(values));
+#else
   const U16 keep = As<U16>(__builtin_convertvector(live, I16));
   const U16 words = (values & keep) | (held & ~keep);
   if (whole) {
@@ -117,6 +125,7 @@ ARENA_STAGE void StoreLive(std::uint16_t* to, U16 values, U16 held, I32 live, in
   } else {
     std::memcpy(to, &words, static_cast<std::size_t>(valid) * sizeof(std::uint16_t));
   }
+#endif
 }
 
 // The larger of `value` and `limit`, or `limit` where `value` is NaN; and the smaller likewise.
@@ -551,7 +560,10 @@ ARENA_STAGE void RenderGroups(const DrawSetup& setup, const GroupOfSpan (&of)[N]
     ARENA_EACH_GROUP
     for (int g = 0; g < N; ++g) {
       std::uint16_t* pixels = setup.colour + groups[g].index;
-      const U16 held = LoadWords(pixels, groups[g].valid, whole[g]);
+      // Replacing pixels need not read them where the store is masked.
+      const U16 held = ARENA_ISA == 2 && setup.blendReplace
+                           ? U16{}
+                           : LoadWords(pixels, groups[g].valid, whole[g]);
       if (!setup.blendReplace) {
         const I32 alpha = setup.alphaIterated ? ClampToByteLanes(groups[g].c.a) : Splat(255);
         colour[g] =
