@@ -519,13 +519,22 @@ ARENA_STAGE void RenderGroups(const DrawSetup& setup, const GroupOfSpan (&of)[N]
   }
   U32 colour[N] = {};
   const bool modulate = setup.colourSource == ColourSource::kTextureTimesIterated;
+  // A value that does not change along the rows (the colour and alpha of sprites and of flat
+  // polygons) is start + k x 0, the same in every lane: it is clamped once, from the first lane.
+  const bool flatColour = step.r == 0.0f && step.g == 0.0f && step.b == 0.0f;
   if (!setup.textured || modulate) {
     ARENA_EACH_GROUP
     for (int g = 0; g < N; ++g) {
-      const I32 r = ClampToByteLanes(groups[g].c.r);
-      const I32 gr = ClampToByteLanes(groups[g].c.g);
-      const I32 b = ClampToByteLanes(groups[g].c.b);
-      colour[g] = As<U32>(r << 16 | gr << 8 | b);
+      if (flatColour) {
+        const Iterated& c = groups[g].c;
+        colour[g] = As<U32>(
+            Splat(ClampToByte(c.r[0]) << 16 | ClampToByte(c.g[0]) << 8 | ClampToByte(c.b[0])));
+      } else {
+        const I32 r = ClampToByteLanes(groups[g].c.r);
+        const I32 gr = ClampToByteLanes(groups[g].c.g);
+        const I32 b = ClampToByteLanes(groups[g].c.b);
+        colour[g] = As<U32>(r << 16 | gr << 8 | b);
+      }
     }
   }
   if (setup.textured) {
@@ -565,7 +574,9 @@ ARENA_STAGE void RenderGroups(const DrawSetup& setup, const GroupOfSpan (&of)[N]
                            ? U16{}
                            : LoadWords(pixels, groups[g].valid, whole[g]);
       if (!setup.blendReplace) {
-        const I32 alpha = setup.alphaIterated ? ClampToByteLanes(groups[g].c.a) : Splat(255);
+        const I32 alpha = !setup.alphaIterated ? Splat(255)
+                          : step.a == 0.0f     ? Splat(ClampToByte(groups[g].c.a[0]))
+                                               : ClampToByteLanes(groups[g].c.a);
         colour[g] =
             BlendLanes(setup, colour[g], alpha, Widen565<U32>(__builtin_convertvector(held, U32)));
       }
