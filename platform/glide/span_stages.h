@@ -346,10 +346,14 @@ ARENA_STAGE Sample SampleTexels(const DrawSetup& setup, const Coordinates& at, b
   const I32 level = at.level;
   const LevelViews& views = setup.levels;
 #if ARENA_ISA == 2
-  const I32 offset = LevelField(views.offset, level);
-  const I32 widthShift = LevelField(views.widthShift, level);
-  const I32 widthMask = LevelField(views.widthMask, level);
-  const I32 heightMask = LevelField(views.heightMask, level);
+  // Without mipmapping every pixel samples the largest level.
+  const bool oneLevel = !setup.mipmap || setup.texture.levelCount <= 1;
+  const I32 offset = oneLevel ? Splat(views.offset[0]) : LevelField(views.offset, level);
+  const I32 widthShift =
+      oneLevel ? Splat(views.widthShift[0]) : LevelField(views.widthShift, level);
+  const I32 widthMask = oneLevel ? Splat(views.widthMask[0]) : LevelField(views.widthMask, level);
+  const I32 heightMask =
+      oneLevel ? Splat(views.heightMask[0]) : LevelField(views.heightMask, level);
 #else
   const int first = level[0];
   I32 offset = Splat(views.offset[first]);
