@@ -60,6 +60,12 @@ GrState& State() { return GetBoard().state; }
 // Fills `count` words with `value` 32 bytes at a time: a plain fill of 16-bit words is stored
 // word by word, and a clear covers two buffers of 300,000 words.
 void FillWords(std::uint16_t* to, std::size_t count, std::uint16_t value) {
+  // A word of two equal bytes (the farthest depth, black) is a byte fill, which the C library
+  // does with string stores that write whole lines without reading them first.
+  if ((value & 0xFF) == value >> 8) {
+    std::memset(to, value & 0xFF, count * sizeof(std::uint16_t));
+    return;
+  }
   std::uint16_t block[16];
   std::fill_n(block, 16, value);
   std::size_t at = 0;

@@ -107,9 +107,17 @@ ARENA_STAGE U16 LoadWords(const std::uint16_t* from, int valid, bool whole) {
   return words;
 }
 
-// Writes the live lanes over the words `held` was loaded from.
+// Writes the live lanes over the words `held` was loaded from (AVX-512: the live lanes alone).
 ARENA_STAGE void StoreLive(std::uint16_t* to, U16 values, U16 held, I32 live, int valid,
                            bool whole) {
+#if ARENA_ISA == 2
+  // A masked store writes the live lanes alone and touches no word past them.
+  static_cast<void>(held);
+  static_cast<void>(valid);
+  static_cast<void>(whole);
+  _mm256_mask_storeu_epi16(to, _mm512_test_epi32_mask(As<__m512i>(live), As<__m512i>(live)),
+                           As<__m256i>(values));
+#else
   const U16 keep = As<U16>(__builtin_convertvector(live, I16));
   const U16 words = (values & keep) | (held & ~keep);
   if (whole) {
@@ -117,6 +125,7 @@ ARENA_STAGE void StoreLive(std::uint16_t* to, U16 values, U16 held, I32 live, in
   } else {
     std::memcpy(to, &words, static_cast<std::size_t>(valid) * sizeof(std::uint16_t));
   }
+#endif
 }
 
 // The larger of `value` and `limit`, or `limit` where `value` is NaN; and the smaller likewise.
@@ -337,10 +346,14 @@ ARENA_STAGE Sample SampleTexels(const DrawSetup& setup, const Coordinates& at, b
   const I32 level = at.level;
   const LevelViews& views = setup.levels;
 #if ARENA_ISA == 2
-  const I32 offset = LevelField(views.offset, level);
-  const I32 widthShift = LevelField(views.widthShift, level);
-  const I32 widthMask = LevelField(views.widthMask, level);
-  const I32 heightMask = LevelField(views.heightMask, level);
+  // Without mipmapping every pixel samples the largest level.
+  const bool oneLevel = !setup.mipmap || setup.texture.levelCount <= 1;
+  const I32 offset = oneLevel ? Splat(views.offset[0]) : LevelField(views.offset, level);
+  const I32 widthShift =
+      oneLevel ? Splat(views.widthShift[0]) : LevelField(views.widthShift, level);
+  const I32 widthMask = oneLevel ? Splat(views.widthMask[0]) : LevelField(views.widthMask, level);
+  const I32 heightMask =
+      oneLevel ? Splat(views.heightMask[0]) : LevelField(views.heightMask, level);
 #else
   const int first = level[0];
   I32 offset = Splat(views.offset[first]);
@@ -420,6 +433,17 @@ ARENA_STAGE U32 BlendLanes(const DrawSetup& setup, U32 source, I32 alpha, U32 de
     return MixLanes(destination, source, As<U32>(weight));
   }
   const I32 fs = FactorLanes(setup.blendSrc, weight);
+  // Adding to the destination (explosions, flares): (s x fs + d x 256) / 256 is s x fs / 256 + d
+  // exactly, and s x fs fits a 16-bit lane, so the channels go in pairs as in a mix.
+  if (setup.blendDst == GR_BLEND_ONE) {
+    const U16Pairs factor = As<U16Pairs>(fs | fs << 16);
+    const U16Pairs blueRed =
+        (As<U16Pairs>(source & 0x00FF00FF) * factor >> 8) + As<U16Pairs>(destination & 0x00FF00FF);
+    const U16Pairs green = (As<U16Pairs>(source >> 8 & 0x00FF00FF) * factor >> 8) +
+                           As<U16Pairs>(destination >> 8 & 0x00FF00FF);
+    const U16Pairs byte = U16Pairs{} + 255;
+    return As<U32>(blueRed < byte ? blueRed : byte) | As<U32>(green < byte ? green : byte) << 8;
+  }
   const I32 fd = FactorLanes(setup.blendDst, weight);
   I32 out = {};
   for (int shift = 0; shift <= 16; shift += 8) {
@@ -499,13 +523,22 @@ ARENA_STAGE void RenderGroups(const DrawSetup& setup, const GroupOfSpan (&of)[N]
   }
   U32 colour[N] = {};
   const bool modulate = setup.colourSource == ColourSource::kTextureTimesIterated;
+  // A value that does not change along the rows (the colour and alpha of sprites and of flat
+  // polygons) is start + k x 0, the same in every lane: it is clamped once, from the first lane.
+  const bool flatColour = step.r == 0.0f && step.g == 0.0f && step.b == 0.0f;
   if (!setup.textured || modulate) {
     ARENA_EACH_GROUP
     for (int g = 0; g < N; ++g) {
-      const I32 r = ClampToByteLanes(groups[g].c.r);
-      const I32 gr = ClampToByteLanes(groups[g].c.g);
-      const I32 b = ClampToByteLanes(groups[g].c.b);
-      colour[g] = As<U32>(r << 16 | gr << 8 | b);
+      if (flatColour) {
+        const Iterated& c = groups[g].c;
+        colour[g] = As<U32>(
+            Splat(ClampToByte(c.r[0]) << 16 | ClampToByte(c.g[0]) << 8 | ClampToByte(c.b[0])));
+      } else {
+        const I32 r = ClampToByteLanes(groups[g].c.r);
+        const I32 gr = ClampToByteLanes(groups[g].c.g);
+        const I32 b = ClampToByteLanes(groups[g].c.b);
+        colour[g] = As<U32>(r << 16 | gr << 8 | b);
+      }
     }
   }
   if (setup.textured) {
@@ -540,9 +573,14 @@ ARENA_STAGE void RenderGroups(const DrawSetup& setup, const GroupOfSpan (&of)[N]
     ARENA_EACH_GROUP
     for (int g = 0; g < N; ++g) {
       std::uint16_t* pixels = setup.colour + groups[g].index;
-      const U16 held = LoadWords(pixels, groups[g].valid, whole[g]);
+      // Replacing pixels need not read them where the store is masked.
+      const U16 held = ARENA_ISA == 2 && setup.blendReplace
+                           ? U16{}
+                           : LoadWords(pixels, groups[g].valid, whole[g]);
       if (!setup.blendReplace) {
-        const I32 alpha = setup.alphaIterated ? ClampToByteLanes(groups[g].c.a) : Splat(255);
+        const I32 alpha = !setup.alphaIterated ? Splat(255)
+                          : step.a == 0.0f     ? Splat(ClampToByte(groups[g].c.a[0]))
+                                               : ClampToByteLanes(groups[g].c.a);
         colour[g] =
             BlendLanes(setup, colour[g], alpha, Widen565<U32>(__builtin_convertvector(held, U32)));
       }
