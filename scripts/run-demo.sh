@@ -17,8 +17,8 @@
 # DEMO_ARENA names the arena (scripts/lib/arena.sh): "depot", the second arena and the default,
 # or "arena", the test arena, whose match is data/demo/server.txt.
 # DEMO_GAMES=N has the one game process play N games in a row (the front-end stand-in asks for
-# them), each against a fresh test server on the same port; the summary counts the whole run and
-# the frames of the first game. The input script plays once, from the process's start.
+# them), each against a fresh test server on the same port and with the input script played
+# again; the summary counts the whole run and the frames of the first game.
 set -euo pipefail
 repo="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(cd "${1:-build/default}" && pwd)"
