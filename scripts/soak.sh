@@ -2,11 +2,13 @@
 # Soak: plays the demo's match (scripts/run-demo.sh) again and again for a given time from the
 # build with AddressSanitizer and UndefinedBehaviorSanitizer, leak checking on and every finding
 # fatal, and samples the game process's resident memory (VmRSS and VmHWM of /proc/PID/status)
-# every second. It ends with the runs done, the findings (a sanitizer report in any run's logs,
-# or a run that failed), the peak resident memory of each game and of each minute, and whether
-# it stayed flat after the first minute: no game that started later peaks more than
-# SOAK_RSS_SLACK_MB (default 8) above the highest peak of the games of the second minute. Exit 0
-# only with no finding, no failed run and flat memory.
+# every second. It ends with the runs done, the findings (sanitizer reports in any run's logs),
+# the runs that failed (run-demo.sh's verdict; besides, each game must draw frames and send the
+# player's states, each kind of shot and its sync ping answer, with no fault found by the test
+# server), the peak resident memory of each game and of each minute, and whether it stayed flat
+# after the first minute: no game that started later peaks more than SOAK_RSS_SLACK_MB (default
+# 8) above the highest peak of the games of the second minute. Exit 0 only with no finding, no
+# failed run and flat memory (a soak too short for that is judged without it).
 #   soak.sh [BUILD [SECONDS [FOLDER]]]
 # BUILD defaults to build/asan-ubsan, SECONDS to 1800 (no run starts after them; the last one
 # is played to its end), FOLDER to BUILD/soak. SOAK_GAMES=N has each game process play N games
@@ -97,16 +99,27 @@ while [ $((EPOCHSECONDS - start)) -lt "${seconds}" ]; do
             printf "%d\t%d\t%d\t%s\t%s\n", run, g, (g in at) ? at[g] : started,
                    (g in shown) ? shown[g] : "-", (g in peak) ? peak[g] : "-" }' \
     "${samples}" >> "${table}"
-  played="$(wc -l < "${folder}/frames.txt")"
-  if [ "${status}" -ne 0 ] || [ -n "${reports}" ] || [ "${played}" -ne "${games}" ]; then
+  # A game played when it drew frames and the server saw the player's states, each kind of
+  # shot and the answer to its sync ping; the server found no fault in what the game sent.
+  drawn="$(awk '$2 > 0' "${folder}/frames.txt" | wc -l)"
+  missed="$(awk '/^testserver: listening/ { ++game }
+    ($2 == "tcp" || $2 == "udp") { seen[game, $4] = 1 }
+    END { for (g = 1; g <= game; ++g) {
+            lacks = ""
+            split("MSG_TANK_STATE MSG_TANK_FIRE MSG_CREATE_MISSILE MSG_CREATE_MINE MSG_SYNC_PING", types, " ")
+            for (t in types) if (!((g, types[t]) in seen)) lacks = lacks " " types[t]
+            if (lacks != "") printf "game %d lacks%s; ", g, lacks } }' "${folder}/demo/server.log")"
+  faults="$(grep -c '^fault:' "${folder}/demo/server.log" || true)"
+  if [ "${status}" -ne 0 ] || [ -n "${reports}" ] || [ "${drawn}" -ne "${games}" ] ||
+    [ -n "${missed}" ] || [ "${faults}" -ne 0 ]; then
     failed=$((failed + 1))
     if [ -n "${reports}" ]; then
       findings=$((findings + $(wc -l <<< "${reports}")))
     fi
     mkdir -p "${folder}/failed-${runs}"
     cp "${folder}/run.out" "${folder}/demo/"*.log "${folder}/failed-${runs}/" 2>/dev/null || true
-    echo "run ${runs}: failed (status ${status}, ${played} of ${games} games played)" \
-      "${reports:+, sanitizer reports:}" >&2
+    echo "run ${runs}: failed (status ${status}, ${drawn} of ${games} games drew frames," \
+      "${faults} server faults) ${missed}${reports:+sanitizer reports:}" >&2
     [ -z "${reports}" ] || echo "${reports}" >&2
   fi
   peaks="$(awk -F'\t' -v run="${runs}" '$1 == run && $5 != "-" {
