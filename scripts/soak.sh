@@ -75,9 +75,11 @@ while [ $((EPOCHSECONDS - start)) -lt "${seconds}" ]; do
   while kill -0 "${demo_pid}" 2>/dev/null; do
     pid="$(game_pid | head -n 1)"
     if [ -n "${pid}" ]; then
-      # The game of the run that is playing: one more than the games the front end has reported.
+      # The game of the run that is playing: one more than the games the front end has reported
+      # (the last one until the process has ended).
       ended="$(grep -c '^ostrel\.dll: game [0-9]*:' "${folder}/demo/frontend.log" 2>/dev/null || true)"
-      awk -v t=$((EPOCHSECONDS - start)) -v run="${runs}" -v game=$((${ended:-0} + 1)) \
+      game=$((${ended:-0} < games ? ${ended:-0} + 1 : games))
+      awk -v t=$((EPOCHSECONDS - start)) -v run="${runs}" -v game="${game}" \
         '$1 == "VmRSS:" { rss = $2 } $1 == "VmHWM:" { hwm = $2 }
          END { if (rss != "") printf "%d\t%d\t%d\t%d\t%d\n", t, run, game, rss, hwm }' \
         "/proc/${pid}/status" >> "${samples}" 2>/dev/null || true
