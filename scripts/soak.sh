@@ -90,7 +90,8 @@ while [ $((EPOCHSECONDS - start)) -lt "${seconds}" ]; do
   wait "${demo_pid}" || status=$?
   demo_pid=""
 
-  reports="$(sanitizer_reports "${folder}/run.out" "${folder}/demo/"*.log)"
+  # The game's standard error is in frontend.log, the test server's output in server.log.
+  reports="$(sanitizer_reports "${folder}/demo/"*.log)"
   # Each game's frames, from the front end's report, beside its samples' peak.
   sed -n 's/^ostrel\.dll: game \([0-9]*\): .*, \([0-9]*\) frames shown$/\1 \2/p' \
     "${folder}/demo/frontend.log" > "${folder}/frames.txt" 2>/dev/null || true
