@@ -16,6 +16,9 @@
 # ARENA_INPUT_SCRIPT=FILE the game another input script (empty: none).
 # DEMO_ARENA names the arena (scripts/lib/arena.sh): "depot", the second arena and the default,
 # or "arena", the test arena, whose match is data/demo/server.txt.
+# DEMO_GAMES=N has the one game process play N games in a row (the front-end stand-in asks for
+# them), each against a fresh test server on the same port and with the input script played
+# again; the summary counts the whole run and the frames of the first game.
 set -euo pipefail
 repo="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(cd "${1:-build/default}" && pwd)"
@@ -32,6 +35,11 @@ done
 source "${repo}/scripts/lib/arena.sh"
 source "${repo}/scripts/lib/test_server.sh"
 choose_arena run-demo DEMO_ARENA "${DEMO_ARENA:-}"
+games="${DEMO_GAMES:-1}"
+if ! [[ "${games}" =~ ^[1-9][0-9]{0,3}$ ]]; then
+  echo "run-demo: DEMO_GAMES is a number of games from 1 to 9999, not ${games}" >&2
+  exit 2
+fi
 
 mkdir -p "${demo}"
 demo="$(cd "${demo}" && pwd)"
@@ -64,7 +72,7 @@ port="${DEMO_PORT:-}"
 if [ -n "${port}" ]; then
   echo "== no test server: the game is pointed at 127.0.0.1 port ${port}"
 else
-  if ! start_test_server "${bin}" "${DEMO_SERVER_SCRIPT:-${demo_script}}"; then
+  if ! start_test_server "${bin}" "${DEMO_SERVER_SCRIPT:-${demo_script}}" "${games}"; then
     echo "run-demo: the test server did not start" >&2
     exit 1
   fi
@@ -75,9 +83,9 @@ echo "== gamehost"
 status=0
 # The front-end stand-in reports each game on standard error: kept for the summary and shown.
 OSTREL_SERVER=127.0.0.1 OSTREL_PORT="${port}" OSTREL_PACK="${arena_pack}" OSTREL_WORLD="${arena_world}" \
-  OSTREL_LOGIN="demo pilot" OSTREL_GAMES=1 ARENA_FRAME_FILE="${frame}" \
+  OSTREL_LOGIN="demo pilot" OSTREL_GAMES="${games}" ARENA_FRAME_FILE="${frame}" \
   ARENA_INPUT_SCRIPT="${ARENA_INPUT_SCRIPT-${repo}/data/demo/input.txt}" \
-  timeout 120 "${bin}/gamehost" 2> frontend.log || status=$?
+  timeout $((120 * games)) "${bin}/gamehost" 2> frontend.log || status=$?
 cat frontend.log >&2
 echo "gamehost exited with status ${status}"
 

@@ -23,6 +23,10 @@ namespace {
 struct BackendRecord {
   std::mutex mutex;
   std::unique_ptr<DisplayBackend> backend;
+  // Whether GetDisplayBackend made the backend from the environment (not a test's own).
+  bool fromEnvironment = false;
+  // Where the input script counts from when not from the process's start (ReplayInputScript).
+  std::optional<DWORD> scriptStart;
   std::optional<Frame> lastFrame;
   std::size_t frameCount = 0;
 };
@@ -32,7 +36,8 @@ BackendRecord& Record() {
   return record;
 }
 
-std::unique_ptr<DisplayBackend> CreateHeadlessFromEnvironment() {
+// The headless backend with the input script's times counted from `start`.
+std::unique_ptr<DisplayBackend> CreateHeadlessFromEnvironment(DWORD start) {
   const char* path = std::getenv("ARENA_INPUT_SCRIPT");
   if (path == nullptr || *path == '\0') {
     return std::make_unique<HeadlessBackend>();
@@ -52,17 +57,16 @@ std::unique_ptr<DisplayBackend> CreateHeadlessFromEnvironment() {
   for (const std::string& error : script.errors) {
     std::fprintf(stderr, "input script %s: %s (skipped)\n", path, error.c_str());
   }
-  // The script counts from the process's start; the backend compares clock readings.
-  const DWORD start = GetProcessClock().StartMilliseconds();
+  // The backend compares clock readings.
   for (BackendEvent& event : script.events) {
     event.time += start;
   }
   return std::make_unique<HeadlessBackend>(std::move(script.events));
 }
 
-}  // namespace
-
-std::unique_ptr<DisplayBackend> CreateDisplayBackendFromEnvironment() {
+// The backend the environment asks for, with the headless backend's input script counted from
+// `scriptStart`.
+std::unique_ptr<DisplayBackend> CreateFromEnvironment(DWORD scriptStart) {
   const char* display = std::getenv("ARENA_DISPLAY");
   const std::string_view choice = display != nullptr ? display : "";
   if (choice == "sdl") {
@@ -76,14 +80,22 @@ std::unique_ptr<DisplayBackend> CreateDisplayBackendFromEnvironment() {
   } else if (!choice.empty() && choice != "headless") {
     std::fprintf(stderr, "ARENA_DISPLAY=%s: unknown display, running headless\n", display);
   }
-  return CreateHeadlessFromEnvironment();
+  return CreateHeadlessFromEnvironment(scriptStart);
+}
+
+}  // namespace
+
+std::unique_ptr<DisplayBackend> CreateDisplayBackendFromEnvironment() {
+  return CreateFromEnvironment(GetProcessClock().StartMilliseconds());
 }
 
 DisplayBackend& GetDisplayBackend() {
   BackendRecord& record = Record();
   std::lock_guard lock(record.mutex);
   if (!record.backend) {
-    record.backend = CreateDisplayBackendFromEnvironment();
+    record.backend =
+        CreateFromEnvironment(record.scriptStart.value_or(GetProcessClock().StartMilliseconds()));
+    record.fromEnvironment = true;
   }
   return *record.backend;
 }
@@ -91,7 +103,18 @@ DisplayBackend& GetDisplayBackend() {
 std::unique_ptr<DisplayBackend> SetDisplayBackend(std::unique_ptr<DisplayBackend> backend) {
   BackendRecord& record = Record();
   std::lock_guard lock(record.mutex);
+  record.fromEnvironment = false;
+  record.scriptStart.reset();
   return std::exchange(record.backend, std::move(backend));
+}
+
+void ReplayInputScript(DWORD start) {
+  BackendRecord& record = Record();
+  std::lock_guard lock(record.mutex);
+  record.scriptStart = start;
+  if (record.fromEnvironment && dynamic_cast<HeadlessBackend*>(record.backend.get()) != nullptr) {
+    record.backend = CreateHeadlessFromEnvironment(start);
+  }
 }
 
 std::vector<BYTE> ShowFrame(Frame frame) {

@@ -90,6 +90,10 @@ std::unique_ptr<DisplayBackend> SetDisplayBackend(std::unique_ptr<DisplayBackend
 // in and starts, otherwise (with a notice on standard error) the headless backend, whose input
 // script is the file named by ARENA_INPUT_SCRIPT.
 std::unique_ptr<DisplayBackend> CreateDisplayBackendFromEnvironment();
+// Plays the input script from its start again, its times counted from `start` rather than from
+// the process's start: for the next game of one process. Only the headless backend that the
+// environment gave is replaced (a window or a test's own backend plays no script).
+void ReplayInputScript(DWORD start);
 
 // Shows a frame through the backend and keeps it as the last shown frame. Returns the pixel
 // storage of the frame it replaces, for the caller to fill with its next frame.

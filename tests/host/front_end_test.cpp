@@ -10,9 +10,11 @@
 #include "host/interface/host_record.h"
 #include "host/interface/library_entry.h"
 #include "platform/backend/display_backend.h"
+#include "platform/backend/headless_backend.h"
 #include "platform/kernel/clock.h"
 #include "platform/kernel/module.h"
 #include "tests/support/scoped_environment.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -202,6 +204,55 @@ TEST(FrontEndTest, ReportsEachGameOnceItReturned) {
             "after 16.25 s, 3 frames shown\n"
             "ostrel.dll: game 2: the game library returned to the front end (result 1 or 3) "
             "after 0.01 s, 0 frames shown\n");
+}
+
+// The characters of the input events due at `now`.
+std::vector<int> CharactersDue(DWORD now) {
+  std::vector<int> characters;
+  platform::BackendEvent event{};
+  while (platform::GetDisplayBackend().PollEvent(now, event)) {
+    characters.push_back(event.character);
+  }
+  return characters;
+}
+
+// The script counts from the process's start (5000), and the first game is asked for 200 ms
+// later; the second game, asked for at 10000, has the script again, 800 ms after its start.
+TEST(FrontEndTest, EachGamePlaysTheInputScriptFromTheSameMomentOfTheGame) {
+  platform::VirtualClock clock(5000);
+  platform::ScopedProcessClock scopedClock(clock);
+  test_support::ScratchFolder folder;
+  const std::string path = folder.Write("input.txt", "1000 char 0x41\n");
+  test_support::ScopedEnvironment script("ARENA_INPUT_SCRIPT", path.c_str());
+  test_support::ScopedEnvironment display("ARENA_DISPLAY", nullptr);
+  platform::SetDisplayBackend(nullptr);
+  HostRecord record{};
+  const std::vector<Setting> settings = With(GoodSettings(), "OSTREL_GAMES", "2");
+  clock.Advance(200);
+  ASSERT_EQ(CallFrontEnd(record, settings), kHostRunGame);
+  EXPECT_EQ(CharactersDue(5999), std::vector<int>{});
+  EXPECT_EQ(CharactersDue(6000), std::vector<int>{0x41});
+  clock.Advance(4800);
+  ::testing::internal::CaptureStderr();
+  ASSERT_EQ(CallFrontEnd(record, settings), kHostRunGame);
+  ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(CharactersDue(10799), std::vector<int>{});
+  EXPECT_EQ(CharactersDue(10800), std::vector<int>{0x41});
+  platform::SetDisplayBackend(nullptr);
+}
+
+// A backend that is not the environment's (a test's own, as a window would be) is kept.
+TEST(FrontEndTest, AnotherBackendIsKeptForTheNextGame) {
+  platform::SetDisplayBackend(std::make_unique<platform::HeadlessBackend>());
+  const platform::DisplayBackend* own = &platform::GetDisplayBackend();
+  HostRecord record{};
+  const std::vector<Setting> settings = With(GoodSettings(), "OSTREL_GAMES", "2");
+  ASSERT_EQ(CallFrontEnd(record, settings), kHostRunGame);
+  ::testing::internal::CaptureStderr();
+  ASSERT_EQ(CallFrontEnd(record, settings), kHostRunGame);
+  ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(&platform::GetDisplayBackend(), own);
+  platform::SetDisplayBackend(nullptr);
 }
 
 TEST(FrontEndTest, OneGameWhenTheCountIsUnset) {

@@ -97,6 +97,18 @@ TEST_F(ToolErrorsTest, BinaryWorldOfAFileWithASyntaxErrorFailsOnce) {
 }
 
 // Every input that is no readable file is named with the reason, never as a damaged file.
+// A count of clients is a whole number from 1.
+TEST_F(ToolErrorsTest, TestServerRefusesACountOfClientsThatIsNone) {
+  for (const char* count : {"0", "-1", "two", "", "1x"}) {
+    const CommandResult run =
+        RunCommand(std::string(TESTSERVER_PATH) + " --clients '" + count + "'");
+    EXPECT_EQ(run.status, 2) << count;
+    EXPECT_EQ(run.out,
+              "usage: testserver [--address 127.x.y.z] [--port N] [--script FILE] [--clients N]\n")
+        << count;
+  }
+}
+
 TEST_F(ToolErrorsTest, FolderOrMissingFileIsNamedWithItsReason) {
   std::filesystem::create_directory(Path("folder"));
   const std::string folder = "cannot open " + Path("folder") + ": it is a folder, not a file\n";

@@ -2,7 +2,9 @@
 // environment. It fills the login block from OSTREL_SERVER, OSTREL_PORT, OSTREL_PACK,
 // OSTREL_WORLD and OSTREL_LOGIN and asks for a game for the first OSTREL_GAMES calls (1 when
 // unset), then for the quit. The host unloads it after every call, so the calls are counted in
-// the host record's front-end block, beside the clock time at which the last game was asked for.
+// the host record's front-end block, beside the clock times at which the first and the last game
+// were asked for. Each game after the first plays the headless input script (ARENA_INPUT_SCRIPT)
+// again, from the same moment of the game as the first game played it.
 // Each call after a game writes one line to standard error with what the game library returned,
 // how long it ran and how many frames it showed: a failed login shows as a game that returned at
 // once (connection refused) or after the login's time-out, with no frame.
@@ -97,8 +99,9 @@ bool FillLoginBlock(LoginBlock& login) {
   return filled;
 }
 
-// Where the block keeps the clock time at which the last game was asked for.
+// Where the block keeps the clock times at which the last and the first game were asked for.
 std::int32_t& GameStartTime(FrontEndBlock& block) { return block.words1[0]; }
+std::int32_t& FirstGameStartTime(FrontEndBlock& block) { return block.words1[1]; }
 
 // The host runs this library again only after a game library returned 1 (run the front end) or
 // 3 (install the updates, then the front end).
@@ -124,7 +127,15 @@ extern "C" int dll_main(HMODULE /*module*/, HostRecord* record) {
     return kHostQuit;
   }
   ++record->frontEnd.count;
-  GameStartTime(record->frontEnd) = static_cast<std::int32_t>(timeGetTime());
+  const DWORD now = timeGetTime();
+  GameStartTime(record->frontEnd) = static_cast<std::int32_t>(now);
+  if (record->frontEnd.count == 1) {
+    FirstGameStartTime(record->frontEnd) = static_cast<std::int32_t>(now);
+  } else {
+    // The first game's script counted from the process's start.
+    const DWORD sinceFirst = now - static_cast<DWORD>(FirstGameStartTime(record->frontEnd));
+    platform::ReplayInputScript(platform::GetProcessClock().StartMilliseconds() + sinceFirst);
+  }
   platform::ClearShownFrames();
   return kHostRunGame;
 }

@@ -277,6 +277,12 @@ void TestServer::ReceiveDatagrams() {
     if (got < 0) {
       return;
     }
+    // A client sends its first datagram as soon as its connection stands, which can be after
+    // this pass looked for the connection: it is looked for again, so that the datagram counts
+    // as the client's (in its sequence too) rather than as one from before any client.
+    if (listener_.IsOpen()) {
+      Accept();
+    }
     HandleDatagram(std::span(datagramBuffer_.data(), static_cast<std::size_t>(got)), source);
   }
 }

@@ -1,6 +1,6 @@
-// testserver [--address A] [--port N] [--script FILE]: serves one client on a loopback address,
-// plays the script and prints every message the client sends, until the connection ends or the
-// program is interrupted.
+// testserver [--address A] [--port N] [--script FILE] [--clients N]: serves one client (or N, one
+// after another, each with the script afresh) on a loopback address, plays the script and prints
+// every message the client sends, until the last connection ends or the program is interrupted.
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -31,10 +31,12 @@ struct Options {
   std::string address = "127.0.0.1";
   std::uint16_t port = 0;
   std::string scriptFile;
+  unsigned long clients = 1;
 };
 
 int PrintUsage() {
-  std::fprintf(stderr, "usage: testserver [--address 127.x.y.z] [--port N] [--script FILE]\n");
+  std::fprintf(
+      stderr, "usage: testserver [--address 127.x.y.z] [--port N] [--script FILE] [--clients N]\n");
   return 2;
 }
 
@@ -56,6 +58,12 @@ bool ParseOptions(int argc, char** argv, Options& options) {
       options.port = static_cast<std::uint16_t>(port);
     } else if (name == "--script") {
       options.scriptFile = value;
+    } else if (name == "--clients") {
+      char* end = nullptr;
+      options.clients = std::strtoul(value, &end, 10);
+      if (*value < '1' || *value > '9' || *end != '\0') {
+        return false;
+      }
     } else {
       return false;
     }
@@ -80,6 +88,35 @@ void Print(const testserver::ReceivedMessage& message) {
     }
   }
   std::printf("\n");
+}
+
+// Prints what the client sends until the connection ends or the program is interrupted.
+void Serve(testserver::TestServer& server) {
+  std::size_t printed = 0;
+  std::size_t faultsPrinted = 0;
+  std::size_t eventsPrinted = 0;
+  bool ended = false;
+  while (!ended && !gInterrupted) {
+    ended = server.WaitForDisconnection(std::chrono::milliseconds(50));
+    for (const testserver::ReceivedMessage& message : server.Received(printed)) {
+      Print(message);
+      ++printed;
+    }
+    const std::vector<std::string> faults = server.Faults();
+    for (; faultsPrinted < faults.size(); ++faultsPrinted) {
+      std::printf("fault: %s\n", faults[faultsPrinted].c_str());
+    }
+    const std::vector<std::string> events = server.MatchEvents();
+    for (; eventsPrinted < events.size(); ++eventsPrinted) {
+      std::printf("match: %s\n", events[eventsPrinted].c_str());
+    }
+    std::fflush(stdout);
+  }
+  std::printf("testserver: %s\n",
+              ended ? (server.ClosedByClient() ? "the client closed the connection"
+                                               : "the server closed the connection")
+                    : "interrupted");
+  server.Stop();
 }
 
 }  // namespace
@@ -112,41 +149,22 @@ int main(int argc, char** argv) {
   }
 
   const std::array<std::uint32_t, 500> words = MakeServerParamWords();
-  testserver::TestServer server(words, MakeServerGlobalParamsPayload());
-  if (!server.Start(options.address, options.port, std::move(script))) {
-    std::fprintf(stderr, "testserver: %s\n", server.Error().c_str());
-    return 1;
-  }
-  std::printf("testserver: listening on %s tcp port %u udp port %u\n", options.address.c_str(),
-              server.TcpPort(), server.UdpPort());
-  std::fflush(stdout);
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
-
-  std::size_t printed = 0;
-  std::size_t faultsPrinted = 0;
-  std::size_t eventsPrinted = 0;
-  bool ended = false;
-  while (!ended && !gInterrupted) {
-    ended = server.WaitForDisconnection(std::chrono::milliseconds(50));
-    for (const testserver::ReceivedMessage& message : server.Received(printed)) {
-      Print(message);
-      ++printed;
+  // Each client has a server of its own on the first one's port, so that a client that logs in
+  // again (the next game of one game process) finds it there.
+  std::uint16_t port = options.port;
+  for (unsigned long client = 0; client < options.clients && !gInterrupted; ++client) {
+    testserver::TestServer server(words, MakeServerGlobalParamsPayload());
+    if (!server.Start(options.address, port, script)) {
+      std::fprintf(stderr, "testserver: %s\n", server.Error().c_str());
+      return 1;
     }
-    const std::vector<std::string> faults = server.Faults();
-    for (; faultsPrinted < faults.size(); ++faultsPrinted) {
-      std::printf("fault: %s\n", faults[faultsPrinted].c_str());
-    }
-    const std::vector<std::string> events = server.MatchEvents();
-    for (; eventsPrinted < events.size(); ++eventsPrinted) {
-      std::printf("match: %s\n", events[eventsPrinted].c_str());
-    }
+    port = server.TcpPort();
+    std::printf("testserver: listening on %s tcp port %u udp port %u\n", options.address.c_str(),
+                server.TcpPort(), server.UdpPort());
     std::fflush(stdout);
+    Serve(server);
   }
-  std::printf("testserver: %s\n",
-              ended ? (server.ClosedByClient() ? "the client closed the connection"
-                                               : "the server closed the connection")
-                    : "interrupted");
-  server.Stop();
   return 0;
 }

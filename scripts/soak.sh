@@ -1,0 +1,162 @@
+#!/usr/bin/env bash
+# Soak: plays the demo's match (scripts/run-demo.sh) again and again for a given time from the
+# build with AddressSanitizer and UndefinedBehaviorSanitizer, leak checking on and every finding
+# fatal, and samples the game process's resident memory (VmRSS and VmHWM of /proc/PID/status)
+# every second. It ends with the runs done, the findings (sanitizer reports in any run's logs),
+# the runs that failed (run-demo.sh's verdict; besides, each game must draw frames and send the
+# player's states, each kind of shot and its sync ping answer, with no fault found by the test
+# server), the peak resident memory of each game and of each minute, and whether it stayed flat
+# after the first minute: no game that started later peaks more than SOAK_RSS_SLACK_MB (default
+# 8) above the highest peak of the games of the second minute. Exit 0 only with no finding, no
+# failed run and flat memory (a soak too short for that is judged without it).
+#   soak.sh [BUILD [SECONDS [FOLDER]]]
+# BUILD defaults to build/asan-ubsan, SECONDS to 1800 (no run starts after them; the last one
+# is played to its end), FOLDER to BUILD/soak. SOAK_GAMES=N has each game process play N games
+# in a row (run-demo.sh's DEMO_GAMES), so that what one game leaves behind shows as growth from
+# game to game of one process. In FOLDER: samples.tsv (seconds, run, game of the run, VmRSS kB,
+# VmHWM kB), games.tsv (run, game, started at s, frames, peak VmRSS kB), the last run's folder
+# demo/ and the logs of each failed run in failed-RUN/.
+# It uses what the shell gives it: for a long run beside other work, start it under
+# `taskset -c 6,7 nice -n 10`.
+set -euo pipefail
+repo="$(cd "$(dirname "$0")/.." && pwd)"
+build="$(cd "${1:-${repo}/build/asan-ubsan}" && pwd)"
+seconds="${2:-1800}"
+folder="${3:-${build}/soak}"
+games="${SOAK_GAMES:-1}"
+slack_mb="${SOAK_RSS_SLACK_MB:-8}"
+
+export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1${ASAN_OPTIONS:+:${ASAN_OPTIONS}}"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:${UBSAN_OPTIONS}}"
+export LSAN_OPTIONS="suppressions=${repo}/cmake/lsan_suppressions.txt${LSAN_OPTIONS:+:${LSAN_OPTIONS}}"
+# Headless.
+export ARENA_DISPLAY=''
+
+mkdir -p "${folder}"
+folder="$(cd "${folder}" && pwd)"
+rm -rf "${folder}"/failed-* "${folder}/demo"
+samples="${folder}/samples.tsv"
+table="${folder}/games.tsv"
+printf 'seconds\trun\tgame\tvmrss_kb\tvmhwm_kb\n' > "${samples}"
+printf 'run\tgame\tstarted_s\tframes\tpeak_vmrss_kb\n' > "${table}"
+
+demo_pid=""
+stop_demo() {
+  if [ -n "${demo_pid}" ] && kill -0 "${demo_pid}" 2>/dev/null; then
+    kill "${demo_pid}" 2>/dev/null || true
+    wait "${demo_pid}" 2>/dev/null || true
+  fi
+}
+trap stop_demo EXIT
+
+# The game process of the running demo: run-demo.sh starts it under `timeout`.
+game_pid() {
+  local waiter
+  for waiter in $(pgrep -x timeout -P "${demo_pid}" || true); do
+    pgrep -x gamehost -P "${waiter}" || true
+  done
+}
+# Anything a sanitizer reports, with the file it is in.
+sanitizer_reports() {
+  grep -HE 'ERROR: (Address|Leak)Sanitizer|runtime error:|SUMMARY: [A-Za-z]*Sanitizer|WARNING: [A-Za-z]*Sanitizer' \
+    "$@" 2>/dev/null || true
+}
+
+start=${EPOCHSECONDS}
+runs=0
+failed=0
+findings=0
+while [ $((EPOCHSECONDS - start)) -lt "${seconds}" ]; do
+  runs=$((runs + 1))
+  run_start=$((EPOCHSECONDS - start))
+  DEMO_GAMES="${games}" bash "${repo}/scripts/run-demo.sh" "${build}" "${folder}/demo" \
+    > "${folder}/run.out" 2>&1 &
+  demo_pid=$!
+  while kill -0 "${demo_pid}" 2>/dev/null; do
+    pid="$(game_pid | head -n 1)"
+    if [ -n "${pid}" ]; then
+      # The game of the run that is playing: one more than the games the front end has reported
+      # (the last one until the process has ended).
+      ended="$(grep -c '^ostrel\.dll: game [0-9]*:' "${folder}/demo/frontend.log" 2>/dev/null || true)"
+      game=$((${ended:-0} < games ? ${ended:-0} + 1 : games))
+      awk -v t=$((EPOCHSECONDS - start)) -v run="${runs}" -v game="${game}" \
+        '$1 == "VmRSS:" { rss = $2 } $1 == "VmHWM:" { hwm = $2 }
+         END { if (rss != "") printf "%d\t%d\t%d\t%d\t%d\n", t, run, game, rss, hwm }' \
+        "/proc/${pid}/status" >> "${samples}" 2>/dev/null || true
+    fi
+    sleep 1
+  done
+  status=0
+  wait "${demo_pid}" || status=$?
+  demo_pid=""
+
+  # The game's standard error is in frontend.log, the test server's output in server.log.
+  reports="$(sanitizer_reports "${folder}/demo/"*.log)"
+  # Each game's frames, from the front end's report, beside its samples' peak.
+  sed -n 's/^ostrel\.dll: game \([0-9]*\): .*, \([0-9]*\) frames shown$/\1 \2/p' \
+    "${folder}/demo/frontend.log" > "${folder}/frames.txt" 2>/dev/null || true
+  awk -F'\t' -v run="${runs}" -v started="${run_start}" -v frames="${folder}/frames.txt" '
+    BEGIN { while ((getline line < frames) > 0) { split(line, f, " "); shown[f[1]] = f[2] } }
+    $2 == run { if (!($3 in peak) || $4 > peak[$3]) peak[$3] = $4; if (!($3 in at)) at[$3] = $1 }
+    END { for (g = 1; g in peak || g in shown; ++g)
+            printf "%d\t%d\t%d\t%s\t%s\n", run, g, (g in at) ? at[g] : started,
+                   (g in shown) ? shown[g] : "-", (g in peak) ? peak[g] : "-" }' \
+    "${samples}" >> "${table}"
+  # A game played when it drew frames and the server saw the player's states, each kind of
+  # shot and the answer to its sync ping; the server found no fault in what the game sent.
+  drawn="$(awk '$2 > 0' "${folder}/frames.txt" | wc -l)"
+  missed="$(awk '/^testserver: listening/ { ++game }
+    ($2 == "tcp" || $2 == "udp") { seen[game, $4] = 1 }
+    END { for (g = 1; g <= game; ++g) {
+            lacks = ""
+            split("MSG_TANK_STATE MSG_TANK_FIRE MSG_CREATE_MISSILE MSG_CREATE_MINE MSG_SYNC_PING", types, " ")
+            for (t in types) if (!((g, types[t]) in seen)) lacks = lacks " " types[t]
+            if (lacks != "") printf "game %d lacks%s; ", g, lacks } }' "${folder}/demo/server.log")"
+  faults="$(grep -c '^fault:' "${folder}/demo/server.log" || true)"
+  if [ "${status}" -ne 0 ] || [ -n "${reports}" ] || [ "${drawn}" -ne "${games}" ] ||
+    [ -n "${missed}" ] || [ "${faults}" -ne 0 ]; then
+    failed=$((failed + 1))
+    if [ -n "${reports}" ]; then
+      findings=$((findings + $(wc -l <<< "${reports}")))
+    fi
+    mkdir -p "${folder}/failed-${runs}"
+    cp "${folder}/run.out" "${folder}/demo/"*.log "${folder}/failed-${runs}/" 2>/dev/null || true
+    echo "run ${runs}: failed (status ${status}, ${drawn} of ${games} games drew frames," \
+      "${faults} server faults) ${missed}${reports:+sanitizer reports:}" >&2
+    [ -z "${reports}" ] || echo "${reports}" >&2
+  fi
+  peaks="$(awk -F'\t' -v run="${runs}" '$1 == run && $5 != "-" {
+    printf "%s%.1f", sep, $5 / 1024; sep = " " }' "${table}")"
+  echo "run ${runs} at ${run_start} s: status ${status}, peak VmRSS ${peaks:-unknown} MB"
+done
+
+echo "== soak: ${runs} runs of ${games} game(s) in $((EPOCHSECONDS - start)) s from ${build}"
+echo "failed runs:   ${failed}"
+echo "findings:      ${findings} sanitizer reports (logs of failed runs in ${folder}/failed-*)"
+# Per minute of the soak: the highest VmRSS sampled (and VmHWM), for memory over time.
+echo "== peak VmRSS per minute (MB)"
+tail -n +2 "${samples}" | awk -F'\t' '
+  { m = int($1 / 60); if (!(m in rss) || $4 > rss[m]) rss[m] = $4; if ($5 > hwm[m]) hwm[m] = $5
+    if (m > last) last = m }
+  END { for (m = 0; m <= last; ++m) if (m in rss)
+          printf "minute %3d: VmRSS %.1f VmHWM %.1f\n", m, rss[m] / 1024, hwm[m] / 1024 }'
+# Flat: every game started after the second minute peaks within the slack of the second
+# minute's games' highest peak (the first minute warms up: caches, the sanitizers' own pools).
+verdict="$(tail -n +2 "${table}" | awk -F'\t' -v slack="${slack_mb}" '
+  $5 != "-" && $3 >= 60 && $3 < 120 { if ($5 > ref) ref = $5; ++base }
+  $5 != "-" && $3 >= 120 { if (!n || $5 > high) high = $5; if (!n || $5 < low) low = $5; ++n }
+  END {
+    if (!base) { print "unknown (no game started in the second minute)"; exit }
+    if (!n) { printf "unknown (no game after the second minute; its peak %.1f MB)\n", ref / 1024; exit }
+    flat = high <= ref + slack * 1024
+    printf "%s (second minute peak %.1f MB; %d later games peak %.1f to %.1f MB, %+.1f MB, slack %d MB)\n",
+      flat ? "yes" : "no", ref / 1024, n, low / 1024, high / 1024, (high - ref) / 1024, slack }')"
+echo "rss flat:      ${verdict}"
+echo "games:         ${table}"
+echo "samples:       ${samples}"
+# A soak too short for the second minute is judged by its findings alone.
+if [ "${failed}" -ne 0 ] || [ "${findings}" -ne 0 ] || [ "${verdict#no}" != "${verdict}" ]; then
+  echo "result:        FAILED"
+  exit 1
+fi
+echo "result:        passed"
