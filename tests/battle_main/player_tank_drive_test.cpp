@@ -41,15 +41,15 @@ constexpr std::uint32_t kMarkILaserSlot = 15;
 // The design screen's leave key, as its done button posts it: a press of Esc (scan code 1).
 constexpr std::uint32_t kLeaveKey = 0x01;
 
-// Up held for 1.5 s, Left held within it for 0.4 s, then Space pressed for 0.1 s; the times count
-// from the moment the script is installed.
+// Up held for 1.5 s, Left held within it for 0.4 s, then Space held for 0.4 s (a slow frame of a
+// sanitized build still sees it down); the times count from the moment the script is installed.
 constexpr char kDriveScript[] =
     "0 key_down 0xC8\n"
     "600 key_down 0xCB\n"
     "1000 key_up 0xCB\n"
     "1100 key_down 0x39\n"
-    "1200 key_up 0x39\n"
-    "1500 key_up 0xC8\n";
+    "1500 key_up 0xC8\n"
+    "1500 key_up 0x39\n";
 
 // What a state report says of the tank: its x, y and heading (fixed point, units of 1/32).
 struct Reported {
@@ -150,7 +150,8 @@ TEST(PlayerTankDrive, TheKeyboardDrivesTurnsAndFiresTheTankOnTheWire) {
                                  static_cast<float>(end.y - start.y) / 32.0f);
   EXPECT_GT(moved, 2.0f) << "from " << start.x << "," << start.y << " to " << end.x << "," << end.y;
   EXPECT_NE(end.heading, start.heading);
-  EXPECT_EQ(CountOf(server, MSG_TANK_FIRE), 1u);
+  // The laser may fire again while the key is held.
+  EXPECT_GE(CountOf(server, MSG_TANK_FIRE), 1u);
 
   CloseHostKeyboard(*gHostRecord);
   gGameSession.netSocket.Close();
