@@ -55,8 +55,15 @@ unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 SDL_AUDIODRIVER=dummy bash "${repo}/scripts/play.sh" "${build}" > "${build}/check-window.log" 2>&1 &
 play_pid=$!
 pids+=("${play_pid}")
-window="$(timeout 120 xdotool search --sync --name '^Kelvane$' | head -1)" ||
-  fail "no game window: $(cat "${build}/check-window.log")"
+# A search fails outright when a window it walks goes away meanwhile (SDL makes and drops windows
+# while it starts), so it is asked again until the game's window is there.
+window=""
+for _ in $(seq 1 600); do
+  window="$(xdotool search --name '^Kelvane$' 2> /dev/null | head -1)" || true
+  [ -n "${window}" ] && break
+  sleep 0.2
+done
+[ -n "${window}" ] || fail "no game window: $(cat "${build}/check-window.log")"
 
 shot() {
   sleep "$2"

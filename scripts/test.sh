@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is needed, then builds and runs every test: a normal build, a short run of every
-# fuzz target, and a build with AddressSanitizer and UndefinedBehaviorSanitizer.
+# Installs what is needed, then builds and runs every test: a normal build, and a build with
+# AddressSanitizer and UndefinedBehaviorSanitizer that runs the tests and a short run of every fuzz
+# target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -12,18 +13,16 @@ echo "== layers"
 python3 scripts/check-layers.py
 
 export CTEST_PARALLEL_LEVEL="${CTEST_PARALLEL_LEVEL:-$(nproc)}"
-run_tests() {
-  echo "== $1"
-  cmake --preset "$1"
-  cmake --build --preset "$1"
-  ctest --preset "$1"
-}
+echo "== default"
+cmake --preset default
+cmake --build --preset default
+ctest --preset default
 
-run_tests default
-
+# One sanitized clang build holds the sanitized tests and the fuzz targets, so the libraries are
+# compiled once for both.
+echo "== asan-ubsan"
+cmake --preset asan-ubsan
+cmake --build --preset asan-ubsan
 echo "== fuzz (short runs)"
-cmake --preset fuzz
-cmake --build --preset fuzz
-bash scripts/fuzz-smoke.sh build/fuzz "${FUZZ_SECONDS:-5}"
-
-run_tests asan-ubsan
+bash scripts/fuzz-smoke.sh build/asan-ubsan "${FUZZ_SECONDS:-5}"
+ctest --preset asan-ubsan

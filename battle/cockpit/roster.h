@@ -35,6 +35,6 @@ class CRoster {
   std::string BountyColumn(int team) const;
 
   std::array<int, kRosterTeams> counts_{};
-  std::array<std::array<std::string, kRosterPerTeam>, kRosterTeams> names_{};
+  std::array<std::array<std::string, kRosterPerTeam>, kRosterTeams> names_;
   std::array<std::array<std::int32_t, kRosterPerTeam>, kRosterTeams> bounties_{};
 };
