@@ -5,8 +5,9 @@
 //   8 missiles and 30 explosions kept up, and full rain with its lightning. With the board's
 //   60 Hz pacing off, one iteration is one frame. Goal: 400 frames a second or more on one core.
 // - Paced at 60 Hz, the busy match and the demo's match (3 remote tanks, 2 shots and an
-//   explosion at a time, no rain): the process's processor time over the wall time, in percent
-//   of one core. Goal: under 15 for the demo's match.
+//   explosion at a time, the demo's full day with its weather fading in): the process's
+//   processor time over the wall time, in percent of one core. Goal: under 15 for the demo's
+//   match. Each match sets its own day and weather, so neither inherits the other's.
 // Peak RSS is the process's after the run. Goal: under 96 MB.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -14,6 +15,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -24,6 +26,7 @@
 #include "battle/arena/missile.h"
 #include "battle/arena/player_tank.h"
 #include "battle/arena/tank_list.h"
+#include "battle/cockpit/cockpit.h"
 #include "battle/main/game_session.h"
 #include "battle/main/object_kinds.h"
 #include "common/messages.h"
@@ -103,11 +106,14 @@ class Match {
   Match& operator=(const Match&) = delete;
 
   // The tanks made, the design screen left and the weather set, as a session's messages do; false
-  // when the world or the player's tank did not come.
+  // when the world, the player's tank or its cockpit did not come.
   bool Start() {
     if (!world_.Started()) {
       return false;
     }
+    // The cockpit's pack in the working folder, where the player's tank builds its cockpit from.
+    std::filesystem::copy_file(ARENA_DEMO_GAME, std::filesystem::path(ARENA_DEMO_GAME).filename(),
+                               std::filesystem::copy_options::overwrite_existing);
     const std::vector<std::uint8_t> own = TankRecord(kOwnTank, 0, 62.0f, 62.0f);
     DispatchObjectMessage(gGameSession, MSG_CREATE_PLAYER_TANK, own);
     CPlayerTank* tank = gGameSession.ownTank;
@@ -127,11 +133,17 @@ class Match {
       // A day of ten hours at dusk with rain through all of it.
       PostWords(MSG_TIME_BASE, {0, 3, 0, 3600000});
       PostWords(MSG_WEATHER_EVENT, {2, 0, 3600000});
+    } else {
+      // The demo's day: full day, the weather fading in from 598 s to 608 s of the day clock.
+      PostWords(MSG_TIME_BASE, {60000, 2, 0, 360000});
+      PostWords(MSG_TIME_OF_DAY, {14, 14, 0, 0, 0, 0});
+      PostWords(MSG_WEATHER_EVENT, {1, 59800, 60800});
     }
     for (int i = 0; i < 3; ++i) {
       Frame();
     }
-    return tank->designScreenOpen == 0;
+    // The cockpit's panels are drawn on every frame, as in the game.
+    return tank->designScreenOpen == 0 && gGameSession.cockpit.slot(kSlotCockpitPicture) != nullptr;
   }
 
   // One frame: the remote tanks' states every other frame, the shots, missiles and explosions
@@ -235,7 +247,7 @@ void BM_BusyMatchFrame(benchmark::State& state) {
   platform::glide::SetSwapPacing(false);
   Match match(kBusyMatch);
   if (!match.Start()) {
-    state.SkipWithError("the demo world or the player's tank did not start");
+    state.SkipWithError("the demo world, the player's tank or its cockpit did not start");
     return;
   }
   for (auto _ : state) {
@@ -253,7 +265,7 @@ void RunPaced(benchmark::State& state, const Scene& scene) {
   platform::glide::SetSwapPacing(true);
   Match match(scene);
   if (!match.Start()) {
-    state.SkipWithError("the demo world or the player's tank did not start");
+    state.SkipWithError("the demo world, the player's tank or its cockpit did not start");
     return;
   }
   const double processorStart = ProcessorSeconds();

@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
-# How much of one core the game uses in the test arena with the board's 60 Hz pacing on: runs the
-# demo there (scripts/run-demo.sh, headless, DEMO_ARENA=arena) with the quit moved later, waits until the game answers
-# the server's sync ping (its first frames are drawn), then reads the game process's user and
-# system time from /proc/PID/stat over SECONDS of wall time and prints their share of one core.
+# How much of one core the game uses in an arena with the board's 60 Hz pacing on: runs the
+# demo there (scripts/run-demo.sh, headless) with the quit moved later, waits until the game
+# answers the server's sync ping (its first frames are drawn), then reads the game process's user
+# and system time from /proc/PID/stat over SECONDS of wall time and prints their share of one
+# core, each thread's share, and the process's peak resident size (VmHWM) at the end.
 #   paced-cpu.sh [BUILD [SECONDS]]
+# DEMO_ARENA names the arena as for run-demo.sh, here "arena" (the test arena) by default.
 set -euo pipefail
 repo="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(cd "${1:-build/default}" && pwd)"
 seconds="${2:-10}"
+
+source "${repo}/scripts/lib/arena.sh"
+choose_arena paced-cpu DEMO_ARENA "${DEMO_ARENA:-arena}"
 
 folder="$(mktemp -d)"
 demo_pid=""
@@ -22,13 +27,13 @@ trap cleanup EXIT
 # The demo's script with the quit after the measurement and a margin for the world start.
 quit_at=$(((seconds + 8) * 1000))
 sed "s/^at [0-9]* \(after MSG_SYSTEM_INFO tcp KIND_SESSION MSG_QUIT\)$/at ${quit_at} \1/" \
-  "${repo}/data/demo/server.txt" > "${folder}/server.txt"
+  "${demo_script}" > "${folder}/server.txt"
 grep -q "^at ${quit_at} .*MSG_QUIT$" "${folder}/server.txt" || {
-  echo "paced-cpu: no MSG_QUIT line to move in data/demo/server.txt" >&2
+  echo "paced-cpu: no MSG_QUIT line to move in ${demo_script}" >&2
   exit 1
 }
 
-DEMO_ARENA=arena DEMO_SERVER_SCRIPT="${folder}/server.txt" ARENA_DISPLAY=headless \
+DEMO_ARENA="${arena}" DEMO_SERVER_SCRIPT="${folder}/server.txt" ARENA_DISPLAY=headless \
   bash "${repo}/scripts/run-demo.sh" "${build}" "${folder}/demo" > "${folder}/run.log" 2>&1 &
 demo_pid=$!
 
@@ -59,20 +64,31 @@ grep -q " MSG_SYNC_PING " "${folder}/demo/server.log" || {
   exit 1
 }
 
-# utime and stime: fields 14 and 15, counted after the command name's closing parenthesis.
+# utime and stime: fields 14 and 15, counted after the command name's closing parenthesis, of the
+# process or of one of its threads (a stat file under /proc/PID/task).
 cpu_ticks() {
   local stat
-  stat="$(cat "/proc/${game}/stat")"
+  stat="$(cat "$1")"
   stat="${stat##*) }"
   set -- ${stat}
   echo $((${12} + ${13}))
 }
+# "TID TICKS" for each thread, sorted by thread id.
+thread_ticks() {
+  local task
+  for task in /proc/"${game}"/task/*; do
+    echo "${task##*/} $(cpu_ticks "${task}/stat" 2>/dev/null || echo 0)"
+  done | sort
+}
 ticks_per_second="$(getconf CLK_TCK)"
-start_ticks="$(cpu_ticks)"
+start_threads="$(thread_ticks)"
+start_ticks="$(cpu_ticks "/proc/${game}/stat")"
 start_time="$(date +%s.%N)"
 sleep "${seconds}"
-end_ticks="$(cpu_ticks)"
+end_ticks="$(cpu_ticks "/proc/${game}/stat")"
 end_time="$(date +%s.%N)"
+end_threads="$(thread_ticks)"
+peak="$(sed -n 's/^VmHWM:[[:space:]]*\([0-9]*\) kB$/\1/p' "/proc/${game}/status")"
 
 wait "${demo_pid}" || {
   echo "paced-cpu: the demo failed" >&2
@@ -81,9 +97,14 @@ wait "${demo_pid}" || {
 }
 demo_pid=""
 frames="$(sed -n 's/^frames drawn: *\([0-9]*\)$/\1/p' "${folder}/run.log")"
-awk -v ticks=$((end_ticks - start_ticks)) -v hz="${ticks_per_second}" -v t0="${start_time}" \
-  -v t1="${end_time}" -v frames="${frames:-?}" 'BEGIN {
-    wall = t1 - t0
-    printf "paced demo: %.1f%% of one core over %.1f s (%.2f s of CPU; %s frames in the whole run)\n",
-      100 * ticks / hz / wall, wall, ticks / hz, frames
+wall="$(awk -v t0="${start_time}" -v t1="${end_time}" 'BEGIN { print t1 - t0 }')"
+awk -v ticks=$((end_ticks - start_ticks)) -v hz="${ticks_per_second}" -v wall="${wall}" \
+  -v frames="${frames:-?}" -v arena="${arena}" -v peak="${peak:-0}" 'BEGIN {
+    printf "paced demo (%s): %.1f%% of one core over %.1f s (%.2f s of CPU; %s frames in the whole run); peak RSS %.1f MB\n",
+      arena, 100 * ticks / hz / wall, wall, ticks / hz, frames, peak / 1024
+  }'
+# The threads that ran through the whole window; the game's own thread has the process's id.
+join <(echo "${start_threads}") <(echo "${end_threads}") |
+  awk -v game="${game}" -v hz="${ticks_per_second}" -v wall="${wall}" '{
+    printf "  thread %s%s: %.1f%%\n", $1, $1 == game ? " (main)" : "", 100 * ($3 - $2) / hz / wall
   }'
