@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is needed, then builds and runs every test: a normal build, and a build with
-# AddressSanitizer and UndefinedBehaviorSanitizer that runs the tests and a short run of every fuzz
-# target.
+# Installs what is needed, then builds and runs every test: an optimised build that runs the
+# programs end to end and builds the benchmarks, and a build with AddressSanitizer and
+# UndefinedBehaviorSanitizer that runs every test and a short run of every fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -13,13 +13,15 @@ echo "== layers"
 python3 scripts/check-layers.py
 
 export CTEST_PARALLEL_LEVEL="${CTEST_PARALLEL_LEVEL:-$(nproc)}"
-echo "== default"
-cmake --preset default
-cmake --build --preset default
-ctest --preset default
+# The optimised build runs what the programs do at full speed (the demo's match, the window, the
+# sound, the load) and builds the benchmarks.
+echo "== programs"
+cmake --preset programs
+cmake --build --preset programs
+ctest --preset programs
 
-# One sanitized clang build holds the sanitized tests and the fuzz targets, so the libraries are
-# compiled once for both.
+# One sanitized clang build holds the GoogleTest programs and the fuzz targets, so the libraries
+# are compiled once for both.
 echo "== asan-ubsan"
 cmake --preset asan-ubsan
 cmake --build --preset asan-ubsan
