@@ -591,8 +591,13 @@ ARENA_STAGE void RenderGroups(const DrawSetup& setup, const GroupOfSpan (&of)[N]
   if (setup.depthWrite) {
     ARENA_EACH_GROUP
     for (int g = 0; g < N; ++g) {
-      StoreLive(setup.depth + groups[g].index, __builtin_convertvector(depth[g], U16), depthHeld[g],
-                live[g], groups[g].valid, whole[g]);
+      std::uint16_t* depths = setup.depth + groups[g].index;
+      // Without masked stores the lanes past the live ones are written back as they are now, not
+      // as they were before the groups: a line's pixels lie side by side, so one group's lanes
+      // may hold a pixel that the group before it wrote.
+      const U16 held = ARENA_ISA == 2 ? depthHeld[g] : LoadWords(depths, groups[g].valid, whole[g]);
+      StoreLive(depths, __builtin_convertvector(depth[g], U16), held, live[g], groups[g].valid,
+                whole[g]);
     }
   }
 }
