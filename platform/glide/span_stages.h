@@ -30,17 +30,6 @@ using U64 = std::uint64_t __attribute__((vector_size(4 * kLanes)));
 // The pixel packing of base/pixel16.h, compiled for this build's instruction set.
 #include "base/pixel16_functions.h"
 
-// The iterated values of a group of pixels.
-struct Iterated {
-  F32 r;
-  F32 g;
-  F32 b;
-  F32 a;
-  F32 oow;
-  F32 sow;
-  F32 tow;
-};
-
 // The bits of one type as another (std::bit_cast is not inlined everywhere, and a wide vector
 // passed to a function built without the wide registers would not reach it intact).
 template <typename To, typename From>
@@ -459,12 +448,10 @@ ARENA_STAGE U32 BlendLanes(const DrawSetup& setup, U32 source, I32 alpha, U32 de
 // its own, so that no pixel waits for the one before it.
 ARENA_STAGE F32 ValueAt(F32 k, float start, float step) { return Splat(start) + k * Splat(step); }
 
-ARENA_STAGE Iterated Iterate(const Fragment& start, const Fragment& step, int at) {
-  const F32 k = __builtin_convertvector(LaneNumbers() + at, F32);
-  return Iterated{ValueAt(k, start.r, step.r),     ValueAt(k, start.g, step.g),
-                  ValueAt(k, start.b, step.b),     ValueAt(k, start.a, step.a),
-                  ValueAt(k, start.oow, step.oow), ValueAt(k, start.sow, step.sow),
-                  ValueAt(k, start.tow, step.tow)};
+// The value at the group's first pixel, as its lane holds it: a value flat along the row is the
+// same in every lane.
+ARENA_STAGE float FirstValue(int at, float start, float step) {
+  return start + static_cast<float>(at) * step;
 }
 
 // A group of a span: the pixels from `at` on.
@@ -479,16 +466,23 @@ struct GroupOfSpan {
 template <int N>
 ARENA_STAGE void RenderGroups(const DrawSetup& setup, const GroupOfSpan (&of)[N],
                               const Fragment& step, const Gradients* gradients) {
+  // Each iterated value is worked out where a stage first needs it, so that groups behind the
+  // depth buffer take no more than their W.
   struct {
     std::size_t index;
-    Iterated c;
+    const Fragment* start;
+    int at;
+    // Each lane's place in the span.
+    F32 k;
     int valid;
   } groups[N];
   ARENA_EACH_GROUP
   for (int g = 0; g < N; ++g) {
     const Span& span = *of[g].span;
     groups[g].index = span.index + static_cast<std::size_t>(of[g].at);
-    groups[g].c = Iterate(span.start, step, of[g].at);
+    groups[g].start = &span.start;
+    groups[g].at = of[g].at;
+    groups[g].k = __builtin_convertvector(LaneNumbers() + of[g].at, F32);
     groups[g].valid = std::min(kLanes, span.count - of[g].at);
   }
   // Whole vectors are read and written back when they stay inside the buffers; the lanes past
@@ -502,7 +496,7 @@ ARENA_STAGE void RenderGroups(const DrawSetup& setup, const GroupOfSpan (&of)[N]
   for (int g = 0; g < N; ++g) {
     whole[g] = groups[g].index + kLanes <= kScreenPixels;
     live[g] = LanesBelow(groups[g].valid);
-    w[g] = 1.0f / groups[g].c.oow;
+    w[g] = 1.0f / ValueAt(groups[g].k, groups[g].start->oow, step.oow);
   }
   if (setup.depthOn) {
     bool any = false;
@@ -529,14 +523,17 @@ ARENA_STAGE void RenderGroups(const DrawSetup& setup, const GroupOfSpan (&of)[N]
   if (!setup.textured || modulate) {
     ARENA_EACH_GROUP
     for (int g = 0; g < N; ++g) {
+      const Fragment& start = *groups[g].start;
       if (flatColour) {
-        const Iterated& c = groups[g].c;
-        colour[g] = As<U32>(
-            Splat(ClampToByte(c.r[0]) << 16 | ClampToByte(c.g[0]) << 8 | ClampToByte(c.b[0])));
+        const int at = groups[g].at;
+        colour[g] = As<U32>(Splat(ClampToByte(FirstValue(at, start.r, step.r)) << 16 |
+                                  ClampToByte(FirstValue(at, start.g, step.g)) << 8 |
+                                  ClampToByte(FirstValue(at, start.b, step.b))));
       } else {
-        const I32 r = ClampToByteLanes(groups[g].c.r);
-        const I32 gr = ClampToByteLanes(groups[g].c.g);
-        const I32 b = ClampToByteLanes(groups[g].c.b);
+        const F32 k = groups[g].k;
+        const I32 r = ClampToByteLanes(ValueAt(k, start.r, step.r));
+        const I32 gr = ClampToByteLanes(ValueAt(k, start.g, step.g));
+        const I32 b = ClampToByteLanes(ValueAt(k, start.b, step.b));
         colour[g] = As<U32>(r << 16 | gr << 8 | b);
       }
     }
@@ -545,7 +542,9 @@ ARENA_STAGE void RenderGroups(const DrawSetup& setup, const GroupOfSpan (&of)[N]
     Coordinates coordinates[N];
     ARENA_EACH_GROUP
     for (int g = 0; g < N; ++g) {
-      coordinates[g] = TexelCoordinates(setup, w[g], groups[g].c.sow, groups[g].c.tow, gradients);
+      const Fragment& start = *groups[g].start;
+      coordinates[g] = TexelCoordinates(setup, w[g], ValueAt(groups[g].k, start.sow, step.sow),
+                                        ValueAt(groups[g].k, start.tow, step.tow), gradients);
     }
     Sample sample[N];
     ARENA_EACH_GROUP
@@ -578,9 +577,11 @@ ARENA_STAGE void RenderGroups(const DrawSetup& setup, const GroupOfSpan (&of)[N]
                            ? U16{}
                            : LoadWords(pixels, groups[g].valid, whole[g]);
       if (!setup.blendReplace) {
+        const float startA = groups[g].start->a;
         const I32 alpha = !setup.alphaIterated ? Splat(255)
-                          : step.a == 0.0f     ? Splat(ClampToByte(groups[g].c.a[0]))
-                                               : ClampToByteLanes(groups[g].c.a);
+                          : step.a == 0.0f
+                              ? Splat(ClampToByte(FirstValue(groups[g].at, startA, step.a)))
+                              : ClampToByteLanes(ValueAt(groups[g].k, startA, step.a));
         colour[g] =
             BlendLanes(setup, colour[g], alpha, Widen565<U32>(__builtin_convertvector(held, U32)));
       }
