@@ -323,6 +323,22 @@ ARENA_STAGE U32 PairSides(U64 low, U64 high) {
 }
 
 #if ARENA_ISA == 2
+// The texels at `index` where every lane's lies within the window of 32 from the first or the
+// last lane's (along a row of a magnified or gently minified texture, as on the explosions'
+// sprites): two loads and a permute read them, which takes the processor less than a gather.
+// False, and nothing read, elsewhere. The decoded texture has room past its end for the window.
+ARENA_STAGE bool WindowTexels(const std::uint32_t* from, U32 index, U32& texels) {
+  static_assert(kTexelWindow == 2 * kLanes, "two loads make the window");
+  const std::uint32_t first = std::min(index[0], index[kLanes - 1]);
+  const __m512i offset = As<__m512i>(index - first);
+  if (_mm512_cmpge_epu32_mask(offset, _mm512_set1_epi32(kTexelWindow)) != 0) {
+    return false;
+  }
+  texels = As<U32>(_mm512_permutex2var_epi32(_mm512_loadu_si512(from + first), offset,
+                                             _mm512_loadu_si512(from + first + 16)));
+  return true;
+}
+
 // The entries of a level table (LevelViews) at each pixel's level.
 ARENA_STAGE I32 LevelField(const std::int32_t* table, I32 level) {
   return As<I32>(
@@ -361,8 +377,14 @@ ARENA_STAGE Sample SampleTexels(const DrawSetup& setup, const Coordinates& at, b
   const std::uint32_t* texels = setup.texels;
   Sample sample{};
   if (!kBilinear || keyed) {
-    sample.point =
-        Gather(texels, TexelAt(at.u >> 8, at.v >> 8, offset, widthShift, widthMask, heightMask));
+    const U32 index = TexelAt(at.u >> 8, at.v >> 8, offset, widthShift, widthMask, heightMask);
+#if ARENA_ISA == 2
+    if (!WindowTexels(texels, index, sample.point)) {
+      sample.point = Gather(texels, index);
+    }
+#else
+    sample.point = Gather(texels, index);
+#endif
   }
   if constexpr (kBilinear) {
     const I32 u0 = at.u - 128;
