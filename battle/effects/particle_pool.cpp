@@ -1,5 +1,6 @@
 #include "battle/effects/particle_pool.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <limits>
@@ -230,6 +231,8 @@ void CParticlePool::Age(const R3xCamera& camera, Particle& particle) {
 void CParticlePool::Free(Particle& particle) {
   particle.kind = ParticleKind::kFree;
   --count_;
+  firstMaybeFree_ =
+      std::min(firstMaybeFree_, static_cast<std::size_t>(&particle - entries_.data()));
 }
 
 void CParticlePool::Reset(const R3xCamera& camera) {
@@ -237,6 +240,7 @@ void CParticlePool::Reset(const R3xCamera& camera) {
     particle = Particle{};
   }
   count_ = 0;
+  firstMaybeFree_ = 0;
   // A restart of rain in force is refused, so its drops are laid again here.
   if (mode_ == WeatherMode::kRain) {
     LayRain(camera);

@@ -86,15 +86,21 @@ class CParticlePool {
   // pool ends; returns the tries left. Each offered entry uses one try, taken or not.
   template <typename Fill>
   std::uint32_t OfferFreeEntries(std::uint32_t tries, Fill fill) {
-    for (Particle& particle : entries_) {
-      if (tries == 0) {
-        break;
-      }
+    bool freeSeen = false;
+    for (std::size_t i = firstMaybeFree_; i < entries_.size() && tries != 0; ++i) {
+      Particle& particle = entries_[i];
       if (particle.kind != ParticleKind::kFree) {
         continue;
       }
+      if (!freeSeen) {
+        firstMaybeFree_ = i;
+        freeSeen = true;
+      }
       --tries;
       fill(particle, tries);
+    }
+    if (!freeSeen) {
+      firstMaybeFree_ = entries_.size();
     }
     return tries;
   }
@@ -102,6 +108,9 @@ class CParticlePool {
   RandomSource random_;
   std::vector<Particle> entries_;
   std::int32_t count_ = 0;
+  // No entry before this one is free: the scans for free entries start here rather than behind
+  // the rain's 10000 drops.
+  std::size_t firstMaybeFree_ = 0;
   WeatherMode mode_ = WeatherMode::kNone;
   // Counts down to the next ring; the first comes on the 5th call.
   std::int32_t ringCountdown_ = 5;

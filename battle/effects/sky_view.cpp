@@ -50,9 +50,12 @@ void PutCorner(R3xRenderContext& context, const R3xCamera& camera, std::int32_t 
 }
 
 bool InViewVolume(const R3xRenderContext& context, const ClipPoint& clip) {
-  return clip.z + clip.y >= 0.0f && clip.z - clip.y >= 0.0f && clip.z + clip.x >= 0.0f &&
-         clip.z - clip.x >= 0.0f && clip.z - context.nearDistance >= 0.0f &&
-         context.farDistance - clip.z >= 0.0f;
+  // Every plane is tested, without a branch on each: rain drops lie inside and outside at random.
+  const bool rows = (clip.z + clip.y >= 0.0f) & (clip.z - clip.y >= 0.0f);
+  const bool columns = (clip.z + clip.x >= 0.0f) & (clip.z - clip.x >= 0.0f);
+  const bool depth =
+      (clip.z - context.nearDistance >= 0.0f) & (context.farDistance - clip.z >= 0.0f);
+  return rows & columns & depth;
 }
 
 GrVertex ProjectToScreen(const R3xRenderContext& context, const ClipPoint& clip) {

@@ -15,17 +15,18 @@ bool Usable(const GrVertex& v) {
   return std::fabs(v.x) <= kGuardBand && std::fabs(v.y) <= kGuardBand;
 }
 
-void Plot(const DrawSetup& setup, double x, double y, const Fragment& f) {
+// The pixel whose square holds (x, y), as a span of one; false outside the clip window.
+bool PixelAt(const DrawSetup& setup, double x, double y, const Fragment& f, Span& pixel) {
   const double column = std::floor(x);
   const double row = std::floor(y);
   if (column < setup.clipLeft || column >= setup.clipRight || row < setup.clipTop ||
       row >= setup.clipBottom) {
-    return;
+    return false;
   }
   const std::size_t index =
       static_cast<std::size_t>(row) * kScreenWidth + static_cast<std::size_t>(column);
-  const Span pixel{index, 1, f};
-  RenderSpans(setup, &pixel, 1, Fragment{}, nullptr);
+  pixel = Span{index, 1, f};
+  return true;
 }
 
 Fragment FragmentOf(const GrVertex& v) {
@@ -35,8 +36,9 @@ Fragment FragmentOf(const GrVertex& v) {
 }  // namespace
 
 void DrawPoint(const DrawSetup& setup, const GrVertex& point) {
-  if (Usable(point)) {
-    Plot(setup, point.x, point.y, FragmentOf(point));
+  Span pixel;
+  if (Usable(point) && PixelAt(setup, point.x, point.y, FragmentOf(point), pixel)) {
+    RenderSpans(setup, &pixel, 1, Fragment{}, nullptr);
   }
 }
 
@@ -54,14 +56,26 @@ void DrawLine(const DrawSetup& setup, const GrVertex& a, const GrVertex& b) {
   const Fragment from = FragmentOf(a);
   const Fragment to = FragmentOf(b);
   auto lerp = [](float p, float q, float t) { return p + (q - p) * t; };
+  // Each step moves a whole pixel or more along the longer axis, so the pixels differ and the
+  // stages draw them a batch at a time as they would one by one.
+  constexpr int kBatch = 24;
+  Span batch[kBatch];
+  int held = 0;
   for (int i = 0; i < steps; ++i) {
     // Positions in double precision, so that whole-pixel ends give whole-pixel steps.
     const float t = static_cast<float>(i) * k;
     const Fragment f{lerp(from.r, to.r, t),    lerp(from.g, to.g, t),     lerp(from.b, to.b, t),
                      lerp(from.a, to.a, t),    lerp(from.oow, to.oow, t), lerp(from.sow, to.sow, t),
                      lerp(from.tow, to.tow, t)};
-    Plot(setup, a.x + static_cast<double>(dx) * i / steps,
-         a.y + static_cast<double>(dy) * i / steps, f);
+    if (PixelAt(setup, a.x + static_cast<double>(dx) * i / steps,
+                a.y + static_cast<double>(dy) * i / steps, f, batch[held]) &&
+        ++held == kBatch) {
+      RenderSpans(setup, batch, held, Fragment{}, nullptr);
+      held = 0;
+    }
+  }
+  if (held > 0) {
+    RenderSpans(setup, batch, held, Fragment{}, nullptr);
   }
 }
 

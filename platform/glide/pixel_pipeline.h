@@ -13,6 +13,10 @@ namespace platform::glide {
 
 enum class ColourSource { kIterated, kTextureTimesIterated, kOther };
 
+// The texels the pixel stages may read at once from any texel of a decoded texture on; the
+// decoded texels have room for them past their end.
+inline constexpr int kTexelWindow = 32;
+
 // The decoded texture's levels as the pixel stages read them: each level's rows have a
 // power-of-two width and one texel more (their first again), the first row comes again below
 // the last, and the level begins `offset` texels into the draw's decoded texture, so that the

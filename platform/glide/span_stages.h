@@ -30,17 +30,6 @@ using U64 = std::uint64_t __attribute__((vector_size(4 * kLanes)));
 // The pixel packing of base/pixel16.h, compiled for this build's instruction set.
 #include "base/pixel16_functions.h"
 
-// The iterated values of a group of pixels.
-struct Iterated {
-  F32 r;
-  F32 g;
-  F32 b;
-  F32 a;
-  F32 oow;
-  F32 sow;
-  F32 tow;
-};
-
 // The bits of one type as another (std::bit_cast is not inlined everywhere, and a wide vector
 // passed to a function built without the wide registers would not reach it intact).
 template <typename To, typename From>
@@ -334,6 +323,22 @@ ARENA_STAGE U32 PairSides(U64 low, U64 high) {
 }
 
 #if ARENA_ISA == 2
+// The texels at `index` where every lane's lies within the window of 32 from the first or the
+// last lane's (along a row of a magnified or gently minified texture, as on the explosions'
+// sprites): two loads and a permute read them, which takes the processor less than a gather.
+// False, and nothing read, elsewhere. The decoded texture has room past its end for the window.
+ARENA_STAGE bool WindowTexels(const std::uint32_t* from, U32 index, U32& texels) {
+  static_assert(kTexelWindow == 2 * kLanes, "two loads make the window");
+  const std::uint32_t first = std::min(index[0], index[kLanes - 1]);
+  const __m512i offset = As<__m512i>(index - first);
+  if (_mm512_cmpge_epu32_mask(offset, _mm512_set1_epi32(kTexelWindow)) != 0) {
+    return false;
+  }
+  texels = As<U32>(_mm512_permutex2var_epi32(_mm512_loadu_si512(from + first), offset,
+                                             _mm512_loadu_si512(from + first + 16)));
+  return true;
+}
+
 // The entries of a level table (LevelViews) at each pixel's level.
 ARENA_STAGE I32 LevelField(const std::int32_t* table, I32 level) {
   return As<I32>(
@@ -372,8 +377,14 @@ ARENA_STAGE Sample SampleTexels(const DrawSetup& setup, const Coordinates& at, b
   const std::uint32_t* texels = setup.texels;
   Sample sample{};
   if (!kBilinear || keyed) {
-    sample.point =
-        Gather(texels, TexelAt(at.u >> 8, at.v >> 8, offset, widthShift, widthMask, heightMask));
+    const U32 index = TexelAt(at.u >> 8, at.v >> 8, offset, widthShift, widthMask, heightMask);
+#if ARENA_ISA == 2
+    if (!WindowTexels(texels, index, sample.point)) {
+      sample.point = Gather(texels, index);
+    }
+#else
+    sample.point = Gather(texels, index);
+#endif
   }
   if constexpr (kBilinear) {
     const I32 u0 = at.u - 128;
@@ -459,12 +470,10 @@ ARENA_STAGE U32 BlendLanes(const DrawSetup& setup, U32 source, I32 alpha, U32 de
 // its own, so that no pixel waits for the one before it.
 ARENA_STAGE F32 ValueAt(F32 k, float start, float step) { return Splat(start) + k * Splat(step); }
 
-ARENA_STAGE Iterated Iterate(const Fragment& start, const Fragment& step, int at) {
-  const F32 k = __builtin_convertvector(LaneNumbers() + at, F32);
-  return Iterated{ValueAt(k, start.r, step.r),     ValueAt(k, start.g, step.g),
-                  ValueAt(k, start.b, step.b),     ValueAt(k, start.a, step.a),
-                  ValueAt(k, start.oow, step.oow), ValueAt(k, start.sow, step.sow),
-                  ValueAt(k, start.tow, step.tow)};
+// The value at the group's first pixel, as its lane holds it: a value flat along the row is the
+// same in every lane.
+ARENA_STAGE float FirstValue(int at, float start, float step) {
+  return start + static_cast<float>(at) * step;
 }
 
 // A group of a span: the pixels from `at` on.
@@ -479,16 +488,23 @@ struct GroupOfSpan {
 template <int N>
 ARENA_STAGE void RenderGroups(const DrawSetup& setup, const GroupOfSpan (&of)[N],
                               const Fragment& step, const Gradients* gradients) {
+  // Each iterated value is worked out where a stage first needs it, so that groups behind the
+  // depth buffer take no more than their W.
   struct {
     std::size_t index;
-    Iterated c;
+    const Fragment* start;
+    int at;
+    // Each lane's place in the span.
+    F32 k;
     int valid;
   } groups[N];
   ARENA_EACH_GROUP
   for (int g = 0; g < N; ++g) {
     const Span& span = *of[g].span;
     groups[g].index = span.index + static_cast<std::size_t>(of[g].at);
-    groups[g].c = Iterate(span.start, step, of[g].at);
+    groups[g].start = &span.start;
+    groups[g].at = of[g].at;
+    groups[g].k = __builtin_convertvector(LaneNumbers() + of[g].at, F32);
     groups[g].valid = std::min(kLanes, span.count - of[g].at);
   }
   // Whole vectors are read and written back when they stay inside the buffers; the lanes past
@@ -502,7 +518,7 @@ ARENA_STAGE void RenderGroups(const DrawSetup& setup, const GroupOfSpan (&of)[N]
   for (int g = 0; g < N; ++g) {
     whole[g] = groups[g].index + kLanes <= kScreenPixels;
     live[g] = LanesBelow(groups[g].valid);
-    w[g] = 1.0f / groups[g].c.oow;
+    w[g] = 1.0f / ValueAt(groups[g].k, groups[g].start->oow, step.oow);
   }
   if (setup.depthOn) {
     bool any = false;
@@ -529,14 +545,17 @@ ARENA_STAGE void RenderGroups(const DrawSetup& setup, const GroupOfSpan (&of)[N]
   if (!setup.textured || modulate) {
     ARENA_EACH_GROUP
     for (int g = 0; g < N; ++g) {
+      const Fragment& start = *groups[g].start;
       if (flatColour) {
-        const Iterated& c = groups[g].c;
-        colour[g] = As<U32>(
-            Splat(ClampToByte(c.r[0]) << 16 | ClampToByte(c.g[0]) << 8 | ClampToByte(c.b[0])));
+        const int at = groups[g].at;
+        colour[g] = As<U32>(Splat(ClampToByte(FirstValue(at, start.r, step.r)) << 16 |
+                                  ClampToByte(FirstValue(at, start.g, step.g)) << 8 |
+                                  ClampToByte(FirstValue(at, start.b, step.b))));
       } else {
-        const I32 r = ClampToByteLanes(groups[g].c.r);
-        const I32 gr = ClampToByteLanes(groups[g].c.g);
-        const I32 b = ClampToByteLanes(groups[g].c.b);
+        const F32 k = groups[g].k;
+        const I32 r = ClampToByteLanes(ValueAt(k, start.r, step.r));
+        const I32 gr = ClampToByteLanes(ValueAt(k, start.g, step.g));
+        const I32 b = ClampToByteLanes(ValueAt(k, start.b, step.b));
         colour[g] = As<U32>(r << 16 | gr << 8 | b);
       }
     }
@@ -545,7 +564,9 @@ ARENA_STAGE void RenderGroups(const DrawSetup& setup, const GroupOfSpan (&of)[N]
     Coordinates coordinates[N];
     ARENA_EACH_GROUP
     for (int g = 0; g < N; ++g) {
-      coordinates[g] = TexelCoordinates(setup, w[g], groups[g].c.sow, groups[g].c.tow, gradients);
+      const Fragment& start = *groups[g].start;
+      coordinates[g] = TexelCoordinates(setup, w[g], ValueAt(groups[g].k, start.sow, step.sow),
+                                        ValueAt(groups[g].k, start.tow, step.tow), gradients);
     }
     Sample sample[N];
     ARENA_EACH_GROUP
@@ -578,9 +599,11 @@ ARENA_STAGE void RenderGroups(const DrawSetup& setup, const GroupOfSpan (&of)[N]
                            ? U16{}
                            : LoadWords(pixels, groups[g].valid, whole[g]);
       if (!setup.blendReplace) {
+        const float startA = groups[g].start->a;
         const I32 alpha = !setup.alphaIterated ? Splat(255)
-                          : step.a == 0.0f     ? Splat(ClampToByte(groups[g].c.a[0]))
-                                               : ClampToByteLanes(groups[g].c.a);
+                          : step.a == 0.0f
+                              ? Splat(ClampToByte(FirstValue(groups[g].at, startA, step.a)))
+                              : ClampToByteLanes(ValueAt(groups[g].k, startA, step.a));
         colour[g] =
             BlendLanes(setup, colour[g], alpha, Widen565<U32>(__builtin_convertvector(held, U32)));
       }
@@ -591,8 +614,13 @@ ARENA_STAGE void RenderGroups(const DrawSetup& setup, const GroupOfSpan (&of)[N]
   if (setup.depthWrite) {
     ARENA_EACH_GROUP
     for (int g = 0; g < N; ++g) {
-      StoreLive(setup.depth + groups[g].index, __builtin_convertvector(depth[g], U16), depthHeld[g],
-                live[g], groups[g].valid, whole[g]);
+      std::uint16_t* depths = setup.depth + groups[g].index;
+      // Without masked stores the lanes past the live ones are written back as they are now, not
+      // as they were before the groups: a line's pixels lie side by side, so one group's lanes
+      // may hold a pixel that the group before it wrote.
+      const U16 held = ARENA_ISA == 2 ? depthHeld[g] : LoadWords(depths, groups[g].valid, whole[g]);
+      StoreLive(depths, __builtin_convertvector(depth[g], U16), held, live[g], groups[g].valid,
+                whole[g]);
     }
   }
 }

@@ -25,7 +25,7 @@ DecodedTexture Decode(const Board& board) {
     decoded.levelOffset[i] = static_cast<std::uint32_t>(total);
     total += static_cast<std::size_t>(source.levels[i].width + 1) * (source.levels[i].height + 1);
   }
-  decoded.texels.resize(total);
+  decoded.texels.resize(total + kTexelWindow);
   const std::uint8_t* memory = board.textureMemory.data();
   for (int i = 0; i < source.levelCount; ++i) {
     const TextureLevel& level = source.levels[i];

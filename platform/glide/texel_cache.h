@@ -1,7 +1,8 @@
 // Textures decoded for sampling: each texel of a resident texture as 0x00RRGGBB, kept until a
 // download, a new texture palette or a new board changes what it was decoded from. Each level's
 // rows end with a copy of their first texel and a copy of the first row follows the last, so a
-// bilinear sample reads its four texels as two neighbouring pairs without wrapping.
+// bilinear sample reads its four texels as two neighbouring pairs without wrapping; room for a
+// window of the pixel stages' reads (kTexelWindow) follows the last level.
 #pragma once
 
 #include <cstdint>

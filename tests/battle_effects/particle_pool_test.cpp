@@ -121,6 +121,27 @@ TEST(ParticleBurstTest, StopsAtTheEndOfThePool) {
   }
 }
 
+TEST(ParticleBurstTest, TakesTheFirstFreeEntriesAfterOthersEnded) {
+  // Three particles living 5, 1 and 5 frames; then, the middle one ended, two more.
+  CParticlePool pool(Scripted({10, 10, 10, 10, 4, 10, 10, 10, 10, 0, 10, 10, 10, 10, 4}, kCentre));
+  ASSERT_EQ(pool.EmitParticleBurst(ParticleKind::kBurst, 3, kOrigin, kOrigin, 0.0f, 20, 0, 0, 0),
+            0);
+  AgeFrames(pool, CameraAt(0.0f, 0.0f, 500.0f), 1);
+  ASSERT_EQ(pool.Entries()[1].kind, ParticleKind::kFree);
+  ASSERT_EQ(pool.EmitParticleBurst(ParticleKind::kSpark, 2, kOrigin, kOrigin, 0.0f, 20, 0, 0, 0),
+            0);
+  EXPECT_EQ(pool.Entries()[1].kind, ParticleKind::kSpark);
+  EXPECT_EQ(pool.Entries()[3].kind, ParticleKind::kSpark);
+  EXPECT_EQ(pool.Entries()[4].kind, ParticleKind::kFree);
+  EXPECT_EQ(pool.Count(), 4);
+  // All free again: the first entry is taken.
+  pool.Reset(CameraAt(0.0f, 0.0f, 500.0f));
+  ASSERT_EQ(pool.EmitParticleBurst(ParticleKind::kBurst, 1, kOrigin, kOrigin, 0.0f, 20, 0, 0, 0),
+            0);
+  EXPECT_EQ(pool.Entries()[0].kind, ParticleKind::kBurst);
+  EXPECT_EQ(pool.Count(), 1);
+}
+
 TEST(ParticleBurstTest, AMaximumLifeOfZeroLivesOneFrame) {
   CParticlePool pool(Scripted({}, kCentre));
   EXPECT_EQ(pool.EmitParticleBurst(ParticleKind::kBurst, 1, kOrigin, kOrigin, 0.0f, 0, 0, 0, 0), 0);

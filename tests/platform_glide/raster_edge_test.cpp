@@ -136,6 +136,39 @@ TEST_F(RasterEdgeTest, DepthTestedRowsAtTheBufferEndDrawAsElsewhere) {
   EXPECT_GT(slopeShown, 0);
 }
 
+// A line's pixels lie side by side; each keeps the depth written for it, whichever way the line
+// runs and whichever build draws it.
+TEST_F(RasterEdgeTest, LinesWriteTheDepthOfEveryPixel) {
+  using platform::glide::StageBuild;
+  grDepthBufferMode(GR_DEPTHBUFFER_WBUFFER);
+  grDepthBufferFunction(GR_CMP_LEQUAL);
+  grDepthMask(1);
+  for (const StageBuild build : {StageBuild::kBase, StageBuild::kAvx2, StageBuild::kAvx512}) {
+    if (!platform::glide::StageBuildRuns(build)) {
+      continue;
+    }
+    platform::glide::CapStageBuild(build);
+    grBufferClear(0, 0, 0xFFFF);
+    // Leftward on one row, then leftward and down over a few rows.
+    const GrVertex ends[4] = {
+        MakeVertex(300, 50, 8, 0, 0, 255, 100), MakeVertex(20, 50, 8, 0, 0, 255, 400),
+        MakeVertex(300, 100, 8, 0, 0, 255, 100), MakeVertex(20, 104, 8, 0, 0, 255, 400)};
+    grDrawLine(&ends[0], &ends[1]);
+    grDrawLine(&ends[2], &ends[3]);
+    int written = 0;
+    for (int y = 0; y < 480; ++y) {
+      for (int x = 0; x < 640; ++x) {
+        const bool drawn = BackPixel(x, y) != 0;
+        ASSERT_EQ(DepthAt(x, y) != 0xFFFF, drawn) << "pixel (" << x << ", " << y << ")";
+        written += drawn ? 1 : 0;
+      }
+    }
+    // 280 steps each, the last ends not drawn.
+    EXPECT_EQ(written, 560);
+  }
+  platform::glide::CapStageBuild(StageBuild::kAvx512);
+}
+
 TEST_F(RasterEdgeTest, UnusablePolygonsDrawNothing) {
   CountDraws();
   const float nan = std::numeric_limits<float>::quiet_NaN();
