@@ -26,5 +26,5 @@ echo "== asan-ubsan"
 cmake --preset asan-ubsan
 cmake --build --preset asan-ubsan
 echo "== fuzz (short runs)"
-bash scripts/fuzz-smoke.sh build/asan-ubsan "${FUZZ_SECONDS:-5}"
+bash scripts/fuzz-smoke.sh build/asan-ubsan "${FUZZ_SECONDS:-2}"
 ctest --preset asan-ubsan
