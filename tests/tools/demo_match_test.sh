@@ -6,8 +6,12 @@
 # x 480 picture of the arena with the cockpit in its lower part. Only the depot's pack and height
 # map lie in the demo's folder, so the world starts only when the front end named the depot to
 # the game and the game loaded it.
-#   demo_match_test.sh SOURCE BUILD
+# A sanitized build, whose frames on a loaded machine come a few times slower, ends the staged
+# drive a few units apart, and its shot can miss: it is held to every hit it scored being
+# answered, not to scoring one (FIRST_SHOT off).
+#   demo_match_test.sh SOURCE BUILD [FIRST_SHOT (on|off, default on)]
 set -uo pipefail
+first_shot="${3:-on}"
 source "$(dirname "$0")/demo_run.sh" "$1" "$2"
 
 run_demo ARENA_DISPLAY= ARENA_FRAME_FILE=
@@ -81,8 +85,10 @@ expect "hits taken:    ${passed} passed by the server, damage levels reported: $
 # them (of 5 or more) destroys its tank, which the server answers. The player's first shot hits.
 scored="$(wire MSG_TANK_HIT | awk -v own="$((own))" '$(NF - 4) != own' | wc -l)"
 expect "hits scored:   ${scored} reported on other tanks (MSG_TANK_HIT)"
-grep -q "^match: tank 0x[0-9A-F]* destroyed by ${own}$" "${log}" ||
-  fail "no remote tank destroyed by the player's hits"
+if [ "${first_shot}" = on ]; then
+  grep -q "^match: tank 0x[0-9A-F]* destroyed by ${own}$" "${log}" ||
+    fail "no remote tank destroyed by the player's hits"
+fi
 for id in $(wire MSG_TANK_HIT | awk -v own="$((own))" '$(NF - 4) != own && $(NF - 3) >= 5 { print $(NF - 4) }'); do
   grep -q "^match: tank $(printf '0x%X' "${id}") destroyed by " "${log}" ||
     fail "the hit on tank ${id} was not answered with its destruction"
