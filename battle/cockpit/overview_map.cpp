@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "battle/arena/defense_tower.h"
 #include "battle/arena/player_tank.h"
 #include "battle/cockpit/blip_canvas.h"
 #include "battle/core/frame_time.h"
@@ -20,10 +21,6 @@ constexpr int kMapTop = 13;
 // defense object every 512 ms.
 constexpr std::uint32_t kSlowBlink = 0x200;
 constexpr std::uint32_t kFastBlink = 0x100;
-// The defense object states the caption shows: raising (blue), sinking and sunk (red).
-constexpr std::int32_t kRaisingState = 3;
-constexpr std::int32_t kSinkingState = 5;
-constexpr std::int32_t kSunkState = 6;
 // A vehicle's own personal defense object: its tank id's instance under this kind.
 constexpr std::uint32_t kPersonalDefenseKind = 0xF0000;
 
@@ -46,9 +43,10 @@ std::optional<MapBlip> PlotMapBlip(const CPlayerTank& tank, float x, float y) {
 
 std::string MapCaption(const CPlayerTank& tank, const SceneFollowed& followed) {
   const char* format = "\aa%d";
-  if (followed.state == kRaisingState) {
+  // A raising defense object's number shows blue, a sinking or sunk one's red.
+  if (followed.state == CDefenseTower::kRaising) {
     format = "\ac%d";
-  } else if (followed.state == kSinkingState || followed.state == kSunkState) {
+  } else if (followed.state == CDefenseTower::kSinking || followed.state == CDefenseTower::kSunk) {
     format = "\aa%d";
   } else if (followed.personal ||
              followed.address == ((tank.Address() & 0xFFFF) | kPersonalDefenseKind)) {
