@@ -12,26 +12,17 @@
 #include "battle/ui/hud_text.h"
 #include "engine/r3x_core.h"
 #include "engine/r3x_display.h"
-#include "tests/support/demo_arena_scene.h"
+#include "tests/battle_cockpit/demo_scene_test.h"
 #include "tests/support/reference_picture.h"
 
 namespace {
 
-class CockpitFrames : public ::testing::Test {
+class CockpitFrames : public DemoSceneTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(scene_.ok());
-    gWorld = scene_.world();
-    gGlideContext = scene_.glide();
-    // As the session sets it: palette index 0 is see-through.
-    r3xSetTransparentIndex(scene_.render(), 0);
-    ASSERT_EQ(r3xGlideAttach(scene_.glide(), scene_.render(), scene_.palette()), 0);
-  }
   void TearDown() override {
     cockpit_.Free();
     DeleteHudFont();
-    gWorld = nullptr;
-    gGlideContext = nullptr;
+    DemoSceneTest::TearDown();
   }
   std::string Frame(CockpitLayout layout, int width, int height, int viewHeight, const char* name) {
     scene_.Place(test_support::kArenaPlacements[0], width, viewHeight);
@@ -107,7 +98,6 @@ class CockpitFrames : public ::testing::Test {
                    .weapons = &weapons});
   }
 
-  test_support::DemoArenaScene scene_{ARENA_DEMO_PACK};
   CCockpit cockpit_;
 };
 

@@ -16,21 +16,20 @@
 #include "common/messages.h"
 #include "engine/r3x_core.h"
 #include "engine/r3x_display.h"
-#include "tests/support/demo_arena_scene.h"
+#include "tests/battle_cockpit/demo_scene_test.h"
 #include "tests/support/reference_picture.h"
 
 namespace {
 
 constexpr std::uint32_t kNow = 100000;
 
-class CockpitLogTest : public ::testing::Test {
+class CockpitLogTest : public DemoSceneTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(scene_.ok());
-    gWorld = scene_.world();
-    gGlideContext = scene_.glide();
-    r3xSetTransparentIndex(scene_.render(), 0);
-    ASSERT_EQ(r3xGlideAttach(scene_.glide(), scene_.render(), scene_.palette()), 0);
+    DemoSceneTest::SetUp();
+    if (HasFatalFailure()) {
+      return;
+    }
     scene_.Place(test_support::kArenaPlacements[0], 640, 264);
     CreateHudFont(14);
     cockpit_.Build(CockpitLayout::kCockpitPicture, 640, 480, ARENA_DEMO_GAME);
@@ -41,8 +40,7 @@ class CockpitLogTest : public ::testing::Test {
     tanks_.clear();
     cockpit_.Free();
     DeleteHudFont();
-    gWorld = nullptr;
-    gGlideContext = nullptr;
+    DemoSceneTest::TearDown();
   }
 
   // One frame: the view, then the cockpit.
@@ -73,7 +71,6 @@ class CockpitLogTest : public ::testing::Test {
     return nodes_.empty() ? nullptr : &nodes_[0];
   }
 
-  test_support::DemoArenaScene scene_{ARENA_DEMO_PACK};
   CCockpit cockpit_;
   std::vector<std::unique_ptr<CTank>> tanks_;
   std::vector<LinkNode> nodes_;

@@ -20,7 +20,7 @@
 #include "common/messages.h"
 #include "engine/r3x_core.h"
 #include "engine/r3x_display.h"
-#include "tests/support/demo_arena_scene.h"
+#include "tests/battle_cockpit/demo_scene_test.h"
 #include "tests/support/reference_picture.h"
 
 namespace {
@@ -29,14 +29,13 @@ constexpr std::uint32_t kOwnId = KIND_TANK | 5;
 constexpr int kScreenWidth = 640;
 constexpr int kScreenHeight = 480;
 
-class RadarPictures : public ::testing::Test {
+class RadarPictures : public DemoSceneTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(scene_.ok());
-    gWorld = scene_.world();
-    gGlideContext = scene_.glide();
-    r3xSetTransparentIndex(scene_.render(), 0);
-    ASSERT_EQ(r3xGlideAttach(scene_.glide(), scene_.render(), scene_.palette()), 0);
+    DemoSceneTest::SetUp();
+    if (HasFatalFailure()) {
+      return;
+    }
     InitGameParams();
     savedBases_ = gTeamBases;
     savedFrameTime_ = gFrameTime;
@@ -58,8 +57,7 @@ class RadarPictures : public ::testing::Test {
     DeleteHudFont();
     gTeamBases = savedBases_;
     gFrameTime = savedFrameTime_;
-    gWorld = nullptr;
-    gGlideContext = nullptr;
+    DemoSceneTest::TearDown();
   }
   static SceneTank Tank(std::uint32_t id, std::int32_t team, float x, float y) {
     SceneTank tank;
@@ -73,7 +71,6 @@ class RadarPictures : public ::testing::Test {
     return std::string(ARENA_COCKPIT_REFERENCE_DIR) + "/" + name + ".png";
   }
 
-  test_support::DemoArenaScene scene_{ARENA_DEMO_PACK};
   CCockpit cockpit_;
   std::unique_ptr<CPlayerTank> tank_;
   std::array<TeamBase, kTeamCount> savedBases_{};
