@@ -470,10 +470,14 @@ ARENA_STAGE U32 BlendLanes(const DrawSetup& setup, U32 source, I32 alpha, U32 de
 // its own, so that no pixel waits for the one before it.
 ARENA_STAGE F32 ValueAt(F32 k, float start, float step) { return Splat(start) + k * Splat(step); }
 
-// The value at the group's first pixel, as its lane holds it: a value flat along the row is the
-// same in every lane.
-ARENA_STAGE float FirstValue(int at, float start, float step) {
-  return start + static_cast<float>(at) * step;
+// A colour or alpha channel of the group whose pixels start at `at`, clamped to a byte in each
+// lane. A value flat along the row (the colour and alpha of sprites and of flat polygons) is the
+// same in every lane, start + at x 0: it is clamped once, from the first lane.
+ARENA_STAGE I32 ChannelLanes(F32 k, int at, float start, float step) {
+  if (step == 0.0f) {
+    return Splat(ClampToByte(start + static_cast<float>(at) * step));
+  }
+  return ClampToByteLanes(ValueAt(k, start, step));
 }
 
 // A group of a span: the pixels from `at` on.
@@ -539,25 +543,16 @@ ARENA_STAGE void RenderGroups(const DrawSetup& setup, const GroupOfSpan (&of)[N]
   }
   U32 colour[N] = {};
   const bool modulate = setup.colourSource == ColourSource::kTextureTimesIterated;
-  // A value that does not change along the rows (the colour and alpha of sprites and of flat
-  // polygons) is start + k x 0, the same in every lane: it is clamped once, from the first lane.
-  const bool flatColour = step.r == 0.0f && step.g == 0.0f && step.b == 0.0f;
   if (!setup.textured || modulate) {
     ARENA_EACH_GROUP
     for (int g = 0; g < N; ++g) {
       const Fragment& start = *groups[g].start;
-      if (flatColour) {
-        const int at = groups[g].at;
-        colour[g] = As<U32>(Splat(ClampToByte(FirstValue(at, start.r, step.r)) << 16 |
-                                  ClampToByte(FirstValue(at, start.g, step.g)) << 8 |
-                                  ClampToByte(FirstValue(at, start.b, step.b))));
-      } else {
-        const F32 k = groups[g].k;
-        const I32 r = ClampToByteLanes(ValueAt(k, start.r, step.r));
-        const I32 gr = ClampToByteLanes(ValueAt(k, start.g, step.g));
-        const I32 b = ClampToByteLanes(ValueAt(k, start.b, step.b));
-        colour[g] = As<U32>(r << 16 | gr << 8 | b);
-      }
+      const F32 k = groups[g].k;
+      const int at = groups[g].at;
+      const I32 r = ChannelLanes(k, at, start.r, step.r);
+      const I32 gr = ChannelLanes(k, at, start.g, step.g);
+      const I32 b = ChannelLanes(k, at, start.b, step.b);
+      colour[g] = As<U32>(r << 16 | gr << 8 | b);
     }
   }
   if (setup.textured) {
@@ -599,11 +594,9 @@ ARENA_STAGE void RenderGroups(const DrawSetup& setup, const GroupOfSpan (&of)[N]
                            ? U16{}
                            : LoadWords(pixels, groups[g].valid, whole[g]);
       if (!setup.blendReplace) {
-        const float startA = groups[g].start->a;
-        const I32 alpha = !setup.alphaIterated ? Splat(255)
-                          : step.a == 0.0f
-                              ? Splat(ClampToByte(FirstValue(groups[g].at, startA, step.a)))
-                              : ClampToByteLanes(ValueAt(groups[g].k, startA, step.a));
+        const I32 alpha = setup.alphaIterated
+                              ? ChannelLanes(groups[g].k, groups[g].at, groups[g].start->a, step.a)
+                              : Splat(255);
         colour[g] =
             BlendLanes(setup, colour[g], alpha, Widen565<U32>(__builtin_convertvector(held, U32)));
       }
