@@ -142,6 +142,21 @@ TEST(ParticleBurstTest, TakesTheFirstFreeEntriesAfterOthersEnded) {
   EXPECT_EQ(pool.Count(), 1);
 }
 
+TEST(ParticleBurstTest, AnEntryEndedBehindAnEarlierScanIsTakenAgain) {
+  // Three particles living 5, 1 and 5 frames, and two sparks after them whose scan passed the
+  // three; then, the middle one ended, one more burst.
+  CParticlePool pool(Scripted({10, 10, 10, 10, 4, 10, 10, 10, 10, 0, 10, 10, 10, 10, 4}, kCentre));
+  ASSERT_EQ(pool.EmitParticleBurst(ParticleKind::kBurst, 3, kOrigin, kOrigin, 0.0f, 20, 0, 0, 0),
+            0);
+  ASSERT_EQ(pool.EmitParticleBurst(ParticleKind::kSpark, 2, kOrigin, kOrigin, 0.0f, 20, 0, 0, 0),
+            0);
+  AgeFrames(pool, CameraAt(0.0f, 0.0f, 500.0f), 1);
+  ASSERT_EQ(pool.Entries()[1].kind, ParticleKind::kFree);
+  ASSERT_EQ(pool.EmitParticleBurst(ParticleKind::kBurst, 1, kOrigin, kOrigin, 0.0f, 20, 0, 0, 0),
+            0);
+  EXPECT_EQ(pool.Entries()[1].kind, ParticleKind::kBurst);
+}
+
 TEST(ParticleBurstTest, AMaximumLifeOfZeroLivesOneFrame) {
   CParticlePool pool(Scripted({}, kCentre));
   EXPECT_EQ(pool.EmitParticleBurst(ParticleKind::kBurst, 1, kOrigin, kOrigin, 0.0f, 0, 0, 0, 0), 0);
