@@ -72,7 +72,7 @@ done
 # Hits taken: the server passed the remote players' hits, the first (130) past the armor, so the
 # tank reported damage level 1; the summary's levels are the wire's levels above 0.
 passed="$(grep -c "^match: hit of .* on the player's tank ${own} " "${log}")"
-grep -q "^match: hit of 130 on the player's tank ${own} by 0x90001$" "${log}" ||
+grep -q "^match: hit of 130 on the player's tank ${own} by 0x90002$" "${log}" ||
   fail "the server did not pass the hit of 130"
 levels="$(wire MSG_TANK_DAMAGE_LEVEL "${own}" | awk '$NF > 0 { printf "%s%s", sep, $NF; sep = " " }')"
 case " ${levels} " in
