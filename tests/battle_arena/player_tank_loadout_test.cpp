@@ -172,6 +172,43 @@ TEST_F(PlayerTankLoadoutTest, TheViewResetPostsTheToggleCommandsInOrder) {
   }
 }
 
+// A tank worn down in battle and destroyed comes back from the server's respawn with armor,
+// crits, battery and spare batteries full, although the design screen was never opened since
+// the first loadout.
+TEST_F(PlayerTankLoadoutTest, ARespawnRefillsWithoutTheDesignScreen) {
+  tank_->ApplyLoadout(Config(1, {{&kRecordA, 4, 0}}));
+  tank_->designScreenOpen = 0;
+  const std::int32_t armorMaximum = tank_->armorMaximum;
+  const std::int32_t critsMaximum = tank_->critsMaximum;
+  const std::int32_t spareMaximum = tank_->stocks[kSpareBatteryMaximum];
+  ASSERT_GT(spareMaximum, 0);
+  tank_->armor = armorMaximum / 4;
+  tank_->armorPercent = 25.0f;
+  tank_->crits = 20;
+  tank_->critsPercent = 100.0f * 20.0f / static_cast<float>(critsMaximum);
+  tank_->battery = 3.0f;
+  tank_->stocks[kSpareBatteryStock] = 0;
+  const auto step = [this](std::uint32_t ms) {
+    clock_.Advance(ms);
+    gFrameTime = timeGetTime();
+    tank_->Update();
+  };
+  tank_->dead = 1;
+  step(33);
+  ASSERT_EQ(tank_->alive, 0u);
+  step(static_cast<std::uint32_t>(GetGameParamInt(PARAM_DEATH_RESTART_TIME)));
+  ASSERT_EQ(tank_->dead, 0u);
+  Send(kOwnId, MSG_TANK_RESPAWN, tank_test::StatePayload({}));
+  step(33);
+  EXPECT_EQ(tank_->alive, 1u);
+  EXPECT_EQ(tank_->damageLevel, 0);
+  EXPECT_EQ(tank_->armor, armorMaximum);
+  EXPECT_EQ(tank_->crits, critsMaximum);
+  EXPECT_EQ(tank_->battery, static_cast<float>(tank_->batteryCapacity));
+  EXPECT_EQ(tank_->stocks[kSpareBatteryStock], spareMaximum);
+  EXPECT_EQ(tank_->designScreenOpen, 0u);
+}
+
 TEST_F(PlayerTankLoadoutTest, EnteringDesignModeStopsTheTankAndKeepsThePercentages) {
   tank_->ApplyLoadout(Config(0, {}));
   tank_->designScreenOpen = 0;
