@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <bit>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "battle/arena/charge_zones.h"
 #include "battle/arena/input_event.h"
 #include "battle/arena/player_loadout_slots.h"
 #include "battle/arena/player_tank.h"
@@ -13,6 +15,7 @@
 #include "battle/core/game_param_rows.h"
 #include "battle/core/game_params.h"
 #include "common/messages.h"
+#include "engine/r3x_core.h"
 #include "tests/battle_arena/arena_object_fixture.h"
 #include "tests/battle_arena/tank_arena.h"
 
@@ -351,6 +354,145 @@ TEST_F(PlayerTankInputTest, TheQuickRaiseCheckNeedsTheControllerAndNoDisguise) {
     tank_->stealthOn = c.stealth;
     EXPECT_EQ(tank_->CanRise(0), c.result);
   }
+}
+
+// The records the commands send the server, byte for byte, and the conditions that keep them
+// back. The body actor stands at (120.5, 80.25, z) on a tank at rest unless a row moves it.
+TEST_F(PlayerTankInputTest, CommandsPostTheirRecordsByteForByte) {
+  using Bytes = std::vector<std::uint8_t>;
+  const Bytes bodyAt4 = {0x00, 0x00, 0xF1, 0x42, 0x00, 0x80, 0xA0, 0x42, 0x00, 0x00, 0x80, 0x40};
+  const Bytes bodyAt79 = {0x00, 0x00, 0xF1, 0x42, 0x00, 0x80, 0xA0, 0x42, 0x00, 0x00, 0x9E, 0x42};
+  const auto controller = [](CPlayerTank& tank) { tank.modules[kControllerModule] = &kFitted; };
+  const auto moving = [](CPlayerTank& tank) {
+    tank.modules[kControllerModule] = &kFitted;
+    tank.momentum[1] = 0.001f;
+  };
+  const auto raising = [](CPlayerTank& tank) {
+    tank.modules[kControllerModule] = &kFitted;
+    tank.raiseState = 1;
+  };
+  const auto cloaked = [](CPlayerTank& tank) {
+    tank.modules[kControllerModule] = &kFitted;
+    tank.cloakOn = 1;
+  };
+  const auto sweeper = [](CPlayerTank& tank) {
+    tank.modules[kMineSweeperModule] = &kFitted;
+    tank.stocks[kMineSweepStock] = 2;
+  };
+  const auto noSweeps = [](CPlayerTank& tank) { tank.modules[kMineSweeperModule] = &kFitted; };
+  // The halt needs the recon relation and a forward speed within 17, whatever the sideways one.
+  const auto reconSlow = [](CPlayerTank& tank) {
+    tank.reconRelation = 1;
+    for (int i = 0; i < 3; ++i) {
+      tank.momentum[i] =
+          (16.0f * tank.orientation[0][i] + 90.0f * tank.orientation[1][i]) / tank.inverseMass;
+    }
+  };
+  const auto reconFast = [](CPlayerTank& tank) {
+    tank.reconRelation = 1;
+    for (int i = 0; i < 3; ++i) {
+      tank.momentum[i] = -18.0f * tank.orientation[0][i] / tank.inverseMass;
+    }
+  };
+  const auto noRecon = [](CPlayerTank& tank) { tank.reconRelation = 0; };
+  const auto cloak = [](CPlayerTank& tank) {
+    tank.modules[kCloakModule] = &kFitted;
+    tank.battery = 50.0f;
+  };
+  const auto cloakOff = [](CPlayerTank& tank) {
+    tank.modules[kCloakModule] = &kFitted;
+    tank.battery = 50.0f;
+    tank.cloakOn = 1;
+  };
+  const auto cloakShielded = [](CPlayerTank& tank) {
+    tank.modules[kCloakModule] = &kFitted;
+    tank.battery = 50.0f;
+    tank.rearShield = 3;
+  };
+  const auto capture = [](CPlayerTank& tank) {
+    tank.chargeZones[kZoneReconCapture] = 1;
+    tank.stocks[kReconCaptureStock] = 1;
+    tank.position[0] = 150.25f;
+    tank.position[1] = 60.5f;
+    tank.position[2] = 2.0f;
+  };
+  const struct {
+    const char* what;
+    void (*setup)(CPlayerTank&);
+    float bodyZ;
+    std::uint32_t code;
+    std::uint32_t type;  // 0: nothing is sent
+    Bytes payload;
+  } cases[] = {
+      {"call satellite", controller, 4.0f, 0x103D, MSG_DEFENSE_MOVE, bodyAt4},
+      {"call satellite while moving", moving, 4.0f, 0x103D, MSG_DEFENSE_MOVE, bodyAt4},
+      {"call satellite while raising", raising, 4.0f, 0x103D, 0, {}},
+      {"call satellite cloaked", cloaked, 4.0f, 0x103D, 0, {}},
+      {"raise at rest", controller, 4.0f, 0x103E, MSG_RAISE, bodyAt4},
+      {"raise 33 below the ceiling", controller, 79.0f, 0x103E, MSG_RAISE, bodyAt79},
+      {"raise nearer the ceiling", controller, 79.5f, 0x103E, 0, {}},
+      {"raise while moving", moving, 4.0f, 0x103E, 0, {}},
+      {"raise while raising", raising, 4.0f, 0x103E, 0, {}},
+      {"mine sweep", sweeper, 4.0f, 0x1073, MSG_MINE_SWEEP, {0x00, 0x00, 0x16, 0x42}},
+      {"mine sweep without sweeps", noSweeps, 4.0f, 0x1073, 0, {}},
+      {"halt", reconSlow, 4.0f, 0x1085, MSG_TANK_HALT, {}},
+      {"halt too fast", reconFast, 4.0f, 0x1085, 0, {}},
+      {"halt without the recon", noRecon, 4.0f, 0x1085, 0, {}},
+      {"cloak", cloak, 4.0f, 0x1056, MSG_TANK_CLOAK, {0x01, 0x00, 0x00, 0x00}},
+      {"uncloak", cloakOff, 4.0f, 0x1056, MSG_TANK_CLOAK, {0x00, 0x00, 0x00, 0x00}},
+      {"cloak with a shield up", cloakShielded, 4.0f, 0x1056, 0, {}},
+      {"recon capture",
+       capture,
+       4.0f,
+       0x1074,
+       MSG_DEFENSE_CALL,
+       {0x00, 0x40, 0x16, 0x43, 0x00, 0x00, 0x72, 0x42, 0x00, 0x00, 0x00, 0x40}},
+  };
+  GameParamTable[PARAM_MINE_SWEEPER_RADIUS].SetConfirmed(std::bit_cast<std::uint32_t>(37.5f));
+  TankSpec spec;
+  spec.id = kOwnId;
+  spec.x = 120.5f;
+  spec.y = 80.25f;
+  const auto record = ParseTankCreateRecord(tank_test::CreatePayload(spec));
+  ASSERT_TRUE(record.has_value());
+  for (const auto& c : cases) {
+    tank_.reset();
+    tank_ = std::make_unique<CPlayerTank>(*record);
+    tank_->designScreenOpen = 0;
+    ASSERT_NE(tank_->bodyActor, nullptr);
+    const R3xPlacement body{120.5f, 80.25f, c.bodyZ, 0.0f, 0.0f, 0.0f, 0};
+    ASSERT_EQ(r3xSetActorPlacement(world_, tank_->bodyActor, &body), 0);
+    c.setup(*tank_);
+    Drain(network_);
+    Command(c.code);
+    const std::vector<ReceivedMessage> sent = Drain(network_);
+    if (c.type == 0) {
+      EXPECT_TRUE(sent.empty()) << c.what;
+      continue;
+    }
+    ASSERT_EQ(sent.size(), 1u) << c.what;
+    EXPECT_EQ(sent[0].type, c.type) << c.what;
+    EXPECT_EQ(sent[0].payload, c.payload) << c.what;
+  }
+}
+
+// A raise sent waits for the server in raise state 1: the Controller line is no longer ready and
+// a second press sends nothing.
+TEST_F(PlayerTankInputTest, ASentRaiseWaitsForTheServer) {
+  tank_->modules[kControllerModule] = &kFitted;
+  const R3xPlacement body{tank_->position[0], tank_->position[1], 4.0f, 0.0f, 0.0f, 0.0f, 0};
+  ASSERT_EQ(r3xSetActorPlacement(world_, tank_->bodyActor, &body), 0);
+  ASSERT_EQ(tank_->CanRise(1), 1u);
+  tank_->weaponsDirty = 0;
+  Command(0x103E);
+  const std::vector<ReceivedMessage> sent = Drain(network_);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].type, MSG_RAISE);
+  EXPECT_EQ(tank_->raiseState, 1);
+  EXPECT_EQ(tank_->weaponsDirty, 1u);
+  EXPECT_EQ(tank_->CanRise(0), 0u);
+  Command(0x103E);
+  EXPECT_TRUE(Drain(network_).empty());
 }
 
 int gEditorsClosed = 0;
