@@ -9,6 +9,7 @@
 
 #include "battle/arena/charge_zones.h"
 #include "battle/arena/input_event.h"
+#include "battle/arena/missile.h"
 #include "battle/arena/player_loadout_slots.h"
 #include "battle/arena/player_tank.h"
 #include "battle/core/frame_time.h"
@@ -493,6 +494,122 @@ TEST_F(PlayerTankInputTest, ASentRaiseWaitsForTheServer) {
   EXPECT_EQ(tank_->CanRise(0), 0u);
   Command(0x103E);
   EXPECT_TRUE(Drain(network_).empty());
+}
+
+// While a guided missile is steered the poll steers it, and the events reaching the tank do
+// nothing; the open design screen still translates them first.
+TEST_F(PlayerTankInputTest, ASteeredMissileSwallowsTheEvents) {
+  const R3xPlacement launch{100.0f, 100.0f, 5.0f, 0.0f, 0.0f, 0.0f, 0};
+  const struct {
+    const char* what;
+    InputEvent event;
+    std::uint32_t CPlayerTank::*field;
+    bool steered;
+    std::uint32_t designScreen;
+    std::uint32_t after;
+  } cases[] = {
+      {"precision aiming", {kInputCommand, 0x1060}, &CPlayerTank::precisionAiming, true, 0, 0},
+      {"fire", {kInputCommand, 0x1037}, &CPlayerTank::fireHeld, true, 0, 0},
+      {"fire by control code", {kInputControlCode, 0x1025}, &CPlayerTank::fireHeld, true, 0, 0},
+      {"precision aiming, missile let go",
+       {kInputCommand, 0x1060},
+       &CPlayerTank::precisionAiming,
+       false,
+       0,
+       1},
+      {"fire, missile let go", {kInputCommand, 0x1037}, &CPlayerTank::fireHeld, false, 0, 1},
+      {"precision aiming in the design screen",
+       {kInputCommand, 0x1060},
+       &CPlayerTank::precisionAiming,
+       true,
+       1,
+       1},
+  };
+  for (const auto& c : cases) {
+    auto steered = std::make_unique<CMissile>(launch, CMissile::kGuided, kOwnId, 1);
+    if (!c.steered) {
+      steered->ReleaseSteering();
+    }
+    ASSERT_EQ(steered->IsSteered(), c.steered) << c.what;
+    gSteeredMissile = steered.get();
+    tank_->designScreenOpen = c.designScreen;
+    tank_->weaponWord = 3;
+    tank_->precisionAiming = 0;
+    tank_->fireHeld = 0;
+    InputEvent event = c.event;
+    tank_->HandleInput(event);
+    gSteeredMissile = nullptr;
+    EXPECT_EQ((*tank_).*c.field, c.after) << c.what;
+  }
+}
+
+// Target Enemy/Next and Target Prior Enemy walk the eligible tanks of the tank list (newest
+// first), skipping one out of range; without a target the marker is hidden.
+TEST_F(PlayerTankInputTest, TargetingStepsThroughTheEligibleTanks) {
+  ASSERT_NE(tank_->targetMarker, nullptr);
+  const float x = tank_->position[0];
+  const float y = tank_->position[1];
+  ASSERT_NE(Create({.id = KIND_TANK | 7, .x = x + 50.0f, .y = y}), nullptr);
+  ASSERT_NE(Create({.id = KIND_TANK | 8, .x = x + 700.0f, .y = y + 300.0f}), nullptr);
+  ASSERT_NE(Create({.id = KIND_TANK | 9, .x = x, .y = y + 60.0f}), nullptr);
+  ASSERT_NE(Create({.id = KIND_TANK | 10, .x = x - 40.0f, .y = y - 40.0f}), nullptr);
+  const std::uint32_t first = KIND_TANK | 10;
+  const std::uint32_t second = KIND_TANK | 9;
+  const std::uint32_t third = KIND_TANK | 7;
+  const struct {
+    std::uint32_t code;
+    std::uint32_t targetingOff;
+    std::uint32_t target;
+  } presses[] = {
+      // Prior from targeting off: the first eligible tank, then on down the list, then none,
+      // then off.
+      {0x107D, 0, first},
+      {0x107D, 0, second},
+      {0x107D, 0, third},
+      {0x107D, 0, 0},
+      {0x107D, 1, 0},
+      // Next from targeting off: on with no target; then the last eligible tank, back up the
+      // list, and off after the first.
+      {0x107E, 0, 0},
+      {0x107E, 0, third},
+      {0x107E, 0, second},
+      {0x107E, 0, first},
+      {0x107E, 1, 0},
+  };
+  tank_->targetingOff = 1;
+  tank_->target = 0;
+  for (const auto& p : presses) {
+    r3xSetActorHidden(tank_->targetMarker, 0);
+    tank_->targetDirty = 0;
+    Command(p.code);
+    EXPECT_EQ(tank_->targetingOff, p.targetingOff) << std::hex << p.code << " " << p.target;
+    EXPECT_EQ(tank_->target, p.target) << std::hex << p.code << " " << p.target;
+    EXPECT_EQ(r3xIsActorHidden(tank_->targetMarker), p.target == 0 ? 1 : 0);
+    EXPECT_EQ(tank_->targetDirty, 1u);
+  }
+}
+
+// Target Enemy/Next with no eligible tank in range: from targeting on it turns targeting off,
+// from off it turns it on with no target.
+TEST_F(PlayerTankInputTest, NextTargetWithNoneEligible) {
+  ASSERT_NE(Create({.id = KIND_TANK | 8,
+                    .x = tank_->position[0] + 700.0f,
+                    .y = tank_->position[1] + 300.0f}),
+            nullptr);
+  const struct {
+    std::uint32_t targetingOff;
+    std::uint32_t target;
+    std::uint32_t offAfter;
+  } cases[] = {{0, 0, 1}, {0, KIND_TANK | 8, 1}, {1, 0, 0}};
+  for (const auto& c : cases) {
+    tank_->targetingOff = c.targetingOff;
+    tank_->target = c.target;
+    r3xSetActorHidden(tank_->targetMarker, 0);
+    Command(0x107E);
+    EXPECT_EQ(tank_->targetingOff, c.offAfter) << c.targetingOff << " " << c.target;
+    EXPECT_EQ(tank_->target, 0u);
+    EXPECT_EQ(r3xIsActorHidden(tank_->targetMarker), 1);
+  }
 }
 
 int gEditorsClosed = 0;
