@@ -1,15 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "base/byte_reader.h"
+#include "battle/arena/arena_sound.h"
 #include "battle/arena/bullet.h"
 #include "battle/arena/player_loadout_slots.h"
 #include "battle/arena/player_tank.h"
 #include "battle/core/frame_time.h"
 #include "battle/core/game_param_rows.h"
 #include "battle/core/game_params.h"
+#include "battle/core/sound_table.h"
 #include "common/messages.h"
 #include "tests/battle_arena/arena_object_fixture.h"
 #include "tests/battle_arena/tank_arena.h"
@@ -27,6 +31,26 @@ void SetRow(std::size_t row, int value) {
   GameParamTable[row].SetConfirmed(static_cast<std::uint32_t>(value));
 }
 
+// Every shield share row at 0: a hit that read another kind's row would then pass its damage by.
+void ClearShieldShares() {
+  for (CParam& row : GameParamTable) {
+    const std::string_view name = row.name != nullptr ? row.name : "";
+    if (name.starts_with("!Shield ") && name.ends_with(" Damage %")) {
+      row.SetConfirmed(0);
+    }
+  }
+}
+
+// The sounds the tank played, by their names in the sound table.
+std::vector<std::string_view> gSounds;
+std::uint32_t gSoundOwner = 0;
+
+int RecordSound(std::uint32_t owner, std::uint32_t code, float, float) {
+  gSounds.push_back(code < kSoundTable.size() ? kSoundTable[code].name : "?");
+  gSoundOwner = owner;
+  return 1;
+}
+
 class PlayerTankDamageTest : public TankArena {
  protected:
   void SetUp() override {
@@ -41,8 +65,11 @@ class PlayerTankDamageTest : public TankArena {
     SetRow(PARAM_SHIELD_CHARGE_DOWNTIME, 1000);
     SetRow(PARAM_FRONT_BACK_DOWNTIME_LINK, 0);
     SetRow(PARAM_DIZURORUV_SHIELD_MIN_DOWN_TIME, 3000);
+    gSounds.clear();
+    gArenaSound.playAt = RecordSound;
   }
   void TearDown() override {
+    gArenaSound = {};
     tank_.reset();
     TankArena::TearDown();
   }
@@ -61,7 +88,8 @@ class PlayerTankDamageTest : public TankArena {
   CMailbox network_{kNetworkAddress};
 };
 
-// One hit per row, from full armor and crits: where the damage goes.
+// One hit per row, from full armor and crits, with only the row's kind's shield share set: where
+// the damage goes and the sound it makes (HITPLASMA whenever a shield on a hit side takes a share).
 TEST_F(PlayerTankDamageTest, HitsSplitBetweenShieldsAndArmor) {
   const struct {
     const char* what;
@@ -76,37 +104,126 @@ TEST_F(PlayerTankDamageTest, HitsSplitBetweenShieldsAndArmor) {
     std::int32_t rearAfter;
     std::int32_t armorAfter;
     std::uint32_t frontDown;
+    std::string_view sound;
   } cases[] = {
       {"chain gun through a weak front shield", 6, PARAM_SHIELD_MG_DAMAGE_PERCENT, 100, 100, kFront,
-       30, 0, 0, 0, 30, 3000},
+       30, 0, 0, 0, 30, 3000, "HITPLASMA"},
       {"odd share on both sides loses a point", 7, PARAM_SHIELD_FRAG_DAMAGE_PERCENT, 50, 10,
-       kFront | kRear, 50, 50, 48, 48, 95, 0},
+       kFront | kRear, 50, 50, 48, 48, 95, 0, "HITPLASMA"},
       {"plasma takes five times its share", 10, PARAM_SHIELD_PLASMA_DAMAGE_PERCENT, 100, 10, kFront,
-       80, 0, 30, 0, 100, 0},
+       80, 0, 30, 0, 100, 0, "HITPLASMA"},
       {"plasma's overflow counts the plain share", 10, PARAM_SHIELD_PLASMA_DAMAGE_PERCENT, 100, 10,
-       kFront, 20, 0, 0, 0, 100, 3000},
+       kFront, 20, 0, 0, 0, 100, 3000, "HITPLASMA"},
       {"AP with share 0 passes everything", 9, PARAM_SHIELD_AP_DAMAGE_PERCENT, 0, 40,
-       kFront | kRear, 60, 60, 60, 60, 60, 0},
+       kFront | kRear, 60, 60, 60, 60, 60, 0, "METALHIT"},
       {"no side: the share passes too", 8, PARAM_SHIELD_HEAT_DAMAGE_PERCENT, 100, 30, 0, 60, 60, 60,
-       60, 70, 0},
-      {"rear only", 0, PARAM_SHIELD_LAZER1_DAMAGE_PERCENT, 50, 20, kRear, 60, 60, 60, 50, 90, 0},
+       60, 70, 0, "HITSHRIKE"},
+      {"rear only", 0, PARAM_SHIELD_LAZER1_DAMAGE_PERCENT, 50, 20, kRear, 60, 60, 60, 50, 90, 0,
+       "HITPLASMA"},
+      {"a share that rounds to nothing spares the shield", 6, PARAM_SHIELD_MG_DAMAGE_PERCENT, 50, 1,
+       kFront, 60, 0, 60, 0, 99, 0, "HITSHRIKE"},
       {"a share above 100 is held to 100", 6, PARAM_SHIELD_MG_DAMAGE_PERCENT, 150, 20, kFront, 60,
-       0, 40, 0, 100, 0},
+       0, 40, 0, 100, 0, "HITPLASMA"},
       {"a negative share is held to 0", 6, PARAM_SHIELD_MG_DAMAGE_PERCENT, -50, 20, kFront, 60, 0,
-       60, 0, 80, 0},
+       60, 0, 80, 0, "HITSHRIKE"},
+      {"enhanced Mark I", 1, PARAM_SHIELD_LAZER1_DAMAGE_PERCENT, 40, 50, kFront, 60, 0, 40, 0, 70,
+       0, "HITPLASMA"},
+      {"Mark II", 2, PARAM_SHIELD_LAZER2_DAMAGE_PERCENT, 30, 50, kFront, 60, 0, 45, 0, 65, 0,
+       "HITPLASMA"},
+      {"enhanced Mark II on both sides", 3, PARAM_SHIELD_LAZER2_DAMAGE_PERCENT, 60, 50,
+       kFront | kRear, 60, 60, 45, 45, 80, 0, "HITPLASMA"},
+      {"Mark IV from behind", 4, PARAM_SHIELD_LAZER4_DAMAGE_PERCENT, 20, 50, kRear, 60, 60, 60, 50,
+       60, 0, "HITPLASMA"},
+      {"enhanced Mark IV", 5, PARAM_SHIELD_LAZER4_DAMAGE_PERCENT, 80, 50, kFront, 60, 0, 20, 0, 90,
+       0, "HITPLASMA"},
+      {"defense laser", 11, PARAM_SHIELD_RECON_BASE_BOLT_DAMAGE_PERCENT, 40, 50, kFront, 60, 0, 40,
+       0, 70, 0, "HITPLASMA"},
+      {"personal defense laser", 12, PARAM_SHIELD_DRONE_BOLT_DAMAGE_PERCENT, 30, 50, kFront, 60, 0,
+       45, 0, 65, 0, "HITPLASMA"},
+      {"detonation mine through a weak shield", 19, PARAM_SHIELD_DETONATE_MINE_DAMAGE_PERCENT, 60,
+       50, kFront, 20, 0, 0, 0, 70, 3000, "HITPLASMA"},
+      {"proximity mine from behind", 20, PARAM_SHIELD_PROXIMITY_MINE_DAMAGE_PERCENT, 40, 50, kRear,
+       0, 60, 0, 40, 70, 0, "HITPLASMA"},
+      {"guided missile", 22, PARAM_SHIELD_MISSILE_GUIDED_DAMAGE_PERCENT, 40, 50, kFront, 60, 0, 40,
+       0, 70, 0, "HITPLASMA"},
+      {"deactivator missile", 23, PARAM_SHIELD_MISSILE_DEACTIVATOR_DAMAGE_PERCENT, 30, 50, kFront,
+       60, 0, 45, 0, 65, 0, "HITPLASMA"},
+      {"battery-drain missile", 24, PARAM_SHIELD_MISSILE_DRAIN_DAMAGE_PERCENT, 60, 50, kFront, 60,
+       0, 30, 0, 80, 0, "HITPLASMA"},
+      {"deactivator mine", 21, PARAM_SHIELD_DEACTIVATOR_MINE_DAMAGE_PERCENT, 20, 50, kFront, 60, 0,
+       50, 0, 60, 0, "HITPLASMA"},
+      {"flash missile", 25, PARAM_SHIELD_MISSILE_FLASH_DAMAGE_PERCENT, 40, 50, kRear, 0, 60, 0, 40,
+       70, 0, "HITPLASMA"},
   };
   for (const auto& c : cases) {
+    ClearShieldShares();
     SetRow(c.shareRow, c.share);
     tank_->armor = 100;
     tank_->crits = 100;
     tank_->frontShield = c.front;
     tank_->rearShield = c.rear;
     tank_->frontShieldDownTime = 0;
+    gSounds.clear();
     EXPECT_EQ(tank_->TakeHit(c.damage, c.sides, c.kind), 0u) << c.what;
     EXPECT_EQ(tank_->frontShield, c.frontAfter) << c.what;
     EXPECT_EQ(tank_->rearShield, c.rearAfter) << c.what;
     EXPECT_EQ(tank_->armor, c.armorAfter) << c.what;
     EXPECT_EQ(tank_->frontShieldDownTime, c.frontDown) << c.what;
+    EXPECT_EQ(gSounds, std::vector<std::string_view>{c.sound}) << c.what;
+  }
+}
+
+// With no shield to take a share, every hit kind plays its own sound for the own tank, and its
+// whole damage reaches the armor.
+TEST_F(PlayerTankDamageTest, EveryHitKindPlaysItsOwnSoundWithoutAShield) {
+  const struct {
+    std::int32_t kind;
+    std::string_view sound;
+  } cases[] = {
+      {0, "HITLASER1"},    {1, "HITLASER2"},      {2, "HITLASER1"},      {3, "HITLASER2"},
+      {4, "HITLASER1"},    {5, "HITLASER2"},      {6, "HITSHRIKE"},      {7, "HITSHRIKE"},
+      {8, "HITSHRIKE"},    {9, "METALHIT"},       {10, "HITPLASMA"},     {11, "HITPLASMA"},
+      {12, "HITPLASMA"},   {19, "HITSHRIKE"},     {20, "HITSHRIKE"},     {21, "HITDEACTIVATE"},
+      {22, "MISSILEHIT1"}, {23, "HITDEACTIVATE"}, {24, "HITDEACTIVATE"}, {25, "HITDEACTIVATE"},
+  };
+  for (const auto& c : cases) {
+    tank_->armor = 100;
+    tank_->crits = 100;
+    tank_->frontShield = 0;
+    tank_->rearShield = 0;
+    gSounds.clear();
+    gSoundOwner = 0;
+    EXPECT_EQ(tank_->TakeHit(10, kFront, c.kind), 0u) << c.kind;
+    EXPECT_EQ(tank_->armor, 90) << c.kind;
+    EXPECT_EQ(gSounds, std::vector<std::string_view>{c.sound}) << c.kind;
+    EXPECT_EQ(gSoundOwner, kOwnId) << c.kind;
+  }
+}
+
+// The battery-drain missile drains "!Battery Drain Amount" weakened by the shield on the hit
+// side; a shield above its maximum (allocation above even) drains nothing and never adds charge.
+TEST_F(PlayerTankDamageTest, TheBatteryDrainMissileWeakensWithTheShield) {
+  SetRow(PARAM_SHIELD_MISSILE_DRAIN_DAMAGE_PERCENT, 0);
+  GameParamTable[PARAM_BATTERY_DRAIN_AMOUNT].SetConfirmed(std::bit_cast<std::uint32_t>(20.0f));
+  const struct {
+    std::uint32_t sides;
+    std::int32_t front;
+    std::int32_t rear;
+    std::int32_t maximum;
+    float batteryAfter;
+  } cases[] = {
+      {kFront, 0, 0, 100, 80.0f},    {kFront, 50, 0, 100, 90.0f},    {kFront, 100, 0, 100, 100.0f},
+      {kFront, 150, 0, 100, 100.0f}, {kRear, 150, 175, 100, 100.0f}, {kRear, 150, 25, 100, 85.0f},
+      {0, 50, 50, 100, 80.0f},       {kFront, 30, 0, 0, 80.0f},
+  };
+  for (const auto& c : cases) {
+    tank_->battery = 100.0f;
+    tank_->frontShield = c.front;
+    tank_->rearShield = c.rear;
+    tank_->shieldMaximum = c.maximum;
+    tank_->TakeHit(0, c.sides, 24);
+    EXPECT_FLOAT_EQ(tank_->battery, c.batteryAfter)
+        << c.sides << " " << c.front << " " << c.rear << " " << c.maximum;
   }
 }
 

@@ -1,18 +1,22 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <bit>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "battle/arena/charge_zones.h"
 #include "battle/arena/input_event.h"
+#include "battle/arena/missile.h"
 #include "battle/arena/player_loadout_slots.h"
 #include "battle/arena/player_tank.h"
 #include "battle/core/frame_time.h"
 #include "battle/core/game_param_rows.h"
 #include "battle/core/game_params.h"
 #include "common/messages.h"
+#include "engine/r3x_core.h"
 #include "tests/battle_arena/arena_object_fixture.h"
 #include "tests/battle_arena/tank_arena.h"
 
@@ -350,6 +354,261 @@ TEST_F(PlayerTankInputTest, TheQuickRaiseCheckNeedsTheControllerAndNoDisguise) {
     tank_->cloakOn = c.cloak;
     tank_->stealthOn = c.stealth;
     EXPECT_EQ(tank_->CanRise(0), c.result);
+  }
+}
+
+// The records the commands send the server, byte for byte, and the conditions that keep them
+// back. The body actor stands at (120.5, 80.25, z) on a tank at rest unless a row moves it.
+TEST_F(PlayerTankInputTest, CommandsPostTheirRecordsByteForByte) {
+  using Bytes = std::vector<std::uint8_t>;
+  const Bytes bodyAt4 = {0x00, 0x00, 0xF1, 0x42, 0x00, 0x80, 0xA0, 0x42, 0x00, 0x00, 0x80, 0x40};
+  const Bytes bodyAt79 = {0x00, 0x00, 0xF1, 0x42, 0x00, 0x80, 0xA0, 0x42, 0x00, 0x00, 0x9E, 0x42};
+  const auto controller = [](CPlayerTank& tank) { tank.modules[kControllerModule] = &kFitted; };
+  const auto moving = [](CPlayerTank& tank) {
+    tank.modules[kControllerModule] = &kFitted;
+    tank.momentum[1] = 0.001f;
+  };
+  const auto raising = [](CPlayerTank& tank) {
+    tank.modules[kControllerModule] = &kFitted;
+    tank.raiseState = 1;
+  };
+  const auto cloaked = [](CPlayerTank& tank) {
+    tank.modules[kControllerModule] = &kFitted;
+    tank.cloakOn = 1;
+  };
+  const auto sweeper = [](CPlayerTank& tank) {
+    tank.modules[kMineSweeperModule] = &kFitted;
+    tank.stocks[kMineSweepStock] = 2;
+  };
+  const auto noSweeps = [](CPlayerTank& tank) { tank.modules[kMineSweeperModule] = &kFitted; };
+  // The halt needs the recon relation and a forward speed within 17, whatever the sideways one.
+  const auto reconSlow = [](CPlayerTank& tank) {
+    tank.reconRelation = 1;
+    for (int i = 0; i < 3; ++i) {
+      tank.momentum[i] =
+          (16.0f * tank.orientation[0][i] + 90.0f * tank.orientation[1][i]) / tank.inverseMass;
+    }
+  };
+  const auto reconFast = [](CPlayerTank& tank) {
+    tank.reconRelation = 1;
+    for (int i = 0; i < 3; ++i) {
+      tank.momentum[i] = -18.0f * tank.orientation[0][i] / tank.inverseMass;
+    }
+  };
+  const auto noRecon = [](CPlayerTank& tank) { tank.reconRelation = 0; };
+  const auto cloak = [](CPlayerTank& tank) {
+    tank.modules[kCloakModule] = &kFitted;
+    tank.battery = 50.0f;
+  };
+  const auto cloakOff = [](CPlayerTank& tank) {
+    tank.modules[kCloakModule] = &kFitted;
+    tank.battery = 50.0f;
+    tank.cloakOn = 1;
+  };
+  const auto cloakShielded = [](CPlayerTank& tank) {
+    tank.modules[kCloakModule] = &kFitted;
+    tank.battery = 50.0f;
+    tank.rearShield = 3;
+  };
+  const auto capture = [](CPlayerTank& tank) {
+    tank.chargeZones[kZoneReconCapture] = 1;
+    tank.stocks[kReconCaptureStock] = 1;
+    tank.position[0] = 150.25f;
+    tank.position[1] = 60.5f;
+    tank.position[2] = 2.0f;
+  };
+  const struct {
+    const char* what;
+    void (*setup)(CPlayerTank&);
+    float bodyZ;
+    std::uint32_t code;
+    std::uint32_t type;  // 0: nothing is sent
+    Bytes payload;
+  } cases[] = {
+      {"call satellite", controller, 4.0f, 0x103D, MSG_DEFENSE_MOVE, bodyAt4},
+      {"call satellite while moving", moving, 4.0f, 0x103D, MSG_DEFENSE_MOVE, bodyAt4},
+      {"call satellite while raising", raising, 4.0f, 0x103D, 0, {}},
+      {"call satellite cloaked", cloaked, 4.0f, 0x103D, 0, {}},
+      {"raise at rest", controller, 4.0f, 0x103E, MSG_RAISE, bodyAt4},
+      {"raise 33 below the ceiling", controller, 79.0f, 0x103E, MSG_RAISE, bodyAt79},
+      {"raise nearer the ceiling", controller, 79.5f, 0x103E, 0, {}},
+      {"raise while moving", moving, 4.0f, 0x103E, 0, {}},
+      {"raise while raising", raising, 4.0f, 0x103E, 0, {}},
+      {"mine sweep", sweeper, 4.0f, 0x1073, MSG_MINE_SWEEP, {0x00, 0x00, 0x16, 0x42}},
+      {"mine sweep without sweeps", noSweeps, 4.0f, 0x1073, 0, {}},
+      {"halt", reconSlow, 4.0f, 0x1085, MSG_TANK_HALT, {}},
+      {"halt too fast", reconFast, 4.0f, 0x1085, 0, {}},
+      {"halt without the recon", noRecon, 4.0f, 0x1085, 0, {}},
+      {"cloak", cloak, 4.0f, 0x1056, MSG_TANK_CLOAK, {0x01, 0x00, 0x00, 0x00}},
+      {"uncloak", cloakOff, 4.0f, 0x1056, MSG_TANK_CLOAK, {0x00, 0x00, 0x00, 0x00}},
+      {"cloak with a shield up", cloakShielded, 4.0f, 0x1056, 0, {}},
+      {"recon capture",
+       capture,
+       4.0f,
+       0x1074,
+       MSG_DEFENSE_CALL,
+       {0x00, 0x40, 0x16, 0x43, 0x00, 0x00, 0x72, 0x42, 0x00, 0x00, 0x00, 0x40}},
+  };
+  GameParamTable[PARAM_MINE_SWEEPER_RADIUS].SetConfirmed(std::bit_cast<std::uint32_t>(37.5f));
+  TankSpec spec;
+  spec.id = kOwnId;
+  spec.x = 120.5f;
+  spec.y = 80.25f;
+  const auto record = ParseTankCreateRecord(tank_test::CreatePayload(spec));
+  ASSERT_TRUE(record.has_value());
+  for (const auto& c : cases) {
+    tank_.reset();
+    tank_ = std::make_unique<CPlayerTank>(*record);
+    tank_->designScreenOpen = 0;
+    ASSERT_NE(tank_->bodyActor, nullptr);
+    const R3xPlacement body{120.5f, 80.25f, c.bodyZ, 0.0f, 0.0f, 0.0f, 0};
+    ASSERT_EQ(r3xSetActorPlacement(world_, tank_->bodyActor, &body), 0);
+    c.setup(*tank_);
+    Drain(network_);
+    Command(c.code);
+    const std::vector<ReceivedMessage> sent = Drain(network_);
+    if (c.type == 0) {
+      EXPECT_TRUE(sent.empty()) << c.what;
+      continue;
+    }
+    ASSERT_EQ(sent.size(), 1u) << c.what;
+    EXPECT_EQ(sent[0].type, c.type) << c.what;
+    EXPECT_EQ(sent[0].payload, c.payload) << c.what;
+  }
+}
+
+// A raise sent waits for the server in raise state 1: the Controller line is no longer ready and
+// a second press sends nothing.
+TEST_F(PlayerTankInputTest, ASentRaiseWaitsForTheServer) {
+  tank_->modules[kControllerModule] = &kFitted;
+  const R3xPlacement body{tank_->position[0], tank_->position[1], 4.0f, 0.0f, 0.0f, 0.0f, 0};
+  ASSERT_EQ(r3xSetActorPlacement(world_, tank_->bodyActor, &body), 0);
+  ASSERT_EQ(tank_->CanRise(1), 1u);
+  tank_->weaponsDirty = 0;
+  Command(0x103E);
+  const std::vector<ReceivedMessage> sent = Drain(network_);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].type, MSG_RAISE);
+  EXPECT_EQ(tank_->raiseState, 1);
+  EXPECT_EQ(tank_->weaponsDirty, 1u);
+  EXPECT_EQ(tank_->CanRise(0), 0u);
+  Command(0x103E);
+  EXPECT_TRUE(Drain(network_).empty());
+}
+
+// While a guided missile is steered the poll steers it, and the events reaching the tank do
+// nothing; the open design screen still translates them first.
+TEST_F(PlayerTankInputTest, ASteeredMissileSwallowsTheEvents) {
+  const R3xPlacement launch{100.0f, 100.0f, 5.0f, 0.0f, 0.0f, 0.0f, 0};
+  const struct {
+    const char* what;
+    InputEvent event;
+    std::uint32_t CPlayerTank::*field;
+    bool steered;
+    std::uint32_t designScreen;
+    std::uint32_t after;
+  } cases[] = {
+      {"precision aiming", {kInputCommand, 0x1060}, &CPlayerTank::precisionAiming, true, 0, 0},
+      {"fire", {kInputCommand, 0x1037}, &CPlayerTank::fireHeld, true, 0, 0},
+      {"fire by control code", {kInputControlCode, 0x1025}, &CPlayerTank::fireHeld, true, 0, 0},
+      {"precision aiming, missile let go",
+       {kInputCommand, 0x1060},
+       &CPlayerTank::precisionAiming,
+       false,
+       0,
+       1},
+      {"fire, missile let go", {kInputCommand, 0x1037}, &CPlayerTank::fireHeld, false, 0, 1},
+      {"precision aiming in the design screen",
+       {kInputCommand, 0x1060},
+       &CPlayerTank::precisionAiming,
+       true,
+       1,
+       1},
+  };
+  for (const auto& c : cases) {
+    auto steered = std::make_unique<CMissile>(launch, CMissile::kGuided, kOwnId, 1);
+    if (!c.steered) {
+      steered->ReleaseSteering();
+    }
+    ASSERT_EQ(steered->IsSteered(), c.steered) << c.what;
+    gSteeredMissile = steered.get();
+    tank_->designScreenOpen = c.designScreen;
+    tank_->weaponWord = 3;
+    tank_->precisionAiming = 0;
+    tank_->fireHeld = 0;
+    InputEvent event = c.event;
+    tank_->HandleInput(event);
+    gSteeredMissile = nullptr;
+    EXPECT_EQ((*tank_).*c.field, c.after) << c.what;
+  }
+}
+
+// Target Enemy/Next and Target Prior Enemy walk the eligible tanks of the tank list (newest
+// first), skipping one out of range; without a target the marker is hidden.
+TEST_F(PlayerTankInputTest, TargetingStepsThroughTheEligibleTanks) {
+  ASSERT_NE(tank_->targetMarker, nullptr);
+  const float x = tank_->position[0];
+  const float y = tank_->position[1];
+  ASSERT_NE(Create({.id = KIND_TANK | 7, .x = x + 50.0f, .y = y}), nullptr);
+  ASSERT_NE(Create({.id = KIND_TANK | 8, .x = x + 700.0f, .y = y + 300.0f}), nullptr);
+  ASSERT_NE(Create({.id = KIND_TANK | 9, .x = x, .y = y + 60.0f}), nullptr);
+  ASSERT_NE(Create({.id = KIND_TANK | 10, .x = x - 40.0f, .y = y - 40.0f}), nullptr);
+  const std::uint32_t first = KIND_TANK | 10;
+  const std::uint32_t second = KIND_TANK | 9;
+  const std::uint32_t third = KIND_TANK | 7;
+  const struct {
+    std::uint32_t code;
+    std::uint32_t targetingOff;
+    std::uint32_t target;
+  } presses[] = {
+      // Prior from targeting off: the first eligible tank, then on down the list, then none,
+      // then off.
+      {0x107D, 0, first},
+      {0x107D, 0, second},
+      {0x107D, 0, third},
+      {0x107D, 0, 0},
+      {0x107D, 1, 0},
+      // Next from targeting off: on with no target; then the last eligible tank, back up the
+      // list, and off after the first.
+      {0x107E, 0, 0},
+      {0x107E, 0, third},
+      {0x107E, 0, second},
+      {0x107E, 0, first},
+      {0x107E, 1, 0},
+  };
+  tank_->targetingOff = 1;
+  tank_->target = 0;
+  for (const auto& p : presses) {
+    r3xSetActorHidden(tank_->targetMarker, 0);
+    tank_->targetDirty = 0;
+    Command(p.code);
+    EXPECT_EQ(tank_->targetingOff, p.targetingOff) << std::hex << p.code << " " << p.target;
+    EXPECT_EQ(tank_->target, p.target) << std::hex << p.code << " " << p.target;
+    EXPECT_EQ(r3xIsActorHidden(tank_->targetMarker), p.target == 0 ? 1 : 0);
+    EXPECT_EQ(tank_->targetDirty, 1u);
+  }
+}
+
+// Target Enemy/Next with no eligible tank in range: from targeting on it turns targeting off,
+// from off it turns it on with no target.
+TEST_F(PlayerTankInputTest, NextTargetWithNoneEligible) {
+  ASSERT_NE(Create({.id = KIND_TANK | 8,
+                    .x = tank_->position[0] + 700.0f,
+                    .y = tank_->position[1] + 300.0f}),
+            nullptr);
+  const struct {
+    std::uint32_t targetingOff;
+    std::uint32_t target;
+    std::uint32_t offAfter;
+  } cases[] = {{0, 0, 1}, {0, KIND_TANK | 8, 1}, {1, 0, 0}};
+  for (const auto& c : cases) {
+    tank_->targetingOff = c.targetingOff;
+    tank_->target = c.target;
+    r3xSetActorHidden(tank_->targetMarker, 0);
+    Command(0x107E);
+    EXPECT_EQ(tank_->targetingOff, c.offAfter) << c.targetingOff << " " << c.target;
+    EXPECT_EQ(tank_->target, 0u);
+    EXPECT_EQ(r3xIsActorHidden(tank_->targetMarker), 1);
   }
 }
 

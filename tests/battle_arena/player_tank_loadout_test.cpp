@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
-#include "base/byte_reader.h"
 #include "battle/arena/input_event.h"
 #include "battle/arena/player_loadout_slots.h"
 #include "battle/arena/player_tank.h"
@@ -117,20 +117,38 @@ TEST_F(PlayerTankLoadoutTest, ARefitKeepsTheArmorPercentage) {
   EXPECT_EQ(tank_->battery, static_cast<float>(tank_->batteryCapacity));
 }
 
+// What the loadout tells the server, in order and byte for byte: the chassis, the damage level
+// (0 after the loadout, also on a refit of a damaged tank), whether a Recon Capture and whether a
+// Controller module is fitted.
 TEST_F(PlayerTankLoadoutTest, TheLoadoutTellsTheServer) {
-  tank_->ApplyLoadout(Config(2, {{&kRecordA, 20, 0}}));
-  std::vector<std::uint32_t> types;
-  for (const ReceivedMessage& message : Drain(network_)) {
-    types.push_back(message.type);
-    if (message.type == MSG_DESIGN_MODE) {
-      EXPECT_EQ(arena::ByteReader(message.payload).U32(), 1u);
+  using Sent = std::vector<std::pair<std::uint32_t, std::vector<std::uint8_t>>>;
+  const struct {
+    LoadoutConfig config;
+    std::int32_t damageLevel;
+    Sent sent;
+  } cases[] = {
+      {Config(2, {{&kRecordA, 20, 0}}),
+       -1,
+       {{MSG_TANK_CHASSIS, {0x02, 0x00, 0x00, 0x00}},
+        {MSG_TANK_DAMAGE_LEVEL, {0x00, 0x00, 0x00, 0x00}},
+        {MSG_DESIGN_MODE, {0x01, 0x00, 0x00, 0x00}},
+        {MSG_DEFENSE_MODULE, {0x00, 0x00, 0x00, 0x00}}}},
+      {Config(4, {{&kRecordA, 21, 0}}),
+       2,
+       {{MSG_TANK_CHASSIS, {0x04, 0x00, 0x00, 0x00}},
+        {MSG_TANK_DAMAGE_LEVEL, {0x00, 0x00, 0x00, 0x00}},
+        {MSG_DESIGN_MODE, {0x00, 0x00, 0x00, 0x00}},
+        {MSG_DEFENSE_MODULE, {0x01, 0x00, 0x00, 0x00}}}},
+  };
+  for (const auto& c : cases) {
+    tank_->damageLevel = c.damageLevel;
+    tank_->ApplyLoadout(c.config);
+    Sent sent;
+    for (ReceivedMessage& message : Drain(network_)) {
+      sent.emplace_back(message.type, std::move(message.payload));
     }
-    if (message.type == MSG_TANK_CHASSIS) {
-      EXPECT_EQ(arena::ByteReader(message.payload).U32(), 2u);
-    }
+    EXPECT_EQ(sent, c.sent) << c.config.chassis;
   }
-  EXPECT_EQ(types, (std::vector<std::uint32_t>{MSG_TANK_CHASSIS, MSG_TANK_DAMAGE_LEVEL,
-                                               MSG_DESIGN_MODE, MSG_DEFENSE_MODULE}));
 }
 
 // The view reset posts the device toggles, the Vodidorir's cloak last.
@@ -152,6 +170,43 @@ TEST_F(PlayerTankLoadoutTest, TheViewResetPostsTheToggleCommandsInOrder) {
     }
     EXPECT_EQ(commands, expected) << chassis;
   }
+}
+
+// A tank worn down in battle and destroyed comes back from the server's respawn with armor,
+// crits, battery and spare batteries full, although the design screen was never opened since
+// the first loadout.
+TEST_F(PlayerTankLoadoutTest, ARespawnRefillsWithoutTheDesignScreen) {
+  tank_->ApplyLoadout(Config(1, {{&kRecordA, 4, 0}}));
+  tank_->designScreenOpen = 0;
+  const std::int32_t armorMaximum = tank_->armorMaximum;
+  const std::int32_t critsMaximum = tank_->critsMaximum;
+  const std::int32_t spareMaximum = tank_->stocks[kSpareBatteryMaximum];
+  ASSERT_GT(spareMaximum, 0);
+  tank_->armor = armorMaximum / 4;
+  tank_->armorPercent = 25.0f;
+  tank_->crits = 20;
+  tank_->critsPercent = 100.0f * 20.0f / static_cast<float>(critsMaximum);
+  tank_->battery = 3.0f;
+  tank_->stocks[kSpareBatteryStock] = 0;
+  const auto step = [this](std::uint32_t ms) {
+    clock_.Advance(ms);
+    gFrameTime = timeGetTime();
+    tank_->Update();
+  };
+  tank_->dead = 1;
+  step(33);
+  ASSERT_EQ(tank_->alive, 0u);
+  step(static_cast<std::uint32_t>(GetGameParamInt(PARAM_DEATH_RESTART_TIME)));
+  ASSERT_EQ(tank_->dead, 0u);
+  Send(kOwnId, MSG_TANK_RESPAWN, tank_test::StatePayload({}));
+  step(33);
+  EXPECT_EQ(tank_->alive, 1u);
+  EXPECT_EQ(tank_->damageLevel, 0);
+  EXPECT_EQ(tank_->armor, armorMaximum);
+  EXPECT_EQ(tank_->crits, critsMaximum);
+  EXPECT_EQ(tank_->battery, static_cast<float>(tank_->batteryCapacity));
+  EXPECT_EQ(tank_->stocks[kSpareBatteryStock], spareMaximum);
+  EXPECT_EQ(tank_->designScreenOpen, 0u);
 }
 
 TEST_F(PlayerTankLoadoutTest, EnteringDesignModeStopsTheTankAndKeepsThePercentages) {

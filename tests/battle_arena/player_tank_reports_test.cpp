@@ -3,7 +3,6 @@
 #include <memory>
 #include <vector>
 
-#include "base/byte_reader.h"
 #include "battle/arena/player_loadout_slots.h"
 #include "battle/arena/player_tank.h"
 #include "battle/core/frame_time.h"
@@ -129,23 +128,26 @@ TEST_F(PlayerTankReportsTest, SendStateFollowsItsGate) {
   }
 }
 
-TEST_F(PlayerTankReportsTest, TheFireReportCarriesTheBarrelPlacementAndTheShot) {
+// The fire report: the barrel's x, y, z, heading and pitch as floats, then the shot word, here a
+// HEAT shell fired zoomed (bit 24).
+TEST_F(PlayerTankReportsTest, TheFireReportPacksTheBarrelPlacementAndTheShot) {
   auto tank = MakeTank();
-  R3xPlacement muzzle{};
-  if (tank->barrelActor != nullptr) {
-    r3xGetActorPlacement(tank->barrelActor, &muzzle);
-  }
+  ASSERT_NE(tank->barrelActor, nullptr);
+  const R3xPlacement barrel{10.5f, -2.0f, 3.25f, 64.0f, -8.0f, 0.0f, 0};
+  ASSERT_EQ(r3xSetActorPlacement(world_, tank->barrelActor, &barrel), 0);
   tank->SendState(MSG_TANK_FIRE, 0x1000009);
   const std::vector<ReceivedMessage> sent = Drain(network_);
   ASSERT_EQ(sent.size(), 1u);
-  ASSERT_EQ(sent[0].payload.size(), 24u);
-  arena::ByteReader reader(sent[0].payload);
-  EXPECT_EQ(reader.F32(), muzzle.x);
-  EXPECT_EQ(reader.F32(), muzzle.y);
-  EXPECT_EQ(reader.F32(), muzzle.z);
-  EXPECT_EQ(reader.F32(), muzzle.heading);
-  EXPECT_EQ(reader.F32(), muzzle.pitch);
-  EXPECT_EQ(reader.U32(), 0x1000009u);
+  EXPECT_EQ(sent[0].type, MSG_TANK_FIRE);
+  const std::vector<std::uint8_t> expected = {
+      0x00, 0x00, 0x28, 0x41,  // x 10.5
+      0x00, 0x00, 0x00, 0xC0,  // y -2.0
+      0x00, 0x00, 0x50, 0x40,  // z 3.25
+      0x00, 0x00, 0x80, 0x42,  // heading 64.0
+      0x00, 0x00, 0x00, 0xC1,  // pitch -8.0
+      0x09, 0x00, 0x00, 0x01,  // the shot
+  };
+  EXPECT_EQ(sent[0].payload, expected);
 }
 
 // The frame's step reports the state when the report is due, at the server's interval, and not
