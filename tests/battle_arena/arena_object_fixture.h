@@ -13,6 +13,7 @@
 
 #include "battle/arena/arena_map.h"
 #include "battle/arena/mover.h"
+#include "battle/core/list_link.h"
 #include "common/mailbox.h"
 #include "engine/r3x.h"
 
@@ -63,3 +64,5 @@ struct ReceivedMessage {
   std::vector<std::uint8_t> payload;
 };
 std::vector<ReceivedMessage> Drain(CMailbox& mailbox);
+// The objects on an object list, in list order.
+std::vector<const void*> Listed(const LinkNode* head);

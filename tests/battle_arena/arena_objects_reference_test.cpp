@@ -1,6 +1,7 @@
 // The arena's shots, missiles, mines, explosions and smoke in the demo arena, drawn through the
 // software board from a camera low over the floor, compared with the pictures in reference/
-// (ARENA_UPDATE_REFERENCES=1 rewrites them). The demo's models show every object as its card.
+// (ARENA_UPDATE_REFERENCES=1 rewrites them). The objects show the equipment world's models: shots,
+// blasts, smoke and the missile's exhaust glow as cards, the missile and the mine as solids.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "battle/arena/arena_map.h"
+#include "battle/arena/arena_particles.h"
 #include "battle/arena/arena_world.h"
 #include "battle/arena/bullet.h"
 #include "battle/arena/explosion.h"
@@ -18,6 +20,9 @@
 #include "battle/core/frame_time.h"
 #include "battle/core/game_params.h"
 #include "battle/core/global_params.h"
+#include "battle/effects/flare_and_particles.h"
+#include "battle/effects/particle_pool.h"
+#include "battle/effects/sky_state.h"
 #include "common/messages.h"
 #include "tests/support/demo_arena_scene.h"
 #include "tests/support/reference_picture.h"
@@ -31,6 +36,23 @@ constexpr int kHeight = 240;
 // From the floor by the near wall, looking along +y at the objects 30 to 60 ahead.
 constexpr test_support::ArenaPlacement kView{"objects", 200.0f, 20.0f, 6.0f, 128.0f, 4.0f};
 constexpr std::uint32_t kTank = KIND_TANK | 1;
+
+// The pool that the arena objects' particle bursts go to, as the session's atmosphere takes them.
+CParticlePool* gPool = nullptr;
+
+void EmitIntoPool(const ParticleBurst& burst) {
+  gPool->EmitParticleBurst(static_cast<ParticleKind>(burst.kind), burst.attempts, burst.position,
+                           burst.velocity, burst.spread, burst.maxLife, burst.red, burst.green,
+                           burst.blue);
+}
+
+// A repeatable stand-in for the runtime's rand, from the same start each time.
+CParticlePool::RandomSource RepeatableRandom() {
+  return [state = std::uint32_t{12345}]() mutable {
+    state = state * 1103515245u + 12345u;
+    return (state >> 16) & 0x7FFFu;
+  };
+}
 
 class ArenaObjectFrames : public ::testing::Test {
  protected:
@@ -51,6 +73,8 @@ class ArenaObjectFrames : public ::testing::Test {
     DeleteAllMines();
     DeleteAllSmoke();
     DeleteAllExplosions();
+    gArenaParticles = {};
+    gPool = nullptr;
     gMover = nullptr;
     gArenaMap = nullptr;
     gWorld = nullptr;
@@ -62,6 +86,10 @@ class ArenaObjectFrames : public ::testing::Test {
     if (scene_.DrawFrame() != 0) {
       return ::testing::AssertionFailure() << "the frame was not drawn";
     }
+    return Shows(name);
+  }
+  // The frame drawn last against reference/`name`.png.
+  static ::testing::AssertionResult Shows(const std::string& name) {
     const std::string difference = test_support::CompareWithReferencePicture(
         std::string(ARENA_REFERENCE_DIR) + "/" + name + ".png", 0, 0, kWidth, kHeight);
     if (!difference.empty()) {
@@ -90,8 +118,9 @@ TEST_F(ArenaObjectFrames, ACannonShotInFlightAndItsExplosion) {
   EXPECT_TRUE(Matches("shell_and_blast"));
 }
 
-// A phoenix missile (the demo's box) crossing from the right, its exhaust glow 2.5 behind it.
-// Its particle trail is the sky pass's, which draws nothing into the 8-bit palettised view.
+// A phoenix missile crossing from the right, its exhaust glow 2.5 behind it. Its particle trail is
+// drawn after the world only in colour mode (see AMissileWithItsParticleTrail), not into this
+// palettised view.
 TEST_F(ArenaObjectFrames, AMissileWithItsExhaust) {
   const R3xPlacement launch{210.0f, 28.0f, 7.0f, 200.0f, 0.0f, 0.0f, 0};
   CMissile* missile = ListMissile(std::make_unique<CMissile>(launch, 1, kTank, 0));
@@ -102,6 +131,32 @@ TEST_F(ArenaObjectFrames, AMissileWithItsExhaust) {
   }
   ASSERT_EQ(gMissileList.size(), 1u);
   EXPECT_TRUE(Matches("missile"));
+}
+
+// A phoenix missile farther off, crossing from the right, with the exhaust particles of its last
+// frames trailing behind it: the render context in colour mode, as the game's, and each frame's
+// world followed by the particles' drawing, which draws and ages them.
+TEST_F(ArenaObjectFrames, AMissileWithItsParticleTrail) {
+  ASSERT_EQ(r3xAttachRenderDevice(scene_.render(), R3X_MODE_COLOUR, nullptr, scene_.palette()), 0);
+  CParticlePool pool(RepeatableRandom());
+  gPool = &pool;
+  gArenaParticles.burst = EmitIntoPool;
+  SkyState sky;
+  sky.renderContext = scene_.render();
+  sky.camera = &scene_.camera();
+  sky.particles = &pool;
+  sky.sunAngle = 256.0f;  // no lens flare: the sun is below the horizon
+  const R3xPlacement launch{250.0f, 48.0f, 7.0f, 256.0f, 0.0f, 0.0f, 0};
+  ASSERT_NE(ListMissile(std::make_unique<CMissile>(launch, 1, kTank, 0)), nullptr);
+  for (int i = 0; i < 15; ++i) {
+    gFrameTime += 30;
+    UpdateAllMissiles();
+    ASSERT_EQ(scene_.DrawFrame(), 0);
+    ASSERT_EQ(DrawFlareAndParticles(&sky), 0);
+  }
+  ASSERT_EQ(gMissileList.size(), 1u);
+  EXPECT_NE(pool.Count(), 0);
+  EXPECT_TRUE(Shows("missile_trail"));
 }
 
 // A proximity mine of team 1 resting on the floor ahead.
@@ -125,8 +180,8 @@ TEST_F(ArenaObjectFrames, AMineOnTheFloor) {
   EXPECT_TRUE(Matches("mine"));
 }
 
-// A wreck (the demo's box) with its fire (the looping kind 0) and smoke puffs of kind 1 rising
-// over it, started 200 ms apart.
+// A wreck (the equipment world's tank hull) with its fire (the looping kind 0) and smoke puffs of
+// kind 1 rising over it, started 200 ms apart.
 TEST_F(ArenaObjectFrames, SmokeOverAWreck) {
   const R3xPlacement hull{200.0f, 55.0f, 1.5f, 30.0f, 0.0f, 0.0f, 0};
   auto* tank = reinterpret_cast<R3xActorDef*>(r3xFindTag(scene_.world(), "TANK_ACTORDEF"));

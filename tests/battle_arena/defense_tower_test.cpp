@@ -199,13 +199,18 @@ TEST_F(DefenseTowerTest, ViewNumbersFollowTheAddressAndColour) {
   }
 }
 
-TEST_F(DefenseTowerTest, RecordsThatMakeNoTower) {
+// A record that makes no tower leaves no mailbox of the address behind either: a message to the
+// address reaches the tower listed before them.
+TEST_F(DefenseTowerTest, RecordsThatMakeNoTowerLeaveNoMailbox) {
+  const CDefenseTower* tower = Make();
+  ASSERT_NE(tower, nullptr);
   CreateTower(WordPayload({kTowerId, 4, 0, 0, Bits(kX), Bits(kY)}));
   CreateTower(WordPayload({kTowerId, 1, 0, 0, Bits(kX)}));
-  EXPECT_EQ(gTowerList, nullptr);
   r3xRemoveTag(world_, "DRONE_DEF");
   CreateTower(WordPayload({kTowerId, 1, 0, 0, Bits(kX), Bits(kY)}));
-  EXPECT_EQ(gTowerList, nullptr);
+  EXPECT_EQ(Listed(gTowerList), std::vector<const void*>{tower});
+  Send(kTowerId, MSG_DEFENSE_IDLE, {});
+  EXPECT_EQ(tower->Count(), 1u);
 }
 
 TEST_F(DefenseTowerTest, ANewTowerDescendsFromUnderTheCeilingToHoverHeightAndSaysSo) {

@@ -64,15 +64,20 @@ TEST_F(FlagTest, TheTeamPicksTheColourAndOnlyTeams0To15MakeAFlag) {
   }
 }
 
-TEST_F(FlagTest, AShortRecordOrAMissingModelMakesNoFlag) {
+// A record that makes no flag leaves no mailbox of the address behind either: a message to the
+// address reaches the flag listed before them.
+TEST_F(FlagTest, RecordsThatMakeNoFlagLeaveNoMailbox) {
+  const CFlag* flag = MakeFlag();
+  ASSERT_NE(flag, nullptr);
   auto shortRecord = Record(1, 100.0f, 100.0f, 10.0f);
   shortRecord.resize(20);
   CreateFlag(shortRecord);
-  EXPECT_EQ(FindFlag(kFlagId), nullptr);
-
+  CreateFlag(Record(16, 100.0f, 100.0f, 10.0f));
   r3xRemoveTag(world_, "FLAG_DEF");
   CreateFlag(Record(1, 100.0f, 100.0f, 10.0f));
-  EXPECT_EQ(gFlagList, nullptr);
+  EXPECT_EQ(Listed(gFlagList), std::vector<const void*>{flag});
+  Send(kFlagId, MSG_FLAG_TAKEN, WordPayload({kCarrierId}));
+  EXPECT_EQ(flag->Count(), 1u);
 }
 
 TEST_F(FlagTest, ARecordWithACarrierTellsItTheFlagsIdYetTheFlagStartsFree) {

@@ -117,16 +117,21 @@ TEST_F(ReconGunTest, AGunStands40AboveItsRecordInItsTeamsFrames) {
   EXPECT_EQ(frames, (std::vector<std::int32_t>{11, 12, 13, 14, 10, 11}));
 }
 
-TEST_F(ReconGunTest, RecordsThatMakeNoGun) {
+// A record that makes no gun leaves no mailbox of the address behind either: a message to the
+// address reaches the gun listed before them.
+TEST_F(ReconGunTest, RecordsThatMakeNoGunLeaveNoMailbox) {
+  const CReconGun* gun = MakeGun();
+  ASSERT_NE(gun, nullptr);
   auto shortRecord = Record(kGunX, kGunY, 0.0f, kRange, 1);
   shortRecord.resize(20);
   CreateReconGun(shortRecord);
   CreateReconGun(Record(kGunX, kGunY, 80.0f, kRange, 1));  // 120 is above the ceiling
   CreateReconGun(Record(kGunX, kGunY, 0.0f, kRange, 4));
-  EXPECT_EQ(gReconGunList, nullptr);
   r3xRemoveTag(world_, "RECONGUN_DEF");
   CreateReconGun(Record(kGunX, kGunY, 0.0f, kRange, 1));
-  EXPECT_EQ(gReconGunList, nullptr);
+  EXPECT_EQ(Listed(gReconGunList), std::vector<const void*>{gun});
+  Send(kGunId, MSG_RECON_GUN_DESTROY, {});
+  EXPECT_EQ(gun->Count(), 1u);
 }
 
 TEST_F(ReconGunTest, TheNearestLivingEnemyStrictlyWithinRangeIsChosen) {

@@ -55,17 +55,22 @@ TEST_F(ReconTest, ADroneHovers28AboveItsRecordInItsTeamsFirstFrame) {
   EXPECT_EQ(r3xGetActorVolume(recon->Actor())->type, R3X_TYPE_NULL);
 }
 
-TEST_F(ReconTest, RecordsThatMakeNoDrone) {
+// A record that makes no drone leaves no mailbox of the address behind either: a message to the
+// address reaches the drone listed before them.
+TEST_F(ReconTest, RecordsThatMakeNoDroneLeaveNoMailbox) {
+  const CRecon* recon = Make(1);
+  ASSERT_NE(recon, nullptr);
   auto shortRecord = Record(1);
   shortRecord.resize(20);
   CreateRecon(shortRecord);
   CreateRecon(Record(1, 1, 90.0f));  // 118 lies above the ceiling, in no region
   CreateRecon(Record(5));
   CreateRecon(Record(0xFFFFFFFF));
-  EXPECT_EQ(gReconList, nullptr);
   r3xRemoveTag(world_, "RECON_DEF");
   CreateRecon(Record(1));
-  EXPECT_EQ(gReconList, nullptr);
+  EXPECT_EQ(Listed(gReconList), std::vector<const void*>{recon});
+  Send(kReconId, MSG_RECON_CAPTURE, {});
+  EXPECT_EQ(recon->Count(), 1u);
 }
 
 TEST_F(ReconTest, VisibilityAndActivity) {

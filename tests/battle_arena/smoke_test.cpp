@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "battle/arena/arena_world.h"
 #include "battle/core/frame_time.h"
 #include "platform/kernel/random.h"
 #include "tests/battle_arena/demo_arena_fixture.h"
@@ -147,6 +148,53 @@ TEST_F(SmokeTest, ThePoolGrowsOnlyWhenEveryPuffRuns) {
   ASSERT_NE(grown, nullptr);
   EXPECT_EQ(gSmokeList.size(), 51u);
   EXPECT_EQ(gSmokeList.front().get(), grown);
+}
+
+// The half-space world, without the puffs' definition: no puff gets an actor.
+class SmokeEdgeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(r3xInit(), R3X_DONE);
+    world_ = MakeHalfSpaceWorld();
+    ASSERT_NE(world_, nullptr);
+    gWorld = world_;
+    gFrameTime = 1000;
+  }
+  void TearDown() override {
+    DeleteAllSmoke();
+    gWorld = nullptr;
+    r3xDestroyWorld(world_);
+    r3xShutdown();
+  }
+
+  static constexpr float kInside[3] = {5.0f, 0.0f, 0.0f};
+  R3xWorld* world_ = nullptr;
+};
+
+// A puff without an actor never starts, so no update shows or moves it: a member grown for a
+// request is discarded and the request gives null, and the world start's members stay parked
+// through requests and updates.
+TEST_F(SmokeEdgeTest, APuffWithoutAnActorNeverStarts) {
+  EXPECT_EQ(CSmoke::Spawn(1, kInside, 3000), nullptr);
+  ASSERT_EQ(gSmokeList.size(), 1u);
+  EXPECT_EQ(gSmokeList.front(), nullptr);
+  UpdateAllSmoke();
+  EXPECT_EQ(CSmoke::Spawn(1, kInside, 3000), nullptr);
+  EXPECT_EQ(gSmokeList.size(), 2u);
+
+  MakeSmokePool();
+  for (int i = 0; i < 10; ++i) {
+    CSmoke::Spawn(i % 3, kInside, 3000);
+    gFrameTime += 100;
+    UpdateAllSmoke();
+  }
+  EXPECT_EQ(gSmokeList.size(), 52u);
+  for (const auto& puff : gSmokeList) {
+    if (puff != nullptr) {
+      EXPECT_EQ(puff->Actor(), nullptr);
+      EXPECT_TRUE(puff->IsFinished());
+    }
+  }
 }
 
 }  // namespace
