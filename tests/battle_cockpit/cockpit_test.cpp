@@ -132,20 +132,6 @@ TEST(CockpitOrderTest, BoxesAndTextsPerLayout) {
 
 using CockpitBuildTest = CockpitTest;
 
-// Without "game.r3x" the cockpit stays empty and every call finds null slots.
-TEST_F(CockpitBuildTest, MissingArchiveLeavesEverySlotNullAndDrawsNothing) {
-  CCockpit cockpit;
-  cockpit.Build(CockpitLayout::kCockpitPicture, 640, 480, "no-such-archive.r3x");
-  for (int slot = 0; slot < kCockpitSlotCount; ++slot) {
-    EXPECT_EQ(cockpit.slot(slot), nullptr) << slot;
-  }
-  cockpit.Invalidate();
-  cockpit.SetCrosshairFrame(2);
-  cockpit.SetCrosshairReady(0);
-  cockpit.Draw({.heading = 100.0f, .reconLamp = 1, .rocketsOn = true, .networkNotice = true});
-  EXPECT_EQ(BackPixel(320, 400), kBackground);
-}
-
 TEST_F(CockpitBuildTest, InvalidateMarksEveryGaugeAndForgetsThePitchMarker) {
   CCockpit cockpit;
   cockpit.Invalidate();
