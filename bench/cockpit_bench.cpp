@@ -101,10 +101,9 @@ void BM_DrawCockpitUnchanged(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawCockpitUnchanged)->Unit(benchmark::kMicrosecond);
 
-// The floor under the unchanged frame: as many frame writes as it makes (the radar, crosshair,
-// compass and pointer, and the sixteen boxes of the cockpit picture), each of one pixel. The
-// write lock hands out a whole-screen window, and its unlock looks through all of it for the
-// pixels written, whatever their number.
+// The floors under the unchanged frame. Its writes' own cost: as many frame writes as it makes
+// (the radar, crosshair, compass and pointer, and the sixteen boxes of the cockpit picture),
+// each of one pixel; the write lock makes ready and looks through the rectangle written only.
 void BM_DrawCockpitWriteFloor(benchmark::State& state) {
   CCockpit& cockpit = Scene().cockpit;
   const CPanel& picture = *cockpit.slot(kSlotCockpitPicture);
@@ -117,6 +116,20 @@ void BM_DrawCockpitWriteFloor(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DrawCockpitWriteFloor)->Unit(benchmark::kMicrosecond);
+
+// Its pixels' cost: the frame is cleared every frame, so the unchanged frame writes every panel
+// drawn with force again, about 220,000 pixels; the 640 x 216 cockpit picture alone is 138,240
+// of them.
+void BM_DrawCockpitPictureWrite(benchmark::State& state) {
+  CCockpit& cockpit = Scene().cockpit;
+  const CPanel& picture = *cockpit.slot(kSlotCockpitPicture);
+  for (auto _ : state) {
+    r3xGlideDrawImage(gGlideContext, picture.image(), picture.destination().left,
+                      picture.destination().top, &picture.source());
+  }
+  state.SetItemsProcessed(state.iterations() * 640 * 216);
+}
+BENCHMARK(BM_DrawCockpitPictureWrite)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

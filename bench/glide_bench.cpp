@@ -226,8 +226,9 @@ void BM_MemsetThreeScreens(benchmark::State& state) {
 BENCHMARK(BM_MemsetThreeScreens)->Unit(benchmark::kMillisecond);
 
 // A frame write of a panel as the game makes it: a width x height image through a write lock
-// and the pixel pipeline at (640 - width, 480 - height). Source 16 is a keyed RGB555 panel (a
-// quarter of its pixels the key), source 8 a converted ARGB1555 image (a quarter transparent).
+// and the pixel pipeline at (640 - width, 480 - height), the clip window on its rectangle. Source
+// 16 is a keyed RGB555 panel (a quarter of its pixels the key), source 8 a converted ARGB1555 image
+// (a quarter transparent).
 void BM_FrameWrite(benchmark::State& state) {
   const int width = static_cast<int>(state.range(0));
   const int height = static_cast<int>(state.range(1));
@@ -255,7 +256,7 @@ void BM_FrameWrite(benchmark::State& state) {
       grAlphaBlendFunction(GR_BLEND_SRC_ALPHA, GR_BLEND_ONE_MINUS_SRC_ALPHA, GR_BLEND_ONE,
                            GR_BLEND_ZERO);
     }
-    grClipWindow(0, 0, kWidth, kHeight);
+    grClipWindow(x, y, x + width, y + height);
     if (!converted) {
       grChromakeyMode(1);
       grChromakeyValue(0x00FF00FF);

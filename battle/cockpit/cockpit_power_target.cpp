@@ -62,7 +62,7 @@ void CCockpit::DrawPowerGauges(const CockpitGaugeValues& values) {
   if (small) {
     const char* text = values.flow > 0 ? "\afF:  +" : (values.flow < 0 ? "\afF:  -" : "\afF:");
     DrawTextBlock(*flow, power != nullptr ? power->source() : area, text);
-  } else if (CPanel* bar = slot(kSlotFlowSource); bar != nullptr) {
+  } else if (CPanel* bar = slot(kSlotFlowSource); bar != nullptr && bar->created()) {
     const auto [first, last] = FlowColumns(values.flow, area.right - area.left);
     const RECT lit{area.left + first, area.top, area.left + last, area.bottom};
     r3xBlit16Transparent(gGlideContext, bar->image(), flow->image(), &lit, &lit);

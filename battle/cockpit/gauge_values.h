@@ -39,6 +39,7 @@ struct CockpitGaugeValues {
   float turretPitch = 0.0f;
   // A tank's mailbox address, 0 for none.
   std::uint32_t targetId = 0;
+  // The radar picks the target: the tank's own targeting is off.
   bool autoTarget = false;
   int targetRange = 0;
   // None when no listed tank has the target's address.

@@ -54,7 +54,7 @@ CockpitGaugeValues ReadGaugeValues(const CPlayerTank& tank) {
   values.turretSwivel = tank.turretHeading;
   values.turretPitch = tank.barrelPitch;
   values.targetId = tank.target;
-  values.autoTarget = tank.targetingOff == 0;
+  values.autoTarget = tank.targetingOff != 0;
   values.targetRange = static_cast<int>(tank.targetRange);
   if (const CTank* target = tank.target != 0 ? FindListedTank(tank.target) : nullptr) {
     values.targetTank = CockpitTargetTank{target->name, static_cast<int>(target->team),

@@ -93,18 +93,22 @@ int CPanel::CreateSection(int width, int height) {
 int CPanel::Create() {
   Release();
   if (named_ != 0) {
-    bitmap_ = r3xLoadBitmap(gWorld, name_.c_str(), name_.c_str(), archive_);
-    if (bitmap_ == nullptr) {
+    // A bitmap the world already holds under the name is the world's: the panel uses it and
+    // leaves it there.
+    const bool held = r3xFindTag(gWorld, name_.c_str()) != nullptr;
+    R3xBitmapHandle bitmap = r3xLoadBitmap(gWorld, name_.c_str(), name_.c_str(), archive_);
+    if (bitmap == nullptr) {
       return 0;
     }
-    image_ = r3xGlideCreateImage(gGlideContext, reinterpret_cast<const R3xBitmap*>(bitmap_->object),
+    bitmap_ = held ? nullptr : bitmap;
+    image_ = r3xGlideCreateImage(gGlideContext, reinterpret_cast<const R3xBitmap*>(bitmap->object),
                                  keyed_);
     if (image_ == nullptr) {
       Release();
       return 0;
     }
-    const int width = r3xGetBitmapWidth(bitmap_);
-    const int height = r3xGetBitmapHeight(bitmap_);
+    const int width = r3xGetBitmapWidth(bitmap);
+    const int height = r3xGetBitmapHeight(bitmap);
     if (CreateSection(width, height) == 0) {
       Release();
       return 0;
@@ -118,8 +122,10 @@ int CPanel::Create() {
       destination_.right += width;
       destination_.bottom += height;
     }
-    r3xDestroyBitmap(gWorld, bitmap_);
-    bitmap_ = nullptr;
+    if (bitmap_ != nullptr) {
+      r3xDestroyBitmap(gWorld, bitmap_);
+      bitmap_ = nullptr;
+    }
   } else {
     const int width = source_.right - source_.left;
     const int height = source_.bottom - source_.top;

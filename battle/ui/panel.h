@@ -74,6 +74,8 @@ class CPanel {
   int colourKey_ = -1;
   int named_ = 0;
   R3xWad* archive_ = nullptr;
+  // The bitmap Create loaded for this panel, held while it runs; the only bitmap the panel
+  // destroys (one the world held before stays the world's).
   R3xSlot* bitmap_ = nullptr;
   int dirty_ = 0;
   int redrawCountdown_ = 0;

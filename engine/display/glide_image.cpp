@@ -110,7 +110,6 @@ std::int32_t _r3xGlideBlitToFrame(R3xGlideContext* context, std::int32_t sourceD
     grAlphaBlendFunction(GR_BLEND_SRC_ALPHA, GR_BLEND_ONE_MINUS_SRC_ALPHA, GR_BLEND_ONE,
                          GR_BLEND_ZERO);
   }
-  grClipWindow(0, 0, R3X_GLIDE_SCREEN_WIDTH, R3X_GLIDE_SCREEN_HEIGHT);
   if (sourceDepth != 8) {
     grChromakeyMode(1);
     PALETTEENTRY key{};
@@ -135,6 +134,11 @@ std::int32_t _r3xGlideBlitToFrame(R3xGlideContext* context, std::int32_t sourceD
             imageTop + (onScreen.bottom - onScreen.top)};
     left = onScreen.left;
     top = onScreen.top;
+  }
+  // The clip window is the rectangle written: no pixel lands outside it, and the board looks
+  // through that much of its write window only.
+  if (visible) {
+    grClipWindow(left, top, left + (rect.right - rect.left), top + (rect.bottom - rect.top));
   }
   GrLfbInfo info{};
   info.size = kLfbInfoSize;

@@ -15,9 +15,9 @@ BOOL DeleteDC(HDC dc);
 // ERROR_INVALID_PARAMETER for any other format or a file-mapping section.
 HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section,
                          DWORD offset);
-// A font of the given cell height (the default 16 for 0 or less; a negative height counts as its
-// size); the other parameters and the face name are accepted and not used, since every text is
-// drawn in the DCs' one face.
+// A font of the given cell height (the default 16 for 0; a negative height counts as its size)
+// in the face its name picks: "Arial" in any case, or the default face for every other name. The
+// other parameters are accepted and not used.
 HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic,
                   DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outputPrecision,
                   DWORD clipPrecision, DWORD quality, DWORD pitchAndFamily, LPCSTR face);

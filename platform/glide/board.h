@@ -31,6 +31,14 @@ struct SourceTexture {
   TextureLevel levels[9] = {};
 };
 
+// A rectangle of the screen, right and bottom excluded.
+struct ScreenArea {
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+};
+
 // A linear frame-buffer lock in progress.
 struct LfbLock {
   bool held = false;
@@ -41,8 +49,10 @@ struct LfbLock {
   // passes on exactly the pixels that were written.
   std::vector<std::uint16_t> window;
   std::vector<std::uint16_t> before;
-  // The window's uniform content when `before` is empty. Unlock puts it back over the pixels
-  // that were written, so that the next lock with the same content finds the window ready.
+  // The clip window at the lock: the pipeline drops every pixel written outside it, so the
+  // window is made ready and looked through there only.
+  ScreenArea area;
+  // The window's uniform content within the area when `before` is empty.
   std::uint16_t fill = 0;
   bool windowFilled = false;
   // One row of `fill`, to compare the window's rows against.

@@ -1,9 +1,10 @@
 // Linear frame-buffer access. Write locks hand out a window in the lock's write mode (RGB555 or
 // ARGB1555, rows from the top) and, at unlock, pass the pixels that were written through the
-// pixel pipeline: clip window, chroma key (the pixel widened to 8 bits a channel as the board
-// widens, (v << 3) | (v >> 2)), alpha blend with the 1555 alpha bit as 0 or 255; never depth or
-// fog. Read locks hand out a copy of a buffer; an "any origin" lock gives rows from the bottom
-// (row 0 is the lowest screen row), as the lens flare's depth read expects.
+// pixel pipeline: clip window (as set at the lock and at the unlock), chroma key (the pixel widened
+// to 8 bits a channel as the board widens, (v << 3) | (v >> 2)), alpha blend with the 1555 alpha
+// bit as 0 or 255; never depth or fog. Read locks hand out a copy of a buffer; an "any origin" lock
+// gives rows from the bottom (row 0 is the lowest screen row), as the lens flare's depth read
+// expects.
 #include <algorithm>
 #include <cstring>
 #include <optional>
@@ -62,10 +63,30 @@ void CopyConverted(const std::uint16_t* written, std::uint16_t* frame, int count
   }
 }
 
+// The clip window as the pipeline applies it, inside the screen.
+ScreenArea ClipArea(const GrState& state) {
+  ScreenArea area;
+  area.left = std::clamp(state.clipLeft, 0, kScreenWidth);
+  area.top = std::clamp(state.clipTop, 0, kScreenHeight);
+  area.right = std::clamp(state.clipRight, area.left, kScreenWidth);
+  area.bottom = std::clamp(state.clipBottom, area.top, kScreenHeight);
+  return area;
+}
+
+ScreenArea Intersect(const ScreenArea& a, const ScreenArea& b) {
+  ScreenArea area;
+  area.left = std::max(a.left, b.left);
+  area.top = std::max(a.top, b.top);
+  area.right = std::max(area.left, std::min(a.right, b.right));
+  area.bottom = std::max(area.top, std::min(a.bottom, b.bottom));
+  return area;
+}
+
 // A window content that unlock would pass on without effect, so that only written pixels count:
 // a transparent 1555 pixel under alpha blending, the key under chroma keying; otherwise the back
-// buffer itself, kept to compare against. A window of the same uniform content as the last lock's
-// is ready as it is: unlock put the content back where it was written.
+// buffer itself, kept to compare against. Only the clip window's part is made ready, as nothing
+// outside it is passed on: a frame write sets the clip window to its rectangle, so that its cost
+// follows its pixels.
 void FillWriteWindow(Board& board, LfbLock& lock) {
   const GrState& state = board.state;
   const bool blending = state.blendSrc == GR_BLEND_SRC_ALPHA &&
@@ -73,6 +94,8 @@ void FillWriteWindow(Board& board, LfbLock& lock) {
                         state.alphaCombine == static_cast<int>(ColourSource::kOther);
   const std::uint32_t key = state.chromakeyValue & 0xFFFFFF;
   const auto key555 = static_cast<std::uint16_t>(arena::Pack555(key));
+  const ScreenArea area = ClipArea(state);
+  lock.area = area;
   lock.before.clear();
   std::optional<std::uint16_t> fill;
   if (lock.writeMode == GR_LFBWRITEMODE_1555 && blending) {
@@ -81,23 +104,31 @@ void FillWriteWindow(Board& board, LfbLock& lock) {
              arena::Widen555(key555) == key) {
     fill = key555;
   }
+  const auto width = static_cast<std::size_t>(area.right - area.left);
+  lock.window.resize(kScreenPixels);
   if (fill.has_value()) {
     if (!lock.windowFilled || lock.fill != *fill) {
       lock.fill = *fill;
-      lock.window.assign(kScreenPixels, lock.fill);
       lock.fillRow.assign(kScreenWidth, lock.fill);
       lock.windowFilled = true;
+    }
+    for (int row = area.top; row < area.bottom; ++row) {
+      std::memcpy(lock.window.data() + static_cast<std::size_t>(row) * kScreenWidth + area.left,
+                  lock.fillRow.data(), width * 2);
     }
     return;
   }
   lock.windowFilled = false;
-  lock.window.resize(kScreenPixels);
+  lock.before.resize(kScreenPixels);
   const std::uint16_t alphaBit = lock.writeMode == GR_LFBWRITEMODE_1555 ? 0x8000 : 0;
   const std::uint16_t* back = board.Back();
-  for (std::size_t i = 0; i < kScreenPixels; ++i) {
-    lock.window[i] = To555(back[i]) | alphaBit;
+  for (int row = area.top; row < area.bottom; ++row) {
+    const std::size_t start = static_cast<std::size_t>(row) * kScreenWidth + area.left;
+    for (std::size_t i = start; i < start + width; ++i) {
+      lock.window[i] = To555(back[i]) | alphaBit;
+    }
+    std::copy_n(lock.window.data() + start, width, lock.before.data() + start);
   }
-  lock.before = lock.window;
 }
 
 // What unlock does with the written pixels: chroma key, the 1555 alpha bit, blend; never depth or
@@ -169,26 +200,26 @@ class WrittenPixelPass {
   bool alphaCopy_;
 };
 
-// The pixels [first, last) of a window row from the first to the last one that is not the fill;
-// first == last for a row of fill only. Whole blocks are compared first, so that the cost follows
-// the pixels written.
+// The pixels [first, last) of a window row's span [left, right) from the first to the last one
+// that is not the fill; first == last for a span of fill only. Whole blocks are compared first,
+// so that the cost follows the pixels written.
 struct WrittenRun {
   int first;
   int last;
 };
 
-WrittenRun FindWrittenRun(const std::uint16_t* row, const std::uint16_t* fillRow) {
+WrittenRun FindWrittenRun(const std::uint16_t* row, const std::uint16_t* fillRow, int left,
+                          int right) {
   constexpr int kBlock = 32;
-  static_assert(kScreenWidth % kBlock == 0);
-  if (std::memcmp(row, fillRow, kStride) == 0) {
-    return {0, 0};
+  if (std::memcmp(row + left, fillRow, static_cast<std::size_t>(right - left) * 2) == 0) {
+    return {left, left};
   }
-  int first = 0;
-  while (std::memcmp(row + first, fillRow, kBlock * 2) == 0) {
+  int first = left;
+  while (first + kBlock <= right && std::memcmp(row + first, fillRow, kBlock * 2) == 0) {
     first += kBlock;
   }
-  int last = kScreenWidth;
-  while (std::memcmp(row + last - kBlock, fillRow, kBlock * 2) == 0) {
+  int last = right;
+  while (last - kBlock >= first && std::memcmp(row + last - kBlock, fillRow, kBlock * 2) == 0) {
     last -= kBlock;
   }
   while (row[first] == fillRow[0]) {
@@ -200,29 +231,25 @@ WrittenRun FindWrittenRun(const std::uint16_t* row, const std::uint16_t* fillRow
   return {first, last};
 }
 
-// Passes on the pixels that differ from what the window held at the lock. A uniform window is
-// compared row by row against the fill, only the written run of each row is passed on and
-// filled again; a window that held the back buffer is compared over the clip window.
-void PassWrittenPixels(Board& board, LfbLock& lock) {
+// Passes on the pixels that differ from what the window held at the lock, inside the clip
+// window as it was at the lock and is now. A uniform window is compared row by row against the
+// fill and only the written run of each row is passed on; a window that held the back buffer is
+// compared pixel by pixel.
+void PassWrittenPixels(Board& board, const LfbLock& lock) {
   const WrittenPixelPass pass(board, lock);
   const DrawSetup& setup = pass.Setup();
-  if (!lock.windowFilled) {
-    for (int row = setup.clipTop; row < setup.clipBottom; ++row) {
-      pass.PassRun(row, setup.clipLeft, setup.clipRight);
-    }
-    return;
-  }
-  for (int row = 0; row < kScreenHeight; ++row) {
-    std::uint16_t* line = lock.window.data() + static_cast<std::size_t>(row) * kScreenWidth;
-    const WrittenRun run = FindWrittenRun(line, lock.fillRow.data());
-    if (run.first == run.last) {
+  const ScreenArea clip =
+      Intersect(lock.area, {setup.clipLeft, setup.clipTop, setup.clipRight, setup.clipBottom});
+  for (int row = clip.top; row < clip.bottom; ++row) {
+    if (!lock.windowFilled) {
+      pass.PassRun(row, clip.left, clip.right);
       continue;
     }
-    if (row >= setup.clipTop && row < setup.clipBottom) {
-      pass.PassRun(row, std::max(run.first, setup.clipLeft), std::min(run.last, setup.clipRight));
+    const std::uint16_t* line = lock.window.data() + static_cast<std::size_t>(row) * kScreenWidth;
+    const WrittenRun run = FindWrittenRun(line, lock.fillRow.data(), clip.left, clip.right);
+    if (run.first != run.last) {
+      pass.PassRun(row, run.first, run.last);
     }
-    std::memcpy(line + run.first, lock.fillRow.data() + run.first,
-                static_cast<std::size_t>(run.last - run.first) * 2);
   }
 }
 

@@ -1,7 +1,7 @@
 // The cockpit over the demo arena drawn through the software board, compared with reference
-// pictures (ARENA_UPDATE_REFERENCES=1 rewrites them): the cockpit picture, the separate boxes
-// and the small screen, each with a line of HUD text in its status line; the cockpit picture
-// with every gauge showing a tank in a fight, and its weapons list.
+// pictures (ARENA_UPDATE_REFERENCES=1 rewrites them): the cockpit picture with a line of HUD
+// text in its status line; the cockpit picture, the separate boxes and the small screen with
+// every gauge showing a tank in a fight; the weapons list of that tank and of a full loadout.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -42,15 +42,33 @@ class CockpitFrames : public DemoSceneTest {
         std::string(ARENA_COCKPIT_REFERENCE_DIR) + "/" + name + ".png", 0, 0, width, height);
   }
 
-  // The cockpit picture over the demo arena with the gauges of a tank in a fight.
-  void DrawFightingCockpit() {
-    scene_.Place(test_support::kArenaPlacements[0], 640, 264);
+  // A layout over the demo arena with the gauges and weapons of a tank in a fight.
+  void DrawFightingCockpit(CockpitLayout layout, int width, int height, int viewHeight,
+                           const WeaponsListState& weapons) {
+    scene_.Place(test_support::kArenaPlacements[0], width, viewHeight);
     EXPECT_EQ(scene_.DrawFrame(), 0);
-    CreateHudFont(14);
-    cockpit_.Build(CockpitLayout::kCockpitPicture, 640, 480, ARENA_DEMO_GAME);
+    CreateHudFont(width > 320 ? 14 : 10);
+    cockpit_.Build(layout, width, height, ARENA_DEMO_GAME);
     cockpit_.Invalidate();
     cockpit_.SetCrosshairFrame(1);
     cockpit_.SetCrosshairReady(1);
+    CPanel* status = cockpit_.slot(9);
+    ASSERT_NE(status, nullptr);
+    DrawHudText(status->dc(), "\abVandal: you will not get my flag", 2, 0);
+    const CockpitGaugeValues gauges = FightingGauges();
+    cockpit_.Draw({.heading = test_support::kArenaPlacements[0].heading,
+                   .reconLamp = 1,
+                   .gauges = &gauges,
+                   .weapons = &weapons});
+  }
+  std::string CompareWeaponsList(const char* name) {
+    const RECT list = cockpit_.slot(kSlotWeapons)->destination();
+    return test_support::CompareWithReferencePicture(
+        std::string(ARENA_COCKPIT_REFERENCE_DIR) + "/" + name + ".png", list.left, list.top,
+        list.right - list.left, list.bottom - list.top);
+  }
+
+  static CockpitGaugeValues FightingGauges() {
     CockpitGaugeValues gauges;
     gauges.kills = 7;
     gauges.deaths = 2;
@@ -72,6 +90,9 @@ class CockpitFrames : public DemoSceneTest {
     gauges.targetId = 0x2001;
     gauges.targetRange = 420;
     gauges.targetTank = CockpitTargetTank{"Vandal", 0, 0x42, 900};
+    return gauges;
+  }
+  static WeaponsListState FightingWeapons() {
     WeaponsListState weapons;
     weapons.cannon = {"Cannon"};
     weapons.cannonSelected = true;
@@ -83,19 +104,40 @@ class CockpitFrames : public DemoSceneTest {
     weapons.reservePower = {"Reserve Power", 1};
     weapons.reservePowerTotal = 2;
     weapons.cloak = {"Cloak"};
-    weapons.frontShield = gauges.frontShield;
+    weapons.frontShield = FightingGauges().frontShield;
     weapons.infraRed = {"Infra-red"};
     weapons.infraRedOn = true;
     weapons.flagCatcher = {"Flag Catcher"};
     weapons.flagCatcherArmed = true;
     weapons.rockets = {"Rockets", 2};
-    CPanel* status = cockpit_.slot(9);
-    ASSERT_NE(status, nullptr);
-    DrawHudText(status->dc(), "\abVandal: you will not get my flag", 2, 0);
-    cockpit_.Draw({.heading = test_support::kArenaPlacements[0].heading,
-                   .reconLamp = 1,
-                   .gauges = &gauges,
-                   .weapons = &weapons});
+    return weapons;
+  }
+  // Every module the list knows, fitted: the list runs on past the panel's bottom edge.
+  static WeaponsListState FullLoadout() {
+    WeaponsListState weapons = FightingWeapons();
+    weapons.selectedShell = 0;
+    weapons.energyWeapons = {
+        {{"Mark I Laser"}, {"Mark II Laser"}, {"Mark IV Laser"}, {"Plasma Cannon"}}};
+    weapons.missiles = {{{"Phoenix Missile", 2},
+                         {"Guided Missile", 4},
+                         {"Deactivator Missile", 1},
+                         {"Battery Drain Missile", 1},
+                         {"Flash Missile", 3}}};
+    weapons.mines = {{{"Detonation Mine", 2}, {"Proximity Mine", 3}, {"Deactivator Mine", 1}}};
+    weapons.stealth = {"Stealth"};
+    weapons.dopplerRadar = {"DopplerRadar"};
+    weapons.phaseMultiplier = {"Phase Multiplier"};
+    weapons.supercharger = {"Supercharger"};
+    weapons.sharpShooter = {"SharpShooter"};
+    weapons.controller = {"Controller"};
+    weapons.canRise = true;
+    weapons.powerReceiver = {"Power Receiver"};
+    weapons.mineSweeper = {"Mine Sweeper", 2};
+    weapons.satelliteCamera = {"Satellite Camera"};
+    weapons.turboBoost = {"Turbo Boost", 3};
+    weapons.dampener = {"Dampener"};
+    weapons.reconCapture = {"Recon Capture", 1};
+    return weapons;
   }
 
   CCockpit cockpit_;
@@ -106,27 +148,34 @@ TEST_F(CockpitFrames, CockpitPicture) {
 }
 
 TEST_F(CockpitFrames, SeparateBoxes) {
-  EXPECT_EQ(Frame(CockpitLayout::kSeparateBoxes, 640, 480, 480, "cockpit_boxes"), "");
+  DrawFightingCockpit(CockpitLayout::kSeparateBoxes, 640, 480, 480, FightingWeapons());
+  EXPECT_EQ(test_support::CompareWithReferencePicture(
+                std::string(ARENA_COCKPIT_REFERENCE_DIR) + "/cockpit_boxes.png", 0, 0, 640, 480),
+            "");
 }
 
 TEST_F(CockpitFrames, SmallScreen) {
-  EXPECT_EQ(Frame(CockpitLayout::kSmall, 320, 240, 240, "cockpit_small"), "");
+  DrawFightingCockpit(CockpitLayout::kSmall, 320, 240, 240, FightingWeapons());
+  EXPECT_EQ(test_support::CompareWithReferencePicture(
+                std::string(ARENA_COCKPIT_REFERENCE_DIR) + "/cockpit_small.png", 0, 0, 320, 240),
+            "");
 }
 
 TEST_F(CockpitFrames, CockpitPictureWithGauges) {
-  DrawFightingCockpit();
+  DrawFightingCockpit(CockpitLayout::kCockpitPicture, 640, 480, 264, FightingWeapons());
   EXPECT_EQ(test_support::CompareWithReferencePicture(
                 std::string(ARENA_COCKPIT_REFERENCE_DIR) + "/cockpit_gauges.png", 0, 0, 640, 480),
             "");
 }
 
 TEST_F(CockpitFrames, WeaponsList) {
-  DrawFightingCockpit();
-  const RECT list = cockpit_.slot(kSlotWeapons)->destination();
-  EXPECT_EQ(test_support::CompareWithReferencePicture(
-                std::string(ARENA_COCKPIT_REFERENCE_DIR) + "/cockpit_weapons.png", list.left,
-                list.top, list.right - list.left, list.bottom - list.top),
-            "");
+  DrawFightingCockpit(CockpitLayout::kCockpitPicture, 640, 480, 264, FightingWeapons());
+  EXPECT_EQ(CompareWeaponsList("cockpit_weapons"), "");
+}
+
+TEST_F(CockpitFrames, WeaponsListOfAFullLoadout) {
+  DrawFightingCockpit(CockpitLayout::kCockpitPicture, 640, 480, 264, FullLoadout());
+  EXPECT_EQ(CompareWeaponsList("cockpit_weapons_full"), "");
 }
 
 }  // namespace

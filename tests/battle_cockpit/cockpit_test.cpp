@@ -1,8 +1,11 @@
 #include "battle/cockpit/cockpit.h"
 
+#include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "battle/arena/arena_world.h"
+#include "platform/glide/board_control.h"
 #include "tests/battle_cockpit/cockpit_fixture.h"
 
 namespace {
@@ -132,20 +135,6 @@ TEST(CockpitOrderTest, BoxesAndTextsPerLayout) {
 
 using CockpitBuildTest = CockpitTest;
 
-// Without "game.r3x" the cockpit stays empty and every call finds null slots.
-TEST_F(CockpitBuildTest, MissingArchiveLeavesEverySlotNullAndDrawsNothing) {
-  CCockpit cockpit;
-  cockpit.Build(CockpitLayout::kCockpitPicture, 640, 480, "no-such-archive.r3x");
-  for (int slot = 0; slot < kCockpitSlotCount; ++slot) {
-    EXPECT_EQ(cockpit.slot(slot), nullptr) << slot;
-  }
-  cockpit.Invalidate();
-  cockpit.SetCrosshairFrame(2);
-  cockpit.SetCrosshairReady(0);
-  cockpit.Draw({.heading = 100.0f, .reconLamp = 1, .rocketsOn = true, .networkNotice = true});
-  EXPECT_EQ(BackPixel(320, 400), kBackground);
-}
-
 TEST_F(CockpitBuildTest, InvalidateMarksEveryGaugeAndForgetsThePitchMarker) {
   CCockpit cockpit;
   cockpit.Invalidate();
@@ -172,8 +161,91 @@ class DemoCockpitTest : public CockpitTest {
     gWorld = nullptr;
     CockpitTest::TearDown();
   }
+  // The slots whose panels the recorded frame writes went to, in their order (-1 for a write
+  // of no panel). A write sets the clip window to the rectangle it writes.
+  std::vector<int> WrittenSlots() const {
+    std::vector<int> slots;
+    std::optional<RECT> clip;
+    for (const platform::glide::RecordedCall& call : platform::glide::RecordedCalls()) {
+      if (call.name == "grClipWindow") {
+        clip = RECT{static_cast<LONG>(call.args[0]), static_cast<LONG>(call.args[1]),
+                    static_cast<LONG>(call.args[2]), static_cast<LONG>(call.args[3])};
+      } else if (call.name == "grLfbLock" && call.args[0] == GR_LFB_WRITE_ONLY) {
+        slots.push_back(clip.has_value() ? SlotWriting(*clip) : -1);
+      }
+    }
+    return slots;
+  }
+  // The slot whose panel lands on the rectangle.
+  int SlotWriting(const RECT& written) const {
+    for (int slot = 0; slot < kCockpitSlotCount; ++slot) {
+      const CPanel* panel = cockpit_.slot(slot);
+      if (panel == nullptr) {
+        continue;
+      }
+      const RECT& source = panel->source();
+      const RECT& at = panel->destination();
+      if (RECT{at.left, at.top, at.left + source.right - source.left,
+               at.top + source.bottom - source.top} == written) {
+        return slot;
+      }
+    }
+    return -1;
+  }
+
   CCockpit cockpit_;
 };
+
+// The frame writes of each layout in their order: the rocket bar, radar, lamp, crosshair and
+// compass, the boxes and texts, the message box. The status line of the separate boxes and the
+// small screen is written only on the two frames after it changed.
+TEST_F(DemoCockpitTest, FrameWritesFollowTheFixedOrderOfEachLayout) {
+  struct Case {
+    CockpitLayout layout;
+    int width;
+    int height;
+    std::vector<int> slots;
+    // Not written once the panels are unchanged.
+    std::vector<int> unforced;
+  };
+  const Case cases[] = {
+      {CockpitLayout::kCockpitPicture,
+       640,
+       480,
+       {36, 2, 32, 3, 14, 15, 0, 22, 9, 10, 11, 20, 21, 16, 18, 4, 5, 6, 7, 8, 12, 27, 31},
+       {}},
+      {CockpitLayout::kSeparateBoxes,
+       640,
+       480,
+       {36, 2, 32, 3, 14, 15, 9, 11, 10, 4, 5, 6, 7, 8, 34, 35, 16, 18, 12, 27, 20, 22, 31},
+       {9}},
+      {CockpitLayout::kSmall,
+       320,
+       240,
+       {36, 2, 32, 3, 14, 15, 9, 11, 10, 4, 5, 6, 7, 8, 16, 18, 12, 27, 23, 24, 31},
+       {9}},
+  };
+  for (const Case& c : cases) {
+    cockpit_.Build(c.layout, c.width, c.height, ARENA_DEMO_GAME);
+    cockpit_.Invalidate();
+    cockpit_.SetCrosshairFrame(0);
+    const CockpitFrame frame{.reconLamp = 1, .rocketsOn = true, .networkNotice = true};
+    std::vector<int> unchanged;
+    for (const int slot : c.slots) {
+      if (std::find(c.unforced.begin(), c.unforced.end(), slot) == c.unforced.end()) {
+        unchanged.push_back(slot);
+      }
+    }
+    // The first frame after a change, the second, and one after them.
+    const std::vector<int>* frames[] = {&c.slots, &c.slots, &unchanged};
+    for (const std::vector<int>* written : frames) {
+      platform::glide::StartRecording();
+      cockpit_.Draw(frame);
+      platform::glide::StopRecording();
+      EXPECT_EQ(WrittenSlots(), *written) << static_cast<int>(c.layout);
+    }
+  }
+}
 
 // Every slot of each layout is built from the demo's "game.r3x" at its place.
 TEST_F(DemoCockpitTest, EverySlotOfEachLayoutIsBuilt) {

@@ -5,13 +5,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 
+#include "battle/arena/arena_world.h"
 #include "battle/arena/player_loadout_slots.h"
 #include "battle/arena/player_tank.h"
+#include "battle/cockpit/text_block.h"
 #include "battle/core/game_param_rows.h"
 #include "battle/core/game_params.h"
+#include "battle/ui/hud_text.h"
 #include "tests/battle_arena/tank_arena.h"
+#include "tests/battle_cockpit/radar_fixture.h"
 
 namespace {
 
@@ -103,7 +109,6 @@ TEST_F(OwnTankGaugesTest, ValuesComeFromTheTankAndItsTargetOnTheTankList) {
   tank_->battery = 12.5f;
   tank_->chargeGauge = -20;
   tank_->throttle = 75;
-  tank_->targetingOff = 0;
   struct Case {
     std::uint32_t target;
     bool found;
@@ -118,7 +123,6 @@ TEST_F(OwnTankGaugesTest, ValuesComeFromTheTankAndItsTargetOnTheTankList) {
     EXPECT_EQ(values.power, 12.5f);
     EXPECT_EQ(values.flow, -20);
     EXPECT_EQ(values.throttle, 75);
-    EXPECT_TRUE(values.autoTarget);
     EXPECT_EQ(values.targetId, c.target);
     ASSERT_EQ(values.targetTank.has_value(), c.found) << c.target;
     if (c.found) {
@@ -127,6 +131,19 @@ TEST_F(OwnTankGaugesTest, ValuesComeFromTheTankAndItsTargetOnTheTankList) {
       EXPECT_EQ(values.targetTank->bounty, 4500);
       EXPECT_EQ(values.targetTank->shieldLevels, 0x41);
     }
+  }
+}
+
+// The radar picks the target while the player's own targeting is off, as it is on a new tank.
+TEST_F(OwnTankGaugesTest, AutoTargetingIsOnWhileTheTanksOwnTargetingIsOff) {
+  EXPECT_TRUE(ReadGaugeValues(*tank_).autoTarget) << "a new tank";
+  struct Case {
+    std::uint32_t targetingOff;
+    bool autoTarget;
+  };
+  for (const Case c : {Case{0, false}, Case{1, true}}) {
+    tank_->targetingOff = c.targetingOff;
+    EXPECT_EQ(ReadGaugeValues(*tank_).autoTarget, c.autoTarget) << c.targetingOff;
   }
 }
 
@@ -156,6 +173,65 @@ TEST_F(OwnTankGaugesTest, WeaponsListFollowsTheLoadout) {
   EXPECT_FALSE(state.noPower);
   tank_->battery = 0.0f;
   EXPECT_TRUE(ReadWeaponsList(*tank_, RecordName).noPower);
+}
+
+// The target box of the demo's cockpit, drawn from what the cockpit reads of a tank.
+class OwnTankTargetBoxTest : public RadarFixture {
+ protected:
+  void SetUp() override {
+    RadarFixture::SetUp();
+    gWorld = r3xCreateWorld(nullptr, 0, nullptr);
+    ASSERT_NE(gWorld, nullptr);
+    CreateHudFont(14);
+  }
+  void TearDown() override {
+    cockpit_.Free();
+    DeleteHudFont();
+    r3xDestroyWorld(gWorld);
+    gWorld = nullptr;
+    RadarFixture::TearDown();
+  }
+
+  // Whether the box holds the text as a text block over its whole source rectangle shows it.
+  static bool Shows(const CPanel& box, const char* text) {
+    const RECT& area = box.source();
+    CPanel shown(area.left, area.top, area.right, area.bottom);
+    EXPECT_EQ(shown.Create(), 1);
+    DrawTextBlock(shown, shown.source(), text);
+    const std::size_t count = static_cast<std::size_t>(box.rowLength()) * box.height();
+    return std::equal(box.pixels(), box.pixels() + count, shown.pixels());
+  }
+
+  CCockpit cockpit_;
+};
+
+// A new tank has no target and its own targeting off: the box says the radar picks the target,
+// in every layout; with its own targeting on and no target, that targeting is off.
+TEST_F(OwnTankTargetBoxTest, ANewTankWithoutATargetShowsAutoTarget) {
+  struct Case {
+    bool newTank;
+    const char* text;
+    const char* other;
+  };
+  const Case cases[] = {
+      {true, "\afAuto Target", "\afTargeting Off"},
+      {false, "\afTargeting Off", "\afAuto Target"},
+  };
+  for (const Case& c : cases) {
+    if (!c.newTank) {
+      tank_->targetingOff = 0;
+    }
+    for (const CockpitLayout layout :
+         {CockpitLayout::kCockpitPicture, CockpitLayout::kSeparateBoxes, CockpitLayout::kSmall}) {
+      const bool small = layout == CockpitLayout::kSmall;
+      cockpit_.Build(layout, small ? 320 : 640, small ? 240 : 480, ARENA_DEMO_GAME);
+      cockpit_.Invalidate();
+      cockpit_.DrawTargetInfo(ReadGaugeValues(*tank_));
+      const CPanel& box = *cockpit_.slot(kSlotTargetBox);
+      EXPECT_TRUE(Shows(box, c.text)) << static_cast<int>(layout) << " " << c.newTank;
+      EXPECT_FALSE(Shows(box, c.other)) << static_cast<int>(layout) << " " << c.newTank;
+    }
+  }
 }
 
 }  // namespace

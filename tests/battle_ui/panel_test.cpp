@@ -1,8 +1,13 @@
 #include "battle/ui/panel.h"
 
+#include <cstdint>
 #include <vector>
 
+#include "battle/arena/arena_world.h"
 #include "tests/battle_cockpit/cockpit_fixture.h"
+#include "tests/support/scratch_folder.h"
+#include "tools/mkdata/bmp_writer.h"
+#include "tools/mkdata/pack_writer.h"
 
 namespace {
 
@@ -132,6 +137,127 @@ TEST_F(PanelTest, NamedPanelWithoutItsBitmapStaysUncreatedAndDrawsNothing) {
   ASSERT_EQ(target.Create(), 1);
   panel.BlitTo(1, &target);
   EXPECT_EQ(BackPixel(3, 4), kBackground);
+}
+
+// Named panels of a pack archive's "strip.bmp" in the world the game loads its bitmaps into.
+class NamedPanelTest : public CockpitTest {
+ protected:
+  static constexpr int kWidth = 12;
+  static constexpr int kHeight = 8;
+  static constexpr char kName[] = "strip.bmp";
+
+  void SetUp() override {
+    CockpitTest::SetUp();
+    gWorld = r3xCreateWorld(nullptr, 0, nullptr);
+    ASSERT_NE(gWorld, nullptr);
+    mkdata::BmpImage strip = mkdata::MakePatternImage(kWidth, kHeight, 8);
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) {
+        strip.pixels[static_cast<std::size_t>((kHeight - 1 - y) * kWidth + x)] =
+            static_cast<std::uint8_t>(Index(x, y));
+      }
+    }
+    const std::string pack = folder_.Write(
+        "panels.r3x",
+        mkdata::BuildPack({{kName, mkdata::BuildBmp(strip)}}, mkdata::PackLayout::kHeader));
+    archive_ = r3xOpenWad(pack.c_str(), 4);
+    ASSERT_NE(archive_, nullptr);
+  }
+  void TearDown() override {
+    r3xCloseWad(archive_);
+    r3xDestroyWorld(gWorld);
+    gWorld = nullptr;
+    CockpitTest::TearDown();
+  }
+
+  // The palette index of the bitmap's pixel (x, y) from its top left; index 0 is the
+  // transparent one.
+  static int Index(int x, int y) { return (x + 2 * y) % 7; }
+  // The back buffer's colour of a palette index below 32 (whose colours have no green).
+  std::uint16_t Shown(int index) const {
+    const PALETTEENTRY& entry = palette_.entries[index];
+    return static_cast<std::uint16_t>((entry.peRed >> 3) << 11 | (entry.peBlue >> 3));
+  }
+  static bool Held() { return r3xFindTag(gWorld, kName) != nullptr; }
+
+  // The panel drawn over the cleared back buffer shows its source rectangle's pixels at its
+  // destination, the transparent index see-through or not.
+  void ExpectDrawn(CPanel& panel, bool seeThrough) {
+    ClearBack();
+    panel.Draw(1);
+    const RECT& source = panel.source();
+    const RECT& destination = panel.destination();
+    for (int y = source.top; y < source.bottom; ++y) {
+      for (int x = source.left; x < source.right; ++x) {
+        const int index = Index(x, y);
+        const std::uint16_t expected = index == 0 && seeThrough ? kBackground : Shown(index);
+        EXPECT_EQ(BackPixel(destination.left + x - source.left, destination.top + y - source.top),
+                  expected)
+            << "bitmap pixel " << x << "," << y;
+      }
+    }
+  }
+
+  test_support::ScratchFolder folder_{"panels"};
+  R3xWad* archive_ = nullptr;
+};
+
+bool operator==(const RECT& a, const RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+TEST_F(NamedPanelTest, ZeroSourceRectangleStandsForTheWholeBitmap) {
+  struct Case {
+    RECT source;
+    RECT shown;
+    RECT destination;
+  };
+  const Case cases[] = {
+      {{0, 0, 0, 0}, {0, 0, kWidth, kHeight}, {100, 50, 100 + kWidth, 50 + kHeight}},
+      {{2, 1, 6, 4}, {2, 1, 6, 4}, {102, 51, 106, 54}},
+  };
+  for (const Case& c : cases) {
+    CPanel panel(archive_, c.source.left, c.source.top, c.source.right, c.source.bottom, kName);
+    ASSERT_EQ(panel.Place(100, 50, -1), 1);
+    EXPECT_TRUE(panel.source() == c.shown) << c.source.right;
+    EXPECT_TRUE(panel.destination() == c.destination) << c.source.right;
+    ExpectDrawn(panel, false);
+  }
+}
+
+TEST_F(NamedPanelTest, KeyedPlacementSeesThroughTheTransparentIndexOnly) {
+  struct Case {
+    int key;
+    bool keyed;
+  };
+  for (const Case c : {Case{-1, false}, Case{0, true}, Case{1, true}}) {
+    CPanel panel(archive_, 0, 0, 0, 0, kName);
+    ASSERT_EQ(panel.Place(200, 100, c.key), 1);
+    EXPECT_EQ(panel.keyed(), c.keyed) << c.key;
+    ExpectDrawn(panel, c.keyed);
+  }
+}
+
+// A panel destroys only a bitmap it loaded itself: one the world held under the panel's name
+// before stays the world's, through the panel's creation, its rebuild and its end.
+TEST_F(NamedPanelTest, ABitmapTheWorldHeldBeforeOutlivesAPanelOfItsName) {
+  for (const bool heldBefore : {false, true}) {
+    const R3xBitmapHandle held =
+        heldBefore ? r3xLoadBitmap(gWorld, kName, kName, archive_) : nullptr;
+    ASSERT_EQ(held != nullptr, heldBefore);
+    {
+      CPanel panel(archive_, 0, 0, 0, 0, kName);
+      ASSERT_EQ(panel.Place(0, 0, 0), 1);
+      EXPECT_EQ(Held(), heldBefore) << "created";
+      ASSERT_EQ(panel.Create(), 1);
+      EXPECT_EQ(Held(), heldBefore) << "created again";
+      ExpectDrawn(panel, true);
+    }
+    EXPECT_EQ(Held(), heldBefore) << "destroyed";
+    if (held != nullptr) {
+      EXPECT_EQ(r3xDestroyBitmap(gWorld, held), 0);
+    }
+  }
 }
 
 }  // namespace

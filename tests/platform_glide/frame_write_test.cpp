@@ -64,6 +64,49 @@ TEST_F(FrameWriteTest, APixelOutsideTheClipWindowIsNotPassedOnLater) {
   EXPECT_EQ(BackPixel(5, 200), 0);
 }
 
+// A write looks at the clip window's part of its window only: what an earlier write under
+// another clip window left in the window is not passed on again.
+TEST_F(FrameWriteTest, AWriteUnderALargerClipWindowPassesOnItsOwnPixelsOnly) {
+  for (const int writeMode : {GR_LFBWRITEMODE_555, GR_LFBWRITEMODE_1555}) {
+    const std::uint16_t red = writeMode == GR_LFBWRITEMODE_555 ? kRed555 : 0xFC00;
+    grClipWindow(0, 0, 640, 480);
+    grBufferClear(0, 0, 0xFFFF);
+    grClipWindow(0, 0, 10, 10);
+    WriteFrame(writeMode, 0x00FF00FF, {{5, 5, red}, {15, 15, red}});
+    EXPECT_EQ(BackPixel(5, 5), Rgb565(255, 0, 0)) << writeMode;
+    EXPECT_EQ(BackPixel(15, 15), 0) << writeMode;
+    grBufferClear(0, 0, 0xFFFF);
+    grClipWindow(0, 0, 20, 20);
+    WriteFrame(writeMode, 0x00FF00FF, {{16, 16, red}});
+    EXPECT_EQ(BackPixel(5, 5), 0) << writeMode;
+    EXPECT_EQ(BackPixel(15, 15), 0) << writeMode;
+    EXPECT_EQ(BackPixel(16, 16), Rgb565(255, 0, 0)) << writeMode;
+  }
+  grClipWindow(0, 0, 640, 480);
+}
+
+// Pixels pass the clip window both as it was at the lock and as it is at the unlock.
+TEST_F(FrameWriteTest, AClipWindowNarrowedDuringTheLockPassesThePixelsInsideBoth) {
+  grColorCombine(3, 8, 1, 1, 0);
+  grChromakeyMode(1);
+  grChromakeyValue(0x00FF00FF);
+  grClipWindow(0, 0, 100, 100);
+  GrLfbInfo info{};
+  info.size = sizeof info;
+  ASSERT_TRUE(grLfbLock(GR_LFB_WRITE_ONLY, GR_BUFFER_BACKBUFFER, GR_LFBWRITEMODE_555,
+                        GR_ORIGIN_UPPER_LEFT, GR_LFB_PIXELPIPELINE, &info));
+  auto* rows = static_cast<std::uint8_t*>(info.lfbPtr);
+  for (const int at : {5, 50, 150}) {
+    reinterpret_cast<std::uint16_t*>(rows + info.strideInBytes * at)[at] = kRed555;
+  }
+  grClipWindow(0, 0, 200, 20);
+  ASSERT_TRUE(grLfbUnlock(GR_LFB_WRITE_ONLY, GR_BUFFER_BACKBUFFER));
+  grClipWindow(0, 0, 640, 480);
+  EXPECT_EQ(BackPixel(5, 5), Rgb565(255, 0, 0));
+  EXPECT_EQ(BackPixel(50, 50), 0);
+  EXPECT_EQ(BackPixel(150, 150), 0);
+}
+
 TEST_F(FrameWriteTest, AWriteInTheOtherModeStartsFromAWindowOfItsOwn) {
   WriteFrame(GR_LFBWRITEMODE_1555, 0, {{30, 30, kOpaqueBlue1555}});
   EXPECT_EQ(BackPixel(30, 30), Rgb565(0, 0, 255));
