@@ -33,19 +33,13 @@
 #include "common/messages.h"
 #include "common/socket/net_incoming.h"
 #include "engine/r3x.h"
+#include "tools/mkdata/arena_fuzz_input.h"
 #include "tools/mkdata/arena_map_writer.h"
 #include "tools/mkdata/demo_arena_map.h"
 
 namespace {
 
 constexpr std::uint32_t kOwnTank = KIND_TANK | 5;
-
-constexpr std::uint32_t kTankTypes[] = {
-    MSG_CREATE_TANK,  MSG_REMOVE_TANK,       MSG_TANK_STATE,      MSG_TANK_FIRE,
-    MSG_TANK_CLOAK,   MSG_TANK_CHASSIS,      MSG_TANK_APPEARANCE, MSG_TANK_SCORE,
-    MSG_TANK_STEALTH, MSG_TANK_DAMAGE_LEVEL, MSG_TANK_DESTROYED,  MSG_TANK_RESPAWN,
-    MSG_FIRE_FLARES,  MSG_FLAG_TAKEN,        MSG_FLAG_DROPPED,    MSG_TANK_HIT,
-};
 
 struct Arena {
   Arena() {
@@ -116,10 +110,11 @@ std::uint32_t Address(arena::ByteReader& reader) {
 // A tank message to one of four tank ids; creations keep their ids among those four.
 void TankMessage(arena::ByteReader& reader) {
   const std::uint8_t op = reader.U8();
-  const std::uint32_t type = kTankTypes[op % std::size(kTankTypes)];
+  const std::uint32_t type =
+      mkdata::kArenaInputTankTypes[op % std::size(mkdata::kArenaInputTankTypes)];
   const std::uint32_t id = KIND_TANK | (reader.U8() & 3);
   std::vector<std::uint8_t> payload = Take(reader, 255);
-  const bool local = (op & 0x80) != 0;
+  const bool local = (op & mkdata::kArenaInputLocalPost) != 0;
   if (!local && ClassifyIncoming(type, payload).action == NetIncoming::Action::kShort) {
     return;
   }
@@ -161,31 +156,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   gFrameTime = 1000;
   arena::ByteReader reader(data, size);
   while (reader.remaining() > 0) {
-    switch (reader.U8() % 10) {
-      case 0:
+    switch (reader.U8() % mkdata::kArenaInputTagCount) {
+      case mkdata::kArenaInputMissileRecord:
         CreateMissile(Take(reader, 47));
         break;
-      case 1:
+      case mkdata::kArenaInputMineRecord:
         CreateMine(Take(reader, 47));
         break;
-      case 2: {
+      case mkdata::kArenaInputMissileState: {
         const std::uint32_t to = Address(reader);
         const std::vector<std::uint8_t> payload = Take(reader, 47);
         CMailbox::PostAnonymous(to, MSG_MISSILE_STATE, static_cast<std::uint32_t>(payload.size()),
                                 payload.data());
         break;
       }
-      case 3: {
+      case mkdata::kArenaInputMineDetonate: {
         const std::uint32_t to = Address(reader);
         const std::vector<std::uint8_t> payload = Take(reader, 47);
         CMailbox::PostAnonymous(to, MSG_MINE_DETONATE, static_cast<std::uint32_t>(payload.size()),
                                 payload.data());
         break;
       }
-      case 4:
+      case mkdata::kArenaInputMineRemove:
         CMailbox::PostAnonymous(Address(reader), MSG_MINE_REMOVE, 0, nullptr);
         break;
-      case 5:
+      case mkdata::kArenaInputFrame:
         gFrameTime += 1 + reader.U16();
         UpdateAllMissiles();
         UpdateAllBullets();
@@ -195,12 +190,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         UpdateAllTanks(500.0f);
         CheckTanks();
         break;
-      case 6:
+      case mkdata::kArenaInputMineTouch:
         if (!gMineList.empty()) {
           gMineList.front()->ReportHit(kOwnTank, reader.I32());
         }
         break;
-      case 7:
+      case mkdata::kArenaInputMissileReport:
         if (!gMissileList.empty()) {
           CMissile& missile = *gMissileList.back();
           missile.SendState();
@@ -209,7 +204,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           }
         }
         break;
-      case 8:
+      case mkdata::kArenaInputTankMessage:
         TankMessage(reader);
         break;
       default: {

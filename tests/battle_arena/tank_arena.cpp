@@ -73,18 +73,22 @@ void TankArena::SetUp() {
   savedGravity_ = gGravity;
   gGravity = -40.0f;
   gFrameTime = timeGetTime();
-  pack_ = r3xOpenWad(ARENA_DEMO_PACK, 64);
+  const bool depot = kind_ == TankArenaKind::kDepot;
+  pack_ = r3xOpenWad(depot ? ARENA_DEPOT_PACK : ARENA_DEMO_PACK, 64);
   ASSERT_NE(pack_, nullptr);
   world_ = r3xCreateWorld(nullptr, 0, nullptr);
-  ASSERT_EQ(r3xLoadWorldFile("arena.wld", world_, pack_, nullptr, nullptr, nullptr), 0);
+  ASSERT_EQ(r3xLoadWorldFile(depot ? "depotpc.wld" : "arena.wld", world_, pack_, nullptr, nullptr,
+                             nullptr),
+            0);
   equipPack_ = r3xOpenWad(ARENA_DEMO_EQUIP, 64);
   ASSERT_NE(equipPack_, nullptr);
   ASSERT_EQ(r3xLoadWorldFile("equip.wld", world_, equipPack_, nullptr, nullptr, nullptr), 0);
-  map_ = std::make_unique<CArenaMap>(mkdata::EncodeArenaMap(mkdata::BuildDemoArenaMap()));
+  map_ = depot ? std::make_unique<CArenaMap>(std::string(ARENA_DEPOT_MAP))
+               : std::make_unique<CArenaMap>(mkdata::EncodeArenaMap(mkdata::BuildDemoArenaMap()));
   ASSERT_TRUE(map_->IsValid());
   gWorld = world_;
   gArenaMap = map_.get();
-  gWorldCeiling = 112.0f;
+  gWorldCeiling = map_->GetMaxHeight();
   mover_ = std::make_unique<CMover>();
   mover_->neighbourSource = CollectTankNeighbours;
   gMover = mover_.get();

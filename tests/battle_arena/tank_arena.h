@@ -1,8 +1,10 @@
-// A fixture for the tank tests: the demo arena's world with the equipment world's models and the
-// arena's height map, made by mkdata (floor z = 0
-// over [0, 400] x [0, 400] inside walls, the wall at y = 0 of the first cell an edge polygon),
-// the shared mover with the tanks as its neighbours, a virtual clock and the frame time, the
-// camera near the tanks, and the log in a scratch folder. Helpers write the tank messages.
+// A fixture for the tank tests: an arena's world with the equipment world's models and the
+// arena's height map, made by mkdata, the shared mover with the tanks as its neighbours, a
+// virtual clock and the frame time, the camera near the tanks, and the log in a scratch folder.
+// The arena is the test arena (floor z = 0 over [0, 400] x [0, 400] inside walls, the wall at
+// y = 0 of the first cell an edge polygon) unless a derived fixture asks for the depot, the
+// demo's default arena, loaded as the game loads it (its precompiled world and "depot.amp").
+// Helpers write the tank messages.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -53,8 +55,12 @@ struct StateSpec {
 
 std::vector<std::uint8_t> StatePayload(const StateSpec& spec);
 
+enum class TankArenaKind { kTest, kDepot };
+
 class TankArena : public ::testing::Test {
  protected:
+  explicit TankArena(TankArenaKind kind = TankArenaKind::kTest) : kind_(kind) {}
+
   void SetUp() override;
   void TearDown() override;
 
@@ -70,6 +76,7 @@ class TankArena : public ::testing::Test {
   static int RunningSmoke();
   std::string Log() const;
 
+  const TankArenaKind kind_;
   platform::VirtualClock clock_{1000};
   std::unique_ptr<platform::ScopedProcessClock> scopedClock_;
   test_support::ScratchFolder folder_{"tanks"};

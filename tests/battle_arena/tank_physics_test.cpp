@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -324,11 +325,14 @@ TEST_F(TankContactTest, APersistentContactGivesUpAtItsTwelfthTry) {
 }
 
 // The own tank's sub-steps are bounded per frame, and a speed that is not a finite number counts
-// as 0: the tank stands where it was.
+// as 0: the tank stands where it was, and lifted off the ground it falls through the whole frame
+// as a tank at rest does.
 TEST_F(TankPhysicsTest, TheOwnTanksSubStepsAlwaysEnd) {
   CTank local(*ParseTankCreateRecord(tank_test::CreatePayload({.id = kId, .x = 150, .y = 150})), 1);
   ASSERT_EQ(local.constructed, 1u);
-  for (const float m : {1e30f, std::numeric_limits<float>::infinity()}) {
+  constexpr float kInfinity = std::numeric_limits<float>::infinity();
+  constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+  for (const float m : {1e30f, kInfinity, kNaN}) {
     local.momentum[0] = m;
     local.lastMoveTime = gFrameTime;
     clock_.Advance(33);
@@ -337,6 +341,24 @@ TEST_F(TankPhysicsTest, TheOwnTanksSubStepsAlwaysEnd) {
     local.Move(pose);
     EXPECT_NEAR(pose[0], 150.0f, 0.01f) << m;
     EXPECT_TRUE(std::isfinite(pose[2])) << m;
+  }
+  // A frame of 120 ms from 10 units up: the first momentum is that of a tank at rest.
+  auto fall = [&](float m) {
+    SetPose(&local, 150.0f, 150.0f, 10.0f, 0.0f, 0.0f);
+    std::fill(local.momentum, local.momentum + 3, 0.0f);
+    std::fill(local.angularMomentum, local.angularMomentum + 3, 0.0f);
+    local.momentum[0] = m;
+    local.lastMoveTime = gFrameTime;
+    clock_.Advance(120);
+    gFrameTime = timeGetTime();
+    float pose[6];
+    local.Move(pose);
+    return pose[2];
+  };
+  const float atRest = fall(0.0f);
+  EXPECT_LT(atRest, 10.0f);
+  for (const float m : {kInfinity, kNaN}) {
+    EXPECT_EQ(fall(m), atRest) << m;
   }
 }
 

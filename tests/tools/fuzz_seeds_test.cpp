@@ -1,13 +1,23 @@
 // mkdata's seeds for the precompiled-world fuzz target, made from precompiled world files: the
 // ".VIS" flag, the visibility data's length in two bytes and its bytes, then the world after its
-// signature.
+// signature; and for the arena-message target, tanks as the server drives them.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <set>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "base/byte_reader.h"
+#include "battle/arena/tank_records.h"
+#include "common/messages.h"
+#include "common/socket/net_incoming.h"
 #include "tests/tools/tool_folder_test.h"
+#include "tools/mkdata/arena_fuzz_input.h"
 #include "tools/mkdata/file_bytes.h"
 
 namespace {
@@ -50,6 +60,70 @@ TEST_F(FuzzSeedsTest, FileThatIsNoPrecompiledWorldIsRefused) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out,
             std::string("mkdata: ") + ROOMS_AND_SHAPES_WORLD + " is no precompiled world\n");
+}
+
+// Each seed of the arena-message target is a whole number of records: three tanks of different
+// chassis and teams created in the test arena, then, between frames, states at 30 a second that
+// pass the network client's size gate to the created tanks only, and in the firing seed their
+// shots and one tank's removal.
+TEST_F(FuzzSeedsTest, ArenaMessageSeedsDriveCreatedTanks) {
+  const std::string rooms = std::string("'") + ROOMS_AND_SHAPES_WORLD + "'";
+  ASSERT_EQ(Run("fuzz-seeds " + rooms + " " + Arg("seeds")).status, 0);
+  for (const bool fire : {false, true}) {
+    const std::string name = fire ? "tanks_fire" : "tanks_drive";
+    SCOPED_TRACE(name);
+    const Bytes seed = Read("seeds/arena_messages_fuzz/" + name);
+    arena::ByteReader reader(seed);
+    std::map<std::uint32_t, int> messages;
+    std::set<std::uint32_t> created;
+    std::set<std::uint32_t> chassis;
+    std::set<std::uint32_t> teams;
+    int frames = 0;
+    while (reader.remaining() > 0) {
+      const std::uint8_t tag = reader.U8();
+      if (tag == mkdata::kArenaInputFrame) {
+        reader.U16();
+        ++frames;
+        continue;
+      }
+      ASSERT_EQ(tag, mkdata::kArenaInputTankMessage);
+      const std::uint8_t op = reader.U8();
+      const std::uint32_t tank = reader.U8();
+      const std::span<const std::uint8_t> payload = reader.Span(reader.U8());
+      ASSERT_TRUE(reader.ok());
+      ASSERT_LT(op, std::size(mkdata::kArenaInputTankTypes));
+      ASSERT_LT(tank, 4u);
+      const std::uint32_t type = mkdata::kArenaInputTankTypes[op];
+      EXPECT_NE(ClassifyIncoming(type, payload).action, NetIncoming::Action::kShort) << type;
+      if (type == MSG_CREATE_TANK) {
+        const std::optional<TankCreateRecord> record = ParseTankCreateRecord(payload);
+        ASSERT_TRUE(record.has_value());
+        EXPECT_EQ(record->id, KIND_TANK | tank);
+        for (int i = 0; i < 2; ++i) {
+          EXPECT_GT(record->position[i], 0.0f);
+          EXPECT_LT(record->position[i], 400.0f);
+        }
+        chassis.insert(record->chassis);
+        teams.insert(record->team);
+        created.insert(tank);
+      } else {
+        EXPECT_EQ(created.count(tank), 1u) << type;
+      }
+      if (type == MSG_REMOVE_TANK) {
+        EXPECT_EQ(arena::ByteReader(payload).U32(), KIND_TANK | tank);
+        created.erase(tank);
+      }
+      ++messages[type];
+    }
+    EXPECT_EQ(chassis.size(), 3u);
+    EXPECT_EQ(teams.size(), 3u);
+    EXPECT_EQ(messages[MSG_CREATE_TANK], 3);
+    // Half a second of each tank's drive at least, and as many frames as each tank's states.
+    EXPECT_GE(messages[MSG_TANK_STATE], 3 * 15);
+    EXPECT_GE(frames, messages[MSG_TANK_STATE] / 3);
+    EXPECT_EQ(messages[MSG_TANK_FIRE] > 0, fire);
+    EXPECT_EQ(messages[MSG_REMOVE_TANK], fire ? 1 : 0);
+  }
 }
 
 }  // namespace

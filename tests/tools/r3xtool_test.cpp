@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -123,6 +126,59 @@ TEST_F(R3xToolTest, WorldCountsTheObjectsOfAGoodWorld) {
   EXPECT_NE(good.out.find("light definitions: 1\n"), std::string::npos) << good.out;
   // No error line before the form and the counts.
   EXPECT_EQ(good.out.rfind("form: text\nsphere list definitions: 0\n", 0), 0u) << good.out;
+}
+
+// Each kind of definition is followed by its tags, one to a line in the order read; the objects
+// made from them are counted only.
+TEST_F(R3xToolTest, WorldListsTheDefinitionsByTag) {
+  const std::string text =
+      "SPHERELISTDEFINITION TAG wide BOUNDINGRADIUS 2.0 SCALEFACTOR 1.0 NUMSPHERES 1\n"
+      "  SPHERE 0.0 0.0 0.0 2.0\nENDSPHERELISTDEFINITION\n"
+      "SPHERELISTDEFINITION TAG narrow BOUNDINGRADIUS 1.0 SCALEFACTOR 1.0 NUMSPHERES 1\n"
+      "  SPHERE 0.0 0.0 0.0 1.0\nENDSPHERELISTDEFINITION\n"
+      "LIGHTDEFINITION TAG lamp NUMFRAMES 1 LIGHTLEVELS 1.0 ENDLIGHTDEFINITION\n";
+  mkdata::WriteFileBytes(Path("tags.wld"), Bytes(text.begin(), text.end()));
+  const CommandResult run = RunWorld(Arg("tags.wld"));
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out.rfind("form: text\nsphere list definitions: 2\n  wide\n  narrow\n"
+                          "polyhedron definitions: 0\n",
+                          0),
+            0u)
+      << run.out;
+  EXPECT_NE(run.out.find("\nsphere lists: 2\npolyhedra: 0\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\nlight definitions: 1\n  lamp\nlights: 1\n"), std::string::npos)
+      << run.out;
+}
+
+// The equipment world lists the models of the arena's objects: the tanks' bodies and parts among
+// its actor definitions, each kind's count matching the tags listed under it.
+TEST_F(R3xToolTest, WorldListsTheEquipmentModels) {
+  const CommandResult run = RunWorld("equip.wld '" + std::string(ARENA_DEMO_EQUIP) + "'");
+  ASSERT_EQ(run.status, 0) << run.out;
+  std::map<std::string, std::vector<std::string>> tags;
+  std::map<std::string, unsigned long> counts;
+  std::string kind;
+  std::istringstream lines(run.out);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("  ", 0) == 0) {
+      tags[kind].push_back(line.substr(2));
+    } else if (const std::size_t colon = line.find(": "); line.rfind("form: ", 0) != 0) {
+      kind = line.substr(0, colon);
+      counts[kind] = std::stoul(line.substr(colon + 2));
+    }
+  }
+  for (const char* listed : {"sphere list definitions", "2D sprite definitions",
+                             "3D sprite definitions", "actor definitions"}) {
+    EXPECT_EQ(tags[listed].size(), counts[listed]) << listed;
+  }
+  EXPECT_GT(counts["actor definitions"], 0u);
+  for (const char* model : {"TANK_ACTORDEF", "TURRET_ACTORDEF", "BARRELL_ACTORDEF",
+                            "FSHIELD_ACTORDEF", "BULLETS_ACTORDEF", "MISSILE_ACTORDEF"}) {
+    EXPECT_NE(std::find(tags["actor definitions"].begin(), tags["actor definitions"].end(), model),
+              tags["actor definitions"].end())
+        << model;
+  }
+  EXPECT_TRUE(tags["actors"].empty());
 }
 
 TEST_F(R3xToolTest, MkdataPacksFilesUnderTheirBaseNames) {

@@ -8,11 +8,13 @@
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/byte_reader.h"
 #include "base/byte_writer.h"
 #include "engine/r3x.h"
+#include "tools/mkdata/arena_fuzz_input.h"
 #include "tools/mkdata/arena_map_writer.h"
 #include "tools/mkdata/bmp_writer.h"
 #include "tools/mkdata/demo_arena_map.h"
@@ -20,6 +22,8 @@
 #include "tools/mkdata/pack_writer.h"
 #include "tools/mkdata/world_binary_writer.h"
 #include "tools/mkdata/world_precompiled_writer.h"
+#include "tools/testserver/match_lines.h"
+#include "tools/testserver/tank_lines.h"
 
 namespace mkdata {
 
@@ -95,6 +99,84 @@ Bytes WeatherSpells() {
   return out.Take();
 }
 
+// A tank message record of the arena-message target for the server's action to the tank.
+void WriteTankMessage(arena::ByteWriter& out, std::uint32_t tank,
+                      const testserver::Action& action) {
+  const Bytes payload = testserver::BuildPayload(action.payload, {});
+  const auto* type =
+      std::find(std::begin(kArenaInputTankTypes), std::end(kArenaInputTankTypes), action.type);
+  out.U8(kArenaInputTankMessage);
+  out.U8(static_cast<std::uint8_t>(type - std::begin(kArenaInputTankTypes)));
+  out.U8(static_cast<std::uint8_t>(tank));
+  out.U8(static_cast<std::uint8_t>(payload.size()));
+  out.Bytes(payload.data(), payload.size());
+}
+
+// Three remote tanks of different chassis and teams as the server drives them through the test
+// arena, in the arena-message target's records: created at once, then 16 ms frames with each
+// tank's states at 30 a second along its path put before the frame they are due in, and, when
+// `fire`, its shots every 200 ms on the way and the second tank removed before the last frames.
+Bytes TankSeed(bool fire) {
+  constexpr std::uint32_t kFrameMs = 16;
+  constexpr float kSpeed = 40.0f;
+  struct Drive {
+    std::uint32_t tank;
+    std::uint32_t chassis;
+    std::uint32_t team;
+    const char* name;
+    std::vector<float> path;
+    std::uint32_t shotWord;
+  };
+  const Drive drives[] = {
+      {1, 0, 1, "Ruby", {60.0f, 60.0f, 1.4f, 76.0f, 60.0f, 1.4f, 76.0f, 68.0f, 1.4f}, 10},
+      {2, 2, 2, "Azure", {300.0f, 80.0f, 1.4f, 300.0f, 104.0f, 1.4f}, 4},
+      {3, 4, 3, "Jade", {120.0f, 300.0f, 1.4f, 144.0f, 300.0f, 1.4f}, 8},
+  };
+  arena::ByteWriter out;
+  struct Timed {
+    std::uint32_t atMs;
+    std::uint32_t tank;
+    testserver::Action action;
+  };
+  std::vector<Timed> timed;
+  for (const Drive& drive : drives) {
+    const std::uint32_t id = KIND_TANK | drive.tank;
+    WriteTankMessage(out, drive.tank,
+                     testserver::MakeTankCreate(id, drive.chassis, drive.team, drive.name,
+                                                drive.path.data(), 0.0f));
+    for (testserver::TankDriveStep& step : testserver::MakeTankDrive(id, drive.path, 30, kSpeed)) {
+      timed.push_back({step.atMs, drive.tank, std::move(step.action)});
+    }
+    if (fire) {
+      for (testserver::TankDriveStep& step :
+           testserver::MakeTankFireAlong(id, drive.shotWord, 200, kSpeed, drive.path)) {
+        timed.push_back({step.atMs, drive.tank, std::move(step.action)});
+      }
+    }
+  }
+  std::stable_sort(timed.begin(), timed.end(),
+                   [](const Timed& a, const Timed& b) { return a.atMs < b.atMs; });
+  auto frames = [&out](int count) {
+    for (int i = 0; i < count; ++i) {
+      out.U8(kArenaInputFrame);
+      out.U16(kFrameMs - 1);
+    }
+  };
+  std::uint32_t now = 0;
+  for (const Timed& event : timed) {
+    for (; now + kFrameMs <= event.atMs; now += kFrameMs) {
+      frames(1);
+    }
+    WriteTankMessage(out, event.tank, event.action);
+  }
+  frames(4);
+  if (fire) {
+    WriteTankMessage(out, drives[1].tank, testserver::MakeTankRemove(KIND_TANK | drives[1].tank));
+    frames(4);
+  }
+  return out.Take();
+}
+
 // The precompiled-world target's input: a byte whose bit 0 says whether the pack holds a ".VIS"
 // member, its length in two bytes, its bytes, and the world file after its signature.
 Bytes PrecompiledSeed(const std::filesystem::path& worldPath) {
@@ -149,6 +231,8 @@ void WriteFuzzSeeds(const std::string& textWorldPath, const std::string& outDir,
   WriteSeed(out, "arena_map_fuzz", "demo.amp", EncodeArenaMap(BuildDemoArenaMap()));
   WriteSeed(out, "arena_map_fuzz", "small.amp", EncodeArenaMap(SmallArenaMap()));
   WriteSeed(out, "weather_fuzz", "spells", WeatherSpells());
+  WriteSeed(out, "arena_messages_fuzz", "tanks_drive", TankSeed(false));
+  WriteSeed(out, "arena_messages_fuzz", "tanks_fire", TankSeed(true));
   for (const std::filesystem::path path : precompiledPaths) {
     WriteSeed(out, "world_precompiled_fuzz", path.filename().string().c_str(),
               PrecompiledSeed(path));

@@ -8,7 +8,8 @@
 
 namespace mkdata {
 
-// Writes OUT_DIR/<target>/<seed> for the world, pack, bitmap and arena map targets, and one seed
+// Writes OUT_DIR/<target>/<seed> for the world, pack, bitmap, arena map, weather and
+// arena-message targets (tanks created, driven and firing as the server does), and one seed
 // of the precompiled-world target per precompiled world file, with the ".VIS" file beside it
 // when its header says it has one. Throws std::runtime_error for a file that is no precompiled
 // world or whose ".VIS" file is missing or too large for the seed.

@@ -19,27 +19,39 @@ constexpr char kUsage[] = "usage: r3xtool world FILE [PACK]\n";
 struct Table {
   const char* name;
   R3xSlotTable R3xWorld::*table;
+  // The definitions, which the game looks up by tag, are listed by their tags too.
+  bool listTags;
 };
 
 constexpr Table kTables[] = {
-    {"sphere list definitions", &R3xWorld::sphereListDefs},
-    {"polyhedron definitions", &R3xWorld::polyhedronDefs},
-    {"simple sprite definitions", &R3xWorld::simpleSpriteDefs},
-    {"2D sprite definitions", &R3xWorld::sprite2DDefs},
-    {"3D sprite definitions", &R3xWorld::sprite3DDefs},
-    {"actor definitions", &R3xWorld::actorDefs},
-    {"sphere lists", &R3xWorld::sphereLists},
-    {"polyhedra", &R3xWorld::polyhedra},
-    {"simple sprites", &R3xWorld::simpleSprites},
-    {"2D sprites", &R3xWorld::sprites2D},
-    {"3D sprites", &R3xWorld::sprites3D},
-    {"actors", &R3xWorld::actors},
-    {"bitmaps", &R3xWorld::bitmaps},
-    {"light definitions", &R3xWorld::lightDefs},
-    {"lights", &R3xWorld::lights},
-    {"point lights", &R3xWorld::pointLights},
-    {"directional lights", &R3xWorld::directionalLights},
+    {"sphere list definitions", &R3xWorld::sphereListDefs, true},
+    {"polyhedron definitions", &R3xWorld::polyhedronDefs, true},
+    {"simple sprite definitions", &R3xWorld::simpleSpriteDefs, true},
+    {"2D sprite definitions", &R3xWorld::sprite2DDefs, true},
+    {"3D sprite definitions", &R3xWorld::sprite3DDefs, true},
+    {"actor definitions", &R3xWorld::actorDefs, true},
+    {"sphere lists", &R3xWorld::sphereLists, false},
+    {"polyhedra", &R3xWorld::polyhedra, false},
+    {"simple sprites", &R3xWorld::simpleSprites, false},
+    {"2D sprites", &R3xWorld::sprites2D, false},
+    {"3D sprites", &R3xWorld::sprites3D, false},
+    {"actors", &R3xWorld::actors, false},
+    {"bitmaps", &R3xWorld::bitmaps, false},
+    {"light definitions", &R3xWorld::lightDefs, true},
+    {"lights", &R3xWorld::lights, false},
+    {"point lights", &R3xWorld::pointLights, false},
+    {"directional lights", &R3xWorld::directionalLights, false},
 };
+
+// The tags of the table's objects in slot order, one to a line under the count.
+void PrintTags(const R3xSlotTable& table) {
+  for (std::uint32_t i = 0; i < table.capacity; ++i) {
+    const R3xObjectHeader* object = table.slots != nullptr ? table.slots[i].object : nullptr;
+    if (object != nullptr && object->tag != nullptr) {
+      std::printf("  %s\n", object->tag);
+    }
+  }
+}
 
 // "file:line: text", without the line where the error has none.
 void PrintLoadError(const R3xLoadError* error) {
@@ -159,6 +171,9 @@ int RunWorldCommand(const std::vector<std::string>& args) {
     std::printf("form: %s\n", WorldForm(args[0].c_str(), wad));
     for (const Table& table : kTables) {
       std::printf("%s: %u\n", table.name, (world->*table.table).count);
+      if (table.listTags) {
+        PrintTags(world->*table.table);
+      }
     }
     std::printf("regions: %u\n", world->regions.count);
   }
