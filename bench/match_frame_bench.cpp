@@ -66,19 +66,26 @@ struct Ground {
   float rowStepY;
   float spreadCorner;
 };
-constexpr Ground kTestArena{
-    test_support::DemoArena::kTestArena, 62.0f, 62.0f, 0.0f, 40.0f, 85.0f, 45.0f, 45.0f, 40.0f};
+constexpr Ground kTestArena{.arena = test_support::DemoArena::kTestArena,
+                            .ownX = 62.0f,
+                            .ownY = 62.0f,
+                            .ownHeading = 0.0f,
+                            .firstSpotX = 40.0f,
+                            .firstSpotY = 85.0f,
+                            .spotStepX = 45.0f,
+                            .rowStepY = 45.0f,
+                            .spreadCorner = 40.0f};
 // At the depot's south start facing the platform: a row of tanks between the pillars and the
 // crates in front of it, another behind the platform.
-constexpr Ground kDepot{test_support::DemoArena::kDepot,
-                        0.0f,
-                        -200.0f,
-                        128.0f,
-                        -150.0f,
-                        -96.0f,
-                        43.0f,
-                        192.0f,
-                        -160.0f};
+constexpr Ground kDepot{.arena = test_support::DemoArena::kDepot,
+                        .ownX = 0.0f,
+                        .ownY = -200.0f,
+                        .ownHeading = 128.0f,
+                        .firstSpotX = -150.0f,
+                        .firstSpotY = -96.0f,
+                        .spotStepX = 43.0f,
+                        .rowStepY = 192.0f,
+                        .spreadCorner = -160.0f};
 
 void WriteWire(arena::ByteWriter& writer, float value) {
   writer.U16(static_cast<std::uint16_t>(static_cast<std::int16_t>(value * 32.0f)));
