@@ -1,9 +1,11 @@
-// Whole in-play frames through the session's frame tick in the demo arena: the player's tank out
-// of the design screen with its cockpit, remote tanks circling their spots on states at 30 a
-// second, and the software board to the headless display.
+// Whole in-play frames through the session's frame tick: the player's tank out of the design
+// screen with its cockpit, remote tanks circling their spots on states at 30 a second, and the
+// software board to the headless display. The matches are played in the depot, the demo's arena;
+// the busy match's frames also in the test arena.
 // - The busy match: 16 remote tanks, 64 shots (lasers and shells, re-fired as they end),
 //   8 missiles and 30 explosions kept up, and full rain with its lightning. With the board's
-//   60 Hz pacing off, one iteration is one frame. Goal: 400 frames a second or more on one core.
+//   60 Hz pacing off, one iteration is one frame. Goal: 400 frames a second or more on one core
+//   in the depot.
 // - Paced at 60 Hz, the busy match and the demo's match (3 remote tanks, 2 shots and an
 //   explosion at a time, the demo's full day with its weather fading in): the process's
 //   processor time over the wall time, in percent of one core. Goal: under 15 for the demo's
@@ -50,17 +52,54 @@ struct Scene {
 constexpr Scene kBusyMatch{16, 64, 8, 30, true};
 constexpr Scene kDemoMatch{3, 2, 0, 1, false};
 
+// Where a match is played: the player's tank's place and heading (512 to the turn, 0 toward +x),
+// the remote tanks' spots in rows of eight on open floor, and the square of 320 units from whose
+// corner shots and explosions are spread.
+struct Ground {
+  test_support::DemoArena arena;
+  float ownX;
+  float ownY;
+  float ownHeading;
+  float firstSpotX;
+  float firstSpotY;
+  float spotStepX;
+  float rowStepY;
+  float spreadCorner;
+};
+constexpr Ground kTestArena{.arena = test_support::DemoArena::kTestArena,
+                            .ownX = 62.0f,
+                            .ownY = 62.0f,
+                            .ownHeading = 0.0f,
+                            .firstSpotX = 40.0f,
+                            .firstSpotY = 85.0f,
+                            .spotStepX = 45.0f,
+                            .rowStepY = 45.0f,
+                            .spreadCorner = 40.0f};
+// At the depot's south start facing the platform: a row of tanks between the pillars and the
+// crates in front of it, another behind the platform.
+constexpr Ground kDepot{.arena = test_support::DemoArena::kDepot,
+                        .ownX = 0.0f,
+                        .ownY = -200.0f,
+                        .ownHeading = 128.0f,
+                        .firstSpotX = -150.0f,
+                        .firstSpotY = -96.0f,
+                        .spotStepX = 43.0f,
+                        .rowStepY = 192.0f,
+                        .spreadCorner = -160.0f};
+
 void WriteWire(arena::ByteWriter& writer, float value) {
   writer.U16(static_cast<std::uint16_t>(static_cast<std::int16_t>(value * 32.0f)));
 }
 
 // The 48-byte tank record and an empty name, as the server creates a tank.
-std::vector<std::uint8_t> TankRecord(std::uint32_t id, std::uint32_t chassis, float x, float y) {
+std::vector<std::uint8_t> TankRecord(std::uint32_t id, std::uint32_t chassis, float x, float y,
+                                     float heading = 0.0f) {
   arena::ByteWriter writer;
   WriteWire(writer, x);
   WriteWire(writer, y);
   WriteWire(writer, 1.0f);
-  writer.Zeros(2 * 3 + 12 + 12);
+  WriteWire(writer, heading);
+  writer.Zeros(2 * 2 + 12 + 12);
   writer.U32(chassis);
   writer.U32(id & 3);
   writer.U32(id);
@@ -92,15 +131,16 @@ void PostWords(std::uint32_t type, std::initializer_list<std::uint32_t> words) {
                           writer.bytes().data());
 }
 
-R3xPlacement Spread(int i, float z) {
-  const float x = 40.0f + static_cast<float>((i * 37) % 320);
-  const float y = 40.0f + static_cast<float>((i * 61) % 320);
+R3xPlacement Spread(const Ground& ground, int i, float z) {
+  const float x = ground.spreadCorner + static_cast<float>((i * 37) % 320);
+  const float y = ground.spreadCorner + static_cast<float>((i * 61) % 320);
   return {x, y, z, static_cast<float>((i * 53) % 512), 0.0f, 0.0f, 0};
 }
 
 class Match {
  public:
-  explicit Match(const Scene& scene) : scene_(scene) {}
+  Match(const Scene& scene, const Ground& ground)
+      : scene_(scene), ground_(ground), world_(ground.arena) {}
   ~Match() { DropSent(); }
   Match(const Match&) = delete;
   Match& operator=(const Match&) = delete;
@@ -114,7 +154,8 @@ class Match {
     // The cockpit's pack in the working folder, where the player's tank builds its cockpit from.
     std::filesystem::copy_file(ARENA_DEMO_GAME, std::filesystem::path(ARENA_DEMO_GAME).filename(),
                                std::filesystem::copy_options::overwrite_existing);
-    const std::vector<std::uint8_t> own = TankRecord(kOwnTank, 0, 62.0f, 62.0f);
+    const std::vector<std::uint8_t> own =
+        TankRecord(kOwnTank, 0, ground_.ownX, ground_.ownY, ground_.ownHeading);
     DispatchObjectMessage(gGameSession, MSG_CREATE_PLAYER_TANK, own);
     CPlayerTank* tank = gGameSession.ownTank;
     if (tank == nullptr) {
@@ -122,8 +163,8 @@ class Match {
     }
     PostInputEvent(*tank, {kInputCommand, kLeaveDesignCommand});
     for (int i = 0; i < scene_.remoteTanks; ++i) {
-      spots_.push_back(
-          {40.0f + 45.0f * static_cast<float>(i % 8), 85.0f + 45.0f * static_cast<float>(i / 8)});
+      spots_.push_back({ground_.firstSpotX + ground_.spotStepX * static_cast<float>(i % 8),
+                        ground_.firstSpotY + ground_.rowStepY * static_cast<float>(i / 8)});
       DispatchObjectMessage(
           gGameSession, MSG_CREATE_TANK,
           TankRecord(KIND_TANK | (kFirstRemote + static_cast<std::uint32_t>(i)),
@@ -195,12 +236,14 @@ class Match {
     for (; shots < scene_.shots; ++shots) {
       ++next_;
       const std::uint32_t kind = next_ % 4 == 0 ? 9u : 4u + next_ % 3;
-      CBulletPool::Fire(kind, Spread(next_, 2.0f), KIND_TANK | kFirstRemote, 20, 60.0f, 0, 0);
+      CBulletPool::Fire(kind, Spread(ground_, next_, 2.0f), KIND_TANK | kFirstRemote, 20, 60.0f, 0,
+                        0);
     }
     for (auto missiles = static_cast<int>(gMissileList.size()); missiles < scene_.missiles;
          ++missiles) {
       ++next_;
-      ListMissile(std::make_unique<CMissile>(Spread(next_, 6.0f), 1, KIND_TANK | kFirstRemote, 0));
+      ListMissile(
+          std::make_unique<CMissile>(Spread(ground_, next_, 6.0f), 1, KIND_TANK | kFirstRemote, 0));
     }
     int explosions = 0;
     for (const auto& member : gExplosionList) {
@@ -208,7 +251,7 @@ class Match {
     }
     for (; explosions < scene_.explosions; ++explosions) {
       ++next_;
-      const R3xPlacement at = Spread(next_, 3.0f);
+      const R3xPlacement at = Spread(ground_, next_, 3.0f);
       CExplosion::Spawn(1, &at.x);
     }
   }
@@ -220,6 +263,7 @@ class Match {
   }
 
   Scene scene_;
+  Ground ground_;
   test_support::DemoWorldSession world_;
   std::vector<std::array<float, 2>> spots_;
   float angle_ = 0.0f;
@@ -243,9 +287,9 @@ double ProcessorSeconds() {
   return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-void BM_BusyMatchFrame(benchmark::State& state) {
+void BM_BusyMatchFrame(benchmark::State& state, const Ground& ground) {
   platform::glide::SetSwapPacing(false);
-  Match match(kBusyMatch);
+  Match match(kBusyMatch, ground);
   if (!match.Start()) {
     state.SkipWithError("the demo world, the player's tank or its cockpit did not start");
     return;
@@ -258,12 +302,15 @@ void BM_BusyMatchFrame(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["peak RSS MB"] = PeakRssMegabytes();
 }
-BENCHMARK(BM_BusyMatchFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK_CAPTURE(BM_BusyMatchFrame, depot, kDepot)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK_CAPTURE(BM_BusyMatchFrame, test_arena, kTestArena)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3.0);
 
-// Five seconds of paced frames.
+// Five seconds of paced frames in the depot.
 void RunPaced(benchmark::State& state, const Scene& scene) {
   platform::glide::SetSwapPacing(true);
-  Match match(scene);
+  Match match(scene, kDepot);
   if (!match.Start()) {
     state.SkipWithError("the demo world, the player's tank or its cockpit did not start");
     return;

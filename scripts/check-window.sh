@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Checks the game played by hand in its SDL2 window on a virtual X display: starts Xvfb, runs
-# scripts/play.sh on it, fits a cannon on the design screen with keys and the mouse, drives
-# forward, turns and fires with keys sent by xdotool, takes a screenshot after each step, checks
-# that the server received the tank's states and its shot, then closes the window as a window
-# manager's close button does and checks that the game and the server end.
+# scripts/play.sh on it, fits a cannon on the design screen with keys and the mouse, fires,
+# drives forward, turns and fires again with keys sent by xdotool, takes a screenshot after each
+# step, closes the window as a window manager's close button does and checks that the game and
+# the server end, then checks that the server received the tank's states and its shots, and that
+# the tank moved: the muzzle of its last shot lies away from that of its first.
 #   check-window.sh [BUILD]
 # Needs Xvfb, xdotool, ImageMagick's import and python3's Xlib (Debian: xvfb xdotool imagemagick
 # python3-xlib); the screenshots are BUILD/play/window-*.png.
@@ -113,6 +114,8 @@ for part in 640x260+0+0 640x200+0+280; do
   colours="$(import -window "${window}" -crop "${part}" +repage -format %k info:)"
   [ "${colours}" -ge 8 ] || fail "the window's part ${part} shows only ${colours} colours"
 done
+# A shot from the start, before the drive: its muzzle tells the server where the tank stands.
+hold space 0.3
 hold Up 0.6
 shot driven 1.5
 hold Left 0.5
@@ -140,8 +143,33 @@ kill -0 "${play_pid}" 2> /dev/null && fail "the game runs on after its window wa
 wait "${play_pid}" || fail "play.sh ended with status $?: $(cat "${build}/check-window.log")"
 echo "check-window: closing the window ended the game and the match"
 
-# The server writes what it received when it ends: the own tank's states and its shot.
-states="$(grep -c ' udp 0x9[0-9a-f]* MSG_TANK_STATE ' "${play}/server.log" || true)"
+# The server writes what it received when it ends: the own tank's states and its two shots, one
+# before the drive and one after it (the cannon has reloaded by then).
+own="$(sed -n "s/^match: player's tank \(0x[0-9A-F]*\) .* created$/\1/p" "${play}/server.log" | head -1)"
+[ -n "${own}" ] || fail "the server created no player's tank"
+from_own() { awk -v own="${own}" -v type="$1" '$2 == "udp" && $3 == own && $4 == type' "${play}/server.log"; }
+states="$(from_own MSG_TANK_STATE | wc -l)"
 [ "${states}" -gt 0 ] || fail "no states of the player's tank reached the server"
-grep -q ' udp 0x9[0-9a-f]* MSG_TANK_FIRE ' "${play}/server.log" || fail "no shot reached the server"
-echo "check-window: ${states} states of the player's tank and its shot reached the server"
+shots="$(from_own MSG_TANK_FIRE)"
+[ "$(grep -c . <<< "${shots}")" -ge 2 ] || fail "not two shots of the player's tank: '${shots}'"
+echo "check-window: ${states} states and $(grep -c . <<< "${shots}") shots of the player's tank reached the server"
+# A shot's first words are its muzzle's x and y, floats that the server's line shows as the
+# signed integers of their bits. The drive keys move the tank by tens of units.
+/usr/bin/python3 - "$(head -1 <<< "${shots}")" "$(tail -1 <<< "${shots}")" << 'PYTHON' ||
+import math
+import struct
+import sys
+
+
+def muzzle(line):
+    words = line.split(" words ")[1].split()
+    return [struct.unpack("<f", struct.pack("<i", int(word)))[0] for word in words[:2]]
+
+
+(x0, y0), (x1, y1) = muzzle(sys.argv[1]), muzzle(sys.argv[2])
+moved = math.hypot(x1 - x0, y1 - y0)
+print(f"check-window: the tank fired at ({x0:.1f}, {y0:.1f}), then at ({x1:.1f}, {y1:.1f}): "
+      f"{moved:.1f} units apart")
+sys.exit(0 if moved >= 10.0 else 1)
+PYTHON
+  fail "the tank did not move while the drive keys were held"

@@ -5,14 +5,15 @@
 # and system time from /proc/PID/stat over SECONDS of wall time and prints their share of one
 # core, each thread's share, and the process's peak resident size (VmHWM) at the end.
 #   paced-cpu.sh [BUILD [SECONDS]]
-# DEMO_ARENA names the arena as for run-demo.sh, here "arena" (the test arena) by default.
+# DEMO_ARENA names the arena as for run-demo.sh: the demo's own, the depot, by default, or
+# "arena" (the test arena).
 set -euo pipefail
 repo="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(cd "${1:-build/default}" && pwd)"
 seconds="${2:-10}"
 
 source "${repo}/scripts/lib/arena.sh"
-choose_arena paced-cpu DEMO_ARENA "${DEMO_ARENA:-arena}"
+choose_arena paced-cpu DEMO_ARENA "${DEMO_ARENA:-}"
 
 folder="$(mktemp -d)"
 demo_pid=""

@@ -428,4 +428,6 @@ void DrawUiWidgetSprites() {
 
 int CountUiWidgets() { return static_cast<int>(gUi.widgets.size()); }
 
+UiButton* GetUiHoverButton() { return gUi.hover; }
+
 int CountUiEvents() { return static_cast<int>(gUi.events.size()); }

@@ -54,3 +54,5 @@ void RedrawUiWidgets();
 void DrawUiWidgetSprites();
 // Events waiting in the queue.
 int CountUiEvents();
+// The button shown in its hover image under the mouse; null when none.
+UiButton* GetUiHoverButton();

@@ -19,6 +19,7 @@
 #include "common/messages.h"
 #include "host/interface/host_record.h"
 #include "tests/support/demo_world_session.h"
+#include "tests/support/failing_memory.h"
 #include "tools/testserver/tank_lines.h"
 
 namespace {
@@ -111,6 +112,19 @@ TEST_F(OwnTankRowTest, TheParameterEditorTakesTheKeys) {
   EXPECT_EQ(tank_->paramEditorOpen, 0u);
   EXPECT_EQ(gGameSession.paramEditor, nullptr);
   EXPECT_EQ(gHostRecord->viewFlags, flags);
+}
+
+// An editor that cannot be allocated does not put the tank into the editor's mode, in which the
+// frame would draw an editor that is not there instead of the arena.
+TEST_F(OwnTankRowTest, AnEditorThatCannotBeMadeLeavesTheEditorsModeOff) {
+  CMailbox::PostAnonymous(kPlayerInputAddress, MSG_PARAM_EDITOR, 0, nullptr);
+  {
+    test_support::FailingMemory memory(0);
+    tank_->ProcessMessages();
+    ASSERT_GT(memory.Refused(), 0);
+  }
+  EXPECT_EQ(gGameSession.paramEditor, nullptr);
+  EXPECT_EQ(tank_->paramEditorOpen, 0u);
 }
 
 TEST_F(OwnTankRowTest, TheCockpitRepaintsAndShowsTheCrosshair) {

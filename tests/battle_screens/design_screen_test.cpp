@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -217,6 +218,134 @@ TEST_F(DesignScreenTest, CategoryKeysEnterDeleteAndArrowsFitTheVehicle) {
   EXPECT_EQ(screen_.GetBayList()->SelectedRow(), -1);
 }
 
+// A module is fitted once: the second Enter on its row, now refused, places nothing more.
+TEST_F(DesignScreenTest, EnterASecondTimeOnASingleModuleFitsItOnce) {
+  screen_.Run();
+  Key('d');
+  ASSERT_EQ(screen_.GetEquipmentList()->GetSelectedRow()->text, "Shield");
+  Key('\r');
+  Key('\r');
+  EXPECT_EQ(screen_.GetLoadout()[0], static_cast<std::uint32_t>(Slot("Shield")));
+  EXPECT_EQ(screen_.GetLoadout()[1], 0u);
+  EXPECT_EQ(screen_.GetCurrentBay(), 1);
+  EXPECT_EQ(BayText(screen_.GetBayList(), 1), " ");
+}
+
+// A number key selects a bay row and Delete removes the module that fills it, whichever of its
+// bays the row is: with a module of two bays in rows 2 and 3, "3" and "4" both remove it.
+TEST_F(DesignScreenTest, DeleteRemovesTheModuleThatFillsTheSelectedBayRow) {
+  SetRow(kModuleCatalogue[static_cast<std::size_t>(Slot("Rockets"))].baysRow, 2);
+  const struct {
+    char key;
+    const char* removed;
+  } cases[] = {{'1', "Shield"}, {'3', "Rockets"}, {'4', "Rockets"}, {'5', "Turbo Boost"}};
+  screen_.Run();
+  for (const auto& c : cases) {
+    const Loadout fitted{static_cast<std::uint32_t>(Slot("Shield")),
+                         static_cast<std::uint32_t>(Slot("Cloak")),
+                         static_cast<std::uint32_t>(Slot("Rockets")),
+                         static_cast<std::uint32_t>(Slot("Turbo Boost"))};
+    screen_.GetLoadout() = fitted;
+    screen_.RefreshBays();
+    Key(static_cast<std::uint32_t>(c.key));
+    ASSERT_EQ(screen_.GetBayList()->SelectedRow(), c.key - '1') << c.key;
+    Key(kUiKeyDelete);
+    Loadout left{};
+    std::copy_if(fitted.begin(), fitted.end(), left.begin(), [&](std::uint32_t slot) {
+      return slot != static_cast<std::uint32_t>(Slot(c.removed));
+    });
+    EXPECT_EQ(screen_.GetLoadout(), left) << c.key;
+    EXPECT_EQ(screen_.GetCurrentBay(), 3) << c.key;
+    EXPECT_EQ(screen_.GetBayList()->SelectedRow(), -1) << c.key;
+  }
+}
+
+// A right click on the bay list removes the module of its row only on a bay: below the last of
+// the chassis's 8 bays, inside the list's window of 10 rows or under it, nothing changes, whether
+// the click comes through the window or its event reaches the screen directly.
+TEST_F(DesignScreenTest, ARightClickBelowTheLastBayDoesNothing) {
+  const Loadout fitted{static_cast<std::uint32_t>(Slot("Shield")),
+                       static_cast<std::uint32_t>(Slot("Cloak")),
+                       static_cast<std::uint32_t>(Slot("Rockets")),
+                       static_cast<std::uint32_t>(Slot("Turbo Boost")),
+                       static_cast<std::uint32_t>(Slot("DopplerRadar")),
+                       static_cast<std::uint32_t>(Slot("Infra-red")),
+                       static_cast<std::uint32_t>(Slot("Flag Catcher")),
+                       static_cast<std::uint32_t>(Slot("Dampener"))};
+  const struct {
+    int row;
+    bool removes;
+  } cases[] = {{7, true}, {8, false}, {9, false}, {10, false}};
+  screen_.Run();
+  for (const auto& c : cases) {
+    for (const bool throughWindow : {true, false}) {
+      screen_.GetLoadout() = fitted;
+      screen_.RefreshBays();
+      Key('2');
+      CTextList* bays = screen_.GetBayList();
+      const int x = bays->rect.left + 5;
+      const int y = bays->rect.top + c.row * kUiRowHeight + 2;
+      if (throughWindow) {
+        Post(WM_RBUTTONDOWN, x, y);
+        Frames(1);
+      } else {
+        screen_.HandleEvent(UiEvent{kUiRightClicked, bays, 0, x, y});
+      }
+      Loadout left = fitted;
+      if (c.removes) {
+        left[static_cast<std::size_t>(c.row)] = 0;
+      }
+      EXPECT_EQ(screen_.GetLoadout(), left) << c.row << " " << throughWindow;
+      EXPECT_EQ(screen_.GetBayList()->SelectedRow(), c.removes ? -1 : 1)
+          << c.row << " " << throughWindow;
+    }
+  }
+}
+
+// "S", either case, jumps to "(S)pecial" and selects Stealth when it fits, else the next module
+// of the category that does; with every bay taken it selects nothing.
+TEST_F(DesignScreenTest, TheSpecialKeySelectsStealthOrTheNextModuleThatFits) {
+  const struct {
+    int chassis;
+    std::vector<const char*> fitted;
+    char key;
+    const char* selected;
+  } cases[] = {
+      {1, {}, 'S', "Stealth"},
+      {1, {}, 's', "Stealth"},
+      {1, {"Stealth"}, 'S', "Cloak"},
+      {3, {}, 's', "DopplerRadar"},  // integrated stealth and cloak
+      {1,
+       {"Rockets", "Rockets", "Rockets", "Rockets", "Rockets", "Rockets", "Rockets", "Rockets"},
+       'S',
+       nullptr},
+  };
+  screen_.Run();
+  for (const auto& c : cases) {
+    screen_.SetChassis(c.chassis);
+    screen_.GetLoadout().fill(0);
+    for (std::size_t entry = 0; entry < c.fitted.size(); ++entry) {
+      screen_.GetLoadout()[entry] = static_cast<std::uint32_t>(Slot(c.fitted[entry]));
+    }
+    screen_.CheckLoadout();
+    screen_.FillCategory();
+    Key('c');
+    PostMessageA(window_, WM_CHAR, static_cast<WPARAM>(c.key), 0);
+    Frames(1);
+    CTextList* equipment = screen_.GetEquipmentList();
+    const int heading = screen_.GetHeadingRow(6);
+    EXPECT_EQ(equipment->FirstVisibleRow(),
+              std::min(heading, equipment->RowCount() - equipment->VisibleRowCount()));
+    if (c.selected == nullptr) {
+      EXPECT_EQ(equipment->SelectedRow(), -1);
+    } else {
+      ASSERT_NE(equipment->GetSelectedRow(), nullptr) << c.selected;
+      EXPECT_GT(equipment->SelectedRow(), heading);
+      EXPECT_EQ(equipment->GetSelectedRow()->text, c.selected);
+    }
+  }
+}
+
 TEST_F(DesignScreenTest, ClicksOnTheListsPlaceAndRemoveModules) {
   screen_.Run();
   CTextList* equipment = screen_.GetEquipmentList();
@@ -326,6 +455,23 @@ TEST_F(DesignScreenTest, SaveApplyAndTheConfigurationButtons) {
   Click(screen_.GetButton(CDesignScreen::kApply));
   EXPECT_EQ(screen_.GetLoadout()[1], static_cast<std::uint32_t>(Slot("Cloak")));
   EXPECT_EQ(BayText(screen_.GetBayList(), 1), "Cloak");
+}
+
+// A configurations file of its magic alone: the load at opening fails, no configuration is
+// current, and the apply button leaves the loadout as it is.
+TEST_F(DesignScreenTest, ApplyWithNoCurrentConfigurationChangesNothing) {
+  test_support::WriteTestFile(folder_ / "config.dat", std::string("\xEF\xBE\xAD\xDE", 4));
+  screen_.Run();
+  ASSERT_TRUE(screen_.IsOpen());
+  ASSERT_EQ(screen_.GetCurrentConfiguration(), -1);
+  const Loadout fitted{static_cast<std::uint32_t>(Slot("Rockets")),
+                       static_cast<std::uint32_t>(Slot("Cloak"))};
+  screen_.GetLoadout() = fitted;
+  screen_.SetCurrentBay(2);
+  Click(screen_.GetButton(CDesignScreen::kApply));
+  EXPECT_EQ(screen_.GetLoadout(), fitted);
+  EXPECT_EQ(screen_.GetCurrentBay(), 2);
+  EXPECT_EQ(screen_.GetCurrentConfiguration(), -1);
 }
 
 TEST_F(DesignScreenTest, DoneAndEscPostTheLeaveKeyToTheVehicle) {

@@ -250,7 +250,16 @@ TEST_F(UiInputTest, ClosingTheWindowPostsTheQuit) {
   EXPECT_TRUE(IsUiQuitRequested());
 }
 
-TEST_F(UiInputTest, ADestroyedWidgetIsForgottenAsPressedRepeatingAndInTheQueue) {
+TEST_F(UiInputTest, ADestroyedWidgetIsForgottenAsHoverPressedRepeatingAndInTheQueue) {
+  UiButton* hovered = CreateUiButton(100, 10, 40, 20, images_[0], images_[1], images_[2]);
+  Post(WM_MOUSEMOVE, 110, 15);
+  EXPECT_TRUE(Drain().empty());
+  ASSERT_EQ(GetUiHoverButton(), hovered);
+  DestroyUiButton(hovered);
+  EXPECT_EQ(GetUiHoverButton(), nullptr);
+  Post(WM_MOUSEMOVE, 300, 300);
+  EXPECT_TRUE(Drain().empty());
+
   UiButton* button = CreateUiButton(10, 10, 40, 20, images_[0], images_[1], images_[2]);
   Post(WM_LBUTTONDOWN, 20, 15);
   ASSERT_EQ(Drain().size(), 1u);

@@ -11,17 +11,23 @@
 
 namespace test_support {
 
-DemoWorldSession::DemoWorldSession() {
+DemoWorldSession::DemoWorldSession(DemoArena arena) {
   namespace fs = std::filesystem;
   platform::ResetDisplayMode();
   window_ = CreateShownWindow("demo_world_wc", DefWindowProcA);
-  for (const char* file : {ARENA_DEMO_PACK, ARENA_DEMO_MAP, ARENA_DEMO_EQUIP, ARENA_DEMO_LOADING}) {
-    fs::copy_file(file, folder_.Path() / fs::path(file).filename());
+  const fs::path pack = arena == DemoArena::kDepot ? ARENA_DEPOT_PACK : ARENA_DEMO_PACK;
+  const fs::path map = arena == DemoArena::kDepot ? ARENA_DEPOT_MAP : ARENA_DEMO_MAP;
+  for (const fs::path& file :
+       {pack, map, fs::path(ARENA_DEMO_EQUIP), fs::path(ARENA_DEMO_LOADING)}) {
+    fs::copy_file(file, folder_.Path() / file.filename());
   }
   host_.window = window_;
   host_.login.window = window_;
-  std::snprintf(host_.login.worldPackName, sizeof(host_.login.worldPackName), "arena.r3x");
-  std::snprintf(host_.login.worldFileName, sizeof(host_.login.worldFileName), "arenapc.wld");
+  // The pack's precompiled world is named after the pack: "NAMEpc.wld" in "NAME.r3x".
+  std::snprintf(host_.login.worldPackName, sizeof(host_.login.worldPackName), "%s",
+                pack.filename().c_str());
+  std::snprintf(host_.login.worldFileName, sizeof(host_.login.worldFileName), "%spc.wld",
+                pack.stem().c_str());
   gHostRecord = &host_;
   started_ = OpenHostDisplay(window_, host_.directDraw, host_.primarySurface) &&
              gGameSession.StartWorld(&host_.login, host_.directDraw, host_.primarySurface) == 0;

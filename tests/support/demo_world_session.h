@@ -1,6 +1,7 @@
-// The game session in the demo arena, as the game runs it: the headless display behind the
-// host's exclusive 640 x 480 x 8 display, the demo's packs, height map and loading picture in a
-// scratch working folder, and the world started. The world is stopped when it goes.
+// The game session in one of the demo's arenas, as the game runs it: the headless display behind
+// the host's exclusive 640 x 480 x 8 display, the arena's pack and height map, the equipment pack
+// and the loading picture in a scratch working folder, and the world started. The world is
+// stopped when it goes.
 #pragma once
 
 #include "host/interface/host_record.h"
@@ -11,9 +12,13 @@
 
 namespace test_support {
 
+// The test arena ("arena.r3x" with "arena.amp"), which the tests' reference frames show, or the
+// depot ("depot.r3x" with "depot.amp"), where the demo's match is played.
+enum class DemoArena { kTestArena, kDepot };
+
 class DemoWorldSession {
  public:
-  DemoWorldSession();
+  explicit DemoWorldSession(DemoArena arena = DemoArena::kTestArena);
   ~DemoWorldSession();
   DemoWorldSession(const DemoWorldSession&) = delete;
   DemoWorldSession& operator=(const DemoWorldSession&) = delete;
