@@ -12,19 +12,8 @@
 set -uo pipefail
 source "$(dirname "$0")/demo_run.sh" "$1" "$2"
 
-play_two_games() {
-  run_demo ARENA_DISPLAY= ARENA_FRAME_FILE= DEMO_GAMES=2 \
-    ARENA_INPUT_SCRIPT="${repo}/tests/tools/demo_reload_input.txt"
-}
-play_two_games
-# The test server makes the next game's listener only once it has seen the last game's
-# connection close, while the front end asks for the next game at once: a second game that comes
-# first is refused and returns at once without a frame. That race is not what is checked here;
-# such a run is played again.
-if grep -q "^ostrel.dll: game 2: .*, 0 frames shown$" <<< "${output}"; then
-  echo "the second game found no server yet; playing both games again"
-  play_two_games
-fi
+run_demo ARENA_DISPLAY= ARENA_FRAME_FILE= DEMO_GAMES=2 \
+  ARENA_INPUT_SCRIPT="${repo}/tests/tools/demo_reload_input.txt"
 grep -qx "gamehost exited with status 0" <<< "${output}" || fail "gamehost failed"
 expect "in the arena:  yes"
 for game in 1 2; do

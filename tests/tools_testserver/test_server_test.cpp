@@ -357,6 +357,27 @@ TEST_F(TestServerTest, NoticesTheClientClosing) {
   EXPECT_TRUE(server_.ClosedByClient());
 }
 
+// A client that connects again at once, before the next server has started, waits in the
+// listener the first server kept and is the next server's client, on the same port.
+TEST(TestServerHandOver, TheNextClientWaitsForTheNextServerOnTheSamePort) {
+  TestServer first(TestWords(), TestRecord());
+  first.KeepListener();
+  const std::optional<std::uint16_t> port = first.Start("127.0.0.1", 0, Script{});
+  ASSERT_TRUE(port) << first.Error();
+  RawClient firstClient(*port);
+  ASSERT_TRUE(first.WaitForConnection(kWait));
+  firstClient.CloseTcp();
+  ASSERT_TRUE(first.WaitForDisconnection(kWait));
+  first.Stop();
+
+  RawClient secondClient(*port);
+  ASSERT_TRUE(secondClient.IsConnected());
+  TestServer second(TestWords(), TestRecord());
+  ASSERT_EQ(second.Start("127.0.0.1", 0, Script{}, first.TakeListener()), port) << second.Error();
+  EXPECT_TRUE(second.WaitForConnection(kWait));
+  EXPECT_FALSE(second.WaitForDisconnection(kQuiet));
+}
+
 struct FaultCase {
   const char* name;
   std::function<void(RawClient&, std::uint16_t server_udp_port)> act;

@@ -43,7 +43,7 @@ TestServer::TestServer(std::span<const std::uint32_t, kParameterWordCount> param
 TestServer::~TestServer() { Stop(); }
 
 std::optional<std::uint16_t> TestServer::Start(const std::string& address, std::uint16_t port,
-                                               Script script) {
+                                               Script script, SocketHandle listener) {
   if (thread_.joinable() || stopping_) {
     error_ = "the server has already been started";
     return std::nullopt;
@@ -54,9 +54,12 @@ std::optional<std::uint16_t> TestServer::Start(const std::string& address, std::
     return std::nullopt;
   }
   address_ = *loopback;
+  if (listener.IsOpen()) {
+    port = GetLocalPort(listener.Get());
+  }
   const int attempts = port == 0 ? kPortAttempts : 1;
   for (int attempt = 0; attempt < attempts && !udp_.IsOpen(); ++attempt) {
-    listener_ = OpenTcpListener(address_, port, error_);
+    listener_ = listener.IsOpen() ? std::move(listener) : OpenTcpListener(address_, port, error_);
     if (!listener_.IsOpen()) {
       return std::nullopt;
     }
@@ -216,8 +219,12 @@ void TestServer::Accept() {
   connection_ = SocketHandle(fd);
   const int on = 1;
   ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-  // One client per server: later connections are refused.
-  listener_.Reset();
+  // One client per server: later connections are refused, or wait for the next server.
+  if (keepListener_) {
+    keptListener_ = std::move(listener_);
+  } else {
+    listener_.Reset();
+  }
   const std::lock_guard lock(mutex_);
   connected_ = true;
   acceptedAt_ = Clock::now();

@@ -40,9 +40,18 @@ class TestServer {
   // Listens on `address` (only 127.0.0.0/8) and `port` (0: any free port) for one client, with
   // the UDP socket on the same port number when that is free. Returns the TCP port, or nothing
   // with the reason in Error().
-  std::optional<std::uint16_t> Start(const std::string& address, std::uint16_t port, Script script);
+  // `listener`, when open, is a listener a server before this one served from (TakeListener):
+  // its port is taken whatever `port` says, and the connection waiting in it is this client's.
+  std::optional<std::uint16_t> Start(const std::string& address, std::uint16_t port, Script script,
+                                     SocketHandle listener = SocketHandle());
   // Closes everything after joining the server thread. Start cannot be called again.
   void Stop();
+  // For a server that a next one follows on the same port: once the client has connected, the
+  // listener is set aside instead of closed, so that the next client's connection waits in its
+  // backlog rather than being refused until the next server starts. Call before Start.
+  void KeepListener() { keepListener_ = true; }
+  // After Stop: the listener set aside (KeepListener), for the next server's Start.
+  SocketHandle TakeListener() { return std::move(keptListener_); }
 
   std::uint16_t TcpPort() const { return tcpPort_; }
   std::uint16_t UdpPort() const { return udpPort_; }
@@ -117,9 +126,11 @@ class TestServer {
   std::uint16_t otherUdpPort_ = 0;
   std::string error_;
   std::thread thread_;
+  bool keepListener_ = false;
 
   // Touched by the server thread only.
   SocketHandle listener_;
+  SocketHandle keptListener_;  // KeepListener's, not polled: later connections wait in it
   SocketHandle connection_;
   SocketHandle udp_;
   SocketHandle otherUdp_;

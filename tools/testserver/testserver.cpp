@@ -152,11 +152,17 @@ int main(int argc, char** argv) {
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
   // Each client has a server of its own on the first one's port, so that a client that logs in
-  // again (the next game of one game process) finds it there.
+  // again (the next game of one game process) finds it there. The listener passes from each
+  // server to the next, so that a client connecting again at once waits in its backlog rather
+  // than being refused until the next server starts.
   std::uint16_t port = options.port;
+  testserver::SocketHandle listener;
   for (unsigned long client = 0; client < options.clients && !gInterrupted; ++client) {
     testserver::TestServer server(words, MakeServerGlobalParamsPayload());
-    if (!server.Start(options.address, port, script)) {
+    if (client + 1 < options.clients) {
+      server.KeepListener();
+    }
+    if (!server.Start(options.address, port, script, std::move(listener))) {
       std::fprintf(stderr, "testserver: %s\n", server.Error().c_str());
       return 1;
     }
@@ -165,6 +171,7 @@ int main(int argc, char** argv) {
                 server.TcpPort(), server.UdpPort());
     std::fflush(stdout);
     Serve(server);
+    listener = server.TakeListener();
   }
   return 0;
 }
