@@ -10,6 +10,7 @@
 #include "battle/ui/hud_text.h"
 #include "engine/r3x.h"
 #include "tests/support/demo_arena_scene.h"
+#include "tests/support/fighting_cockpit.h"
 
 namespace {
 
@@ -26,43 +27,6 @@ struct CockpitScene {
   CCockpit cockpit;
 };
 
-CockpitGaugeValues FightingGauges() {
-  CockpitGaugeValues gauges;
-  gauges.kills = 7;
-  gauges.deaths = 2;
-  gauges.score = 1250;
-  gauges.armor = 72;
-  gauges.armorMaximum = 100;
-  gauges.crits = 35;
-  gauges.critsMaximum = 100;
-  gauges.frontShield = 60;
-  gauges.rearShield = 40;
-  gauges.shieldMaximum = 100;
-  gauges.shieldLevels = 0x32;
-  gauges.power = 68.0f;
-  gauges.powerMaximum = 100;
-  gauges.flow = 35;
-  gauges.throttle = 60;
-  gauges.targetId = 0x2001;
-  gauges.targetRange = 420;
-  gauges.targetTank = CockpitTargetTank{"Vandal", 0, 0x42, 900};
-  return gauges;
-}
-
-WeaponsListState FightingWeapons() {
-  WeaponsListState weapons;
-  weapons.cannon = {"Cannon"};
-  weapons.cannonSelected = true;
-  weapons.shells = {{{"Frag Shells", 10}, {"HEAT Shells", 6}, {"AP Shells", 4}}};
-  weapons.selectedShell = 1;
-  weapons.energyWeapons[1] = {"Mark II Laser"};
-  weapons.missiles[1] = {"Guided Missile", 4};
-  weapons.reservePower = {"Reserve Power", 1};
-  weapons.reservePowerTotal = 2;
-  weapons.cloak = {"Cloak"};
-  return weapons;
-}
-
 CockpitScene& Scene() {
   static CockpitScene scene;
   return scene;
@@ -70,8 +34,8 @@ CockpitScene& Scene() {
 
 void BM_DrawCockpitAllChanged(benchmark::State& state) {
   CCockpit& cockpit = Scene().cockpit;
-  CockpitGaugeValues gauges = FightingGauges();
-  const WeaponsListState weapons = FightingWeapons();
+  CockpitGaugeValues gauges = test_support::FightingGauges();
+  const WeaponsListState weapons = test_support::FightingWeapons();
   float heading = 0.0f;
   for (auto _ : state) {
     cockpit.Invalidate();
@@ -89,8 +53,8 @@ BENCHMARK(BM_DrawCockpitAllChanged)->Unit(benchmark::kMicrosecond);
 
 void BM_DrawCockpitUnchanged(benchmark::State& state) {
   CCockpit& cockpit = Scene().cockpit;
-  const CockpitGaugeValues gauges = FightingGauges();
-  const WeaponsListState weapons = FightingWeapons();
+  const CockpitGaugeValues gauges = test_support::FightingGauges();
+  const WeaponsListState weapons = test_support::FightingWeapons();
   const CockpitFrame frame{.gauges = &gauges, .weapons = &weapons};
   cockpit.Invalidate();
   cockpit.Draw(frame);

@@ -13,6 +13,7 @@
 #include "engine/r3x_core.h"
 #include "engine/r3x_display.h"
 #include "tests/battle_cockpit/demo_scene_test.h"
+#include "tests/support/fighting_cockpit.h"
 #include "tests/support/reference_picture.h"
 
 namespace {
@@ -55,7 +56,7 @@ class CockpitFrames : public DemoSceneTest {
     CPanel* status = cockpit_.slot(9);
     ASSERT_NE(status, nullptr);
     DrawHudText(status->dc(), "\abVandal: you will not get my flag", 2, 0);
-    const CockpitGaugeValues gauges = FightingGauges();
+    const CockpitGaugeValues gauges = test_support::FightingGauges();
     cockpit_.Draw({.heading = test_support::kArenaPlacements[0].heading,
                    .reconLamp = 1,
                    .gauges = &gauges,
@@ -68,53 +69,9 @@ class CockpitFrames : public DemoSceneTest {
         list.right - list.left, list.bottom - list.top);
   }
 
-  static CockpitGaugeValues FightingGauges() {
-    CockpitGaugeValues gauges;
-    gauges.kills = 7;
-    gauges.deaths = 2;
-    gauges.score = 1250;
-    gauges.armor = 72;
-    gauges.armorMaximum = 100;
-    gauges.crits = 35;
-    gauges.critsMaximum = 100;
-    gauges.frontShield = 60;
-    gauges.rearShield = 40;
-    gauges.shieldMaximum = 100;
-    gauges.shieldLevels = 0x32;
-    gauges.power = 68.0f;
-    gauges.powerMaximum = 100;
-    gauges.flow = 35;
-    gauges.throttle = 60;
-    gauges.turretSwivel = 40.0f;
-    gauges.turretPitch = 12.0f;
-    gauges.targetId = 0x2001;
-    gauges.targetRange = 420;
-    gauges.targetTank = CockpitTargetTank{"Vandal", 0, 0x42, 900};
-    return gauges;
-  }
-  static WeaponsListState FightingWeapons() {
-    WeaponsListState weapons;
-    weapons.cannon = {"Cannon"};
-    weapons.cannonSelected = true;
-    weapons.shells = {{{"Frag Shells", 10}, {"HEAT Shells", 6}, {"AP Shells", 4}}};
-    weapons.selectedShell = 1;
-    weapons.energyWeapons[1] = {"Mark II Laser"};
-    weapons.missiles[1] = {"Guided Missile", 4};
-    weapons.mines[1] = {"Proximity Mine", 3};
-    weapons.reservePower = {"Reserve Power", 1};
-    weapons.reservePowerTotal = 2;
-    weapons.cloak = {"Cloak"};
-    weapons.frontShield = FightingGauges().frontShield;
-    weapons.infraRed = {"Infra-red"};
-    weapons.infraRedOn = true;
-    weapons.flagCatcher = {"Flag Catcher"};
-    weapons.flagCatcherArmed = true;
-    weapons.rockets = {"Rockets", 2};
-    return weapons;
-  }
   // Every module the list knows, fitted: the list runs on past the panel's bottom edge.
   static WeaponsListState FullLoadout() {
-    WeaponsListState weapons = FightingWeapons();
+    WeaponsListState weapons = test_support::FightingWeapons();
     weapons.selectedShell = 0;
     weapons.energyWeapons = {
         {{"Mark I Laser"}, {"Mark II Laser"}, {"Mark IV Laser"}, {"Plasma Cannon"}}};
@@ -148,28 +105,31 @@ TEST_F(CockpitFrames, CockpitPicture) {
 }
 
 TEST_F(CockpitFrames, SeparateBoxes) {
-  DrawFightingCockpit(CockpitLayout::kSeparateBoxes, 640, 480, 480, FightingWeapons());
+  DrawFightingCockpit(CockpitLayout::kSeparateBoxes, 640, 480, 480,
+                      test_support::FightingWeapons());
   EXPECT_EQ(test_support::CompareWithReferencePicture(
                 std::string(ARENA_COCKPIT_REFERENCE_DIR) + "/cockpit_boxes.png", 0, 0, 640, 480),
             "");
 }
 
 TEST_F(CockpitFrames, SmallScreen) {
-  DrawFightingCockpit(CockpitLayout::kSmall, 320, 240, 240, FightingWeapons());
+  DrawFightingCockpit(CockpitLayout::kSmall, 320, 240, 240, test_support::FightingWeapons());
   EXPECT_EQ(test_support::CompareWithReferencePicture(
                 std::string(ARENA_COCKPIT_REFERENCE_DIR) + "/cockpit_small.png", 0, 0, 320, 240),
             "");
 }
 
 TEST_F(CockpitFrames, CockpitPictureWithGauges) {
-  DrawFightingCockpit(CockpitLayout::kCockpitPicture, 640, 480, 264, FightingWeapons());
+  DrawFightingCockpit(CockpitLayout::kCockpitPicture, 640, 480, 264,
+                      test_support::FightingWeapons());
   EXPECT_EQ(test_support::CompareWithReferencePicture(
                 std::string(ARENA_COCKPIT_REFERENCE_DIR) + "/cockpit_gauges.png", 0, 0, 640, 480),
             "");
 }
 
 TEST_F(CockpitFrames, WeaponsList) {
-  DrawFightingCockpit(CockpitLayout::kCockpitPicture, 640, 480, 264, FightingWeapons());
+  DrawFightingCockpit(CockpitLayout::kCockpitPicture, 640, 480, 264,
+                      test_support::FightingWeapons());
   EXPECT_EQ(CompareWeaponsList("cockpit_weapons"), "");
 }
 

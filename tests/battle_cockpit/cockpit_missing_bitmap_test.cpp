@@ -13,6 +13,7 @@
 #include "battle/cockpit/cockpit.h"
 #include "battle/ui/hud_text.h"
 #include "tests/battle_cockpit/radar_fixture.h"
+#include "tests/support/fighting_cockpit.h"
 #include "tests/support/scratch_folder.h"
 #include "tools/mkdata/bmp_writer.h"
 #include "tools/mkdata/demo_cockpit.h"
@@ -66,28 +67,8 @@ class MissingBitmapTest : public RadarFixture {
     status.chatState = 2;
     status.chatLine = "hi";
     status.roundTripTime = 80;
-    CockpitGaugeValues gauges;
-    gauges.kills = 7;
-    gauges.armor = 72;
-    gauges.armorMaximum = 100;
-    gauges.crits = 35;
-    gauges.critsMaximum = 100;
-    gauges.frontShield = 60;
-    gauges.rearShield = 40;
-    gauges.shieldMaximum = 100;
-    gauges.shieldLevels = 0x32;
-    gauges.power = 68.0f;
-    gauges.powerMaximum = 100;
-    gauges.flow = 35;
-    gauges.throttle = 60;
-    gauges.turretPitch = 12.0f;
-    gauges.targetId = 0x2001;
-    gauges.targetRange = 420;
-    gauges.targetTank = CockpitTargetTank{"Vandal", 0, 0x42, 900};
-    WeaponsListState weapons;
-    weapons.cannon = {"Cannon"};
-    weapons.shells[1] = {"HEAT Shells", 6};
-    weapons.selectedShell = 1;
+    const CockpitGaugeValues gauges = test_support::FightingGauges();
+    const WeaponsListState weapons = test_support::FightingWeapons();
     for (const bool mapMode : {false, true}) {
       cockpit_.Draw({.heading = 100.0f,
                      .reconLamp = 1,
