@@ -56,11 +56,12 @@ float FastDistance2D(const float* a, const float* b) {
 float GetDistanceRatio(const float* a, const float* b, float radius) {
   const Vector3 d = Difference(a, b);
   const float r2 = radius * radius;
-  if (d[0] * d[0] > r2 || d[1] * d[1] > r2) {
+  // Asked as "within", so that a point or a radius that is no number is out of reach too.
+  if (!(d[0] * d[0] <= r2 && d[1] * d[1] <= r2)) {
     return -1.0f;
   }
   const float d2 = Dot(d, d);
-  if (d2 > r2) {
+  if (!(d2 <= r2)) {
     return -1.0f;
   }
   // Two equal points are at ratio 0 even for radius 0.

@@ -15,7 +15,9 @@ namespace r3x_inline {
 inline float InterpolateUnits(const float* table, float a) {
   int i = r3xFloatToInt(a);
   if (i < 0) {
-    --i;
+    // Wraps as the processor does: an angle far past any turn (or no number) converts to the
+    // lowest integer, whose step down must not overflow.
+    i = static_cast<int>(static_cast<unsigned>(i) - 1u);
   }
   const float fraction = a - static_cast<float>(i);
   const int k = i & R3X_ANGLE_MASK;

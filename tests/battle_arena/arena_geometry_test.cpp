@@ -110,6 +110,12 @@ TEST_F(ArenaGeometryTest, DistanceRatioTable) {
       {"dx just above the radius", {10.01f, 0, 0}, 10.0f, -1.0f},
       {"dy above the radius", {0, -11, 0}, 10.0f, -1.0f},
       {"inside the box, outside the sphere", {8, 8, 0}, 10.0f, -1.0f},
+      // A point or a reach that is no number (a wild record) is out of reach, never a ratio
+      // that a damage share would turn into an integer.
+      {"a point that is no number", {std::nanf(""), 0, 0}, 10.0f, -1.0f},
+      {"a height that is no number", {0, 0, std::nanf("")}, 10.0f, -1.0f},
+      {"a reach that is no number", {3, 4, 0}, std::nanf(""), -1.0f},
+      {"an infinite point", {0, INFINITY, 0}, 10.0f, -1.0f},
   };
   for (const auto& c : cases) {
     EXPECT_NEAR(GetDistanceRatio(c.point, centre, c.radius), c.ratio, 1e-4f) << c.name;

@@ -26,6 +26,21 @@ TEST_F(MathTrigTest, NegativeAnglesStepBelowTheirWholePart) {
   EXPECT_EQ(r3xCosUnits(-3.25f), r3xCosUnits(3.25f));
 }
 
+// An angle whose whole part is the lowest integer (a wild record's heading) steps below it by
+// wrapping to the highest, as the processor does (the sanitized build stops on an overflow
+// there): it reads entries 511 and 0. Angles past any integer or no number read the table too.
+TEST_F(MathTrigTest, TheLowestWholePartWrapsAndFartherAnglesReadTheTable) {
+  const float lowest = -2147483648.0f;
+  const float s0 = tables().sine[511];
+  const float s1 = tables().sine[0];
+  EXPECT_EQ(r3xSinUnits(lowest), s0 + (s1 - s0) * (lowest - 2147483647.0f));
+  for (float a : {-1e30f, -std::numeric_limits<float>::infinity(), 1e30f,
+                  std::numeric_limits<float>::quiet_NaN()}) {
+    (void)r3xSinUnits(a);
+    (void)r3xCosUnits(a);
+  }
+}
+
 TEST_F(MathTrigTest, AnglesWrapAtAFullTurn) {
   const float angles[] = {0.25f, 5.5f, 130.75f, 300.125f, 510.5f};
   for (float a : angles) {
