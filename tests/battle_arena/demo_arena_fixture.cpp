@@ -77,3 +77,17 @@ R3xActorDef* MakeBareActorDef(R3xWorld* world, const char* tag, std::uint32_t ac
   return r3xCreateActorDef(world, tag, actions, table, nullptr, &origin, nullptr, nullptr, 1.0f,
                            1.0f, 0, parts.data(), 0);
 }
+
+void HalfSpaceWorldTest::SetUp() {
+  ASSERT_EQ(r3xInit(), R3X_DONE);
+  world_ = MakeHalfSpaceWorld();
+  ASSERT_NE(world_, nullptr);
+  gWorld = world_;
+  gFrameTime = 1000;
+}
+
+void HalfSpaceWorldTest::TearDown() {
+  gWorld = nullptr;
+  r3xDestroyWorld(world_);
+  r3xShutdown();
+}

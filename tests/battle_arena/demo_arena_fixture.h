@@ -30,5 +30,18 @@ class DemoArenaFixture : public ::testing::Test {
 
 // A world of one region holding every point with x >= 0; points with x < 0 lie in no region.
 R3xWorld* MakeHalfSpaceWorld();
+
+// The engine started with the half-space world as the running one, without any model, and the
+// frame time at 1000: a pool's members there get no actor. A test's own TearDown empties its
+// pool first.
+class HalfSpaceWorldTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  static constexpr float kInside[3] = {5.0f, 0.0f, 0.0f};
+  static constexpr float kOutside[3] = {-5.0f, 0.0f, 0.0f};
+  R3xWorld* world_ = nullptr;
+};
 // An actor definition of `actions` actions of one level each showing the null part.
 R3xActorDef* MakeBareActorDef(R3xWorld* world, const char* tag, std::uint32_t actions);

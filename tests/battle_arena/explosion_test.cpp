@@ -112,25 +112,12 @@ TEST_F(ExplosionTest, BlastSpritesAreDrawnAdditive) {
 }
 
 // The half-space world, with or without the blast's definition.
-class ExplosionEdgeTest : public ::testing::Test {
+class ExplosionEdgeTest : public HalfSpaceWorldTest {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(r3xInit(), R3X_DONE);
-    world_ = MakeHalfSpaceWorld();
-    ASSERT_NE(world_, nullptr);
-    gWorld = world_;
-    gFrameTime = 1000;
-  }
   void TearDown() override {
     DeleteAllExplosions();
-    gWorld = nullptr;
-    r3xDestroyWorld(world_);
-    r3xShutdown();
+    HalfSpaceWorldTest::TearDown();
   }
-
-  static constexpr float kInside[3] = {5.0f, 0.0f, 0.0f};
-  static constexpr float kOutside[3] = {-5.0f, 0.0f, 0.0f};
-  R3xWorld* world_ = nullptr;
 };
 
 // A request that starts nothing gives null rather than a parked member that the caller would

@@ -151,24 +151,12 @@ TEST_F(SmokeTest, ThePoolGrowsOnlyWhenEveryPuffRuns) {
 }
 
 // The half-space world, without the puffs' definition: no puff gets an actor.
-class SmokeEdgeTest : public ::testing::Test {
+class SmokeEdgeTest : public HalfSpaceWorldTest {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(r3xInit(), R3X_DONE);
-    world_ = MakeHalfSpaceWorld();
-    ASSERT_NE(world_, nullptr);
-    gWorld = world_;
-    gFrameTime = 1000;
-  }
   void TearDown() override {
     DeleteAllSmoke();
-    gWorld = nullptr;
-    r3xDestroyWorld(world_);
-    r3xShutdown();
+    HalfSpaceWorldTest::TearDown();
   }
-
-  static constexpr float kInside[3] = {5.0f, 0.0f, 0.0f};
-  R3xWorld* world_ = nullptr;
 };
 
 // A puff without an actor never starts, so no update shows or moves it: a member grown for a
