@@ -11,24 +11,12 @@
 #include "battle/ui/hud_text.h"
 #include "engine/r3x.h"
 #include "tests/battle_cockpit/cockpit_fixture.h"
+#include "tests/battle_cockpit/cockpit_on_empty_world.h"
 
 namespace {
 
-class GaugeDrawersTest : public CockpitTest {
+class GaugeDrawersTest : public CockpitOnEmptyWorld<CockpitTest> {
  protected:
-  void SetUp() override {
-    CockpitTest::SetUp();
-    gWorld = r3xCreateWorld(nullptr, 0, nullptr);
-    ASSERT_NE(gWorld, nullptr);
-    CreateHudFont(14);
-  }
-  void TearDown() override {
-    cockpit_.Free();
-    DeleteHudFont();
-    r3xDestroyWorld(gWorld);
-    gWorld = nullptr;
-    CockpitTest::TearDown();
-  }
   void Build(CockpitLayout layout) {
     const bool small = layout == CockpitLayout::kSmall;
     cockpit_.Build(layout, small ? 320 : 640, small ? 240 : 480, ARENA_DEMO_GAME);
@@ -64,7 +52,6 @@ class GaugeDrawersTest : public CockpitTest {
     return pixel;
   }
 
-  CCockpit cockpit_;
   WeaponsListState weapons_;
 };
 

@@ -12,6 +12,7 @@
 #include "battle/arena/arena_world.h"
 #include "battle/cockpit/cockpit.h"
 #include "battle/ui/hud_text.h"
+#include "tests/battle_cockpit/cockpit_on_empty_world.h"
 #include "tests/battle_cockpit/radar_fixture.h"
 #include "tests/support/fighting_cockpit.h"
 #include "tests/support/scratch_folder.h"
@@ -21,23 +22,13 @@
 
 namespace {
 
-class MissingBitmapTest : public RadarFixture {
+class MissingBitmapTest : public CockpitOnEmptyWorld<RadarFixture> {
  protected:
   void SetUp() override {
-    RadarFixture::SetUp();
-    gWorld = r3xCreateWorld(nullptr, 0, nullptr);
-    ASSERT_NE(gWorld, nullptr);
-    CreateHudFont(14);
+    CockpitOnEmptyWorld::SetUp();
     for (const auto& [name, image] : mkdata::MakeCockpitImages()) {
       members_.push_back({name, mkdata::BuildBmp(image)});
     }
-  }
-  void TearDown() override {
-    cockpit_.Free();
-    DeleteHudFont();
-    r3xDestroyWorld(gWorld);
-    gWorld = nullptr;
-    RadarFixture::TearDown();
   }
 
   // The cockpit's archive without the member of that name.
@@ -91,7 +82,6 @@ class MissingBitmapTest : public RadarFixture {
 
   test_support::ScratchFolder folder_{"cockpit"};
   std::vector<mkdata::PackMember> members_;
-  CCockpit cockpit_;
 };
 
 TEST_F(MissingBitmapTest, WithoutTheArchiveEverySlotIsNullAndNothingIsDrawn) {

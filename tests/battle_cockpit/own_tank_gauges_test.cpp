@@ -17,6 +17,7 @@
 #include "battle/core/game_params.h"
 #include "battle/ui/hud_text.h"
 #include "tests/battle_arena/tank_arena.h"
+#include "tests/battle_cockpit/cockpit_on_empty_world.h"
 #include "tests/battle_cockpit/radar_fixture.h"
 
 namespace {
@@ -176,22 +177,8 @@ TEST_F(OwnTankGaugesTest, WeaponsListFollowsTheLoadout) {
 }
 
 // The target box of the demo's cockpit, drawn from what the cockpit reads of a tank.
-class OwnTankTargetBoxTest : public RadarFixture {
+class OwnTankTargetBoxTest : public CockpitOnEmptyWorld<RadarFixture> {
  protected:
-  void SetUp() override {
-    RadarFixture::SetUp();
-    gWorld = r3xCreateWorld(nullptr, 0, nullptr);
-    ASSERT_NE(gWorld, nullptr);
-    CreateHudFont(14);
-  }
-  void TearDown() override {
-    cockpit_.Free();
-    DeleteHudFont();
-    r3xDestroyWorld(gWorld);
-    gWorld = nullptr;
-    RadarFixture::TearDown();
-  }
-
   // Whether the box holds the text as a text block over its whole source rectangle shows it.
   static bool Shows(const CPanel& box, const char* text) {
     const RECT& area = box.source();
@@ -201,8 +188,6 @@ class OwnTankTargetBoxTest : public RadarFixture {
     const std::size_t count = static_cast<std::size_t>(box.rowLength()) * box.height();
     return std::equal(box.pixels(), box.pixels() + count, shown.pixels());
   }
-
-  CCockpit cockpit_;
 };
 
 // A new tank has no target and its own targeting off: the box says the radar picks the target,
