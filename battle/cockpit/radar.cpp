@@ -83,16 +83,13 @@ void CRadar::DrawRadar(CPlayerTank& tank, const RadarScene& scene, CPanel& displ
       !background.created()) {
     return;
   }
-  // The original divided by the range as it was: a range under one unit made the scale
-  // infinite and cleared every flag with nothing shown.
   const int range = TruncateCoordinate(tank.radarRange);
-  if (range <= 0) {
-    return;
-  }
   width_ = width;
   height_ = height;
   range_ = range;
-  scale_ = static_cast<float>(width) / static_cast<float>(range) * 0.5f;
+  // A range under one unit holds no blip, so the scale is never used: only the division by
+  // zero is kept out.
+  scale_ = range > 0 ? static_cast<float>(width) / static_cast<float>(range) * 0.5f : 0.0f;
   centreX_ = TruncateCoordinate(tank.position[0]);
   centreY_ = TruncateCoordinate(tank.position[1]);
   heading_ = tank.heading;

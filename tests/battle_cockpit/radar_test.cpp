@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <string>
 #include <vector>
 
 #include "battle/arena/charge_zones.h"
@@ -146,17 +147,22 @@ TEST_F(RadarTest, OnlyTheOwnTeamsDetonationMinesShow) {
 
 // A panel under 50 pixels or a range under one unit: no copy of the background, no blip, and
 // every flag, the lamp and the target stay as they were.
-TEST_F(RadarTest, NoPassOnASmallPanelOrWithoutRange) {
-  struct NoPassCase {
+// A panel under 50 pixels draws nothing and changes nothing. A range under one unit holds no
+// blip: the scope is the bare background, the charge flags clear, and a manual target beyond
+// the targeting range is dropped.
+TEST_F(RadarTest, NoPassOnASmallPanelAndNoBlipWithoutRange) {
+  struct RangeCase {
     int width;
     int height;
     float range;
+    bool pass;
   };
-  const NoPassCase cases[] = {
-      {48, kSide, 500.0f},  {kSide, 49, 500.0f},     {kSide, kSide, 0.5f},
-      {kSide, kSide, 0.0f}, {kSide, kSide, -100.0f},
+  const RangeCase cases[] = {
+      {48, kSide, 500.0f, false}, {kSide, 49, 500.0f, false},    {kSide, kSide, 0.5f, true},
+      {kSide, kSide, 0.0f, true}, {kSide, kSide, -100.0f, true},
   };
-  for (const NoPassCase& c : cases) {
+  SetTargetingRange(250.0f);
+  for (const RangeCase& c : cases) {
     display_ = MakePanel(c.width, c.height);
     background_ = MakePanel(c.width, c.height, kBackgroundFill);
     tank_->radarRange = c.range;
@@ -170,13 +176,24 @@ TEST_F(RadarTest, NoPassOnASmallPanelOrWithoutRange) {
     scene.bases[0] = {0, kCentre + 20.0f, kCentre, 0.0f};
     scene.tanks.push_back(Tank(KIND_TANK | 9, 1, 5000.0f, 0.0f));
     Draw(scene);
-    EXPECT_EQ(CountChanged(*display_, 1), 0) << c.width << "x" << c.height << " " << c.range;
-    const std::array<std::uint32_t, kChargeZones> unchanged = {1, 0, 1, 0, 1, 0, 1};
-    EXPECT_EQ(tank_->chargeZones, unchanged) << c.width << "x" << c.height << " " << c.range;
-    EXPECT_EQ(tank_->reconRelation, -1);
-    EXPECT_EQ(tank_->target, KIND_TANK | 9u);
-    EXPECT_EQ(tank_->weaponsDirty, 0u);
-    EXPECT_EQ(tank_->targetDirty, 0u);
+    const std::string name =
+        std::to_string(c.width) + "x" + std::to_string(c.height) + " " + std::to_string(c.range);
+    if (!c.pass) {
+      EXPECT_EQ(CountChanged(*display_, 1), 0) << name;
+      const std::array<std::uint32_t, kChargeZones> unchanged = {1, 0, 1, 0, 1, 0, 1};
+      EXPECT_EQ(tank_->chargeZones, unchanged) << name;
+      EXPECT_EQ(tank_->reconRelation, -1) << name;
+      EXPECT_EQ(tank_->target, KIND_TANK | 9u) << name;
+      EXPECT_EQ(tank_->weaponsDirty, 0u) << name;
+      EXPECT_EQ(tank_->targetDirty, 0u) << name;
+      continue;
+    }
+    EXPECT_EQ(CountChanged(*display_, kBackgroundFill), 0) << name;
+    EXPECT_EQ(tank_->chargeZones, (std::array<std::uint32_t, kChargeZones>{})) << name;
+    EXPECT_EQ(tank_->reconRelation, 0) << name;
+    EXPECT_EQ(tank_->weaponsDirty, 1u) << name;
+    EXPECT_EQ(tank_->target, 0u) << name;
+    EXPECT_EQ(tank_->targetDirty, 1u) << name;
   }
 }
 
