@@ -26,9 +26,9 @@ struct HangingIndent {
   std::string spaces;
 };
 
-// The text up to its first colon and one space, measured. The indent is at most half the panel
-// and the work buffer's worth of spaces, and none when the width beside it could not hold a wide
-// letter: later lines always have room for text.
+// The text up to its first colon and one space, measured: later lines take as many spaces as
+// fit its width. The work buffer holds at most 99 of them, and an indent beside which no wide
+// letter fits is dropped, so later lines always have room for text.
 HangingIndent MeasureIndent(HDC dc, int available, std::string_view work) {
   const std::size_t colon = work.find(':');
   if (colon == std::string_view::npos) {
@@ -39,7 +39,7 @@ HangingIndent MeasureIndent(HDC dc, int available, std::string_view work) {
   if (spaceWidth <= 0) {
     return {};
   }
-  int width = std::min(MeasureHudText(dc, head.c_str()), available / 2);
+  int width = MeasureHudText(dc, head.c_str());
   int count = width / spaceWidth;
   if (count > static_cast<int>(kWorkLength)) {
     count = static_cast<int>(kWorkLength);

@@ -138,15 +138,25 @@ TEST_F(MessageLogTest, APrefixWiderThanThePanelStillEnds) {
   }
 }
 
-TEST_F(MessageLogTest, TheIndentIsCappedToHalfThePanel) {
-  const std::string speaker = "Commander of the northern armoured column:";
-  ASSERT_GT(Width(speaker + " "), (kPanelRight - 2) / 2);
-  const std::vector<std::string> lines =
-      Wrap(speaker + " hold the bridge until reinforcements arrive at dawn tomorrow");
-  ASSERT_GE(lines.size(), 2u);
-  EXPECT_LE(Indent(lines[1]) * static_cast<std::size_t>(Width(" ")),
-            static_cast<std::size_t>((kPanelRight - 2) / 2));
-  EXPECT_GT(Indent(lines[1]), 0u);
+// A head wider than half the panel still hangs its later lines by its whole width, as long as
+// text fits beside it.
+TEST_F(MessageLogTest, AWideHeadHangsByItsWholeWidth) {
+  const char* speakers[] = {"Commander of the northern column:",
+                            "Commander of the armoured column:", "Second in command:"};
+  for (const std::string speaker : speakers) {
+    const int head = Width(speaker + " ");
+    ASSERT_GT(head, (kPanelRight - 2) / 2) << speaker;
+    ASSERT_LT(head, kPanelRight - 2 - Width("W")) << speaker;
+    const std::vector<std::string> lines =
+        Wrap(speaker + " hold the bridge until reinforcements arrive at dawn tomorrow");
+    ASSERT_GE(lines.size(), 2u) << speaker;
+    const std::size_t spaces = static_cast<std::size_t>(head / Width(" "));
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+      EXPECT_EQ(Indent(lines[i]), spaces) << speaker << " line " << i;
+      EXPECT_LE(Width(lines[i].substr(2 + spaces)), kPanelRight - 2 - head)
+          << speaker << " line " << i;
+    }
+  }
 }
 
 TEST_F(MessageLogTest, TheIndentIsCappedToItsBuffer) {
