@@ -8,8 +8,6 @@
 
 #include "battle/arena/arena_view.h"
 #include "battle/ui/hud_text.h"
-#include "common/mailbox.h"
-#include "common/messages.h"
 #include "engine/r3x_display.h"
 #include "host/interface/host_record.h"
 #include "platform/kernel/allocation_hook.h"
@@ -27,9 +25,6 @@ constexpr int kRowsAbove = 15;
 constexpr int kRowsBelow = 14;
 constexpr int kPageRows = 10;
 constexpr int kLimit = 30000;
-// The arena table's rows sent on close: 1 to 99.
-constexpr std::uint32_t kArenaRowsSent = 99;
-constexpr std::uint32_t kArenaRowsChecked = 103;
 
 enum ScanCode : std::uint32_t {
   kEscape = 0x01,
@@ -95,6 +90,10 @@ std::unique_ptr<CParamEditor> CParamEditor::Create() {
 void CParamEditor::SetTable(CParam* table, std::uint32_t rowCount) {
   table_ = table;
   rowCount_ = rowCount;
+  // An editor opened again on a shorter table keeps its selection only where the table has it.
+  if (selected_ >= static_cast<int>(rowCount)) {
+    selected_ = kFirstRow;
+  }
   redraw_ = true;
 }
 
@@ -169,7 +168,7 @@ void CParamEditor::OnKey(InputEventWords& event, std::uint8_t modifiers) {
 
 void CParamEditor::MoveUp() {
   redraw_ = true;
-  while (selected_ > 1) {
+  while (selected_ > kFirstRow) {
     --selected_;
     if (table_[selected_].type != PARAM_TYPE_UNUSED) {
       return;
@@ -253,30 +252,4 @@ void CParamEditor::Render() {
     DrawHudText(panel_->dc(), text.text.c_str(), text.x, text.y);
   }
   panel_->SetDirty();
-}
-
-void CParamEditor::PostClosingMessages(CMailbox& from) {
-  if (table_ == GameParamTable.data()) {
-    for (std::uint32_t index = 0; index < rowCount_; ++index) {
-      CParam& row = table_[index];
-      if (row.modified != 0) {
-        const std::uint32_t payload[2] = {index, row.value};
-        from.Post(kNetworkAddress, MSG_PARAM_SET, sizeof payload, payload);
-        row.SetConfirmed(row.value);
-      }
-    }
-  } else {
-    bool changed = false;
-    for (std::uint32_t index = 1; index <= kArenaRowsChecked && index < rowCount_; ++index) {
-      changed = changed || table_[index].modified != 0;
-    }
-    if (changed) {
-      std::uint32_t payload[kArenaRowsSent];
-      for (std::uint32_t index = 1; index <= kArenaRowsSent; ++index) {
-        payload[index - 1] = index < rowCount_ ? table_[index].value : 0;
-      }
-      from.Post(kNetworkAddress, MSG_PARAM_SET, sizeof payload, payload);
-    }
-  }
-  from.Post(kNetworkAddress, MSG_PARAM_EDITOR, 0, nullptr);
 }

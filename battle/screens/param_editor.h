@@ -12,8 +12,6 @@
 #include "battle/screens/design_screen.h"
 #include "battle/ui/panel.h"
 
-class CMailbox;
-
 // The command with which the vehicle saves and closes the editor.
 inline constexpr std::uint32_t kCloseParamEditorCommand = 0x105D;
 
@@ -32,7 +30,8 @@ class CParamEditor {
   CParamEditor(const CParamEditor&) = delete;
   CParamEditor& operator=(const CParamEditor&) = delete;
 
-  // Points the editor at the table to edit (GameParamTable or ArenaParamTable).
+  // Points the editor at the table to edit (GameParamTable or ArenaParamTable). The selection
+  // stays where the new table has its row, else it goes back to row 1.
   void SetTable(CParam* table, std::uint32_t rowCount);
   // Handles one input event of the vehicle and rewrites it in place: it is consumed, or becomes
   // the close command for ESC and RETURN. `modifiers` are the keyboard's held modifier bits;
@@ -42,10 +41,6 @@ class CParamEditor {
   void Draw();
   // The list into the panel.
   void Render();
-  // What goes to the server when the editor closes: the changed rows (the game table's one by
-  // one and confirmed, the arena table's rows 1 to 99 in one message when any changed), then the
-  // empty editor message.
-  void PostClosingMessages(CMailbox& from);
 
   int GetSelectedRow() const { return selected_; }
   bool NeedsRedraw() const { return redraw_; }
@@ -58,9 +53,12 @@ class CParamEditor {
   void MoveUp();
   void MoveDown();
 
+  // The row an editor starts on; row 0 is the table's version number.
+  static constexpr int kFirstRow = 1;
+
   CParam* table_ = GameParamTable.data();
   std::uint32_t rowCount_ = GAME_PARAM_COUNT;
-  int selected_ = 1;
+  int selected_ = kFirstRow;
   bool redraw_ = true;
   std::unique_ptr<CPanel> panel_;
   std::vector<ParamEditorText> texts_;

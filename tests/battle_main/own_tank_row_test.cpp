@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <vector>
 
 #include "battle/arena/input_event.h"
 #include "battle/arena/player_loadout_slots.h"
 #include "battle/arena/player_tank.h"
 #include "battle/cockpit/cockpit.h"
+#include "battle/core/game_params.h"
 #include "battle/main/game_session.h"
 #include "battle/main/host_link.h"
 #include "battle/main/object_kinds.h"
@@ -112,6 +114,49 @@ TEST_F(OwnTankRowTest, TheParameterEditorTakesTheKeys) {
   EXPECT_EQ(tank_->paramEditorOpen, 0u);
   EXPECT_EQ(gGameSession.paramEditor, nullptr);
   EXPECT_EQ(gHostRecord->viewFlags, flags);
+}
+
+// RETURN after a change closes the editor the way the game does: the changed row and the
+// data version, one above what it was, are confirmed (they have gone to the server).
+TEST_F(OwnTankRowTest, TheEditorsReturnConfirmsItsChangesAndTheNextVersion) {
+  CMailbox::PostAnonymous(kPlayerInputAddress, MSG_PARAM_EDITOR, 0, nullptr);
+  tank_->ProcessMessages();
+  ASSERT_NE(gGameSession.paramEditor, nullptr);
+  const auto row = static_cast<std::size_t>(gGameSession.paramEditor->GetSelectedRow());
+  const std::uint32_t version = GameParamTable[0].value;
+  const std::uint32_t before = GameParamTable[row].value;
+  Perform({kInputKeyPress, 0xCD});  // Right
+  ASSERT_EQ(GameParamTable[row].modified, 1u);
+  Perform({kInputKeyPress, 0x1C});  // RETURN
+  EXPECT_EQ(gGameSession.paramEditor, nullptr);
+  EXPECT_EQ(GameParamTable[0].value, version + 1);
+  EXPECT_EQ(GameParamTable[0].modified, 0u);
+  EXPECT_NE(GameParamTable[row].value, before);
+  EXPECT_EQ(GameParamTable[row].modified, 0u);
+  EXPECT_EQ(GameParamTable[row].savedValue, GameParamTable[row].value);
+  InitGameParams();
+}
+
+// The server opens the editor again, on the arena table, while it shows a row of the game table
+// past the arena table's end: the selection comes back into the arena table.
+TEST_F(OwnTankRowTest, TheEditorOpenedAgainOnTheArenaTableSelectsInsideIt) {
+  CMailbox::PostAnonymous(kPlayerInputAddress, MSG_PARAM_EDITOR, 0, nullptr);
+  tank_->ProcessMessages();
+  ASSERT_NE(gGameSession.paramEditor, nullptr);
+  while (gGameSession.paramEditor->GetSelectedRow() < static_cast<int>(ArenaParamTable.size())) {
+    Perform({kInputKeyPress, 0xD1});  // PgDn
+  }
+  const std::vector<std::uint8_t> arenaTable(396, 0);
+  CMailbox::PostAnonymous(kPlayerInputAddress, MSG_PARAM_EDITOR,
+                          static_cast<std::uint32_t>(arenaTable.size()), arenaTable.data());
+  tank_->ProcessMessages();
+  ASSERT_NE(gGameSession.paramEditor, nullptr);
+  EXPECT_LT(gGameSession.paramEditor->GetSelectedRow(), static_cast<int>(ArenaParamTable.size()));
+  Perform({kInputKeyPress, 0x39});  // SPACE
+  Perform({kInputKeyPress, 0x01});  // ESC
+  EXPECT_EQ(gGameSession.paramEditor, nullptr);
+  InitGameParams();
+  InitArenaParams();
 }
 
 // An editor that cannot be allocated does not put the tank into the editor's mode, in which the

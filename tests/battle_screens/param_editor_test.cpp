@@ -84,6 +84,33 @@ TEST_F(ParamEditorTest, TheSelectionSkipsUnusedRowsAndStaysBetweenRowOneAndTheLa
   }
 }
 
+// The editor opened again on another table keeps its selection where that table has the row,
+// and otherwise starts again on row 1, whose value its keys then change.
+TEST_F(ParamEditorTest, AnotherTableKeepsTheSelectionOnlyInsideIt) {
+  std::array<CParam, 10> shorter{};
+  for (CParam& row : shorter) {
+    row.type = PARAM_TYPE_INTEGER;
+  }
+  const struct {
+    int from;
+    int to;
+  } cases[] = {{8, 8}, {9, 9}, {12, 1}, {29, 1}};
+  for (const auto& c : cases) {
+    editor_->SetTable(table_.data(), table_.size());
+    Select(c.from);
+    ASSERT_EQ(editor_->GetSelectedRow(), c.from);
+    editor_->SetTable(shorter.data(), shorter.size());
+    EXPECT_EQ(editor_->GetSelectedRow(), c.to) << c.from;
+    for (CParam& row : shorter) {
+      row.SetConfirmed(5);
+    }
+    Press(kRight);
+    EXPECT_EQ(shorter[static_cast<std::size_t>(c.to)].GetInt(), 6) << c.from;
+    Press(kSpace);
+    EXPECT_EQ(shorter[static_cast<std::size_t>(c.to)].GetInt(), 0) << c.from;
+  }
+}
+
 TEST_F(ParamEditorTest, StepsFollowTheValueBeforeTheChange) {
   const struct {
     int row;
@@ -211,53 +238,6 @@ TEST_F(ParamEditorTest, TheListShowsFifteenRowsAboveAndFourteenBelowInTheirColou
   EXPECT_EQ(find("\ab         6").y, 14 * 15);  // a modified row's value
   EXPECT_EQ(find("\ac10) Float").y, 14 * 6);
   EXPECT_EQ(find("\aa29) Long").y, 14 * 25);
-}
-
-TEST(ParamEditorCloseTest, ChangedGameRowsGoOneByOneAndArenaRowsTogetherThenTheEmptyMessage) {
-  InitGameParams();
-  InitArenaParams();
-  CMailbox tank(0x50001);
-  CMailbox network(kNetworkAddress);
-  std::unique_ptr<CParamEditor> editor = CParamEditor::Create();
-  ASSERT_NE(editor, nullptr);
-  GameParamTable[7].SetEdited(1234);
-  GameParamTable[300].SetEdited(99);
-  editor->PostClosingMessages(tank);
-  std::vector<std::vector<std::uint32_t>> received;
-  std::vector<std::uint32_t> types;
-  std::uint32_t length = 0;
-  while (MailboxMessagePtr message = network.Receive(length)) {
-    types.push_back(message->type);
-    std::vector<std::uint32_t> words(length / 4);
-    if (length != 0) {
-      std::memcpy(words.data(), message->Payload(), length);
-    }
-    received.push_back(words);
-  }
-  EXPECT_EQ(types, (std::vector<std::uint32_t>{MSG_PARAM_SET, MSG_PARAM_SET, MSG_PARAM_EDITOR}));
-  ASSERT_EQ(received.size(), 3u);
-  EXPECT_EQ(received[0], (std::vector<std::uint32_t>{7, 1234}));
-  EXPECT_EQ(received[1], (std::vector<std::uint32_t>{300, 99}));
-  EXPECT_TRUE(received[2].empty());
-  EXPECT_EQ(GameParamTable[7].modified, 0u);
-  EXPECT_EQ(GameParamTable[7].savedValue, 1234u);
-
-  editor->SetTable(ArenaParamTable.data(), ArenaParamTable.size());
-  ArenaParamTable[5].SetEdited(55);
-  editor->PostClosingMessages(tank);
-  MailboxMessagePtr rows = network.Receive(length);
-  ASSERT_NE(rows, nullptr);
-  EXPECT_EQ(rows->type, MSG_PARAM_SET);
-  ASSERT_EQ(length, 396u);
-  std::uint32_t fifth = 0;
-  std::memcpy(&fifth, rows->Payload() + 4 * 4, 4);
-  EXPECT_EQ(fifth, 55u);
-  EXPECT_EQ(ArenaParamTable[5].modified, 1u);
-  MailboxMessagePtr last = network.Receive(length);
-  ASSERT_NE(last, nullptr);
-  EXPECT_EQ(last->type, MSG_PARAM_EDITOR);
-  InitGameParams();
-  InitArenaParams();
 }
 
 TEST(ParamEditorCreateTest, AnEditorThatCannotBeMadeIsNull) {
