@@ -1,5 +1,6 @@
 // The design screen's three lists and what the player does with them: the equipment list by
 // category, the bay list of the loadout and the list of the stored configuration.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -89,7 +90,9 @@ CTextList* CDesignScreen::MakeBayRows(const DesignPiece& piece) const {
 }
 
 void CDesignScreen::WriteModules(CTextList* list, const Loadout& loadout) const {
-  const int bays = ChassisBays(chassis_);
+  // The server may raise the chassis's bays while the screen is up: the list keeps the rows it
+  // was made with until it is made again.
+  const int bays = std::min(ChassisBays(chassis_), list->RowCount());
   int row = 0;
   for (const std::uint32_t slot : loadout) {
     if (slot >= static_cast<std::uint32_t>(kModuleSlotCount) || !kModuleCatalogue[slot].Filled()) {

@@ -218,6 +218,28 @@ TEST_F(DesignScreenTest, CategoryKeysEnterDeleteAndArrowsFitTheVehicle) {
   EXPECT_EQ(screen_.GetBayList()->SelectedRow(), -1);
 }
 
+// The server raises the chassis's bays while the screen is up: the bay list keeps the rows it
+// was made with, and modules placed past them change only the loadout.
+TEST_F(DesignScreenTest, BaysRaisedWhileTheScreenIsUpKeepTheBayListsRows) {
+  screen_.Run();
+  const int rows = screen_.GetBayList()->RowCount();
+  SetRow(kChassisCatalogue[static_cast<std::size_t>(screen_.GetChassis())].baysRow, rows + 4);
+  for (const char letter : std::string("ssssssssssdddpppmmmlll")) {
+    if (screen_.GetLoadout()[static_cast<std::size_t>(rows)] != 0) {
+      break;
+    }
+    Key(static_cast<std::uint32_t>(letter));
+    Key('\r');
+  }
+  ASSERT_NE(screen_.GetLoadout()[static_cast<std::size_t>(rows)], 0u);
+  EXPECT_EQ(screen_.GetBayList()->RowCount(), rows);
+  EXPECT_EQ(BayText(screen_.GetBayList(), rows - 1),
+            kModuleCatalogue[screen_.GetLoadout()[static_cast<std::size_t>(rows - 1)]].name);
+  Key('1');
+  Key(kUiKeyDelete);
+  EXPECT_EQ(screen_.GetBayList()->RowCount(), rows);
+}
+
 // A module is fitted once: the second Enter on its row, now refused, places nothing more.
 TEST_F(DesignScreenTest, EnterASecondTimeOnASingleModuleFitsItOnce) {
   screen_.Run();
