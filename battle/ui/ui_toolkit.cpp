@@ -267,12 +267,12 @@ void ShutdownUi() {
   gUi.listFont = nullptr;
   gUi.smallFont = nullptr;
   gUi.textSprite = nullptr;
-  // The original kept the references and the queue across a close: an arrow held while the
-  // screen closed went on stepping a freed bar at the next opening.
+  // The original kept the references across a close: an arrow held while the screen closed
+  // went on stepping a freed bar at the next opening. Unread events stay queued; those of the
+  // screen's widgets went with the widgets.
   gUi.hover = nullptr;
   gUi.pressed = nullptr;
   gUi.repeating = nullptr;
-  gUi.events.clear();
 }
 
 std::optional<UiEvent> PumpUiEvents() {
@@ -342,6 +342,9 @@ LRESULT HandleUiWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM l
         return 0;
       }
       return DefWindowProcA(window, message, wParam, lParam);
+    case WM_CLOSE:
+      // The default would destroy the host's window, which the host's next game needs: closing
+      // ends the game as it does outside the screen, and the window stays.
     case WM_DESTROY:
       PostQuitMessage(0);
       return 0;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "battle/ui/text_list.h"
+#include "platform/window/window.h"
 #include "tests/battle_ui/ui_fixture.h"
 
 namespace {
@@ -244,7 +245,18 @@ TEST_F(UiInputTest, TheQuitMessageIsLeftForTheGamesLoop) {
   EXPECT_EQ(message.wParam, 3u);
 }
 
+// Destroyed or closed, the window ends the game; a close, as its close button sends it, leaves
+// the host its window for the next game.
 TEST_F(UiInputTest, ClosingTheWindowPostsTheQuit) {
+  Post(WM_CLOSE);
+  Drain();
+  EXPECT_TRUE(IsUiQuitRequested());
+  platform::WindowState state{};
+  EXPECT_TRUE(platform::GetWindowState(window_, state));
+  MSG message{};
+  ASSERT_TRUE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(message.message, WM_QUIT);
+
   DestroyWindow(window_);
   Drain();
   EXPECT_TRUE(IsUiQuitRequested());
@@ -282,7 +294,9 @@ TEST_F(UiInputTest, ADestroyedWidgetIsForgottenAsHoverPressedRepeatingAndInTheQu
   EXPECT_TRUE(Drain().empty());
 }
 
-TEST_F(UiInputTest, ClosingTheToolkitDropsTheQueueAndTheHeldArrow) {
+// Unread events outlive a close of the toolkit but for those of widgets that are gone; the arrow
+// held as it closed steps nothing after.
+TEST_F(UiInputTest, ClosingTheToolkitKeepsTheQueueAndDropsTheHeldArrow) {
   UiScrollBar* bar = MakeBar(20);
   Post(WM_LBUTTONDOWN, 305, 195);
   Post(WM_CHAR, 0, 0, 'x');
@@ -292,14 +306,18 @@ TEST_F(UiInputTest, ClosingTheToolkitDropsTheQueueAndTheHeldArrow) {
   }
   ASSERT_EQ(CountUiEvents(), 2);
   ShutdownUi();
-  EXPECT_EQ(CountUiEvents(), 0);
+  EXPECT_EQ(CountUiEvents(), 2);
   // The screen closes with the arrow held and opens again: the new bar is not stepped by the old
-  // press.
+  // press, and the key typed before the close is read.
   DestroyBar(bar);
+  EXPECT_EQ(CountUiEvents(), 1);
   InitUi(textSprite_);
   UiScrollBar* again = MakeBar(20);
   Advance(400);
-  EXPECT_TRUE(Drain().empty());
+  const std::vector<UiEvent> events = Drain();
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].kind, kUiKey);
+  EXPECT_EQ(events[0].key, static_cast<std::uint32_t>('x'));
   EXPECT_EQ(again->position, 0);
   DestroyBar(again);
 }
