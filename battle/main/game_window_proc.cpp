@@ -27,10 +27,11 @@ LRESULT AnswerQueryNewPalette(HWND window, UINT message, WPARAM wParam, LPARAM l
 
 }  // namespace
 
-// While the design screen is up its toolkit takes every message; otherwise mouse messages
-// become input events while the player's tank exists.
+// While the player's tank is at the design screen (its flag, whether or not the screen could be
+// built yet) the toolkit takes every message; otherwise mouse messages become input events while
+// the player's tank exists.
 LRESULT GameWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (gGameSession.DesignScreenUp()) {
+  if (gGameSession.ownTank != nullptr && gGameSession.ownTank->designScreenOpen != 0) {
     return HandleUiWindowMessage(window, message, wParam, lParam);
   }
   switch (message) {

@@ -6,6 +6,7 @@
 #include "battle/arena/input_event.h"
 #include "battle/arena/player_tank.h"
 #include "battle/main/game_session.h"
+#include "battle/ui/ui_toolkit.h"
 #include "common/messages.h"
 #include "platform/window/cursor.h"
 #include "tests/battle/game_fixture.h"
@@ -133,6 +134,7 @@ TEST_F(GameWindowProcTest, MouseMessagesPostInputEventsWhileThePlayersTankExists
   TankCreateRecord record;
   record.id = KIND_TANK | 2;
   CPlayerTank tank(record);  // no world: a tank that does not work, but has its mailbox
+  tank.designScreenOpen = 0;
   gGameSession.ownTank = &tank;
   const struct {
     UINT message;
@@ -150,6 +152,28 @@ TEST_F(GameWindowProcTest, MouseMessagesPostInputEventsWhileThePlayersTankExists
     EXPECT_EQ(ReadInputEvent(message->Bytes()), (InputEvent{kInputMouse, 3, c.code, 320, 200}));
   }
   gGameSession.ownTank = nullptr;
+}
+
+// While the player's tank is at the design screen, the screen's toolkit takes the messages,
+// also before the screen could be built: a key is queued for the screen, and a click posts the
+// tank nothing.
+TEST_F(GameWindowProcTest, TheDesignScreensFlagSendsMessagesToTheToolkit) {
+  CMailbox input(kPlayerInputAddress);
+  TankCreateRecord record;
+  record.id = KIND_TANK | 2;
+  CPlayerTank tank(record);
+  ASSERT_EQ(tank.designScreenOpen, 1u);
+  ASSERT_FALSE(gGameSession.DesignScreenUp());
+  gGameSession.ownTank = &tank;
+  const int queued = CountUiEvents();
+  EXPECT_EQ(GameWindowProc(window_, WM_CHAR, 'a', 0), 0);
+  EXPECT_EQ(CountUiEvents(), queued + 1);
+  EXPECT_EQ(GameWindowProc(window_, WM_LBUTTONDOWN, 1, MakeMouseLParam(10, 20)), 0);
+  std::uint32_t length = 0;
+  EXPECT_EQ(input.Receive(length), nullptr);
+  gGameSession.ownTank = nullptr;
+  while (PumpUiEvents()) {
+  }
 }
 
 }  // namespace
