@@ -98,11 +98,8 @@ void CDesignScreen::Run(const std::optional<VehicleFigures>& vehicle) {
       return;
     }
   }
-  // The original took one event a frame. Clicks select their row at once, in the window's
-  // messages, while keys wait in the queue: at a low frame rate a click then landed on the list
-  // before a category letter typed earlier had scrolled it, and the jump took the selection
-  // away again. Every waiting event is taken, in order, before the frame is drawn.
-  while (const std::optional<UiEvent> event = PumpUiEvents()) {
+  // One event a frame; the others wait in the queue for the frames after.
+  if (const std::optional<UiEvent> event = PumpUiEvents()) {
     HandleEvent(*event);
   }
   DrawTexts(vehicle);

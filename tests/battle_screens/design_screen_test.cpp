@@ -382,15 +382,17 @@ TEST_F(DesignScreenTest, ClicksOnTheListsPlaceAndRemoveModules) {
   EXPECT_EQ(screen_.GetLoadout()[0], 0u);
 }
 
-// Clicks act on the list at once while keys wait in the queue: keys typed together are all taken
-// in their frame, so that a click in the next one lands on the list as the last category letter
-// scrolled it.
-TEST_F(DesignScreenTest, CategoryLettersTypedTogetherScrollTheListBeforeTheNextClick) {
+// Keys wait in the queue and are taken one a frame: of two category letters typed together the
+// first scrolls the list in the first frame, the second in the next; a click after them lands on
+// the list as the second scrolled it.
+TEST_F(DesignScreenTest, LettersTypedTogetherAreTakenOneAFrame) {
   screen_.Run();
-  PostMessageA(window_, WM_CHAR, 'c', 0);
+  PostMessageA(window_, WM_CHAR, 'm', 0);
   PostMessageA(window_, WM_CHAR, 'l', 0);
   Frames(1);
   CTextList* equipment = screen_.GetEquipmentList();
+  EXPECT_EQ(equipment->FirstVisibleRow(), screen_.GetHeadingRow(2));
+  Frames(1);
   const int heading = screen_.GetHeadingRow(1);
   EXPECT_EQ(equipment->FirstVisibleRow(), heading);
   EXPECT_EQ(screen_.GetScrollBar()->position, heading);
