@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -161,6 +162,55 @@ TEST_F(ConfigurationFileTest, ASaveWhoseWriteFailsHalfWayLeavesTheOldFile) {
   EXPECT_FALSE(saved);
   EXPECT_EQ(File(), before);
   EXPECT_FALSE(std::filesystem::exists(folder_ / "config.dat.new"));
+}
+
+// A save changes the file's records, never what the file is: its permissions stay, a symbolic
+// link stays a link and its target is written, and a file that cannot be opened for update
+// (read-only, for anyone but the superuser) is left as it was.
+TEST_F(ConfigurationFileTest, ASaveKeepsTheFilesPermissionsItsLinkAndARefusal) {
+  namespace fs = std::filesystem;
+  using fs::perms;
+  const struct {
+    const char* name;
+    perms mode;
+    bool linked;
+  } cases[] = {
+      {"owner only", perms::owner_read | perms::owner_write, false},
+      {"group readable", perms::owner_read | perms::owner_write | perms::group_read, false},
+      {"read-only", perms::owner_read | perms::group_read | perms::others_read, false},
+      {"through a link", perms::owner_read | perms::owner_write, true},
+  };
+  const std::vector<std::uint8_t> before = NumberedFile();
+  for (const auto& c : cases) {
+    fs::remove(folder_ / "config.dat");
+    fs::remove_all(folder_ / "kept");
+    const fs::path file = folder_.Path() / (c.linked ? "kept/configurations" : "config.dat");
+    fs::create_directories(file.parent_path());
+    test_support::WriteTestFile(file, before);
+    fs::permissions(file, c.mode);
+    if (c.linked) {
+      fs::create_symlink(fs::path("kept") / "configurations", folder_ / "config.dat");
+    }
+    // Whether this process may write the file at all: the superuser may write a read-only one.
+    std::FILE* probe = std::fopen("config.dat", "rb+");
+    const bool writable = probe != nullptr;
+    if (probe != nullptr) {
+      std::fclose(probe);
+    }
+    screen_.SetChassis(2);
+    screen_.SetCurrentConfiguration(1);
+    screen_.GetLoadout().fill(0);
+    screen_.GetLoadout()[0] = 11;
+
+    EXPECT_EQ(screen_.SaveConfiguration(), writable) << c.name;
+    const std::vector<std::uint8_t> after = Bytes(test_support::ReadTestFile(file));
+    ASSERT_EQ(after.size(), before.size()) << c.name;
+    EXPECT_EQ(after[424], writable ? 11 : before[424]) << c.name;
+    EXPECT_EQ(fs::status(file).permissions() & perms::all, c.mode) << c.name;
+    EXPECT_EQ(fs::is_symlink(folder_ / "config.dat"), c.linked) << c.name;
+    EXPECT_FALSE(fs::exists(file.string() + ".new")) << c.name;
+    fs::permissions(file, perms::owner_all);
+  }
 }
 
 TEST(ConfigurationRecordTest, RecordsLieWhereTheirChassisAndConfigurationPutThem) {
