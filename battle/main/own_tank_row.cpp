@@ -193,7 +193,7 @@ void CreateOwnTankRow(CGameSession& session, std::span<const std::uint8_t> paylo
   }
   session.ownTank = tank;
   const HostRecord host = gHostRecord != nullptr ? *gHostRecord : HostRecord{};
-  BuildOwnCockpit(session.cockpit, host);
+  BuildOwnCockpit(session.cockpit, host, *tank);
   CMailbox::PostAnonymous(kPlayerInputAddress, MSG_COCKPIT_REFRESH, 0, nullptr);
   session.inPlay = 1;
 }
@@ -210,9 +210,11 @@ void ProcessOwnTankMessagesRow(CGameSession& session) {
   }
 }
 
-void BuildOwnCockpit(CCockpit& cockpit, const HostRecord& host) {
+void BuildOwnCockpit(CCockpit& cockpit, const HostRecord& host, CPlayerTank& tank) {
   cockpit.Build(ChooseCockpitLayout(host.screenWidth, host.viewFlags), host.screenWidth,
                 host.screenHeight, kCockpitArchive);
+  // The new crosshair shows the selected weapon's frames.
+  tank.UpdateWeaponFeed();
   cockpit.Invalidate();
 }
 

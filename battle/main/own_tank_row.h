@@ -8,11 +8,13 @@
 
 class CCockpit;
 class CGameSession;
+class CPlayerTank;
 struct HostRecord;
 
 void CreateOwnTankRow(CGameSession& session, std::span<const std::uint8_t> payload);
 void UpdateOwnTankRow(CGameSession& session);
 void ProcessOwnTankMessagesRow(CGameSession& session);
 void DeleteOwnTankRow(CGameSession& session);
-// The cockpit of the host's layout, from the cockpit's pack, all of it to be drawn.
-void BuildOwnCockpit(CCockpit& cockpit, const HostRecord& host);
+// The cockpit of the host's layout, from the cockpit's pack, all of it to be drawn, with the
+// crosshair of the tank's selected weapon.
+void BuildOwnCockpit(CCockpit& cockpit, const HostRecord& host, CPlayerTank& tank);

@@ -31,7 +31,7 @@ void CGameSession::RebuildView() {
   DeleteHudFont();
   view.LayOut(gCamera, *gHostRecord);
   CreateHudFont(gHostRecord->screenWidth > 320 ? 14 : 10);
-  BuildOwnCockpit(cockpit, *gHostRecord);
+  BuildOwnCockpit(cockpit, *gHostRecord, *ownTank);
   palettes.MarkPaletteDirty();
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <span>
 #include <vector>
 
 #include "battle/arena/input_event.h"
@@ -20,6 +21,8 @@
 #include "battle/screens/param_editor.h"
 #include "common/messages.h"
 #include "host/interface/host_record.h"
+#include "platform/glide.h"
+#include "platform/glide/board_control.h"
 #include "tests/support/demo_world_session.h"
 #include "tests/support/failing_memory.h"
 #include "tools/testserver/tank_lines.h"
@@ -181,6 +184,43 @@ TEST_F(OwnTankRowTest, TheCockpitRepaintsAndShowsTheCrosshair) {
   gGameSession.cockpit.SetCrosshairFrame(-1);
   tank_->UpdateWeaponFeed();
   EXPECT_TRUE(gGameSession.cockpit.crosshairVisible());
+}
+
+// The crosshair as a cockpit frame shows it: the back buffer under the crosshair's panel after
+// the cockpit is drawn on a cleared buffer.
+std::vector<std::uint16_t> ShownCrosshair() {
+  const CPanel* crosshair = gGameSession.cockpit.slot(kSlotCrosshair);
+  if (crosshair == nullptr) {
+    ADD_FAILURE() << "no crosshair";
+    return {};
+  }
+  grBufferClear(0, 0, 0xFFFF);
+  gGameSession.cockpit.Draw({});
+  const std::span<const std::uint16_t> buffer = platform::glide::ColorBuffer(GR_BUFFER_BACKBUFFER);
+  const RECT place = crosshair->destination();
+  std::vector<std::uint16_t> shown;
+  for (int y = place.top; y < place.bottom; ++y) {
+    for (int x = place.left; x < place.right; ++x) {
+      shown.push_back(buffer[static_cast<std::size_t>(y) * 640 + static_cast<std::size_t>(x)]);
+    }
+  }
+  return shown;
+}
+
+// Leaving the design screen builds the cockpit anew, whose crosshair shows the frame of the
+// selected weapon, a laser here, and not the chain gun's first frame.
+TEST_F(OwnTankRowTest, LeavingTheDesignScreenShowsTheSelectedWeaponsCrosshair) {
+  tank_->weaponSlots[kSlotMarkI] = &kFitted;
+  tank_->selectedWeapon = tank_->weaponSlots[kSlotMarkI];
+  gGameSession.cockpit.SetCrosshairFrame(0);
+  const std::vector<std::uint16_t> chainGun = ShownCrosshair();
+  tank_->UpdateWeaponFeed();
+  const std::vector<std::uint16_t> laser = ShownCrosshair();
+  ASSERT_NE(laser, chainGun);
+  tank_->designScreenOpen = 1;
+  Perform({kInputCommand, 0x1051});
+  ASSERT_EQ(tank_->designScreenOpen, 0u);
+  EXPECT_EQ(ShownCrosshair(), laser);
 }
 
 TEST_F(OwnTankRowTest, TheTanksEndFreesItsCockpit) {
