@@ -252,6 +252,12 @@ void CCockpit::CollectScoreboard(const LinkNode* tanks) {
   gauges_.log = true;
 }
 
+void CCockpit::ResetLogAndRoster() {
+  log_ = CMessageLog{};
+  roster_ = CRoster{};
+  gauges_.log = true;
+}
+
 void CCockpit::ShowTextBox(const char* text) {
   if (CPanel* box = slot(kSlotMessageBox); box != nullptr) {
     ::ShowTextBox(*box, text);

@@ -149,6 +149,8 @@ class CCockpit {
   // The per-frame drawers of the status line with the round-trip box, and of the log panel.
   void DrawStatusLine(StatusLineState& state);
   void DrawRosterAndLog(std::uint32_t frameTime, std::uint32_t rosterUntil, int rosterPage);
+  // A new tank's log and roster start empty, the log at its first line.
+  void ResetLogAndRoster();
   const CMessageLog& log() const { return log_; }
   const CRoster& roster() const { return roster_; }
 

@@ -192,6 +192,7 @@ void CreateOwnTankRow(CGameSession& session, std::span<const std::uint8_t> paylo
     return;
   }
   session.ownTank = tank;
+  session.cockpit.ResetLogAndRoster();
   const HostRecord host = gHostRecord != nullptr ? *gHostRecord : HostRecord{};
   BuildOwnCockpit(session.cockpit, host, *tank);
   CMailbox::PostAnonymous(kPlayerInputAddress, MSG_COCKPIT_REFRESH, 0, nullptr);

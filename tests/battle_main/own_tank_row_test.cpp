@@ -223,6 +223,27 @@ TEST_F(OwnTankRowTest, LeavingTheDesignScreenShowsTheSelectedWeaponsCrosshair) {
   EXPECT_EQ(ShownCrosshair(), laser);
 }
 
+// A second tank made by the server starts a log of its own at the first line, and an empty
+// roster: nothing of the first tank's shows.
+TEST_F(OwnTankRowTest, ANewTankStartsANewLogAndRoster) {
+  tank_->PerformCommand(0x1072);  // the version line
+  tank_->PerformCommand(0x1064);  // the roster
+  ASSERT_EQ(gGameSession.cockpit.log().writeIndex(), 1);
+  ASSERT_FALSE(gGameSession.cockpit.log().line(1).empty());
+  ASSERT_NE(gGameSession.cockpit.roster().PageColumns(0)[0].find("me\n"), std::string::npos);
+  const float place[3] = {120.0f, 100.0f, 1.0f};
+  const testserver::Action create =
+      testserver::MakePlayerTankCreate(KIND_TANK | 5, 0, 0, "again", place, 0.0f);
+  DispatchObjectMessage(gGameSession, MSG_CREATE_PLAYER_TANK,
+                        testserver::BuildPayload(create.payload, testserver::PayloadSources{}));
+  tank_ = gGameSession.ownTank;
+  ASSERT_NE(tank_, nullptr);
+  EXPECT_EQ(gGameSession.cockpit.log().writeIndex(), 0);
+  EXPECT_EQ(gGameSession.cockpit.log().viewIndex(), 0);
+  EXPECT_TRUE(gGameSession.cockpit.log().line(1).empty());
+  EXPECT_EQ(gGameSession.cockpit.roster().PageColumns(0)[0].find("me\n"), std::string::npos);
+}
+
 TEST_F(OwnTankRowTest, TheTanksEndFreesItsCockpit) {
   ASSERT_NE(gGameSession.cockpit.slot(kSlotCrosshair), nullptr);
   DeleteOwnTankRow(gGameSession);
