@@ -21,7 +21,7 @@ struct CockpitScene {
     r3xSetTransparentIndex(scene.render(), 0);
     r3xGlideAttach(scene.glide(), scene.render(), scene.palette());
     CreateHudFont(14);
-    cockpit.Build(CockpitLayout::kCockpitPicture, 640, 480, ARENA_DEMO_GAME);
+    cockpit.BuildCockpit(CockpitLayout::kCockpitPicture, 640, 480, ARENA_DEMO_GAME);
   }
   test_support::DemoArenaScene scene{ARENA_DEMO_PACK};
   CCockpit cockpit;
@@ -38,14 +38,14 @@ void BM_DrawCockpitAllChanged(benchmark::State& state) {
   const WeaponsListState weapons = test_support::FightingWeapons();
   float heading = 0.0f;
   for (auto _ : state) {
-    cockpit.Invalidate();
+    cockpit.InvalidateCockpit();
     gauges.turretSwivel = heading;
     gauges.turretPitch = heading * 0.1f;
-    cockpit.Draw({.heading = heading,
-                  .reconLamp = 1,
-                  .rocketsOn = true,
-                  .gauges = &gauges,
-                  .weapons = &weapons});
+    cockpit.DrawCockpit({.heading = heading,
+                         .reconLamp = 1,
+                         .rocketsOn = true,
+                         .gauges = &gauges,
+                         .weapons = &weapons});
     heading += 1.0f;
   }
 }
@@ -56,11 +56,11 @@ void BM_DrawCockpitUnchanged(benchmark::State& state) {
   const CockpitGaugeValues gauges = test_support::FightingGauges();
   const WeaponsListState weapons = test_support::FightingWeapons();
   const CockpitFrame frame{.gauges = &gauges, .weapons = &weapons};
-  cockpit.Invalidate();
-  cockpit.Draw(frame);
-  cockpit.Draw(frame);
+  cockpit.InvalidateCockpit();
+  cockpit.DrawCockpit(frame);
+  cockpit.DrawCockpit(frame);
   for (auto _ : state) {
-    cockpit.Draw(frame);
+    cockpit.DrawCockpit(frame);
   }
 }
 BENCHMARK(BM_DrawCockpitUnchanged)->Unit(benchmark::kMicrosecond);

@@ -65,9 +65,9 @@ std::span<const CockpitDraw> CockpitBoxOrder(CockpitLayout layout) {
   return kSmallOrder;
 }
 
-void CCockpit::Build(CockpitLayout layout, int screenWidth, int screenHeight,
-                     const char* archiveName) {
-  Free();
+void CCockpit::BuildCockpit(CockpitLayout layout, int screenWidth, int screenHeight,
+                            const char* archiveName) {
+  FreeCockpit();
   layout_ = layout;
   shownRoundTrip_ = -1;
   R3xWad* archive = r3xOpenWad(archiveName, 20);
@@ -108,13 +108,13 @@ void CCockpit::Build(CockpitLayout layout, int screenWidth, int screenHeight,
   r3xCloseWad(archive);
 }
 
-void CCockpit::Free() {
+void CCockpit::FreeCockpit() {
   for (std::unique_ptr<CPanel>& slot : slots_) {
     slot.reset();
   }
 }
 
-void CCockpit::Invalidate() {
+void CCockpit::InvalidateCockpit() {
   for (const std::unique_ptr<CPanel>& slot : slots_) {
     if (slot != nullptr) {
       slot->SetDirty();
@@ -131,7 +131,7 @@ void CCockpit::DrawSlot(int index, int force) {
   }
 }
 
-void CCockpit::Draw(const CockpitFrame& frame) {
+void CCockpit::DrawCockpit(const CockpitFrame& frame) {
   int reconLamp = frame.reconLamp;
   if (frame.tank != nullptr) {
     CPanel* display = slot(kSlotRadar);
@@ -300,7 +300,7 @@ void CCockpit::DrawRosterAndLog(std::uint32_t frameTime, std::uint32_t rosterUnt
   if (rosterShown) {
     roster_.Draw(*panel, rosterPage);
   } else {
-    log_.Draw(*panel, panel->source());
+    log_.DrawMessageLog(*panel, panel->source());
   }
   panel->SetDirty();
   gauges_.log = false;

@@ -108,19 +108,20 @@ std::span<const CockpitDraw> CockpitBoxOrder(CockpitLayout layout);
 class CCockpit {
  public:
   CCockpit() = default;
-  ~CCockpit() { Free(); }
+  ~CCockpit() { FreeCockpit(); }
   CCockpit(const CCockpit&) = delete;
   CCockpit& operator=(const CCockpit&) = delete;
 
   // Builds every slot of the layout from the pack archive (normally "game.r3x"); without the
   // archive every slot stays null and the cockpit stays empty. The caller freed the old one.
-  void Build(CockpitLayout layout, int screenWidth, int screenHeight, const char* archiveName);
-  void Free();
+  void BuildCockpit(CockpitLayout layout, int screenWidth, int screenHeight,
+                    const char* archiveName);
+  void FreeCockpit();
   // Every panel and gauge is drawn again on the next frame.
-  void Invalidate();
+  void InvalidateCockpit();
   // The frame's drawers, which change panel pixels and rectangles, then the panels' writes into
   // the back buffer in their fixed order.
-  void Draw(const CockpitFrame& frame);
+  void DrawCockpit(const CockpitFrame& frame);
 
   // The gauges' drawers; each redraws what its dirty flag asks for and clears the flag (but
   // the flow gauge's, which stays set once set).
@@ -158,7 +159,7 @@ class CCockpit {
   CockpitLayout layout() const { return layout_; }
   bool crosshairVisible() const { return crosshairVisible_; }
   int rocketBarFullHeight() const { return rocketBarFullHeight_; }
-  // The gauges' dirty flags; set by Invalidate, cleared by their drawers.
+  // The gauges' dirty flags; set by InvalidateCockpit, cleared by their drawers.
   struct GaugeFlags {
     bool statusLine, log, power, flow, armor, frontShield, rearShield, crits, throttle, weapons,
         score, target;

@@ -129,7 +129,7 @@ std::vector<int> CMessageLog::ShownLines() const {
   return shown;
 }
 
-void CMessageLog::Draw(CPanel& panel, const RECT& rectangle) const {
+void CMessageLog::DrawMessageLog(CPanel& panel, const RECT& rectangle) const {
   if (!panel.created()) {
     return;
   }

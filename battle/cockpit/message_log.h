@@ -33,7 +33,7 @@ class CMessageLog {
   std::vector<int> ShownLines() const;
   // Clears the rectangle of the panel and draws the shown lines, the newest at the bottom, 12
   // pixels apart.
-  void Draw(CPanel& panel, const RECT& rectangle) const;
+  void DrawMessageLog(CPanel& panel, const RECT& rectangle) const;
 
   int writeIndex() const { return write_; }
   int viewIndex() const { return view_; }

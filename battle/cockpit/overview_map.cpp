@@ -63,23 +63,19 @@ void DrawMap(const CPlayerTank& tank, CPanel& panel, const RECT& rectangle) {
   DrawMap(tank, scene, panel, rectangle);
 }
 
-void DrawMap(const CPlayerTank& tank, const RadarScene& scene, CPanel& panel,
-             const RECT& rectangle) {
-  if (!panel.created()) {
-    return;
-  }
-  const bool satellite = tank.satelliteView != 0;
-  if (satellite && scene.followed.has_value()) {
-    DrawHudText(panel.dc(), MapCaption(tank, *scene.followed).c_str(), 0, 0);
-  }
-  CBlipCanvas canvas(panel, rectangle.right - rectangle.left, rectangle.bottom - rectangle.top);
-  const std::uint16_t marker = BlipColour(kBlipMarker);
+namespace {
+
+// The passes of the map, in their drawing order.
+void DrawMapBases(const CPlayerTank& tank, const RadarScene& scene, CBlipCanvas& canvas) {
   for (const TeamBase& base : scene.bases) {
     if (const auto blip = PlotMapBlip(tank, base.x, base.y)) {
       const auto team = static_cast<std::int32_t>(base.team);
       canvas.PutPattern(blip->px - 1, blip->py - 1, kBasePattern, BlipColour(TeamBlipIndex(team)));
     }
   }
+}
+
+void DrawMapRecons(const CPlayerTank& tank, const RadarScene& scene, CBlipCanvas& canvas) {
   const bool slowPhase = (gFrameTime & kSlowBlink) != 0;
   for (const SceneRecon& recon : scene.recons) {
     if (const auto blip = PlotMapBlip(tank, recon.x, recon.y)) {
@@ -89,20 +85,30 @@ void DrawMap(const CPlayerTank& tank, const RadarScene& scene, CPanel& panel,
       canvas.Put(blip->px + 1 - shift, blip->py, colour);
     }
   }
+}
+
+void DrawMapTanks(const CPlayerTank& tank, const RadarScene& scene, CBlipCanvas& canvas) {
+  const bool slowPhase = (gFrameTime & kSlowBlink) != 0;
+  const bool satellite = tank.satelliteView != 0;
   for (const SceneTank& other : scene.tanks) {
     if (!IsOwnTeam(tank, other.team)) {
       continue;
     }
     if (const auto blip = PlotMapBlip(tank, other.body.x, other.body.y)) {
       const bool blink = other.id == tank.Address() && slowPhase && !satellite;
-      const std::uint16_t colour = blink ? marker : BlipColour(TeamBlipIndex(other.team));
+      const std::uint16_t colour =
+          blink ? BlipColour(kBlipMarker) : BlipColour(TeamBlipIndex(other.team));
       canvas.Put(blip->px, blip->py, colour);
       canvas.Put(blip->px + 1, blip->py, colour);
       canvas.Put(blip->px, blip->py + 1, colour);
       canvas.Put(blip->px + 1, blip->py + 1, colour);
     }
   }
+}
+
+void DrawMapDefenses(const CPlayerTank& tank, const RadarScene& scene, CBlipCanvas& canvas) {
   const bool fastPhase = (gFrameTime & kFastBlink) != 0;
+  const bool satellite = tank.satelliteView != 0;
   for (const SceneDefense& defense : scene.defenses) {
     if (defense.hidden || !IsOwnTeam(tank, defense.team)) {
       continue;
@@ -110,7 +116,25 @@ void DrawMap(const CPlayerTank& tank, const RadarScene& scene, CPanel& panel,
     if (const auto blip = PlotMapBlip(tank, defense.x, defense.y)) {
       const bool blink = satellite && scene.followed.has_value() &&
                          defense.cameraNumber == scene.followed->cameraNumber && fastPhase;
-      canvas.Put(blip->px, blip->py, blink ? marker : BlipColour(TeamBlipIndex(defense.team)));
+      canvas.Put(blip->px, blip->py,
+                 blink ? BlipColour(kBlipMarker) : BlipColour(TeamBlipIndex(defense.team)));
     }
   }
+}
+
+}  // namespace
+
+void DrawMap(const CPlayerTank& tank, const RadarScene& scene, CPanel& panel,
+             const RECT& rectangle) {
+  if (!panel.created()) {
+    return;
+  }
+  if (tank.satelliteView != 0 && scene.followed.has_value()) {
+    DrawHudText(panel.dc(), MapCaption(tank, *scene.followed).c_str(), 0, 0);
+  }
+  CBlipCanvas canvas(panel, rectangle.right - rectangle.left, rectangle.bottom - rectangle.top);
+  DrawMapBases(tank, scene, canvas);
+  DrawMapRecons(tank, scene, canvas);
+  DrawMapTanks(tank, scene, canvas);
+  DrawMapDefenses(tank, scene, canvas);
 }

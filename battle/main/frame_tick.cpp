@@ -75,21 +75,21 @@ void DrawAndPresent(CGameSession& session) {
     TakeGaugeChanges(*tank, session.cockpit.gauges());
     const CockpitGaugeValues gauges = ReadGaugeValues(*tank);
     const WeaponsListState weapons = ReadWeaponsList(*tank, ModuleName);
-    session.cockpit.Draw({.heading = tank->heading,
-                          .rocketsOn = rocketsOn,
-                          .networkNotice = session.networkNoticeTime != 0,
-                          .rocketBarChanged = tank->rocketBarDirty != 0,
-                          .rocketFuel = tank->rocketFuel,
-                          .rocketFuelMaximum = GetGameParamFloat(PARAM_ROCKET_FUEL_MAX),
-                          .frameTime = gFrameTime,
-                          .statusLine = &status,
-                          .logDirty = tank->rosterDirty != 0,
-                          .rosterUntil = tank->rosterShownUntil,
-                          .rosterPage = tank->rosterPresses,
-                          .tank = tank,
-                          .gauges = &gauges,
-                          .weapons = &weapons,
-                          .mapMode = tank->gridMapShown != 0});
+    session.cockpit.DrawCockpit({.heading = tank->heading,
+                                 .rocketsOn = rocketsOn,
+                                 .networkNotice = session.networkNoticeTime != 0,
+                                 .rocketBarChanged = tank->rocketBarDirty != 0,
+                                 .rocketFuel = tank->rocketFuel,
+                                 .rocketFuelMaximum = GetGameParamFloat(PARAM_ROCKET_FUEL_MAX),
+                                 .frameTime = gFrameTime,
+                                 .statusLine = &status,
+                                 .logDirty = tank->rosterDirty != 0,
+                                 .rosterUntil = tank->rosterShownUntil,
+                                 .rosterPage = tank->rosterPresses,
+                                 .tank = tank,
+                                 .gauges = &gauges,
+                                 .weapons = &weapons,
+                                 .mapMode = tank->gridMapShown != 0});
     ReturnStatusLine(*tank, status);
     tank->rosterDirty = 0;
     if (rocketsOn) {
@@ -105,7 +105,7 @@ void DrawAndPresent(CGameSession& session) {
 
   if (ApplyPalette(session.palettes)) {
     // The panels' pixels were made for the old palette: the whole cockpit is drawn again.
-    session.cockpit.Invalidate();
+    session.cockpit.InvalidateCockpit();
   }
   r3xGlidePresent(gGlideContext, kSwapInterval);
 }

@@ -85,7 +85,7 @@ void SetInfraRed(std::uint32_t on) { gGameSession.SetInfraRed(on); }
 
 void OnViewReset() { gGameSession.OnViewReset(); }
 
-void InvalidateCockpit() { gGameSession.cockpit.Invalidate(); }
+void InvalidateCockpit() { gGameSession.cockpit.InvalidateCockpit(); }
 
 void SetCrosshairFrame(std::int32_t row) { gGameSession.cockpit.SetCrosshairFrame(row); }
 
@@ -100,7 +100,7 @@ void ReleaseOwnCockpit() {
   if (gSound != nullptr) {
     gSound->StopAll();
   }
-  gGameSession.cockpit.Free();
+  gGameSession.cockpit.FreeCockpit();
   DeleteHudFont();
 }
 
@@ -212,11 +212,11 @@ void ProcessOwnTankMessagesRow(CGameSession& session) {
 }
 
 void BuildOwnCockpit(CCockpit& cockpit, const HostRecord& host, CPlayerTank& tank) {
-  cockpit.Build(ChooseCockpitLayout(host.screenWidth, host.viewFlags), host.screenWidth,
-                host.screenHeight, kCockpitArchive);
+  cockpit.BuildCockpit(ChooseCockpitLayout(host.screenWidth, host.viewFlags), host.screenWidth,
+                       host.screenHeight, kCockpitArchive);
   // The new crosshair shows the selected weapon's frames.
   tank.UpdateWeaponFeed();
-  cockpit.Invalidate();
+  cockpit.InvalidateCockpit();
 }
 
 void DeleteOwnTankRow(CGameSession& session) {

@@ -27,7 +27,7 @@ void CGameSession::RebuildView() {
   if (ownTank == nullptr || gHostRecord == nullptr) {
     return;
   }
-  cockpit.Free();
+  cockpit.FreeCockpit();
   DeleteHudFont();
   view.LayOut(gCamera, *gHostRecord);
   CreateHudFont(gHostRecord->screenWidth > 320 ? 14 : 10);

@@ -21,7 +21,7 @@ namespace {
 class CockpitFrames : public DemoSceneTest {
  protected:
   void TearDown() override {
-    cockpit_.Free();
+    cockpit_.FreeCockpit();
     DeleteHudFont();
     DemoSceneTest::TearDown();
   }
@@ -29,8 +29,8 @@ class CockpitFrames : public DemoSceneTest {
     scene_.Place(test_support::kArenaPlacements[0], width, viewHeight);
     EXPECT_EQ(scene_.DrawFrame(), 0);
     CreateHudFont(width > 320 ? 14 : 10);
-    cockpit_.Build(layout, width, height, ARENA_DEMO_GAME);
-    cockpit_.Invalidate();
+    cockpit_.BuildCockpit(layout, width, height, ARENA_DEMO_GAME);
+    cockpit_.InvalidateCockpit();
     cockpit_.SetCrosshairFrame(1);
     cockpit_.SetCrosshairReady(1);
     CPanel* status = cockpit_.slot(9);
@@ -38,7 +38,7 @@ class CockpitFrames : public DemoSceneTest {
     if (status != nullptr) {
       DrawHudText(status->dc(), "\aeStatus: all systems ready\n\ahsecond line", 2, 0);
     }
-    cockpit_.Draw({.heading = test_support::kArenaPlacements[0].heading, .reconLamp = 1});
+    cockpit_.DrawCockpit({.heading = test_support::kArenaPlacements[0].heading, .reconLamp = 1});
     return test_support::CompareWithReferencePicture(
         std::string(ARENA_COCKPIT_REFERENCE_DIR) + "/" + name + ".png", 0, 0, width, height);
   }
@@ -49,18 +49,18 @@ class CockpitFrames : public DemoSceneTest {
     scene_.Place(test_support::kArenaPlacements[0], width, viewHeight);
     EXPECT_EQ(scene_.DrawFrame(), 0);
     CreateHudFont(width > 320 ? 14 : 10);
-    cockpit_.Build(layout, width, height, ARENA_DEMO_GAME);
-    cockpit_.Invalidate();
+    cockpit_.BuildCockpit(layout, width, height, ARENA_DEMO_GAME);
+    cockpit_.InvalidateCockpit();
     cockpit_.SetCrosshairFrame(1);
     cockpit_.SetCrosshairReady(1);
     CPanel* status = cockpit_.slot(9);
     ASSERT_NE(status, nullptr);
     DrawHudText(status->dc(), "\abVandal: you will not get my flag", 2, 0);
     const CockpitGaugeValues gauges = test_support::FightingGauges();
-    cockpit_.Draw({.heading = test_support::kArenaPlacements[0].heading,
-                   .reconLamp = 1,
-                   .gauges = &gauges,
-                   .weapons = &weapons});
+    cockpit_.DrawCockpit({.heading = test_support::kArenaPlacements[0].heading,
+                          .reconLamp = 1,
+                          .gauges = &gauges,
+                          .weapons = &weapons});
   }
   std::string CompareWeaponsList(const char* name) {
     const RECT list = cockpit_.slot(kSlotWeapons)->destination();

@@ -19,8 +19,8 @@ class GaugeDrawersTest : public CockpitOnEmptyWorld<CockpitTest> {
  protected:
   void Build(CockpitLayout layout) {
     const bool small = layout == CockpitLayout::kSmall;
-    cockpit_.Build(layout, small ? 320 : 640, small ? 240 : 480, ARENA_DEMO_GAME);
-    cockpit_.Invalidate();
+    cockpit_.BuildCockpit(layout, small ? 320 : 640, small ? 240 : 480, ARENA_DEMO_GAME);
+    cockpit_.InvalidateCockpit();
   }
   // Every panel written out: only the drawers mark them again.
   void WriteOutPanels() {
@@ -212,7 +212,7 @@ TEST_F(GaugeDrawersTest, PitchStripIsRedrawnOnlyWhenItsMarkerMoves) {
   };
   for (const Step& step : steps) {
     if (step.invalidate) {
-      cockpit_.Invalidate();
+      cockpit_.InvalidateCockpit();
     }
     strip.Draw(0);
     strip.Draw(0);
@@ -224,7 +224,7 @@ TEST_F(GaugeDrawersTest, PitchStripIsRedrawnOnlyWhenItsMarkerMoves) {
     EXPECT_EQ(cockpit_.pitchMarker(), step.marker) << step.pitch;
   }
   // The visible column shows the lit bar from the middle up to the marker at 20 degrees up.
-  cockpit_.Invalidate();
+  cockpit_.InvalidateCockpit();
   CockpitGaugeValues up = values;
   up.turretPitch = 20.0f;
   cockpit_.DrawScorePanel(up);

@@ -32,13 +32,13 @@ class CockpitLogTest : public DemoSceneTest {
     }
     scene_.Place(test_support::kArenaPlacements[0], 640, 264);
     CreateHudFont(14);
-    cockpit_.Build(CockpitLayout::kCockpitPicture, 640, 480, ARENA_DEMO_GAME);
-    cockpit_.Invalidate();
+    cockpit_.BuildCockpit(CockpitLayout::kCockpitPicture, 640, 480, ARENA_DEMO_GAME);
+    cockpit_.InvalidateCockpit();
     ASSERT_NE(cockpit_.slot(kSlotLog), nullptr);
   }
   void TearDown() override {
     tanks_.clear();
-    cockpit_.Free();
+    cockpit_.FreeCockpit();
     DeleteHudFont();
     DemoSceneTest::TearDown();
   }
@@ -46,7 +46,7 @@ class CockpitLogTest : public DemoSceneTest {
   // One frame: the view, then the cockpit.
   void Frame(CockpitFrame frame) {
     EXPECT_EQ(scene_.DrawFrame(), 0);
-    cockpit_.Draw(frame);
+    cockpit_.DrawCockpit(frame);
   }
   // The log panel with the cockpit picture around it.
   static std::string Compare(const char* name) {
@@ -122,7 +122,7 @@ TEST_F(CockpitLogTest, TheRosterShowsUntilItsTimeOnItsThreePages) {
   cockpit_.DrawRosterAndLog(kNow, kNow + 1, 1);
   EXPECT_FALSE(panel->dirty());
   // The tank's flag once the roster's time is up: the log comes back.
-  cockpit_.Draw({.frameTime = kNow + 1, .logDirty = true, .rosterUntil = kNow + 1});
+  cockpit_.DrawCockpit({.frameTime = kNow + 1, .logDirty = true, .rosterUntil = kNow + 1});
   EXPECT_EQ(picture(), log);
   // A page past the third is no roster.
   cockpit_.CollectScoreboard(Tanks({{1, "Viper"}}));

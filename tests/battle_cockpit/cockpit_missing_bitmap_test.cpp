@@ -45,7 +45,7 @@ class MissingBitmapTest : public CockpitOnEmptyWorld<RadarFixture> {
   // Every call of the cockpit, then frames with every drawer at work: the weapons list, then
   // the map.
   void RunEveryDrawer() {
-    cockpit_.Invalidate();
+    cockpit_.InvalidateCockpit();
     cockpit_.SetCrosshairFrame(2);
     cockpit_.SetCrosshairReady(0);
     cockpit_.AddMessage("Vandal: a chat line long enough to be wrapped over two lines of the log",
@@ -61,22 +61,22 @@ class MissingBitmapTest : public CockpitOnEmptyWorld<RadarFixture> {
     const CockpitGaugeValues gauges = test_support::FightingGauges();
     const WeaponsListState weapons = test_support::FightingWeapons();
     for (const bool mapMode : {false, true}) {
-      cockpit_.Draw({.heading = 100.0f,
-                     .reconLamp = 1,
-                     .rocketsOn = true,
-                     .networkNotice = true,
-                     .rocketBarChanged = true,
-                     .rocketFuel = 10.0f,
-                     .rocketFuelMaximum = 25.0f,
-                     .frameTime = 1000,
-                     .statusLine = &status,
-                     .logDirty = true,
-                     .rosterUntil = mapMode ? 5000u : 0u,
-                     .rosterPage = 0,
-                     .tank = tank_.get(),
-                     .gauges = &gauges,
-                     .weapons = &weapons,
-                     .mapMode = mapMode});
+      cockpit_.DrawCockpit({.heading = 100.0f,
+                            .reconLamp = 1,
+                            .rocketsOn = true,
+                            .networkNotice = true,
+                            .rocketBarChanged = true,
+                            .rocketFuel = 10.0f,
+                            .rocketFuelMaximum = 25.0f,
+                            .frameTime = 1000,
+                            .statusLine = &status,
+                            .logDirty = true,
+                            .rosterUntil = mapMode ? 5000u : 0u,
+                            .rosterPage = 0,
+                            .tank = tank_.get(),
+                            .gauges = &gauges,
+                            .weapons = &weapons,
+                            .mapMode = mapMode});
     }
   }
 
@@ -88,8 +88,8 @@ TEST_F(MissingBitmapTest, WithoutTheArchiveEverySlotIsNullAndNothingIsDrawn) {
   for (const CockpitLayout layout :
        {CockpitLayout::kCockpitPicture, CockpitLayout::kSeparateBoxes, CockpitLayout::kSmall}) {
     const bool small = layout == CockpitLayout::kSmall;
-    cockpit_.Build(layout, small ? 320 : 640, small ? 240 : 480,
-                   (folder_ / "no-such-archive.r3x").c_str());
+    cockpit_.BuildCockpit(layout, small ? 320 : 640, small ? 240 : 480,
+                          (folder_ / "no-such-archive.r3x").c_str());
     for (int slot = 0; slot < kCockpitSlotCount; ++slot) {
       EXPECT_EQ(cockpit_.slot(slot), nullptr) << static_cast<int>(layout) << " slot " << slot;
     }
@@ -112,7 +112,8 @@ TEST_F(MissingBitmapTest, AMissingBitmapLeavesOnlyItsSlotsEmptyAndEveryDrawerRun
       }
     }
     for (const std::string& missing : names) {
-      cockpit_.Build(layout, small ? 320 : 640, small ? 240 : 480, ArchiveWithout(missing).c_str());
+      cockpit_.BuildCockpit(layout, small ? 320 : 640, small ? 240 : 480,
+                            ArchiveWithout(missing).c_str());
       for (int slot = 0; slot < kCockpitSlotCount; ++slot) {
         const SlotSpec& spec = CockpitSlot(layout, slot);
         const CPanel* panel = cockpit_.slot(slot);

@@ -21,7 +21,7 @@ class CockpitOnEmptyWorld : public Base {
     CreateHudFont(14);
   }
   void TearDown() override {
-    cockpit_.Free();
+    cockpit_.FreeCockpit();
     DeleteHudFont();
     r3xDestroyWorld(gWorld);
     gWorld = nullptr;

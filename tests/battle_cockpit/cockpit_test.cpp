@@ -137,7 +137,7 @@ using CockpitBuildTest = CockpitTest;
 
 TEST_F(CockpitBuildTest, InvalidateMarksEveryGaugeAndForgetsThePitchMarker) {
   CCockpit cockpit;
-  cockpit.Invalidate();
+  cockpit.InvalidateCockpit();
   const CCockpit::GaugeFlags& g = cockpit.gauges();
   for (const bool flag : {g.statusLine, g.log, g.power, g.flow, g.armor, g.frontShield,
                           g.rearShield, g.crits, g.throttle, g.weapons, g.score, g.target}) {
@@ -156,7 +156,7 @@ class DemoCockpitTest : public CockpitTest {
     ASSERT_NE(gWorld, nullptr);
   }
   void TearDown() override {
-    cockpit_.Free();
+    cockpit_.FreeCockpit();
     r3xDestroyWorld(gWorld);
     gWorld = nullptr;
     CockpitTest::TearDown();
@@ -226,8 +226,8 @@ TEST_F(DemoCockpitTest, FrameWritesFollowTheFixedOrderOfEachLayout) {
        {9}},
   };
   for (const Case& c : cases) {
-    cockpit_.Build(c.layout, c.width, c.height, ARENA_DEMO_GAME);
-    cockpit_.Invalidate();
+    cockpit_.BuildCockpit(c.layout, c.width, c.height, ARENA_DEMO_GAME);
+    cockpit_.InvalidateCockpit();
     cockpit_.SetCrosshairFrame(0);
     const CockpitFrame frame{.reconLamp = 1, .rocketsOn = true, .networkNotice = true};
     std::vector<int> unchanged;
@@ -240,7 +240,7 @@ TEST_F(DemoCockpitTest, FrameWritesFollowTheFixedOrderOfEachLayout) {
     const std::vector<int>* frames[] = {&c.slots, &c.slots, &unchanged};
     for (const std::vector<int>* written : frames) {
       platform::glide::StartRecording();
-      cockpit_.Draw(frame);
+      cockpit_.DrawCockpit(frame);
       platform::glide::StopRecording();
       EXPECT_EQ(WrittenSlots(), *written) << static_cast<int>(c.layout);
     }
@@ -257,7 +257,7 @@ TEST_F(DemoCockpitTest, EverySlotOfEachLayoutIsBuilt) {
   for (const Case c :
        {Case{CockpitLayout::kCockpitPicture, 640, 480},
         Case{CockpitLayout::kSeparateBoxes, 640, 480}, Case{CockpitLayout::kSmall, 320, 240}}) {
-    cockpit_.Build(c.layout, c.width, c.height, ARENA_DEMO_GAME);
+    cockpit_.BuildCockpit(c.layout, c.width, c.height, ARENA_DEMO_GAME);
     for (int slot = 0; slot < kCockpitSlotCount; ++slot) {
       const SlotSpec& spec = CockpitSlot(c.layout, slot);
       CPanel* panel = cockpit_.slot(slot);
@@ -277,7 +277,7 @@ TEST_F(DemoCockpitTest, EverySlotOfEachLayoutIsBuilt) {
 }
 
 TEST_F(DemoCockpitTest, CrosshairFramesAndReadyColumnsStayOnTheStrip) {
-  cockpit_.Build(CockpitLayout::kCockpitPicture, 640, 480, ARENA_DEMO_GAME);
+  cockpit_.BuildCockpit(CockpitLayout::kCockpitPicture, 640, 480, ARENA_DEMO_GAME);
   struct Case {
     int row;
     int ready;
@@ -306,8 +306,8 @@ TEST_F(DemoCockpitTest, CrosshairFramesAndReadyColumnsStayOnTheStrip) {
 TEST_F(DemoCockpitTest, MessageBoxIsBlankWithTheBoxPictureCopiedIn) {
   for (const CockpitLayout layout :
        {CockpitLayout::kCockpitPicture, CockpitLayout::kSeparateBoxes, CockpitLayout::kSmall}) {
-    cockpit_.Build(layout, layout == CockpitLayout::kSmall ? 320 : 640,
-                   layout == CockpitLayout::kSmall ? 240 : 480, ARENA_DEMO_GAME);
+    cockpit_.BuildCockpit(layout, layout == CockpitLayout::kSmall ? 320 : 640,
+                          layout == CockpitLayout::kSmall ? 240 : 480, ARENA_DEMO_GAME);
     CPanel* box = cockpit_.slot(kSlotMessageBox);
     ASSERT_NE(box, nullptr);
     ASSERT_NE(box->dc(), nullptr);
@@ -326,22 +326,22 @@ TEST_F(DemoCockpitTest, MessageBoxIsBlankWithTheBoxPictureCopiedIn) {
 }
 
 TEST_F(DemoCockpitTest, RocketBarIsSizedAndShownOnlyWhileTheRocketsAreOn) {
-  cockpit_.Build(CockpitLayout::kCockpitPicture, 640, 480, ARENA_DEMO_GAME);
+  cockpit_.BuildCockpit(CockpitLayout::kCockpitPicture, 640, 480, ARENA_DEMO_GAME);
   CPanel* bar = cockpit_.slot(kSlotRocketBar);
   ASSERT_NE(bar, nullptr);
-  cockpit_.Draw({});
-  cockpit_.Draw({});
+  cockpit_.DrawCockpit({});
+  cockpit_.DrawCockpit({});
   ClearBack();
-  cockpit_.Draw({});
+  cockpit_.DrawCockpit({});
   EXPECT_EQ(BackPixel(600, 190), kBackground) << "rockets off";
-  cockpit_.Draw({.rocketsOn = true,
-                 .rocketBarChanged = true,
-                 .rocketFuel = 12.5f,
-                 .rocketFuelMaximum = 25.0f});
+  cockpit_.DrawCockpit({.rocketsOn = true,
+                        .rocketBarChanged = true,
+                        .rocketFuel = 12.5f,
+                        .rocketFuelMaximum = 25.0f});
   EXPECT_EQ(bar->destination().top, 196 - 32);
   for (int frame = 0; frame < 3; ++frame) {
     ClearBack();
-    cockpit_.Draw({.rocketsOn = true, .rocketFuel = 25.0f, .rocketFuelMaximum = 25.0f});
+    cockpit_.DrawCockpit({.rocketsOn = true, .rocketFuel = 25.0f, .rocketFuelMaximum = 25.0f});
     EXPECT_NE(BackPixel(600, 190), kBackground) << frame;
     EXPECT_EQ(BackPixel(600, 150), kBackground) << frame;
   }

@@ -209,8 +209,8 @@ TEST_F(OwnTankTargetBoxTest, ANewTankWithoutATargetShowsAutoTarget) {
     for (const CockpitLayout layout :
          {CockpitLayout::kCockpitPicture, CockpitLayout::kSeparateBoxes, CockpitLayout::kSmall}) {
       const bool small = layout == CockpitLayout::kSmall;
-      cockpit_.Build(layout, small ? 320 : 640, small ? 240 : 480, ARENA_DEMO_GAME);
-      cockpit_.Invalidate();
+      cockpit_.BuildCockpit(layout, small ? 320 : 640, small ? 240 : 480, ARENA_DEMO_GAME);
+      cockpit_.InvalidateCockpit();
       cockpit_.DrawTargetInfo(ReadGaugeValues(*tank_));
       const CPanel& box = *cockpit_.slot(kSlotTargetBox);
       EXPECT_TRUE(Shows(box, c.text)) << static_cast<int>(layout) << " " << c.newTank;

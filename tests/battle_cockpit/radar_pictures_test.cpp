@@ -40,7 +40,8 @@ class RadarPictures : public DemoSceneTest {
     savedBases_ = gTeamBases;
     savedFrameTime_ = gFrameTime;
     CreateHudFont(14);
-    cockpit_.Build(CockpitLayout::kSeparateBoxes, kScreenWidth, kScreenHeight, ARENA_DEMO_GAME);
+    cockpit_.BuildCockpit(CockpitLayout::kSeparateBoxes, kScreenWidth, kScreenHeight,
+                          ARENA_DEMO_GAME);
     r3xGlideClear(gGlideContext, 1, 1, 0, 0, 0);
     TankCreateRecord record;
     record.id = kOwnId;
@@ -53,7 +54,7 @@ class RadarPictures : public DemoSceneTest {
   }
   void TearDown() override {
     tank_.reset();
-    cockpit_.Free();
+    cockpit_.FreeCockpit();
     DeleteHudFont();
     gTeamBases = savedBases_;
     gFrameTime = savedFrameTime_;
@@ -146,8 +147,8 @@ TEST_F(RadarPictures, TheCockpitFrameRunsTheRadar) {
                  {2, 5000.0f, 0.0f, 0.0f},
                  {3, 5000.0f, 0.0f, 0.0f}}};
   tank_->reconRelation = 1;
-  cockpit_.Invalidate();
-  cockpit_.Draw({.heading = tank_->heading, .reconLamp = 1, .tank = tank_.get()});
+  cockpit_.InvalidateCockpit();
+  cockpit_.DrawCockpit({.heading = tank_->heading, .reconLamp = 1, .tank = tank_.get()});
   EXPECT_EQ(tank_->chargeZones[kZoneOwnBase], 1u);
   EXPECT_EQ(tank_->reconRelation, 0);
   const RECT& radar = cockpit_.slot(kSlotRadar)->destination();

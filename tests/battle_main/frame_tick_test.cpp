@@ -356,8 +356,8 @@ TEST_F(WorldFrameTest, TheOwnTanksCockpitShowsItsLogStatusAndNotice) {
   tank->designScreenOpen = 0;
   // The scratch working folder has no cockpit pictures: the demo's are used.
   CCockpit& cockpit = gGameSession.cockpit;
-  cockpit.Build(CockpitLayout::kCockpitPicture, 640, 480, ARENA_DEMO_DIR "/game.r3x");
-  cockpit.Invalidate();
+  cockpit.BuildCockpit(CockpitLayout::kCockpitPicture, 640, 480, ARENA_DEMO_DIR "/game.r3x");
+  cockpit.InvalidateCockpit();
   CPanel* box = cockpit.slot(kSlotMessageBox);
   ASSERT_NE(box, nullptr);
   const std::vector<std::uint16_t> before(box->pixels(),

@@ -195,7 +195,7 @@ std::vector<std::uint16_t> ShownCrosshair() {
     return {};
   }
   grBufferClear(0, 0, 0xFFFF);
-  gGameSession.cockpit.Draw({});
+  gGameSession.cockpit.DrawCockpit({});
   const std::span<const std::uint16_t> buffer = platform::glide::ColorBuffer(GR_BUFFER_BACKBUFFER);
   const RECT place = crosshair->destination();
   std::vector<std::uint16_t> shown;
