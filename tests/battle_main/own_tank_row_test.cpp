@@ -37,15 +37,18 @@ class OwnTankRowTest : public ::testing::Test {
     ASSERT_TRUE(world_.Started());
     // The cockpit's pictures, in the working folder the session reads.
     std::filesystem::copy_file(std::filesystem::path(ARENA_DEMO_DIR) / "game.r3x", "game.r3x");
-    const float place[3] = {100.0f, 100.0f, 1.0f};
-    const testserver::Action create =
-        testserver::MakePlayerTankCreate(KIND_TANK | 4, 0, 0, "me", place, 0.0f);
-    DispatchObjectMessage(gGameSession, MSG_CREATE_PLAYER_TANK,
-                          testserver::BuildPayload(create.payload, testserver::PayloadSources{}));
-    tank_ = gGameSession.ownTank;
+    CreateOwnTank(KIND_TANK | 4, "me", 100.0f);
     ASSERT_NE(tank_, nullptr);
     tank_->designScreenOpen = 0;
     tank_->ProcessMessages();
+  }
+  // The server's player tank at (x, 100), which replaces the tank there was.
+  void CreateOwnTank(std::uint32_t id, const char* name, float x) {
+    const float place[3] = {x, 100.0f, 1.0f};
+    const testserver::Action create = testserver::MakePlayerTankCreate(id, 0, 0, name, place, 0.0f);
+    DispatchObjectMessage(gGameSession, MSG_CREATE_PLAYER_TANK,
+                          testserver::BuildPayload(create.payload, testserver::PayloadSources{}));
+    tank_ = gGameSession.ownTank;
   }
   void TearDown() override {
     DeleteOwnTankRow(gGameSession);
@@ -231,12 +234,7 @@ TEST_F(OwnTankRowTest, ANewTankStartsANewLogAndRoster) {
   ASSERT_EQ(gGameSession.cockpit.log().writeIndex(), 1);
   ASSERT_FALSE(gGameSession.cockpit.log().line(1).empty());
   ASSERT_NE(gGameSession.cockpit.roster().PageColumns(0)[0].find("me\n"), std::string::npos);
-  const float place[3] = {120.0f, 100.0f, 1.0f};
-  const testserver::Action create =
-      testserver::MakePlayerTankCreate(KIND_TANK | 5, 0, 0, "again", place, 0.0f);
-  DispatchObjectMessage(gGameSession, MSG_CREATE_PLAYER_TANK,
-                        testserver::BuildPayload(create.payload, testserver::PayloadSources{}));
-  tank_ = gGameSession.ownTank;
+  CreateOwnTank(KIND_TANK | 5, "again", 120.0f);
   ASSERT_NE(tank_, nullptr);
   EXPECT_EQ(gGameSession.cockpit.log().writeIndex(), 0);
   EXPECT_EQ(gGameSession.cockpit.log().viewIndex(), 0);
