@@ -13,40 +13,6 @@
 namespace mkdata {
 namespace {
 
-// The format as this writer knows it: header, record types and flag bits.
-constexpr std::uint8_t kSignature[4] = {0x02, 0x3D, 0x4B, 0x56};
-constexpr std::uint32_t kVersion = 0x15500;
-constexpr std::uint32_t kVersionVisibility = 0x1;
-constexpr std::uint8_t kKey[8] = {0x5a, 0x17, 0xc3, 0x8e, 0x21, 0xf4, 0x6b, 0x09};
-
-enum Record : std::uint32_t {
-  kPaletteFile = 1,
-  kWorldString = 2,
-  kBitmap = 3,
-  kSimpleSpriteDef = 4,
-  kSimpleSprite = 5,
-  k2DSpriteDef = 6,
-  k2DSprite = 7,
-  k3DSpriteDef = 8,
-  k3DSprite = 9,
-  kActorDef = 20,
-  kActor = 21,
-  kSphereVolume = 22,
-  kPolyhedronDef = 23,
-  kPolyhedron = 24,
-  kSphereListDef = 25,
-  kSphereList = 26,
-  kLightDef = 27,
-  kLight = 28,
-  kWorldNodes = 33,
-  kMeshRegion = 34,
-  kActiveRegion = 35,
-  kIndexedRegion = 36,
-  kRegionPointLight = 40,
-  kStaticDirectionalLight = 43,
-  kVertices = 44,
-};
-
 constexpr std::int32_t kEdgePolygonWithPlane = -15;
 
 struct World {
@@ -126,7 +92,7 @@ class Encoder {
     return found->second;
   }
 
-  void AddRecord(Record type, const void* object, arena::ByteWriter payload) {
+  void AddRecord(R3xPrecompiledRecord type, const void* object, arena::ByteWriter payload) {
     records_.emplace_back(type, payload.Take());
     if (object != nullptr) {
       recordOf_[object] = static_cast<std::int32_t>(records_.size());
@@ -135,7 +101,8 @@ class Encoder {
 
   static void WriteScrambled(arena::ByteWriter& out, const char* text, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i) {
-      out.U8(static_cast<std::uint8_t>(text[i] ^ kKey[i % sizeof kKey]));
+      out.U8(static_cast<std::uint8_t>(text[i] ^
+                                       R3X_WORLD_STRING_KEY[i % sizeof R3X_WORLD_STRING_KEY]));
     }
   }
 
@@ -227,7 +194,7 @@ class Encoder {
       const std::size_t n = std::strlen(world_->defaultPalette) + 1;
       out.U16(static_cast<std::uint16_t>(n));
       WriteScrambled(out, world_->defaultPalette, n);
-      AddRecord(kPaletteFile, nullptr, std::move(out));
+      AddRecord(R3X_RECORD_PALETTE_FILE, nullptr, std::move(out));
     }
     if (world_->worldString != nullptr) {
       arena::ByteWriter out;
@@ -235,13 +202,13 @@ class Encoder {
       const std::size_t n = std::strlen(text) + 1;
       out.U32(static_cast<std::uint32_t>(n));
       WriteScrambled(out, text, n);
-      AddRecord(kWorldString, nullptr, std::move(out));
+      AddRecord(R3X_RECORD_WORLD_STRING, nullptr, std::move(out));
     }
     if (world_->vertexCount != 0) {
       arena::ByteWriter out;
       out.U32(world_->vertexCount);
       WriteFloats(out, world_->vertices, std::size_t{world_->vertexCount} * 3);
-      AddRecord(kVertices, nullptr, std::move(out));
+      AddRecord(R3X_RECORD_VERTICES, nullptr, std::move(out));
     }
   }
 
@@ -260,7 +227,7 @@ class Encoder {
         out.U16(static_cast<std::uint16_t>(n));
         WriteScrambled(out, bitmap->frameNames[f], n);
       }
-      AddRecord(kBitmap, slot, std::move(out));
+      AddRecord(R3X_RECORD_BITMAP, slot, std::move(out));
     }
   }
 
@@ -282,7 +249,7 @@ class Encoder {
       if (definition->colours != nullptr) {
         WriteFloats(out, definition->colours, std::size_t{definition->frameCount} * 3);
       }
-      AddRecord(kLightDef, definition, std::move(out));
+      AddRecord(R3X_RECORD_LIGHT_DEF, definition, std::move(out));
     }
     for (const R3xLight* light : CollectObjects<R3xLight>(world_->lights)) {
       if (light == light->definition->defaultInstance) {
@@ -291,7 +258,7 @@ class Encoder {
       arena::ByteWriter out;
       out.I32(EnterTag(light->header.tag));
       out.I32(FindRecord(light->definition));
-      AddRecord(kLight, light, std::move(out));
+      AddRecord(R3X_RECORD_LIGHT, light, std::move(out));
     }
   }
 
@@ -307,7 +274,7 @@ class Encoder {
       for (std::uint32_t f = 0; f < definition->frameCount; ++f) {
         out.I32(FindRecord(definition->frames[f]));
       }
-      AddRecord(kSimpleSpriteDef, definition, std::move(out));
+      AddRecord(R3X_RECORD_SIMPLE_SPRITE_DEF, definition, std::move(out));
     }
     for (const auto* sprite : CollectObjects<R3xSimpleSprite>(world_->simpleSprites)) {
       if (sprite == sprite->definition->defaultInstance) {
@@ -317,7 +284,7 @@ class Encoder {
       out.I32(EnterTag(sprite->header.tag));
       out.I32(FindRecord(sprite->definition));
       out.U32(0x10 | (sprite->frameValue != 0 ? 0x40 : 0));
-      AddRecord(kSimpleSprite, sprite, std::move(out));
+      AddRecord(R3X_RECORD_SIMPLE_SPRITE, sprite, std::move(out));
     }
   }
 
@@ -355,7 +322,7 @@ class Encoder {
         WriteFloats(out, definition->centres + 3 * i, 3);
         out.F32(definition->radii[i]);
       }
-      AddRecord(kSphereListDef, definition, std::move(out));
+      AddRecord(R3X_RECORD_SPHERE_LIST_DEF, definition, std::move(out));
     }
     for (const auto* definition : CollectObjects<R3xPolyhedronDef>(world_->polyhedronDefs)) {
       arena::ByteWriter out;
@@ -375,7 +342,7 @@ class Encoder {
         WriteFloats(out, face.normal, 3);
         out.F32(face.distance);
       }
-      AddRecord(kPolyhedronDef, definition, std::move(out));
+      AddRecord(R3X_RECORD_POLYHEDRON_DEF, definition, std::move(out));
     }
     for (const auto* list : CollectObjects<R3xSphereList>(world_->sphereLists)) {
       if (list != list->definition->defaultInstance && owned_.count(CastToVolume(list)) == 0) {
@@ -405,7 +372,7 @@ class Encoder {
       case R3X_TYPE_SPHERE_VOLUME:
         out.U32(0);
         out.F32(reinterpret_cast<const R3xSphereVolume*>(volume)->radius);
-        AddRecord(kSphereVolume, nullptr, std::move(out));
+        AddRecord(R3X_RECORD_SPHERE_VOLUME, nullptr, std::move(out));
         break;
       case R3X_TYPE_POLYHEDRON: {
         const auto* polyhedron = reinterpret_cast<const R3xPolyhedron*>(volume);
@@ -413,7 +380,7 @@ class Encoder {
         out.I32(FindRecord(polyhedron->definition));
         out.U32(0x01);
         out.F32(polyhedron->scale);
-        AddRecord(kPolyhedron, nullptr, std::move(out));
+        AddRecord(R3X_RECORD_POLYHEDRON, nullptr, std::move(out));
         break;
       }
       case R3X_TYPE_SPHERE_LIST: {
@@ -422,7 +389,7 @@ class Encoder {
         out.I32(FindRecord(list->definition));
         out.U32(0x01);
         out.F32(list->scale);
-        AddRecord(kSphereList, nullptr, std::move(out));
+        AddRecord(R3X_RECORD_SPHERE_LIST, nullptr, std::move(out));
         break;
       }
       default:
@@ -460,14 +427,14 @@ class Encoder {
         }
       }
       WriteSurface(out, sprite->surface, 0);
-      AddRecord(k2DSpriteDef, definition, std::move(out));
+      AddRecord(R3X_RECORD_2D_SPRITE_DEF, definition, std::move(out));
     }
     for (const auto* sprite : CollectObjects<R3x2DSprite>(world_->sprites2D)) {
       if (sprite != sprite->definition->defaultInstance) {
         arena::ByteWriter out;
         out.I32(EnterTag(sprite->header.tag));
         out.I32(FindRecord(sprite->definition));
-        AddRecord(k2DSprite, sprite, std::move(out));
+        AddRecord(R3X_RECORD_2D_SPRITE, sprite, std::move(out));
       }
     }
   }
@@ -502,14 +469,14 @@ class Encoder {
         WriteFloats(out, face.normal, 3);
         out.F32(face.distance);
       }
-      AddRecord(k3DSpriteDef, definition, std::move(out));
+      AddRecord(R3X_RECORD_3D_SPRITE_DEF, definition, std::move(out));
     }
     for (const auto* sprite : CollectObjects<R3x3DSprite>(world_->sprites3D)) {
       if (sprite != sprite->definition->defaultInstance) {
         arena::ByteWriter out;
         out.I32(EnterTag(sprite->header.tag));
         out.I32(FindRecord(sprite->definition));
-        AddRecord(k3DSprite, sprite, std::move(out));
+        AddRecord(R3X_RECORD_3D_SPRITE, sprite, std::move(out));
       }
     }
   }
@@ -538,7 +505,7 @@ class Encoder {
         out.I32(FindPart(actor->parts[p]));
       }
       WriteUserData(out, definition->userData);
-      AddRecord(kActorDef, definition, std::move(out));
+      AddRecord(R3X_RECORD_ACTOR_DEF, definition, std::move(out));
     }
   }
 
@@ -559,7 +526,7 @@ class Encoder {
       out.F32(actor->radius);
       out.F32(actor->scale);
       WriteUserData(out, reinterpret_cast<const void*>(actor->userData));
-      AddRecord(kActor, actor, std::move(out));
+      AddRecord(R3X_RECORD_ACTOR, actor, std::move(out));
     }
   }
 
@@ -706,8 +673,9 @@ class Encoder {
       out.U32(wordB);
     }
     WriteUserData(out, region.userData);
-    AddRecord(info->type == R3X_TYPE_REGION_INFO_B ? kActiveRegion : kMeshRegion, &region,
-              std::move(out));
+    AddRecord(
+        info->type == R3X_TYPE_REGION_INFO_B ? R3X_RECORD_ACTIVE_REGION : R3X_RECORD_MESH_REGION,
+        &region, std::move(out));
   }
 
   void WriteIndexedRegion(const R3xRegion& region, const R3xIndexedGeometry& geometry) {
@@ -727,7 +695,7 @@ class Encoder {
       WriteSurface(out, geometry.surfaces[s], 0);
     }
     WriteUserData(out, region.userData);
-    AddRecord(kIndexedRegion, &region, std::move(out));
+    AddRecord(R3X_RECORD_INDEXED_REGION, &region, std::move(out));
   }
 
   void WriteRegions() {
@@ -782,7 +750,7 @@ class Encoder {
       out.U32(node.front == nullptr ? 0 : static_cast<std::uint32_t>(node.front - root) + 1);
       out.U32(node.back == nullptr ? 0 : static_cast<std::uint32_t>(node.back - root) + 1);
     }
-    AddRecord(kWorldNodes, nullptr, std::move(out));
+    AddRecord(R3X_RECORD_WORLD_NODES, nullptr, std::move(out));
   }
 
   void WritePointLights() {
@@ -804,7 +772,7 @@ class Encoder {
           out.U32(static_cast<std::uint32_t>(light->regions[i]));
         }
       }
-      AddRecord(kRegionPointLight, light, std::move(out));
+      AddRecord(R3X_RECORD_REGION_POINT_LIGHT, light, std::move(out));
     }
   }
 
@@ -819,14 +787,14 @@ class Encoder {
       for (std::uint32_t i = 0; i < light->regionCount; ++i) {
         out.U32(static_cast<std::uint32_t>(light->regions[i]));
       }
-      AddRecord(kStaticDirectionalLight, light, std::move(out));
+      AddRecord(R3X_RECORD_STATIC_DIRECTIONAL_LIGHT, light, std::move(out));
     }
   }
 
   PrecompiledWorld Finish() {
     arena::ByteWriter out;
-    out.Bytes(kSignature, sizeof kSignature);
-    out.U32(kVersion | (separate_ ? kVersionVisibility : 0));
+    out.Bytes(R3X_PRECOMPILED_SIGNATURE, sizeof R3X_PRECOMPILED_SIGNATURE);
+    out.U32(R3X_PRECOMPILED_VERSION | (separate_ ? R3X_PRECOMPILED_VIS_FLAG : 0));
     out.U32(static_cast<std::uint32_t>(records_.size()));
     out.U32(world_->regions.count);
     std::size_t largest = 0;
