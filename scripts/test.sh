@@ -12,6 +12,9 @@ bash scripts/check-format.sh
 echo "== layers"
 python3 scripts/check-layers.py
 
+echo "== markers"
+python3 scripts/check-markers.py
+
 export CTEST_PARALLEL_LEVEL="${CTEST_PARALLEL_LEVEL:-$(nproc)}"
 # The optimised build runs what the programs do at full speed (the demo's match, the window, the
 # sound, the load) and builds the benchmarks.

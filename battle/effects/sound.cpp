@@ -54,7 +54,7 @@ CSound::CSound(HWND window, int enabled) : enabled_(enabled) {
   soundCountdowns_.fill(kCountdownStart);
   channelVolumes_.fill(kFreeChannelVolume);
   channelCountdowns_.fill(kCountdownStart);
-  if (enabled_ != 0 && Init(window) == 0) {
+  if (enabled_ != 0 && Init(window) == kInitFailed) {
     enabled_ = 0;
   }
 }
@@ -91,7 +91,7 @@ int CSound::Init(HWND window) {
     directSound_ = nullptr;
   }
   if (directSound_ == nullptr) {
-    return 1;
+    return kInitDone;
   }
   DSCAPS caps{};
   caps.dwSize = sizeof(DSCAPS);
@@ -115,12 +115,12 @@ int CSound::Init(HWND window) {
   }
   const DSBUFFERDESC primary{sizeof(DSBUFFERDESC), DSBCAPS_PRIMARYBUFFER, 0, 0, nullptr};
   if (directSound_->CreateSoundBuffer(&primary, &gPrimaryBuffer, nullptr) != DS_OK) {
-    return 1;
+    return kInitDone;
   }
   const WAVEFORMATEX output{WAVE_FORMAT_PCM, 2, 22050, 88200, 4, 16, 0};
   gPrimaryBuffer->SetFormat(&output);
   gPrimaryBuffer->Play(0, 0, DSBPLAY_LOOPING);
-  return 1;
+  return kInitDone;
 }
 
 void CSound::FreeChannel(int channel) {

@@ -36,7 +36,12 @@ class CSound {
   CSound(const CSound&) = delete;
   CSound& operator=(const CSound&) = delete;
 
-  // Opens DirectSound and loads the buffers that are not loaded yet; returns 1.
+  // Init's results: it reports done even without DirectSound (the manager then plays nothing);
+  // the constructor still reads a failure as disabling the manager.
+  static constexpr int kInitFailed = 0;
+  static constexpr int kInitDone = 1;
+
+  // Opens DirectSound and loads the buffers that are not loaded yet; returns kInitDone.
   int Init(HWND window);
   // Silences every channel, own buffer and loop; the slots stay with their owners.
   void StopAll();

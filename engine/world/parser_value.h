@@ -56,13 +56,6 @@ inline R3xParserValue parNumberValue(std::int32_t number) {
   return value;
 }
 
-inline R3xParserValue parRealValue(float real) {
-  R3xParserValue value{};
-  value.kind = R3X_PARSER_VALUE_REAL;
-  value.real = real;
-  return value;
-}
-
 inline R3xParserValue parVectorValue(float a, float b, float c, float d) {
   R3xParserValue value{};
   value.kind = R3X_PARSER_VALUE_VECTOR;
@@ -70,13 +63,6 @@ inline R3xParserValue parVectorValue(float a, float b, float c, float d) {
   value.vector[1] = b;
   value.vector[2] = c;
   value.vector[3] = d;
-  return value;
-}
-
-inline R3xParserValue parTextValue(char* text) {
-  R3xParserValue value{};
-  value.kind = R3X_PARSER_VALUE_TEXT;
-  value.text = text;
   return value;
 }
 

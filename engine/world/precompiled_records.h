@@ -10,6 +10,7 @@
 
 #include "base/byte_reader.h"
 #include "engine/core/bitmap.h"
+#include "engine/world/precompiled_world_format.h"
 
 struct R3xWorldReader;
 struct R3xSurface;
@@ -17,9 +18,6 @@ struct R3xEdgePolygon;
 struct R3xVolume;
 struct R3xAction;
 struct R3xPlacement;
-
-// The record type whose regions get the second kind of dynamic information.
-inline constexpr std::uint32_t R3X_RECORD_ACTIVE_REGION = 35;
 
 void* _r3xReadPaletteFileRecord(R3xWorldReader* reader);
 void* _r3xReadWorldStringRecord(R3xWorldReader* reader);

@@ -37,64 +37,62 @@ struct RecordKind {
   std::int32_t objectType;
 };
 
-constexpr std::uint32_t kRecordTypes = 45;
-
 constexpr RecordKind recordKind(std::uint32_t type) {
   switch (type) {
-    case 1:
+    case R3X_RECORD_PALETTE_FILE:
       return {_r3xReadPaletteFileRecord, R3X_READER_PLAIN};
-    case 2:
+    case R3X_RECORD_WORLD_STRING:
       return {_r3xReadWorldStringRecord, R3X_READER_PLAIN};
-    case 3:
+    case R3X_RECORD_BITMAP:
       return {_r3xReadBitmapRecord, R3X_TYPE_BITMAP};
-    case 4:
+    case R3X_RECORD_SIMPLE_SPRITE_DEF:
       return {_r3xReadSimpleSpriteDefRecord, R3X_TYPE_SIMPLE_SPRITE_DEF};
-    case 5:
+    case R3X_RECORD_SIMPLE_SPRITE:
       return {_r3xReadSimpleSpriteRecord, R3X_TYPE_SIMPLE_SPRITE};
-    case 6:
+    case R3X_RECORD_2D_SPRITE_DEF:
       return {_r3xRead2DSpriteDefRecord, R3X_TYPE_2D_SPRITE_DEF};
-    case 7:
+    case R3X_RECORD_2D_SPRITE:
       return {_r3xRead2DSpriteRecord, R3X_TYPE_2D_SPRITE};
-    case 8:
+    case R3X_RECORD_3D_SPRITE_DEF:
       return {_r3xRead3DSpriteDefRecord, R3X_TYPE_3D_SPRITE_DEF};
-    case 9:
+    case R3X_RECORD_3D_SPRITE:
       return {_r3xRead3DSpriteRecord, R3X_TYPE_3D_SPRITE};
-    case 20:
+    case R3X_RECORD_ACTOR_DEF:
       return {_r3xReadActorDefRecord, R3X_TYPE_ACTOR_DEF};
-    case 21:
+    case R3X_RECORD_ACTOR:
       return {_r3xReadActorRecord, R3X_TYPE_ACTOR};
-    case 22:
+    case R3X_RECORD_SPHERE_VOLUME:
       return {_r3xReadSphereVolumeRecord, R3X_TYPE_SPHERE_VOLUME};
-    case 23:
+    case R3X_RECORD_POLYHEDRON_DEF:
       return {_r3xReadPolyhedronDefRecord, R3X_TYPE_POLYHEDRON_DEF};
-    case 24:
+    case R3X_RECORD_POLYHEDRON:
       return {_r3xReadPolyhedronRecord, R3X_TYPE_POLYHEDRON};
-    case 25:
+    case R3X_RECORD_SPHERE_LIST_DEF:
       return {_r3xReadSphereListDefRecord, R3X_TYPE_SPHERE_LIST_DEF};
-    case 26:
+    case R3X_RECORD_SPHERE_LIST:
       return {_r3xReadSphereListRecord, R3X_TYPE_SPHERE_LIST};
-    case 27:
+    case R3X_RECORD_LIGHT_DEF:
       return {_r3xReadLightDefRecord, R3X_TYPE_LIGHT_DEF};
-    case 28:
+    case R3X_RECORD_LIGHT:
       return {_r3xReadLightRecord, R3X_TYPE_LIGHT};
-    case 29:
+    case R3X_RECORD_POINT_LIGHT:
       return {_r3xReadPointLightRecord, R3X_TYPE_POINT_LIGHT};
-    case 33:
+    case R3X_RECORD_WORLD_NODES:
       return {_r3xReadWorldNodesRecord, R3X_READER_PLAIN};
-    case 34:
-    case 35:
+    case R3X_RECORD_MESH_REGION:
+    case R3X_RECORD_ACTIVE_REGION:
       return {_r3xReadMeshRegionRecord, R3X_TYPE_REGION};
-    case 36:
+    case R3X_RECORD_INDEXED_REGION:
       return {_r3xReadIndexedRegionRecord, R3X_TYPE_REGION};
-    case 37:
+    case R3X_RECORD_DIRECTIONAL_LIGHT:
       return {_r3xReadDirectionalLightRecord, R3X_TYPE_DIRECTIONAL_LIGHT};
-    case 40:
+    case R3X_RECORD_REGION_POINT_LIGHT:
       return {_r3xReadRegionPointLightRecord, R3X_TYPE_POINT_LIGHT};
-    case 42:
+    case R3X_RECORD_AMBIENT_LIGHT:
       return {_r3xReadAmbientLightRecord, R3X_TYPE_LIGHT};
-    case 43:
+    case R3X_RECORD_STATIC_DIRECTIONAL_LIGHT:
       return {_r3xReadStaticDirectionalLightRecord, R3X_TYPE_DIRECTIONAL_LIGHT};
-    case 44:
+    case R3X_RECORD_VERTICES:
       return {_r3xReadVertexArrayRecord, R3X_READER_PLAIN};
     default:
       return {nullptr, R3X_READER_PLAIN};
@@ -167,8 +165,9 @@ std::int32_t readRecords(R3xWorldReader* reader) {
       return failRecord(reader, k);
     }
     reader->payloadSize = size;
-    const RecordKind kind =
-        reader->recordType < kRecordTypes ? recordKind(reader->recordType) : RecordKind{nullptr, 0};
+    const RecordKind kind = reader->recordType < R3X_PRECOMPILED_RECORD_TYPES
+                                ? recordKind(reader->recordType)
+                                : RecordKind{nullptr, 0};
     void* object = kind.read == nullptr ? nullptr : kind.read(reader);
     if (object == nullptr || !addObject(reader, object, kind.objectType)) {
       return failRecord(reader, k);

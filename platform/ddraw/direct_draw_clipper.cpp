@@ -14,14 +14,3 @@ HRESULT IDirectDrawClipper::SetHWnd(DWORD /*flags*/, HWND window) {
   window_ = window;
   return DD_OK;
 }
-
-HRESULT IDirectDrawClipper::GetHWnd(HWND* window) const {
-  if (window == nullptr) {
-    return DDERR_INVALIDPARAMS;
-  }
-  if (window_ == nullptr) {
-    return DDERR_NOHWND;
-  }
-  *window = window_;
-  return DD_OK;
-}

@@ -16,7 +16,6 @@ class IDirectDrawClipper {
   ULONG Release();
   // Flags are not used.
   HRESULT SetHWnd(DWORD flags, HWND window);
-  HRESULT GetHWnd(HWND* window) const;
 
  private:
   friend class IDirectDraw;

@@ -2,7 +2,6 @@
 // DrawSetup holds the state of one draw call, resolved once before its pixels.
 #pragma once
 
-#include <bit>
 #include <cstdint>
 
 #include "base/pixel16.h"
@@ -76,35 +75,6 @@ inline int ClampToByte(float value) {
     return 0;
   }
   return value < 255.0f ? static_cast<int>(value) : 255;
-}
-
-// A pixel's W (1/oow) as the 16-bit depth value: W rounded to a whole unit, saturated to
-// 0..0xFFFF.
-inline int DepthOfW(float w) {
-  if (!(w > 0.0f)) {
-    return 0;
-  }
-  return w < 65534.5f ? static_cast<int>(w + 0.5f) : 0xFFFF;
-}
-
-// The fog table holds 64 entries spaced four to each doubling of W: entry i covers W from
-// 2^(i/4) up to 2^((i+1)/4), so entry 40 starts at W = 1024 and entry 63 at about 55109. A
-// pixel takes the entry its W falls in (no blending between entries); W below 1 takes entry 0.
-inline int FogIndexOfW(float w) {
-  if (!(w >= 1.0f)) {
-    return 0;
-  }
-  if (!(w < 65536.0f)) {
-    return 63;
-  }
-  const std::uint32_t bits = std::bit_cast<std::uint32_t>(w);
-  const int exponent = static_cast<int>(bits >> 23) - 127;
-  const float mantissa = std::bit_cast<float>((bits & 0x007FFFFF) | 0x3F800000);
-  // The quarter-doublings within [1, 2): 2^0.25, 2^0.5, 2^0.75.
-  const int quarter =
-      (mantissa >= 1.18920712f) + (mantissa >= 1.41421356f) + (mantissa >= 1.68179283f);
-  const int index = exponent * 4 + quarter;
-  return index < 63 ? index : 63;
 }
 
 // Mixes two 0x00RRGGBB colours: a x (256 - k) + b x k, k in 0..256.

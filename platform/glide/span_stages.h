@@ -142,14 +142,18 @@ ARENA_STAGE I32 ClampToByteLanes(F32 value) {
   return __builtin_convertvector(AtMost(AtLeast(value, 0.0f), 255.0f), I32);
 }
 
-// A pixel's depth, as DepthOfW: the clamped W rounds to the same whole unit.
+// Each pixel's W (1/oow) as the 16-bit depth value: W rounded to a whole unit, saturated to
+// 0..0xFFFF.
 ARENA_STAGE I32 DepthOfWLanes(F32 w) {
   F32 clamped = AtLeast(w, 0.0f);
   clamped = Select(clamped < 65534.5f, clamped, Splat(65535.0f));
   return __builtin_convertvector(clamped + 0.5f, I32);
 }
 
-// The fog table entry of each pixel, as FogIndexOfW.
+// The fog table entry of each pixel. The table holds 64 entries spaced four to each doubling of
+// W: entry i covers W from 2^(i/4) up to 2^((i+1)/4), so entry 40 starts at W = 1024 and entry 63
+// at about 55109. A pixel takes the entry its W falls in (no blending between entries); W below 1
+// takes entry 0.
 ARENA_STAGE I32 FogIndexOfWLanes(F32 w) {
   const U32 bits = As<U32>(w);
   const I32 exponent = As<I32>(bits >> 23) - 127;

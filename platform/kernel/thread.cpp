@@ -88,12 +88,3 @@ HANDLE GetCurrentThread() { return platform::kCurrentThreadHandle; }
 int GetThreadPriority(HANDLE) { return THREAD_PRIORITY_NORMAL; }
 
 BOOL SetThreadPriority(HANDLE, int) { return TRUE; }
-
-std::intptr_t _beginthread(void (*routine)(void*), unsigned, void* argument) {
-  try {
-    std::thread(routine, argument).detach();
-  } catch (const std::exception&) {
-    return -1;
-  }
-  return 0;
-}

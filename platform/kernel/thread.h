@@ -34,6 +34,3 @@ BOOL GetExitCodeThread(HANDLE thread, DWORD* exitCode);
 HANDLE GetCurrentThread();
 int GetThreadPriority(HANDLE thread);
 BOOL SetThreadPriority(HANDLE thread, int priority);
-
-// The C runtime's thread start: the thread runs detached. Returns 0 on success, -1 on failure.
-std::intptr_t _beginthread(void (*routine)(void*), unsigned stackSize, void* argument);

@@ -24,8 +24,7 @@ void PrecompiledFile::AddRaw(const std::vector<std::uint8_t>& bytes, std::uint32
 std::string PrecompiledFile::Bytes(std::uint32_t version, std::uint32_t regionCount,
                                    std::int64_t recordCount) const {
   arena::ByteWriter out;
-  const std::uint8_t signature[4] = {0x02, 0x3D, 0x4B, 0x56};
-  out.Bytes(signature, sizeof signature);
+  out.Bytes(R3X_PRECOMPILED_SIGNATURE, sizeof R3X_PRECOMPILED_SIGNATURE);
   out.U32(version);
   out.U32(recordCount >= 0 ? static_cast<std::uint32_t>(recordCount)
                            : static_cast<std::uint32_t>(records_.size()) + tailRecords_);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/byte_writer.h"
+#include "engine/r3x.h"
 
 namespace world_test {
 
@@ -19,7 +20,7 @@ class PrecompiledFile {
   std::int32_t Add(std::uint32_t type, const arena::ByteWriter& payload);
   // The file: header (with the given version and region count), name block and records.
   // recordCount overrides the number of records the header states.
-  std::string Bytes(std::uint32_t version = 0x15500, std::uint32_t regionCount = 0,
+  std::string Bytes(std::uint32_t version = R3X_PRECOMPILED_VERSION, std::uint32_t regionCount = 0,
                     std::int64_t recordCount = -1) const;
   // Appends raw bytes after the records (a record cut short), counted as that many records.
   void AddRaw(const std::vector<std::uint8_t>& bytes, std::uint32_t records);

@@ -40,15 +40,6 @@
 namespace world_test {
 namespace {
 
-constexpr std::uint32_t kVersion = 0x15500;
-constexpr std::uint32_t kLightDef = 27;
-constexpr std::uint32_t kLight = 28;
-constexpr std::uint32_t kSphereVolume = 22;
-constexpr std::uint32_t k3DSpriteDef = 8;
-constexpr std::uint32_t kWorldNodes = 33;
-constexpr std::uint32_t kMeshRegion = 34;
-constexpr std::uint32_t kVertices = 44;
-
 std::vector<std::uint8_t> AsBytes(const std::string& text) { return {text.begin(), text.end()}; }
 
 class PrecompiledWorld : public ::testing::Test {
@@ -84,7 +75,7 @@ class PrecompiledWorld : public ::testing::Test {
   // A file with the world's vertices, a light definition "glow" and the regions.
   static PrecompiledFile WithVertices() {
     PrecompiledFile file;
-    file.Add(kVertices, VerticesPayload({0, 0, 0, 10, 0, 0, 10, 10, 0, 0, 10, 0}));
+    file.Add(R3X_RECORD_VERTICES, VerticesPayload({0, 0, 0, 10, 0, 0, 10, 10, 0, 0, 10, 0}));
     return file;
   }
 
@@ -112,27 +103,27 @@ TEST_F(PrecompiledWorld, TextFileIsNotPrecompiledAndIsParsedInstead) {
 
 TEST_F(PrecompiledWorld, VersionsOtherThanTheOneWithItsVisibilityBitFail) {
   PrecompiledFile file;
-  file.Add(kLightDef, LightDefPayload(file.Name("lamp")));
-  EXPECT_EQ(Load(file.Bytes(kVersion + 2)), R3X_ERR_BAD_WORLD_VERSION);
-  EXPECT_EQ(Load(file.Bytes(kVersion - 0x100)), R3X_ERR_BAD_WORLD_VERSION);
+  file.Add(R3X_RECORD_LIGHT_DEF, LightDefPayload(file.Name("lamp")));
+  EXPECT_EQ(Load(file.Bytes(R3X_PRECOMPILED_VERSION + 2)), R3X_ERR_BAD_WORLD_VERSION);
+  EXPECT_EQ(Load(file.Bytes(R3X_PRECOMPILED_VERSION - 0x100)), R3X_ERR_BAD_WORLD_VERSION);
   EXPECT_EQ(world_->lightDefs.count, 0u);
-  EXPECT_EQ(Load(file.Bytes(kVersion)), 0);
+  EXPECT_EQ(Load(file.Bytes(R3X_PRECOMPILED_VERSION)), 0);
   EXPECT_NE(r3xFindTag(world_, "lamp"), nullptr);
 }
 
 TEST_F(PrecompiledWorld, VisibilityBitNeedsTheVisMemberOfAnArchive) {
   PrecompiledFile file;
-  file.Add(kLightDef, LightDefPayload(file.Name("lamp")));
-  EXPECT_EQ(Load(file.Bytes(kVersion + 1)), R3X_ERR_NO_VIS_DATA);
-  EXPECT_EQ(LoadFromPack(file.Bytes(kVersion + 1), nullptr), R3X_ERR_NO_VIS_DATA);
+  file.Add(R3X_RECORD_LIGHT_DEF, LightDefPayload(file.Name("lamp")));
+  EXPECT_EQ(Load(file.Bytes(R3X_PRECOMPILED_VERSION + 1)), R3X_ERR_NO_VIS_DATA);
+  EXPECT_EQ(LoadFromPack(file.Bytes(R3X_PRECOMPILED_VERSION + 1), nullptr), R3X_ERR_NO_VIS_DATA);
   EXPECT_EQ(world_->lightDefs.count, 0u);
 }
 
 TEST_F(PrecompiledWorld, UnknownRecordTypeFailsKeepingWhatCameBefore) {
   PrecompiledFile file;
-  file.Add(kLightDef, LightDefPayload(file.Name("lamp")));
+  file.Add(R3X_RECORD_LIGHT_DEF, LightDefPayload(file.Name("lamp")));
   file.Add(10, arena::ByteWriter());
-  file.Add(kLightDef, LightDefPayload(file.Name("later")));
+  file.Add(R3X_RECORD_LIGHT_DEF, LightDefPayload(file.Name("later")));
   EXPECT_EQ(Load(file.Bytes()), R3X_ERR_FAILED);
   EXPECT_NE(r3xFindTag(world_, "lamp"), nullptr);
   EXPECT_EQ(r3xFindTag(world_, "later"), nullptr);
@@ -146,11 +137,11 @@ TEST_F(PrecompiledWorld, MissingFileFails) {
 TEST_F(PrecompiledWorld, NameReferenceFindsTheNameAtItsOffset) {
   PrecompiledFile file;
   const std::int32_t lamp = file.Name("lamp");
-  file.Add(kLightDef, LightDefPayload(lamp));
+  file.Add(R3X_RECORD_LIGHT_DEF, LightDefPayload(lamp));
   arena::ByteWriter light;
   light.I32(file.Name("bulb"));
   light.I32(lamp);
-  file.Add(kLight, light);
+  file.Add(R3X_RECORD_LIGHT, light);
   ASSERT_EQ(Load(file.Bytes()), 0);
   const auto* made = reinterpret_cast<const R3xLight*>(r3xFindTag(world_, "bulb"));
   ASSERT_NE(made, nullptr);
@@ -159,8 +150,8 @@ TEST_F(PrecompiledWorld, NameReferenceFindsTheNameAtItsOffset) {
 
 TEST_F(PrecompiledWorld, ProgressIsReportedPerRecord) {
   PrecompiledFile file;
-  file.Add(kLightDef, LightDefPayload(file.Name("a")));
-  file.Add(kLightDef, LightDefPayload(file.Name("b")));
+  file.Add(R3X_RECORD_LIGHT_DEF, LightDefPayload(file.Name("a")));
+  file.Add(R3X_RECORD_LIGHT_DEF, LightDefPayload(file.Name("b")));
   folder_.Write("test.wld", file.Bytes());
   std::vector<std::uint32_t> calls;
   ASSERT_EQ(r3xLoadWorldFile(
@@ -216,8 +207,8 @@ arena::ByteWriter WorldNodes(const std::vector<std::array<std::uint32_t, 3>>& no
 
 PrecompiledFile RegionFile(const MeshRegionSpec& spec) {
   PrecompiledFile file;
-  file.Add(kVertices, VerticesPayload({0, 0, 0, 10, 0, 0, 10, 10, 0, 0, 10, 0}));
-  file.Add(kMeshRegion, MeshRegionPayload(spec));
+  file.Add(R3X_RECORD_VERTICES, VerticesPayload({0, 0, 0, 10, 0, 0, 10, 10, 0, 0, 10, 0}));
+  file.Add(R3X_RECORD_MESH_REGION, MeshRegionPayload(spec));
   return file;
 }
 
@@ -228,19 +219,19 @@ const BadFile kBadFiles[] = {
        arena::ByteWriter light;
        light.I32(0);
        light.I32(2);
-       file.Add(kLight, light);
-       file.Add(kLightDef, LightDefPayload(0));
+       file.Add(R3X_RECORD_LIGHT, light);
+       file.Add(R3X_RECORD_LIGHT_DEF, LightDefPayload(0));
        return file;
      },
      0},
     {"ReferenceToARecordOfAnotherType",
      [] {
        PrecompiledFile file;
-       file.Add(kSphereVolume, SphereVolumePayload(1));
+       file.Add(R3X_RECORD_SPHERE_VOLUME, SphereVolumePayload(1));
        arena::ByteWriter light;
        light.I32(0);
        light.I32(1);
-       file.Add(kLight, light);
+       file.Add(R3X_RECORD_LIGHT, light);
        return file;
      },
      0},
@@ -248,11 +239,11 @@ const BadFile kBadFiles[] = {
      [] {
        PrecompiledFile file;
        const std::int32_t name = file.Name("shape");
-       file.Add(k3DSpriteDef, Sprite3DDefPayload(name, 0));
+       file.Add(R3X_RECORD_3D_SPRITE_DEF, Sprite3DDefPayload(name, 0));
        arena::ByteWriter light;
        light.I32(0);
        light.I32(name);
-       file.Add(kLight, light);
+       file.Add(R3X_RECORD_LIGHT, light);
        return file;
      },
      0},
@@ -260,7 +251,7 @@ const BadFile kBadFiles[] = {
      [] {
        PrecompiledFile file;
        file.Name("lamp");
-       file.Add(kLightDef, LightDefPayload(-100));
+       file.Add(R3X_RECORD_LIGHT_DEF, LightDefPayload(-100));
        return file;
      },
      0},
@@ -268,14 +259,14 @@ const BadFile kBadFiles[] = {
      [] {
        PrecompiledFile file;
        file.SetNameBlock(std::string(1, '\0') + "lamp");
-       file.Add(kLightDef, LightDefPayload(-1));
+       file.Add(R3X_RECORD_LIGHT_DEF, LightDefPayload(-1));
        return file;
      },
      0},
     {"PositiveTagField",
      [] {
        PrecompiledFile file;
-       file.Add(kLightDef, LightDefPayload(3));
+       file.Add(R3X_RECORD_LIGHT_DEF, LightDefPayload(3));
        return file;
      },
      0},
@@ -287,7 +278,7 @@ const BadFile kBadFiles[] = {
        spheres.U32(0);
        spheres.U32(0x40000000);
        spheres.F32(1);
-       file.Add(25, spheres);
+       file.Add(R3X_RECORD_SPHERE_LIST_DEF, spheres);
        return file;
      },
      0},
@@ -328,7 +319,7 @@ const BadFile kBadFiles[] = {
     {"RegionBeyondTheHeaderCount",
      [] {
        PrecompiledFile file = RegionFile({});
-       file.Add(kMeshRegion, MeshRegionPayload({}));
+       file.Add(R3X_RECORD_MESH_REGION, MeshRegionPayload({}));
        return file;
      },
      1},
@@ -336,14 +327,14 @@ const BadFile kBadFiles[] = {
     {"WorldTreeWithACycle",
      [] {
        PrecompiledFile file = RegionFile({});
-       file.Add(kWorldNodes, WorldNodes({{0, 2, 0}, {0, 3, 0}, {1, 0, 2}}));
+       file.Add(R3X_RECORD_WORLD_NODES, WorldNodes({{0, 2, 0}, {0, 3, 0}, {1, 0, 2}}));
        return file;
      },
      1},
     {"WorldTreeNamingItsRoot",
      [] {
        PrecompiledFile file = RegionFile({});
-       file.Add(kWorldNodes, WorldNodes({{0, 2, 0}, {1, 0, 1}}));
+       file.Add(R3X_RECORD_WORLD_NODES, WorldNodes({{0, 2, 0}, {1, 0, 1}}));
        return file;
      },
      1},
@@ -369,7 +360,7 @@ const BadFile kBadFiles[] = {
        nodes.U32(2);
        nodes.U32(0);
        nodes.U32(0);
-       file.Add(kWorldNodes, nodes);
+       file.Add(R3X_RECORD_WORLD_NODES, nodes);
        return file;
      },
      1},
@@ -379,7 +370,8 @@ class PrecompiledBadFile : public PrecompiledWorld,
                            public ::testing::WithParamInterface<BadFile> {};
 
 TEST_P(PrecompiledBadFile, FailsTheLoad) {
-  EXPECT_EQ(Load(GetParam().build().Bytes(kVersion, GetParam().regionCount)), R3X_ERR_FAILED);
+  EXPECT_EQ(Load(GetParam().build().Bytes(R3X_PRECOMPILED_VERSION, GetParam().regionCount)),
+            R3X_ERR_FAILED);
   EXPECT_TRUE(TakeMessages().empty());
 }
 
@@ -390,9 +382,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, PrecompiledBadFile, ::testing::ValuesIn(kBadFile
 
 TEST_F(PrecompiledWorld, VolumeTakenByOneRecordCannotBeTakenByAnother) {
   PrecompiledFile file;
-  file.Add(kSphereVolume, SphereVolumePayload(2));
-  file.Add(k3DSpriteDef, Sprite3DDefPayload(file.Name("first"), 1));
-  file.Add(k3DSpriteDef, Sprite3DDefPayload(file.Name("second"), 1));
+  file.Add(R3X_RECORD_SPHERE_VOLUME, SphereVolumePayload(2));
+  file.Add(R3X_RECORD_3D_SPRITE_DEF, Sprite3DDefPayload(file.Name("first"), 1));
+  file.Add(R3X_RECORD_3D_SPRITE_DEF, Sprite3DDefPayload(file.Name("second"), 1));
   EXPECT_EQ(Load(file.Bytes()), R3X_ERR_FAILED);
   const auto* first = reinterpret_cast<const R3x3DSpriteDef*>(r3xFindTag(world_, "first"));
   ASSERT_NE(first, nullptr);
@@ -402,26 +394,26 @@ TEST_F(PrecompiledWorld, VolumeTakenByOneRecordCannotBeTakenByAnother) {
 
 TEST_F(PrecompiledWorld, RecordCountBeyondTheFileFailsKeepingTheRecordsRead) {
   PrecompiledFile file;
-  file.Add(kLightDef, LightDefPayload(file.Name("lamp")));
-  EXPECT_EQ(Load(file.Bytes(kVersion, 0, 0xFFFFFFFF)), R3X_ERR_FAILED);
+  file.Add(R3X_RECORD_LIGHT_DEF, LightDefPayload(file.Name("lamp")));
+  EXPECT_EQ(Load(file.Bytes(R3X_PRECOMPILED_VERSION, 0, 0xFFFFFFFF)), R3X_ERR_FAILED);
   EXPECT_NE(r3xFindTag(world_, "lamp"), nullptr);
 }
 
 TEST_F(PrecompiledWorld, SecondWorldWithRegionsFails) {
-  ASSERT_EQ(Load(RegionFile({}).Bytes(kVersion, 1)), 0);
+  ASSERT_EQ(Load(RegionFile({}).Bytes(R3X_PRECOMPILED_VERSION, 1)), 0);
   EXPECT_EQ(world_->regions.count, 1u);
-  EXPECT_EQ(Load(RegionFile({}).Bytes(kVersion, 1)), R3X_ERR_FAILED);
+  EXPECT_EQ(Load(RegionFile({}).Bytes(R3X_PRECOMPILED_VERSION, 1)), R3X_ERR_FAILED);
   EXPECT_EQ(world_->regions.count, 1u);
 }
 
 // Walks mark the nodes they visit, so nodes that share a child do no harm.
 TEST_F(PrecompiledWorld, WorldTreeNodesMayShareAChild) {
   PrecompiledFile file = WithVertices();
-  file.Add(kMeshRegion, MeshRegionPayload({}));
-  file.Add(kMeshRegion, MeshRegionPayload({}));
+  file.Add(R3X_RECORD_MESH_REGION, MeshRegionPayload({}));
+  file.Add(R3X_RECORD_MESH_REGION, MeshRegionPayload({}));
   // Node 3 (region 1) is the back child of the root and of node 2.
-  file.Add(kWorldNodes, WorldNodes({{0, 2, 3}, {0, 4, 3}, {1, 0, 0}, {2, 0, 0}}));
-  ASSERT_EQ(Load(file.Bytes(kVersion, 2)), 0);
+  file.Add(R3X_RECORD_WORLD_NODES, WorldNodes({{0, 2, 3}, {0, 4, 3}, {1, 0, 0}, {2, 0, 0}}));
+  ASSERT_EQ(Load(file.Bytes(R3X_PRECOMPILED_VERSION, 2)), 0);
   const R3xWorldNode* root = world_->bspRoot;
   ASSERT_NE(root, nullptr);
   EXPECT_EQ(root->back, root->front->back);
@@ -434,10 +426,9 @@ TEST_F(PrecompiledWorld, WorldTreeNodesMayShareAChild) {
 }
 
 TEST_F(PrecompiledWorld, VisibilityNodesMayShareAChild) {
-  ASSERT_EQ(
-      Load(
-          RegionFile({.visLists = {{0}}, .visLinks = {{2, 3}, {3, 0}, {0, 0}}}).Bytes(kVersion, 1)),
-      0);
+  ASSERT_EQ(Load(RegionFile({.visLists = {{0}}, .visLinks = {{2, 3}, {3, 0}, {0, 0}}})
+                     .Bytes(R3X_PRECOMPILED_VERSION, 1)),
+            0);
   const R3xMeshGeometry* mesh = _r3xMeshGeometry(r3xGetRegion(world_, 0));
   ASSERT_NE(mesh, nullptr);
   ASSERT_EQ(mesh->visNodeCount, 3u);
@@ -450,10 +441,10 @@ TEST_F(PrecompiledWorld, VisibilityNodesMayShareAChild) {
 // stays until the world goes (the sanitizer build checks that neither is leaked).
 TEST_F(PrecompiledWorld, VertexArrayReplacedUnderRegionsKeepsTheEarlierOne) {
   PrecompiledFile file = WithVertices();
-  file.Add(kMeshRegion, MeshRegionPayload({.corners = {1, 2, 3}}));
-  file.Add(kVertices, VerticesPayload({100, 0, 0, 100, 50, 0, 150, 50, 0}));
-  file.Add(kMeshRegion, MeshRegionPayload({.corners = {0, 1, 2}}));
-  ASSERT_EQ(Load(file.Bytes(kVersion, 2)), 0);
+  file.Add(R3X_RECORD_MESH_REGION, MeshRegionPayload({.corners = {1, 2, 3}}));
+  file.Add(R3X_RECORD_VERTICES, VerticesPayload({100, 0, 0, 100, 50, 0, 150, 50, 0}));
+  file.Add(R3X_RECORD_MESH_REGION, MeshRegionPayload({.corners = {0, 1, 2}}));
+  ASSERT_EQ(Load(file.Bytes(R3X_PRECOMPILED_VERSION, 2)), 0);
   EXPECT_EQ(world_->vertexCount, 3u);
   const auto corners = [&](std::int32_t index) {
     const R3xRegion* region = r3xGetRegion(world_, index);
@@ -474,7 +465,7 @@ TEST_F(PrecompiledWorld, VertexArrayReplacedUnderRegionsKeepsTheEarlierOne) {
 
 // Stored worlds carry such counts, and the text form keeps them too.
 TEST_F(PrecompiledWorld, RenderVertexCountBeyondTheWorldsVerticesIsKept) {
-  ASSERT_EQ(Load(RegionFile({.renderVertexCount = 1000000}).Bytes(kVersion, 1)), 0);
+  ASSERT_EQ(Load(RegionFile({.renderVertexCount = 1000000}).Bytes(R3X_PRECOMPILED_VERSION, 1)), 0);
   EXPECT_EQ(_r3xMeshGeometry(r3xGetRegion(world_, 0))->renderVertexCount, 1000000u);
 }
 
@@ -489,8 +480,8 @@ TEST_F(PrecompiledWorld, SkyCurrentActionBeyondItsActionsIsKept) {
   }
   sky.U32(5);
   sky.U32(0);  // no user data
-  file.Add(36, sky);
-  ASSERT_EQ(Load(file.Bytes(kVersion, 1)), 0);
+  file.Add(R3X_RECORD_INDEXED_REGION, sky);
+  ASSERT_EQ(Load(file.Bytes(R3X_PRECOMPILED_VERSION, 1)), 0);
   const R3xIndexedGeometry* model = _r3xIndexedGeometry(r3xGetRegion(world_, 0));
   ASSERT_NE(model, nullptr);
   EXPECT_EQ(model->currentAction, 5);
@@ -498,7 +489,7 @@ TEST_F(PrecompiledWorld, SkyCurrentActionBeyondItsActionsIsKept) {
 }
 
 TEST_F(PrecompiledWorld, RegionWithoutSphereTakesTheBoxOfItsFaceVertices) {
-  ASSERT_EQ(Load(RegionFile({.corners = {0, 1, 2}}).Bytes(kVersion, 1)), 0);
+  ASSERT_EQ(Load(RegionFile({.corners = {0, 1, 2}}).Bytes(R3X_PRECOMPILED_VERSION, 1)), 0);
   const R3xRegion* region = r3xGetRegion(world_, 0);
   ASSERT_NE(region, nullptr);
   EXPECT_EQ(region->bounds.x, 5);
@@ -509,7 +500,8 @@ TEST_F(PrecompiledWorld, RegionWithoutSphereTakesTheBoxOfItsFaceVertices) {
 TEST_F(PrecompiledWorld, VisibleListsPastTheVisMemberFail) {
   MeshRegionSpec spec{.visLists = {{0, 0, 0}}, .listsInVis = true};
   const std::string vis = VisMember({spec}).substr(0, 4);
-  EXPECT_EQ(LoadFromPack(RegionFile(spec).Bytes(kVersion + 1, 1), &vis), R3X_ERR_FAILED);
+  EXPECT_EQ(LoadFromPack(RegionFile(spec).Bytes(R3X_PRECOMPILED_VERSION + 1, 1), &vis),
+            R3X_ERR_FAILED);
   EXPECT_EQ(world_->regions.count, 0u);
 }
 
@@ -521,10 +513,10 @@ TEST_F(PrecompiledWorld, VisibleListsPointIntoTheVisMemberUntilTheLastRegionGoes
   };
   PrecompiledFile file = WithVertices();
   for (const MeshRegionSpec& spec : regions) {
-    file.Add(kMeshRegion, MeshRegionPayload(spec));
+    file.Add(R3X_RECORD_MESH_REGION, MeshRegionPayload(spec));
   }
   const std::string vis = VisMember(regions);
-  ASSERT_EQ(LoadFromPack(file.Bytes(kVersion + 1, 3), &vis), 0);
+  ASSERT_EQ(LoadFromPack(file.Bytes(R3X_PRECOMPILED_VERSION + 1, 3), &vis), 0);
   R3xRegion* first = r3xGetRegion(world_, 0);
   R3xRegion* second = r3xGetRegion(world_, 1);
   const R3xMeshGeometry* mesh = _r3xMeshGeometry(first);
@@ -550,27 +542,22 @@ TEST_F(PrecompiledWorld, VisibleListsPointIntoTheVisMemberUntilTheLastRegionGoes
   r3xDestroyRegionData(world_, second);
 }
 
-constexpr std::uint32_t kBitmap = 3;
-constexpr std::uint32_t kPointLight = 29;
-constexpr std::uint32_t kDirectionalLight = 37;
-constexpr std::uint32_t kAmbientLight = 42;
-
 // A light definition and a light of it (records 1 and 2 of the file, or later), the light
 // tagged when tag is nonzero; returns the light's record.
 std::int32_t AddLight(PrecompiledFile& file, std::int32_t tag) {
-  const std::int32_t definition = file.Add(kLightDef, LightDefPayload(0));
+  const std::int32_t definition = file.Add(R3X_RECORD_LIGHT_DEF, LightDefPayload(0));
   arena::ByteWriter light;
   light.I32(tag);
   light.I32(definition);
-  return file.Add(kLight, light);
+  return file.Add(R3X_RECORD_LIGHT, light);
 }
 
 // The world's vertices, one region over them and a world tree of that region alone, in which
 // point lights can stand.
 void AddRoom(PrecompiledFile& file) {
-  file.Add(kVertices, VerticesPayload({0, 0, 0, 10, 0, 0, 10, 10, 0, 0, 10, 0}));
-  file.Add(kMeshRegion, MeshRegionPayload({}));
-  file.Add(kWorldNodes, WorldNodes({{1, 0, 0}}));
+  file.Add(R3X_RECORD_VERTICES, VerticesPayload({0, 0, 0, 10, 0, 0, 10, 10, 0, 0, 10, 0}));
+  file.Add(R3X_RECORD_MESH_REGION, MeshRegionPayload({}));
+  file.Add(R3X_RECORD_WORLD_NODES, WorldNodes({{1, 0, 0}}));
 }
 
 arena::ByteWriter PointLightPayload(std::int32_t tag, std::int32_t light,
@@ -633,29 +620,29 @@ const TwinCase kTwinCases[] = {
      [](PrecompiledFile& file, std::int32_t twin) {
        AddRoom(file);
        const std::int32_t light = AddLight(file, 0);
-       file.Add(kPointLight, PointLightPayload(twin, light, {0, 0, 0}, 1));
-       file.Add(kPointLight, PointLightPayload(twin, light, {1, 0, 0}, 1));
+       file.Add(R3X_RECORD_POINT_LIGHT, PointLightPayload(twin, light, {0, 0, 0}, 1));
+       file.Add(R3X_RECORD_POINT_LIGHT, PointLightPayload(twin, light, {1, 0, 0}, 1));
      },
      1},
     {"DirectionalLights",
      [](PrecompiledFile& file, std::int32_t twin) {
        const std::int32_t light = AddLight(file, 0);
        const std::vector<std::uint32_t> down = {Bits(0), Bits(0), Bits(-1)};
-       file.Add(kDirectionalLight, RegionLightPayload(twin, light, down, {}));
-       file.Add(kDirectionalLight, RegionLightPayload(twin, light, down, {}));
+       file.Add(R3X_RECORD_DIRECTIONAL_LIGHT, RegionLightPayload(twin, light, down, {}));
+       file.Add(R3X_RECORD_DIRECTIONAL_LIGHT, RegionLightPayload(twin, light, down, {}));
      },
      0},
     {"AmbientLightNamedAsAnotherLight",
      [](PrecompiledFile& file, std::int32_t twin) {
        AddLight(file, twin);
-       file.Add(kAmbientLight, RegionLightPayload(twin, AddLight(file, 0), {0}, {}));
+       file.Add(R3X_RECORD_AMBIENT_LIGHT, RegionLightPayload(twin, AddLight(file, 0), {0}, {}));
      },
      0},
     {"Regions",
      [](PrecompiledFile& file, std::int32_t twin) {
-       file.Add(kVertices, VerticesPayload({0, 0, 0, 10, 0, 0, 10, 10, 0, 0, 10, 0}));
-       file.Add(kMeshRegion, MeshRegionPayload({.tag = twin}));
-       file.Add(kMeshRegion, MeshRegionPayload({.tag = twin}));
+       file.Add(R3X_RECORD_VERTICES, VerticesPayload({0, 0, 0, 10, 0, 0, 10, 10, 0, 0, 10, 0}));
+       file.Add(R3X_RECORD_MESH_REGION, MeshRegionPayload({.tag = twin}));
+       file.Add(R3X_RECORD_MESH_REGION, MeshRegionPayload({.tag = twin}));
      },
      2},
 };
@@ -666,7 +653,7 @@ class PrecompiledTwinTags : public PrecompiledWorld,
 TEST_P(PrecompiledTwinTags, AreBothEntered) {
   PrecompiledFile file;
   GetParam().add(file, file.Name("twin"));
-  ASSERT_EQ(Load(file.Bytes(kVersion, GetParam().regionCount)), 0);
+  ASSERT_EQ(Load(file.Bytes(R3X_PRECOMPILED_VERSION, GetParam().regionCount)), 0);
   R3xObjectHeader* first = r3xFindTag(world_, "twin");
   ASSERT_NE(first, nullptr);
   EXPECT_NE(first->flags & R3X_FLAG_IN_DICTIONARY, 0u);
@@ -687,8 +674,8 @@ TEST_F(PrecompiledWorld, PointLightRecordPlacesATaggedLight) {
   PrecompiledFile file;
   AddRoom(file);
   const std::int32_t light = AddLight(file, file.Name("bulb"));
-  file.Add(kPointLight, PointLightPayload(file.Name("spot"), light, {1, 2, 3}, 4));
-  ASSERT_EQ(Load(file.Bytes(kVersion, 1)), 0);
+  file.Add(R3X_RECORD_POINT_LIGHT, PointLightPayload(file.Name("spot"), light, {1, 2, 3}, 4));
+  ASSERT_EQ(Load(file.Bytes(R3X_PRECOMPILED_VERSION, 1)), 0);
   const auto* point = reinterpret_cast<const R3xPointLight*>(r3xFindTag(world_, "spot"));
   ASSERT_NE(point, nullptr);
   EXPECT_EQ(point->header.type, R3X_TYPE_POINT_LIGHT);
@@ -703,12 +690,12 @@ TEST_F(PrecompiledWorld, PointLightRecordPlacesATaggedLight) {
 
 TEST_F(PrecompiledWorld, DirectionalLightRecordReachesItsRegions) {
   PrecompiledFile file = WithVertices();
-  file.Add(kMeshRegion, MeshRegionPayload({}));
-  file.Add(kMeshRegion, MeshRegionPayload({}));
+  file.Add(R3X_RECORD_MESH_REGION, MeshRegionPayload({}));
+  file.Add(R3X_RECORD_MESH_REGION, MeshRegionPayload({}));
   const std::int32_t light = AddLight(file, file.Name("glow"));
-  file.Add(kDirectionalLight,
+  file.Add(R3X_RECORD_DIRECTIONAL_LIGHT,
            RegionLightPayload(file.Name("sun"), light, {Bits(0), Bits(0.6f), Bits(-0.8f)}, {1}));
-  ASSERT_EQ(Load(file.Bytes(kVersion, 2)), 0);
+  ASSERT_EQ(Load(file.Bytes(R3X_PRECOMPILED_VERSION, 2)), 0);
   const auto* sun = reinterpret_cast<const R3xDirectionalLight*>(r3xFindTag(world_, "sun"));
   ASSERT_NE(sun, nullptr);
   EXPECT_EQ(sun->header.type, R3X_TYPE_DIRECTIONAL_LIGHT);
@@ -722,11 +709,11 @@ TEST_F(PrecompiledWorld, DirectionalLightRecordReachesItsRegions) {
 TEST_F(PrecompiledWorld, AmbientLightRecordNamesTheLightAndLightsItsRegions) {
   PrecompiledFile file = WithVertices();
   for (int i = 0; i < 3; ++i) {
-    file.Add(kMeshRegion, MeshRegionPayload({}));
+    file.Add(R3X_RECORD_MESH_REGION, MeshRegionPayload({}));
   }
   const std::int32_t light = AddLight(file, file.Name("glow"));
-  file.Add(kAmbientLight, RegionLightPayload(file.Name("ambient"), light, {7}, {0, 2}));
-  ASSERT_EQ(Load(file.Bytes(kVersion, 3)), 0);
+  file.Add(R3X_RECORD_AMBIENT_LIGHT, RegionLightPayload(file.Name("ambient"), light, {7}, {0, 2}));
+  ASSERT_EQ(Load(file.Bytes(R3X_PRECOMPILED_VERSION, 3)), 0);
   auto* made = reinterpret_cast<R3xLight*>(r3xFindTag(world_, "ambient"));
   ASSERT_NE(made, nullptr);
   EXPECT_EQ(made->header.type, R3X_TYPE_LIGHT);
@@ -737,14 +724,14 @@ TEST_F(PrecompiledWorld, AmbientLightRecordNamesTheLightAndLightsItsRegions) {
 }
 
 TEST_F(PrecompiledWorld, RegionLightsNamingNoRegionFail) {
-  for (const std::uint32_t type : {kDirectionalLight, kAmbientLight}) {
+  for (const std::uint32_t type : {R3X_RECORD_DIRECTIONAL_LIGHT, R3X_RECORD_AMBIENT_LIGHT}) {
     PrecompiledFile file = RegionFile({});
     const std::int32_t light = AddLight(file, 0);
-    const std::vector<std::uint32_t> words = type == kDirectionalLight
+    const std::vector<std::uint32_t> words = type == R3X_RECORD_DIRECTIONAL_LIGHT
                                                  ? std::vector<std::uint32_t>{0, 0, Bits(1)}
                                                  : std::vector<std::uint32_t>{0};
     file.Add(type, RegionLightPayload(file.Name("late"), light, words, {0, 1}));
-    EXPECT_EQ(Load(file.Bytes(kVersion, 1)), R3X_ERR_FAILED) << type;
+    EXPECT_EQ(Load(file.Bytes(R3X_PRECOMPILED_VERSION, 1)), R3X_ERR_FAILED) << type;
     EXPECT_EQ(r3xFindTag(world_, "late"), nullptr) << type;
     r3xDestroyWorld(world_);
     world_ = r3xCreateWorld(nullptr, 0, nullptr);
@@ -758,7 +745,7 @@ TEST_F(PrecompiledWorld, EdgePolygonObstaclesFromVerticesOrFromAFace) {
   const std::vector<std::uint8_t> wall = Obstacle(0, 18, {0});
   obstacles.insert(obstacles.end(), wall.begin(), wall.end());
   ASSERT_EQ(Load(RegionFile({.corners = {0, 1, 2}, .obstacleCount = 2, .obstacles = obstacles})
-                     .Bytes(kVersion, 1)),
+                     .Bytes(R3X_PRECOMPILED_VERSION, 1)),
             0);
   const R3xRegion* region = r3xGetRegion(world_, 0);
   ASSERT_EQ(region->obstacles->obstacleCount, 2u);
@@ -796,7 +783,7 @@ TEST_F(PrecompiledWorld, BitmapRecordBeyondTheMostLevelsLoadsTheFirstFileAlone) 
       record.U16(static_cast<std::uint16_t>(name.size() + 1));
       record.Bytes(ScrambledName(name));
     }
-    file.Add(kBitmap, record);
+    file.Add(R3X_RECORD_BITMAP, record);
     EXPECT_EQ(Load(file.Bytes()), levels == 15 ? R3X_ERR_FAILED : 0) << levels;
     const auto* bitmap = reinterpret_cast<const R3xBitmap*>(r3xFindTag(world_, "pic"));
     if (levels == 15) {
@@ -831,10 +818,11 @@ TEST_P(VisibleListEntries, LoadOrFailByTheirKind) {
   const MeshRegionSpec spec{
       .visLists = {c.entries}, .listsInVis = c.inVis, .encodedVisibility = c.encoded};
   PrecompiledFile file = RegionFile(spec);
-  file.Add(kMeshRegion, MeshRegionPayload({}));
+  file.Add(R3X_RECORD_MESH_REGION, MeshRegionPayload({}));
   const std::string vis = VisMember({spec});
-  const std::int32_t result =
-      c.inVis ? LoadFromPack(file.Bytes(kVersion + 1, 2), &vis) : Load(file.Bytes(kVersion, 2));
+  const std::int32_t result = c.inVis
+                                  ? LoadFromPack(file.Bytes(R3X_PRECOMPILED_VERSION + 1, 2), &vis)
+                                  : Load(file.Bytes(R3X_PRECOMPILED_VERSION, 2));
   ASSERT_EQ(result, c.result);
   if (result != 0) {
     EXPECT_EQ(world_->regions.count, 0u);

@@ -1,3 +1,5 @@
+// The server's own cutting of the client's TCP stream into messages (see wire_header.h for why
+// the server frames independently of common/socket).
 #pragma once
 
 #include <cstddef>

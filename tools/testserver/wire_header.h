@@ -1,3 +1,6 @@
+// The server's side of the wire framing: the message header's fields, written and read here
+// rather than through common/socket. The copy is deliberate: a framing fault in the game's
+// network client cannot then hide behind the same fault in the server that tests it.
 #pragma once
 
 #include <cstddef>
