@@ -11,8 +11,10 @@
 #include "base/byte_writer.h"
 #include "battle/arena/arena_geometry.h"
 #include "battle/arena/arena_sound.h"
+#include "battle/arena/bullet.h"
 #include "battle/arena/missile.h"
 #include "battle/arena/own_tank.h"
+#include "battle/arena/player_loadout_slots.h"
 #include "battle/core/frame_time.h"
 #include "battle/core/game_param_rows.h"
 #include "battle/core/game_params.h"
@@ -50,6 +52,24 @@ class RecordingMailbox : public CMailbox {
 
  private:
   std::vector<std::uint32_t>& sequence_;
+};
+
+// A shown window with the system keyboard opened for it, given to the game as its host.
+struct KeyboardHost {
+  KeyboardHost() {
+    host.window = test_support::CreateShownWindow("player_tank_wc", DefWindowProcA);
+    gHostRecord = &host;
+    opened = host.window != nullptr && OpenKeyboardDevice(host.keyboard);
+  }
+  ~KeyboardHost() {
+    CloseKeyboardDevice(host.keyboard);
+    gHostRecord = nullptr;
+  }
+  bool Opened() const { return opened; }
+
+  test_support::ScopedWindowSystem windowSystem;
+  HostRecord host{};
+  bool opened = false;
 };
 
 std::vector<std::uint8_t> Words(std::initializer_list<std::uint32_t> words) {
@@ -259,14 +279,10 @@ TEST_F(PlayerTankTest, PlaySoundDropsShortPayloadsAndBoundsTheIndex) {
 }
 
 TEST_F(PlayerTankTest, TheStickAndTheQuitKeyDriveTheTankThroughThePoll) {
-  test_support::ScopedWindowSystem windowSystem;
-  HostRecord host{};
-  host.window = test_support::CreateShownWindow("player_tank_wc", DefWindowProcA);
-  ASSERT_NE(host.window, nullptr);
-  gHostRecord = &host;
-  ASSERT_TRUE(OpenKeyboardDevice(host.keyboard));
+  KeyboardHost keyboard;
+  ASSERT_TRUE(keyboard.Opened());
   PlayerTankSession session;
-  session.host = &host;
+  session.host = &keyboard.host;
   auto tank = MakeTank(0, session);
   tank->designScreenOpen = 0;
   tank->maxTurningThrust = 10.0f;
@@ -287,21 +303,15 @@ TEST_F(PlayerTankTest, TheStickAndTheQuitKeyDriveTheTankThroughThePoll) {
   EXPECT_NE(tank->quitTime, 0u);
   EXPECT_EQ(tank->throttleTarget, 0);
   platform::SetJoystick(0, std::nullopt);
-  CloseKeyboardDevice(host.keyboard);
-  gHostRecord = nullptr;
 }
 
 // The steered missile takes the keys' rates, reports its state once per 250 ms and flies on
 // alone after Space.
 TEST_F(PlayerTankTest, TheSteeredMissileTakesTheKeysAndReportsEvery250Ms) {
-  test_support::ScopedWindowSystem windowSystem;
-  HostRecord host{};
-  host.window = test_support::CreateShownWindow("player_tank_wc", DefWindowProcA);
-  ASSERT_NE(host.window, nullptr);
-  gHostRecord = &host;
-  ASSERT_TRUE(OpenKeyboardDevice(host.keyboard));
+  KeyboardHost keyboard;
+  ASSERT_TRUE(keyboard.Opened());
   PlayerTankSession session;
-  session.host = &host;
+  session.host = &keyboard.host;
   auto tank = MakeTank(0, session);
   tank->designScreenOpen = 0;
   const R3xPlacement pose{};
@@ -335,8 +345,47 @@ TEST_F(PlayerTankTest, TheSteeredMissileTakesTheKeysAndReportsEvery250Ms) {
   EXPECT_FALSE(missile->IsSteered());
   gSteeredMissile = nullptr;
   missile.reset();
-  CloseKeyboardDevice(host.keyboard);
-  gHostRecord = nullptr;
+}
+
+// The satellite view takes the keys only while it follows an object. When a shell it followed
+// has ended, the keys go to their bindings again: an arrow turns the tank and V leaves the view.
+TEST_F(PlayerTankTest, TheSatelliteViewTakesTheKeysOnlyWhileItFollowsAnObject) {
+  KeyboardHost keyboard;
+  ASSERT_TRUE(keyboard.Opened());
+  PlayerTankSession session;
+  session.host = &keyboard.host;
+  const int fitted = 0;
+  R3xPlacement followed{};
+  const struct {
+    const char* what;
+    R3xPlacement* follow;
+    std::int32_t panHeading;
+    float turnForce;
+  } cases[] = {
+      {"following a tower", &followed, 1, 0.0f},
+      {"its followed shell ended", nullptr, 0, 10.0f},
+  };
+  for (const auto& c : cases) {
+    auto tank = MakeTank(0, session);
+    tank->designScreenOpen = 0;
+    tank->alive = 1;
+    tank->maxTurningThrust = 10.0f;
+    tank->modules[kSatelliteCameraModule] = &fitted;
+    tank->satelliteView = 1;
+    gCameraFollow = c.follow;
+    const auto press = [&tank](std::uint8_t key) {
+      platform::DeliverKeyToKeyboards(key, true, timeGetTime());
+      PlayerInputTank view = tank->InputPollView();
+      PollPlayerInput(view, tank->InputPollState());
+      tank->ProcessMessages();
+    };
+    press(DIK_LEFT);
+    EXPECT_EQ(tank->satellitePanHeading, c.panHeading) << c.what;
+    EXPECT_FLOAT_EQ(tank->turnForce, c.turnForce) << c.what;
+    press(DIK_V);
+    EXPECT_EQ(tank->satelliteView, 0u) << c.what;
+    EXPECT_EQ(gCameraFollow, nullptr) << c.what;
+  }
 }
 
 TEST_F(PlayerTankTest, AnotherTankPushesTheOwnTankOnlyOutsideTheDesignScreen) {
