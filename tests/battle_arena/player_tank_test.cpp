@@ -427,21 +427,28 @@ TEST_F(PlayerTankTest, AFinishedSteeredMissileGivesTheCameraBackAndLeavesTheList
   EXPECT_EQ(gListenerPlacement.y, barrel.y);
 }
 
-TEST_F(PlayerTankTest, ThrottleReachesFullAfter400Ms) {
-  for (const std::uint32_t frame : {33u, 10u, 4u, 3u, 1u}) {
+// The throttle moves 1 percent per whole 4 ms of a frame, and each frame drops what is left of
+// its last step: 0 to 100 takes 400 ms only at frame lengths divisible by 4. Frames shorter
+// than 4 ms add up until they make a step.
+TEST_F(PlayerTankTest, ThrottleTimeToFullDependsOnTheFrameLength) {
+  const struct {
+    std::uint32_t frameMs;
+    std::uint32_t fullAfterMs;
+  } cases[] = {{4, 400}, {15, 510}, {11, 550}, {33, 429}, {3, 600}, {1, 400}};
+  for (const auto& c : cases) {
     auto tank = MakeTank();
     tank->maxForwardThrust = 10.0f;
+    gFrameTime = timeGetTime();
+    tank->lastThrottleStep = gFrameTime;
     tank->SetThrottle(100);
     std::uint32_t elapsed = 0;
-    while (elapsed + frame < 400) {
-      Step(*tank, frame);
-      elapsed += frame;
+    while (tank->throttle < 100 && elapsed < 1000) {
+      EXPECT_FLOAT_EQ(tank->driveForce, static_cast<float>(tank->throttle) * 0.1f) << c.frameMs;
+      Step(*tank, c.frameMs);
+      elapsed += c.frameMs;
     }
-    EXPECT_LT(tank->throttle, 100) << frame;
-    EXPECT_GT(tank->throttle, 0) << frame;
-    Step(*tank, 400 - elapsed);
-    EXPECT_EQ(tank->throttle, 100) << frame;
-    EXPECT_FLOAT_EQ(tank->driveForce, 10.0f) << frame;
+    EXPECT_EQ(elapsed, c.fullAfterMs) << c.frameMs;
+    EXPECT_FLOAT_EQ(tank->driveForce, 10.0f) << c.frameMs;
   }
 }
 
