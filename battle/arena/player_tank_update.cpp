@@ -260,7 +260,7 @@ void CPlayerTank::StepTurret() {
     if (zoomLevel > 0) {
       step /= static_cast<float>(zoomLevel);
     }
-    const float full = GetGameParamFloat(PARAM_TURRET_TIME_TO_FULL_SPEED);
+    const auto full = static_cast<float>(GetGameParamInt(PARAM_TURRET_TIME_TO_FULL_SPEED));
     const float t = static_cast<float>(gFrameTime - turretCommandTime);
     if (target != 0 && full > 0.0f && t < full) {
       step *= (t / full) * (t / full);

@@ -452,6 +452,25 @@ TEST_F(PlayerTankTest, ThrottleTimeToFullDependsOnTheFrameLength) {
   }
 }
 
+// "!Turret Time To Full Speed" is a count of milliseconds: after a command the turret speeds up
+// with the square of the share of that time gone, and moves at full step once it has passed.
+TEST_F(PlayerTankTest, TheTurretSpeedsUpOverTheTimeToFullSpeed) {
+  GameParamTable[PARAM_TURRET_TIME_TO_FULL_SPEED].SetConfirmed(500);
+  auto tank = MakeTank();
+  tank->target = KIND_TANK | 9;
+  const float full = 0.06f * GetGameParamFloat(PARAM_DIZURORUV_HORIZONTAL_TURRET_FACTOR);
+  gFrameTime = timeGetTime();
+  tank->turretHeadingTarget = 500.0f;
+  tank->turretStepTime = gFrameTime;
+  tank->turretCommandTime = gFrameTime;
+  Step(*tank, 50);
+  EXPECT_NEAR(tank->turretHeading, 50 * full * 0.1f * 0.1f, 1e-4f);
+  tank->turretHeading = 0.0f;
+  tank->turretCommandTime = gFrameTime - 500;
+  Step(*tank, 50);
+  EXPECT_NEAR(tank->turretHeading, 50 * full, 1e-4f);
+}
+
 TEST_F(PlayerTankTest, TurboForcesFullThrottleUntilItsEnd) {
   auto tank = MakeTank();
   tank->turboForceMultiplier = 3.0f;
