@@ -140,9 +140,9 @@ PlayerInputTank CPlayerTank::InputPollView() {
 }
 
 void CPlayerTank::ProcessMessages() {
-  if (rosterShownUntil != 0 && static_cast<std::int32_t>(gFrameTime - rosterShownUntil) >= 0) {
+  if (rosterShown != 0 && static_cast<std::int32_t>(gFrameTime - rosterShownUntil) >= 0) {
     rosterDirty = 1;
-    rosterShownUntil = 0;
+    rosterShown = 0;
   }
   if (quitTime != 0 && static_cast<std::int32_t>(gFrameTime - quitTime) >= 0) {
     quitTime = 0;

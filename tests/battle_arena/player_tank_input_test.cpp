@@ -162,22 +162,40 @@ TEST_F(PlayerTankInputTest, TurboOnAnExhaustedBatteryLastsHalfItsDuration) {
   }
 }
 
+// Four presses within ten seconds hide the roster, the next press shows it again, and so does a
+// press after the roster's time; at any clock, also past 2^31 ms (a machine up for 25 days).
 TEST_F(PlayerTankInputTest, TheRosterHidesOnTheFourthPressWithinTenSeconds) {
-  const std::uint32_t start = gFrameTime;
-  for (int press = 1; press <= 3; ++press) {
+  for (const std::uint32_t clock : {5000u, 0x80000000u + 5000u, 0xFFFFF000u}) {
+    gFrameTime = clock;
+    for (int press = 1; press <= 3; ++press) {
+      gFrameTime += 1000;
+      Command(0x1064);
+      EXPECT_EQ(tank_->rosterShown, 1u) << clock << " press " << press;
+      EXPECT_EQ(tank_->rosterShownUntil, gFrameTime + 10000) << clock << " press " << press;
+    }
+    gFrameTime += 1000;
+    tank_->rosterDirty = 0;
+    Command(0x1064);
+    EXPECT_EQ(tank_->rosterShown, 0u) << clock;
+    EXPECT_EQ(tank_->rosterDirty, 1u) << clock;
     gFrameTime += 1000;
     Command(0x1064);
-    EXPECT_EQ(tank_->rosterShownUntil, gFrameTime + 10000) << press;
+    EXPECT_EQ(tank_->rosterShown, 1u) << clock << " shown again";
+    EXPECT_EQ(tank_->rosterPresses, 0) << clock;
+    // The roster's time ends it, and a press after that starts over.
+    gFrameTime += 10000;
+    tank_->rosterDirty = 0;
+    tank_->ProcessMessages();
+    EXPECT_EQ(tank_->rosterShown, 0u) << clock;
+    EXPECT_EQ(tank_->rosterDirty, 1u) << clock;
+    gFrameTime += 1000;
+    Command(0x1064);
+    EXPECT_EQ(tank_->rosterShown, 1u) << clock;
+    EXPECT_EQ(tank_->rosterPresses, 0) << clock;
+    EXPECT_EQ(tank_->rosterShownUntil, gFrameTime + 10000) << clock;
+    gFrameTime += 10000;
+    tank_->ProcessMessages();
   }
-  gFrameTime += 1000;
-  Command(0x1064);
-  EXPECT_EQ(tank_->rosterShownUntil, 0u);
-  EXPECT_EQ(tank_->rosterDirty, 1u);
-  // After the roster's time a press starts over.
-  gFrameTime = start + 60000;
-  Command(0x1064);
-  EXPECT_EQ(tank_->rosterPresses, 0);
-  EXPECT_EQ(tank_->rosterShownUntil, gFrameTime + 10000);
 }
 
 TEST_F(PlayerTankInputTest, TheSatelliteViewRewritesItsKeys) {
