@@ -145,11 +145,9 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"HugeCount",
                  ControlFile(0, 0xFFFFFFFF, OwnRows(2)),
                  {},
-                 "4294967295 key bindings is more than 4096"},
-        LoadCase{"CountAboveTheBound",
-                 ControlFile(0, 4097, OwnRows(4097)),
-                 {},
-                 "4097 key bindings is more than 4096"}),
+                 "4294967295 key bindings need 223338299340 bytes, the file has 104"},
+        LoadCase{"ThousandsOfRows", ControlFile(0, 5000, OwnRows(5000)),
+                 WithTerminator(OwnRows(5000)), nullptr}),
     [](const auto& info) { return info.param.name; });
 
 TEST(LoadKeyBindingsTest, AMissingFileGivesNoTable) {
