@@ -7,10 +7,12 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/byte_writer.h"
 #include "battle/arena/built_in_key_bindings.h"
+#include "battle/arena/key_binding_names.h"
 #include "battle/arena/player_key_bindings.h"
 #include "battle/core/log.h"
 #include "platform/dinput.h"
@@ -226,6 +228,34 @@ TEST(FindKeyBindingTest, TheEarlierOfTwoRowsWins) {
 TEST(FindKeyBindingTest, AnEmptyTableFindsNothing) {
   const std::vector<KeyBinding> table = WithTerminator({});
   EXPECT_EQ(FindKeyBinding(table.data(), 0, 0, 0), nullptr);
+}
+
+// The editor's names: a key's built-in row gives its action's name after the group names, and
+// its group's name by the row's group number.
+TEST(KeyBindingNamesTest, NameTheBuiltInRowsAndTheirGroups) {
+  const struct {
+    KeyChord chord;
+    std::string_view action;
+    std::string_view group;
+  } cases[] = {
+      {{DIK_1, kKeyboardDevice, 0}, "Stealth", "Special"},
+      {{DIK_SPACE, kKeyboardDevice, 0}, "Fire", "Weapon Usage"},
+      {{DIK_O, kKeyboardDevice, 0}, "Deactivator", "Mines"},
+      {{DIK_Y, kKeyboardDevice, 0}, "Rocket", "Missiles"},
+      {{DIK_F1, kKeyboardDevice, kShift}, "Macro 1", "Chat"},
+      {{DIK_HOME, kKeyboardDevice, 0}, "Framerate", "Debug"},
+      {{DIK_R, kKeyboardDevice, 0}, "Rockets", "Maneuvering"},
+  };
+  for (const auto& c : cases) {
+    const KeyBinding* binding =
+        FindKeyBinding(kBuiltInKeyBindings.data(), c.chord.device, c.chord.code, c.chord.modifiers);
+    ASSERT_NE(binding, nullptr) << c.action;
+    const auto row = static_cast<std::size_t>(binding - kBuiltInKeyBindings.data());
+    EXPECT_EQ(std::string_view(kKeyBindingNames[kKeyBindingGroups + row]), c.action);
+    EXPECT_EQ(std::string_view(kKeyBindingNames[static_cast<std::size_t>(binding->group)]), c.group)
+        << c.action;
+  }
+  EXPECT_EQ(kKeyBindingNames[kKeyBindingGroups + kBuiltInKeyBindingRows], nullptr);
 }
 
 }  // namespace
