@@ -527,6 +527,57 @@ TEST_F(PlayerTankTest, ZoomTakes41StepsOf60MsFrom85To3) {
   EXPECT_EQ(tank->viewAngle, 85.0f);
 }
 
+// A hit or a blast that meets the tank rising on its rockets stops them and locks them out until
+// the tank is on the ground again; a hit reported by a dead tank does that too before it is
+// ignored. A hit while the parameter editor is open is dropped whole.
+TEST_F(PlayerTankTest, AHitStopsARocketFlight) {
+  constexpr std::uint32_t kDeadTank = KIND_TANK | 9;
+  CTank* other = Create({.id = kDeadTank, .x = 90, .y = 100});
+  ASSERT_NE(other, nullptr);
+  other->dead = 1;
+  const struct {
+    const char* what;
+    std::uint32_t type;
+    std::uint32_t flight;
+    std::uint32_t hitter;
+    std::uint32_t editorOpen;
+    bool stops;
+  } cases[] = {
+      {"a hit", MSG_TANK_HIT, 1, 0, 0, true},
+      {"a blast", MSG_MINE_DETONATE, 1, 0, 0, true},
+      {"a dead tank's hit", MSG_TANK_HIT, 1, kDeadTank, 0, true},
+      {"a hit on the ground", MSG_TANK_HIT, 0, 0, 0, false},
+      {"a hit in the editor", MSG_TANK_HIT, 1, 0, 1, false},
+  };
+  for (const auto& c : cases) {
+    auto tank = MakeTank();
+    tank->alive = 1;
+    tank->damageLevel = 0;
+    tank->paramEditorOpen = c.editorOpen;
+    tank->rocketThrust = 1;
+    tank->rocketFlight = c.flight;
+    tank->rocketFuel = 100.0f;
+    tank->rocketFuelSet = 1;
+    tank->nextRocketDrain = gFrameTime + 1000;
+    tank->throttleTarget = 40;
+    tank->rocketBarDirty = 0;
+    const auto armor = tank->armor;
+    // {damage, hitter, sides, hit kind}: a chain-gun hit of 5 on the front.
+    Send(kOwnId, c.type, Words({5, c.hitter, 1, 6}));
+    Step(*tank, 10);
+    EXPECT_EQ(tank->rocketLockout, c.stops ? 1u : 0u) << c.what;
+    EXPECT_EQ(tank->rocketThrust, c.stops ? 0u : 1u) << c.what;
+    EXPECT_EQ(tank->throttleTarget, c.stops ? 0 : 40) << c.what;
+    if (c.stops) {
+      EXPECT_EQ(tank->rocketFlight, 0u) << c.what;
+      EXPECT_EQ(tank->nextRocketDrain, 0u) << c.what;
+      EXPECT_EQ(tank->rocketBarDirty, 1u) << c.what;
+    }
+    const bool damaged = c.editorOpen == 0 && c.hitter != kDeadTank;
+    EXPECT_EQ(tank->armor < armor, damaged) << c.what;
+  }
+}
+
 TEST_F(PlayerTankTest, DestroyedEndsTheUpdateAndLeavesLaterMessages) {
   auto tank = MakeTank();
   Send(kOwnId, MSG_TANK_DESTROYED, Words({KIND_TANK | 9}));
