@@ -38,10 +38,14 @@ class PlayerTankInputTest : public TankArena {
  protected:
   void SetUp() override {
     TankArena::SetUp();
-    TankSpec spec;
+    MakeTank();
+  }
+  // A new own tank in place of the last one, out of the design screen.
+  void MakeTank(TankSpec spec = {}) {
     spec.id = kOwnId;
     const auto record = ParseTankCreateRecord(tank_test::CreatePayload(spec));
     ASSERT_TRUE(record.has_value());
+    tank_.reset();
     tank_ = std::make_unique<CPlayerTank>(*record);
     tank_->designScreenOpen = 0;
   }
@@ -366,14 +370,8 @@ TEST_F(PlayerTankInputTest, RocketsLightOnceAndFillANewRocketOnce) {
       {"burning, its rocket used up", burningUsedUp, false, fuelMax, 0},
       {"a filled rocket", filled, true, 7.0f, 0},
   };
-  TankSpec spec;
-  spec.id = kOwnId;
-  const auto record = ParseTankCreateRecord(tank_test::CreatePayload(spec));
-  ASSERT_TRUE(record.has_value());
   for (const auto& c : cases) {
-    tank_.reset();
-    tank_ = std::make_unique<CPlayerTank>(*record);
-    tank_->designScreenOpen = 0;
+    MakeTank();
     tank_->modules[kRocketsModule] = &kFitted;
     tank_->stocks[kRocketStock] = 2;
     tank_->angularMomentum[2] = 3.0f;
@@ -673,16 +671,8 @@ TEST_F(PlayerTankInputTest, CommandsPostTheirRecordsByteForByte) {
        {0x00, 0x40, 0x16, 0x43, 0x00, 0x00, 0x72, 0x42, 0x00, 0x00, 0x00, 0x40}},
   };
   GameParamTable[PARAM_MINE_SWEEPER_RADIUS].SetConfirmed(std::bit_cast<std::uint32_t>(37.5f));
-  TankSpec spec;
-  spec.id = kOwnId;
-  spec.x = 120.5f;
-  spec.y = 80.25f;
-  const auto record = ParseTankCreateRecord(tank_test::CreatePayload(spec));
-  ASSERT_TRUE(record.has_value());
   for (const auto& c : cases) {
-    tank_.reset();
-    tank_ = std::make_unique<CPlayerTank>(*record);
-    tank_->designScreenOpen = 0;
+    MakeTank({.x = 120.5f, .y = 80.25f});
     ASSERT_NE(tank_->bodyActor, nullptr);
     const R3xPlacement body{120.5f, 80.25f, c.bodyZ, 0.0f, 0.0f, 0.0f, 0};
     ASSERT_EQ(r3xSetActorPlacement(world_, tank_->bodyActor, &body), 0);
