@@ -197,8 +197,9 @@ constexpr bool IsCommand(std::int32_t code) { return code >= kNoCommand && code 
 constexpr bool RowsAreValid() {
   for (std::size_t row = 0; row < kBuiltInKeyBindingRows; ++row) {
     const KeyBinding& binding = kBuiltInKeyBindings[row];
-    if (binding.group < 0 || binding.group > 11 || (binding.flags & ~kRestrictedBinding) != 0 ||
-        !IsCommand(binding.pressCommand) || !IsCommand(binding.releaseCommand)) {
+    if (binding.group < 0 || binding.group >= kKeyBindingGroups ||
+        (binding.flags & ~kRestrictedBinding) != 0 || !IsCommand(binding.pressCommand) ||
+        !IsCommand(binding.releaseCommand)) {
       return false;
     }
     for (const KeyChord& chord : binding.chords) {

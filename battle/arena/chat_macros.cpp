@@ -3,25 +3,48 @@
 #include <cstdio>
 #include <memory>
 
+namespace {
+
+// One line as a text-mode reader of at most kChatMacroLength characters gives it: CR LF is read
+// as LF before the cut, so a CR LF line of 63 characters still fits whole. False at the end of
+// the file.
+bool ReadTextLine(std::FILE* file, std::string& line) {
+  line.clear();
+  while (line.size() < kChatMacroLength) {
+    int c = std::fgetc(file);
+    if (c == EOF) {
+      break;
+    }
+    if (c == '\r') {
+      const int next = std::fgetc(file);
+      if (next == '\n') {
+        c = '\n';
+      } else if (next != EOF) {
+        std::ungetc(next, file);
+      }
+    }
+    line.push_back(static_cast<char>(c));
+    if (c == '\n') {
+      break;
+    }
+  }
+  return !line.empty();
+}
+
+}  // namespace
+
 ChatMacros LoadChatMacros(const char* fileName) {
   ChatMacros macros;
-  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(fileName, "r"),
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(fileName, "rb"),
                                                              std::fclose);
   if (!file) {
     return macros;
   }
   for (std::string& macro : macros) {
-    char line[kChatMacroLength + 1];
-    if (std::fgets(line, sizeof line, file.get()) == nullptr) {
+    if (!ReadTextLine(file.get(), macro)) {
       break;
     }
-    macro = line;
-    if (!macro.empty() && macro.back() == '\n') {
-      macro.pop_back();
-    }
-    // Read as text on Windows, a CR LF file never showed its CR, which the chat line would take
-    // for Enter and send the line.
-    if (!macro.empty() && macro.back() == '\r') {
+    if (macro.back() == '\n') {
       macro.pop_back();
     }
   }

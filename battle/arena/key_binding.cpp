@@ -11,9 +11,6 @@
 
 namespace {
 
-// The binding editor writes one row per action; a count far beyond that is a damaged file, and
-// would make the reader allocate and read whatever the count says.
-constexpr std::uint32_t kMaxKeyBindingRows = 4096;
 constexpr std::size_t kHeaderBytes = 8;
 
 using File = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
@@ -30,6 +27,23 @@ KeyBinding ReadBinding(arena::ByteReader& reader) {
   binding.pressCommand = reader.I32();
   binding.releaseCommand = reader.I32();
   return binding;
+}
+
+// Reads up to `wanted` bytes. The buffer grows only with what the file gives, so a count beyond
+// the file's size costs no more memory than the file holds.
+std::vector<std::uint8_t> ReadUpTo(std::FILE* file, std::uint64_t wanted) {
+  std::vector<std::uint8_t> bytes;
+  std::uint8_t chunk[65536];
+  while (bytes.size() < wanted) {
+    const auto ask =
+        static_cast<std::size_t>(std::min<std::uint64_t>(sizeof chunk, wanted - bytes.size()));
+    const std::size_t got = std::fread(chunk, 1, ask, file);
+    bytes.insert(bytes.end(), chunk, chunk + got);
+    if (got < ask) {
+      break;
+    }
+  }
+  return bytes;
 }
 
 // Appends the built-in rows after the file's `count` rows, without the chords the file binds.
@@ -68,17 +82,13 @@ KeyBindingTable LoadKeyBindings(const char* fileName) {
   if (!headerReader.ok() || version != 0) {
     return nullptr;
   }
-  if (count > kMaxKeyBindingRows) {
-    LogPrintf(0, "%s: %u key bindings is more than %u; the built-in bindings are used", fileName,
-              count, kMaxKeyBindingRows);
-    return nullptr;
-  }
-  std::vector<std::uint8_t> records(std::size_t{count} * kKeyBindingBytes);
-  const std::size_t got = std::fread(records.data(), 1, records.size(), file.get());
-  if (got < records.size()) {
-    LogPrintf(
-        0, "%s: %u key bindings need %zu bytes, the file has %zu; the built-in bindings are used",
-        fileName, count, records.size(), got);
+  const std::uint64_t needed = std::uint64_t{count} * kKeyBindingBytes;
+  const std::vector<std::uint8_t> records = ReadUpTo(file.get(), needed);
+  if (records.size() < needed) {
+    LogPrintf(0,
+              "%s: %u key bindings need %llu bytes, the file has %zu; the built-in bindings are "
+              "used",
+              fileName, count, static_cast<unsigned long long>(needed), records.size());
     return nullptr;
   }
   const std::size_t rows = std::max<std::size_t>(count, kBuiltInKeyBindingRows);

@@ -47,6 +47,9 @@ struct KeyBinding {
   bool operator==(const KeyBinding&) const = default;
 };
 
+// Groups 0 to 11 (their names are in key_binding_names.h).
+inline constexpr std::int32_t kKeyBindingGroups = 12;
+
 inline constexpr std::size_t kKeyBindingBytes = 52;
 inline constexpr std::int32_t kRestrictedBinding = 1;
 

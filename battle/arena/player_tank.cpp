@@ -4,6 +4,7 @@
 #include "battle/arena/arena_sound.h"
 #include "battle/arena/arena_view.h"
 #include "battle/arena/arena_world.h"
+#include "battle/arena/bullet.h"
 #include "battle/arena/chat_payload.h"
 #include "battle/arena/input_event.h"
 #include "battle/arena/missile.h"
@@ -130,15 +131,18 @@ PlayerInputTank CPlayerTank::InputPollView() {
   view.joystickPresent = joystickPresent;
   view.joystickCaps = joystickCaps;
   view.quitTime = &quitTime;
-  view.screenKeys = designScreenOpen != 0 || paramEditorOpen != 0 || satelliteView != 0;
+  // A satellite view whose followed object is gone (a followed shell that ended) takes no keys:
+  // they go to the bindings, so V still leaves it.
+  view.screenKeys = designScreenOpen != 0 || paramEditorOpen != 0 ||
+                    (satelliteView != 0 && gCameraFollow != nullptr);
   view.steeringMissile = gSteeredMissile != nullptr && gSteeredMissile->IsSteered();
   return view;
 }
 
 void CPlayerTank::ProcessMessages() {
-  if (rosterShownUntil != 0 && static_cast<std::int32_t>(gFrameTime - rosterShownUntil) >= 0) {
+  if (rosterShown != 0 && static_cast<std::int32_t>(gFrameTime - rosterShownUntil) >= 0) {
     rosterDirty = 1;
-    rosterShownUntil = 0;
+    rosterShown = 0;
   }
   if (quitTime != 0 && static_cast<std::int32_t>(gFrameTime - quitTime) >= 0) {
     quitTime = 0;

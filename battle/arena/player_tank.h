@@ -318,6 +318,9 @@ class CPlayerTank : public CTank {
   std::uint32_t satelliteView = 0;
   std::int32_t followedTeam = 0;
   std::uint32_t quitTime = 0;
+  // The team roster is shown (1) until its time; hidden (0) is kept apart from any time, as every
+  // value of the clock is a time.
+  std::uint32_t rosterShown = 0;
   std::uint32_t rosterShownUntil = 0;
   std::int32_t rosterPresses = 0;
   std::uint32_t savedScreenWidth = 0;

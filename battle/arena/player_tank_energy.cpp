@@ -15,8 +15,6 @@
 namespace {
 
 constexpr std::uint32_t kEnergyStep = 250;
-// A late step charges for what passed, but a stall or a respawn gives no more than this.
-constexpr std::uint32_t kLongestEnergyStep = 500;
 constexpr std::uint32_t kTimerStep = 249;
 constexpr std::uint32_t kRocketDrainStep = 200;
 constexpr std::uint32_t kFallDestroyer = 0xFF0;
@@ -113,8 +111,7 @@ void CPlayerTank::UpdateEnergy() {
   if (target != 0) {
     targetDirty = 1;
   }
-  const std::uint32_t elapsed =
-      std::min(gFrameTime - nextEnergyTick + kEnergyStep, kLongestEnergyStep);
+  const std::uint32_t elapsed = gFrameTime - nextEnergyTick + kEnergyStep;
   nextEnergyTick = gFrameTime + kEnergyStep;
   const float seconds = static_cast<float>(elapsed) * 0.001f;
   RunTimer(frontShieldChargeDelay);

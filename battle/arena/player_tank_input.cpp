@@ -673,14 +673,17 @@ void CPlayerTank::PerformCommand(std::uint32_t code) {
       precisionLock = 0;
       break;
     case 0x1064:
-      rosterPresses = Passed(rosterShownUntil) ? 0 : rosterPresses + 1;
+      rosterPresses = rosterShown != 0 && !Passed(rosterShownUntil) ? rosterPresses + 1 : 0;
       if (rosterPresses < 3) {
         if (session_.collectScoreboard != nullptr) {
           session_.collectScoreboard();
         }
+        rosterShown = 1;
         rosterShownUntil = gFrameTime + kRosterShowTime;
       } else {
-        rosterShownUntil = 0;
+        // Shown until now: the cockpit draws the roster only before its time.
+        rosterShown = 0;
+        rosterShownUntil = gFrameTime;
       }
       rosterDirty = 1;
       break;

@@ -230,16 +230,18 @@ void CPlayerTank::StepDrive() {
     return;
   }
   const std::int32_t step = static_cast<std::int32_t>(elapsed / kThrottleStepMs);
-  if (step > 0) {
-    throttle = throttle < throttleTarget ? std::min(throttle + step, throttleTarget)
-                                         : std::max(throttle - step, throttleTarget);
-    throttleDirty = 1;
-    driveForce = static_cast<float>(throttle) *
-                 (throttle >= 0 ? maxForwardThrust : maxReverseThrust) * 0.01f;
+  // A frame shorter than one step leaves the step time alone, so that such frames add up (the
+  // original restarted the time and the throttle never moved at those frame rates); every other
+  // frame drops what is left of its last step.
+  if (step == 0) {
+    return;
   }
-  // The remainder of a 4 ms step is kept, so that frames shorter than 4 ms still move the
-  // throttle (the original dropped it and stood still at such frame rates).
-  lastThrottleStep = gFrameTime - elapsed % kThrottleStepMs;
+  throttle = throttle < throttleTarget ? std::min(throttle + step, throttleTarget)
+                                       : std::max(throttle - step, throttleTarget);
+  throttleDirty = 1;
+  driveForce =
+      static_cast<float>(throttle) * (throttle >= 0 ? maxForwardThrust : maxReverseThrust) * 0.01f;
+  lastThrottleStep = gFrameTime;
 }
 
 void CPlayerTank::StepTurret() {
@@ -258,7 +260,7 @@ void CPlayerTank::StepTurret() {
     if (zoomLevel > 0) {
       step /= static_cast<float>(zoomLevel);
     }
-    const float full = GetGameParamFloat(PARAM_TURRET_TIME_TO_FULL_SPEED);
+    const auto full = static_cast<float>(GetGameParamInt(PARAM_TURRET_TIME_TO_FULL_SPEED));
     const float t = static_cast<float>(gFrameTime - turretCommandTime);
     if (target != 0 && full > 0.0f && t < full) {
       step *= (t / full) * (t / full);

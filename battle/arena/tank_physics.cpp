@@ -433,7 +433,7 @@ void CTank::SmoothControls() {
     return;
   }
   float step = ms * 0.06f;
-  const float ramp = GetGameParamFloat(PARAM_TURRET_TIME_TO_FULL_SPEED);
+  const auto ramp = static_cast<float>(GetGameParamInt(PARAM_TURRET_TIME_TO_FULL_SPEED));
   const auto elapsed =
       static_cast<float>(static_cast<std::int32_t>(gFrameTime - turretCommandTime));
   if ((barrelPitchTarget != 0.0f || turretHeadingTarget != 0.0f) && ramp > 0.0f && elapsed < ramp) {

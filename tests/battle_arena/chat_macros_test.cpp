@@ -38,6 +38,15 @@ INSTANTIATE_TEST_SUITE_P(
                       MacroCase{"SeventyCharacters",
                                 k70 + "\nnext\n",
                                 {std::string(64, 'x'), std::string(6, 'x'), "next"}},
+                      // CR LF is a line end before the cut: a 63-character line fits.
+                      MacroCase{"SixtyThreeCharactersAndCrLf",
+                                std::string(63, 'x') + "\r\nnext\r\n",
+                                {std::string(63, 'x'), "next"}},
+                      MacroCase{"SixtyFourCharactersAndCrLf",
+                                std::string(64, 'x') + "\r\nnext\r\n",
+                                {std::string(64, 'x'), "", "next"}},
+                      // A CR alone is no line end; the chat line takes it for Enter.
+                      MacroCase{"ACarriageReturnAlone", "send\rthis\n", {"send\rthis"}},
                       MacroCase{"ThreeLines", "one\ntwo\nthree\n", {"one", "two", "three"}},
                       MacroCase{"TenLines",
                                 "1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n",

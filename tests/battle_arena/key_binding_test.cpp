@@ -7,10 +7,12 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/byte_writer.h"
 #include "battle/arena/built_in_key_bindings.h"
+#include "battle/arena/key_binding_names.h"
 #include "battle/arena/player_key_bindings.h"
 #include "battle/core/log.h"
 #include "platform/dinput.h"
@@ -145,11 +147,9 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"HugeCount",
                  ControlFile(0, 0xFFFFFFFF, OwnRows(2)),
                  {},
-                 "4294967295 key bindings is more than 4096"},
-        LoadCase{"CountAboveTheBound",
-                 ControlFile(0, 4097, OwnRows(4097)),
-                 {},
-                 "4097 key bindings is more than 4096"}),
+                 "4294967295 key bindings need 223338299340 bytes, the file has 104"},
+        LoadCase{"ThousandsOfRows", ControlFile(0, 5000, OwnRows(5000)),
+                 WithTerminator(OwnRows(5000)), nullptr}),
     [](const auto& info) { return info.param.name; });
 
 TEST(LoadKeyBindingsTest, AMissingFileGivesNoTable) {
@@ -228,6 +228,34 @@ TEST(FindKeyBindingTest, TheEarlierOfTwoRowsWins) {
 TEST(FindKeyBindingTest, AnEmptyTableFindsNothing) {
   const std::vector<KeyBinding> table = WithTerminator({});
   EXPECT_EQ(FindKeyBinding(table.data(), 0, 0, 0), nullptr);
+}
+
+// The editor's names: a key's built-in row gives its action's name after the group names, and
+// its group's name by the row's group number.
+TEST(KeyBindingNamesTest, NameTheBuiltInRowsAndTheirGroups) {
+  const struct {
+    KeyChord chord;
+    std::string_view action;
+    std::string_view group;
+  } cases[] = {
+      {{DIK_1, kKeyboardDevice, 0}, "Stealth", "Special"},
+      {{DIK_SPACE, kKeyboardDevice, 0}, "Fire", "Weapon Usage"},
+      {{DIK_O, kKeyboardDevice, 0}, "Deactivator", "Mines"},
+      {{DIK_Y, kKeyboardDevice, 0}, "Rocket", "Missiles"},
+      {{DIK_F1, kKeyboardDevice, kShift}, "Macro 1", "Chat"},
+      {{DIK_HOME, kKeyboardDevice, 0}, "Framerate", "Debug"},
+      {{DIK_R, kKeyboardDevice, 0}, "Rockets", "Maneuvering"},
+  };
+  for (const auto& c : cases) {
+    const KeyBinding* binding =
+        FindKeyBinding(kBuiltInKeyBindings.data(), c.chord.device, c.chord.code, c.chord.modifiers);
+    ASSERT_NE(binding, nullptr) << c.action;
+    const auto row = static_cast<std::size_t>(binding - kBuiltInKeyBindings.data());
+    EXPECT_EQ(std::string_view(kKeyBindingNames[kKeyBindingGroups + row]), c.action);
+    EXPECT_EQ(std::string_view(kKeyBindingNames[static_cast<std::size_t>(binding->group)]), c.group)
+        << c.action;
+  }
+  EXPECT_EQ(kKeyBindingNames[kKeyBindingGroups + kBuiltInKeyBindingRows], nullptr);
 }
 
 }  // namespace

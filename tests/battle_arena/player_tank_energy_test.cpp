@@ -49,12 +49,13 @@ class PlayerTankEnergyTest : public TankArena {
   CMailbox network_{kNetworkAddress};
 };
 
-// A late step charges for the time that passed, at most 500 ms, and the next is 250 ms on.
+// A late step charges for all the time that passed, also a step 2 s late, and the next is
+// 250 ms on.
 TEST_F(PlayerTankEnergyTest, ALateStepChargesForTheTimeThatPassed) {
   const struct {
     std::uint32_t late;
     float battery;
-  } cases[] = {{0, 12.5f}, {100, 13.5f}, {250, 15.0f}, {5000, 15.0f}};
+  } cases[] = {{0, 12.5f}, {100, 13.5f}, {250, 15.0f}, {1750, 30.0f}};
   for (const auto& c : cases) {
     tank_->battery = 10.0f;
     tank_->nextEnergyTick = gFrameTime - c.late;

@@ -7,7 +7,10 @@
 #include <utility>
 #include <vector>
 
+#include "base/byte_writer.h"
+#include "battle/arena/arena_view.h"
 #include "battle/arena/charge_zones.h"
+#include "battle/arena/flag.h"
 #include "battle/arena/input_event.h"
 #include "battle/arena/missile.h"
 #include "battle/arena/player_loadout_slots.h"
@@ -16,14 +19,17 @@
 #include "battle/core/game_param_rows.h"
 #include "battle/core/game_params.h"
 #include "common/messages.h"
+#include "engine/core/render_context.h"
 #include "engine/r3x_core.h"
 #include "tests/battle_arena/arena_object_fixture.h"
 #include "tests/battle_arena/tank_arena.h"
+#include "tests/support/word_payload.h"
 
 namespace {
 
 using tank_test::TankArena;
 using tank_test::TankSpec;
+using test_support::WordPayload;
 
 constexpr std::uint32_t kOwnId = KIND_TANK | 5;
 const int kFitted = 0;
@@ -32,10 +38,14 @@ class PlayerTankInputTest : public TankArena {
  protected:
   void SetUp() override {
     TankArena::SetUp();
-    TankSpec spec;
+    MakeTank();
+  }
+  // A new own tank in place of the last one, out of the design screen.
+  void MakeTank(TankSpec spec = {}) {
     spec.id = kOwnId;
     const auto record = ParseTankCreateRecord(tank_test::CreatePayload(spec));
     ASSERT_TRUE(record.has_value());
+    tank_.reset();
     tank_ = std::make_unique<CPlayerTank>(*record);
     tank_->designScreenOpen = 0;
   }
@@ -162,22 +172,40 @@ TEST_F(PlayerTankInputTest, TurboOnAnExhaustedBatteryLastsHalfItsDuration) {
   }
 }
 
+// Four presses within ten seconds hide the roster, the next press shows it again, and so does a
+// press after the roster's time; at any clock, also past 2^31 ms (a machine up for 25 days).
 TEST_F(PlayerTankInputTest, TheRosterHidesOnTheFourthPressWithinTenSeconds) {
-  const std::uint32_t start = gFrameTime;
-  for (int press = 1; press <= 3; ++press) {
+  for (const std::uint32_t clock : {5000u, 0x80000000u + 5000u, 0xFFFFF000u}) {
+    gFrameTime = clock;
+    for (int press = 1; press <= 3; ++press) {
+      gFrameTime += 1000;
+      Command(0x1064);
+      EXPECT_EQ(tank_->rosterShown, 1u) << clock << " press " << press;
+      EXPECT_EQ(tank_->rosterShownUntil, gFrameTime + 10000) << clock << " press " << press;
+    }
+    gFrameTime += 1000;
+    tank_->rosterDirty = 0;
+    Command(0x1064);
+    EXPECT_EQ(tank_->rosterShown, 0u) << clock;
+    EXPECT_EQ(tank_->rosterDirty, 1u) << clock;
     gFrameTime += 1000;
     Command(0x1064);
-    EXPECT_EQ(tank_->rosterShownUntil, gFrameTime + 10000) << press;
+    EXPECT_EQ(tank_->rosterShown, 1u) << clock << " shown again";
+    EXPECT_EQ(tank_->rosterPresses, 0) << clock;
+    // The roster's time ends it, and a press after that starts over.
+    gFrameTime += 10000;
+    tank_->rosterDirty = 0;
+    tank_->ProcessMessages();
+    EXPECT_EQ(tank_->rosterShown, 0u) << clock;
+    EXPECT_EQ(tank_->rosterDirty, 1u) << clock;
+    gFrameTime += 1000;
+    Command(0x1064);
+    EXPECT_EQ(tank_->rosterShown, 1u) << clock;
+    EXPECT_EQ(tank_->rosterPresses, 0) << clock;
+    EXPECT_EQ(tank_->rosterShownUntil, gFrameTime + 10000) << clock;
+    gFrameTime += 10000;
+    tank_->ProcessMessages();
   }
-  gFrameTime += 1000;
-  Command(0x1064);
-  EXPECT_EQ(tank_->rosterShownUntil, 0u);
-  EXPECT_EQ(tank_->rosterDirty, 1u);
-  // After the roster's time a press starts over.
-  gFrameTime = start + 60000;
-  Command(0x1064);
-  EXPECT_EQ(tank_->rosterPresses, 0);
-  EXPECT_EQ(tank_->rosterShownUntil, gFrameTime + 10000);
 }
 
 TEST_F(PlayerTankInputTest, TheSatelliteViewRewritesItsKeys) {
@@ -289,6 +317,199 @@ TEST_F(PlayerTankInputTest, DevicesNeedTheirModuleAndBattery) {
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].type, MSG_TANK_STEALTH);
   EXPECT_EQ(sent[0].payload, (std::vector<std::uint8_t>{1, 0, 0, 0}));
+}
+
+// The Rockets press lights the rockets once (a press while they burn lights nothing again) and
+// fills a new rocket's fuel only once. It needs the module, a rocket, a live tank on its wheels,
+// and after a hit stopped a flight the ground under the tank.
+TEST_F(PlayerTankInputTest, RocketsLightOnceAndFillANewRocketOnce) {
+  const float fuelMax = GetGameParamFloat(PARAM_ROCKET_FUEL_MAX);
+  const auto none = [](CPlayerTank&) {};
+  const auto unfitted = [](CPlayerTank& tank) { tank.modules[kRocketsModule] = nullptr; };
+  const auto noRockets = [](CPlayerTank& tank) { tank.stocks[kRocketStock] = 0; };
+  const auto dead = [](CPlayerTank& tank) { tank.dead = 1; };
+  const auto upsideDown = [](CPlayerTank& tank) { tank.upsideDown = 1; };
+  const auto lockedInTheAir = [](CPlayerTank& tank) {
+    tank.rocketLockout = 1;
+    tank.airborne = 1;
+  };
+  const auto lockedOnTheGround = [](CPlayerTank& tank) { tank.rocketLockout = 1; };
+  const auto inTheAir = [](CPlayerTank& tank) { tank.airborne = 1; };
+  const auto burning = [](CPlayerTank& tank) {
+    tank.nextRocketDrain = gFrameTime - 50;
+    tank.rocketThrust = 1;
+    tank.rocketFlight = 1;
+    tank.rocketFuel = 7.0f;
+    tank.rocketFuelSet = 1;
+  };
+  const auto burningUsedUp = [](CPlayerTank& tank) {
+    tank.nextRocketDrain = gFrameTime - 50;
+    tank.rocketThrust = 1;
+    tank.rocketFuel = -1.0f;
+  };
+  const auto filled = [](CPlayerTank& tank) {
+    tank.rocketFuel = 7.0f;
+    tank.rocketFuelSet = 1;
+  };
+  const struct {
+    const char* what;
+    void (*setup)(CPlayerTank&);
+    bool lights;
+    float fuel;
+    std::uint32_t lockout;
+  } cases[] = {
+      {"fitted", none, true, fuelMax, 0},
+      {"without the module", unfitted, false, 0.0f, 0},
+      {"without rockets", noRockets, false, 0.0f, 0},
+      {"dead", dead, false, 0.0f, 0},
+      {"upside down", upsideDown, false, 0.0f, 0},
+      {"locked out in the air", lockedInTheAir, false, 0.0f, 1},
+      {"locked out on the ground", lockedOnTheGround, true, fuelMax, 0},
+      {"in the air", inTheAir, true, fuelMax, 0},
+      {"burning", burning, false, 7.0f, 0},
+      {"burning, its rocket used up", burningUsedUp, false, fuelMax, 0},
+      {"a filled rocket", filled, true, 7.0f, 0},
+  };
+  for (const auto& c : cases) {
+    MakeTank();
+    tank_->modules[kRocketsModule] = &kFitted;
+    tank_->stocks[kRocketStock] = 2;
+    tank_->angularMomentum[2] = 3.0f;
+    c.setup(*tank_);
+    const std::uint32_t drainBefore = tank_->nextRocketDrain;
+    Command(0x1068);
+    EXPECT_EQ(tank_->nextRocketDrain, c.lights ? gFrameTime : drainBefore) << c.what;
+    if (c.lights) {
+      EXPECT_EQ(tank_->rocketThrust, 1u) << c.what;
+      EXPECT_EQ(tank_->rocketFlight, 1u) << c.what;
+      EXPECT_EQ(tank_->rocketBarDirty, 1u) << c.what;
+    }
+    EXPECT_EQ(tank_->angularMomentum[2], c.lights ? 0.0f : 3.0f) << c.what;
+    EXPECT_EQ(tank_->rocketFuel, c.fuel) << c.what;
+    EXPECT_EQ(tank_->rocketFuelSet, c.fuel != 0.0f ? 1u : 0u) << c.what;
+    EXPECT_EQ(tank_->rocketLockout, c.lockout) << c.what;
+  }
+}
+
+// Lighting the rockets drops a carried flag, tells the server and keeps the catcher off it for
+// 2 s; a press that a lockout stops keeps the flag.
+TEST_F(PlayerTankInputTest, RocketsDropACarriedFlag) {
+  constexpr std::uint32_t kFlagId = KIND_FLAG | 1;
+  CreateFlag(
+      WordPayload({kFlagId, 1, std::bit_cast<std::uint32_t>(140.0f),
+                   std::bit_cast<std::uint32_t>(120.0f), std::bit_cast<std::uint32_t>(5.0f), 0}));
+  ASSERT_NE(FindFlag(kFlagId), nullptr);
+  for (const bool locked : {true, false}) {
+    tank_->modules[kRocketsModule] = &kFitted;
+    tank_->stocks[kRocketStock] = 1;
+    tank_->rocketLockout = locked ? 1 : 0;
+    tank_->airborne = 1;
+    tank_->carriedFlag = kFlagId;
+    tank_->flagContact = kFlagId;
+    tank_->flagCatcherOn = 1;
+    tank_->weaponsDirty = 0;
+    const std::uint32_t nextReport = tank_->nextFlagReport;
+    Command(0x1068);
+    const std::vector<ReceivedMessage> sent = Drain(network_);
+    if (locked) {
+      EXPECT_EQ(tank_->carriedFlag, kFlagId);
+      EXPECT_EQ(tank_->flagCatcherOn, 1u);
+      EXPECT_EQ(tank_->nextFlagReport, nextReport);
+      EXPECT_TRUE(sent.empty());
+      continue;
+    }
+    EXPECT_EQ(tank_->carriedFlag, 0u);
+    EXPECT_EQ(tank_->flagContact, 0u);
+    EXPECT_EQ(tank_->flagCatcherOn, 0u);
+    EXPECT_EQ(tank_->weaponsDirty, 1u);
+    EXPECT_EQ(tank_->nextFlagReport, gFrameTime + 2000);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].type, MSG_FLAG_DROPPED);
+  }
+  DeleteAllFlags();
+}
+
+// Letting go of Rockets switches the thrust and the turbo off and stops the throttle; the flight
+// goes on until the tank lands.
+TEST_F(PlayerTankInputTest, RocketsReleaseStopsTheThrusters) {
+  for (const bool fitted : {false, true}) {
+    tank_->modules[kRocketsModule] = fitted ? &kFitted : nullptr;
+    tank_->rocketThrust = 1;
+    tank_->rocketFlight = 1;
+    tank_->nextRocketDrain = gFrameTime + 100;
+    tank_->turboOn = 1;
+    tank_->turboEnd = gFrameTime + 500;
+    tank_->throttleTarget = 60;
+    tank_->rocketBarDirty = 0;
+    Command(0x1069);
+    EXPECT_EQ(tank_->rocketThrust, fitted ? 0u : 1u);
+    EXPECT_EQ(tank_->nextRocketDrain, fitted ? 0u : gFrameTime + 100);
+    EXPECT_EQ(tank_->turboOn, fitted ? 0u : 1u);
+    EXPECT_EQ(tank_->turboEnd, fitted ? 0u : gFrameTime + 500);
+    EXPECT_EQ(tank_->throttleTarget, fitted ? 0 : 60);
+    EXPECT_EQ(tank_->rocketBarDirty, fitted ? 1u : 0u);
+    EXPECT_EQ(tank_->rocketFlight, 1u);
+  }
+}
+
+// Ground Texture Toggle steps the ground's two indirect methods through one of each, flat and
+// textured.
+TEST_F(PlayerTankInputTest, GroundTextureToggleCyclesTheGroundsMethods) {
+  R3xRenderContext* context = CreateRenderContext(16, nullptr);
+  ASSERT_NE(context, nullptr);
+  gRenderContext = context;
+  const struct {
+    R3xRenderMethod first;
+    R3xRenderMethod sixth;
+  } steps[] = {{0x553, 0x53}, {0x53, 0x53}, {0x553, 0x553}, {0x553, 0x53}};
+  for (const auto& step : steps) {
+    Command(0x105B);
+    EXPECT_EQ(context->indirect.methods[1], step.first) << tank_->groundTextureCycle;
+    EXPECT_EQ(context->indirect.methods[6], step.sixth) << tank_->groundTextureCycle;
+  }
+  gRenderContext = nullptr;
+  r3xDestroyRenderContext(nullptr, context, 0);
+  // Without a render context only the cycle moves on.
+  Command(0x105B);
+  EXPECT_EQ(tank_->groundTextureCycle, 5);
+}
+
+// Fire Flare drops flares from the barrel and tells the server where; it needs the flare module
+// and flares.
+TEST_F(PlayerTankInputTest, FireFlareDropsFlaresFromTheBarrel) {
+  R3xPlacement barrel{};
+  r3xGetActorPlacement(tank_->barrelActor, &barrel);
+  arena::ByteWriter where;
+  for (const float value : {barrel.x, barrel.y, barrel.z, barrel.heading, barrel.pitch}) {
+    where.F32(value);
+  }
+  const struct {
+    bool fitted;
+    std::int32_t flares;
+    std::uint32_t code;
+    bool drops;
+  } cases[] = {
+      {false, 2, 0x106E, false},
+      {true, 0, 0x106E, false},
+      {true, 2, 0x106E, true},
+      {true, 2, 0x106F, true},
+  };
+  for (const auto& c : cases) {
+    tank_->modules[kFlaresModule] = c.fitted ? &kFitted : nullptr;
+    tank_->stocks[kFlareStock] = c.flares;
+    tank_->weaponsDirty = 0;
+    Command(c.code);
+    const std::vector<ReceivedMessage> sent = Drain(network_);
+    EXPECT_EQ(tank_->stocks[kFlareStock], c.drops ? c.flares - 1 : c.flares);
+    EXPECT_EQ(tank_->weaponsDirty, c.drops ? 1u : 0u);
+    if (!c.drops) {
+      EXPECT_TRUE(sent.empty());
+      continue;
+    }
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].type, MSG_FIRE_FLARES);
+    EXPECT_EQ(sent[0].payload, where.bytes());
+  }
 }
 
 TEST_F(PlayerTankInputTest, TheDrainUsesSpareBatteriesAndFailsWhenTheyRunOut) {
@@ -450,16 +671,8 @@ TEST_F(PlayerTankInputTest, CommandsPostTheirRecordsByteForByte) {
        {0x00, 0x40, 0x16, 0x43, 0x00, 0x00, 0x72, 0x42, 0x00, 0x00, 0x00, 0x40}},
   };
   GameParamTable[PARAM_MINE_SWEEPER_RADIUS].SetConfirmed(std::bit_cast<std::uint32_t>(37.5f));
-  TankSpec spec;
-  spec.id = kOwnId;
-  spec.x = 120.5f;
-  spec.y = 80.25f;
-  const auto record = ParseTankCreateRecord(tank_test::CreatePayload(spec));
-  ASSERT_TRUE(record.has_value());
   for (const auto& c : cases) {
-    tank_.reset();
-    tank_ = std::make_unique<CPlayerTank>(*record);
-    tank_->designScreenOpen = 0;
+    MakeTank({.x = 120.5f, .y = 80.25f});
     ASSERT_NE(tank_->bodyActor, nullptr);
     const R3xPlacement body{120.5f, 80.25f, c.bodyZ, 0.0f, 0.0f, 0.0f, 0};
     ASSERT_EQ(r3xSetActorPlacement(world_, tank_->bodyActor, &body), 0);

@@ -11,8 +11,10 @@
 #include "base/byte_writer.h"
 #include "battle/arena/arena_geometry.h"
 #include "battle/arena/arena_sound.h"
+#include "battle/arena/bullet.h"
 #include "battle/arena/missile.h"
 #include "battle/arena/own_tank.h"
+#include "battle/arena/player_loadout_slots.h"
 #include "battle/core/frame_time.h"
 #include "battle/core/game_param_rows.h"
 #include "battle/core/game_params.h"
@@ -50,6 +52,24 @@ class RecordingMailbox : public CMailbox {
 
  private:
   std::vector<std::uint32_t>& sequence_;
+};
+
+// A shown window with the system keyboard opened for it, given to the game as its host.
+struct KeyboardHost {
+  KeyboardHost() {
+    host.window = test_support::CreateShownWindow("player_tank_wc", DefWindowProcA);
+    gHostRecord = &host;
+    opened = host.window != nullptr && OpenKeyboardDevice(host.keyboard);
+  }
+  ~KeyboardHost() {
+    CloseKeyboardDevice(host.keyboard);
+    gHostRecord = nullptr;
+  }
+  bool Opened() const { return opened; }
+
+  test_support::ScopedWindowSystem windowSystem;
+  HostRecord host{};
+  bool opened = false;
 };
 
 std::vector<std::uint8_t> Words(std::initializer_list<std::uint32_t> words) {
@@ -259,14 +279,10 @@ TEST_F(PlayerTankTest, PlaySoundDropsShortPayloadsAndBoundsTheIndex) {
 }
 
 TEST_F(PlayerTankTest, TheStickAndTheQuitKeyDriveTheTankThroughThePoll) {
-  test_support::ScopedWindowSystem windowSystem;
-  HostRecord host{};
-  host.window = test_support::CreateShownWindow("player_tank_wc", DefWindowProcA);
-  ASSERT_NE(host.window, nullptr);
-  gHostRecord = &host;
-  ASSERT_TRUE(OpenKeyboardDevice(host.keyboard));
+  KeyboardHost keyboard;
+  ASSERT_TRUE(keyboard.Opened());
   PlayerTankSession session;
-  session.host = &host;
+  session.host = &keyboard.host;
   auto tank = MakeTank(0, session);
   tank->designScreenOpen = 0;
   tank->maxTurningThrust = 10.0f;
@@ -287,21 +303,15 @@ TEST_F(PlayerTankTest, TheStickAndTheQuitKeyDriveTheTankThroughThePoll) {
   EXPECT_NE(tank->quitTime, 0u);
   EXPECT_EQ(tank->throttleTarget, 0);
   platform::SetJoystick(0, std::nullopt);
-  CloseKeyboardDevice(host.keyboard);
-  gHostRecord = nullptr;
 }
 
 // The steered missile takes the keys' rates, reports its state once per 250 ms and flies on
 // alone after Space.
 TEST_F(PlayerTankTest, TheSteeredMissileTakesTheKeysAndReportsEvery250Ms) {
-  test_support::ScopedWindowSystem windowSystem;
-  HostRecord host{};
-  host.window = test_support::CreateShownWindow("player_tank_wc", DefWindowProcA);
-  ASSERT_NE(host.window, nullptr);
-  gHostRecord = &host;
-  ASSERT_TRUE(OpenKeyboardDevice(host.keyboard));
+  KeyboardHost keyboard;
+  ASSERT_TRUE(keyboard.Opened());
   PlayerTankSession session;
-  session.host = &host;
+  session.host = &keyboard.host;
   auto tank = MakeTank(0, session);
   tank->designScreenOpen = 0;
   const R3xPlacement pose{};
@@ -335,8 +345,47 @@ TEST_F(PlayerTankTest, TheSteeredMissileTakesTheKeysAndReportsEvery250Ms) {
   EXPECT_FALSE(missile->IsSteered());
   gSteeredMissile = nullptr;
   missile.reset();
-  CloseKeyboardDevice(host.keyboard);
-  gHostRecord = nullptr;
+}
+
+// The satellite view takes the keys only while it follows an object. When a shell it followed
+// has ended, the keys go to their bindings again: an arrow turns the tank and V leaves the view.
+TEST_F(PlayerTankTest, TheSatelliteViewTakesTheKeysOnlyWhileItFollowsAnObject) {
+  KeyboardHost keyboard;
+  ASSERT_TRUE(keyboard.Opened());
+  PlayerTankSession session;
+  session.host = &keyboard.host;
+  const int fitted = 0;
+  R3xPlacement followed{};
+  const struct {
+    const char* what;
+    R3xPlacement* follow;
+    std::int32_t panHeading;
+    float turnForce;
+  } cases[] = {
+      {"following a tower", &followed, 1, 0.0f},
+      {"its followed shell ended", nullptr, 0, 10.0f},
+  };
+  for (const auto& c : cases) {
+    auto tank = MakeTank(0, session);
+    tank->designScreenOpen = 0;
+    tank->alive = 1;
+    tank->maxTurningThrust = 10.0f;
+    tank->modules[kSatelliteCameraModule] = &fitted;
+    tank->satelliteView = 1;
+    gCameraFollow = c.follow;
+    const auto press = [&tank](std::uint8_t key) {
+      platform::DeliverKeyToKeyboards(key, true, timeGetTime());
+      PlayerInputTank view = tank->InputPollView();
+      PollPlayerInput(view, tank->InputPollState());
+      tank->ProcessMessages();
+    };
+    press(DIK_LEFT);
+    EXPECT_EQ(tank->satellitePanHeading, c.panHeading) << c.what;
+    EXPECT_FLOAT_EQ(tank->turnForce, c.turnForce) << c.what;
+    press(DIK_V);
+    EXPECT_EQ(tank->satelliteView, 0u) << c.what;
+    EXPECT_EQ(gCameraFollow, nullptr) << c.what;
+  }
 }
 
 TEST_F(PlayerTankTest, AnotherTankPushesTheOwnTankOnlyOutsideTheDesignScreen) {
@@ -378,22 +427,48 @@ TEST_F(PlayerTankTest, AFinishedSteeredMissileGivesTheCameraBackAndLeavesTheList
   EXPECT_EQ(gListenerPlacement.y, barrel.y);
 }
 
-TEST_F(PlayerTankTest, ThrottleReachesFullAfter400Ms) {
-  for (const std::uint32_t frame : {33u, 10u, 4u, 3u, 1u}) {
+// The throttle moves 1 percent per whole 4 ms of a frame, and each frame drops what is left of
+// its last step: 0 to 100 takes 400 ms only at frame lengths divisible by 4. Frames shorter
+// than 4 ms add up until they make a step.
+TEST_F(PlayerTankTest, ThrottleTimeToFullDependsOnTheFrameLength) {
+  const struct {
+    std::uint32_t frameMs;
+    std::uint32_t fullAfterMs;
+  } cases[] = {{4, 400}, {15, 510}, {11, 550}, {33, 429}, {3, 600}, {1, 400}};
+  for (const auto& c : cases) {
     auto tank = MakeTank();
     tank->maxForwardThrust = 10.0f;
+    gFrameTime = timeGetTime();
+    tank->lastThrottleStep = gFrameTime;
     tank->SetThrottle(100);
     std::uint32_t elapsed = 0;
-    while (elapsed + frame < 400) {
-      Step(*tank, frame);
-      elapsed += frame;
+    while (tank->throttle < 100 && elapsed < 1000) {
+      EXPECT_FLOAT_EQ(tank->driveForce, static_cast<float>(tank->throttle) * 0.1f) << c.frameMs;
+      Step(*tank, c.frameMs);
+      elapsed += c.frameMs;
     }
-    EXPECT_LT(tank->throttle, 100) << frame;
-    EXPECT_GT(tank->throttle, 0) << frame;
-    Step(*tank, 400 - elapsed);
-    EXPECT_EQ(tank->throttle, 100) << frame;
-    EXPECT_FLOAT_EQ(tank->driveForce, 10.0f) << frame;
+    EXPECT_EQ(elapsed, c.fullAfterMs) << c.frameMs;
+    EXPECT_FLOAT_EQ(tank->driveForce, 10.0f) << c.frameMs;
   }
+}
+
+// "!Turret Time To Full Speed" is a count of milliseconds: after a command the turret speeds up
+// with the square of the share of that time gone, and moves at full step once it has passed.
+TEST_F(PlayerTankTest, TheTurretSpeedsUpOverTheTimeToFullSpeed) {
+  GameParamTable[PARAM_TURRET_TIME_TO_FULL_SPEED].SetConfirmed(500);
+  auto tank = MakeTank();
+  tank->target = KIND_TANK | 9;
+  const float full = 0.06f * GetGameParamFloat(PARAM_DIZURORUV_HORIZONTAL_TURRET_FACTOR);
+  gFrameTime = timeGetTime();
+  tank->turretHeadingTarget = 500.0f;
+  tank->turretStepTime = gFrameTime;
+  tank->turretCommandTime = gFrameTime;
+  Step(*tank, 50);
+  EXPECT_NEAR(tank->turretHeading, 50 * full * 0.1f * 0.1f, 1e-4f);
+  tank->turretHeading = 0.0f;
+  tank->turretCommandTime = gFrameTime - 500;
+  Step(*tank, 50);
+  EXPECT_NEAR(tank->turretHeading, 50 * full, 1e-4f);
 }
 
 TEST_F(PlayerTankTest, TurboForcesFullThrottleUntilItsEnd) {
@@ -450,6 +525,57 @@ TEST_F(PlayerTankTest, ZoomTakes41StepsOf60MsFrom85To3) {
   tank->ResetZoom();
   EXPECT_EQ(tank->zoomLevel, 0);
   EXPECT_EQ(tank->viewAngle, 85.0f);
+}
+
+// A hit or a blast that meets the tank rising on its rockets stops them and locks them out until
+// the tank is on the ground again; a hit reported by a dead tank does that too before it is
+// ignored. A hit while the parameter editor is open is dropped whole.
+TEST_F(PlayerTankTest, AHitStopsARocketFlight) {
+  constexpr std::uint32_t kDeadTank = KIND_TANK | 9;
+  CTank* other = Create({.id = kDeadTank, .x = 90, .y = 100});
+  ASSERT_NE(other, nullptr);
+  other->dead = 1;
+  const struct {
+    const char* what;
+    std::uint32_t type;
+    std::uint32_t flight;
+    std::uint32_t hitter;
+    std::uint32_t editorOpen;
+    bool stops;
+  } cases[] = {
+      {"a hit", MSG_TANK_HIT, 1, 0, 0, true},
+      {"a blast", MSG_MINE_DETONATE, 1, 0, 0, true},
+      {"a dead tank's hit", MSG_TANK_HIT, 1, kDeadTank, 0, true},
+      {"a hit on the ground", MSG_TANK_HIT, 0, 0, 0, false},
+      {"a hit in the editor", MSG_TANK_HIT, 1, 0, 1, false},
+  };
+  for (const auto& c : cases) {
+    auto tank = MakeTank();
+    tank->alive = 1;
+    tank->damageLevel = 0;
+    tank->paramEditorOpen = c.editorOpen;
+    tank->rocketThrust = 1;
+    tank->rocketFlight = c.flight;
+    tank->rocketFuel = 100.0f;
+    tank->rocketFuelSet = 1;
+    tank->nextRocketDrain = gFrameTime + 1000;
+    tank->throttleTarget = 40;
+    tank->rocketBarDirty = 0;
+    const auto armor = tank->armor;
+    // {damage, hitter, sides, hit kind}: a chain-gun hit of 5 on the front.
+    Send(kOwnId, c.type, Words({5, c.hitter, 1, 6}));
+    Step(*tank, 10);
+    EXPECT_EQ(tank->rocketLockout, c.stops ? 1u : 0u) << c.what;
+    EXPECT_EQ(tank->rocketThrust, c.stops ? 0u : 1u) << c.what;
+    EXPECT_EQ(tank->throttleTarget, c.stops ? 0 : 40) << c.what;
+    if (c.stops) {
+      EXPECT_EQ(tank->rocketFlight, 0u) << c.what;
+      EXPECT_EQ(tank->nextRocketDrain, 0u) << c.what;
+      EXPECT_EQ(tank->rocketBarDirty, 1u) << c.what;
+    }
+    const bool damaged = c.editorOpen == 0 && c.hitter != kDeadTank;
+    EXPECT_EQ(tank->armor < armor, damaged) << c.what;
+  }
 }
 
 TEST_F(PlayerTankTest, DestroyedEndsTheUpdateAndLeavesLaterMessages) {

@@ -106,7 +106,7 @@ TEST_F(TankUpdateTest, TheTurretRampsTowardItsTarget) {
   gFrameTime += 10;
   tank_->SmoothControls();
   EXPECT_NEAR(tank_->turretHeading, std::min(100.0f, 10 * 0.06f * factor), 1e-4f);
-  GameParamTable[PARAM_TURRET_TIME_TO_FULL_SPEED].SetConfirmed(std::bit_cast<std::uint32_t>(40.0f));
+  GameParamTable[PARAM_TURRET_TIME_TO_FULL_SPEED].SetConfirmed(40);  // ms
   tank_->turretHeading = 0.0f;
   tank_->turretCommandTime = gFrameTime;
   tank_->turretStepTime = gFrameTime;
