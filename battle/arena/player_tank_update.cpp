@@ -262,7 +262,8 @@ void CPlayerTank::StepTurret() {
     }
     const auto full = static_cast<float>(GetGameParamInt(PARAM_TURRET_TIME_TO_FULL_SPEED));
     const float t = static_cast<float>(gFrameTime - turretCommandTime);
-    if (target != 0 && full > 0.0f && t < full) {
+    // "A target" is the turret's own: the ramp spares only a return to the centre.
+    if ((barrelPitchTarget != 0.0f || turretHeadingTarget != 0.0f) && full > 0.0f && t < full) {
       step *= (t / full) * (t / full);
     }
     const float vertical =

@@ -456,8 +456,9 @@ TEST_F(PlayerTankTest, ThrottleTimeToFullDependsOnTheFrameLength) {
 // with the square of the share of that time gone, and moves at full step once it has passed.
 TEST_F(PlayerTankTest, TheTurretSpeedsUpOverTheTimeToFullSpeed) {
   GameParamTable[PARAM_TURRET_TIME_TO_FULL_SPEED].SetConfirmed(500);
+  // The ramp follows the turret's own targets; no enemy is selected here.
   auto tank = MakeTank();
-  tank->target = KIND_TANK | 9;
+  tank->target = 0;
   const float full = 0.06f * GetGameParamFloat(PARAM_DIZURORUV_HORIZONTAL_TURRET_FACTOR);
   gFrameTime = timeGetTime();
   tank->turretHeadingTarget = 500.0f;
@@ -469,6 +470,12 @@ TEST_F(PlayerTankTest, TheTurretSpeedsUpOverTheTimeToFullSpeed) {
   tank->turretCommandTime = gFrameTime - 500;
   Step(*tank, 50);
   EXPECT_NEAR(tank->turretHeading, 50 * full, 1e-4f);
+  // Centring (both targets 0) moves at full step from the first frame.
+  tank->turretHeading = 100.0f;
+  tank->turretHeadingTarget = 0.0f;
+  tank->turretCommandTime = gFrameTime;
+  Step(*tank, 50);
+  EXPECT_NEAR(tank->turretHeading, 100.0f - 50 * full, 1e-4f);
 }
 
 TEST_F(PlayerTankTest, TurboForcesFullThrottleUntilItsEnd) {
