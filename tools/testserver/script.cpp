@@ -439,16 +439,17 @@ LineResult<ScriptStep> ParseStep(std::span<const Token> tokens) {
 // speed or a huge rate would otherwise take the machine's memory.
 constexpr double kMostStepsOfALine = 100000.0;
 
-// A line whose last message comes later than the script's 32-bit milliseconds reach, or that would make
-// more than kMostStepsOfALine messages (`count`, one more for the path's end), is refused.
+// A line whose last message comes later than the script's 32-bit milliseconds reach, or that would
+// make more than kMostStepsOfALine messages (`count`, one more for the path's end), is refused.
 std::optional<LineError> CheckLineSteps(const std::string& verb, const char* what, double seconds,
                                         double count) {
   if (!(seconds * 1000.0 <= UINT32_MAX)) {
     return Fail(verb + " takes longer than the script's times reach (49 days)");
   }
   if (!(count + 1.0 <= kMostStepsOfALine)) {
-    return Fail(verb + " would send " + std::to_string(static_cast<std::uint64_t>(count) + 1) + " " +
-                what + ", more than " + std::to_string(static_cast<std::uint64_t>(kMostStepsOfALine)) +
+    return Fail(verb + " would send " + std::to_string(static_cast<std::uint64_t>(count) + 1) +
+                " " + what + ", more than " +
+                std::to_string(static_cast<std::uint64_t>(kMostStepsOfALine)) +
                 " (a slower rate or a faster speed)");
   }
   return std::nullopt;
