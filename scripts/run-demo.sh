@@ -9,6 +9,7 @@
 # arena or when the match's states, shots, hits taken, tanks or captures are missing. Nothing is
 # left running, whatever happens.
 #   run-demo.sh [BUILD [FOLDER]]
+# BUILD defaults to build/programs, where scripts/demo.sh and the test command build.
 # The folder's packs, height map and pictures are checked with r3xtool before the game starts: a
 # file missing or damaged is named, and the demo ends with status 1.
 # DEMO_PORT=N skips the test server and points the game at 127.0.0.1 port N instead; the summary
@@ -23,7 +24,7 @@
 # again; the summary counts the whole run and the frames of the first game.
 set -euo pipefail
 repo="$(cd "$(dirname "$0")/.." && pwd)"
-build="$(cd "${1:-build/default}" && pwd)"
+build="$(cd "${1:-build/programs}" && pwd)"
 bin="${build}/bin"
 demo="${2:-${build}/demo}"
 
