@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is needed, then builds and runs every test: an optimised build that runs the
-# programs end to end and the README's examples and builds the benchmarks, and a build with AddressSanitizer and
-# UndefinedBehaviorSanitizer that runs every test and a short run of every fuzz target.
+# programs end to end and the README's examples and builds the benchmarks, and a build with
+# AddressSanitizer and UndefinedBehaviorSanitizer that runs every test and a short run of every
+# fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
