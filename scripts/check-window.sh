@@ -5,12 +5,12 @@
 # step, closes the window as a window manager's close button does and checks that the game and
 # the server end, then checks that the server received the tank's states and its shots, and that
 # the tank moved: the muzzle of its last shot lies away from that of its first.
-#   check-window.sh [BUILD]
+#   check-window.sh [BUILD (default build/programs, where scripts/play.sh builds)]
 # Needs Xvfb, xdotool, ImageMagick's import and python3's Xlib (Debian: xvfb xdotool imagemagick
 # python3-xlib); the screenshots are BUILD/play/window-*.png.
 set -euo pipefail
 repo="$(cd "$(dirname "$0")/.." && pwd)"
-build="$(cd "${1:-${repo}/build/default}" && pwd)"
+build="$(cd "${1:-${repo}/build/programs}" && pwd)"
 play="${build}/play"
 
 for tool in Xvfb xdotool import; do

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds what the demo runs (the test command builds the rest) and runs
-# the demo.
+# Installs what is needed, builds the programs in the optimised build the test command builds too
+# (build/programs): what the demo runs, the window and sound modules and the tools the README
+# shows (the test command builds the rest), and runs the demo.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 
-cmake --preset default
-cmake --build --preset default --target gamehost battle.dll ostrel testserver demo_arena
-bash scripts/run-demo.sh build/default
+cmake --preset programs
+cmake --build --preset programs --target gamehost battle.dll sound.dll platform_sdl ostrel \
+  testserver demo_arena probex mkdata r3xtool soundcheck
+bash scripts/run-demo.sh build/programs

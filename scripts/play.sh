@@ -5,7 +5,7 @@
 # keyboard, mouse, game controller and sound, in the folder BUILD/play. The match runs until the
 # window is closed; then the server stops.
 #   play.sh [BUILD]
-# Without BUILD it installs what is missing (as root) and builds in build/default first; a BUILD
+# Without BUILD it installs what is missing (as root) and builds in build/programs first; a BUILD
 # folder given is played from as it is built.
 # PLAY_ARENA names the arena as DEMO_ARENA does for the demo (scripts/lib/arena.sh): "depot", the
 # default, or "arena", the test arena, whose match is data/play/server.txt and lap.txt.
@@ -28,10 +28,10 @@ if [ -z "${build}" ]; then
   if [ "$(id -u)" -eq 0 ]; then
     bash scripts/install-deps.sh
   fi
-  cmake --preset default
-  cmake --build --preset default --target gamehost battle.dll sound.dll platform_sdl ostrel \
+  cmake --preset programs
+  cmake --build --preset programs --target gamehost battle.dll sound.dll platform_sdl ostrel \
     testserver demo_arena
-  build="${repo}/build/default"
+  build="${repo}/build/programs"
 fi
 
 play="${build}/play"

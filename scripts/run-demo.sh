@@ -9,9 +9,12 @@
 # arena or when the match's states, shots, hits taken, tanks or captures are missing. Nothing is
 # left running, whatever happens.
 #   run-demo.sh [BUILD [FOLDER]]
+# BUILD defaults to build/programs, where scripts/demo.sh and the test command build.
+# The folder's packs, height map and pictures are checked with r3xtool before the game starts: a
+# file missing or damaged is named, and the demo ends with status 1.
 # DEMO_PORT=N skips the test server and points the game at 127.0.0.1 port N instead; the summary
 # judges the login, the world and the match by what the test server received, so it then
-# reports none of them.
+# reports none of them and judges the frames drawn alone.
 # DEMO_SERVER_SCRIPT=FILE gives the test server another script than the demo's, and
 # ARENA_INPUT_SCRIPT=FILE the game another input script (empty: none).
 # DEMO_ARENA names the arena (scripts/lib/arena.sh): "depot", the second arena and the default,
@@ -21,11 +24,11 @@
 # again; the summary counts the whole run and the frames of the first game.
 set -euo pipefail
 repo="$(cd "$(dirname "$0")/.." && pwd)"
-build="$(cd "${1:-build/default}" && pwd)"
+build="$(cd "${1:-build/programs}" && pwd)"
 bin="${build}/bin"
 demo="${2:-${build}/demo}"
 
-for program in testserver gamehost ostrel.dll battle.dll; do
+for program in testserver gamehost ostrel.dll battle.dll r3xtool; do
   if [ ! -e "${bin}/${program}" ]; then
     echo "run-demo: ${bin}/${program} is missing: build the project first" >&2
     exit 1
@@ -46,11 +49,47 @@ demo="$(cd "${demo}" && pwd)"
 # The arena's pack and height map, the equipment pack, the design screen's pack, the cockpit's
 # pack, the loading picture and the screens' mouse cursor.
 for file in "${arena_pack}" "${arena_map}" Equip.r3x Design.r3x game.r3x load.bmp cursor.bmp; do
-  if [ ! -e "${demo}/${file}" ]; then
+  if [ ! -e "${demo}/${file}" ] && [ ! -L "${demo}/${file}" ]; then
     ln -s "${build}/demo/${file}" "${demo}/${file}"
   fi
 done
 cd "${demo}"
+
+# The folder is checked through the engine's own readers before the game starts, so that a file
+# missing or damaged is named here rather than met as a loading picture that stays up or a black
+# cockpit. check FILE COMMAND...: COMMAND reads FILE.
+damaged=""
+check() {
+  local file="$1" said=""
+  shift
+  if [ ! -e "${file}" ]; then
+    echo "run-demo: ${demo}/${file} is missing" >&2
+    damaged="yes"
+  elif ! said="$("$@" 2>&1 >/dev/null)"; then
+    echo "run-demo: ${demo}/${file} is damaged: $(tail -n 1 <<< "${said}")" >&2
+    damaged="yes"
+  fi
+}
+# A pack of pictures: its directory, then each picture in it.
+check_pictures() {
+  check "$1" "${bin}/r3xtool" pack list "$1" || return 0
+  local member
+  for member in $("${bin}/r3xtool" pack list "$1" 2>/dev/null | awk 'NR > 1 && tolower($1) ~ /\.bmp$/ { print $1 }'); do
+    check "$1" "${bin}/r3xtool" bmp "${member}" "$1"
+  done
+}
+check "${arena_pack}" "${bin}/r3xtool" world "${arena_world}" "${arena_pack}"
+check "${arena_map}" "${bin}/r3xtool" amp "${arena_map}"
+check Equip.r3x "${bin}/r3xtool" world equip.wld Equip.r3x
+check_pictures Design.r3x
+check_pictures game.r3x
+check load.bmp "${bin}/r3xtool" bmp load.bmp
+check cursor.bmp "${bin}/r3xtool" bmp cursor.bmp
+if [ -n "${damaged}" ]; then
+  echo "run-demo: the demo's folder ${demo} is not whole: build the demo's data again (demo_arena)" >&2
+  exit 1
+fi
+
 frame="${ARENA_FRAME_FILE:-${demo}/frame.png}"
 # Each demo shows its own game: the game appends to an existing log, and the design screen would
 # start from the configurations an earlier demo saved.
@@ -151,15 +190,53 @@ if [ -e config.dat ] && [ -n "$(od -An -tx1 -j4 -v config.dat | tr -d ' 0\n')" ]
   saved="yes (${demo}/config.dat)"
 fi
 captures="$(find "${demo}" -maxdepth 1 -name 'zq*.bmp' | sort | paste -sd ' ' -)"
+# The story the player saw: who scored the hits on the player's tank (a remote tank by its name,
+# anything else by its kind) and how many came while the design screen was still up (before the
+# first loadout it gave), and when the tank was destroyed and by whom, in the server's seconds
+# from the login.
+story="$(awk -v own="${own:-none}" '
+  function who(id, kind) {
+    if (id in names) return names[id] " (" id ")"
+    if (kind == "") return id
+    gsub(/[()]/, "", kind); sub(/^KIND_/, "", kind); kind = tolower(kind); gsub(/_/, " ", kind)
+    return "the " kind " (" id ")"
+  }
+  /^match: (player.s )?tank 0x[0-9A-F]* ".*" created$/ {
+    id = $0; sub(/^match: (player.s )?tank /, "", id); sub(/ .*/, "", id)
+    name = $0; sub(/^[^"]*"/, "", name); sub(/" created$/, "", name); names[id] = name
+  }
+  $2 == "tcp" && $3 == own && $4 == "MSG_DESIGN_MODE" { left = 1 }
+  /^match: hit of .* on the player.s tank / {
+    by = who($11, $12); if (!(by in hits)) order[++hitters] = by; ++hits[by]
+    if (!left) ++early
+  }
+  $2 == "tcp" && $3 == own && $4 == "MSG_TANK_DESTROYED" {
+    destroyed = destroyed sep sprintf("at %.1f s after the login, by %s", $1 / 1000, who(sprintf("0x%X", $NF), ""))
+    sep = ", "
+  }
+  END {
+    for (i = 1; i <= hitters; ++i) printf "%s%d %s", (i > 1 ? ", " : "hitters "), hits[order[i]], order[i]
+    if (early > 0) printf "; %d of them while the design screen was still up", early
+    printf "\n"
+    print "destroyed " (destroyed == "" ? "no" : "the player\x27s tank " destroyed)
+  }' server.log)"
+hitters="$(sed -n 's/^hitters //p' <<< "${story}")"
+destroyed="$(sed -n 's/^destroyed //p' <<< "${story}")"
 
 echo "== summary"
-echo "logged in:     ${login}"
-echo "in the arena:  ${arena}"
+if [ -z "${DEMO_PORT:-}" ]; then
+  echo "logged in:     ${login}"
+  echo "in the arena:  ${arena}"
+fi
 echo "frames drawn:  ${frames:-unknown (the game did not return to the front end)}"
 if [ -z "${DEMO_PORT:-}" ]; then
   echo "states sent:   ${states} (MSG_TANK_STATE of the player's tank ${own:-none})"
   echo "shots sent:    ${cannon} fired (MSG_TANK_FIRE), ${missiles} missiles (MSG_CREATE_MISSILE), ${mines} mines (MSG_CREATE_MINE)"
   echo "hits taken:    ${passed} passed by the server, damage levels reported: ${levels:-none}"
+  if [ -n "${hitters}" ]; then
+    echo "hit by:        ${hitters}"
+  fi
+  echo "destroyed:     ${destroyed}"
   echo "hits scored:   ${scored} reported on other tanks (MSG_TANK_HIT)"
   echo "tanks seen:    ${tankCount} remote tanks in the arena${tanks:+ (${tanks})}"
   echo "design screen: ${loadouts} loadouts taken (MSG_DESIGN_MODE), configuration saved: ${saved}"
@@ -179,6 +256,15 @@ echo "captures:      ${captures:-none}"
 if [ "${status}" -ne 0 ]; then
   echo "result:        gamehost failed with status ${status}"
   exit "${status}"
+fi
+# Without the test server only the frames drawn can be judged.
+if [ -n "${DEMO_PORT:-}" ]; then
+  if [ "${frames:-0}" -eq 0 ]; then
+    echo "result:        the game drew no frame against 127.0.0.1 port ${port}"
+    exit 1
+  fi
+  echo "result:        the game drew frames against 127.0.0.1 port ${port} (the match is judged only with the test server)"
+  exit 0
 fi
 if [ "${reached}" -lt 3 ] || [ "${frames:-0}" -eq 0 ]; then
   echo "result:        the game did not get as far as it should (into the arena, drawing frames)"

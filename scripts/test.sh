@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is needed, then builds and runs every test: an optimised build that runs the
-# programs end to end and builds the benchmarks, and a build with AddressSanitizer and
-# UndefinedBehaviorSanitizer that runs every test and a short run of every fuzz target.
+# programs end to end and the README's examples and builds the benchmarks, and a build with
+# AddressSanitizer and UndefinedBehaviorSanitizer that runs every test and a short run of every
+# fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -22,6 +23,9 @@ echo "== programs"
 cmake --preset programs
 cmake --build --preset programs
 ctest --preset programs
+# The README's examples, from the builds its two set-up commands make.
+echo "== README examples"
+bash scripts/check-readme.sh
 
 # One sanitized clang build holds the GoogleTest programs and the fuzz targets, so the libraries
 # are compiled once for both.

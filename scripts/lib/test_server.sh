@@ -1,20 +1,34 @@
 # Sourced: start_test_server BIN SCRIPT [CLIENTS] starts the loopback test server of the build's
 # BIN folder with SCRIPT for CLIENTS clients one after another (1 when not given), its output in
 # server.log of the working folder, and sets server_pid and port (the TCP port its first line
-# gives). It returns 1, with the server's output on standard error, when the server does not
-# start.
+# gives). A long script takes a while to load on a busy machine: it waits for as long as the
+# server runs, up to a minute (TEST_SERVER_WAIT seconds), and says so after the first seconds. It
+# returns 1, with the server's output on standard error, when the server ends or the minute passes
+# before it listens.
 start_test_server() {
   "$1/testserver" --address 127.0.0.1 --port 0 --script "$2" --clients "${3:-1}" > server.log 2>&1 &
   server_pid=$!
   port=""
-  for _ in $(seq 1 100); do
+  local bound="${TEST_SERVER_WAIT:-60}"
+  local start="${SECONDS}"
+  local said=""
+  while [ $((SECONDS - start)) -lt "${bound}" ]; do
     port="$(sed -n 's/^testserver: listening on [0-9.]* tcp port \([0-9]*\) .*/\1/p;T;q' server.log)"
     if [ -n "${port}" ] || ! kill -0 "${server_pid}" 2> /dev/null; then
       break
     fi
+    if [ -z "${said}" ] && [ $((SECONDS - start)) -ge 3 ]; then
+      echo "waiting for the test server to load $2 and listen (up to ${bound} s)" >&2
+      said="yes"
+    fi
     sleep 0.1
   done
   if [ -z "${port}" ]; then
+    if kill -0 "${server_pid}" 2> /dev/null; then
+      echo "the test server did not listen within ${bound} s; it is stopped" >&2
+      kill "${server_pid}" 2> /dev/null
+      wait "${server_pid}" 2> /dev/null
+    fi
     cat server.log >&2
     return 1
   fi

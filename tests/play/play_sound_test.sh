@@ -62,8 +62,11 @@ shot="$(awk '$2 == "udp" && $4 == "MSG_TANK_FIRE" { print $1; exit }' server.log
 [ -n "${report}" ] || fail "the game sent no system report"
 [ -n "${shot}" ] || fail "the player's cannon did not fire"
 
+# Status 1 is a sound not found, which the checks below name.
+found=0
 "${bin}/soundcheck" mix.raw 22050 2 LOOPLTANK@3250 FIRELASER1 FIRESHRIKE SHELLGROUND \
-  > sounds.txt || fail "soundcheck failed"
+  > sounds.txt || found=$?
+[ "${found}" -le 1 ] || fail "soundcheck failed"
 cat sounds.txt
 mix="$(sed -n 's/^mix: \([0-9.]*\) s$/\1/p' sounds.txt)"
 

@@ -81,6 +81,29 @@ case " ${levels} " in
 esac
 expect "hits taken:    ${passed} passed by the server, damage levels reported: ${levels}"
 
+# Who scored them: the recon gun's shells, which the game reports on its own tank, and the hits
+# Azure's player scored, which the server passes; some of the recon gun's come while the design
+# screen is still up, before the first loadout.
+gun="$(grep -c "^match: hit of .* on the player's tank ${own} by 0x160001 (KIND_RECON_GUN)$" "${log}")"
+azure="$(grep -c "^match: hit of .* on the player's tank ${own} by 0x90002$" "${log}")"
+[ $((gun + azure)) -eq "${passed}" ] || fail "hits by others than the recon gun and Azure"
+[ "${gun}" -gt 0 ] || fail "the recon gun scored no hit"
+first_loadout="$(wire MSG_DESIGN_MODE "${own}" | awk '{ print $1; exit }')"
+early="$(wire MSG_TANK_HIT "${own}" | awk -v own="$((own))" -v by="$((0x160001))" -v at="${first_loadout}" \
+  '$(NF - 4) == own && $(NF - 1) == by && $1 < at' | wc -l)"
+[ "${early}" -gt 0 ] || fail "no hit while the design screen was up"
+hit_by="$(fact "hit by:")"
+for part in "${gun} the recon gun (0x160001)" "${azure} Azure (0x90002)" \
+  "; ${early} of them while the design screen was still up"; do
+  [[ "${hit_by}" == *"${part}"* ]] || fail "the hitters' line '${hit_by}' lacks '${part}'"
+done
+
+# The destruction: when the player's tank reported it, and by whom.
+destroyed="$(wire MSG_TANK_DESTROYED "${own}" | awk '{ printf "%.1f %X", $1 / 1000, $NF; exit }')"
+[ -n "${destroyed}" ] || fail "the player's tank was not destroyed"
+expect "destroyed:     the player's tank at ${destroyed% *} s after the login, by $(
+  [ "${destroyed#* }" = 90002 ] && echo "Azure (0x90002)" || echo "0x${destroyed#* }")"
+
 # Hits scored: the game's reports of hits on remote tanks; with the demo's 5 hit points each of
 # them (of 5 or more) destroys its tank, which the server answers. The player's first shot hits.
 scored="$(wire MSG_TANK_HIT | awk -v own="$((own))" '$(NF - 4) != own' | wc -l)"

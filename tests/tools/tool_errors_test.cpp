@@ -97,16 +97,66 @@ TEST_F(ToolErrorsTest, BinaryWorldOfAFileWithASyntaxErrorFailsOnce) {
 }
 
 // Every input that is no readable file is named with the reason, never as a damaged file.
+constexpr char kTestServerUsage[] =
+    "usage: testserver [--address 127.x.y.z] [--port N] [--script FILE] [--clients N]\n";
+
 // A count of clients is a whole number from 1.
 TEST_F(ToolErrorsTest, TestServerRefusesACountOfClientsThatIsNone) {
   for (const char* count : {"0", "-1", "two", "", "1x"}) {
     const CommandResult run =
         RunCommand(std::string(TESTSERVER_PATH) + " --clients '" + count + "'");
     EXPECT_EQ(run.status, 2) << count;
-    EXPECT_EQ(run.out,
-              "usage: testserver [--address 127.x.y.z] [--port N] [--script FILE] [--clients N]\n")
+    EXPECT_EQ(run.out, std::string("testserver: --clients ") + count +
+                           ": not a number of clients from 1\n" + kTestServerUsage)
         << count;
   }
+}
+
+// Asked for, the usage goes to standard output with exit status 0, so that it can be paged.
+TEST_F(ToolErrorsTest, HelpIsTheUsageOnStandardOutput) {
+  for (const std::string tool : {MKDATA_PATH, R3XTOOL_PATH, SOUNDCHECK_PATH, TESTSERVER_PATH}) {
+    const std::string name = std::filesystem::path(tool).filename().string();
+    for (const char* help : {"--help", "-h"}) {
+      // Standard error is dropped: what the test reads is standard output alone.
+      const CommandResult run = RunCommand("{ " + tool + " " + help + " 2>/dev/null; }");
+      EXPECT_EQ(run.status, 0) << name << " " << help;
+      EXPECT_EQ(run.out.rfind("usage: " + name + " ", 0), 0u) << name << " " << help << run.out;
+    }
+  }
+}
+
+// A wrong argument is named, then the usage follows on standard error with exit status 2.
+TEST_F(ToolErrorsTest, WrongArgumentIsNamed) {
+  const struct {
+    std::string command;
+    std::string named;
+  } cases[] = {
+      {std::string(TESTSERVER_PATH) + " --port 70000", "testserver: --port 70000: not a port\n"},
+      {std::string(TESTSERVER_PATH) + " --port -1", "testserver: --port -1: not a port\n"},
+      {std::string(TESTSERVER_PATH) + " --prot 4000", "testserver: --prot: not an option\n"},
+      {std::string(TESTSERVER_PATH) + " --script", "testserver: --script: a value is missing\n"},
+      {std::string(MKDATA_PATH) + " packs out", "mkdata: packs: not a command\n"},
+      {std::string(R3XTOOL_PATH) + " wrold x", "r3xtool: wrold: not a command\n"},
+      {std::string(SOUNDCHECK_PATH) + " mix.raw fast 2 FIRESHRIKE",
+       "soundcheck: RATE fast: not a number of samples a second\n"},
+      {std::string(SOUNDCHECK_PATH) + " mix.raw 22050 0 FIRESHRIKE",
+       "soundcheck: CHANNELS 0: not a number of channels\n"},
+  };
+  for (const auto& c : cases) {
+    const CommandResult run = RunCommand(c.command);
+    EXPECT_EQ(run.status, 2) << c.command;
+    EXPECT_EQ(run.out.rfind(c.named + "usage: ", 0), 0u) << c.command << "\n" << run.out;
+  }
+}
+
+// A sound that is nowhere in the mix is said, and the status is not 0.
+TEST_F(ToolErrorsTest, SoundCheckSaysWhichSoundItDidNotFind) {
+  folder_.Write("silence.raw", std::vector<std::uint8_t>(22050 * 4, 0));
+  const CommandResult run =
+      RunCommand(std::string(SOUNDCHECK_PATH) + " " + Arg("silence.raw") + " 22050 2 FIRESHRIKE");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.out.find("\nFIRESHRIKE@"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(": not found\n"), std::string::npos) << run.out;
 }
 
 TEST_F(ToolErrorsTest, FolderOrMissingFileIsNamedWithItsReason) {

@@ -121,16 +121,21 @@ TEST(MatchReferee, TheHitThatUsesTheHitPointsUpDestroysScoresAndRespawns) {
                               }));
 }
 
-// The hits the server passes to the player's tank are told; those to other tanks are not.
+// The hits the server passes to the player's tank are told, with the kind of a hitter that is no
+// tank of the match; those to other tanks are not.
 TEST(MatchReferee, TellsTheHitsPassedToThePlayersTank) {
   MatchReferee referee = MakeArena();
   const std::size_t before = referee.Events().size();
   Note(referee, MakeDatagram(kOwn, MSG_TANK_HIT, EncodeWords({130, kRemote, 1, 10})));
+  Note(referee, MakeDatagram(kOwn, MSG_TANK_HIT, EncodeWords({8, KIND_RECON_GUN | 1, 3, 11})));
+  Note(referee, MakeDatagram(kOwn, MSG_TANK_HIT, EncodeWords({9, 0x7F0001, 3, 11})));
   Note(referee, MakeDatagram(kRemote, MSG_TANK_HIT, EncodeWords({130, kOwn, 1, 10})));
   Note(referee, MakeTankRemove(kOther));
   EXPECT_EQ(std::vector<std::string>(referee.Events().begin() + before, referee.Events().end()),
-            (std::vector<std::string>{"hit of 130 on the player's tank 0x90004 by 0x90001",
-                                      "tank 0x90002 removed"}));
+            (std::vector<std::string>{
+                "hit of 130 on the player's tank 0x90004 by 0x90001",
+                "hit of 8 on the player's tank 0x90004 by 0x160001 (KIND_RECON_GUN)",
+                "hit of 9 on the player's tank 0x90004 by 0x7F0001", "tank 0x90002 removed"}));
 }
 
 TEST(MatchReferee, ThePlayersTankDiesWhenItsClientSaysSoAndRespawnsWhenItAsks) {

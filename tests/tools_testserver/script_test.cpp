@@ -238,7 +238,20 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"at 0 tank_hit 1 10000 50 1 9", 1, "tank_hit takes"},
         BadCase{"at 0 tank_fire_along 1 10 0 20 0 0 1 10 0 1", 1, "tank_fire_along takes"},
         BadCase{"at 0 tank_fire_along 1 10 500 20 0 0 1", 1, "tank_fire_along takes"},
-        BadCase{"at 0 tank_fire_along 1 10 500 20 0 0 1 10 0", 1, "tank_fire_along takes"}));
+        BadCase{"at 0 tank_fire_along 1 10 500 20 0 0 1 10 0", 1, "tank_fire_along takes"},
+        // A line that would make more messages than memory holds, or times past 32 bits.
+        BadCase{"at 0 tank_fire_along 1 10 -5 20 0 0 1 10 0 1", 1, "tank_fire_along takes"},
+        BadCase{"# a long drive\nat 0 tank_drive 1 100 1 0 0 1 2000 0 1", 2,
+                "tank_drive would send 200001 states, more than 100000"},
+        BadCase{"at 0 tank_drive 1 10 0.0000001 0 0 1 100 0 1", 1,
+                "tank_drive takes longer than the script's times reach"},
+        BadCase{"at 0 tank_drive 1 1e30 20 0 0 1 100 0 1", 1, "tank_drive would send"},
+        BadCase{"at 0 tank_drive 1 1e-9 20 0 0 1 100 0 1", 1,
+                "tank_drive takes longer than the script's times reach"},
+        BadCase{"at 0 tank_fire_along 1 10 1 0.0001 0 0 1 100 0 1", 1,
+                "tank_fire_along would send"},
+        BadCase{"at 0 tank_fire_along 1 10 500 1e-30 0 0 1 100 0 1", 1,
+                "tank_fire_along takes longer than the script's times reach"}));
 
 }  // namespace
 }  // namespace testserver

@@ -73,10 +73,51 @@ std::vector<std::pair<std::string, BmpImage>> MakeSkyImages() {
   return images;
 }
 
+namespace {
+
+// A fixed pseudo-random value in [0, 1) for the pixel at (x, y) of a 32-pixel square.
+double PixelNoise(double x, double y) {
+  std::uint32_t h = static_cast<std::uint32_t>(x * 32) * 73856093u ^
+                    static_cast<std::uint32_t>(y * 32) * 19349663u;
+  h ^= h >> 13;
+  h *= 0x5BD1E995u;
+  h ^= h >> 15;
+  return (h & 0xFFFF) / 65536.0;
+}
+
+// A smoke puff: a cluster of overlapping billows in the middle of the square, lit from above, its
+// edge frayed into single see-through pixels so that it reads as a soft, ragged cloud rather than
+// a disc.
+std::uint8_t PuffPixel(double x, double y) {
+  struct Billow {
+    double x, y, radius;
+  };
+  constexpr Billow kBillows[] = {{0.50, 0.56, 0.22},
+                                 {0.35, 0.47, 0.16},
+                                 {0.63, 0.43, 0.16},
+                                 {0.47, 0.34, 0.14},
+                                 {0.62, 0.64, 0.12}};
+  double density = 0.0;  // 1 at a billow's centre, 0 at its edge
+  double height = 0.0;   // how high on its billow the pixel lies, -1 to 1
+  for (const Billow& billow : kBillows) {
+    const double inside = 1.0 - std::hypot(x - billow.x, y - billow.y) / billow.radius;
+    if (inside > density) {
+      density = inside;
+      height = (billow.y - y) / billow.radius;
+    }
+  }
+  const double noise = PixelNoise(x, y);
+  if (density < 0.05 + 0.45 * noise) {
+    return kBlack;
+  }
+  return Shade(kGrey, 0.45 + 0.2 * height + 0.15 * density + 0.1 * (noise - 0.5));
+}
+
+}  // namespace
+
 std::vector<std::pair<std::string, BmpImage>> MakeSpriteImages() {
   std::vector<std::pair<std::string, BmpImage>> images;
-  const std::pair<const char*, Ramp> discs[] = {
-      {"glow.bmp", kFire}, {"puff.bmp", kGrey}, {"bolt.bmp", kGlare}};
+  const std::pair<const char*, Ramp> discs[] = {{"glow.bmp", kFire}, {"bolt.bmp", kGlare}};
   for (const auto& disc : discs) {
     const Ramp ramp = disc.second;
     images.emplace_back(disc.first, Draw(32, 32, [ramp](double x, double y) {
@@ -84,6 +125,7 @@ std::vector<std::pair<std::string, BmpImage>> MakeSpriteImages() {
                           return r < 0.95 ? Shade(ramp, 1.0 - 0.7 * r) : kBlack;
                         }));
   }
+  images.emplace_back("puff.bmp", Draw(32, 32, PuffPixel));
   return images;
 }
 

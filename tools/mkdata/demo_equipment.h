@@ -15,8 +15,8 @@ namespace mkdata {
 // "moon.bmp", "lf_ring.bmp" and "lf_disk.bmp" (discs and a ring on black), each with its file
 // name; every side a power of two.
 std::vector<std::pair<std::string, BmpImage>> MakeSkyImages();
-// The arena objects' 2D sprite pictures, discs on black: "glow.bmp" (fire), "puff.bmp" (grey
-// smoke) and "bolt.bmp" (a white-hot spot), 32 x 32 each, with their file names.
+// The arena objects' 2D sprite pictures on black: "glow.bmp" (a fire disc), "bolt.bmp" (a
+// white-hot spot) and "puff.bmp" (a ragged grey smoke puff), 32 x 32 each, with their file names.
 std::vector<std::pair<std::string, BmpImage>> MakeSpriteImages();
 // 320 x 240: a metal plate with a lit frame and bands.
 BmpImage MakeLoadingImage();

@@ -52,24 +52,28 @@
 
 namespace {
 
+constexpr char kUsage[] =
+    "usage: mkdata pack [--layout 1|2] OUT FILE...\n"
+    "       mkdata bmp [--core] [--colours N] [--levels L] OUT WIDTH HEIGHT\n"
+    "       mkdata wld-binary IN OUT\n"
+    "       mkdata wld-precompiled [--pack PACK] [--vis] NAME OUT\n"
+    "       mkdata fuzz-seeds WORLD OUT_DIR [PRECOMPILED...]\n"
+    "       mkdata sound-library OUT\n"
+    "       mkdata amp-demo OUT\n"
+    "       mkdata palettes-demo NORMAL INFRARED\n"
+    "       mkdata arena-demo DIR\n"
+    "       mkdata sky-demo DIR\n"
+    "       mkdata design-demo DIR\n"
+    "       mkdata cursor-demo OUT\n"
+    "       mkdata loading-demo OUT\n"
+    "       mkdata equip-demo DIR\n"
+    "       mkdata cockpit-demo DIR\n"
+    "       mkdata depot DIR\n"
+    "       mkdata amp-depot OUT\n";
+
+// The usage on standard error after a wrong command line, exit status 2.
 int PrintUsage() {
-  std::fputs("usage: mkdata pack [--layout 1|2] OUT FILE...\n", stderr);
-  std::fputs("       mkdata bmp [--core] [--colours N] [--levels L] OUT WIDTH HEIGHT\n", stderr);
-  std::fputs("       mkdata wld-binary IN OUT\n", stderr);
-  std::fputs("       mkdata wld-precompiled [--pack PACK] [--vis] NAME OUT\n", stderr);
-  std::fputs("       mkdata fuzz-seeds WORLD OUT_DIR [PRECOMPILED...]\n", stderr);
-  std::fputs("       mkdata sound-library OUT\n", stderr);
-  std::fputs("       mkdata amp-demo OUT\n", stderr);
-  std::fputs("       mkdata palettes-demo NORMAL INFRARED\n", stderr);
-  std::fputs("       mkdata arena-demo DIR\n", stderr);
-  std::fputs("       mkdata sky-demo DIR\n", stderr);
-  std::fputs("       mkdata design-demo DIR\n", stderr);
-  std::fputs("       mkdata cursor-demo OUT\n", stderr);
-  std::fputs("       mkdata loading-demo OUT\n", stderr);
-  std::fputs("       mkdata equip-demo DIR\n", stderr);
-  std::fputs("       mkdata cockpit-demo DIR\n", stderr);
-  std::fputs("       mkdata depot DIR\n", stderr);
-  std::fputs("       mkdata amp-depot OUT\n", stderr);
+  std::fputs(kUsage, stderr);
   return 2;
 }
 
@@ -198,6 +202,10 @@ int main(int argc, char** argv) {
     return PrintUsage();
   }
   const std::string command = argv[1];
+  if (command == "--help" || command == "-h") {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
   const std::vector<std::string> args(argv + 2, argv + argc);
   try {
     if (command == "pack") {
@@ -334,5 +342,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "mkdata: %s\n", error.what());
     return 1;
   }
+  std::fprintf(stderr, "mkdata: %s: not a command\n", command.c_str());
   return PrintUsage();
 }

@@ -8,6 +8,14 @@
 #include "tools/r3xtool/pack_command.h"
 #include "tools/r3xtool/world_command.h"
 
+namespace {
+
+constexpr char kUsage[] =
+    "usage: r3xtool pack list FILE | pack extract FILE MEMBER OUT | bmp FILE [PACK] | "
+    "world FILE [PACK] | amp FILE\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + (argc > 1 ? 2 : argc), argv + argc);
   if (argc > 1 && std::string(argv[1]) == "pack") {
@@ -22,9 +30,13 @@ int main(int argc, char** argv) {
   if (argc > 1 && std::string(argv[1]) == "world") {
     return RunWorldCommand(args);
   }
-  std::fputs(
-      "usage: r3xtool pack list FILE | pack extract FILE MEMBER OUT | bmp FILE [PACK] | "
-      "world FILE [PACK] | amp FILE\n",
-      stderr);
+  if (argc > 1 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (argc > 1) {
+    std::fprintf(stderr, "r3xtool: %s: not a command\n", argv[1]);
+  }
+  std::fputs(kUsage, stderr);
   return 2;
 }

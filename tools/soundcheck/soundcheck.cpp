@@ -4,7 +4,8 @@
 // For each sound of the sound list named, at the playback rate HZ (its own rate when left out,
 // a loop's pitch as the game sets it), one line: "NAME@HZ: " and the seconds at which it starts
 // in the mix. --levels prints the mix's root mean square level window by window first.
-// Exit status 2 for bad arguments or an unreadable mix.
+// Exit status 2 for bad arguments (named) or an unreadable mix, 1 when a sound named is nowhere in
+// the mix ("NAME@HZ: not found").
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -24,10 +25,12 @@ constexpr double kDefaultThreshold = 0.6;
 // The sound's first tenth of a second is what is compared.
 constexpr double kMatchSeconds = 0.1;
 
-int Usage() {
-  std::fprintf(stderr,
-               "usage: soundcheck MIX RATE CHANNELS [--threshold T] [--levels SECONDS] "
-               "NAME[@HZ]...\n");
+constexpr char kUsage[] =
+    "usage: soundcheck MIX RATE CHANNELS [--threshold T] [--levels SECONDS] NAME[@HZ]...\n";
+
+// The argument refused, named, then the usage; exit status 2.
+int Refuse(const std::string& why) {
+  std::fprintf(stderr, "soundcheck: %s\n%s", why.c_str(), kUsage);
   return 2;
 }
 
@@ -54,13 +57,21 @@ const sound::SoundListEntry* FindEntry(std::string_view name) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
   if (argc < 4) {
-    return Usage();
+    std::fputs(kUsage, stderr);
+    return 2;
   }
   int rate = 0;
   int channels = 0;
-  if (!ParseInt(argv[2], rate) || !ParseInt(argv[3], channels)) {
-    return Usage();
+  if (!ParseInt(argv[2], rate)) {
+    return Refuse(std::string("RATE ") + argv[2] + ": not a number of samples a second");
+  }
+  if (!ParseInt(argv[3], channels)) {
+    return Refuse(std::string("CHANNELS ") + argv[3] + ": not a number of channels");
   }
   std::ifstream file(argv[1], std::ios::binary);
   if (!file) {
@@ -78,12 +89,14 @@ int main(int argc, char** argv) {
   std::printf("mix: %.2f s\n", static_cast<double>(mix.size()) / rate);
 
   double threshold = kDefaultThreshold;
+  int status = 0;
   for (int i = 4; i < argc; ++i) {
     const std::string_view argument = argv[i];
     if (argument == "--threshold" || argument == "--levels") {
       double value = 0.0;
       if (i + 1 >= argc || !ParseDouble(argv[i + 1], value)) {
-        return Usage();
+        return Refuse(std::string(argument) + (i + 1 < argc ? std::string(" ") + argv[i + 1] : "") +
+                      ": not a positive number");
       }
       ++i;
       if (argument == "--threshold") {
@@ -105,15 +118,21 @@ int main(int argc, char** argv) {
     }
     playback = static_cast<int>(entry->sampleRate);
     if (at != std::string_view::npos && !ParseInt(argument.substr(at + 1), playback)) {
-      return Usage();
+      return Refuse(std::string(argument) + ": not a playback rate after the @");
     }
     const std::vector<std::int16_t> sound = mkdata::SynthesiseSound(*entry);
     const std::vector<float> played = soundcheck::Resample(sound, playback, rate);
     std::printf("%.*s@%d:", static_cast<int>(entry->name.size()), entry->name.data(), playback);
-    for (const double start : soundcheck::FindPlays(mix, played, rate, threshold, kMatchSeconds)) {
+    const std::vector<double> starts =
+        soundcheck::FindPlays(mix, played, rate, threshold, kMatchSeconds);
+    for (const double start : starts) {
       std::printf(" %.2f", start);
+    }
+    if (starts.empty()) {
+      std::printf(" not found");
+      status = 1;
     }
     std::printf("\n");
   }
-  return 0;
+  return status;
 }

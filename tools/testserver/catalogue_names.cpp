@@ -46,6 +46,15 @@ std::optional<std::uint32_t> FindKind(std::string_view name) {
   return std::nullopt;
 }
 
+std::optional<std::string_view> FindKindName(std::uint32_t id) {
+  for (const auto& [kindName, value] : kKinds) {
+    if (value == (id & 0xFFFF0000u)) {
+      return kindName;
+    }
+  }
+  return std::nullopt;
+}
+
 std::string GetMessageTypeName(std::uint32_t type) {
   if (const MessageInfo* info = FindMessageInfo(type)) {
     return std::string(info->name);

@@ -11,6 +11,10 @@ namespace testserver {
 std::optional<std::uint32_t> FindMessageType(std::string_view name);
 std::optional<std::uint32_t> FindKind(std::string_view name);
 
+// The kind's name of an object id (its kind is the id without its 16-bit instance), or nothing
+// for a kind the catalogue does not know.
+std::optional<std::string_view> FindKindName(std::uint32_t id);
+
 // The catalogue name of a type, or its value in hex for a type the catalogue does not know.
 std::string GetMessageTypeName(std::uint32_t type);
 

@@ -6,6 +6,7 @@
 #include "base/byte_reader.h"
 #include "base/byte_writer.h"
 #include "common/messages.h"
+#include "tools/testserver/catalogue_names.h"
 #include "tools/testserver/match_lines.h"
 
 namespace testserver {
@@ -59,8 +60,12 @@ void MatchReferee::NoteSent(std::uint32_t address, std::uint32_t type,
     const auto damage = static_cast<std::int32_t>(reader.U32());
     const std::uint32_t hitter = reader.U32();
     if (found != tanks_.end() && found->second.own && reader.ok()) {
+      // A hitter that is no tank of the match is named by its kind (a recon gun, a tower).
+      const std::optional<std::string_view> kind =
+          tanks_.contains(hitter) ? std::nullopt : FindKindName(hitter);
       events_.push_back("hit of " + std::to_string(damage) + " on the player's tank " +
-                        Hex(address) + " by " + Hex(hitter));
+                        Hex(address) + " by " + Hex(hitter) +
+                        (kind ? " (" + std::string(*kind) + ")" : std::string()));
     }
   } else if (type == MSG_TANK_STATE) {
     const auto found = tanks_.find(address);

@@ -435,6 +435,26 @@ LineResult<ScriptStep> ParseStep(std::span<const Token> tokens) {
   return step;
 }
 
+// The most messages one drive or firing line makes: each is kept until it is sent, so a tiny
+// speed or a huge rate would otherwise take the machine's memory.
+constexpr double kMostStepsOfALine = 100000.0;
+
+// A line whose last message comes later than the script's 32-bit milliseconds reach, or that would
+// make more than kMostStepsOfALine messages (`count`, one more for the path's end), is refused.
+std::optional<LineError> CheckLineSteps(const std::string& verb, const char* what, double seconds,
+                                        double count) {
+  if (!(seconds * 1000.0 <= UINT32_MAX)) {
+    return Fail(verb + " takes longer than the script's times reach (49 days)");
+  }
+  if (!(count + 1.0 <= kMostStepsOfALine)) {
+    return Fail(verb + " would send " + std::to_string(static_cast<std::uint64_t>(count) + 1) +
+                " " + what + ", more than " +
+                std::to_string(static_cast<std::uint64_t>(kMostStepsOfALine)) +
+                " (a slower rate or a faster speed)");
+  }
+  return std::nullopt;
+}
+
 // The tank lines: tank_create and player_tank_create <instance> <chassis> <team> "<name>" <x>
 // <y> <z> <heading>;
 // tank_drive <instance> <states a second> <speed> <x y z>...; tank_fire <instance> <shot word>
@@ -497,6 +517,12 @@ std::optional<LineResult<std::vector<ScriptStep>>> ParseTankLine(std::span<const
           "tank_drive takes <instance> <states a second> <speed> and two or more points x y z");
     }
     const std::vector<float> path(values->begin() + 2, values->end());
+    // The state at the path's end comes up to one state's interval after it.
+    const double seconds = PathSeconds(path, (*values)[1]);
+    if (const std::optional<LineError> error = CheckLineSteps(
+            "tank_drive", "states", seconds + 1.0 / (*values)[0], seconds * (*values)[0])) {
+      return *error;
+    }
     for (TankDriveStep& drive : MakeTankDrive(id, path, (*values)[0], (*values)[1])) {
       add(drive.atMs, std::move(drive.action));
     }
@@ -534,8 +560,12 @@ std::optional<LineResult<std::vector<ScriptStep>>> ParseMatchLine(std::span<cons
   std::vector<std::uint32_t> words;  // the instance and the word-sized values after it
   const std::size_t wordCount = verb == "tank_hit" ? 6 : 4;
   for (std::size_t i = 1; i < std::min(rest.size(), wordCount); ++i) {
-    const std::optional<std::uint32_t> word =
-        i == 1 || (verb == "tank_hit" && i == 2) ? ParseHex(rest[i].text) : ParseWord(rest[i].text);
+    // tank_fire_along's <every ms> is a count of milliseconds, never negative.
+    const bool every = verb == "tank_fire_along" && i == 3;
+    const std::optional<std::uint32_t> word = i == 1 || (verb == "tank_hit" && i == 2)
+                                                  ? ParseHex(rest[i].text)
+                                              : every ? ParseUnsigned(rest[i].text)
+                                                      : ParseWord(rest[i].text);
     if (!word || rest[i].quoted) {
       break;
     }
@@ -566,6 +596,11 @@ std::optional<LineResult<std::vector<ScriptStep>>> ParseMatchLine(std::span<cons
         "x y z");
   }
   const std::vector<float> path(values.begin() + 1, values.end());
+  const double seconds = PathSeconds(path, values[0]);
+  if (const std::optional<LineError> error =
+          CheckLineSteps("tank_fire_along", "shots", seconds, seconds * 1000.0 / words[2])) {
+    return *error;
+  }
   for (TankDriveStep& fire :
        MakeTankFireAlong(KIND_TANK | words[0], words[1], words[2], values[0], path)) {
     ScriptStep added = step;

@@ -81,6 +81,16 @@ Action MakePlayerTankCreate(std::uint32_t id, std::uint32_t chassis, std::uint32
                         TankRecord(id, chassis, team, name, place, heading));
 }
 
+double PathSeconds(const std::vector<float>& path, float speed) {
+  double length = 0.0;
+  for (std::size_t leg = 0; leg + 5 < path.size(); leg += 3) {
+    const double d[3] = {path[leg + 3] - path[leg], path[leg + 4] - path[leg + 1],
+                         path[leg + 5] - path[leg + 2]};
+    length += std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+  }
+  return length / speed;
+}
+
 std::vector<TankDriveStep> MakeTankDrive(std::uint32_t id, const std::vector<float>& path,
                                          float rate, float speed) {
   std::vector<TankDriveStep> steps;

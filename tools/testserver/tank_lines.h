@@ -24,6 +24,9 @@ struct TankDriveStep {
   Action action;
 };
 
+// The seconds a tank takes along the path's points (x, y, z each) at `speed` units a second.
+double PathSeconds(const std::vector<float>& path, float speed);
+
 // MSG_TANK_STATE datagrams to the tank at `rate` a second while it moves along the path's points
 // (x, y, z each) at `speed` units a second, facing its way, the last one at the path's end.
 std::vector<TankDriveStep> MakeTankDrive(std::uint32_t id, const std::vector<float>& path,

@@ -34,41 +34,55 @@ struct Options {
   unsigned long clients = 1;
 };
 
-int PrintUsage() {
-  std::fprintf(
-      stderr, "usage: testserver [--address 127.x.y.z] [--port N] [--script FILE] [--clients N]\n");
-  return 2;
+constexpr char kUsage[] =
+    "usage: testserver [--address 127.x.y.z] [--port N] [--script FILE] [--clients N]\n";
+
+// The options' result: go on, or end at once with this exit status (the help asked for: 0; an
+// argument refused, named on standard error before the usage: 2).
+struct ParseResult {
+  bool ok = true;
+  int status = 0;
+};
+
+ParseResult Refuse(const std::string& why) {
+  std::fprintf(stderr, "testserver: %s\n%s", why.c_str(), kUsage);
+  return {false, 2};
 }
 
-bool ParseOptions(int argc, char** argv, Options& options) {
+ParseResult ParseOptions(int argc, char** argv, Options& options) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view name = argv[i];
+    if (name == "--help" || name == "-h") {
+      std::fputs(kUsage, stdout);
+      return {false, 0};
+    }
+    if (name != "--address" && name != "--port" && name != "--script" && name != "--clients") {
+      return Refuse(std::string(name) + ": not an option");
+    }
     if (i + 1 >= argc) {
-      return false;
+      return Refuse(std::string(name) + ": a value is missing");
     }
     const char* value = argv[++i];
+    const std::string named = std::string(name) + " " + value;
+    char* end = nullptr;
     if (name == "--address") {
       options.address = value;
     } else if (name == "--port") {
-      char* end = nullptr;
       const unsigned long port = std::strtoul(value, &end, 10);
-      if (*value == '\0' || *end != '\0' || port > 65535) {
-        return false;
+      if (*value < '0' || *value > '9' || *end != '\0' || port > 65535) {
+        return Refuse(named + ": not a port");
       }
       options.port = static_cast<std::uint16_t>(port);
     } else if (name == "--script") {
       options.scriptFile = value;
-    } else if (name == "--clients") {
-      char* end = nullptr;
+    } else {
       options.clients = std::strtoul(value, &end, 10);
       if (*value < '1' || *value > '9' || *end != '\0') {
-        return false;
+        return Refuse(named + ": not a number of clients from 1");
       }
-    } else {
-      return false;
     }
   }
-  return true;
+  return {};
 }
 
 void Print(const testserver::ReceivedMessage& message) {
@@ -123,8 +137,8 @@ void Serve(testserver::TestServer& server) {
 
 int main(int argc, char** argv) {
   Options options;
-  if (!ParseOptions(argc, argv, options)) {
-    return PrintUsage();
+  if (const ParseResult parsed = ParseOptions(argc, argv, options); !parsed.ok) {
+    return parsed.status;
   }
   testserver::Script script;
   if (!options.scriptFile.empty()) {

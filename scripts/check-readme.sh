@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# Plays the README's example command lines as a reader would after its two set-up commands, from
+# a fresh folder that holds the repository's data/, scripts/ and tools/ and the two commands'
+# builds, build/programs and build/asan-ubsan (so that the files the examples write stay out of
+# the repository, and a path into another build is not found): every line indented as code in
+# README.md, in order, except those that install, build or need a desktop (the set-up commands,
+# playing by hand, the developer's loop: the `skip` pattern below). A line ending in "&" runs in
+# the background until the end. A line fails when it does not exit with status 0 (probex, whose
+# status is its problem word: when it prints none) or says that a file or module is missing. It
+# also checks that the demo's set-up (scripts/demo.sh) builds every program the examples run from
+# build/programs/bin, and the window and sound modules.
+#   check-readme.sh
+# Exit status 0 when every line ran; otherwise 1, with the failed lines and their output.
+set -uo pipefail
+repo="$(cd "$(dirname "$0")/.." && pwd)"
+folder="$(mktemp -d)"
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do
+    kill "${pid}" 2>/dev/null
+    wait "${pid}" 2>/dev/null
+  done
+  rm -rf "${folder}"
+}
+trap cleanup EXIT
+for name in data scripts tools; do
+  ln -s "${repo}/${name}" "${folder}/${name}"
+done
+# Only the two set-up commands' builds: a path into another build folder is not there.
+mkdir "${folder}/build"
+for name in programs asan-ubsan; do
+  ln -s "${repo}/build/${name}" "${folder}/build/${name}"
+done
+
+# The lines that install, build or open a desktop's window rather than show what is built.
+skip='^(bash scripts/(demo|test|play|check-window)\.sh|cmake |ctest |build/default/)'
+mapfile -t lines < <(sed -n 's/^ \{4,\}\([^ ].*\)$/\1/p' "${repo}/README.md")
+failed=0
+ran=0
+
+# The set-up builds what the examples run: the targets of scripts/demo.sh's build.
+targets=" $(sed -n '/--target/,/[^\\]$/p' "${repo}/scripts/demo.sh" | sed 's/.*--target//; s/\\$//' | tr '\n' ' ') "
+for program in $(printf '%s\n' "${lines[@]}" | grep -o 'build/programs/bin/[A-Za-z0-9_.]*' | sort -u) \
+  build/programs/bin/platform_sdl build/programs/bin/sound.dll; do
+  name="${program#build/programs/bin/}"
+  if [[ "${targets}" != *" ${name} "* ]]; then
+    echo "FAILED: scripts/demo.sh does not build ${name}, which the README's examples use"
+    failed=1
+  fi
+done
+
+cd "${folder}"
+for line in "${lines[@]}"; do
+  if [[ "${line}" =~ ${skip} ]]; then
+    continue
+  fi
+  ran=$((ran + 1))
+  if [[ "${line}" == *"&" ]]; then
+    bash -c "${line%&}" > background.log 2>&1 &
+    pids+=($!)
+    sleep 1
+    if ! kill -0 "${pids[-1]}" 2>/dev/null && ! wait "${pids[-1]}"; then
+      echo "FAILED (ended with an error): ${line}"
+      cat background.log
+      failed=1
+    else
+      echo "ok (running): ${line}"
+    fi
+    continue
+  fi
+  output="$(timeout 180 bash -c "${line}" 2>&1)"
+  status=$?
+  good=yes
+  if [[ "${line}" == *"/probex"* ]]; then
+    [ "${status}" -lt 124 ] && grep -q '^problem word: 0x' <<< "${output}" || good=""
+  elif [ "${status}" -ne 0 ]; then
+    good=""
+  fi
+  if grep -qi 'No such file or directory\|cannot load' <<< "${output}"; then
+    good=""
+  fi
+  if [ -n "${good}" ]; then
+    echo "ok: ${line}"
+  else
+    echo "FAILED (status ${status}): ${line}"
+    tail -n 20 <<< "${output}"
+    failed=1
+  fi
+done
+if [ "${ran}" -eq 0 ]; then
+  echo "FAILED: the README has no example lines"
+  exit 1
+fi
+exit "${failed}"

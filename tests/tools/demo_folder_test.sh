@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# The demo checks its folder before the game starts: a damaged design screen's pack, an empty
+# cockpit's pack and a missing loading picture are each named, and no game is started.
+set -uo pipefail
+source "$(dirname "$0")/demo_run.sh" "$1" "$2"
+
+# The design screen's pack cut short within its pictures; the cockpit's pack empty.
+head -c 3000 "${build}/demo/Design.r3x" > "${folder}/Design.r3x"
+: > "${folder}/game.r3x"
+# The loading picture's link points nowhere.
+ln -s "${folder}/none.bmp" "${folder}/load.bmp"
+run_demo
+expect_status 1
+grep -q "^run-demo: ${folder}/Design.r3x is damaged: r3xtool: Design.r3x: member \".*\" lies outside the file$" <<< "${output}" ||
+  fail "the damaged Design.r3x was not named"
+expect "run-demo: ${folder}/game.r3x is damaged: r3xtool: game.r3x: not a pack archive, or its directory is damaged"
+expect "run-demo: ${folder}/load.bmp is missing"
+grep -q "^== gamehost" <<< "${output}" && fail "the game was started"
+[ -e "${folder}/arena.log" ] && fail "the game wrote its log"
+
+# A picture damaged inside a pack whose directory is whole: the picture is named.
+rm -f "${folder}/Design.r3x" "${folder}/game.r3x" "${folder}/load.bmp"
+cp "${build}/demo/game.r3x" "${folder}/game.r3x"
+offset="$("${build}/bin/r3xtool" pack list "${folder}/game.r3x" | awk '$1 == "Cockpit.bmp" { print $2 }')"
+printf 'XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX' |
+  dd of="${folder}/game.r3x" bs=1 seek="${offset}" conv=notrunc status=none
+run_demo
+expect_status 1
+grep -q "^run-demo: ${folder}/game.r3x is damaged: r3xtool: " <<< "${output}" ||
+  fail "the damaged picture in game.r3x was not named"
+echo "ok"

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# scripts/lib/test_server.sh's start of the test server, with stand-ins for the server: one that
+# takes longer than ten seconds to listen is waited for (and the wait is said), one that ends
+# without listening is reported at once, and one that never listens is given up on at the bound.
+set -uo pipefail
+repo="$1"
+folder="$(mktemp -d)"
+trap 'kill "${server_pid:-}" 2>/dev/null; rm -rf "${folder}"' EXIT
+source "${repo}/scripts/lib/test_server.sh"
+cd "${folder}"
+mkdir slow ended silent
+# Each stand-in is a testserver that does what its folder is named after.
+printf '#!/bin/sh\nsleep 11\necho "testserver: listening on 127.0.0.1 tcp port 4321 udp port 4322"\nexec sleep 60\n' > slow/testserver
+printf '#!/bin/sh\necho "testserver: script.txt: line 3: bad time" >&2\nexit 2\n' > ended/testserver
+printf '#!/bin/sh\nexec sleep 60\n' > silent/testserver
+chmod +x slow/testserver ended/testserver silent/testserver
+fail() {
+  echo "FAIL: $1" >&2
+  exit 1
+}
+
+start_test_server slow script.txt 2> said.txt || fail "a server listening after 11 s was not waited for: $(cat said.txt)"
+[ "${port}" = 4321 ] || fail "port ${port}, expected 4321"
+grep -qxF "waiting for the test server to load script.txt and listen (up to 60 s)" said.txt ||
+  fail "the wait was not said: $(cat said.txt)"
+kill "${server_pid}"
+
+begun="${SECONDS}"
+start_test_server ended script.txt 2> said.txt && fail "a server that ended was taken as started"
+[ $((SECONDS - begun)) -le 2 ] || fail "a server that ended was waited for"
+grep -qxF "testserver: script.txt: line 3: bad time" said.txt || fail "the server's output was not shown"
+
+TEST_SERVER_WAIT=1 start_test_server silent script.txt 2> said.txt &&
+  fail "a server that never listened was taken as started"
+grep -qxF "the test server did not listen within 1 s; it is stopped" said.txt ||
+  fail "the bound was not said: $(cat said.txt)"
+kill -0 "${server_pid}" 2>/dev/null && fail "the server that never listened was left running"
+echo "ok"
