@@ -64,9 +64,11 @@ constexpr std::uint16_t Rgb565(int red, int green, int blue) {
 }
 
 // An icon painted pixel by pixel: the painter gives a pixel's colour, or nothing to leave it
-// clear.
-platform::IconImage PaintIcon(const std::function<bool(float, float, std::uint16_t&)>& painter) {
+// clear. The name is what the headless dialog prints for it.
+platform::IconImage PaintIcon(const char* name,
+                              const std::function<bool(float, float, std::uint16_t&)>& painter) {
   platform::IconImage icon;
+  icon.name = name;
   icon.width = kIconSize;
   icon.height = kIconSize;
   for (int y = 0; y < kIconSize; ++y) {
@@ -90,8 +92,9 @@ float DistanceToSegment(float x, float y, float x0, float y0, float x1, float y1
 }
 
 // A disc with a dark rim and a white sign on it.
-platform::IconImage Badge(std::uint16_t face, const std::function<bool(float, float)>& sign) {
-  return PaintIcon([&](float x, float y, std::uint16_t& colour) {
+platform::IconImage Badge(const char* name, std::uint16_t face,
+                          const std::function<bool(float, float)>& sign) {
+  return PaintIcon(name, [&](float x, float y, std::uint16_t& colour) {
     const float radius = std::hypot(x - 16.0F, y - 16.0F);
     if (radius > 15.0F) {
       return false;
@@ -102,14 +105,14 @@ platform::IconImage Badge(std::uint16_t face, const std::function<bool(float, fl
 }
 
 platform::IconImage PassIcon() {
-  return Badge(Rgb565(0, 160, 0), [](float x, float y) {
+  return Badge("pass", Rgb565(0, 160, 0), [](float x, float y) {
     return DistanceToSegment(x, y, 8.5F, 16.5F, 13.5F, 22.0F) < 2.2F ||
            DistanceToSegment(x, y, 13.5F, 22.0F, 23.5F, 10.0F) < 2.2F;
   });
 }
 
 platform::IconImage ProblemIcon() {
-  return Badge(Rgb565(208, 0, 0), [](float x, float y) {
+  return Badge("problem", Rgb565(208, 0, 0), [](float x, float y) {
     const bool bar = x > 14.0F && x < 18.0F && y > 6.0F && y < 19.0F;
     const bool dot = std::hypot(x - 16.0F, y - 23.5F) < 2.2F;
     return bar || dot;
@@ -118,7 +121,7 @@ platform::IconImage ProblemIcon() {
 
 // A tank seen from the side on a sky-blue tile: tracks, hull, turret and gun.
 platform::IconImage ProgramIcon() {
-  return PaintIcon([](float x, float y, std::uint16_t& colour) {
+  return PaintIcon("program", [](float x, float y, std::uint16_t& colour) {
     const std::uint16_t olive = Rgb565(72, 96, 40);
     const bool tracks = y > 21.0F && y < 27.0F && x > 4.0F && x < 28.0F;
     const bool hull = y > 16.0F && y <= 21.0F && x > 6.0F && x < 26.0F;

@@ -482,6 +482,15 @@ int IconNumber(HICON icon) {
   return icon != nullptr && DescribeIcon(icon, id, nullptr) ? id : 0;
 }
 
+std::string IconWord(HICON icon) {
+  int id = 0;
+  IconImage image;
+  if (icon == nullptr || !DescribeIcon(icon, id, &image)) {
+    return "none";
+  }
+  return image.name.empty() ? std::to_string(id) : image.name;
+}
+
 }  // namespace
 
 int DialogIconId(HWND dialog, int id) {
@@ -562,7 +571,7 @@ std::string DescribeDialog(HWND dialog) {
     }
     const std::string id = std::to_string(control.id);
     if (control.kind == DialogControlKind::kIcon) {
-      text += id + " icon: " + std::to_string(IconNumber(state->controls[i].icon)) + "\n";
+      text += id + " icon: " + IconWord(state->controls[i].icon) + "\n";
       continue;
     }
     text += id + " " + label + ":";

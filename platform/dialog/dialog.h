@@ -69,8 +69,8 @@ Frame DrawDialog(HWND dialog);
 
 // The dialog's texts as the headless run prints them: the caption, then for each addressed
 // control in template order "ID LABEL: TEXT" (LABEL the nearest label above it in the template,
-// each line of a multi-line text on its own line) or "ID icon: N" with the icon's resource
-// number (0 for none).
+// each line of a multi-line text on its own line) or "ID icon: WORD" with the icon's name (its
+// resource number when it has none, "none" for no icon).
 std::string DescribeDialog(HWND dialog);
 
 }  // namespace platform

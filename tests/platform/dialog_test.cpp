@@ -163,7 +163,7 @@ TEST_F(Dialog, HeadlessItRunsUntilTheScriptEndsAndPrintsItsTexts) {
       DialogBoxParamA(nullptr, MAKEINTRESOURCEA(kTemplate), nullptr, &TestProc, 0);
   const std::string printed = testing::internal::GetCapturedStdout();
   EXPECT_EQ(result, IDCANCEL);
-  EXPECT_EQ(printed, "Test Dialog\n10 NAME: start\n11 icon: 0\n12 NAME:\n");
+  EXPECT_EQ(printed, "Test Dialog\n10 NAME: start\n11 icon: none\n12 NAME:\n");
   EXPECT_EQ(gSeen.messages.back(), WM_DESTROY);
   EXPECT_EQ(DialogBoxParamA(nullptr, MAKEINTRESOURCEA(kTemplate + 1), nullptr, &TestProc, 0), -1);
 }
@@ -172,7 +172,31 @@ TEST_F(Dialog, DescribesMultiLineTextsLineByLine) {
   Open();
   SetDlgItemTextA(dialog_, 12, "first\r\nsecond\r\n");
   EXPECT_EQ(platform::DescribeDialog(dialog_),
-            "Test Dialog\n10 NAME: start\n11 icon: 0\n12 NAME: first\n    second\n");
+            "Test Dialog\n10 NAME: start\n11 icon: none\n12 NAME: first\n    second\n");
+}
+
+TEST_F(Dialog, DescribesAnIconByItsNameOrElseItsNumber) {
+  platform::IconImage named;
+  named.name = "pass";
+  platform::RegisterIconImage(kIconResource + 1, named);
+  struct Case {
+    int resource;
+    const char* line;
+  };
+  const Case cases[] = {
+      {kIconResource + 1, "11 icon: pass"},
+      {kIconResource, "11 icon: 7002"},
+  };
+  Open();
+  for (const Case& c : cases) {
+    HICON icon = LoadIconA(nullptr, MAKEINTRESOURCEA(c.resource));
+    SendDlgItemMessageA(dialog_, 11, STM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon));
+    EXPECT_NE(platform::DescribeDialog(dialog_).find(std::string("\n") + c.line + "\n"),
+              std::string::npos)
+        << c.line;
+    SendDlgItemMessageA(dialog_, 11, STM_SETIMAGE, IMAGE_ICON, 0);
+    DestroyIcon(icon);
+  }
 }
 
 TEST_F(Dialog, ControlsMayBeWrittenFromAnotherThread) {

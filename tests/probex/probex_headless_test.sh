@@ -23,6 +23,8 @@ expected=$((16#$word > 255 ? 255 : 16#$word))
 grep -q '^Kelvane System Check$' out.txt || fail "no caption"
 grep -q '^1008 OS: Microsoft Windows 95 4.0 (Build: 950)$' out.txt || fail "no OS line"
 grep -q '^1044 PING TIME: localhost$' out.txt || fail "no default server name"
+# The fixed operating system passes: its icon reads as a word.
+grep -q '^1039 icon: pass$' out.txt || fail "no pass icon for the operating system"
 if [ "$word" = "000" ]; then
   grep -q '^1028 Comments: Everything seems to be ok.....Start Kelvane$' out.txt ||
     fail "no all-clear"
@@ -41,5 +43,5 @@ if grep -q '^Probex: UNABLE TO PING!$' err.txt; then
   exit 0
 fi
 [[ "$result" =~ ^[0-9]+ms$ ]] || fail "ping of 127.0.0.1 shows '$result'"
-grep -q '^1026 icon: 149$' out.txt || fail "no pass icon for the ping"
+grep -q '^1026 icon: pass$' out.txt || fail "no pass icon for the ping"
 echo "probex ping of 127.0.0.1: $result"
