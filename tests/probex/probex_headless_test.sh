@@ -31,6 +31,11 @@ if [ "$word" = "000" ]; then
 fi
 echo "probex headless: problem word 0x$word, exit status $status"
 
+# A frame file that cannot be written is said once on standard error.
+ARENA_FRAME_FILE="$folder/no such folder/frame.png" "$probex" >out.txt 2>err.txt
+[ "$(grep -c '^ARENA_FRAME_FILE: cannot write .*/no such folder/frame.png: ' err.txt)" -eq 1 ] ||
+  fail "the unwritable frame file is not said once"
+
 # The "Ping Server" button's centre in the window's pixels, clicked 100 ms after the start. The
 # headless dialog closes when the script has no more events: the last one, at 2 s, leaves
 # loopback's ten echoes time enough.
