@@ -16,6 +16,7 @@
 #include "platform/system_library/system_library.h"
 #include "probex/problem_word.h"
 #include "tests/probex/probex_fixture.h"
+#include "tests/support/test_files.h"
 
 namespace probex_test {
 namespace {
@@ -268,6 +269,22 @@ TEST_F(ServerPing, SetUpFailuresShowTheirMessageAndEndAsNc) {
     EXPECT_EQ(Icon(kPingIcon), kProblemIcon) << c.message;
     EXPECT_EQ(Text(kReportText), "There are some problems: \r\n1) Unable to connect to host\r\n");
   }
+}
+
+TEST_F(ServerPing, ANameOfIpDatLongerThan19CharactersIsPingedWhole) {
+  // 127.0.0.1 in 29 characters (octal parts); its first 19 name 127.0.0.0.
+  test_support::WriteTestFile("ip.dat", "0177.00000000.00000000.000001\n");
+  Open();
+  {
+    std::lock_guard lock(Fake().mutex);
+    Fake().dialog = dialog_;
+  }
+  Click();
+  WaitForPing();
+  EXPECT_TRUE(Boxes().empty());
+  ASSERT_EQ(Echoes(), 10u);
+  std::lock_guard lock(Fake().mutex);
+  EXPECT_EQ(Fake().destinations[0], winsock::inet_addr("127.0.0.1"));
 }
 
 TEST_F(ServerPing, AClickWhileAPingRunsChangesNothing) {
