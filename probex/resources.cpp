@@ -15,10 +15,12 @@ constexpr DialogControlKind kGroup = DialogControlKind::kGroupBox;
 constexpr DialogControlKind kIcon = DialogControlKind::kIcon;
 constexpr DialogControlKind kEdit = DialogControlKind::kEdit;
 constexpr DialogControlKind kMulti = DialogControlKind::kMultiLineEdit;
+// The push buttons, as buttons are, and of the text boxes the server name alone.
+constexpr bool kTabStop = true;
 
 const DialogControlTemplate kControls[] = {
-    {kIdOk, DialogControlKind::kDefaultButton, "OK", 336, 238, 50, 14},
-    {kIdCancel, DialogControlKind::kButton, "Cancel", 336, 253, 50, 14},
+    {kIdOk, DialogControlKind::kDefaultButton, "OK", 336, 238, 50, 14, kTabStop},
+    {kIdCancel, DialogControlKind::kButton, "Cancel", 336, 253, 50, 14, kTabStop},
     {-1, kGroup, "System", 7, 1, 370, 87},
     {-1, kLabel, "OS", 16, 11, 60, 9},
     {kOsText, kEdit, "", 86, 9, 212, 12},
@@ -47,8 +49,8 @@ const DialogControlTemplate kControls[] = {
     {kWinsockText, kMulti, "", 86, 173, 212, 20},
     {kWinsockIcon, kIcon, "", 327, 173, 18, 20},
     {-1, kLabel, "PING TIME", 16, 200, 60, 9},
-    {kPingButton, DialogControlKind::kButton, "Ping Server", 86, 198, 54, 13},
-    {kServerNameText, kEdit, "", 143, 198, 109, 12},
+    {kPingButton, DialogControlKind::kButton, "Ping Server", 86, 198, 54, 13, kTabStop},
+    {kServerNameText, kEdit, "", 143, 198, 109, 12, kTabStop},
     {kPingResultText, kEdit, "", 254, 198, 44, 12},
     {kPingIcon, kIcon, "", 327, 193, 18, 20},
     {-1, kGroup, "Comments", 7, 218, 320, 49},

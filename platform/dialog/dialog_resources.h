@@ -39,6 +39,8 @@ struct DialogControlTemplate {
   int y;
   int width;
   int height;
+  // Takes the keyboard focus, by Tab in template order or by a click.
+  bool tabStop = false;
 };
 
 struct DialogTemplate {

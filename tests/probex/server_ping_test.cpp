@@ -287,6 +287,41 @@ TEST_F(ServerPing, ANameOfIpDatLongerThan19CharactersIsPingedWhole) {
   EXPECT_EQ(Fake().destinations[0], winsock::inet_addr("127.0.0.1"));
 }
 
+// The default name "localhost" erased and 127.0.0.1 typed by hand; Enter presses "Ping Server",
+// the default button, with the focus in the server-name box.
+TEST_F(ServerPing, ANameTypedIntoTheBoxIsPingedByEnter) {
+  struct Case {
+    const char* how;
+    const char* toTheBox;
+  };
+  const Case cases[] = {
+      {"clicked", ""},
+      // OK has the focus first, then Cancel, "Ping Server" and the box.
+      {"tabbed to", "\t\t\t"},
+  };
+  for (const Case& c : cases) {
+    Open();
+    {
+      std::lock_guard lock(Fake().mutex);
+      Fake().dialog = dialog_;
+      Fake().destinations.clear();
+    }
+    if (*c.toTheBox == '\0') {
+      ClickControl(kServerNameText);
+    }
+    Type(std::string(c.toTheBox) + std::string(9, '\b') + "127.0.0.1\r");
+    WaitForPing();
+    EXPECT_EQ(Text(kServerNameText), "127.0.0.1") << c.how;
+    EXPECT_EQ(Text(kPingResultText), "10ms") << c.how;
+    EXPECT_TRUE(Boxes().empty()) << c.how;
+    ASSERT_EQ(Echoes(), 10u) << c.how;
+    std::lock_guard lock(Fake().mutex);
+    EXPECT_EQ(Fake().destinations[0], winsock::inet_addr("127.0.0.1")) << c.how;
+    DestroyWindow(dialog_);
+    dialog_ = nullptr;
+  }
+}
+
 TEST_F(ServerPing, AClickWhileAPingRunsChangesNothing) {
   Open();
   {
