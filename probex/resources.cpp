@@ -1,8 +1,10 @@
 #include "probex/resources.h"
 
+#include <array>
 #include <cmath>
 #include <functional>
 
+#include "platform/system_library/file_version.h"
 #include "probex/resource_ids.h"
 
 namespace {
@@ -58,6 +60,8 @@ const DialogControlTemplate kControls[] = {
 };
 
 const platform::DialogTemplate kSystemCheck{"Kelvane System Check", 393, 274, kControls};
+
+constexpr std::array<WORD, 4> kProgramVersion = {1, 0, 0, 1};
 
 constexpr int kIconSize = 32;
 
@@ -145,6 +149,12 @@ platform::IconImage ProgramIcon() {
 std::span<const DialogControlTemplate> SystemCheckControls() { return kControls; }
 
 void RegisterProbexResources() {
+  platform::RegisterProgramVersionResource({kProgramVersion,
+                                            kProgramVersion,
+                                            VFT_APP,
+                                            {{"FileDescription", "Kelvane System Check"},
+                                             {"FileVersion", "1, 0, 0, 1"},
+                                             {"ProductVersion", "1, 0, 0, 1"}}});
   platform::RegisterDialogTemplate(kSystemCheckDialog, kSystemCheck);
   platform::RegisterIconImage(kProgramIcon, ProgramIcon());
   platform::RegisterIconImage(kPassIcon, PassIcon());
