@@ -17,7 +17,7 @@ constexpr DialogControlKind kGroup = DialogControlKind::kGroupBox;
 constexpr DialogControlKind kIcon = DialogControlKind::kIcon;
 constexpr DialogControlKind kEdit = DialogControlKind::kEdit;
 constexpr DialogControlKind kMulti = DialogControlKind::kMultiLineEdit;
-// The push buttons, as buttons are, and of the text boxes the server name alone.
+// The tab stops: the push buttons, as buttons are, and of the text boxes the server name alone.
 constexpr bool kTabStop = true;
 
 const DialogControlTemplate kControls[] = {

@@ -165,6 +165,7 @@ constexpr int kTab = 0x09;
 constexpr int kEnter = 0x0D;
 constexpr int kFirstPrintable = 0x20;
 constexpr int kDelete = 0x7F;
+constexpr int kLastCharacter = 0xFF;
 
 // One typed character, with the table locked. The id of the button that it presses, else 0.
 int Type(DialogTable& table, DialogState& state, int character) {
@@ -192,7 +193,7 @@ int Type(DialogTable& table, DialogState& state, int character) {
     if (!text.empty()) {
       text.pop_back();
     }
-  } else if (character >= kFirstPrintable && character != kDelete) {
+  } else if (character >= kFirstPrintable && character != kDelete && character <= kLastCharacter) {
     text.push_back(static_cast<char>(character));
   }
   return 0;
@@ -273,7 +274,7 @@ LRESULT DefaultAnswer(HWND dialog, const std::shared_ptr<DialogState>& state, UI
       {
         std::lock_guard lock(table.mutex);
         pressed = Type(table, *state, static_cast<int>(wParam));
-        control = ControlWindow(*state, pressed);
+        control = pressed != 0 ? ControlWindow(*state, pressed) : nullptr;
       }
       if (pressed != 0) {
         Command(dialog, state->procedure, pressed, control);

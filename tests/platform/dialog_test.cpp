@@ -179,8 +179,10 @@ TEST_F(Dialog, AClickedEditBoxTakesCharactersAndBackspaceAtTheEnd) {
   EXPECT_EQ(Text(10), "startac 9");
   Type(std::string(20, '\b'));
   EXPECT_EQ(Text(10), "");
-  // Control characters other than Backspace, Tab and Enter, and DEL, are not text.
+  // Control characters other than Backspace, Tab and Enter, DEL and codes beyond 255 are not
+  // text.
   Type(std::string("\x01\x1b\x7f") + "\xe9");
+  SendMessageA(dialog_, WM_CHAR, 0x141, 0);
   EXPECT_EQ(Text(10), "\xe9");
   // A click on no tab stop leaves the focus where it is.
   Click(20, 180);
