@@ -1,8 +1,10 @@
 #include "probex/resources.h"
 
+#include <array>
 #include <cmath>
 #include <functional>
 
+#include "platform/system_library/file_version.h"
 #include "probex/resource_ids.h"
 
 namespace {
@@ -15,10 +17,12 @@ constexpr DialogControlKind kGroup = DialogControlKind::kGroupBox;
 constexpr DialogControlKind kIcon = DialogControlKind::kIcon;
 constexpr DialogControlKind kEdit = DialogControlKind::kEdit;
 constexpr DialogControlKind kMulti = DialogControlKind::kMultiLineEdit;
+// The tab stops: the push buttons, as buttons are, and of the text boxes the server name alone.
+constexpr bool kTabStop = true;
 
 const DialogControlTemplate kControls[] = {
-    {kIdOk, DialogControlKind::kDefaultButton, "OK", 336, 238, 50, 14},
-    {kIdCancel, DialogControlKind::kButton, "Cancel", 336, 253, 50, 14},
+    {kIdOk, DialogControlKind::kDefaultButton, "OK", 336, 238, 50, 14, kTabStop},
+    {kIdCancel, DialogControlKind::kButton, "Cancel", 336, 253, 50, 14, kTabStop},
     {-1, kGroup, "System", 7, 1, 370, 87},
     {-1, kLabel, "OS", 16, 11, 60, 9},
     {kOsText, kEdit, "", 86, 9, 212, 12},
@@ -47,8 +51,8 @@ const DialogControlTemplate kControls[] = {
     {kWinsockText, kMulti, "", 86, 173, 212, 20},
     {kWinsockIcon, kIcon, "", 327, 173, 18, 20},
     {-1, kLabel, "PING TIME", 16, 200, 60, 9},
-    {kPingButton, DialogControlKind::kButton, "Ping Server", 86, 198, 54, 13},
-    {kServerNameText, kEdit, "", 143, 198, 109, 12},
+    {kPingButton, DialogControlKind::kButton, "Ping Server", 86, 198, 54, 13, kTabStop},
+    {kServerNameText, kEdit, "", 143, 198, 109, 12, kTabStop},
     {kPingResultText, kEdit, "", 254, 198, 44, 12},
     {kPingIcon, kIcon, "", 327, 193, 18, 20},
     {-1, kGroup, "Comments", 7, 218, 320, 49},
@@ -57,6 +61,8 @@ const DialogControlTemplate kControls[] = {
 
 const platform::DialogTemplate kSystemCheck{"Kelvane System Check", 393, 274, kControls};
 
+constexpr std::array<WORD, 4> kProgramVersion = {1, 0, 0, 1};
+
 constexpr int kIconSize = 32;
 
 constexpr std::uint16_t Rgb565(int red, int green, int blue) {
@@ -64,9 +70,11 @@ constexpr std::uint16_t Rgb565(int red, int green, int blue) {
 }
 
 // An icon painted pixel by pixel: the painter gives a pixel's colour, or nothing to leave it
-// clear.
-platform::IconImage PaintIcon(const std::function<bool(float, float, std::uint16_t&)>& painter) {
+// clear. The name is what the headless dialog prints for it.
+platform::IconImage PaintIcon(const char* name,
+                              const std::function<bool(float, float, std::uint16_t&)>& painter) {
   platform::IconImage icon;
+  icon.name = name;
   icon.width = kIconSize;
   icon.height = kIconSize;
   for (int y = 0; y < kIconSize; ++y) {
@@ -90,8 +98,9 @@ float DistanceToSegment(float x, float y, float x0, float y0, float x1, float y1
 }
 
 // A disc with a dark rim and a white sign on it.
-platform::IconImage Badge(std::uint16_t face, const std::function<bool(float, float)>& sign) {
-  return PaintIcon([&](float x, float y, std::uint16_t& colour) {
+platform::IconImage Badge(const char* name, std::uint16_t face,
+                          const std::function<bool(float, float)>& sign) {
+  return PaintIcon(name, [&](float x, float y, std::uint16_t& colour) {
     const float radius = std::hypot(x - 16.0F, y - 16.0F);
     if (radius > 15.0F) {
       return false;
@@ -102,14 +111,14 @@ platform::IconImage Badge(std::uint16_t face, const std::function<bool(float, fl
 }
 
 platform::IconImage PassIcon() {
-  return Badge(Rgb565(0, 160, 0), [](float x, float y) {
+  return Badge("pass", Rgb565(0, 160, 0), [](float x, float y) {
     return DistanceToSegment(x, y, 8.5F, 16.5F, 13.5F, 22.0F) < 2.2F ||
            DistanceToSegment(x, y, 13.5F, 22.0F, 23.5F, 10.0F) < 2.2F;
   });
 }
 
 platform::IconImage ProblemIcon() {
-  return Badge(Rgb565(208, 0, 0), [](float x, float y) {
+  return Badge("problem", Rgb565(208, 0, 0), [](float x, float y) {
     const bool bar = x > 14.0F && x < 18.0F && y > 6.0F && y < 19.0F;
     const bool dot = std::hypot(x - 16.0F, y - 23.5F) < 2.2F;
     return bar || dot;
@@ -118,7 +127,7 @@ platform::IconImage ProblemIcon() {
 
 // A tank seen from the side on a sky-blue tile: tracks, hull, turret and gun.
 platform::IconImage ProgramIcon() {
-  return PaintIcon([](float x, float y, std::uint16_t& colour) {
+  return PaintIcon("program", [](float x, float y, std::uint16_t& colour) {
     const std::uint16_t olive = Rgb565(72, 96, 40);
     const bool tracks = y > 21.0F && y < 27.0F && x > 4.0F && x < 28.0F;
     const bool hull = y > 16.0F && y <= 21.0F && x > 6.0F && x < 26.0F;
@@ -140,6 +149,12 @@ platform::IconImage ProgramIcon() {
 std::span<const DialogControlTemplate> SystemCheckControls() { return kControls; }
 
 void RegisterProbexResources() {
+  platform::RegisterProgramVersionResource({kProgramVersion,
+                                            kProgramVersion,
+                                            VFT_APP,
+                                            {{"FileDescription", "Kelvane System Check"},
+                                             {"FileVersion", "1, 0, 0, 1"},
+                                             {"ProductVersion", "1, 0, 0, 1"}}});
   platform::RegisterDialogTemplate(kSystemCheckDialog, kSystemCheck);
   platform::RegisterIconImage(kProgramIcon, ProgramIcon());
   platform::RegisterIconImage(kPassIcon, PassIcon());

@@ -1,4 +1,4 @@
-// The program's resources: the system check dialog and its three icons.
+// The program's resources: the system check dialog, its three icons and the program's version.
 #pragma once
 
 #include <span>
@@ -7,5 +7,6 @@
 
 // The dialog's controls in the order of the resource, in dialog units.
 std::span<const platform::DialogControlTemplate> SystemCheckControls();
-// Registers the dialog and the icons under their numbers.
+// Registers the dialog and the icons under their numbers, and the version resource of the
+// program's own file.
 void RegisterProbexResources();

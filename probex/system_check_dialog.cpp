@@ -1,6 +1,7 @@
 #include "probex/system_check_dialog.h"
 
-#include <cstdio>
+#include <fstream>
+#include <string>
 
 #include "platform/dialog/dialog.h"
 #include "platform/dialog/dialog_resources.h"
@@ -31,18 +32,16 @@ void OpenDialog(HWND dialog) {
 }  // namespace
 
 void ReadServerName(HWND dialog) {
-  std::FILE* file = std::fopen("ip.dat", "r");
-  if (file == nullptr) {
+  std::ifstream file("ip.dat");
+  if (!file) {
     SetDlgItemTextA(dialog, kServerNameText, kDefaultServerName);
     return;
   }
-  // Bounded to the field, and the file is closed at once: the original kept it open for good.
-  char name[kServerNameSize] = {};
-  if (std::fscanf(file, "%19s", name) != 1) {
-    name[0] = '\0';
-  }
-  std::fclose(file);
-  SetDlgItemTextA(dialog, kServerNameText, name);
+  // The word is read whole rather than into a field of 20 bytes, which a longer name overran; and
+  // the file is closed at once: the original kept it open for good.
+  std::string name;
+  file >> name;
+  SetDlgItemTextA(dialog, kServerNameText, name.c_str());
 }
 
 std::intptr_t SystemCheckDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM /*lParam*/) {

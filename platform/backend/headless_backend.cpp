@@ -1,7 +1,12 @@
 #include "platform/backend/headless_backend.h"
 
+#include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string>
 #include <utility>
 
 #include "platform/backend/frame_png.h"
@@ -13,6 +18,20 @@ namespace {
 // brought up to date about once a second, and whenever the window goes or the backend is
 // replaced or ends, so that it always ends up holding the last frame shown.
 constexpr std::size_t kPresentsPerWrite = 60;
+
+// Said once for each file: the game and probex write a frame every few seconds.
+void ReportUnwritable(const std::string& path, int error) {
+  static std::mutex mutex;
+  static std::string reported;
+  std::lock_guard lock(mutex);
+  if (reported == path) {
+    return;
+  }
+  reported = path;
+  std::fprintf(stderr, "ARENA_FRAME_FILE: cannot write %s: %s; the frames shown are not kept\n",
+               path.c_str(), error != 0 ? std::strerror(error) : "the picture cannot be made");
+  std::fflush(stderr);
+}
 
 }  // namespace
 
@@ -38,7 +57,8 @@ std::optional<DWORD> HeadlessBackend::NextEventTime() const {
 
 // Nothing is displayed: the frames are kept by ShowFrame, the window and cursor exist only as
 // state of the window services. When ARENA_FRAME_FILE names a file, the frames shown are written
-// to it as a PNG picture, each replacing the one before.
+// to it as a PNG picture, each replacing the one before; a file that cannot be written is said
+// once on standard error.
 void HeadlessBackend::ShowWindow(const std::string& /*title*/, int /*width*/, int /*height*/) {}
 void HeadlessBackend::HideWindow() { WritePendingFrame(); }
 void HeadlessBackend::SetCursorVisible(bool /*visible*/) {}
@@ -68,7 +88,10 @@ void HeadlessBackend::WritePendingFrame() {
   }
   pendingWrite_ = false;
   presentsSinceWrite_ = 0;
-  WriteFramePng(pending_, pendingPath_);
+  errno = 0;
+  if (!WriteFramePng(pending_, pendingPath_) && pending_.width > 0 && pending_.height > 0) {
+    ReportUnwritable(pendingPath_, errno);
+  }
 }
 
 }  // namespace platform

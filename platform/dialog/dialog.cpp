@@ -40,6 +40,8 @@ struct DialogState {
   DLGPROC procedure = nullptr;
   std::vector<ControlState> controls;
   int defaultId = 0;
+  // The index in the template of the control with the keyboard focus, -1 for none.
+  int focus = -1;
   HICON smallIcon = nullptr;
   int pressedId = 0;
   // A message box shown over the dialog, answered by its OK.
@@ -94,16 +96,45 @@ bool IsButton(DialogControlKind kind) {
   return kind == DialogControlKind::kButton || kind == DialogControlKind::kDefaultButton;
 }
 
-// The id of the button under the point in pixels, 0 for none.
-int ButtonAt(const DialogState& state, int x, int y) {
+bool IsButtonControl(const DialogControlTemplate& control) { return IsButton(control.kind); }
+bool IsTabStop(const DialogControlTemplate& control) { return control.tabStop; }
+
+// The index of the first control of that sort under the point in pixels, -1 for none.
+int IndexAt(const DialogState& state, int x, int y, bool (*wanted)(const DialogControlTemplate&)) {
   const int k = platform::kPixelsPerDialogUnit;
-  for (const DialogControlTemplate& control : state.layout->controls) {
-    if (IsButton(control.kind) && x >= control.x * k && x < (control.x + control.width) * k &&
+  const auto& controls = state.layout->controls;
+  for (std::size_t i = 0; i < controls.size(); ++i) {
+    const DialogControlTemplate& control = controls[i];
+    if (wanted(control) && x >= control.x * k && x < (control.x + control.width) * k &&
         y >= control.y * k && y < (control.y + control.height) * k) {
-      return control.id;
+      return static_cast<int>(i);
     }
   }
-  return 0;
+  return -1;
+}
+
+// The id of the button under the point in pixels, 0 for none.
+int ButtonAt(const DialogState& state, int x, int y) {
+  const int at = IndexAt(state, x, y, &IsButtonControl);
+  return at >= 0 ? state.layout->controls[static_cast<std::size_t>(at)].id : 0;
+}
+
+// The index of the first tab stop after `from` in template order, wrapping round; -1 for none.
+int NextTabStop(const DialogState& state, int from) {
+  const auto& controls = state.layout->controls;
+  const int count = static_cast<int>(controls.size());
+  for (int step = 1; step <= count; ++step) {
+    const int at = ((from + step) % count + count) % count;
+    if (controls[static_cast<std::size_t>(at)].tabStop) {
+      return at;
+    }
+  }
+  return -1;
+}
+
+const DialogControlTemplate* FocusedControl(const DialogState& state) {
+  return state.focus >= 0 ? &state.layout->controls[static_cast<std::size_t>(state.focus)]
+                          : nullptr;
 }
 
 HWND ControlWindow(const DialogState& state, int id) {
@@ -126,6 +157,46 @@ void AnswerBox(DialogTable& table, DialogState& state) {
   state.box.reset();
   ++state.changes;
   table.boxAnswered.notify_all();
+}
+
+// The typed characters that the dialog manager and its edit boxes act on.
+constexpr int kBackspace = 0x08;
+constexpr int kTab = 0x09;
+constexpr int kEnter = 0x0D;
+constexpr int kFirstPrintable = 0x20;
+constexpr int kDelete = 0x7F;
+constexpr int kLastCharacter = 0xFF;
+
+// One typed character, with the table locked. The id of the button that it presses, else 0.
+int Type(DialogTable& table, DialogState& state, int character) {
+  ++state.changes;
+  if (state.box.has_value()) {
+    // The box's one button, OK, has the focus.
+    if (character == kEnter) {
+      AnswerBox(table, state);
+    }
+    return 0;
+  }
+  const DialogControlTemplate* focused = FocusedControl(state);
+  if (character == kTab) {
+    state.focus = NextTabStop(state, state.focus);
+    return 0;
+  }
+  if (character == kEnter) {
+    return focused != nullptr && IsButton(focused->kind) ? focused->id : state.defaultId;
+  }
+  if (focused == nullptr || focused->kind != DialogControlKind::kEdit) {
+    return 0;
+  }
+  std::string& text = state.controls[static_cast<std::size_t>(state.focus)].text;
+  if (character == kBackspace) {
+    if (!text.empty()) {
+      text.pop_back();
+    }
+  } else if (character >= kFirstPrintable && character != kDelete && character <= kLastCharacter) {
+    text.push_back(static_cast<char>(character));
+  }
+  return 0;
 }
 
 LRESULT ControlWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -160,6 +231,9 @@ LRESULT DefaultAnswer(HWND dialog, const std::shared_ptr<DialogState>& state, UI
         state->box->pressed = BoxOkAt(*state, LOWORD(lParam), HIWORD(lParam));
       } else {
         state->pressedId = ButtonAt(*state, LOWORD(lParam), HIWORD(lParam));
+        if (const int at = IndexAt(*state, LOWORD(lParam), HIWORD(lParam), &IsTabStop); at >= 0) {
+          state->focus = at;
+        }
       }
       ++state->changes;
       return 0;
@@ -191,6 +265,19 @@ LRESULT DefaultAnswer(HWND dialog, const std::shared_ptr<DialogState>& state, UI
       }
       if (clicked != 0) {
         Command(dialog, state->procedure, clicked, control);
+      }
+      return 0;
+    }
+    case WM_CHAR: {
+      int pressed = 0;
+      HWND control = nullptr;
+      {
+        std::lock_guard lock(table.mutex);
+        pressed = Type(table, *state, static_cast<int>(wParam));
+        control = pressed != 0 ? ControlWindow(*state, pressed) : nullptr;
+      }
+      if (pressed != 0) {
+        Command(dialog, state->procedure, pressed, control);
       }
       return 0;
     }
@@ -365,7 +452,12 @@ HWND CreateDialogParamA(HINSTANCE /*instance*/, LPCSTR templateName, HWND /*owne
     table.dialogs[dialog] = state;
   }
   ShowWindow(dialog, SW_SHOW);
-  SendMessageA(dialog, WM_INITDIALOG, 0, parameter);
+  if (SendMessageA(dialog, WM_INITDIALOG, 0, parameter) != 0) {
+    DialogTable& table = Dialogs();
+    std::lock_guard lock(table.mutex);
+    state->focus = NextTabStop(*state, -1);
+    ++state->changes;
+  }
   return dialog;
 }
 
@@ -482,6 +574,15 @@ int IconNumber(HICON icon) {
   return icon != nullptr && DescribeIcon(icon, id, nullptr) ? id : 0;
 }
 
+std::string IconWord(HICON icon) {
+  int id = 0;
+  IconImage image;
+  if (icon == nullptr || !DescribeIcon(icon, id, &image)) {
+    return "none";
+  }
+  return image.name.empty() ? std::to_string(id) : image.name;
+}
+
 }  // namespace
 
 int DialogIconId(HWND dialog, int id) {
@@ -525,6 +626,10 @@ Frame DrawDialog(HWND dialog) {
       return {};
     }
     layout = state->layout;
+    // A focused button is the one that Enter presses, and is drawn as the default.
+    const DialogControlTemplate* focused = FocusedControl(*state);
+    const int drawnDefault =
+        focused != nullptr && IsButton(focused->kind) ? focused->id : state->defaultId;
     for (std::size_t i = 0; i < state->controls.size(); ++i) {
       const DialogControlTemplate& control = layout->controls[i];
       ControlPicture picture;
@@ -534,7 +639,8 @@ Frame DrawDialog(HWND dialog) {
         DescribeIcon(state->controls[i].icon, id, &picture.icon);
       }
       picture.pressed = IsButton(control.kind) && control.id == state->pressedId;
-      picture.isDefault = IsButton(control.kind) && control.id == state->defaultId;
+      picture.isDefault = IsButton(control.kind) && control.id == drawnDefault;
+      picture.focused = static_cast<int>(i) == state->focus;
       pictures.push_back(std::move(picture));
     }
     box = state->box;
@@ -562,7 +668,7 @@ std::string DescribeDialog(HWND dialog) {
     }
     const std::string id = std::to_string(control.id);
     if (control.kind == DialogControlKind::kIcon) {
-      text += id + " icon: " + std::to_string(IconNumber(state->controls[i].icon)) + "\n";
+      text += id + " icon: " + IconWord(state->controls[i].icon) + "\n";
       continue;
     }
     text += id + " " + label + ":";

@@ -1,11 +1,16 @@
 // Modal dialogs built from a registered template (dialog_resources.h): labels, group boxes,
 // icons, edit boxes, buttons and a report box with a scroll bar. The dialog is a window of its
 // own, drawn with the layer's text renderer and shown through the display backend: in the SDL2
-// window its buttons are clicked with the mouse; headless, the input script's events reach it,
-// and once the script has no more events it closes as its close box would, and its final texts
-// are printed to standard output. A message box owned by a dialog in the window is shown over it
-// and answered with its OK button; headless it is answered at once. The boxes take no typing (the
-// layer queues no keyboard messages), so their texts come from the program.
+// window its buttons are clicked with the mouse and its keys typed; headless, the input script's
+// events reach it, and once the script has no more events it closes as its close box would, and
+// its final texts are printed to standard output. A message box owned by a dialog in the window
+// is shown over it and answered with its OK button (or Enter); headless it is answered at once.
+//
+// The keyboard, as typed characters (WM_CHAR): the template's tab stops take the focus, the
+// first when the dialog opens (WM_INITDIALOG answered TRUE), the next by Tab and any by a click.
+// A focused single-line edit box takes characters and Backspace at its caret, which stays at the
+// end of its text. Enter presses the focused button, or else the default button (DM_SETDEFID);
+// a focused button is drawn as the default one meanwhile.
 #pragma once
 
 #include <string>
@@ -69,8 +74,8 @@ Frame DrawDialog(HWND dialog);
 
 // The dialog's texts as the headless run prints them: the caption, then for each addressed
 // control in template order "ID LABEL: TEXT" (LABEL the nearest label above it in the template,
-// each line of a multi-line text on its own line) or "ID icon: N" with the icon's resource
-// number (0 for none).
+// each line of a multi-line text on its own line) or "ID icon: WORD" with the icon's name (its
+// resource number when it has none, "none" for no icon).
 std::string DescribeDialog(HWND dialog);
 
 }  // namespace platform

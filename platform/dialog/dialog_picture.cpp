@@ -73,6 +73,17 @@ class Canvas {
       }
     }
   }
+  // Every other pixel of a one-pixel frame.
+  void DottedFrame(const Rect& rect, std::uint16_t colour) {
+    for (int x = rect.left; x < rect.right; x += 2) {
+      Put(x, rect.top, colour);
+      Put(x, rect.bottom - 1, colour);
+    }
+    for (int y = rect.top; y < rect.bottom; y += 2) {
+      Put(rect.left, y, colour);
+      Put(rect.right - 1, y, colour);
+    }
+  }
   void Icon(const IconImage& icon, int x, int y) {
     for (int row = 0; row < icon.height; ++row) {
       for (int column = 0; column < icon.width; ++column) {
@@ -129,7 +140,7 @@ void DrawGroupBox(Canvas& canvas, const Rect& rect, const std::string& caption) 
 }
 
 void DrawEdit(Canvas& canvas, const Rect& rect, const std::string& text, bool multiLine,
-              bool scrollBar) {
+              bool scrollBar, bool focused) {
   canvas.Fill(rect, kWindow);
   canvas.Frame(rect, kShadow, kHighlight);
   canvas.Frame({rect.left + 1, rect.top + 1, rect.right - 1, rect.bottom - 1}, kBlack, kFace);
@@ -142,7 +153,14 @@ void DrawEdit(Canvas& canvas, const Rect& rect, const std::string& text, bool mu
   }
   if (!multiLine) {
     const int y = inside.top + (inside.bottom - inside.top - gdi::kCellHeight) / 2;
-    canvas.Text(text, inside.left + kTextMargin, y, inside);
+    int x = inside.left + kTextMargin;
+    if (focused) {
+      // The caret follows the text's end; a text wider than the box shows its end.
+      const int width = TextWidth(text);
+      x -= std::max(0, x + width + 1 - (inside.right - kTextMargin));
+      canvas.Fill({x + width, y, x + width + 1, y + gdi::kCellHeight}, kBlack);
+    }
+    canvas.Text(text, x, y, inside);
     return;
   }
   int y = inside.top;
@@ -153,7 +171,7 @@ void DrawEdit(Canvas& canvas, const Rect& rect, const std::string& text, bool mu
 }
 
 void DrawButton(Canvas& canvas, const Rect& rect, const std::string& text, bool pressed,
-                bool isDefault) {
+                bool isDefault, bool focused) {
   Rect face = rect;
   if (isDefault) {
     canvas.Frame(face, kBlack, kBlack);
@@ -170,6 +188,9 @@ void DrawButton(Canvas& canvas, const Rect& rect, const std::string& text, bool 
   const int x = (face.left + face.right - TextWidth(text)) / 2 + shift;
   const int y = (face.top + face.bottom - gdi::kCellHeight) / 2 + shift;
   canvas.Text(text, x, y, face);
+  if (focused) {
+    canvas.DottedFrame({face.left + 3, face.top + 3, face.right - 3, face.bottom - 3}, kBlack);
+  }
 }
 
 void DrawBox(Canvas& canvas, const MessageBoxPlace& place, const BoxPicture& box) {
@@ -188,7 +209,7 @@ void DrawBox(Canvas& canvas, const MessageBoxPlace& place, const BoxPicture& box
     canvas.Text(line, body.left, y, body);
     y += gdi::kCellHeight;
   }
-  DrawButton(canvas, place.ok, "OK", box.pressed, true);
+  DrawButton(canvas, place.ok, "OK", box.pressed, true, true);
 }
 
 }  // namespace
@@ -266,17 +287,17 @@ Frame DrawDialogPicture(const DialogTemplate& dialog, const std::vector<ControlP
         }
         break;
       case DialogControlKind::kEdit:
-        DrawEdit(canvas, rect, picture.text, false, false);
+        DrawEdit(canvas, rect, picture.text, false, false, picture.focused);
         break;
       case DialogControlKind::kMultiLineEdit:
-        DrawEdit(canvas, rect, picture.text, true, false);
+        DrawEdit(canvas, rect, picture.text, true, false, false);
         break;
       case DialogControlKind::kReport:
-        DrawEdit(canvas, rect, picture.text, true, true);
+        DrawEdit(canvas, rect, picture.text, true, true, false);
         break;
       case DialogControlKind::kButton:
       case DialogControlKind::kDefaultButton:
-        DrawButton(canvas, rect, picture.text, picture.pressed, picture.isDefault);
+        DrawButton(canvas, rect, picture.text, picture.pressed, picture.isDefault, picture.focused);
         break;
     }
   }

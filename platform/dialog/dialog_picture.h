@@ -1,6 +1,7 @@
 // Draws a dialog from its template and its controls' current state, in the grey of the
 // original platform's dialogs: sunken white edit boxes, raised buttons (the default one framed
-// in black), etched group boxes, icons and black text without anti-aliasing.
+// in black), etched group boxes, icons, black text without anti-aliasing, and the keyboard
+// focus.
 #pragma once
 
 #include <optional>
@@ -18,6 +19,9 @@ struct ControlPicture {
   IconImage icon;
   bool pressed = false;
   bool isDefault = false;
+  // Has the keyboard focus: an edit box shows its caret at the end of its text (the text's end
+  // kept in view), a button a dotted frame.
+  bool focused = false;
 };
 
 // A message box shown over the dialog.

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "platform/kernel/types.h"
@@ -38,6 +39,8 @@ struct DialogControlTemplate {
   int y;
   int width;
   int height;
+  // Takes the keyboard focus, by Tab in template order or by a click.
+  bool tabStop = false;
 };
 
 struct DialogTemplate {
@@ -49,8 +52,10 @@ struct DialogTemplate {
 
 inline constexpr int kPixelsPerDialogUnit = 2;
 
-// An icon's picture: RGB565 pixels row by row from the top, and which of them are drawn.
+// An icon's picture: RGB565 pixels row by row from the top, and which of them are drawn; and
+// the word that a headless dialog prints for it (its number when it has none).
 struct IconImage {
+  std::string name;
   int width = 0;
   int height = 0;
   std::vector<std::uint16_t> pixels;

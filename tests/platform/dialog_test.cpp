@@ -24,11 +24,13 @@ using platform::DialogControlKind;
 constexpr int kTemplate = 7001;
 constexpr int kIconResource = 7002;
 
+// The tab stops in template order: OK, Other, the edit box 10.
 const platform::DialogControlTemplate kControls[] = {
-    {1, DialogControlKind::kDefaultButton, "OK", 100, 80, 40, 14},
+    {1, DialogControlKind::kDefaultButton, "OK", 100, 80, 40, 14, true},
+    {3, DialogControlKind::kButton, "Other", 50, 80, 40, 14, true},
     {-1, DialogControlKind::kGroupBox, "Group", 5, 2, 150, 60},
     {-1, DialogControlKind::kLabel, "NAME", 10, 12, 40, 9},
-    {10, DialogControlKind::kEdit, "start", 55, 10, 90, 12},
+    {10, DialogControlKind::kEdit, "start", 55, 10, 90, 12, true},
     {11, DialogControlKind::kIcon, "", 10, 30, 18, 20},
     {12, DialogControlKind::kReport, "", 40, 30, 110, 30},
 };
@@ -84,6 +86,22 @@ class Dialog : public testing::Test {
     char text[64];
     GetWindowTextA(GetDlgItem(dialog_, id), text, sizeof text);
     return text;
+  }
+  void Type(const std::string& characters) {
+    for (const char character : characters) {
+      SendMessageA(dialog_, WM_CHAR, static_cast<unsigned char>(character), 0);
+    }
+  }
+  void Click(int x, int y) {
+    SendMessageA(dialog_, WM_LBUTTONDOWN, MK_LBUTTON, MakeMouseLParam(x, y));
+    SendMessageA(dialog_, WM_LBUTTONUP, 0, MakeMouseLParam(x, y));
+  }
+  std::vector<WORD> CommandIds() const {
+    std::vector<WORD> ids;
+    for (const WPARAM command : gSeen.commands) {
+      ids.push_back(LOWORD(command));
+    }
+    return ids;
   }
 
   test_support::ScopedWindowSystem windows_;
@@ -150,6 +168,58 @@ TEST_F(Dialog, AButtonClickedWithTheMouseSendsItsCommand) {
   EXPECT_EQ(HIWORD(gSeen.commands[0]), BN_CLICKED);
 }
 
+// The edit box 10 lies at (110, 20) - (290, 44) in pixels.
+TEST_F(Dialog, AClickedEditBoxTakesCharactersAndBackspaceAtTheEnd) {
+  Open();
+  // The focus is on OK: typing changes no text.
+  Type("x");
+  EXPECT_EQ(Text(10), "start");
+  Click(200, 30);
+  Type("ab\bc 9");
+  EXPECT_EQ(Text(10), "startac 9");
+  Type(std::string(20, '\b'));
+  EXPECT_EQ(Text(10), "");
+  // Control characters other than Backspace, Tab and Enter, DEL and codes beyond 255 are not
+  // text.
+  Type(std::string("\x01\x1b\x7f") + "\xe9");
+  SendMessageA(dialog_, WM_CHAR, 0x141, 0);
+  EXPECT_EQ(Text(10), "\xe9");
+  // A click on no tab stop leaves the focus where it is.
+  Click(20, 180);
+  Type("d");
+  EXPECT_EQ(Text(10), std::string("\xe9") + "d");
+  EXPECT_TRUE(gSeen.commands.empty());
+}
+
+TEST_F(Dialog, TabGoesRoundTheTabStopsAndEnterPressesTheFocusedButtonOrTheDefault) {
+  Open();
+  SendMessageA(dialog_, DM_SETDEFID, 3, 0);
+  // OK has the focus first, then Other, the edit box and OK again.
+  Type("\r\t\r\tz\r\t\r");
+  EXPECT_EQ(CommandIds(), (std::vector<WORD>{1, 3, 3, 1}));
+  EXPECT_EQ(Text(10), "startz");
+  // A click moves the focus to a button too.
+  gSeen.commands.clear();
+  Click(140, 170);
+  Type("\r");
+  EXPECT_EQ(CommandIds(), (std::vector<WORD>{3, 3}));
+}
+
+TEST_F(Dialog, WithoutTabStopsEnterPressesTheDefaultButton) {
+  const platform::DialogControlTemplate controls[] = {
+      {1, DialogControlKind::kDefaultButton, "OK", 100, 80, 40, 14},
+      {10, DialogControlKind::kEdit, "start", 55, 10, 90, 12},
+  };
+  const platform::DialogTemplate plain{"Plain", 160, 100, controls};
+  platform::RegisterDialogTemplate(kTemplate + 2, plain);
+  dialog_ = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(kTemplate + 2), nullptr, &TestProc, 0);
+  ASSERT_NE(dialog_, nullptr);
+  Click(200, 30);
+  Type("\tx\r");
+  EXPECT_EQ(Text(10), "start");
+  EXPECT_EQ(CommandIds(), std::vector<WORD>{1});
+}
+
 TEST_F(Dialog, TheCloseBoxIsCancel) {
   Open();
   SendMessageA(dialog_, WM_CLOSE, 0, 0);
@@ -163,7 +233,7 @@ TEST_F(Dialog, HeadlessItRunsUntilTheScriptEndsAndPrintsItsTexts) {
       DialogBoxParamA(nullptr, MAKEINTRESOURCEA(kTemplate), nullptr, &TestProc, 0);
   const std::string printed = testing::internal::GetCapturedStdout();
   EXPECT_EQ(result, IDCANCEL);
-  EXPECT_EQ(printed, "Test Dialog\n10 NAME: start\n11 icon: 0\n12 NAME:\n");
+  EXPECT_EQ(printed, "Test Dialog\n10 NAME: start\n11 icon: none\n12 NAME:\n");
   EXPECT_EQ(gSeen.messages.back(), WM_DESTROY);
   EXPECT_EQ(DialogBoxParamA(nullptr, MAKEINTRESOURCEA(kTemplate + 1), nullptr, &TestProc, 0), -1);
 }
@@ -172,7 +242,31 @@ TEST_F(Dialog, DescribesMultiLineTextsLineByLine) {
   Open();
   SetDlgItemTextA(dialog_, 12, "first\r\nsecond\r\n");
   EXPECT_EQ(platform::DescribeDialog(dialog_),
-            "Test Dialog\n10 NAME: start\n11 icon: 0\n12 NAME: first\n    second\n");
+            "Test Dialog\n10 NAME: start\n11 icon: none\n12 NAME: first\n    second\n");
+}
+
+TEST_F(Dialog, DescribesAnIconByItsNameOrElseItsNumber) {
+  platform::IconImage named;
+  named.name = "pass";
+  platform::RegisterIconImage(kIconResource + 1, named);
+  struct Case {
+    int resource;
+    const char* line;
+  };
+  const Case cases[] = {
+      {kIconResource + 1, "11 icon: pass"},
+      {kIconResource, "11 icon: 7002"},
+  };
+  Open();
+  for (const Case& c : cases) {
+    HICON icon = LoadIconA(nullptr, MAKEINTRESOURCEA(c.resource));
+    SendDlgItemMessageA(dialog_, 11, STM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon));
+    EXPECT_NE(platform::DescribeDialog(dialog_).find(std::string("\n") + c.line + "\n"),
+              std::string::npos)
+        << c.line;
+    SendDlgItemMessageA(dialog_, 11, STM_SETIMAGE, IMAGE_ICON, 0);
+    DestroyIcon(icon);
+  }
 }
 
 TEST_F(Dialog, ControlsMayBeWrittenFromAnotherThread) {
@@ -222,6 +316,31 @@ TEST_F(Dialog, InAWindowAMessageBoxWaitsForItsOk) {
   worker.join();
   EXPECT_EQ(answer.load(), IDOK);
   EXPECT_EQ(platform::DialogMessageBoxText(dialog_), "");
+  EXPECT_TRUE(gSeen.commands.empty());
+  platform::SetDisplayBackend(std::move(previous));
+}
+
+TEST_F(Dialog, InAWindowEnterAnswersAMessageBoxAndTypingGoesNowhereElse) {
+  auto previous = platform::SetDisplayBackend(std::make_unique<WindowedBackend>());
+  Open();
+  Click(200, 30);
+  std::atomic<int> answer{0};
+  std::thread worker(
+      [this, &answer] { answer = MessageBoxA(dialog_, "Careful", "Probex", MB_ICONEXCLAMATION); });
+  while (platform::DialogMessageBoxText(dialog_).empty()) {
+    std::this_thread::yield();
+  }
+  Type("x\t");
+  EXPECT_EQ(answer.load(), 0);
+  Type("\r");
+  const bool answeredByEnter = platform::DialogMessageBoxText(dialog_).empty();
+  if (!answeredByEnter) {
+    SendMessageA(dialog_, WM_CLOSE, 0, 0);
+  }
+  worker.join();
+  EXPECT_TRUE(answeredByEnter);
+  EXPECT_EQ(answer.load(), IDOK);
+  EXPECT_EQ(Text(10), "start");
   EXPECT_TRUE(gSeen.commands.empty());
   platform::SetDisplayBackend(std::move(previous));
 }

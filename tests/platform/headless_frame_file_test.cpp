@@ -68,6 +68,23 @@ TEST_F(HeadlessFrameFileTest, FileIsBroughtUpToDateAboutOnceASecondOfFrames) {
   EXPECT_EQ(FirstPixel(path_), 61);
 }
 
+TEST_F(HeadlessFrameFileTest, AFileThatCannotBeWrittenIsSaidOnce) {
+  const std::string unwritable = folder_ / "no such folder/frame.png";
+  test_support::ScopedEnvironment frameFile("ARENA_FRAME_FILE", unwritable.c_str());
+  testing::internal::CaptureStderr();
+  {
+    platform::HeadlessBackend backend;
+    for (std::uint8_t level = 1; level <= 130; ++level) {
+      backend.Present(GreyFrame(level));
+    }
+    backend.HideWindow();
+    backend.Present(GreyFrame(1));
+  }
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(said, "ARENA_FRAME_FILE: cannot write " + unwritable +
+                      ": No such file or directory; the frames shown are not kept\n");
+}
+
 TEST_F(HeadlessFrameFileTest, NothingIsWrittenWithoutTheSetting) {
   test_support::ScopedEnvironment noFile("ARENA_FRAME_FILE", "");
   {

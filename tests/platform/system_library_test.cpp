@@ -2,11 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "base/byte_reader.h"
 #include "platform/icmp/icmp.h"
+#include "platform/kernel/last_error.h"
 #include "platform/kernel/module.h"
 #include "platform/system_library/file_version.h"
+#include "tests/support/version_value.h"
 
 namespace {
 
@@ -22,25 +28,20 @@ std::string VersionOf(const char* name) {
   if (length == 0) {
     return "no path";
   }
-  DWORD handle = 1;
-  const DWORD size = GetFileVersionInfoSizeA(path, &handle);
-  EXPECT_EQ(handle, 0u);
-  if (size == 0) {
+  const auto fixed = test_support::QueryVersionValue(path, "\\");
+  if (!fixed) {
     return "no version";
   }
-  std::string block(size, '\0');
-  LPVOID value = nullptr;
-  UINT valueSize = 0;
-  if (!GetFileVersionInfoA(path, 0, size, block.data()) ||
-      !VerQueryValueA(block.data(), "\\", &value, &valueSize) ||
-      valueSize != sizeof(VS_FIXEDFILEINFO)) {
+  if (fixed->size() != sizeof(VS_FIXEDFILEINFO)) {
     return "unreadable";
   }
-  const auto* info = static_cast<const VS_FIXEDFILEINFO*>(value);
-  return std::to_string(info->dwFileVersionMS >> 16) + "." +
-         std::to_string(info->dwFileVersionMS & 0xFFFF) + "." +
-         std::to_string(info->dwFileVersionLS >> 16) + "." +
-         std::to_string(info->dwFileVersionLS & 0xFFFF);
+  arena::ByteReader info(fixed->data(), fixed->size());
+  info.Skip(2 * sizeof(DWORD));
+  const DWORD mostSignificant = info.U32();
+  const DWORD leastSignificant = info.U32();
+  return std::to_string(mostSignificant >> 16) + "." + std::to_string(mostSignificant & 0xFFFF) +
+         "." + std::to_string(leastSignificant >> 16) + "." +
+         std::to_string(leastSignificant & 0xFFFF);
 }
 
 TEST(SystemLibrary, TheLayersLibrariesLoadByNameInAnyCaseWithTheirVersions) {
@@ -93,15 +94,65 @@ TEST(SystemLibrary, AReplacedListServesOnlyItsLibraries) {
 
 TEST(SystemLibrary, VersionQueriesRefuseOtherBlocksAndShortBuffers) {
   const std::string path = platform::SystemLibraryPath("DDraw.dll");
-  VS_FIXEDFILEINFO info{};
-  EXPECT_FALSE(GetFileVersionInfoA(path.c_str(), 0, sizeof info - 1, &info));
+  const DWORD size = GetFileVersionInfoSizeA(path.c_str(), nullptr);
+  ASSERT_GT(size, sizeof(VS_FIXEDFILEINFO));
+  std::vector<BYTE> block(size);
+  EXPECT_FALSE(GetFileVersionInfoA(path.c_str(), 0, size - 1, block.data()));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
-  ASSERT_TRUE(GetFileVersionInfoA(path.c_str(), 0, sizeof info, &info));
+  ASSERT_TRUE(GetFileVersionInfoA(path.c_str(), 0, size, block.data()));
   LPVOID value = nullptr;
-  UINT size = 0;
-  EXPECT_FALSE(VerQueryValueA(&info, "\\StringFileInfo", &value, &size));
-  info.dwSignature = 0;
-  EXPECT_FALSE(VerQueryValueA(&info, "\\", &value, &size));
+  UINT length = 0;
+  EXPECT_FALSE(VerQueryValueA(block.data(), "\\StringFileInfo", &value, &length));
+  // A system library's block holds no strings.
+  EXPECT_FALSE(
+      VerQueryValueA(block.data(), "\\StringFileInfo\\040904b0\\FileDescription", &value, &length));
+  block[0] = 0;
+  EXPECT_FALSE(VerQueryValueA(block.data(), "\\", &value, &length));
+}
+
+// The running program's own resource, as a program registers it, answers for its path alone.
+TEST(FileVersion, TheProgramsOwnResourceGivesItsFixedInformationAndStrings) {
+  platform::RegisterProgramVersionResource(
+      {{2, 1, 0, 7},
+       {2, 1, 0, 0},
+       VFT_APP,
+       {{"FileDescription", "Test Program"}, {"Comments", ""}}});
+  char own[4096];
+  ASSERT_GT(GetModuleFileNameA(nullptr, own, sizeof own), 0u);
+  DWORD handle = 1;
+  EXPECT_GT(GetFileVersionInfoSizeA(own, &handle), 0u);
+  EXPECT_EQ(handle, 0u);
+  struct Case {
+    const char* subBlock;
+    std::optional<std::string> value;
+  };
+  const Case cases[] = {
+      {"\\StringFileInfo\\040904b0\\FileDescription", std::string("Test Program", 13)},
+      {"\\STRINGFILEINFO\\040904B0\\filedescription", std::string("Test Program", 13)},
+      {"\\StringFileInfo\\040904b0\\Comments", std::string(1, '\0')},
+      {"\\StringFileInfo\\040904b0\\ProductName", std::nullopt},
+      {"\\StringFileInfo\\040904e4\\FileDescription", std::nullopt},
+      {"\\StringFileInfo\\040904b0\\", std::nullopt},
+      {"\\VarFileInfo\\Translation", std::string("\x09\x04\xb0\x04", 4)},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(test_support::QueryVersionValue(own, c.subBlock), c.value) << c.subBlock;
+  }
+  const auto fixed = test_support::QueryVersionValue(own, "\\");
+  ASSERT_TRUE(fixed.has_value());
+  ASSERT_EQ(fixed->size(), sizeof(VS_FIXEDFILEINFO));
+  arena::ByteReader info(fixed->data(), fixed->size());
+  EXPECT_EQ(info.U32(), kFixedFileInfoSignature);
+  info.Skip(sizeof(DWORD));
+  EXPECT_EQ(info.U32(), 0x00020001u);
+  EXPECT_EQ(info.U32(), 0x00000007u);
+  EXPECT_EQ(info.U32(), 0x00020001u);
+  EXPECT_EQ(info.U32(), 0u);
+  info.Skip(3 * sizeof(DWORD));
+  EXPECT_EQ(info.U32(), VFT_APP);
+  // A file of the same name in another folder has none.
+  const std::string elsewhere = "/tmp/" + std::filesystem::path(own).filename().string();
+  EXPECT_EQ(test_support::QueryVersionValue(elsewhere, "\\"), std::nullopt);
 }
 
 }  // namespace

@@ -101,6 +101,24 @@ class ProbexTest : public testing::Test {
     return text;
   }
   int Icon(int id) const { return platform::DialogIconId(dialog_, id); }
+  // Clicks the control at its centre, as the mouse does.
+  void ClickControl(int id) {
+    for (const platform::DialogControlTemplate& control : SystemCheckControls()) {
+      if (control.id == id) {
+        const int k = platform::kPixelsPerDialogUnit;
+        const LPARAM centre = MakeMouseLParam((control.x + control.width / 2) * k,
+                                              (control.y + control.height / 2) * k);
+        SendMessageA(dialog_, WM_LBUTTONDOWN, MK_LBUTTON, centre);
+        SendMessageA(dialog_, WM_LBUTTONUP, 0, centre);
+      }
+    }
+  }
+  // Types the characters into the dialog, as the keyboard does.
+  void Type(const std::string& characters) {
+    for (const char character : characters) {
+      SendMessageA(dialog_, WM_CHAR, static_cast<unsigned char>(character), 0);
+    }
+  }
   DWORD Word() const { return Probex().problemWord.load(); }
 
   FakeFacts facts_;

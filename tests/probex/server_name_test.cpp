@@ -19,7 +19,7 @@ std::size_t OpenFileCount() {
   return count;
 }
 
-TEST_F(ServerName, TheFirstWordOfIpDatAtMost19Characters) {
+TEST_F(ServerName, TheFirstWordOfIpDatWhole) {
   struct Case {
     const char* content;  // null: no file
     std::string shown;
@@ -30,8 +30,8 @@ TEST_F(ServerName, TheFirstWordOfIpDatAtMost19Characters) {
       {nullptr, kDefaultServerName},
       {"", ""},
       {" \n\t \n", ""},
-      {longWord.c_str(), std::string(19, 'w')},
-      {"abcdefghijklmnopqrstuvwxyz", "abcdefghijklmnopqrs"},
+      {longWord.c_str(), longWord},
+      {"battle.gameserver.example.net\n", "battle.gameserver.example.net"},
   };
   Open();
   for (const Case& c : cases) {

@@ -16,6 +16,7 @@
 #include "platform/system_library/system_library.h"
 #include "probex/problem_word.h"
 #include "tests/probex/probex_fixture.h"
+#include "tests/support/test_files.h"
 
 namespace probex_test {
 namespace {
@@ -267,6 +268,57 @@ TEST_F(ServerPing, SetUpFailuresShowTheirMessageAndEndAsNc) {
     EXPECT_EQ(Text(kPingResultText), "NC") << c.message;
     EXPECT_EQ(Icon(kPingIcon), kProblemIcon) << c.message;
     EXPECT_EQ(Text(kReportText), "There are some problems: \r\n1) Unable to connect to host\r\n");
+  }
+}
+
+TEST_F(ServerPing, ANameOfIpDatLongerThan19CharactersIsPingedWhole) {
+  // 127.0.0.1 in 29 characters (octal parts); its first 19 name 127.0.0.0.
+  test_support::WriteTestFile("ip.dat", "0177.00000000.00000000.000001\n");
+  Open();
+  {
+    std::lock_guard lock(Fake().mutex);
+    Fake().dialog = dialog_;
+  }
+  Click();
+  WaitForPing();
+  EXPECT_TRUE(Boxes().empty());
+  ASSERT_EQ(Echoes(), 10u);
+  std::lock_guard lock(Fake().mutex);
+  EXPECT_EQ(Fake().destinations[0], winsock::inet_addr("127.0.0.1"));
+}
+
+// The default name "localhost" erased and 127.0.0.1 typed by hand; Enter presses "Ping Server",
+// the default button, with the focus in the server-name box.
+TEST_F(ServerPing, ANameTypedIntoTheBoxIsPingedByEnter) {
+  struct Case {
+    const char* how;
+    const char* toTheBox;
+  };
+  const Case cases[] = {
+      {"clicked", ""},
+      // OK has the focus first, then Cancel, "Ping Server" and the box.
+      {"tabbed to", "\t\t\t"},
+  };
+  for (const Case& c : cases) {
+    Open();
+    {
+      std::lock_guard lock(Fake().mutex);
+      Fake().dialog = dialog_;
+      Fake().destinations.clear();
+    }
+    if (*c.toTheBox == '\0') {
+      ClickControl(kServerNameText);
+    }
+    Type(std::string(c.toTheBox) + std::string(9, '\b') + "127.0.0.1\r");
+    WaitForPing();
+    EXPECT_EQ(Text(kServerNameText), "127.0.0.1") << c.how;
+    EXPECT_EQ(Text(kPingResultText), "10ms") << c.how;
+    EXPECT_TRUE(Boxes().empty()) << c.how;
+    ASSERT_EQ(Echoes(), 10u) << c.how;
+    std::lock_guard lock(Fake().mutex);
+    EXPECT_EQ(Fake().destinations[0], winsock::inet_addr("127.0.0.1")) << c.how;
+    DestroyWindow(dialog_);
+    dialog_ = nullptr;
   }
 }
 
