@@ -40,8 +40,8 @@ struct D3DFINDDEVICESEARCH {
   BYTE untestedConditions[76];
 };
 
-// 364 bytes. dwSize must be sizeof(D3DFINDDEVICERESULT). The device's identifier (which its render target
-// is asked for) and its hardware and software descriptions; one of them has no flags.
+// 364 bytes. dwSize must be sizeof(D3DFINDDEVICERESULT). The device's identifier (which its render
+// target is asked for) and its hardware and software descriptions; one of them has no flags.
 struct D3DFINDDEVICERESULT {
   DWORD dwSize;
   GUID guid;
