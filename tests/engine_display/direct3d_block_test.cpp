@@ -314,6 +314,11 @@ TEST_F(Direct3DBlockTest, TheWorldArrayGrowsByAQuarterAndOne) {
   EXPECT_EQ(Block()->worlds[2], &worlds[3]);
   EXPECT_EQ(Block()->worlds[7], &worlds[8]);
   EXPECT_EQ(worlds[2].device, nullptr);
+  // The device goes first: the worlds lose their links with it.
+  r3xDestroyRenderDevice(&device_, R3X_DEVICE_FREE);
+  for (const R3xWorld& world : worlds) {
+    EXPECT_EQ(world.device, nullptr);
+  }
 }
 
 TEST_F(Direct3DBlockTest, EvictionSparesTheFourOldestLongestAndMovesTheEvictedToTheTail) {
@@ -448,6 +453,8 @@ TEST_F(Direct3DBlockTest, AResetRebuildsTheBlockInPlaceKeepingWorldsAndTextures)
   EXPECT_EQ(block->head, node);
   EXPECT_NE(block->viewport, nullptr);
   EXPECT_EQ(platform::LiveDirect3DObjectCount(), 7u);
+  r3xDestroyRenderDevice(&device_, R3X_DEVICE_FREE);
+  EXPECT_EQ(world.device, nullptr);
 }
 
 // A world made with a device opened for 3D, and its bitmaps: the engine's start-up hands core
