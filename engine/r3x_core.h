@@ -1,6 +1,6 @@
-// The 3D engine's public interface, core part: the object model, math, bitmaps and palettes,
-// cameras, lights, regions, render contexts and methods, packs and the world record. Game code
-// includes the parts it uses; engine/r3x.h includes them all.
+// The 3D engine's public interface, core part: the engine's start-up, the object model, math,
+// bitmaps and palettes, cameras, lights, regions, render contexts and methods, packs and the world
+// record. Game code includes the parts it uses; engine/r3x.h includes them all.
 #pragma once
 
 #include "engine/core/actor.h"
