@@ -1,6 +1,6 @@
-// The 3D engine's public interface, core part: the object model, math, bitmaps and palettes,
-// cameras, lights, regions, render contexts and methods, packs and the world record. Game code
-// includes the parts it uses; engine/r3x.h includes them all.
+// The 3D engine's public interface, core part: the engine's start-up, the object model, math,
+// bitmaps and palettes, cameras, lights, regions, render contexts and methods, packs and the world
+// record. Game code includes the parts it uses; engine/r3x.h includes them all.
 #pragma once
 
 #include "engine/core/actor.h"
@@ -40,10 +40,10 @@
 #include "engine/core/sphere_list.h"
 #include "engine/core/sprite_2d.h"
 #include "engine/core/sprite_3d.h"
-#include "engine/core/startup.h"
 #include "engine/core/surface.h"
 #include "engine/core/tag_dictionary.h"
 #include "engine/core/vis_data.h"
 #include "engine/core/volume.h"
 #include "engine/core/wad.h"
 #include "engine/core/world.h"
+#include "engine/startup.h"

@@ -8,14 +8,12 @@
 #include <vector>
 
 #include "base/byte_reader.h"
-#include "engine/core/math_tables_internal.h"
 #include "engine/core/render_device_record.h"
 #include "engine/r3x.h"
 #include "engine/raster/covered_runs_internal.h"
 #include "engine/raster/draw_polygon8_internal.h"
 #include "engine/raster/draw_polygon_rgb_internal.h"
 #include "engine/raster/flat_spans_internal.h"
-#include "engine/raster/software_drawers_internal.h"
 
 namespace {
 
@@ -63,8 +61,7 @@ constexpr std::int32_t kSizes[][3] = {{16, 16, 4},   {32, 64, 5},   {64, 32, 6},
 Scene& Drawing() {
   static Scene scene = [] {
     Scene s;
-    _r3xInitMathTables();
-    _r3xRegisterSoftwareDrawers();
+    r3xInit();
     s.render = CreateRenderContext(0, nullptr);
     s.buffer.assign(static_cast<std::size_t>(kPitch) * (kHeight + 2 * kGuardRows), kGuard);
     s.buffer16.assign(s.buffer.size(), kGuard16);

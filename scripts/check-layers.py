@@ -31,8 +31,7 @@ GAME_MIDDLE = GAME_BASE + ["battle/arena/*", "battle/effects/*", "battle/ui/*"]
 EVERYTHING = ["*"]
 
 # (folder pattern, what its files may include), first match wins. Patterns are root-relative
-# paths with fnmatch wildcards; "engine/span_*/*" covers every span folder, and "{folder}" stands
-# for the file's own folder.
+# paths with fnmatch wildcards.
 TABLE = [
     ("base/*", ["base/*"]),
     ("platform/*", BELOW_ENGINE),
@@ -40,9 +39,11 @@ TABLE = [
     ("engine/world/*", BELOW_ENGINE + ["engine/core/*", "engine/world/*"]),
     ("engine/collide/*", BELOW_ENGINE + ["engine/core/*", "engine/world/*", "engine/collide/*"]),
     ("engine/display/*", BELOW_ENGINE + ["engine/core/*", "engine/world/*", "engine/display/*"]),
-    ("engine/raster/*", BELOW_ENGINE + ["engine/core/*", "engine/span_*/*", "engine/raster/*"]),
-    ("engine/span_*/*", BELOW_ENGINE + ["engine/core/*", "{folder}/*"]),
+    # The software rasterizer: the drawers and their span routines.
+    ("engine/raster/*", BELOW_ENGINE + ["engine/core/*", "engine/raster/*"]),
+    # The public header and the engine's start-up, over every subsystem.
     ("engine/r3x*.h", BELOW_ENGINE + ["engine/*"]),
+    ("engine/startup.*", BELOW_ENGINE + ["engine/*"]),
     ("common/*", BELOW_ENGINE + ["common/*"]),
     ("battle/processor/*", BELOW_ENGINE + ["battle/processor/*"]),
     ("battle/core/*", GAME_BASE),
@@ -81,8 +82,7 @@ SOURCES = ["*.c", "*.cpp", "*.h", "*.hpp", "*.y"]
 def rule_for(path):
     for pattern, allowed in TABLE:
         if fnmatch.fnmatchcase(path, pattern):
-            folder = path.rsplit("/", 1)[0]
-            return [a.replace("{folder}", folder) for a in allowed]
+            return allowed
     return None
 
 

@@ -6,8 +6,10 @@
 
 #include "engine/core/bitmap_internal.h"
 #include "engine/core/bmp_reader.h"
+#include "engine/core/device_link_internal.h"
 #include "engine/core/error.h"
 #include "engine/core/memory.h"
+#include "engine/core/render_device_record.h"
 #include "engine/core/string_copy.h"
 #include "engine/core/tag_dictionary.h"
 #include "engine/core/world.h"
@@ -33,12 +35,67 @@ void FreeFrameNames(R3xBitmap* bitmap) {
   bitmap->frameNames = nullptr;
 }
 
-void FreeBitmap(R3xBitmap* bitmap) {
+// The Direct3D block of the world's render device, or null: only then do bitmaps get texture
+// surfaces.
+R3xD3DBlock* TextureBlockOf(const R3xWorld* world) {
+  return world->device != nullptr ? world->device->direct3D : nullptr;
+}
+
+void FreeBitmap(R3xWorld* world, R3xBitmap* bitmap) {
   r3xFree(bitmap->colourTable);
   FreeFrameNames(bitmap);
   r3xFree(bitmap->header.tag);
   r3xFree(bitmap->pixels);
+  const R3xDeviceLink* link = _r3xGetDeviceLink();
+  if (R3xD3DBlock* block = TextureBlockOf(world);
+      block != nullptr && bitmap->texture != nullptr && link != nullptr) {
+    link->freeTextureSurface(block, bitmap);
+  }
   r3xFree(bitmap);
+}
+
+// The full-size image's 8-bit pixels as 16-bit 555 ones, coloured by the bitmap's own colour
+// table or else the device's palette; the further levels are dropped. Out of memory the pixels
+// are dropped too.
+std::int32_t ConvertTo16Bits(const R3xRenderDevice* device, R3xBitmap* bitmap) {
+  const std::size_t count =
+      static_cast<std::size_t>(bitmap->width) * static_cast<std::size_t>(bitmap->height);
+  auto* converted = static_cast<std::uint8_t*>(r3xMalloc(count * 2));
+  if (converted == nullptr) {
+    r3xFree(bitmap->pixels);
+    bitmap->pixels = nullptr;
+    bitmap->pixelBytes = 0;
+    return R3X_ERR_FAILED;
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::uint8_t index = bitmap->pixels[i];
+    std::uint8_t red = device->entries[index].peRed;
+    std::uint8_t green = device->entries[index].peGreen;
+    std::uint8_t blue = device->entries[index].peBlue;
+    if (bitmap->colourTable != nullptr) {
+      red = bitmap->colourTable[index * 4];
+      green = bitmap->colourTable[index * 4 + 1];
+      blue = bitmap->colourTable[index * 4 + 2];
+    }
+    const auto value = static_cast<std::uint16_t>((red >> 3) << 10 | (green >> 3) << 5 | blue >> 3);
+    converted[2 * i] = static_cast<std::uint8_t>(value);
+    converted[2 * i + 1] = static_cast<std::uint8_t>(value >> 8);
+  }
+  r3xFree(bitmap->pixels);
+  bitmap->pixels = converted;
+  bitmap->pixelBytes = count * 2;
+  bitmap->bitCount = 16;
+  return 0;
+}
+
+// Gives the bitmap of a world linked to a Direct3D device its texture surface.
+bool MakeTextureSurface(R3xWorld* world, R3xBitmap* bitmap) {
+  R3xD3DBlock* block = TextureBlockOf(world);
+  if (block == nullptr) {
+    return true;
+  }
+  const R3xDeviceLink* link = _r3xGetDeviceLink();
+  return link != nullptr && link->createTextureSurface(block, bitmap) == 0;
 }
 
 bool CopyFrameNames(R3xBitmap* bitmap, const char* const* names) {
@@ -118,8 +175,12 @@ std::int32_t _r3xLoadBitmapImages(R3xWorld* world, R3xBitmap* bitmap) {
   r3xFree(bitmap->pixels);
   bitmap->pixels = nullptr;
   bitmap->pixelBytes = 0;
-  return _r3xLoadBitmapFile(FrameCountOf(bitmap), bitmap->frameNames, bitmap, bitmap->archive,
-                            world->bitmapColourTableFlag);
+  const std::int32_t loaded = _r3xLoadBitmapFile(FrameCountOf(bitmap), bitmap->frameNames, bitmap,
+                                                 bitmap->archive, world->bitmapColourTableFlag);
+  if (loaded != 0 || TextureBlockOf(world) == nullptr || bitmap->bitCount != 8) {
+    return loaded;
+  }
+  return ConvertTo16Bits(world->device, bitmap);
 }
 
 R3xBitmapHandle r3xLoadBitmap(R3xWorld* world, const char* tag, const char* fileName,
@@ -154,14 +215,14 @@ R3xBitmapHandle r3xLoadBitmapFrames(R3xWorld* world, const char* tag, std::int32
   bitmap->header.tag = _r3xCopyString(tag);
   bool made = bitmap->header.tag != nullptr && CopyFrameNames(bitmap, names) &&
               (archive != nullptr || _r3xSearchWorldPath(world, bitmap) == 0) &&
-              _r3xLoadBitmapImages(world, bitmap) == 0 &&
+              _r3xLoadBitmapImages(world, bitmap) == 0 && MakeTextureSurface(world, bitmap) &&
               r3xRegisterObject(world, &bitmap->header) == 0;
   if (made && r3xAddTag(world, &bitmap->header) != 0) {
     r3xUnregisterObject(world, &bitmap->header);
     made = false;
   }
   if (!made) {
-    FreeBitmap(bitmap);
+    FreeBitmap(world, bitmap);
     return nullptr;
   }
   return &world->bitmaps.slots[bitmap->header.slot];
@@ -179,7 +240,7 @@ std::int32_t r3xDestroyBitmap(R3xWorld* world, R3xBitmapHandle handle) {
     r3xRemoveTag(world, bitmap->header.tag);
   }
   const std::int32_t result = r3xUnregisterObject(world, &bitmap->header);
-  FreeBitmap(bitmap);
+  FreeBitmap(world, bitmap);
   return result;
 }
 

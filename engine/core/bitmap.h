@@ -47,12 +47,14 @@ R3xBitmapHandle r3xLoadBitmap(R3xWorld* world, const char* tag, const char* file
 // The handle of the bitmap with that tag, made from the files when the tag is new: names[0] is
 // the full-size image and each next name the next level at half its width and height. Without
 // an archive, names not found as they are and not written with backslashes only are looked for
-// along "WLDPATH". Null on failure (no object left behind), or when the tag names another type.
+// along "WLDPATH". In a world linked to a render device with a Direct3D block, an 8-bit image
+// becomes 16 bits (its full-size level only) and the bitmap's pixels move into a texture surface.
+// Null on failure (no object left behind), or when the tag names another type.
 R3xBitmapHandle r3xLoadBitmapFrames(R3xWorld* world, const char* tag, std::int32_t frameCount,
                                     const char* const* names, R3xWad* archive);
-// Removes the bitmap from the world and frees it: 0, R3X_ERR_BITMAP_IN_USE (nothing changed)
-// while something references it, or R3X_ERR_FAILED when the handle is not a live bitmap slot
-// of this world.
+// Removes the bitmap from the world and frees it, its texture surface included: 0,
+// R3X_ERR_BITMAP_IN_USE (nothing changed) while something references it, or R3X_ERR_FAILED when
+// the handle is not a live bitmap slot of this world.
 std::int32_t r3xDestroyBitmap(R3xWorld* world, R3xBitmapHandle handle);
 std::int32_t r3xGetBitmapWidth(R3xBitmapHandle handle);
 std::int32_t r3xGetBitmapHeight(R3xBitmapHandle handle);

@@ -9,7 +9,9 @@ inline R3xBitmap* _r3xBitmapOf(R3xBitmapHandle handle) {
   return reinterpret_cast<R3xBitmap*>(handle->object);
 }
 
-// Replaces the bitmap's pixels with those of its files: 0 or the loader's error code.
+// Replaces the bitmap's pixels with those of its files: 0 or the loader's error code. In a world
+// linked to a Direct3D device an 8-bit image is then converted to 16 bits through its colour
+// table or the device's palette; R3X_ERR_FAILED, the pixels dropped, when memory runs out.
 std::int32_t _r3xLoadBitmapImages(R3xWorld* world, R3xBitmap* bitmap);
 
 // Replaces each frame name that does not exist as it is by its full name found along

@@ -15,9 +15,8 @@
 #include "engine/core/sprite_2d.h"
 #include "engine/core/sprite_3d.h"
 
-// Rows of registered types whose objects are not built by any module yet stay empty, so that
-// destroying such an object fails instead of pretending to work. Types and the operations
-// that fill their rows:
+// One row per type that a world registers; the codes of no registered type keep empty rows.
+// Types and the operations in their rows:
 //   polyhedron def / polyhedron        r3xDestroyPolyhedronDef / r3xDestroyPolyhedron
 //   sphere list def / sphere list      r3xDestroySphereListDef / r3xDestroySphereList
 //   simple sprite def / simple sprite  r3xDestroySimpleSpriteDef / r3xDestroySimpleSprite

@@ -14,7 +14,7 @@ using R3xDestroyOperation = std::int32_t (*)(R3xWorld* world, R3xSlot* slot);
 using R3xDefaultInstanceTest = bool (*)(const R3xObjectHeader* object);
 
 struct R3xTypeDestroy {
-  // Null while the type's objects cannot be made.
+  // Null for a code that names no registered type.
   R3xDestroyOperation destroy;
   // Set for instance types only.
   R3xDefaultInstanceTest isDefaultInstance;
@@ -22,5 +22,5 @@ struct R3xTypeDestroy {
 
 inline constexpr std::int32_t R3X_TYPE_CODE_COUNT = 59;
 
-// Indexed by type code. Each type's module fills in its row here.
+// Indexed by type code; destroy_table.cpp fills every registered type's row before main.
 extern R3xTypeDestroy _r3xDestroyTable[R3X_TYPE_CODE_COUNT];

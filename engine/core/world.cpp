@@ -1,5 +1,6 @@
 #include "engine/core/world.h"
 
+#include "engine/core/device_link_internal.h"
 #include "engine/core/error.h"
 #include "engine/core/memory.h"
 #include "engine/core/object_internal.h"
@@ -112,11 +113,6 @@ R3xSlotTable* _r3xSlotTableOf(R3xWorld* world, std::int32_t type) {
 }
 
 R3xWorld* r3xCreateWorld(void* creator, std::uintptr_t, R3xRenderDevice* device) {
-  // Attaching a world to a render device's Direct3D block belongs to the display drivers, above
-  // the world. The game makes its world without a device.
-  if (device != nullptr) {
-    return nullptr;
-  }
   auto* world = static_cast<R3xWorld*>(r3xMalloc(sizeof(R3xWorld)));
   if (world == nullptr) {
     return nullptr;
@@ -135,6 +131,10 @@ R3xWorld* r3xCreateWorld(void* creator, std::uintptr_t, R3xRenderDevice* device)
     world->vertices =
         static_cast<float*>(r3xMalloc(std::size_t{R3X_WORLD_INITIAL_VERTICES} * 3 * sizeof(float)));
     built = world->vertices != nullptr;
+  }
+  if (built && device != nullptr) {
+    const R3xDeviceLink* link = _r3xGetDeviceLink();
+    built = link != nullptr && link->attachWorld(device, world) == 0;
   }
   if (!built) {
     r3xDestroyWorld(world);
@@ -160,6 +160,11 @@ std::int32_t r3xDestroyWorld(R3xWorld* world) {
     R3xSlotTable* table = _r3xSlotTableOf(world, entry.type);
     r3xFree(table->slots);
     *table = R3xSlotTable{};
+  }
+  // After the bitmaps, which free their texture surfaces through the device.
+  const R3xDeviceLink* link = _r3xGetDeviceLink();
+  if (world->device != nullptr && link != nullptr) {
+    link->detachWorld(world->device, world);
   }
   r3xFree(world->defaultPalette);
   r3xFree(world->nameBlock);

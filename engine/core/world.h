@@ -78,11 +78,13 @@ inline constexpr std::uint32_t R3X_WORLD_INITIAL_VERTICES = 20000;
 inline constexpr std::uint32_t R3X_WORLD_INITIAL_BSP_STACK = 8;
 
 // A new world with every slot table and the tag dictionary, or null (nothing left allocated).
-// The second argument is not used. Given a render device, creation fails: attaching a world to
-// a device's Direct3D block belongs to the display drivers, which the world does not reach.
+// The second argument is not used. Given a render device, the world is linked to it: the
+// device's Direct3D block lists it, and its bitmaps get texture surfaces; a device without a
+// block fails the creation.
 R3xWorld* r3xCreateWorld(void* creator, std::uintptr_t unused, R3xRenderDevice* device);
 
-// Destroys every object type by type, then the world. Returns 0.
+// Destroys every object type by type, unlinks the world from its device, then frees the world.
+// Returns 0.
 std::int32_t r3xDestroyWorld(R3xWorld* world);
 
 std::int32_t r3xSetWorldTime(R3xWorld* world, std::uint32_t time);

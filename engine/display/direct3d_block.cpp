@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "engine/core/bitmap.h"
+#include "engine/core/device_link_internal.h"
 #include "engine/core/error.h"
 #include "engine/core/memory.h"
 #include "engine/core/world.h"
@@ -280,6 +281,10 @@ void _r3xReleaseD3DObjects(R3xRenderDevice* device, std::int32_t all) {
     unlink(block, node);
     freeNode(node);
   }
+  // A world may outlive the device: its link goes with the block.
+  for (std::uint32_t i = 0; i < block->worldCount; ++i) {
+    block->worlds[i]->device = nullptr;
+  }
   r3xFree(block->worlds);
   r3xFree(block);
   device->direct3D = nullptr;
@@ -387,4 +392,10 @@ std::int32_t _r3xRefreshD3DPalette(R3xRenderDevice* device) {
     return R3X_ERR_FAILED;
   }
   return setBackgroundColour(block) == DD_OK ? 0 : R3X_ERR_FAILED;
+}
+
+void _r3xRegisterDeviceLink() {
+  static constexpr R3xDeviceLink kDeviceLink{_r3xAttachWorldToDevice, _r3xDetachWorldFromDevice,
+                                             _r3xCreateTextureSurface, _r3xFreeTextureSurface};
+  _r3xSetDeviceLink(&kDeviceLink);
 }

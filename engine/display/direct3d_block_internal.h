@@ -92,3 +92,6 @@ std::int32_t _r3xEvictTexture(R3xD3DBlock* block);
 // Takes the device's palette again: onto the render target and the background material.
 // R3X_ERR_FAILED when either refuses it.
 std::int32_t _r3xRefreshD3DPalette(R3xRenderDevice* device);
+// Hands core the world and texture operations above, which r3xCreateWorld, r3xDestroyWorld and
+// the bitmaps call; the engine's start-up does it.
+void _r3xRegisterDeviceLink();

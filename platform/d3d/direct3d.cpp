@@ -12,9 +12,12 @@ namespace {
 constexpr D3DFINDDEVICERESULT kDevices[] = {
     {sizeof(D3DFINDDEVICERESULT),
      IID_IDirect3DRampDevice,
-     {0, 0},
-     {D3DDD_COLORMODEL, D3DCOLOR_RAMP}},
-    {sizeof(D3DFINDDEVICERESULT), IID_IDirect3DRGBDevice, {0, 0}, {D3DDD_COLORMODEL, D3DCOLOR_RGB}},
+     {0, 0, {}},
+     {D3DDD_COLORMODEL, D3DCOLOR_RAMP, {}}},
+    {sizeof(D3DFINDDEVICERESULT),
+     IID_IDirect3DRGBDevice,
+     {0, 0, {}},
+     {D3DDD_COLORMODEL, D3DCOLOR_RGB, {}}},
 };
 
 bool Meets(const D3DFINDDEVICERESULT& device, const D3DFINDDEVICESEARCH& search) {

@@ -23,21 +23,25 @@ inline constexpr DWORD D3DDD_COLORMODEL = 0x01;
 // An execute buffer description's dwBufferSize is filled.
 inline constexpr DWORD D3DDEB_BUFSIZE = 0x01;
 
+// 172 bytes: the flags and the colour model, then the capabilities that nothing here reads.
 struct D3DDEVICEDESC {
   DWORD dwFlags;
   D3DCOLORMODEL dcmColorModel;
+  BYTE capabilities[164];
 };
 
-// dwSize must be sizeof(D3DFINDDEVICESEARCH); dwFlags says which conditions are set.
+// 92 bytes. dwSize must be sizeof(D3DFINDDEVICESEARCH); dwFlags says which conditions are set.
+// The record ends with conditions that this substitute does not test.
 struct D3DFINDDEVICESEARCH {
   DWORD dwSize;
   DWORD dwFlags;
   BOOL bHardware;
   D3DCOLORMODEL dcmColorModel;
+  BYTE untestedConditions[76];
 };
 
-// dwSize must be sizeof(D3DFINDDEVICERESULT). The device's identifier (which its render target
-// is asked for) and its hardware and software descriptions; one of them has no flags.
+// 364 bytes. dwSize must be sizeof(D3DFINDDEVICERESULT). The device's identifier (which its render
+// target is asked for) and its hardware and software descriptions; one of them has no flags.
 struct D3DFINDDEVICERESULT {
   DWORD dwSize;
   GUID guid;
@@ -60,12 +64,14 @@ struct D3DVIEWPORT {
   D3DVALUE dvMaxZ;
 };
 
-// dwSize must be sizeof(D3DEXECUTEBUFFERDESC).
+// dwSize must be sizeof(D3DEXECUTEBUFFERDESC), which holds a pointer and so follows the platform.
 struct D3DEXECUTEBUFFERDESC {
   DWORD dwSize;
   DWORD dwFlags;
   DWORD dwCaps;
   DWORD dwBufferSize;
+  // The buffer's bytes; nothing is drawn here, so nothing fills it.
+  void* lpData;
 };
 
 struct D3DCOLORVALUE {
@@ -75,10 +81,15 @@ struct D3DCOLORVALUE {
   D3DVALUE a;
 };
 
-// dwSize must be sizeof(D3DMATERIAL).
+// 80 bytes. dwSize must be sizeof(D3DMATERIAL).
 struct D3DMATERIAL {
   DWORD dwSize;
   D3DCOLORVALUE diffuse;
+  D3DCOLORVALUE ambient;
+  D3DCOLORVALUE specular;
+  D3DCOLORVALUE emissive;
+  D3DVALUE power;
+  D3DTEXTUREHANDLE hTexture;
   DWORD dwRampSize;
 };
 

@@ -26,6 +26,7 @@
 #include "battle/main/object_kinds.h"
 #include "common/messages.h"
 #include "engine/r3x.h"
+#include "engine/raster/draw_polygon_rgb_internal.h"
 #include "host/interface/host_record.h"
 #include "platform/backend/display_backend.h"
 #include "platform/backend/headless_backend.h"
@@ -242,6 +243,16 @@ TEST_F(WorldStartTest, BuildsWhatOneArenaNeeds) {
   ExpectTornDown();
   EXPECT_EQ(gGameSession.designScreen, nullptr);
   EXPECT_EQ(host_.primarySurface, hostPrimary) << "the device's primary handed back";
+}
+
+// The library's start-up (the session's construction) registers the software drawers, so the
+// render context that the world start makes and attaches in the colour mode holds its drawer,
+// though no frame of the game draws through it.
+TEST_F(WorldStartTest, TheRenderContextHoldsTheColourDrawer) {
+  OpenHostDisplay();
+  ASSERT_EQ(Start(), 0);
+  ASSERT_NE(gRenderContext, nullptr);
+  EXPECT_EQ(gRenderContext->drawPolygon, &_r3xDrawPolygonRGB);
 }
 
 TEST_F(WorldStartTest, ALoadingPictureSmallerThanItsRectangleIsDrawnAsItIs) {

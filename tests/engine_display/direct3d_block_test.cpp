@@ -8,6 +8,8 @@
 #include "engine/display/render_device_internal.h"
 #include "platform/d3d.h"
 #include "tests/support/direct_draw_faults.h"
+#include "tests/support/scratch_folder.h"
+#include "tools/mkdata/bmp_writer.h"
 
 namespace {
 
@@ -312,6 +314,11 @@ TEST_F(Direct3DBlockTest, TheWorldArrayGrowsByAQuarterAndOne) {
   EXPECT_EQ(Block()->worlds[2], &worlds[3]);
   EXPECT_EQ(Block()->worlds[7], &worlds[8]);
   EXPECT_EQ(worlds[2].device, nullptr);
+  // The device goes first: the worlds lose their links with it.
+  r3xDestroyRenderDevice(&device_, R3X_DEVICE_FREE);
+  for (const R3xWorld& world : worlds) {
+    EXPECT_EQ(world.device, nullptr);
+  }
 }
 
 TEST_F(Direct3DBlockTest, EvictionSparesTheFourOldestLongestAndMovesTheEvictedToTheTail) {
@@ -446,6 +453,136 @@ TEST_F(Direct3DBlockTest, AResetRebuildsTheBlockInPlaceKeepingWorldsAndTextures)
   EXPECT_EQ(block->head, node);
   EXPECT_NE(block->viewport, nullptr);
   EXPECT_EQ(platform::LiveDirect3DObjectCount(), 7u);
+  r3xDestroyRenderDevice(&device_, R3X_DEVICE_FREE);
+  EXPECT_EQ(world.device, nullptr);
+}
+
+// A world made with a device opened for 3D, and its bitmaps: the engine's start-up hands core
+// the display drivers' world and texture operations.
+class DeviceWorldTest : public Direct3DBlockTest {
+ protected:
+  DeviceWorldTest() {
+    EXPECT_EQ(r3xInit(), R3X_DONE);
+    for (int i = 0; i < R3X_PALETTE_ENTRIES; ++i) {
+      palette_.entries[i] = {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(255 - i),
+                             static_cast<std::uint8_t>(i * 3), 0};
+    }
+    image_.width = 4;
+    image_.height = 2;
+    image_.colours = {{200, 16, 8}, {8, 200, 16}, {16, 8, 200}, {255, 255, 255}};
+    image_.pixels = {0, 1, 2, 3, 3, 2, 1, 0};
+    file_ = folder_.Write("tile.bmp", mkdata::BuildBmp(image_));
+  }
+
+  ~DeviceWorldTest() override {
+    r3xDestroyWorld(world_);
+    r3xShutdown();
+  }
+
+  // The image's pixels as 16-bit 555 values, coloured by the file's colours or the device's.
+  std::vector<std::uint16_t> Expected16(bool fileColours) const {
+    std::vector<std::uint16_t> expected;
+    for (const std::uint8_t index : image_.pixels) {
+      const PALETTEENTRY& entry = device_->entries[index];
+      const mkdata::BmpColour colour =
+          fileColours ? image_.colours[index]
+                      : mkdata::BmpColour{entry.peRed, entry.peGreen, entry.peBlue};
+      expected.push_back(static_cast<std::uint16_t>((colour.red >> 3) << 10 |
+                                                    (colour.green >> 3) << 5 | colour.blue >> 3));
+    }
+    return expected;
+  }
+
+  // The texture surface's rows, width x 2 bytes each.
+  std::vector<std::uint16_t> TexturePixels(const R3xTextureSurface* node) const {
+    DDSURFACEDESC desc{};
+    desc.dwSize = sizeof(desc);
+    EXPECT_EQ(node->surface->Lock(nullptr, &desc, 0, nullptr), DD_OK);
+    std::vector<std::uint16_t> pixels(image_.pixels.size());
+    for (std::uint32_t y = 0; y < image_.height; ++y) {
+      std::memcpy(pixels.data() + y * image_.width,
+                  static_cast<const std::uint8_t*>(desc.lpSurface) +
+                      y * static_cast<std::size_t>(desc.lPitch),
+                  image_.width * 2);
+    }
+    EXPECT_EQ(node->surface->Unlock(desc.lpSurface), DD_OK);
+    return pixels;
+  }
+
+  test_support::ScratchFolder folder_;
+  mkdata::BmpImage image_;
+  std::string file_;
+  R3xWorld* world_ = nullptr;
+};
+
+TEST_F(DeviceWorldTest, AWorldMadeWithA3DDeviceIsInItsListUntilDestroyed) {
+  ASSERT_EQ(Open3D(), 0);
+  world_ = r3xCreateWorld(nullptr, 0, device_);
+  ASSERT_NE(world_, nullptr);
+  EXPECT_EQ(world_->device, device_);
+  ASSERT_EQ(Block()->worldCount, 1u);
+  EXPECT_EQ(Block()->worlds[0], world_);
+  r3xDestroyWorld(world_);
+  world_ = nullptr;
+  EXPECT_EQ(Block()->worldCount, 0u);
+
+  // A device opened without 3D has no block to take a world.
+  r3xDestroyRenderDevice(&device_, R3X_DEVICE_FREE);
+  ASSERT_EQ(Open3D(0), 0);
+  EXPECT_EQ(r3xCreateWorld(nullptr, 0, device_), nullptr);
+}
+
+TEST_F(DeviceWorldTest, ABitmapOfTheWorldBecomes16BitsInATextureSurfaceUntilDestroyed) {
+  SetDesktopDepth(16);
+  ASSERT_EQ(Open3D(R3X_DEVICE_SOFTWARE_3D, 0, 16), 0);
+  world_ = r3xCreateWorld(nullptr, 0, device_);
+  ASSERT_NE(world_, nullptr);
+  const std::size_t surfaces = platform::LiveSurfaceCount();
+  for (const bool fileColours : {false, true}) {
+    SCOPED_TRACE(fileColours ? "the file's colours" : "the device's palette");
+    r3xSetWorldFlag(world_, fileColours ? 1 : 0);
+    R3xBitmapHandle handle = r3xLoadBitmap(world_, "TILE", file_.c_str(), nullptr);
+    ASSERT_NE(handle, nullptr);
+    const R3xBitmap* bitmap = reinterpret_cast<const R3xBitmap*>(handle->object);
+    EXPECT_EQ(bitmap->bitCount, 16);
+    EXPECT_EQ(bitmap->pixels, nullptr) << "the pixels live in the texture surface";
+    const auto* node = static_cast<const R3xTextureSurface*>(bitmap->texture);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(Block()->head, node);
+    EXPECT_EQ(TexturePixels(node), Expected16(fileColours));
+    EXPECT_EQ(r3xDestroyBitmap(world_, handle), 0);
+    EXPECT_EQ(Block()->head, nullptr);
+    EXPECT_EQ(platform::LiveSurfaceCount(), surfaces);
+  }
+
+  // The world takes the surfaces of the bitmaps left in it along.
+  ASSERT_NE(r3xLoadBitmap(world_, "TILE", file_.c_str(), nullptr), nullptr);
+  EXPECT_NE(Block()->head, nullptr);
+  r3xDestroyWorld(world_);
+  world_ = nullptr;
+  EXPECT_EQ(Block()->head, nullptr);
+  EXPECT_EQ(platform::LiveSurfaceCount(), surfaces);
+}
+
+TEST_F(DeviceWorldTest, ABitmapWhoseTextureSurfaceCannotBeMadeIsNotLoaded) {
+  ASSERT_EQ(Open3D(), 0);
+  world_ = r3xCreateWorld(nullptr, 0, device_);
+  ASSERT_NE(world_, nullptr);
+  DirectDrawFaults faults({{DirectDrawCall::kCreateSurface, DDSCAPS_TEXTURE, DDERR_OUTOFMEMORY}});
+  EXPECT_EQ(r3xLoadBitmap(world_, "TILE", file_.c_str(), nullptr), nullptr);
+  EXPECT_EQ(faults.Count(DirectDrawCall::kCreateSurface, DDSCAPS_TEXTURE), 1);
+  EXPECT_EQ(r3xFindTag(world_, "TILE"), nullptr);
+  EXPECT_EQ(world_->bitmaps.count, 0u);
+}
+
+TEST_F(DeviceWorldTest, AWorldOutlivingItsDeviceLosesTheLink) {
+  ASSERT_EQ(Open3D(), 0);
+  world_ = r3xCreateWorld(nullptr, 0, device_);
+  ASSERT_NE(world_, nullptr);
+  ASSERT_NE(r3xLoadBitmap(world_, "TILE", file_.c_str(), nullptr), nullptr);
+  r3xDestroyRenderDevice(&device_, R3X_DEVICE_FREE);
+  EXPECT_EQ(world_->device, nullptr);
+  // Destroying the world afterwards touches no freed device.
 }
 
 }  // namespace

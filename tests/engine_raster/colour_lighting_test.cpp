@@ -7,7 +7,6 @@
 
 #include "engine/core/math_sqrt.h"
 #include "engine/raster/colour_lighting_internal.h"
-#include "engine/raster/software_drawers_internal.h"
 #include "engine/raster/vertex_lighting8_internal.h"
 #include "tests/engine_raster/raster_fixture.h"
 
@@ -18,7 +17,6 @@ class ColourLightingTest : public RasterTest {
  protected:
   void SetUp() override {
     RasterTest::SetUp();
-    _r3xRegisterSoftwareDrawers();
     render_->clipColumns[0][0] = 1.0f;
     render_->clipColumns[1][1] = 1.0f;
     render_->view[8] = 1.0f;

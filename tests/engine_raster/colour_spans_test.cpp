@@ -12,7 +12,6 @@
 #include "engine/core/render_context.h"
 #include "engine/raster/colour_spans_internal.h"
 #include "engine/raster/row_runs_internal.h"
-#include "engine/raster/software_drawers_internal.h"
 #include "tests/engine_raster/raster_fixture.h"
 #include "tests/support/failing_memory.h"
 
@@ -34,7 +33,6 @@ class ColourSpansTest : public RasterTest {
  protected:
   void SetUp() override {
     RasterTest::SetUp();
-    _r3xRegisterSoftwareDrawers();
     for (int i = 0; i < R3X_PALETTE_ENTRIES; ++i) {
       palette_.entries[i] = {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(255 - i),
                              static_cast<std::uint8_t>(i / 2), 0};
@@ -309,7 +307,6 @@ TEST_F(ColourSpansTest, TheColourAttachmentMakesTheRowsAndTheColourBuffer) {
 
 TEST(ColourAttachment, FailsWhenTheRowsCannotBeMade) {
   ASSERT_EQ(r3xInit(), R3X_DONE);
-  _r3xRegisterSoftwareDrawers();
   R3xRenderContext* render = CreateRenderContext(0, nullptr);
   ASSERT_NE(render, nullptr);
   R3xPalette palette{};

@@ -4,9 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/core/raster_routines_internal.h"
 #include "engine/raster/flat_spans_internal.h"
-#include "engine/raster/software_drawers_internal.h"
 #include "engine/raster/vertex_lighting8_internal.h"
 #include "tests/engine_raster/draw_polygon8_fixture.h"
 #include "tests/support/failing_memory.h"
@@ -15,8 +13,8 @@ namespace {
 
 using Runs = std::vector<std::pair<std::int32_t, std::int32_t>>;
 
-TEST_F(DrawPolygon8Test, RenderContextsHoldTheRegisteredDrawer) {
-  _r3xRegisterSoftwareDrawers();
+// The engine's start-up, which the fixture runs, registers the drawers.
+TEST_F(DrawPolygon8Test, RenderContextsHoldTheDrawerTheStartUpRegisters) {
   R3xRenderContext* context = CreateRenderContext(0, nullptr);
   ASSERT_NE(context, nullptr);
   EXPECT_EQ(context->drawPolygon, &_r3xDrawPolygon8);
@@ -24,7 +22,6 @@ TEST_F(DrawPolygon8Test, RenderContextsHoldTheRegisteredDrawer) {
   EXPECT_EQ(r3xAttachRenderDevice(context, R3X_MODE_PALETTISED, nullptr, nullptr), 0);
   EXPECT_EQ(context->drawPolygon, &_r3xDrawPolygon8);
   r3xDestroyRenderContext(nullptr, context, 0);
-  _r3xSetRasterRoutines(nullptr);
 }
 
 TEST_F(DrawPolygon8Test, AFlatFaceShowsItsBaseLightLevel) {

@@ -8,7 +8,6 @@
 #include "base/pixel16.h"
 #include "engine/core/render_device_record.h"
 #include "engine/raster/draw_polygon_rgb_internal.h"
-#include "engine/raster/software_drawers_internal.h"
 #include "engine/raster/vertex_lighting8_internal.h"
 #include "tests/engine_raster/draw_polygon8_fixture.h"
 
@@ -21,7 +20,6 @@ class DrawPolygonRGBTest : public DrawPolygon8Test {
  protected:
   void SetUp() override {
     DrawPolygon8Test::SetUp();
-    _r3xRegisterSoftwareDrawers();
     for (int i = 0; i < R3X_PALETTE_ENTRIES; ++i) {
       palette_.entries[i] = {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(255 - i),
                              static_cast<std::uint8_t>(i / 2), 0};

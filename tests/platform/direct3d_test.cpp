@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <utility>
 
 #include "platform/d3d.h"
@@ -55,6 +56,16 @@ class Direct3DTest : public WindowTest {
   IDirectDraw* directDraw_ = nullptr;
 };
 
+// The device search and result records and the material have fixed layouts; the execute-buffer
+// description ends with a pointer to the buffer's bytes, so its size follows the platform.
+TEST(Direct3DRecords, HaveTheirLayouts) {
+  EXPECT_EQ(sizeof(D3DFINDDEVICESEARCH), 92u);
+  EXPECT_EQ(sizeof(D3DFINDDEVICERESULT), 364u);
+  EXPECT_EQ(sizeof(D3DMATERIAL), 80u);
+  EXPECT_EQ(offsetof(D3DEXECUTEBUFFERDESC, lpData), 4 * sizeof(DWORD));
+  EXPECT_EQ(sizeof(D3DEXECUTEBUFFERDESC), 4 * sizeof(DWORD) + sizeof(void*));
+}
+
 TEST_F(Direct3DTest, Direct3DHoldsItsDirectDrawObjectAndFindsOnlySoftwareDevices) {
   IDirect3D* direct3D = QueryDirect3D();
   ASSERT_NE(direct3D, nullptr);
@@ -79,7 +90,7 @@ TEST_F(Direct3DTest, Direct3DHoldsItsDirectDrawObjectAndFindsOnlySoftwareDevices
              IID_IDirect3DRGBDevice},
         Case{D3DFDS_COLORMODEL, FALSE, D3DCOLOR_RAMP, DD_OK, IID_IDirect3DRampDevice},
         Case{D3DFDS_COLORMODEL, FALSE, 7, DDERR_NOTFOUND, {}}}) {
-    D3DFINDDEVICESEARCH search{sizeof(D3DFINDDEVICESEARCH), c.flags, c.hardware, c.model};
+    D3DFINDDEVICESEARCH search{sizeof(D3DFINDDEVICESEARCH), c.flags, c.hardware, c.model, {}};
     D3DFINDDEVICERESULT result{};
     result.dwSize = sizeof(result);
     ASSERT_EQ(direct3D->FindDevice(&search, &result), c.result) << c.flags << " " << c.model;
@@ -128,7 +139,7 @@ TEST_F(Direct3DTest, ADeviceDrawsIntoA3DSurfaceWithItsPaletteAndHoldsItsViewport
   EXPECT_EQ(read.dwWidth, 4u);
   EXPECT_EQ(read.dvMaxZ, 1000.0f);
 
-  D3DEXECUTEBUFFERDESC buffer{sizeof(D3DEXECUTEBUFFERDESC), D3DDEB_BUFSIZE, 0, 4096};
+  D3DEXECUTEBUFFERDESC buffer{sizeof(D3DEXECUTEBUFFERDESC), D3DDEB_BUFSIZE, 0, 4096, nullptr};
   IDirect3DExecuteBuffer* executeBuffer = nullptr;
   ASSERT_EQ(device->CreateExecuteBuffer(&buffer, &executeBuffer, nullptr), DD_OK);
   buffer.dwFlags = 0;
@@ -168,7 +179,10 @@ TEST_F(Direct3DTest, MaterialsAndTexturesHaveTheirOwnSteadyHandles) {
   EXPECT_NE(handles[0], 0u);
   EXPECT_EQ(handles[0], handles[1]);
   EXPECT_NE(handles[0], handles[2]);
-  D3DMATERIAL colour{sizeof(D3DMATERIAL), {0.5f, 0.25f, 1.0f, 0.0f}, 1};
+  D3DMATERIAL colour{};
+  colour.dwSize = sizeof(colour);
+  colour.diffuse = {0.5f, 0.25f, 1.0f, 0.0f};
+  colour.dwRampSize = 1;
   ASSERT_EQ(first->SetMaterial(&colour), DD_OK);
   D3DMATERIAL read{};
   read.dwSize = sizeof(read);

@@ -1,6 +1,5 @@
 #include "tests/support/demo_arena_scene.h"
 
-#include "engine/core/math_tables_internal.h"
 #include "platform/glide.h"
 
 namespace test_support {
@@ -22,7 +21,7 @@ bool AddActor(R3xWorld* world, const char* definitionTag, const R3xPlacement& at
 DemoArenaScene::DemoArenaScene(const std::string& packPath, const std::string& equipPath,
                                bool keepBitmapColours) {
   platform::glide::SetSwapPacing(false);
-  mathTables_ = _r3xInitMathTables() == R3X_DONE;
+  mathTables_ = r3xInit() == R3X_DONE;
   pack_ = r3xOpenWad(packPath.c_str(), 64);
   world_ = r3xCreateWorld(nullptr, 0, nullptr);
   if (world_ != nullptr && keepBitmapColours) {
@@ -63,7 +62,7 @@ DemoArenaScene::~DemoArenaScene() {
   r3xCloseWad(equipPack_);
   r3xCloseWad(pack_);
   if (mathTables_) {
-    _r3xFreeMathTables();
+    r3xShutdown();
   }
 }
 

@@ -13,7 +13,6 @@
 #include "engine/core/visible_regions.h"
 #include "engine/core/world.h"
 #include "engine/raster/covered_runs_internal.h"
-#include "engine/raster/software_drawers_internal.h"
 #include "engine/raster/texture_gradients_internal.h"
 #include "tests/support/reference_picture.h"
 
@@ -83,7 +82,6 @@ SoftwareFrameDriver::SoftwareFrameDriver(R3xWorld* world, const R3xPalette* pale
       width_(width),
       height_(height),
       image_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
-  _r3xRegisterSoftwareDrawers();
   render_ = CreateRenderContext(0, nullptr);
   shadeTable_ = r3xCreateShadeTable(nullptr, palette);
   if (render_ == nullptr || shadeTable_ == nullptr || render_->drawPolygon == nullptr) {
