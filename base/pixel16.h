@@ -16,4 +16,9 @@ constexpr std::uint32_t Rgb(std::uint32_t red, std::uint32_t green, std::uint32_
   return (red & 0xFF) << 16 | (green & 0xFF) << 8 | (blue & 0xFF);
 }
 
+// The 565 pixel of three 8-bit channels.
+constexpr std::uint16_t Rgb565(std::uint32_t red, std::uint32_t green, std::uint32_t blue) {
+  return static_cast<std::uint16_t>(Pack565(Rgb(red, green, blue)));
+}
+
 }  // namespace arena

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 
+#include "base/pixel16.h"
 #include "platform/system_library/file_version.h"
 #include "probex/resource_ids.h"
 
@@ -65,9 +66,7 @@ constexpr std::array<WORD, 4> kProgramVersion = {1, 0, 0, 1};
 
 constexpr int kIconSize = 32;
 
-constexpr std::uint16_t Rgb565(int red, int green, int blue) {
-  return static_cast<std::uint16_t>(((red >> 3) << 11) | ((green >> 2) << 5) | (blue >> 3));
-}
+using arena::Rgb565;
 
 // An icon painted pixel by pixel: the painter gives a pixel's colour, or nothing to leave it
 // clear. The name is what the headless dialog prints for it.

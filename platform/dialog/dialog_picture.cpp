@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "base/pixel16.h"
 #include "platform/gdi/font_face.h"
 
 namespace platform {
 namespace {
 
-constexpr std::uint16_t Rgb565(int red, int green, int blue) {
-  return static_cast<std::uint16_t>(((red >> 3) << 11) | ((green >> 2) << 5) | (blue >> 3));
-}
+using arena::Rgb565;
 
 constexpr std::uint16_t kFace = Rgb565(192, 192, 192);
 constexpr std::uint16_t kShadow = Rgb565(128, 128, 128);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/pixel16.h"
 #include "engine/r3x.h"
 #include "platform/glide.h"
 
@@ -69,6 +70,4 @@ inline R3xBitmap MakeBitmap(std::int32_t width, std::int32_t height, std::int32_
   return bitmap;
 }
 
-inline constexpr std::uint16_t Rgb565(int r, int g, int b) {
-  return static_cast<std::uint16_t>((r >> 3) << 11 | (g >> 2) << 5 | (b >> 3));
-}
+using arena::Rgb565;

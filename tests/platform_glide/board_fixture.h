@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/pixel16.h"
 #include "platform/glide.h"
 
 class BoardTest : public ::testing::Test {
@@ -49,6 +50,4 @@ inline GrVertex MakeVertex(float x, float y, float r, float g, float b, float a 
   return v;
 }
 
-inline constexpr std::uint16_t Rgb565(int r, int g, int b) {
-  return static_cast<std::uint16_t>((r >> 3) << 11 | (g >> 2) << 5 | (b >> 3));
-}
+using arena::Rgb565;
