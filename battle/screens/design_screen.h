@@ -113,8 +113,6 @@ class CDesignScreen {
   void SetCurrentBay(int bay) { currentBay_ = bay; }
   int GetLoadoutCount() const { return loadoutCount_; }
   void SetReconCaptureAllowed(bool allowed) { reconCaptureAllowed_ = allowed; }
-  void SetChassisChangeAllowed(bool allowed) { chassisChangeAllowed_ = allowed; }
-  bool IsChassisChangeAllowed() const { return chassisChangeAllowed_; }
   int GetCurrentConfiguration() const { return currentConfiguration_; }
   void SetCurrentConfiguration(int configuration) { currentConfiguration_ = configuration; }
   const Loadout& GetStoredConfiguration() const { return storedConfiguration_; }

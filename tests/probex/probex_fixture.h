@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/dialog/dialog.h"
+#include "platform/dialog/dialog_resources.h"
 #include "platform/kernel/message_box.h"
 #include "platform/window/window.h"
 #include "probex/probex_state.h"
