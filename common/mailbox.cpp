@@ -6,6 +6,7 @@
 #include <mutex>
 #include <new>
 
+#include "base/byte_writer.h"
 #include "platform/kernel/allocation_hook.h"
 #include "platform/kernel/clock.h"
 #include "platform/kernel/sync.h"
@@ -57,6 +58,18 @@ class LockedMailboxes {
   LockedMailboxes(const LockedMailboxes&) = delete;
   LockedMailboxes& operator=(const LockedMailboxes&) = delete;
 };
+
+arena::ByteWriter WriteWords(std::span<const std::uint32_t> words) {
+  arena::ByteWriter writer;
+  for (const std::uint32_t word : words) {
+    writer.U32(word);
+  }
+  return writer;
+}
+
+const void* PayloadOf(const arena::ByteWriter& writer) {
+  return writer.size() == 0 ? nullptr : writer.bytes().data();
+}
 
 }  // namespace
 
@@ -140,6 +153,23 @@ void CMailbox::PostAnonymous(std::uint32_t destination, std::uint32_t type, std:
     return;  // no mailbox, so no lock either
   }
   Deliver(0, destination, type, length, payload, kAnonymousPostLimit);
+}
+
+void CMailbox::PostWords(std::uint32_t destination, std::uint32_t type,
+                         std::span<const std::uint32_t> words) {
+  const arena::ByteWriter writer = WriteWords(words);
+  Post(destination, type, static_cast<std::uint32_t>(writer.size()), PayloadOf(writer));
+}
+
+void CMailbox::PostWords(std::uint32_t destination, std::uint32_t type,
+                         std::initializer_list<std::uint32_t> words) {
+  PostWords(destination, type, std::span(words.begin(), words.size()));
+}
+
+void CMailbox::PostWordsAnonymous(std::uint32_t destination, std::uint32_t type,
+                                  std::span<const std::uint32_t> words) {
+  const arena::ByteWriter writer = WriteWords(words);
+  PostAnonymous(destination, type, static_cast<std::uint32_t>(writer.size()), PayloadOf(writer));
 }
 
 MailboxMessagePtr CMailbox::Receive(std::uint32_t& length) {

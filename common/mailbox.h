@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <span>
 
@@ -68,6 +69,14 @@ class CMailbox {
   // As Post, with sender 0 and without needing a mailbox of one's own.
   static void PostAnonymous(std::uint32_t destination, std::uint32_t type, std::uint32_t length,
                             const void* payload);
+  // As Post and PostAnonymous, with the payload `words` written as little-endian 32-bit fields;
+  // no words post an empty message.
+  void PostWords(std::uint32_t destination, std::uint32_t type,
+                 std::span<const std::uint32_t> words);
+  void PostWords(std::uint32_t destination, std::uint32_t type,
+                 std::initializer_list<std::uint32_t> words);
+  static void PostWordsAnonymous(std::uint32_t destination, std::uint32_t type,
+                                 std::span<const std::uint32_t> words);
 
   // The oldest queued message, or null when the queue is empty or this mailbox has no address
   // yet. `length` receives the payload length (0 with a null result).

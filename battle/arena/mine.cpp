@@ -151,9 +151,8 @@ void CMine::ReportHit(std::uint32_t tankId, std::int32_t tankTeam) {
   if (tankTeam == team_) {
     return;
   }
-  const std::array<std::uint32_t, 4> report{Address(), tankId, 1,
-                                            static_cast<std::uint32_t>(modelCode_)};
-  Post(kNetworkAddress, MSG_MINE_DETONATE, sizeof report, report.data());
+  PostWords(kNetworkAddress, MSG_MINE_DETONATE,
+            {Address(), tankId, 1, static_cast<std::uint32_t>(modelCode_)});
   triggered_ = 1;
 }
 
@@ -182,9 +181,9 @@ void CMine::Detonate() {
     pose_.z += kReportRaise;
     if (gArenaMap != nullptr && gArenaMap->IsSegmentClear(&pose_.x, &gOwnTankPlacement.x) == 1) {
       const std::uint32_t blaster = (Address() & 0xFFFF0000u) | (owner_ & 0xFFFFu);
-      const std::array<std::uint32_t, 4> report{static_cast<std::uint32_t>(damage), blaster, 1,
-                                                static_cast<std::uint32_t>(modelCode_)};
-      Post(gOwnTankId, MSG_MINE_DETONATE, sizeof report, report.data());
+      PostWords(
+          gOwnTankId, MSG_MINE_DETONATE,
+          {static_cast<std::uint32_t>(damage), blaster, 1, static_cast<std::uint32_t>(modelCode_)});
     }
   }
   PlayArenaSoundAt(Address(), kSoundDetonation | SOUND_POSITIONAL, pose_.x, pose_.y);

@@ -322,7 +322,7 @@ void CMissile::SendState() {
   for (std::size_t i = 0; i < state.size(); ++i) {
     words[i] = std::bit_cast<std::uint32_t>(state[i]);
   }
-  Post(kNetworkAddress, MSG_MISSILE_STATE, sizeof words, words.data());
+  PostWords(kNetworkAddress, MSG_MISSILE_STATE, words);
 }
 
 void CMissile::ApplyState(std::span<const std::uint8_t> payload) {

@@ -15,7 +15,6 @@
 
 #include <array>
 #include <cstdint>
-#include <initializer_list>
 #include <memory>
 #include <span>
 #include <string>
@@ -358,7 +357,6 @@ class CPlayerTank : public CTank {
   void SetTurretTargets(float pitch, float heading, bool setPitch, bool setHeading);
   float SwivelTarget() const;
   void ToggleShield(std::uint32_t& on, std::uint32_t& dirty);
-  void PostWords(std::uint32_t type, std::initializer_list<std::uint32_t> words);
   void StartFireInterval();
   void PostDamageLevel(std::int32_t level);
   // One shield's share of a hit; the damage it passes on.

@@ -86,7 +86,7 @@ void CPlayerTank::ChargeBattery(float amount) {
 
 void CPlayerTank::PostDamageLevel(std::int32_t level) {
   lastPostedDamageLevel = level;
-  PostWords(MSG_TANK_DAMAGE_LEVEL, {static_cast<std::uint32_t>(level)});
+  PostWords(kNetworkAddress, MSG_TANK_DAMAGE_LEVEL, {static_cast<std::uint32_t>(level)});
 }
 
 std::int32_t CPlayerTank::HitShield(std::int32_t& shield, std::int32_t share, std::int32_t kind,
@@ -259,10 +259,10 @@ void CPlayerTank::ResetMotion(std::uint32_t shieldsOff, std::uint32_t fullStop) 
     ResetZoom();
   }
   if (stealthOn != 0) {
-    PostWords(MSG_TANK_STEALTH, {0});
+    PostWords(kNetworkAddress, MSG_TANK_STEALTH, {0});
   }
   if (cloakOn != 0) {
-    PostWords(MSG_TANK_CLOAK, {0});
+    PostWords(kNetworkAddress, MSG_TANK_CLOAK, {0});
   }
   if (satelliteView == 0) {
     SetSessionInfraRed(0);

@@ -290,7 +290,7 @@ std::int32_t CPlayerTank::CheckFallDamage() {
     if (modules[kRocketsModule] != nullptr) {
       StopRockets();
     }
-    PostWords(MSG_TANK_DESTROYED, {kFallDestroyer});
+    PostWords(kNetworkAddress, MSG_TANK_DESTROYED, {kFallDestroyer});
   }
   return damage;
 }

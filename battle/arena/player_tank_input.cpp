@@ -358,12 +358,12 @@ void CPlayerTank::CloseParamEditor() {
     for (std::uint32_t row = 0; row < GAME_PARAM_COUNT; ++row) {
       CParam& param = GameParamTable[row];
       if (param.modified != 0) {
-        PostWords(MSG_PARAM_SET, {row, param.value});
+        PostWords(kNetworkAddress, MSG_PARAM_SET, {row, param.value});
         param.savedValue = param.value;
         param.modified = 0;
       }
     }
-    PostWords(MSG_PARAM_EDITOR, {});
+    PostWords(kNetworkAddress, MSG_PARAM_EDITOR, {});
   } else if (editedTable_ == ArenaParamTable.data()) {
     // The server takes the arena table whole: rows 1-99 when any row was changed.
     const bool changed = std::any_of(ArenaParamTable.begin() + 1, ArenaParamTable.end(),
@@ -376,7 +376,7 @@ void CPlayerTank::CloseParamEditor() {
       Post(kNetworkAddress, MSG_PARAM_SET, static_cast<std::uint32_t>(writer.size()),
            writer.bytes().data());
     }
-    PostWords(MSG_PARAM_EDITOR, {});
+    PostWords(kNetworkAddress, MSG_PARAM_EDITOR, {});
   }
   ResetView();
   paramEditorOpen = 0;
@@ -391,15 +391,6 @@ void CPlayerTank::SessionCommand(std::uint32_t code, std::uint32_t value) {
   if (session_.sessionCommand != nullptr) {
     session_.sessionCommand(code, value);
   }
-}
-
-void CPlayerTank::PostWords(std::uint32_t type, std::initializer_list<std::uint32_t> words) {
-  arena::ByteWriter writer;
-  for (const std::uint32_t word : words) {
-    writer.U32(word);
-  }
-  Post(kNetworkAddress, type, static_cast<std::uint32_t>(writer.size()),
-       writer.size() == 0 ? nullptr : writer.bytes().data());
 }
 
 void CPlayerTank::PerformCommand(std::uint32_t code) {
@@ -492,7 +483,7 @@ void CPlayerTank::PerformCommand(std::uint32_t code) {
       break;
     case 0x103C:
       if (detonationPending == 1) {
-        PostWords(MSG_MINE_DETONATE, {});
+        PostWords(kNetworkAddress, MSG_MINE_DETONATE, {});
         detonationPending = 0;
       } else if (stocks[kDetonationMineStock] > 0) {
         LayMine(1);
@@ -606,7 +597,7 @@ void CPlayerTank::PerformCommand(std::uint32_t code) {
       if (fitted(kCloakModule) && battery > 0.0f && frontShield == 0 && rearShield == 0) {
         weaponsDirty = 1;
         cloakOn = cloakOn == 0 ? 1 : 0;
-        PostWords(MSG_TANK_CLOAK, {cloakOn});
+        PostWords(kNetworkAddress, MSG_TANK_CLOAK, {cloakOn});
         if (frontShieldOn != 0) {
           frontShieldOn = 0;
           frontShieldDirty = 1;
@@ -622,7 +613,7 @@ void CPlayerTank::PerformCommand(std::uint32_t code) {
       if (fitted(kStealthModule) && battery > 0.0f) {
         weaponsDirty = 1;
         stealthOn = stealthOn == 0 ? 1 : 0;
-        PostWords(MSG_TANK_STEALTH, {stealthOn});
+        PostWords(kNetworkAddress, MSG_TANK_STEALTH, {stealthOn});
         raiseState = 0;
       }
       break;
@@ -887,7 +878,7 @@ void CPlayerTank::PerformCommand(std::uint32_t code) {
         throttle = 0;
         driveForce = 0.0f;
         throttleDirty = 1;
-        PostWords(MSG_TANK_HALT, {});
+        PostWords(kNetworkAddress, MSG_TANK_HALT, {});
       }
       break;
     }

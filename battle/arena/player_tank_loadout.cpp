@@ -189,13 +189,13 @@ void CPlayerTank::ApplyLoadout(const LoadoutConfig& config) {
   SelectNextWeapon();
   Post(kPlayerInputAddress, MSG_COCKPIT_REFRESH, 0, nullptr);
   CreateCollisionSpheres(chassis);
-  PostWords(MSG_TANK_CHASSIS, {chassis});
+  PostWords(kNetworkAddress, MSG_TANK_CHASSIS, {chassis});
   ResetState();
   frontShield = 0;
   rearShield = 0;
-  PostWords(MSG_TANK_DAMAGE_LEVEL, {static_cast<std::uint32_t>(damageLevel)});
-  PostWords(MSG_DESIGN_MODE, {modules[kReconCaptureModule] != nullptr ? 1u : 0u});
-  PostWords(MSG_DEFENSE_MODULE, {modules[kControllerModule] != nullptr ? 1u : 0u});
+  PostWords(kNetworkAddress, MSG_TANK_DAMAGE_LEVEL, {static_cast<std::uint32_t>(damageLevel)});
+  PostWords(kNetworkAddress, MSG_DESIGN_MODE, {modules[kReconCaptureModule] != nullptr ? 1u : 0u});
+  PostWords(kNetworkAddress, MSG_DEFENSE_MODULE, {modules[kControllerModule] != nullptr ? 1u : 0u});
 }
 
 void CPlayerTank::ResetView() {

@@ -359,7 +359,7 @@ void CPlayerTank::HandleOwnMessages(bool& destroyed) {
             rocketBarDirty = 1;
             StopThrusters();
           }
-          PostWords(MSG_TANK_DESTROYED, {hitter});
+          PostWords(kNetworkAddress, MSG_TANK_DESTROYED, {hitter});
         }
         break;
       }

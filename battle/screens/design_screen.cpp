@@ -204,7 +204,7 @@ void PostLeaveKey() {
   InputEventWords event{};
   event[0] = kInputKeyPress;
   event[1] = kDesignLeaveKey;
-  CMailbox::PostAnonymous(KIND_PLAYER_INPUT, MSG_INPUT_EVENT, sizeof event, event.data());
+  CMailbox::PostWordsAnonymous(KIND_PLAYER_INPUT, MSG_INPUT_EVENT, event);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Region records: regions with walls, obstacles and visibility trees, and sky regions.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -462,6 +463,9 @@ bool readVisLists(R3xWorldReader* reader, arena::ByteReader& in, R3xMeshGeometry
       indexes = reader->visCursor;
       reader->visCursor += std::size_t{n} * 2;
       reader->visLeft -= std::size_t{n} * 2;
+      // The list is the member's own little-endian entries, used in place without a copy.
+      static_assert(std::endian::native == std::endian::little,
+                    "visible lists point into the visibility data");
       list.regions = const_cast<std::uint16_t*>(reinterpret_cast<const std::uint16_t*>(indexes));
     } else {
       indexes = in.Span(std::size_t{n} * 2).data();
@@ -471,8 +475,9 @@ bool readVisLists(R3xWorldReader* reader, arena::ByteReader& in, R3xMeshGeometry
       }
     }
     list.count = n;
+    arena::ByteReader entries(indexes, std::size_t{n} * 2);
     for (std::uint32_t r = 0; r < n; ++r) {
-      const auto entry = static_cast<std::uint16_t>(indexes[2 * r] | (indexes[2 * r + 1] << 8));
+      const std::uint16_t entry = entries.U16();
       if (plain && entry >= reader->regionCount) {
         return in.Fail("visible region out of range");
       }

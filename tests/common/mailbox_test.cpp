@@ -101,6 +101,42 @@ TEST(Mailbox, EmptyPayloadCarriesSenderAndTypeOnly) {
   EXPECT_EQ(message->type, MSG_SYNC_PING);
 }
 
+TEST(Mailbox, PostedWordsArriveAsLittleEndianFields) {
+  struct Case {
+    std::vector<std::uint32_t> words;
+    std::vector<std::uint8_t> bytes;
+  };
+  const Case cases[] = {
+      {{}, {}},
+      {{1}, {0x01, 0x00, 0x00, 0x00}},
+      {{0x12345678, 0xFFFFFFFE}, {0x78, 0x56, 0x34, 0x12, 0xFE, 0xFF, 0xFF, 0xFF}},
+      // A float's bits, as a missile's state carries them: 1.0f.
+      {{0x3F800000, 0x00000100, 0}, {0x00, 0x00, 0x80, 0x3F, 0x00, 0x01, 0x00, 0x00, 0, 0, 0, 0}},
+  };
+  CMailbox sender(kTankA);
+  CMailbox receiver(kTankB);
+  const auto expectReceived = [&receiver](const Case& c, std::uint32_t from) {
+    std::uint32_t length = 99;
+    MailboxMessagePtr message = receiver.Receive(length);
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(length, c.bytes.size());
+    EXPECT_EQ(message->sender, from);
+    EXPECT_EQ(message->type, kTestType);
+    EXPECT_EQ(std::vector<std::uint8_t>(message->Bytes().begin(), message->Bytes().end()), c.bytes);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.words.size() << " words");
+    sender.PostWords(kTankB, kTestType, c.words);
+    expectReceived(c, kTankA);
+    CMailbox::PostWordsAnonymous(kTankB, kTestType, c.words);
+    expectReceived(c, 0);
+  }
+  sender.PostWords(kTankB, kTestType, {0x12345678, 0xFFFFFFFE});
+  expectReceived(cases[2], kTankA);
+  sender.PostWords(kTankB, kTestType, {});
+  expectReceived(cases[0], kTankA);
+}
+
 TEST(Mailbox, MessagesArriveInPostOrder) {
   CMailbox sender(kTankA);
   CMailbox receiver(kTankB);
