@@ -410,7 +410,7 @@ constexpr bool HandlersBelongTo(std::span<const PlayerCommandHandler> rows,
                                 PlayerCommandGroup group) {
   std::uint32_t next = kFirstPlayerCommand;
   for (const PlayerCommandHandler& row : rows) {
-    if (row.first < next || row.last < row.first || row.perform == nullptr) {
+    if (row.first < next || row.last < row.first) {
       return false;
     }
     for (std::uint32_t code = row.first; code <= row.last; ++code) {
