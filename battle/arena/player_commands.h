@@ -308,8 +308,8 @@ inline constexpr std::uint32_t kLastPlayerCommand = kCommandEqualizeAllocation;
 // after the last throttle step give these commands in turn.
 inline constexpr std::uint32_t kFirstControlCode = kCommandThrottleForward100 + 1;
 inline constexpr std::array<std::uint32_t, 10> kControlCodeCommands = {
-    kCommandTurretHold, kCommandRaise,       kCommandLower,      kCommandSwivelRight,
-    kCommandSwivelLeft, kCommandFire,        kCommandFireRelease, kCommandNextWeapon,
+    kCommandTurretHold, kCommandRaise,        kCommandLower,       kCommandSwivelRight,
+    kCommandSwivelLeft, kCommandFire,         kCommandFireRelease, kCommandNextWeapon,
     kCommandRadarDepth, kCommandCenterTurret,
 };
 
@@ -349,7 +349,8 @@ constexpr bool CodesAreInRange() {
 // The control codes lie between the throttle steps and the first turret command.
 constexpr bool ControlCodesAreNoCommands() {
   for (const PlayerCommandInfo& info : kPlayerCommands) {
-    if (info.code >= kFirstControlCode && info.code < kFirstControlCode + kControlCodeCommands.size()) {
+    if (info.code >= kFirstControlCode &&
+        info.code < kFirstControlCode + kControlCodeCommands.size()) {
       return false;
     }
   }
