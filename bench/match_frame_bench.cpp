@@ -26,6 +26,7 @@
 #include "battle/arena/explosion.h"
 #include "battle/arena/input_event.h"
 #include "battle/arena/missile.h"
+#include "battle/arena/player_commands.h"
 #include "battle/arena/player_tank.h"
 #include "battle/arena/tank_list.h"
 #include "battle/cockpit/cockpit.h"
@@ -39,8 +40,6 @@ namespace {
 
 constexpr std::uint32_t kOwnTank = KIND_TANK | 4;
 constexpr std::uint32_t kFirstRemote = 0x10;
-// The player's tank leaves the design screen with this command.
-constexpr std::uint32_t kLeaveDesignCommand = 0x1051;
 
 struct Scene {
   int remoteTanks = 0;
@@ -161,7 +160,7 @@ class Match {
     if (tank == nullptr) {
       return false;
     }
-    PostInputEvent(*tank, {kInputCommand, kLeaveDesignCommand});
+    PostInputEvent(*tank, {kInputCommand, kCommandLeaveDesignMode});
     for (int i = 0; i < scene_.remoteTanks; ++i) {
       spots_.push_back({ground_.firstSpotX + ground_.spotStepX * static_cast<float>(i % 8),
                         ground_.firstSpotY + ground_.rowStepY * static_cast<float>(i / 8)});

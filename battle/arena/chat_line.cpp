@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "battle/arena/key_binding.h"
+#include "battle/arena/player_commands.h"
 #include "common/mailbox.h"
 #include "common/messages.h"
 
@@ -42,7 +42,7 @@ void CChatLine::Send() {
 
 std::int32_t CChatLine::ChatLineKey(int character) {
   if (!IsOpen()) {
-    return kNoCommand;
+    return kCommandNone;
   }
   switch (character) {
     case '\b':
@@ -75,7 +75,7 @@ std::int32_t CChatLine::ChatLineKey(int character) {
       }
       break;
   }
-  return kNoCommand;
+  return kCommandNone;
 }
 
 void CChatLine::PlayChatMacro(const ChatMacros& macros, int n) {

@@ -27,7 +27,7 @@ class CChatLine {
   void ClearDirty() { dirty_ = false; }
 
   // Edits the open line with one character: Backspace, Enter (sends), Esc (closes), Tab and
-  // line feed ignored, anything else typed. Returns the command "none" (0x1001).
+  // line feed ignored, anything else typed. Returns kCommandNone.
   std::int32_t ChatLineKey(int character);
   // Types macro n (0-7) into the open line.
   void PlayChatMacro(const ChatMacros& macros, int n);

@@ -23,9 +23,6 @@ inline constexpr std::int32_t kHatRight = 0x21;
 inline constexpr std::int32_t kHatForward = 0x22;
 inline constexpr std::int32_t kHatBack = 0x23;
 
-// The command code that does nothing.
-inline constexpr std::int32_t kNoCommand = 0x1001;
-
 struct KeyChord {
   std::int32_t code;
   std::int32_t device;

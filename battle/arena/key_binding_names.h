@@ -9,6 +9,7 @@
 
 #include "battle/arena/built_in_key_bindings.h"
 #include "battle/arena/key_binding.h"
+#include "battle/arena/player_commands.h"
 
 inline constexpr std::array<const char*, kKeyBindingGroups + kBuiltInKeyBindingRows + 1>
     kKeyBindingNames = {
@@ -120,6 +121,34 @@ constexpr bool EndsWithTheOnlyNull() {
   return kKeyBindingNames.back() == nullptr;
 }
 
+// The command a built-in row presses is named after the row's action, spaces and signs left out
+// ("Target Enemy/Next" presses kCommandTargetEnemyNext); the name may go on to tell two actions
+// of one name apart (the Deactivator missile and mine). A row that presses nothing is skipped.
+constexpr bool PressCommandsCarryActionNames() {
+  constexpr std::string_view kPrefix = "kCommand";
+  for (std::size_t row = 0; row < kBuiltInKeyBindingRows; ++row) {
+    const auto press = static_cast<std::uint32_t>(kBuiltInKeyBindings[row].pressCommand);
+    if (press == kCommandNone) {
+      continue;
+    }
+    const std::string_view name = kPlayerCommands[PlayerCommandIndex(press)].name;
+    std::size_t at = kPrefix.size();
+    for (const char c : std::string_view(kKeyBindingNames[kKeyBindingGroups + row])) {
+      const bool letterOrDigit =
+          (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+      if (!letterOrDigit) {
+        continue;
+      }
+      if (at >= name.size() || name[at] != c) {
+        return false;
+      }
+      ++at;
+    }
+  }
+  return true;
+}
+
 static_assert(EndsWithTheOnlyNull());
+static_assert(PressCommandsCarryActionNames());
 
 }  // namespace key_binding_names_check

@@ -7,6 +7,7 @@
 #include "battle/arena/key_binding.h"
 #include "battle/arena/keyboard_buffer.h"
 #include "battle/arena/missile.h"
+#include "battle/arena/player_commands.h"
 #include "battle/arena/player_tank.h"
 #include "battle/arena/scan_code_chars.h"
 #include "battle/core/frame_time.h"
@@ -22,16 +23,6 @@ constexpr std::uint32_t kMissileReportInterval = 250;
 constexpr std::uint32_t kJoystickPollInterval = 125;
 constexpr DWORD kJoystickReadFlags = JOY_RETURNX | JOY_RETURNY | JOY_RETURNPOV | JOY_RETURNBUTTONS;
 constexpr int kJoystickButtons = 32;
-
-// Commands the poll performs itself.
-constexpr std::int32_t kCommandForward = 0x1030;
-constexpr std::int32_t kCommandReverse = 0x1031;
-constexpr std::int32_t kCommandStopThrottle = 0x1032;
-constexpr std::int32_t kCommandLeft = 0x1033;
-constexpr std::int32_t kCommandRight = 0x1034;
-constexpr std::int32_t kCommandStopTurn = 0x1035;
-constexpr std::int32_t kCommandOpenMessage = 0x107F;
-constexpr std::int32_t kCommandTeamMessage = 0x1080;
 
 // A rate this small is stored as none.
 constexpr float kLeastMissileRate = 0.001f;
@@ -108,7 +99,8 @@ class Poll {
         return;
       }
       const KeyBinding* binding = Binding(kKeyboardDevice, scanCode);
-      switch (binding != nullptr ? binding->pressCommand : kNoCommand) {
+      switch (binding != nullptr ? static_cast<std::uint32_t>(binding->pressCommand)
+                                 : kCommandNone) {
         case kCommandForward:
           state_.missilePitch = -1;
           break;
@@ -138,9 +130,9 @@ class Poll {
     if (binding == nullptr) {
       return;
     }
-    if (binding->pressCommand == kCommandOpenMessage ||
-        binding->pressCommand == kCommandTeamMessage) {
-      tank_.chat->Open(binding->pressCommand == kCommandTeamMessage);
+    const auto press = static_cast<std::uint32_t>(binding->pressCommand);
+    if (press == kCommandOpenMessage || press == kCommandTeamMessage) {
+      tank_.chat->Open(press == kCommandTeamMessage);
       return;
     }
     PostCommand(binding->pressCommand);
@@ -153,9 +145,9 @@ class Poll {
     }
     if (!tank_.steeringMissile) {
       PostCommand(binding->releaseCommand);
-    } else if (binding->releaseCommand == kCommandStopThrottle) {
+    } else if (static_cast<std::uint32_t>(binding->releaseCommand) == kCommandThrottleHold) {
       state_.missilePitch = 0;
-    } else if (binding->releaseCommand == kCommandStopTurn) {
+    } else if (static_cast<std::uint32_t>(binding->releaseCommand) == kCommandTurnStop) {
       state_.missileTurn = 0;
     }
   }

@@ -4,12 +4,15 @@
 // camera, the energy and loadout state the cockpit shows). At most one exists; the game session
 // makes it on MSG_CREATE_PLAYER_TANK and the world stop deletes it.
 //   player_tank.cpp          construction, destruction and the input mailbox's messages
-//   player_tank_update.cpp   the frame's step, the movement controls, camera and zoom
-//   player_tank_input.cpp    the player's commands
-//   player_tank_weapons.cpp  firing, mines, missiles, weapon, shell and target choice
+//   player_tank_update.cpp   the frame's step, the movement controls, camera and zoom, and the
+//                            drive, turret and view commands
+//   player_tank_input.cpp    input events to commands, and the session and chat commands
+//   player_tank_weapons.cpp  firing, mines, missiles, weapon, shell and target choice, and the
+//                            weapon commands
 //   player_tank_damage.cpp   hits, the battery charge and the power-down
-//   player_tank_energy.cpp   the energy step, the rocket fuel and fall damage
-//   player_tank_loadout.cpp  the loadout, the view reset and design mode
+//   player_tank_energy.cpp   the energy step, the rocket fuel and fall damage, and the shield
+//                            commands
+//   player_tank_loadout.cpp  the loadout, the view reset and design mode, and the module commands
 //   player_tank_reports.cpp  the state, fire and status reports to the server
 #pragma once
 
@@ -22,6 +25,7 @@
 
 #include "battle/arena/chat_line.h"
 #include "battle/arena/chat_macros.h"
+#include "battle/arena/player_commands.h"
 #include "battle/arena/player_input_poll.h"
 #include "battle/arena/player_key_bindings.h"
 #include "battle/arena/player_loadout.h"
@@ -54,16 +58,16 @@ struct PlayerTankSession {
   void (*translateDesignKey)(std::array<std::uint32_t, 12>& words) = nullptr;
   // The time until which the session draws no 3D view (a flash missile's blank-out).
   std::uint32_t* noDrawUntil = nullptr;
-  // The commands the session performs: 0x1049 timing display, 0x104A and 0x104B light level up
-  // and down, 0x1053 render quality (`value` the alternate render flag), 0x1075 sky switch,
-  // 0x107B full screen, 0x107C console mode, 0x1082 screen capture.
+  // The commands the session performs (PlayerCommandGroup::kSession but the screens'): timing
+  // display, light level up and down, render quality (`value` the alternate render flag), sky
+  // switch, full screen, console mode, screen capture.
   void (*sessionCommand)(std::uint32_t command, std::uint32_t value) = nullptr;
   // Selects the infra-red palette (on != 0) or the normal one.
   void (*setInfraRed)(std::uint32_t on) = nullptr;
   // The session's hook after the tank rebuilt the view.
   void (*viewReset)() = nullptr;
   // The open parameter editor's handling of an input event's twelve words: consumed, or
-  // rewritten into its close command (0x105D).
+  // rewritten into its close command (kCommandCloseParamEditor).
   void (*paramEditorKey)(std::array<std::uint32_t, 12>& words) = nullptr;
   // The cockpit: every panel and gauge drawn again; the crosshair's row (-1 hides it); its ready
   // (1) or just-fired (0) column.
@@ -104,7 +108,7 @@ ParamEditorTable PrepareParamEditorTable(std::span<const std::uint8_t> payload);
 inline constexpr std::uint32_t kArenaTableRows = 99;
 
 // A kind-4 event's code as a command: the turn and throttle steps pass, ten codes map onto
-// turret and weapon commands, anything else is none (0x1001).
+// turret and weapon commands (kControlCodeCommands), anything else is kCommandNone.
 std::uint32_t MapControlCode(std::uint32_t code);
 
 // The message log's view after Scroll Up (`up`) or Scroll Down: `shown` is the index of the
@@ -160,10 +164,15 @@ class CPlayerTank : public CTank {
   void HandleInput(InputEvent& event);
   void HandleFollowCameraInput(InputEvent& event);
   void PerformCommand(std::uint32_t code);
+  // The handler rows of a group of commands, as the file whose behaviour they are registers them
+  // (none for PlayerCommandGroup::kNone).
+  static std::span<const PlayerCommandHandler> CommandHandlers(PlayerCommandGroup group);
   // The cockpit's operations, through the session's cockpit.
   void InvalidateCockpit();
   void SetCrosshairFrame(std::int32_t row);
   void SetCrosshairReady(std::uint32_t ready);
+  // Whether the loadout fits the module (one of the kModuleKinds).
+  bool Fitted(std::size_t module) const { return modules[module] != nullptr; }
   // Takes `amount` from the battery, using up spare batteries; false when the battery ran out.
   bool DrainBattery(float amount);
   // Damage and energy (player_tank_damage.cpp). TakeHit: 1 when the hit left no crits.
@@ -342,6 +351,15 @@ class CPlayerTank : public CTank {
   }
 
  private:
+  // Each group's handler rows, defined in the file of the group (player_commands.h).
+  static std::span<const PlayerCommandHandler> DriveCommandRows();
+  static std::span<const PlayerCommandHandler> TurretCommandRows();
+  static std::span<const PlayerCommandHandler> WeaponCommandRows();
+  static std::span<const PlayerCommandHandler> ShieldCommandRows();
+  static std::span<const PlayerCommandHandler> ModuleCommandRows();
+  static std::span<const PlayerCommandHandler> ViewCommandRows();
+  static std::span<const PlayerCommandHandler> SessionCommandRows();
+  static std::span<const PlayerCommandHandler> ChatCommandRows();
   void HandleInputMessage(const MailboxMessage& message);
   void HandleOwnMessages(bool& destroyed);
   void HandleChat(std::uint32_t type, std::span<const std::uint8_t> payload);

@@ -1,5 +1,5 @@
 // CPlayerTank: the energy step (battery charge and drain, the two shields), the rocket fuel and
-// the damage of hard landings.
+// the damage of hard landings; the shield commands.
 
 #include <algorithm>
 #include <cmath>
@@ -293,4 +293,50 @@ std::int32_t CPlayerTank::CheckFallDamage() {
     PostWords(kNetworkAddress, MSG_TANK_DESTROYED, {kFallDestroyer});
   }
   return damage;
+}
+
+void CPlayerTank::ToggleShield(std::uint32_t& on, std::uint32_t& dirty) {
+  if (shieldMaximum > 0 && cloakOn == 0) {
+    on = on == 0 ? 1 : 0;
+    dirty = 1;
+  }
+}
+
+std::span<const PlayerCommandHandler> CPlayerTank::ShieldCommandRows() {
+  // The allocation moves in quarters between the rear (0) and the front (8), even at 4.
+  static constexpr auto kSetAllocation = [](CPlayerTank& tank, std::int32_t step) {
+    tank.shieldAllocationStep = step;
+    tank.shieldAllocation = static_cast<float>(step) * 0.25f;
+    tank.shieldAllocationDirty = 1;
+  };
+  static constexpr PlayerCommandHandler kRows[] = {
+      {kCommandToggleForwardShield,
+       [](CPlayerTank& tank, std::uint32_t) {
+         tank.ToggleShield(tank.frontShieldOn, tank.frontShieldDirty);
+       }},
+      {kCommandToggleRearShield,
+       [](CPlayerTank& tank, std::uint32_t) {
+         tank.ToggleShield(tank.rearShieldOn, tank.rearShieldDirty);
+       }},
+      {kCommandAllocateForward,
+       [](CPlayerTank& tank, std::uint32_t) {
+         if (tank.shieldAllocationStep <= 7) {
+           kSetAllocation(tank, tank.shieldAllocationStep + 1);
+         }
+       }},
+      {kCommandAllocateRear,
+       [](CPlayerTank& tank, std::uint32_t) {
+         if (tank.shieldAllocationStep >= 1) {
+           kSetAllocation(tank, tank.shieldAllocationStep - 1);
+         }
+       }},
+      {kCommandEqualizeAllocation,
+       [](CPlayerTank& tank, std::uint32_t) {
+         if (tank.shieldAllocationStep != 4) {
+           kSetAllocation(tank, 4);
+         }
+       }},
+  };
+  static_assert(HandlersBelongTo(kRows, PlayerCommandGroup::kShields));
+  return kRows;
 }

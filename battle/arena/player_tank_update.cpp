@@ -1,5 +1,6 @@
 // The player's tank's frame: drive, turret, zoom, the own mailbox, the move, the flag, the state
-// report, firing and the camera; the movement controls and the camera and view operations.
+// report, firing and the camera; the movement controls and the camera and view operations; the
+// drive, turret and view commands.
 #include <algorithm>
 #include <cmath>
 
@@ -13,6 +14,7 @@
 #include "battle/arena/defense_tower.h"
 #include "battle/arena/flag.h"
 #include "battle/arena/missile.h"
+#include "battle/arena/player_loadout_slots.h"
 #include "battle/arena/player_tank.h"
 #include "battle/arena/tank_list.h"
 #include "battle/core/frame_time.h"
@@ -32,6 +34,18 @@ constexpr std::uint32_t kSoundBumpSqueak = 17;
 constexpr std::uint32_t kSoundBumpDamage = 20;
 constexpr std::uint32_t kSoundCollision = 43;
 constexpr std::uint32_t kSoundTankDied = 45;
+constexpr std::uint32_t kRosterShowTime = 10000;
+// The crosshair row that hides it.
+constexpr std::int32_t kCrosshairHidden = -1;
+constexpr float kSatelliteStartPitch = -30.0f;
+constexpr std::uint32_t kGroundMethodA = 0x80000001;
+constexpr std::uint32_t kGroundMethodB = 0x80000006;
+constexpr const char* kVersionLine = "Ver .91 Wed Jul 23 14:17:40 1997";
+
+// The steps of the turn and throttle ranges, from kCommandTurnRight100 and
+// kCommandThrottleReverse100 on.
+constexpr std::int32_t kSteps[15] = {-100, -90, -75, -60, -45, -30, -15, 0,
+                                     15,   30,  45,  60,  75,  90,  100};
 
 bool Passed(std::uint32_t due) { return static_cast<std::int32_t>(gFrameTime - due) >= 0; }
 
@@ -522,4 +536,307 @@ void CPlayerTank::Update() {
     PlaceCamera();
   }
   UpdateEnergy();
+}
+
+std::span<const PlayerCommandHandler> CPlayerTank::DriveCommandRows() {
+  static constexpr PlayerCommandHandler kRows[] = {
+      {kCommandTurnRight100, kCommandTurnLeft100,
+       [](CPlayerTank& tank, std::uint32_t command) {
+         tank.SetTurn(kSteps[command - kCommandTurnRight100]);
+       }},
+      {kCommandThrottleReverse100, kCommandThrottleForward100,
+       [](CPlayerTank& tank, std::uint32_t command) {
+         tank.SetThrottle(kSteps[command - kCommandThrottleReverse100]);
+       }},
+      // Forward while reversing first stops, and Reverse while driving forward.
+      {kCommandForward,
+       [](CPlayerTank& tank, std::uint32_t) { tank.SetThrottle(tank.throttle < 0 ? 0 : 100); }},
+      {kCommandReverse,
+       [](CPlayerTank& tank, std::uint32_t) { tank.SetThrottle(tank.throttle > 0 ? 0 : -100); }},
+      {kCommandThrottleHold,
+       [](CPlayerTank& tank, std::uint32_t) { tank.SetThrottle(tank.throttle); }},
+      {kCommandLeft, [](CPlayerTank& tank, std::uint32_t) { tank.SetTurn(100); }},
+      {kCommandRight, [](CPlayerTank& tank, std::uint32_t) { tank.SetTurn(-100); }},
+      {kCommandTurnStop, [](CPlayerTank& tank, std::uint32_t) { tank.SetTurn(0); }},
+      {kCommandRockets,
+       [](CPlayerTank& tank, std::uint32_t) {
+         if (!tank.Fitted(kRocketsModule) || tank.stocks[kRocketStock] <= 0 || tank.dead != 0 ||
+             tank.upsideDown != 0) {
+           return;
+         }
+         if (tank.nextRocketDrain == 0) {
+           if (tank.rocketLockout != 0 && tank.airborne != 0) {
+             return;
+           }
+           tank.rocketLockout = 0;
+           tank.nextRocketDrain = gFrameTime;
+           tank.angularMomentum[0] = tank.angularMomentum[1] = tank.angularMomentum[2] = 0.0f;
+           tank.rocketThrust = 1;
+           tank.rocketFlight = 1;
+           tank.rocketBarDirty = 1;
+         }
+         if (tank.rocketFuelSet == 0) {
+           tank.rocketFuel = GetGameParamFloat(PARAM_ROCKET_FUEL_MAX);
+           tank.rocketFuelSet = 1;
+         }
+         if (tank.carriedFlag != 0) {
+           tank.DropCarriedFlag(1);
+           tank.nextFlagReport = gFrameTime + kFlagReportHoldOff;
+         }
+       }},
+      {kCommandRocketsRelease,
+       [](CPlayerTank& tank, std::uint32_t) {
+         if (tank.Fitted(kRocketsModule)) {
+           tank.StopThrusters();
+         }
+       }},
+      {kCommandTurbo,
+       [](CPlayerTank& tank, std::uint32_t) {
+         if (tank.Fitted(kTurboModule) && tank.battery > 0.0f && tank.stocks[kTurboStock] > 0 &&
+             tank.turboOn == 0 && tank.upsideDown == 0 && tank.airborne == 0) {
+           const auto duration =
+               static_cast<std::uint32_t>(GetGameParamInt(PARAM_TURBO_BOOST_DURATION));
+           tank.turboEnd =
+               gFrameTime + (tank.DrainBattery(GetGameParamFloat(PARAM_TURBO_BOOST_DRAIN))
+                                 ? duration
+                                 : duration / 2);
+           tank.turboOn = 1;
+           --tank.stocks[kTurboStock];
+           tank.throttle = 0;
+           tank.turnForce = 0.0f;
+           tank.weaponsDirty = 1;
+         }
+       }},
+      // A halt in a recon's reach: the tank stops at once and tells the server.
+      {kCommandEnterRecon,
+       [](CPlayerTank& tank, std::uint32_t) {
+         float forward = 0.0f;
+         for (int i = 0; i < 3; ++i) {
+           forward += tank.orientation[0][i] * tank.momentum[i];
+         }
+         forward *= tank.inverseMass;
+         if (forward > -17.0f && forward < 17.0f && tank.reconRelation == 1) {
+           tank.momentum[0] = tank.momentum[1] = tank.momentum[2] = 0.0f;
+           tank.angularMomentum[0] = tank.angularMomentum[1] = tank.angularMomentum[2] = 0.0f;
+           tank.throttleTarget = 0;
+           tank.throttle = 0;
+           tank.driveForce = 0.0f;
+           tank.throttleDirty = 1;
+           tank.PostWords(kNetworkAddress, MSG_TANK_HALT, {});
+         }
+       }},
+  };
+  static_assert(HandlersBelongTo(kRows, PlayerCommandGroup::kDrive));
+  return kRows;
+}
+
+void CPlayerTank::SetTurretTargets(float pitch, float heading, bool setPitch, bool setHeading) {
+  if (setPitch) {
+    barrelPitchTarget = pitch;
+  }
+  if (setHeading) {
+    turretHeadingTarget = heading;
+  }
+  turretStepTime = gFrameTime;
+  turretCommandTime = gFrameTime;
+}
+
+float CPlayerTank::SwivelTarget() const {
+  if (chassis == 0 && barrelPitchTarget < -20.0f) {
+    return 8.0f;
+  }
+  return turretRange * 512.0f / 360.0f;
+}
+
+std::span<const PlayerCommandHandler> CPlayerTank::TurretCommandRows() {
+  static constexpr PlayerCommandHandler kRows[] = {
+      {kCommandRaise,
+       [](CPlayerTank& tank, std::uint32_t) { tank.SetTurretTargets(90.0f, 0.0f, true, false); }},
+      // Chassis 0 lowers the barrel all the way only while the turret faces ahead.
+      {kCommandLower,
+       [](CPlayerTank& tank, std::uint32_t) {
+         const bool deep = tank.chassis == 0 && tank.turretHeadingTarget > -8.0f &&
+                           tank.turretHeadingTarget < 8.0f;
+         tank.SetTurretTargets(deep ? -90.0f : -20.0f, 0.0f, true, false);
+       }},
+      {kCommandSwivelLeft,
+       [](CPlayerTank& tank, std::uint32_t) {
+         tank.SetTurretTargets(0.0f, tank.SwivelTarget(), false, true);
+       }},
+      {kCommandSwivelRight,
+       [](CPlayerTank& tank, std::uint32_t) {
+         tank.SetTurretTargets(0.0f, -tank.SwivelTarget(), false, true);
+       }},
+      {kCommandTurretHold,
+       [](CPlayerTank& tank, std::uint32_t) {
+         tank.SetTurretTargets(tank.barrelPitch, tank.turretHeading, true, true);
+       }},
+      {kCommandCenterTurret,
+       [](CPlayerTank& tank, std::uint32_t) { tank.SetTurretTargets(0.0f, 0.0f, true, true); }},
+      {kCommandPitchHold,
+       [](CPlayerTank& tank, std::uint32_t) {
+         tank.SetTurretTargets(tank.barrelPitch, 0.0f, true, false);
+       }},
+      {kCommandSwivelHold,
+       [](CPlayerTank& tank, std::uint32_t) {
+         tank.SetTurretTargets(0.0f, tank.turretHeading, false, true);
+       }},
+      {kCommandPrecisionAiming, [](CPlayerTank& tank, std::uint32_t) { tank.precisionAiming = 1; }},
+      {kCommandPrecisionAimingRelease,
+       [](CPlayerTank& tank, std::uint32_t) { tank.precisionAiming = 0; }},
+      {kCommandPrecisionLockOn, [](CPlayerTank& tank, std::uint32_t) { tank.precisionLock = 1; }},
+      {kCommandPrecisionLockOff, [](CPlayerTank& tank, std::uint32_t) { tank.precisionLock = 0; }},
+  };
+  static_assert(HandlersBelongTo(kRows, PlayerCommandGroup::kTurret));
+  return kRows;
+}
+
+CDefenseTower* CPlayerTank::NextTeamTower(std::uint32_t after) const {
+  const auto eligible = [this](const LinkNode* node) {
+    const auto* tower = static_cast<const CDefenseTower*>(node->object);
+    return tower->IsActive() && tower->Team() == static_cast<std::int32_t>(team);
+  };
+  // The original went on from the followed tower's own list link; one that is no longer listed
+  // starts the search at the list's start instead.
+  LinkNode* start = gTowerList;
+  for (LinkNode* node = gTowerList; after != 0 && node != nullptr; node = node->next) {
+    if (static_cast<const CDefenseTower*>(node->object)->Address() == after) {
+      start = node->next;
+      break;
+    }
+  }
+  for (LinkNode* node = start; node != nullptr; node = node->next) {
+    if (eligible(node)) {
+      return static_cast<CDefenseTower*>(node->object);
+    }
+  }
+  for (LinkNode* node = gTowerList; node != start; node = node->next) {
+    if (eligible(node)) {
+      return static_cast<CDefenseTower*>(node->object);
+    }
+  }
+  return nullptr;
+}
+
+void CPlayerTank::FollowTower(CDefenseTower& tower) {
+  tower.SetCameraFollow();
+  followedObject = tower.Address();
+  satelliteView = 1;
+  weaponsDirty = 1;
+  gSeeCloaked = 1;
+  SetSessionInfraRed(1);
+  SetCrosshairFrame(kCrosshairHidden);
+  satellitePanHeading = 0;
+  satellitePanPitch = 0;
+  satellitePitch = kSatelliteStartPitch;
+  ShowParts();
+  followedTeam = tower.Team();
+}
+
+std::span<const PlayerCommandHandler> CPlayerTank::ViewCommandRows() {
+  static constexpr PlayerCommandHandler kRows[] = {
+      // Long, short, medium, long ...; a range that is none of them goes to long.
+      {kCommandRadarDepth,
+       [](CPlayerTank& tank, std::uint32_t) {
+         const float longRange = GetGameParamFloat(PARAM_RADAR_RANGE_LONG);
+         const float shortRange = GetGameParamFloat(PARAM_RADAR_RANGE_SHORT);
+         if (tank.radarRange == longRange) {
+           tank.radarRange = shortRange;
+         } else if (tank.radarRange == shortRange) {
+           tank.radarRange = GetGameParamFloat(PARAM_RADAR_RANGE_MEDIUM);
+         } else {
+           tank.radarRange = longRange;
+         }
+       }},
+      {kCommandPositionReport,
+       [](CPlayerTank& tank, std::uint32_t) {
+         if (tank.session_.reportPosition != nullptr) {
+           tank.session_.reportPosition(tank.position, tank.heading, tank.pitch, tank.roll);
+         }
+       }},
+      {kCommandGroundTextureToggle,
+       [](CPlayerTank& tank, std::uint32_t) {
+         ++tank.groundTextureCycle;
+         if (gRenderContext != nullptr) {
+           // The ground's two indirect methods: textured, flat, or one of each.
+           const std::int32_t step = tank.groundTextureCycle % 3;
+           r3xSetIndirectRenderMethod(gRenderContext, kGroundMethodA, step == 2 ? 0x53 : 0x553);
+           r3xSetIndirectRenderMethod(gRenderContext, kGroundMethodB, step == 0 ? 0x553 : 0x53);
+         }
+       }},
+      {kCommandTeamRoster,
+       [](CPlayerTank& tank, std::uint32_t) {
+         tank.rosterPresses =
+             tank.rosterShown != 0 && !Passed(tank.rosterShownUntil) ? tank.rosterPresses + 1 : 0;
+         if (tank.rosterPresses < 3) {
+           if (tank.session_.collectScoreboard != nullptr) {
+             tank.session_.collectScoreboard();
+           }
+           tank.rosterShown = 1;
+           tank.rosterShownUntil = gFrameTime + kRosterShowTime;
+         } else {
+           // Shown until now: the cockpit draws the roster only before its time.
+           tank.rosterShown = 0;
+           tank.rosterShownUntil = gFrameTime;
+         }
+         tank.rosterDirty = 1;
+       }},
+      {kCommandShellCameraToggle,
+       [](CPlayerTank& tank, std::uint32_t) { tank.followShot = tank.followShot == 0 ? 1 : 0; }},
+      {kCommandSatelliteCamera,
+       [](CPlayerTank& tank, std::uint32_t) {
+         if (!tank.Fitted(kSatelliteCameraModule)) {
+           return;
+         }
+         if (tank.satelliteView != 0) {
+           tank.EndSatelliteView();
+         } else if (gCameraFollow == nullptr && tank.stealthOn == 0 && tank.cloakOn == 0) {
+           // The own personal tower, or while it is down the first active one of the team.
+           if (CDefenseTower* own = FindTower(KIND_PERSONAL_DEFENSE | (tank.Address() & 0xFFFFu))) {
+             if (CDefenseTower* tower = own->IsActive() ? own : tank.NextTeamTower(0)) {
+               tank.FollowTower(*tower);
+             }
+           }
+         }
+       }},
+      {kCommandGridMap,
+       [](CPlayerTank& tank, std::uint32_t) {
+         tank.weaponsDirty = 1;
+         tank.gridMapShown = tank.gridMapShown == 0 ? 1 : 0;
+       }},
+      {kCommandVersion,
+       [](CPlayerTank& tank, std::uint32_t) { tank.AddMessage(kVersionLine, "\af"); }},
+      {kCommandSharpshooterZoomIn,
+       [](CPlayerTank& tank, std::uint32_t) {
+         if (tank.Fitted(kSharpshooterModule) && tank.battery > 0.0f) {
+           tank.targetViewAngle = kNarrowestViewAngle;
+         }
+       }},
+      // Releasing a zoom key stops the zoom where it is.
+      {kCommandSharpshooterZoomInRelease,
+       [](CPlayerTank& tank, std::uint32_t) { tank.targetViewAngle = tank.viewAngle; }},
+      {kCommandSharpshooterZoomOut,
+       [](CPlayerTank& tank, std::uint32_t) {
+         if (tank.Fitted(kSharpshooterModule) && tank.battery > 0.0f) {
+           tank.targetViewAngle = kNormalViewAngle;
+         }
+       }},
+      {kCommandSharpshooterZoomOutRelease,
+       [](CPlayerTank& tank, std::uint32_t) { tank.targetViewAngle = tank.viewAngle; }},
+      {kCommandSharpshooterOff,
+       [](CPlayerTank& tank, std::uint32_t) {
+         if (tank.zoomLevel != 0) {
+           tank.ResetZoom();
+           tank.weaponsDirty = 1;
+         }
+       }},
+      {kCommandScrollUp, kCommandScrollDown,
+       [](CPlayerTank& tank, std::uint32_t command) {
+         if (tank.session_.scrollLog != nullptr) {
+           tank.session_.scrollLog(command == kCommandScrollUp);
+         }
+       }},
+  };
+  static_assert(HandlersBelongTo(kRows, PlayerCommandGroup::kView));
+  return kRows;
 }

@@ -1,5 +1,5 @@
 // CPlayerTank: firing the guns, laying mines, launching missiles, choosing the weapon, the shell
-// and the target.
+// and the target; the weapon commands.
 
 #include <algorithm>
 #include <cmath>
@@ -53,15 +53,15 @@ struct MissileRow {
   GameParamRow fireRate;
 };
 constexpr MissileRow kMissiles[] = {
-    {0x1042, CMissile::kGuided, kGuidedStock, PARAM_GUIDED_MISSILE_LAUNCH_IMPULSE,
+    {kCommandGuided, CMissile::kGuided, kGuidedStock, PARAM_GUIDED_MISSILE_LAUNCH_IMPULSE,
      PARAM_GUIDED_MISSILE_FIRE_RATE},
-    {0x1043, CMissile::kPhoenix, kPhoenixStock, PARAM_PHOENIX_MISSILE_LAUNCH_IMPULSE,
+    {kCommandPhoenix, CMissile::kPhoenix, kPhoenixStock, PARAM_PHOENIX_MISSILE_LAUNCH_IMPULSE,
      PARAM_PHOENIX_MISSILE_FIRE_RATE},
-    {0x1044, CMissile::kDeactivator, kDeactivatorMissileStock,
+    {kCommandDeactivatorMissile, CMissile::kDeactivator, kDeactivatorMissileStock,
      PARAM_DEACTIVATOR_MISSILE_LAUNCH_IMPULSE, PARAM_OTHER_MISSILE_FIRE_RATE},
-    {0x1066, CMissile::kFlash, kFlashStock, PARAM_FLASH_MISSILE_LAUNCH_IMPULSE,
+    {kCommandFlash, CMissile::kFlash, kFlashStock, PARAM_FLASH_MISSILE_LAUNCH_IMPULSE,
      PARAM_OTHER_MISSILE_FIRE_RATE},
-    {0x1065, CMissile::kBatteryDrain, kBatteryDrainStock,
+    {kCommandBatteryDrain, CMissile::kBatteryDrain, kBatteryDrainStock,
      PARAM_BATTERY_DRAIN_MISSILE_LAUNCH_IMPULSE, PARAM_OTHER_MISSILE_FIRE_RATE},
 };
 
@@ -351,4 +351,112 @@ std::uint32_t CPlayerTank::SelectNextTarget(std::uint32_t id) const {
     }
   }
   return last;
+}
+
+void CPlayerTank::EndTargetChange() {
+  if (target == 0 && targetMarker != nullptr) {
+    r3xSetActorHidden(targetMarker, 1);
+  }
+  targetDirty = 1;
+}
+
+std::span<const PlayerCommandHandler> CPlayerTank::WeaponCommandRows() {
+  // A missile command launches its missile while one is in stock.
+  static constexpr auto kLaunch = [](CPlayerTank& tank, std::uint32_t command) {
+    for (const MissileRow& row : kMissiles) {
+      if (row.command == command && tank.stocks[row.stock] > 0) {
+        tank.LaunchMissile(command);
+      }
+    }
+  };
+  static constexpr PlayerCommandHandler kRows[] = {
+      {kCommandFireTrigger,
+       [](CPlayerTank& tank, std::uint32_t) {
+         if (tank.weaponWord != 0 && tank.weaponReady != 0) {
+           tank.fireTrigger = 1;
+         }
+       }},
+      {kCommandFire,
+       [](CPlayerTank& tank, std::uint32_t) {
+         if (tank.weaponWord != 0) {
+           tank.fireHeld = 1;
+         }
+       }},
+      {kCommandFireRelease, [](CPlayerTank& tank, std::uint32_t) { tank.fireHeld = 0; }},
+      {kCommandNextWeapon,
+       [](CPlayerTank& tank, std::uint32_t) {
+         if (tank.selectedWeapon != nullptr) {
+           tank.SelectNextWeapon();
+           tank.weaponsDirty = 1;
+         }
+       }},
+      {kCommandProximity,
+       [](CPlayerTank& tank, std::uint32_t) {
+         if (tank.stocks[kProximityMineStock] > 0) {
+           tank.LayMine(2);
+         }
+       }},
+      // A pending detonation mine goes off; otherwise a new one is laid.
+      {kCommandDetonator,
+       [](CPlayerTank& tank, std::uint32_t) {
+         if (tank.detonationPending == 1) {
+           tank.PostWords(kNetworkAddress, MSG_MINE_DETONATE, {});
+           tank.detonationPending = 0;
+         } else if (tank.stocks[kDetonationMineStock] > 0) {
+           tank.LayMine(1);
+         }
+       }},
+      {kCommandGuided, kCommandDeactivatorMissile, kLaunch},
+      {kCommandBatteryDrain, kCommandFlash, kLaunch},
+      {kCommandDeactivatorMine,
+       [](CPlayerTank& tank, std::uint32_t) {
+         if (tank.stocks[kDeactivatorMineStock] > 0) {
+           tank.LayMine(3);
+         }
+       }},
+      // In the satellite view: the next satellite of the own team, or out of the view.
+      {kCommandNextShell,
+       [](CPlayerTank& tank, std::uint32_t) {
+         if (tank.satelliteView != 0) {
+           gCameraFollow = nullptr;
+           tank.weaponsDirty = 1;
+           if (CDefenseTower* tower = tank.NextTeamTower(tank.followedObject)) {
+             tank.FollowTower(*tower);
+           } else {
+             tank.EndSatelliteView();
+           }
+         } else if (tank.selectedWeapon != nullptr &&
+                    tank.selectedWeapon == tank.weaponSlots[kSlotCannon]) {
+           tank.SelectNextShell();
+           tank.weaponsDirty = 1;
+         }
+       }},
+      {kCommandTargetPriorEnemy,
+       [](CPlayerTank& tank, std::uint32_t) {
+         if (tank.targetingOff != 0) {
+           tank.targetingOff = 0;
+           tank.target = tank.SelectPriorTarget(0);
+         } else if (tank.target != 0) {
+           tank.target = tank.SelectPriorTarget(tank.target);
+         } else {
+           tank.targetingOff = 1;
+         }
+         tank.EndTargetChange();
+       }},
+      {kCommandTargetEnemyNext,
+       [](CPlayerTank& tank, std::uint32_t) {
+         if (tank.targetingOff == 0) {
+           tank.target = tank.SelectNextTarget(tank.target);
+           if (tank.target == 0) {
+             tank.targetingOff = 1;
+           }
+         } else {
+           tank.targetingOff = 0;
+           tank.target = 0;
+         }
+         tank.EndTargetChange();
+       }},
+  };
+  static_assert(HandlersBelongTo(kRows, PlayerCommandGroup::kWeapons));
+  return kRows;
 }

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "battle/arena/player_commands.h"
 #include "battle/arena/player_tank.h"
 #include "battle/arena/tank_list.h"
 #include "battle/core/log.h"
@@ -44,26 +45,26 @@ bool OpenParamEditor(CParam* table, std::uint32_t rowCount) {
 // The own tank's commands that belong to the session.
 void SessionCommand(std::uint32_t command, std::uint32_t value) {
   switch (command) {
-    case 0x1049:
+    case kCommandFramerate:
       gGameSession.ToggleTiming();
       break;
-    case 0x104A:
-    case 0x104B:
-      gGameSession.StepAmbientLight(command == 0x104A ? 1 : 0);
+    case kCommandLightLevelUp:
+    case kCommandLightLevelDown:
+      gGameSession.StepAmbientLight(command == kCommandLightLevelUp ? 1 : 0);
       break;
-    case 0x1053:
+    case kCommandUserRenderToggle:
       gGameSession.SetRenderQuality(static_cast<std::int32_t>(value));
       break;
-    case 0x1075:
+    case kCommandUserSkyToggle:
       gGameSession.ToggleSky();
       break;
-    case 0x107B:
+    case kCommandFullScreenToggle:
       gGameSession.ToggleCockpit();
       break;
-    case 0x107C:
+    case kCommandConsoleMode:
       gGameSession.EnterConsoleMode();
       break;
-    case 0x1082:
+    case kCommandScreenCapture:
       gGameSession.CaptureScreen();
       break;
     default:

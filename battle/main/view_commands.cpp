@@ -49,7 +49,7 @@ std::int32_t CGameSession::SetRenderQuality(std::int32_t preset) {
 }
 
 // The player's screenshot command calls this from the player tank's input handling, which comes
-// with the player tank (CPlayerTank::HandleInput, event 0x1082).
+// with the player tank (CPlayerTank::HandleInput, kCommandScreenCapture).
 void CGameSession::CaptureScreen() { WriteScreenCapture(); }
 
 void CGameSession::EnterConsoleMode() {

@@ -192,7 +192,7 @@ void CDesignScreen::TranslateKey(InputEventWords& event) {
   // the screen's own leave key. Enter stays the screen's: its character fits the module.
   if (code == kDesignLeaveKey) {
     event[0] = kInputCommand;
-    event[1] = kLeaveDesignCommand;
+    event[1] = kCommandLeaveDesignMode;
   }
 }
 

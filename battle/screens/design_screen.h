@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "battle/arena/input_event.h"
+#include "battle/arena/player_commands.h"
 #include "battle/screens/design_gauges.h"
 #include "battle/screens/design_layout.h"
 #include "battle/screens/equipment_catalogue.h"
@@ -23,9 +24,8 @@ using Loadout = std::array<std::uint32_t, kLoadoutSize>;
 // The vehicle's 48-byte input record as twelve words: kind (InputEventKind), then code (or
 // command).
 using InputEventWords = std::array<std::uint32_t, 12>;
-// The command with which the vehicle leaves the screen and takes the loadout.
-inline constexpr std::uint32_t kLeaveDesignCommand = 0x1051;
-// The key press that becomes that command: Esc's scan code, as the input poll posts the Esc key
+// The key press that becomes the command with which the vehicle leaves the screen and takes the
+// loadout (kCommandLeaveDesignMode): Esc's scan code, as the input poll posts the Esc key
 // and the screen its done button and Esc character.
 inline constexpr std::uint32_t kDesignLeaveKey = DIK_ESCAPE;
 

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "battle/arena/arena_view.h"
+#include "battle/arena/player_commands.h"
 #include "battle/ui/hud_text.h"
 #include "engine/r3x_display.h"
 #include "host/interface/host_record.h"
@@ -112,7 +113,7 @@ void CParamEditor::OnKey(InputEventWords& event, std::uint8_t modifiers) {
           table_[index].Restore();
         }
       }
-      event = InputEventWords{kInputCommand, kCloseParamEditorCommand};
+      event = InputEventWords{kInputCommand, kCommandCloseParamEditor};
       redraw_ = true;
       return;
     case kReturn: {
@@ -123,7 +124,7 @@ void CParamEditor::OnKey(InputEventWords& event, std::uint8_t modifiers) {
       if (changed) {
         table_[0].SetEdited(table_[0].value + 1);
       }
-      event = InputEventWords{kInputCommand, kCloseParamEditorCommand};
+      event = InputEventWords{kInputCommand, kCommandCloseParamEditor};
       redraw_ = true;
       return;
     }

@@ -12,9 +12,6 @@
 #include "battle/screens/design_screen.h"
 #include "battle/ui/panel.h"
 
-// The command with which the vehicle saves and closes the editor.
-inline constexpr std::uint32_t kCloseParamEditorCommand = 0x105D;
-
 // One text of the editor's picture, with its colour escape (BEL and the colour letter) in front.
 struct ParamEditorText {
   int x;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "battle/arena/chat_macros.h"
+#include "battle/arena/player_commands.h"
 #include "common/mailbox.h"
 #include "common/messages.h"
 
@@ -54,7 +55,7 @@ TEST_P(ChatLineSendTest, EnterSendsTheLineWithItsNulAndCloses) {
   CChatLine line(tank_, 5);
   line.Open(c.teamChat);
   Type(line, c.typed);
-  EXPECT_EQ(line.ChatLineKey('\r'), 0x1001);
+  EXPECT_EQ(line.ChatLineKey('\r'), kCommandNone);
   EXPECT_FALSE(line.IsOpen());
   EXPECT_EQ(line.Text(), "");
   EXPECT_EQ(SentToServer(), c.expected);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/byte_reader.h"
+#include "battle/arena/player_commands.h"
 #include "common/mailbox.h"
 #include "common/messages.h"
 
@@ -32,7 +33,7 @@ TEST(InputEventTest, APostedEventIsFortyEightBytesWithTheUnusedWordsZero) {
 
 TEST(InputEventTest, WordsPastAShortPayloadReadAsZero) {
   const std::uint8_t payload[] = {6, 0, 0, 0, 0x37, 0x10, 0, 0};
-  EXPECT_EQ(ReadInputEvent(payload), (InputEvent{kInputCommand, 0x1037}));
+  EXPECT_EQ(ReadInputEvent(payload), (InputEvent{kInputCommand, kCommandFire}));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "base/byte_writer.h"
 #include "battle/arena/built_in_key_bindings.h"
 #include "battle/arena/key_binding_names.h"
+#include "battle/arena/player_commands.h"
 #include "battle/arena/player_key_bindings.h"
 #include "battle/core/log.h"
 #include "platform/dinput.h"
@@ -63,7 +64,7 @@ std::vector<KeyBinding> OwnRows(std::size_t count) {
   std::vector<KeyBinding> rows;
   for (std::size_t i = 0; i < count; ++i) {
     KeyBinding binding = kBuiltInKeyBindings[i % kBuiltInKeyBindingRows];
-    binding.pressCommand = 0x1002 + static_cast<std::int32_t>(i % 100);
+    binding.pressCommand = static_cast<std::int32_t>(kCommandTurnRight100 + i % 100);
     rows.push_back(binding);
   }
   return rows;
@@ -179,7 +180,7 @@ TEST(PlayerKeyBindingsTest, AMissingFileGivesTheBuiltInTableNeverFreed) {
   }
   // Freeing the built-in table does nothing (a sanitizer build would report a bad free).
   FreeKeyBindings(const_cast<KeyBinding*>(kBuiltInKeyBindings.data()));
-  EXPECT_EQ(kBuiltInKeyBindings[0].pressCommand, 0x1057);
+  EXPECT_EQ(kBuiltInKeyBindings[0].pressCommand, kCommandStealth);
 }
 
 TEST(PlayerKeyBindingsTest, ALoadedFileIsPlayedWith) {

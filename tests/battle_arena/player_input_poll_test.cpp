@@ -8,6 +8,7 @@
 #include "battle/arena/chat_line.h"
 #include "battle/arena/input_event.h"
 #include "battle/arena/key_binding.h"
+#include "battle/arena/player_commands.h"
 #include "battle/core/frame_time.h"
 #include "battle/core/game_params.h"
 #include "common/mailbox.h"
@@ -21,8 +22,6 @@
 #include "tests/support/scoped_window_system.h"
 
 namespace {
-
-constexpr std::uint32_t kNone = 0x1001;
 
 InputEvent Command(std::int32_t command) {
   return {kInputCommand, static_cast<std::uint32_t>(command)};
@@ -98,9 +97,10 @@ TEST_F(PlayerInputPollTest, ElevenBufferedKeysGiveTenEventsThisFrameAndOneTheNex
   }
   const std::vector<InputEvent> first = Poll();
   ASSERT_EQ(first.size(), 10u);
-  EXPECT_EQ(first[0], Command(0x1057));
-  EXPECT_EQ(first[9], Command(0x102D));                         // C: Swivel Right
-  EXPECT_EQ(Poll(), std::vector<InputEvent>{Command(0x1044)});  // D: Deactivator
+  EXPECT_EQ(first[0], Command(kCommandStealth));
+  EXPECT_EQ(first[9], Command(kCommandSwivelRight));  // C: Swivel Right
+  EXPECT_EQ(Poll(),
+            std::vector<InputEvent>{Command(kCommandDeactivatorMissile)});  // D: Deactivator
   EXPECT_TRUE(Poll().empty());
 }
 
@@ -113,28 +113,38 @@ TEST_F(PlayerInputPollTest, ShiftF1WithTheChatLineOpenPlaysMacroOne) {
   Release(DIK_F1);
   Release(DIK_LSHIFT);
   const std::vector<InputEvent> events = Poll();
-  EXPECT_EQ(events, (std::vector<InputEvent>{Key(kInputKeyPress, DIK_F1), Command(0x1086),
-                                             Key(kInputKeyRelease, DIK_F1), Command(kNone)}));
-  // The tank performs the macro commands 0x1086 to 0x108D by playing macros 0 to 7.
+  EXPECT_EQ(events,
+            (std::vector<InputEvent>{Key(kInputKeyPress, DIK_F1), Command(kCommandMacro1),
+                                     Key(kInputKeyRelease, DIK_F1), Command(kCommandNone)}));
+  // The tank performs the macro commands kCommandMacro1 to kCommandMacro8 by playing macros 0 to 7.
   for (const InputEvent& event : events) {
-    if (event.kind == kInputCommand && event.value >= 0x1086 && event.value <= 0x108D) {
-      chat_.PlayChatMacro(macros, static_cast<int>(event.value - 0x1086));
+    if (event.kind == kInputCommand && event.value >= kCommandMacro1 &&
+        event.value <= kCommandMacro8) {
+      chat_.PlayChatMacro(macros, static_cast<int>(event.value - kCommandMacro1));
     }
   }
   EXPECT_EQ(chat_.Text(), "hello");
 }
 
 TEST_F(PlayerInputPollTest, AReleaseAfterShiftWasLetGoFindsTheUnshiftedBinding) {
-  const std::vector<KeyBinding> table = {
-      {0, {{{DIK_K, kKeyboardDevice, kShift}, kNoChord, kNoChord}}, 0, 0x1040, 0x1041},
-      {0, {{{DIK_K, kKeyboardDevice, 0}, kNoChord, kNoChord}}, 0, 0x1050, 0x1051},
-      {-1, {kNoChord, kNoChord, kNoChord}, 0, 0, 0}};
+  const std::vector<KeyBinding> table = {{0,
+                                          {{{DIK_K, kKeyboardDevice, kShift}, kNoChord, kNoChord}},
+                                          0,
+                                          kCommandHelp,
+                                          kCommandLatencyReport},
+                                         {0,
+                                          {{{DIK_K, kKeyboardDevice, 0}, kNoChord, kNoChord}},
+                                          0,
+                                          kCommandEnterDesignMode,
+                                          kCommandLeaveDesignMode},
+                                         {-1, {kNoChord, kNoChord, kNoChord}, 0, 0, 0}};
   tank_.bindings = table.data();
   Press(DIK_RSHIFT);
   Press(DIK_K);
   Release(DIK_RSHIFT);
   Release(DIK_K);
-  EXPECT_EQ(Poll(), (std::vector<InputEvent>{Command(0x1040), Command(0x1051)}));
+  EXPECT_EQ(Poll(),
+            (std::vector<InputEvent>{Command(kCommandHelp), Command(kCommandLeaveDesignMode)}));
 }
 
 TEST_F(PlayerInputPollTest, TheStickTurnsAndDrivesThroughItsDeadAndFullBands) {
@@ -170,33 +180,34 @@ TEST_F(PlayerInputPollTest, AnAxisWithoutARangeIsLeftAlone) {
 
 TEST_F(PlayerInputPollTest, TheJoystickIsReadAtMostEvery125Milliseconds) {
   SetStick(100, 100, 0);
-  EXPECT_EQ(Poll(), std::vector<InputEvent>{Command(0x102A)});  // hat forward: Raise
+  EXPECT_EQ(Poll(), std::vector<InputEvent>{Command(kCommandRaise)});  // hat forward: Raise
   platform::SetJoystick(0, platform::AttachedJoystick{tank_.joystickCaps, {100, 100, 0, 0}, 18000});
   clock_.Advance(125);
   EXPECT_TRUE(Poll().empty());
   clock_.Advance(1);
-  EXPECT_EQ(Poll(), (std::vector<InputEvent>{Command(0x105E), Command(0x102B)}));
+  EXPECT_EQ(Poll(), (std::vector<InputEvent>{Command(kCommandPitchHold), Command(kCommandLower)}));
 }
 
 TEST_F(PlayerInputPollTest, ADiagonalHatCountsAsCentredAndReleasesTheLastDirection) {
   SetStick(100, 100, 9000);
-  EXPECT_EQ(Poll(), std::vector<InputEvent>{Command(0x102D)});  // right: Swivel Right
+  EXPECT_EQ(Poll(), std::vector<InputEvent>{Command(kCommandSwivelRight)});  // right: Swivel Right
   SetStick(100, 100, 4500);
-  EXPECT_EQ(Poll(), std::vector<InputEvent>{Command(0x105F)});
+  EXPECT_EQ(Poll(), std::vector<InputEvent>{Command(kCommandSwivelHold)});
   SetStick(100, 100);
   EXPECT_TRUE(Poll().empty());
 }
 
 TEST_F(PlayerInputPollTest, ButtonsPostTheirBindingsOnEachChange) {
   SetStick(100, 100, JOY_POVCENTERED, 0b1001);
-  EXPECT_EQ(Poll(), (std::vector<InputEvent>{Command(0x1037), Command(0x102F)}));
+  EXPECT_EQ(Poll(),
+            (std::vector<InputEvent>{Command(kCommandFire), Command(kCommandCenterTurret)}));
   SetStick(100, 100, JOY_POVCENTERED, 0b1000);
-  EXPECT_EQ(Poll(), std::vector<InputEvent>{Command(0x1038)});
+  EXPECT_EQ(Poll(), std::vector<InputEvent>{Command(kCommandFireRelease)});
   // The modifiers count from the poll that reads them.
   Press(DIK_LCONTROL);
   EXPECT_TRUE(Poll().empty());
   SetStick(100, 100, JOY_POVCENTERED, 0b1010);  // Ctrl+button 1: Guided
-  EXPECT_EQ(Poll(), std::vector<InputEvent>{Command(0x1042)});
+  EXPECT_EQ(Poll(), std::vector<InputEvent>{Command(kCommandGuided)});
 }
 
 TEST_F(PlayerInputPollTest, AltQArmsTheQuitOnlyWithAltAlone) {
@@ -226,7 +237,7 @@ TEST_F(PlayerInputPollTest, AnArmedQuitReadsNothing) {
   Press(DIK_1);
   EXPECT_TRUE(Poll().empty());
   quitTime_ = 0;
-  EXPECT_EQ(Poll(), std::vector<InputEvent>{Command(0x1057)});
+  EXPECT_EQ(Poll(), std::vector<InputEvent>{Command(kCommandStealth)});
 }
 
 TEST_F(PlayerInputPollTest, ASlashInTeamChatSendsAChatCommand) {
@@ -252,7 +263,7 @@ TEST_F(PlayerInputPollTest, ASlashInTeamChatSendsAChatCommand) {
   // its binding too.
   ASSERT_GE(events.size(), 2u);
   EXPECT_EQ(events[0], Key(kInputKeyRelease, DIK_APOSTROPHE));
-  EXPECT_EQ(events[1], Command(kNone));
+  EXPECT_EQ(events[1], Command(kCommandNone));
 }
 
 TEST_F(PlayerInputPollTest, ALostKeyboardIsAcquiredAgainAndItsEventLost) {
@@ -262,7 +273,7 @@ TEST_F(PlayerInputPollTest, ALostKeyboardIsAcquiredAgainAndItsEventLost) {
   Press(DIK_2);
   EXPECT_TRUE(Poll().empty());
   Press(DIK_3);
-  EXPECT_EQ(Poll(), std::vector<InputEvent>{Command(0x1054)});
+  EXPECT_EQ(Poll(), std::vector<InputEvent>{Command(kCommandFlagCatcherToggle)});
 }
 
 TEST_F(PlayerInputPollTest, RestrictedBindingsNeedTheRestrictedKeys) {
@@ -270,7 +281,7 @@ TEST_F(PlayerInputPollTest, RestrictedBindingsNeedTheRestrictedKeys) {
   EXPECT_TRUE(Poll().empty());
   tank_.restrictedKeys = true;
   Press(DIK_8);
-  EXPECT_EQ(Poll(), std::vector<InputEvent>{Command(0x1045)});
+  EXPECT_EQ(Poll(), std::vector<InputEvent>{Command(kCommandExternalCameraToggle)});
 }
 
 TEST_F(PlayerInputPollTest, ScreensTakeKeysAndCharactersOnly) {

@@ -13,6 +13,7 @@
 #include "battle/arena/flag.h"
 #include "battle/arena/input_event.h"
 #include "battle/arena/missile.h"
+#include "battle/arena/player_commands.h"
 #include "battle/arena/player_loadout_slots.h"
 #include "battle/arena/player_tank.h"
 #include "battle/core/frame_time.h"
@@ -68,9 +69,21 @@ TEST(MapControlCodeTest, PassesStepsMapsTenCodesAndDropsTheRest) {
     std::uint32_t code;
     std::uint32_t command;
   } cases[] = {
-      {0x1001, 0x1001}, {0x1002, 0x1002}, {0x101F, 0x101F}, {0x1020, 0x102E}, {0x1021, 0x102A},
-      {0x1022, 0x102B}, {0x1023, 0x102D}, {0x1024, 0x102C}, {0x1025, 0x1037}, {0x1026, 0x1038},
-      {0x1027, 0x1039}, {0x1028, 0x103A}, {0x1029, 0x102F}, {0x102A, 0x1001}, {0, 0x1001},
+      {kCommandNone, kCommandNone},
+      {kCommandTurnRight100, kCommandTurnRight100},
+      {kCommandThrottleForward100, kCommandThrottleForward100},
+      {kFirstControlCode, kCommandTurretHold},
+      {kFirstControlCode + 1, kCommandRaise},
+      {kFirstControlCode + 2, kCommandLower},
+      {kFirstControlCode + 3, kCommandSwivelRight},
+      {kFirstControlCode + 4, kCommandSwivelLeft},
+      {kFirstControlCode + 5, kCommandFire},
+      {kFirstControlCode + 6, kCommandFireRelease},
+      {kFirstControlCode + 7, kCommandNextWeapon},
+      {kFirstControlCode + 8, kCommandRadarDepth},
+      {kFirstControlCode + 9, kCommandCenterTurret},
+      {kCommandRaise, kCommandNone},
+      {0, kCommandNone},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(MapControlCode(c.code), c.command) << std::hex << c.code;
@@ -102,8 +115,9 @@ TEST_F(PlayerTankInputTest, ForwardAndReverseStopFirstWhenGoingTheOtherWay) {
     std::uint32_t command;
     std::int32_t target;
   } cases[] = {
-      {-50, 0x1030, 0},  {0, 0x1030, 100},    {30, 0x1030, 100}, {50, 0x1031, 0},
-      {0, 0x1031, -100}, {-30, 0x1031, -100}, {40, 0x1032, 40},
+      {-50, kCommandForward, 0},      {0, kCommandForward, 100},  {30, kCommandForward, 100},
+      {50, kCommandReverse, 0},       {0, kCommandReverse, -100}, {-30, kCommandReverse, -100},
+      {40, kCommandThrottleHold, 40},
   };
   for (const auto& c : cases) {
     tank_->throttle = c.throttle;
@@ -125,7 +139,7 @@ TEST_F(PlayerTankInputTest, LowerGoesDeepOnlyForTheFirstChassisWithTheTurretAhea
     tank_->chassis = c.chassis;
     tank_->turretHeadingTarget = c.heading;
     gFrameTime += 5;
-    Command(0x102B);
+    Command(kCommandLower);
     EXPECT_EQ(tank_->barrelPitchTarget, c.pitch) << c.chassis << " " << c.heading;
     EXPECT_EQ(tank_->turretCommandTime, gFrameTime);
   }
@@ -134,7 +148,7 @@ TEST_F(PlayerTankInputTest, LowerGoesDeepOnlyForTheFirstChassisWithTheTurretAhea
 TEST_F(PlayerTankInputTest, TheDetonatorSetsOffAPendingMineInsteadOfLayingOne) {
   tank_->detonationPending = 1;
   tank_->stocks[kDetonationMineStock] = 3;
-  Command(0x103C);
+  Command(kCommandDetonator);
   const std::vector<ReceivedMessage> sent = Drain(network_);
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].type, MSG_MINE_DETONATE);
@@ -163,7 +177,7 @@ TEST_F(PlayerTankInputTest, TurboOnAnExhaustedBatteryLastsHalfItsDuration) {
     tank_->turboOn = 0;
     tank_->stocks[kTurboStock] = 2;
     tank_->throttle = 60;
-    Command(0x106A);
+    Command(kCommandTurbo);
     EXPECT_EQ(tank_->turboOn, 1u);
     EXPECT_EQ(tank_->turboEnd, gFrameTime + c.lasts) << c.battery;
     EXPECT_FLOAT_EQ(tank_->battery, c.batteryAfter);
@@ -179,17 +193,17 @@ TEST_F(PlayerTankInputTest, TheRosterHidesOnTheFourthPressWithinTenSeconds) {
     gFrameTime = clock;
     for (int press = 1; press <= 3; ++press) {
       gFrameTime += 1000;
-      Command(0x1064);
+      Command(kCommandTeamRoster);
       EXPECT_EQ(tank_->rosterShown, 1u) << clock << " press " << press;
       EXPECT_EQ(tank_->rosterShownUntil, gFrameTime + 10000) << clock << " press " << press;
     }
     gFrameTime += 1000;
     tank_->rosterDirty = 0;
-    Command(0x1064);
+    Command(kCommandTeamRoster);
     EXPECT_EQ(tank_->rosterShown, 0u) << clock;
     EXPECT_EQ(tank_->rosterDirty, 1u) << clock;
     gFrameTime += 1000;
-    Command(0x1064);
+    Command(kCommandTeamRoster);
     EXPECT_EQ(tank_->rosterShown, 1u) << clock << " shown again";
     EXPECT_EQ(tank_->rosterPresses, 0) << clock;
     // The roster's time ends it, and a press after that starts over.
@@ -199,7 +213,7 @@ TEST_F(PlayerTankInputTest, TheRosterHidesOnTheFourthPressWithinTenSeconds) {
     EXPECT_EQ(tank_->rosterShown, 0u) << clock;
     EXPECT_EQ(tank_->rosterDirty, 1u) << clock;
     gFrameTime += 1000;
-    Command(0x1064);
+    Command(kCommandTeamRoster);
     EXPECT_EQ(tank_->rosterShown, 1u) << clock;
     EXPECT_EQ(tank_->rosterPresses, 0) << clock;
     EXPECT_EQ(tank_->rosterShownUntil, gFrameTime + 10000) << clock;
@@ -215,24 +229,24 @@ TEST_F(PlayerTankInputTest, TheSatelliteViewRewritesItsKeys) {
     std::int32_t panHeading;
     std::int32_t panPitch;
   } cases[] = {
-      {{kInputKeyPress, 0x0F}, {kInputCommand, 0x106D}, 7, 7},
-      {{kInputCharacter, '~'}, {kInputCommand, 0x106D}, 7, 7},
-      {{kInputKeyPress, 0x01}, {kInputCommand, 0x106C}, 7, 7},
-      {{kInputKeyPress, 0x1C}, {kInputCommand, 0x106C}, 7, 7},
-      {{kInputKeyPress, 0x39}, {kInputCommand, 0x106C}, 7, 7},
-      {{kInputKeyPress, 0x2F}, {kInputCommand, 0x106C}, 7, 7},
-      {{kInputControlCode, 0x1025}, {kInputCommand, 0x106C}, 7, 7},
+      {{kInputKeyPress, 0x0F}, {kInputCommand, kCommandNextShell}, 7, 7},
+      {{kInputCharacter, '~'}, {kInputCommand, kCommandNextShell}, 7, 7},
+      {{kInputKeyPress, 0x01}, {kInputCommand, kCommandSatelliteCamera}, 7, 7},
+      {{kInputKeyPress, 0x1C}, {kInputCommand, kCommandSatelliteCamera}, 7, 7},
+      {{kInputKeyPress, 0x39}, {kInputCommand, kCommandSatelliteCamera}, 7, 7},
+      {{kInputKeyPress, 0x2F}, {kInputCommand, kCommandSatelliteCamera}, 7, 7},
+      {{kInputControlCode, kFirstControlCode + 5}, {kInputCommand, kCommandSatelliteCamera}, 7, 7},
       {{kInputKeyPress, 0x1E}, {}, 7, 1},
       {{kInputKeyPress, 0x2C}, {}, 7, -1},
       {{kInputKeyRelease, 0x1E}, {}, 7, 0},
       {{kInputKeyPress, 0xCB}, {}, 1, 7},
       {{kInputKeyPress, 0xCD}, {}, -1, 7},
       {{kInputKeyRelease, 0xCD}, {}, 0, 7},
-      {{kInputControlCode, 0x1003}, {}, -1, 7},
-      {{kInputControlCode, 0x1009}, {}, 0, 7},
+      {{kInputControlCode, kCommandTurnRight90}, {}, -1, 7},
+      {{kInputControlCode, kCommandTurnStraight}, {}, 0, 7},
       {{kInputKeyPress, 0x1F}, {}, 7, 0},
       {{kInputKeyPress, 0x30}, {}, 7, 7},
-      {{kInputCommand, 0x1037}, {}, 7, 7},
+      {{kInputCommand, kCommandFire}, {}, 7, 7},
   };
   for (const auto& c : cases) {
     tank_->satellitePanHeading = 7;
@@ -260,14 +274,14 @@ TEST_F(PlayerTankInputTest, DeadOrDeactivatedTanksPerformOnlyScreenEvents) {
     tank_->deactivated = c.deactivated;
     tank_->designScreenOpen = c.designScreen;
     tank_->precisionAiming = 0;
-    Command(0x1060);
+    Command(kCommandPrecisionAiming);
     EXPECT_EQ(tank_->precisionAiming, c.performed) << c.alive << c.deactivated << c.designScreen;
   }
 }
 
 TEST_F(PlayerTankInputTest, APendingQuitIgnoresEvents) {
   tank_->quitTime = gFrameTime + 100;
-  Command(0x1060);
+  Command(kCommandPrecisionAiming);
   EXPECT_EQ(tank_->precisionAiming, 0u);
 }
 
@@ -278,8 +292,10 @@ TEST_F(PlayerTankInputTest, ShieldAllocationStepsStayWithinZeroToEight) {
     std::int32_t after;
     float allocation;
   } cases[] = {
-      {4, 0x104E, 5, 1.25f}, {7, 0x104E, 8, 2.0f},  {8, 0x104E, 8, -1.0f}, {4, 0x104F, 3, 0.75f},
-      {1, 0x104F, 0, 0.0f},  {0, 0x104F, 0, -1.0f}, {6, 0x108E, 4, 1.0f},  {4, 0x108E, 4, -1.0f},
+      {4, kCommandAllocateForward, 5, 1.25f},   {7, kCommandAllocateForward, 8, 2.0f},
+      {8, kCommandAllocateForward, 8, -1.0f},   {4, kCommandAllocateRear, 3, 0.75f},
+      {1, kCommandAllocateRear, 0, 0.0f},       {0, kCommandAllocateRear, 0, -1.0f},
+      {6, kCommandEqualizeAllocation, 4, 1.0f}, {4, kCommandEqualizeAllocation, 4, -1.0f},
   };
   for (const auto& c : cases) {
     tank_->shieldAllocationStep = c.step;
@@ -295,23 +311,23 @@ TEST_F(PlayerTankInputTest, RadarDepthCyclesLongShortMedium) {
   const float shortRange = GetGameParamFloat(PARAM_RADAR_RANGE_SHORT);
   const float mediumRange = GetGameParamFloat(PARAM_RADAR_RANGE_MEDIUM);
   tank_->radarRange = longRange;
-  Command(0x103A);
+  Command(kCommandRadarDepth);
   EXPECT_EQ(tank_->radarRange, shortRange);
-  Command(0x103A);
+  Command(kCommandRadarDepth);
   EXPECT_EQ(tank_->radarRange, mediumRange);
-  Command(0x103A);
+  Command(kCommandRadarDepth);
   EXPECT_EQ(tank_->radarRange, longRange);
 }
 
 TEST_F(PlayerTankInputTest, DevicesNeedTheirModuleAndBattery) {
-  Command(0x1057);
+  Command(kCommandStealth);
   EXPECT_EQ(tank_->stealthOn, 0u);
   tank_->modules[kStealthModule] = &kFitted;
   tank_->battery = 0.0f;
-  Command(0x1057);
+  Command(kCommandStealth);
   EXPECT_EQ(tank_->stealthOn, 0u);
   tank_->battery = 50.0f;
-  Command(0x1057);
+  Command(kCommandStealth);
   EXPECT_EQ(tank_->stealthOn, 1u);
   const std::vector<ReceivedMessage> sent = Drain(network_);
   ASSERT_EQ(sent.size(), 1u);
@@ -377,7 +393,7 @@ TEST_F(PlayerTankInputTest, RocketsLightOnceAndFillANewRocketOnce) {
     tank_->angularMomentum[2] = 3.0f;
     c.setup(*tank_);
     const std::uint32_t drainBefore = tank_->nextRocketDrain;
-    Command(0x1068);
+    Command(kCommandRockets);
     EXPECT_EQ(tank_->nextRocketDrain, c.lights ? gFrameTime : drainBefore) << c.what;
     if (c.lights) {
       EXPECT_EQ(tank_->rocketThrust, 1u) << c.what;
@@ -409,7 +425,7 @@ TEST_F(PlayerTankInputTest, RocketsDropACarriedFlag) {
     tank_->flagCatcherOn = 1;
     tank_->weaponsDirty = 0;
     const std::uint32_t nextReport = tank_->nextFlagReport;
-    Command(0x1068);
+    Command(kCommandRockets);
     const std::vector<ReceivedMessage> sent = Drain(network_);
     if (locked) {
       EXPECT_EQ(tank_->carriedFlag, kFlagId);
@@ -441,7 +457,7 @@ TEST_F(PlayerTankInputTest, RocketsReleaseStopsTheThrusters) {
     tank_->turboEnd = gFrameTime + 500;
     tank_->throttleTarget = 60;
     tank_->rocketBarDirty = 0;
-    Command(0x1069);
+    Command(kCommandRocketsRelease);
     EXPECT_EQ(tank_->rocketThrust, fitted ? 0u : 1u);
     EXPECT_EQ(tank_->nextRocketDrain, fitted ? 0u : gFrameTime + 100);
     EXPECT_EQ(tank_->turboOn, fitted ? 0u : 1u);
@@ -463,14 +479,14 @@ TEST_F(PlayerTankInputTest, GroundTextureToggleCyclesTheGroundsMethods) {
     R3xRenderMethod sixth;
   } steps[] = {{0x553, 0x53}, {0x53, 0x53}, {0x553, 0x553}, {0x553, 0x53}};
   for (const auto& step : steps) {
-    Command(0x105B);
+    Command(kCommandGroundTextureToggle);
     EXPECT_EQ(context->indirect.methods[1], step.first) << tank_->groundTextureCycle;
     EXPECT_EQ(context->indirect.methods[6], step.sixth) << tank_->groundTextureCycle;
   }
   gRenderContext = nullptr;
   r3xDestroyRenderContext(nullptr, context, 0);
   // Without a render context only the cycle moves on.
-  Command(0x105B);
+  Command(kCommandGroundTextureToggle);
   EXPECT_EQ(tank_->groundTextureCycle, 5);
 }
 
@@ -489,10 +505,10 @@ TEST_F(PlayerTankInputTest, FireFlareDropsFlaresFromTheBarrel) {
     std::uint32_t code;
     bool drops;
   } cases[] = {
-      {false, 2, 0x106E, false},
-      {true, 0, 0x106E, false},
-      {true, 2, 0x106E, true},
-      {true, 2, 0x106F, true},
+      {false, 2, kCommandFireFlare, false},
+      {true, 0, kCommandFireFlare, false},
+      {true, 2, kCommandFireFlare, true},
+      {true, 2, kCommandFireFlareAlternate, true},
   };
   for (const auto& c : cases) {
     tank_->modules[kFlaresModule] = c.fitted ? &kFitted : nullptr;
@@ -538,23 +554,23 @@ TEST_F(PlayerTankInputTest, TheDrainUsesSpareBatteriesAndFailsWhenTheyRunOut) {
 
 TEST_F(PlayerTankInputTest, InputEventsFromTheMailboxArePerformed) {
   CMailbox poll{KIND_TANK | 99};
-  PostInputEvent(poll, {kInputCommand, 0x1060});
+  PostInputEvent(poll, {kInputCommand, kCommandPrecisionAiming});
   tank_->ProcessMessages();
   EXPECT_EQ(tank_->precisionAiming, 1u);
 }
 
 TEST_F(PlayerTankInputTest, ReconCaptureNeedsAReconInRangeAndACapture) {
   tank_->stocks[kReconCaptureStock] = 1;
-  Command(0x1074);
+  Command(kCommandReconCapture);
   EXPECT_TRUE(Drain(network_).empty());
   tank_->chargeZones[6] = 1;
-  Command(0x1074);
+  Command(kCommandReconCapture);
   const std::vector<ReceivedMessage> sent = Drain(network_);
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].type, MSG_DEFENSE_CALL);
   EXPECT_EQ(sent[0].payload.size(), 12u);
   EXPECT_EQ(tank_->stocks[kReconCaptureStock], 0);
-  Command(0x1074);
+  Command(kCommandReconCapture);
   EXPECT_TRUE(Drain(network_).empty());
 }
 
@@ -646,27 +662,28 @@ TEST_F(PlayerTankInputTest, CommandsPostTheirRecordsByteForByte) {
     std::uint32_t type;  // 0: nothing is sent
     Bytes payload;
   } cases[] = {
-      {"call satellite", controller, 4.0f, 0x103D, MSG_DEFENSE_MOVE, bodyAt4},
-      {"call satellite while moving", moving, 4.0f, 0x103D, MSG_DEFENSE_MOVE, bodyAt4},
-      {"call satellite while raising", raising, 4.0f, 0x103D, 0, {}},
-      {"call satellite cloaked", cloaked, 4.0f, 0x103D, 0, {}},
-      {"raise at rest", controller, 4.0f, 0x103E, MSG_RAISE, bodyAt4},
-      {"raise 33 below the ceiling", controller, 79.0f, 0x103E, MSG_RAISE, bodyAt79},
-      {"raise nearer the ceiling", controller, 79.5f, 0x103E, 0, {}},
-      {"raise while moving", moving, 4.0f, 0x103E, 0, {}},
-      {"raise while raising", raising, 4.0f, 0x103E, 0, {}},
-      {"mine sweep", sweeper, 4.0f, 0x1073, MSG_MINE_SWEEP, {0x00, 0x00, 0x16, 0x42}},
-      {"mine sweep without sweeps", noSweeps, 4.0f, 0x1073, 0, {}},
-      {"halt", reconSlow, 4.0f, 0x1085, MSG_TANK_HALT, {}},
-      {"halt too fast", reconFast, 4.0f, 0x1085, 0, {}},
-      {"halt without the recon", noRecon, 4.0f, 0x1085, 0, {}},
-      {"cloak", cloak, 4.0f, 0x1056, MSG_TANK_CLOAK, {0x01, 0x00, 0x00, 0x00}},
-      {"uncloak", cloakOff, 4.0f, 0x1056, MSG_TANK_CLOAK, {0x00, 0x00, 0x00, 0x00}},
-      {"cloak with a shield up", cloakShielded, 4.0f, 0x1056, 0, {}},
+      {"call satellite", controller, 4.0f, kCommandCallSatellite, MSG_DEFENSE_MOVE, bodyAt4},
+      {"call satellite while moving", moving, 4.0f, kCommandCallSatellite, MSG_DEFENSE_MOVE,
+       bodyAt4},
+      {"call satellite while raising", raising, 4.0f, kCommandCallSatellite, 0, {}},
+      {"call satellite cloaked", cloaked, 4.0f, kCommandCallSatellite, 0, {}},
+      {"raise at rest", controller, 4.0f, kCommandRecharge, MSG_RAISE, bodyAt4},
+      {"raise 33 below the ceiling", controller, 79.0f, kCommandRecharge, MSG_RAISE, bodyAt79},
+      {"raise nearer the ceiling", controller, 79.5f, kCommandRecharge, 0, {}},
+      {"raise while moving", moving, 4.0f, kCommandRecharge, 0, {}},
+      {"raise while raising", raising, 4.0f, kCommandRecharge, 0, {}},
+      {"mine sweep", sweeper, 4.0f, kCommandMineSweeper, MSG_MINE_SWEEP, {0x00, 0x00, 0x16, 0x42}},
+      {"mine sweep without sweeps", noSweeps, 4.0f, kCommandMineSweeper, 0, {}},
+      {"halt", reconSlow, 4.0f, kCommandEnterRecon, MSG_TANK_HALT, {}},
+      {"halt too fast", reconFast, 4.0f, kCommandEnterRecon, 0, {}},
+      {"halt without the recon", noRecon, 4.0f, kCommandEnterRecon, 0, {}},
+      {"cloak", cloak, 4.0f, kCommandCloak, MSG_TANK_CLOAK, {0x01, 0x00, 0x00, 0x00}},
+      {"uncloak", cloakOff, 4.0f, kCommandCloak, MSG_TANK_CLOAK, {0x00, 0x00, 0x00, 0x00}},
+      {"cloak with a shield up", cloakShielded, 4.0f, kCommandCloak, 0, {}},
       {"recon capture",
        capture,
        4.0f,
-       0x1074,
+       kCommandReconCapture,
        MSG_DEFENSE_CALL,
        {0x00, 0x40, 0x16, 0x43, 0x00, 0x00, 0x72, 0x42, 0x00, 0x00, 0x00, 0x40}},
   };
@@ -698,14 +715,14 @@ TEST_F(PlayerTankInputTest, ASentRaiseWaitsForTheServer) {
   ASSERT_EQ(r3xSetActorPlacement(world_, tank_->bodyActor, &body), 0);
   ASSERT_EQ(tank_->CanRise(1), 1u);
   tank_->weaponsDirty = 0;
-  Command(0x103E);
+  Command(kCommandRecharge);
   const std::vector<ReceivedMessage> sent = Drain(network_);
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].type, MSG_RAISE);
   EXPECT_EQ(tank_->raiseState, 1);
   EXPECT_EQ(tank_->weaponsDirty, 1u);
   EXPECT_EQ(tank_->CanRise(0), 0u);
-  Command(0x103E);
+  Command(kCommandRecharge);
   EXPECT_TRUE(Drain(network_).empty());
 }
 
@@ -721,18 +738,28 @@ TEST_F(PlayerTankInputTest, ASteeredMissileSwallowsTheEvents) {
     std::uint32_t designScreen;
     std::uint32_t after;
   } cases[] = {
-      {"precision aiming", {kInputCommand, 0x1060}, &CPlayerTank::precisionAiming, true, 0, 0},
-      {"fire", {kInputCommand, 0x1037}, &CPlayerTank::fireHeld, true, 0, 0},
-      {"fire by control code", {kInputControlCode, 0x1025}, &CPlayerTank::fireHeld, true, 0, 0},
+      {"precision aiming",
+       {kInputCommand, kCommandPrecisionAiming},
+       &CPlayerTank::precisionAiming,
+       true,
+       0,
+       0},
+      {"fire", {kInputCommand, kCommandFire}, &CPlayerTank::fireHeld, true, 0, 0},
+      {"fire by control code",
+       {kInputControlCode, kFirstControlCode + 5},
+       &CPlayerTank::fireHeld,
+       true,
+       0,
+       0},
       {"precision aiming, missile let go",
-       {kInputCommand, 0x1060},
+       {kInputCommand, kCommandPrecisionAiming},
        &CPlayerTank::precisionAiming,
        false,
        0,
        1},
-      {"fire, missile let go", {kInputCommand, 0x1037}, &CPlayerTank::fireHeld, false, 0, 1},
+      {"fire, missile let go", {kInputCommand, kCommandFire}, &CPlayerTank::fireHeld, false, 0, 1},
       {"precision aiming in the design screen",
-       {kInputCommand, 0x1060},
+       {kInputCommand, kCommandPrecisionAiming},
        &CPlayerTank::precisionAiming,
        true,
        1,
@@ -776,18 +803,18 @@ TEST_F(PlayerTankInputTest, TargetingStepsThroughTheEligibleTanks) {
   } presses[] = {
       // Prior from targeting off: the first eligible tank, then on down the list, then none,
       // then off.
-      {0x107D, 0, first},
-      {0x107D, 0, second},
-      {0x107D, 0, third},
-      {0x107D, 0, 0},
-      {0x107D, 1, 0},
+      {kCommandTargetPriorEnemy, 0, first},
+      {kCommandTargetPriorEnemy, 0, second},
+      {kCommandTargetPriorEnemy, 0, third},
+      {kCommandTargetPriorEnemy, 0, 0},
+      {kCommandTargetPriorEnemy, 1, 0},
       // Next from targeting off: on with no target; then the last eligible tank, back up the
       // list, and off after the first.
-      {0x107E, 0, 0},
-      {0x107E, 0, third},
-      {0x107E, 0, second},
-      {0x107E, 0, first},
-      {0x107E, 1, 0},
+      {kCommandTargetEnemyNext, 0, 0},
+      {kCommandTargetEnemyNext, 0, third},
+      {kCommandTargetEnemyNext, 0, second},
+      {kCommandTargetEnemyNext, 0, first},
+      {kCommandTargetEnemyNext, 1, 0},
   };
   tank_->targetingOff = 1;
   tank_->target = 0;
@@ -818,7 +845,7 @@ TEST_F(PlayerTankInputTest, NextTargetWithNoneEligible) {
     tank_->targetingOff = c.targetingOff;
     tank_->target = c.target;
     r3xSetActorHidden(tank_->targetMarker, 0);
-    Command(0x107E);
+    Command(kCommandTargetEnemyNext);
     EXPECT_EQ(tank_->targetingOff, c.offAfter) << c.targetingOff << " " << c.target;
     EXPECT_EQ(tank_->target, 0u);
     EXPECT_EQ(r3xIsActorHidden(tank_->targetMarker), 1);
@@ -849,7 +876,7 @@ TEST_F(PlayerTankInputTest, ClosingTheParameterEditorPostsItsChanges) {
   GameParamTable[3].value = 55;
   GameParamTable[3].modified = 1;
   Drain(network_);
-  Command(0x105D);
+  Command(kCommandCloseParamEditor);
   std::vector<ReceivedMessage> sent;
   for (ReceivedMessage& message : Drain(network_)) {
     if (message.type == MSG_PARAM_SET || message.type == MSG_PARAM_EDITOR) {
@@ -872,7 +899,7 @@ TEST_F(PlayerTankInputTest, ClosingTheParameterEditorPostsItsChanges) {
   ArenaParamTable[5].value = 9;
   ArenaParamTable[5].modified = 1;
   Drain(network_);
-  Command(0x105D);
+  Command(kCommandCloseParamEditor);
   sent.clear();
   for (ReceivedMessage& message : Drain(network_)) {
     if (message.type == MSG_PARAM_SET || message.type == MSG_PARAM_EDITOR) {
@@ -899,13 +926,13 @@ TEST_F(PlayerTankInputTest, TheDesignScreenTranslatesEventsFirst) {
     words = {};
     if (enter) {
       words[0] = kInputCommand;
-      words[1] = 0x1051;
+      words[1] = kCommandLeaveDesignMode;
     }
   };
   tank_.reset();
   tank_ = std::make_unique<CPlayerTank>(*record, session);
   ASSERT_EQ(tank_->designScreenOpen, 1u);
-  Command(0x1060);
+  Command(kCommandPrecisionAiming);
   EXPECT_EQ(tank_->precisionAiming, 0u);
   EXPECT_EQ(tank_->designScreenOpen, 1u);
   InputEvent enter{kInputKeyPress, 0x1C};
@@ -932,15 +959,16 @@ TEST_F(PlayerTankInputTest, SessionCommandsGoToTheSession) {
        {0x1049u, 0x104Au, 0x104Bu, 0x1053u, 0x1053u, 0x1075u, 0x107Bu, 0x107Cu, 0x1082u, 0x1070u}) {
     Command(code);
   }
-  EXPECT_EQ(gSessionCommands, (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{0x1049, 0},
-                                                                                    {0x104A, 0},
-                                                                                    {0x104B, 0},
-                                                                                    {0x1053, 1},
-                                                                                    {0x1053, 0},
-                                                                                    {0x1075, 0},
-                                                                                    {0x107B, 0},
-                                                                                    {0x107C, 0},
-                                                                                    {0x1082, 0}}));
+  EXPECT_EQ(gSessionCommands,
+            (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{kCommandFramerate, 0},
+                                                                  {kCommandLightLevelUp, 0},
+                                                                  {kCommandLightLevelDown, 0},
+                                                                  {kCommandUserRenderToggle, 1},
+                                                                  {kCommandUserRenderToggle, 0},
+                                                                  {kCommandUserSkyToggle, 0},
+                                                                  {kCommandFullScreenToggle, 0},
+                                                                  {kCommandConsoleMode, 0},
+                                                                  {kCommandScreenCapture, 0}}));
 }
 
 // What the tank asked of the cockpit.
@@ -968,7 +996,7 @@ TEST_F(PlayerTankInputTest, LogAndRosterCommandsGoToTheCockpit) {
     Command(code);
   }
   for (int press = 0; press < 4; ++press) {
-    Command(0x1064);
+    Command(kCommandTeamRoster);
   }
   // The fourth press closes the roster without collecting it.
   EXPECT_EQ(gCockpitCalls, (std::vector<std::string>{"\afVer .91 Wed Jul 23 14:17:40 1997", "up",

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "battle/arena/input_event.h"
+#include "battle/arena/player_commands.h"
 #include "battle/arena/player_loadout_slots.h"
 #include "battle/arena/player_tank.h"
 #include "battle/core/frame_time.h"
@@ -164,9 +165,10 @@ TEST_F(PlayerTankLoadoutTest, TheViewResetPostsTheToggleCommandsInOrder) {
         commands.push_back(ReadInputEvent(message.payload).value);
       }
     }
-    std::vector<std::uint32_t> expected = {0x104C, 0x104D, 0x1057, 0x105A};
+    std::vector<std::uint32_t> expected = {kCommandToggleForwardShield, kCommandToggleRearShield,
+                                           kCommandStealth, kCommandPhaseMultiplier};
     if (chassis == 3) {
-      expected.push_back(0x1056);
+      expected.push_back(kCommandCloak);
     }
     EXPECT_EQ(commands, expected) << chassis;
   }

@@ -8,6 +8,7 @@
 #include "battle/arena/bullet.h"
 #include "battle/arena/defense_tower.h"
 #include "battle/arena/input_event.h"
+#include "battle/arena/player_commands.h"
 #include "battle/arena/player_loadout_slots.h"
 #include "battle/arena/player_tank.h"
 #include "common/messages.h"
@@ -85,7 +86,7 @@ TEST_F(PlayerTankSatelliteTest, TheCameraFollowsTheOwnPersonalTower) {
   MakeTower(kPersonalId, kOwnTeam);
   tank_->satellitePanHeading = 1;
   tank_->satellitePanPitch = -1;
-  Command(0x106C);
+  Command(kCommandSatelliteCamera);
   EXPECT_EQ(tank_->satelliteView, 1u);
   EXPECT_EQ(tank_->followedObject, kPersonalId);
   EXPECT_EQ(tank_->followedTeam, static_cast<std::int32_t>(kOwnTeam));
@@ -131,7 +132,7 @@ TEST_F(PlayerTankSatelliteTest, TheStartTowerDependsOnThePersonalOne) {
     tank_->stealthOn = c.stealth;
     tank_->cloakOn = c.cloak;
     tank_->followedObject = 0;
-    Command(0x106C);
+    Command(kCommandSatelliteCamera);
     EXPECT_EQ(tank_->followedObject, c.followed) << c.personal << c.personalDown << c.stealth;
     EXPECT_EQ(tank_->satelliteView, c.followed != 0 ? 1u : 0u);
     tank_->EndSatelliteView();
@@ -145,7 +146,7 @@ TEST_F(PlayerTankSatelliteTest, NextSatelliteCyclesTheOwnTeamsActiveTowers) {
   MakeTower(KIND_DEFENSE | 2, kOwnTeam);
   MakeTower(KIND_DEFENSE | 3, kOwnTeam);
   Destroy(KIND_DEFENSE | 3);
-  Command(0x106C);
+  Command(kCommandSatelliteCamera);
   ASSERT_EQ(tank_->followedObject, kPersonalId);
   Key(0x0F);
   EXPECT_EQ(tank_->followedObject, KIND_DEFENSE | 2);
@@ -159,20 +160,20 @@ TEST_F(PlayerTankSatelliteTest, NextSatelliteAfterAnUnlistedTowerStartsAtTheList
   MakeTower(KIND_DEFENSE | 1, kOwnTeam + 1);
   MakeTower(KIND_DEFENSE | 2, kOwnTeam);
   MakeTower(KIND_DEFENSE | 3, kOwnTeam);
-  Command(0x106C);  // no personal tower: nothing
+  Command(kCommandSatelliteCamera);  // no personal tower: nothing
   ASSERT_EQ(tank_->satelliteView, 0u);
   CDefenseTower* gone = MakeTower(kPersonalId, kOwnTeam);
-  Command(0x106C);
+  Command(kCommandSatelliteCamera);
   ASSERT_EQ(tank_->followedObject, kPersonalId);
   delete gone;  // lets the camera go as well
-  Command(0x106D);
+  Command(kCommandNextShell);
   EXPECT_EQ(tank_->followedObject, KIND_DEFENSE | 2);
   EXPECT_EQ(tank_->satelliteView, 1u);
 }
 
 TEST_F(PlayerTankSatelliteTest, NextSatelliteWithNoTowerLeftEndsTheView) {
   MakeTower(kPersonalId, kOwnTeam);
-  Command(0x106C);
+  Command(kCommandSatelliteCamera);
   ASSERT_EQ(tank_->satelliteView, 1u);
   Destroy(kPersonalId);
   Key(0x0F);
@@ -185,7 +186,7 @@ TEST_F(PlayerTankSatelliteTest, NextSatelliteWithNoTowerLeftEndsTheView) {
 TEST_F(PlayerTankSatelliteTest, AFollowedTowerThatEndsEndsTheViewInTheFrame) {
   tank_->alive = 1;
   MakeTower(kPersonalId, kOwnTeam);
-  Command(0x106C);
+  Command(kCommandSatelliteCamera);
   tank_->Update();
   EXPECT_EQ(tank_->satelliteView, 1u);
   EXPECT_NE(gCameraFollow, nullptr);

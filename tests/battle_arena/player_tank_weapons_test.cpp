@@ -5,6 +5,7 @@
 
 #include "base/byte_reader.h"
 #include "battle/arena/missile.h"
+#include "battle/arena/player_commands.h"
 #include "battle/arena/player_loadout_slots.h"
 #include "battle/arena/player_tank.h"
 #include "battle/core/frame_time.h"
@@ -125,7 +126,7 @@ TEST_F(PlayerTankWeaponsTest, ASecondGuidedMissileIsRefused) {
   auto flying = std::make_unique<CMissile>(nowhere, CMissile::kPhoenix, kOwnId, 0);
   gSteeredMissile = flying.get();
   tank_->stocks[kGuidedStock] = 3;
-  tank_->LaunchMissile(0x1042);
+  tank_->LaunchMissile(kCommandGuided);
   EXPECT_TRUE(Drain(network_).empty());
   EXPECT_EQ(tank_->stocks[kGuidedStock], 3);
   EXPECT_EQ(tank_->weaponReady, 0u);
@@ -137,7 +138,7 @@ TEST_F(PlayerTankWeaponsTest, ALaunchPostsItsMissileRecord) {
   const R3xPlacement barrel{10.5f, -2.0f, 3.25f, 64.0f, 8.0f, 0.0f, 0};
   ASSERT_EQ(r3xSetActorPlacement(world_, tank_->barrelActor, &barrel), 0);
   tank_->stocks[kPhoenixStock] = 2;
-  tank_->LaunchMissile(0x1043);
+  tank_->LaunchMissile(kCommandPhoenix);
   std::vector<ReceivedMessage> sent;
   for (ReceivedMessage& message : Drain(network_)) {
     if (message.type == MSG_CREATE_MISSILE) {

@@ -11,6 +11,7 @@
 
 #include "base/byte_reader.h"
 #include "battle/arena/arena_view.h"
+#include "battle/arena/player_commands.h"
 #include "battle/arena/player_tank.h"
 #include "battle/cockpit/cockpit.h"
 #include "battle/core/game_params.h"
@@ -362,9 +363,9 @@ TEST_F(WorldFrameTest, TheOwnTanksCockpitShowsItsLogStatusAndNotice) {
   ASSERT_NE(box, nullptr);
   const std::vector<std::uint16_t> before(box->pixels(),
                                           box->pixels() + box->rowLength() * box->height());
-  tank->PerformCommand(0x1072);
-  tank->PerformCommand(0x103F);
-  tank->PerformCommand(0x1064);
+  tank->PerformCommand(kCommandVersion);
+  tank->PerformCommand(kCommandPositionReport);
+  tank->PerformCommand(kCommandTeamRoster);
   EXPECT_EQ(cockpit.log().line(1), "\afVer .91 Wed Jul 23 14:17:40 1997");
   EXPECT_EQ(cockpit.log().line(2).rfind("\aeXYZ(100.00,100.00,", 0), 0u) << cockpit.log().line(2);
   EXPECT_NE(cockpit.roster().PageColumns(0)[0].find("me\n"), std::string::npos);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "battle/arena/input_event.h"
+#include "battle/arena/player_commands.h"
 #include "battle/arena/player_loadout_slots.h"
 #include "battle/arena/player_tank.h"
 #include "battle/cockpit/cockpit.h"
@@ -66,35 +67,36 @@ class OwnTankRowTest : public ::testing::Test {
 TEST_F(OwnTankRowTest, LightLevelAndSkyKeysReachTheSession) {
   const float level = gGameSession.atmosphere.Ambient().Level();
   ASSERT_LT(level, 0.99f);
-  Perform({kInputCommand, 0x104A});
+  Perform({kInputCommand, kCommandLightLevelUp});
   EXPECT_FLOAT_EQ(gGameSession.atmosphere.Ambient().Level(), level + 0.01f);
-  Perform({kInputCommand, 0x104B});
-  Perform({kInputCommand, 0x104B});
+  Perform({kInputCommand, kCommandLightLevelDown});
+  Perform({kInputCommand, kCommandLightLevelDown});
   EXPECT_FLOAT_EQ(gGameSession.atmosphere.Ambient().Level(), level - 0.01f);
-  Perform({kInputCommand, 0x104A});  // the level the session had, for the tests after this one
-  Perform({kInputCommand, 0x1075});
+  Perform({kInputCommand,
+           kCommandLightLevelUp});  // the level the session had, for the tests after this one
+  Perform({kInputCommand, kCommandUserSkyToggle});
   EXPECT_EQ(gGameSession.skySwitch, 1u);
-  Perform({kInputCommand, 0x1075});
+  Perform({kInputCommand, kCommandUserSkyToggle});
   EXPECT_EQ(gGameSession.skySwitch, 0u);
 }
 
 TEST_F(OwnTankRowTest, NightVisionSwitchesTheSessionsPalette) {
   tank_->modules[kInfraRedModule] = &kFitted;
-  Perform({kInputCommand, 0x1059});
+  Perform({kInputCommand, kCommandNightVision});
   EXPECT_EQ(gGameSession.palettes.Current(), gGameSession.palettes.InfraRed());
   EXPECT_TRUE(gGameSession.palettes.PaletteDirty());
-  Perform({kInputCommand, 0x1059});
+  Perform({kInputCommand, kCommandNightVision});
   EXPECT_EQ(gGameSession.palettes.Current(), gGameSession.palettes.Normal());
 }
 
 // The console mode puts the cockpit back on a 640 x 480 screen and has it drawn anew.
 TEST_F(OwnTankRowTest, TheConsoleModeShowsTheCockpitAt640x480) {
-  Perform({kInputCommand, 0x107B});
+  Perform({kInputCommand, kCommandFullScreenToggle});
   ASSERT_EQ(gHostRecord->viewFlags & kViewFlagCockpit, 0u);
   gHostRecord->screenWidth = 800;
   gHostRecord->screenHeight = 600;
   gGameSession.cockpit.gauges() = {};
-  Perform({kInputCommand, 0x107C});
+  Perform({kInputCommand, kCommandConsoleMode});
   EXPECT_EQ(gHostRecord->viewFlags & kViewFlagCockpit, kViewFlagCockpit);
   EXPECT_EQ(gHostRecord->screenWidth, kScreenWidth);
   EXPECT_EQ(gHostRecord->screenHeight, kScreenHeight);
@@ -112,7 +114,7 @@ TEST_F(OwnTankRowTest, TheParameterEditorTakesTheKeys) {
   ASSERT_EQ(tank_->paramEditorOpen, 1u);
   const int row = gGameSession.paramEditor->GetSelectedRow();
   tank_->precisionAiming = 0;
-  Perform({kInputCommand, 0x1060});  // consumed by the editor
+  Perform({kInputCommand, kCommandPrecisionAiming});  // consumed by the editor
   EXPECT_EQ(tank_->precisionAiming, 0u);
   Perform({kInputKeyPress, 0xD0});
   EXPECT_EQ(gGameSession.paramEditor->GetSelectedRow(), row + 1);
@@ -221,7 +223,7 @@ TEST_F(OwnTankRowTest, LeavingTheDesignScreenShowsTheSelectedWeaponsCrosshair) {
   const std::vector<std::uint16_t> laser = ShownCrosshair();
   ASSERT_NE(laser, chainGun);
   tank_->designScreenOpen = 1;
-  Perform({kInputCommand, 0x1051});
+  Perform({kInputCommand, kCommandLeaveDesignMode});
   ASSERT_EQ(tank_->designScreenOpen, 0u);
   EXPECT_EQ(ShownCrosshair(), laser);
 }
@@ -229,8 +231,8 @@ TEST_F(OwnTankRowTest, LeavingTheDesignScreenShowsTheSelectedWeaponsCrosshair) {
 // A second tank made by the server starts a log of its own at the first line, and an empty
 // roster: nothing of the first tank's shows.
 TEST_F(OwnTankRowTest, ANewTankStartsANewLogAndRoster) {
-  tank_->PerformCommand(0x1072);  // the version line
-  tank_->PerformCommand(0x1064);  // the roster
+  tank_->PerformCommand(kCommandVersion);     // the version line
+  tank_->PerformCommand(kCommandTeamRoster);  // the roster
   ASSERT_EQ(gGameSession.cockpit.log().writeIndex(), 1);
   ASSERT_FALSE(gGameSession.cockpit.log().line(1).empty());
   ASSERT_NE(gGameSession.cockpit.roster().PageColumns(0)[0].find("me\n"), std::string::npos);

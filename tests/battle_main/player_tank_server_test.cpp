@@ -13,6 +13,7 @@
 #include "base/byte_reader.h"
 #include "base/byte_writer.h"
 #include "battle/arena/input_event.h"
+#include "battle/arena/player_commands.h"
 #include "battle/arena/player_loadout_slots.h"
 #include "battle/arena/player_tank.h"
 #include "battle/core/frame_time.h"
@@ -71,7 +72,7 @@ TEST(PlayerTankOnTheWire, ReportsFiresAndReportsItsDamage) {
   // The design screen's vehicle: a Mark I laser; leaving the screen applies it.
   ShowOnDesignScreen(0, {kMarkILaserSlot});
   tank.damageLevel = -1;  // the loadout on leaving the screen is the first of this life
-  PostInputEvent(tank, {kInputCommand, 0x1051});
+  PostInputEvent(tank, {kInputCommand, kCommandLeaveDesignMode});
   ASSERT_TRUE(TickUntil([&tank] { return tank.designScreenOpen == 0; }));
   EXPECT_EQ(tank.damageLevel, 0);
   EXPECT_EQ(tank.chassis, 0u);
@@ -87,14 +88,14 @@ TEST(PlayerTankOnTheWire, ReportsFiresAndReportsItsDamage) {
   EXPECT_EQ(first->payload.size(), 36u);
   EXPECT_GE(second->atMs - first->atMs + 20, interval);
 
-  PostInputEvent(tank, {kInputCommand, 0x1037});
+  PostInputEvent(tank, {kInputCommand, kCommandFire});
   TickUntil([&server] { return server.WaitForMessage(MSG_TANK_FIRE, 0ms).has_value(); });
   const auto fire = server.WaitForMessage(MSG_TANK_FIRE, 1s);
   ASSERT_TRUE(fire.has_value());
   arena::ByteReader shot(fire->payload);
   shot.Skip(20);
   EXPECT_EQ(shot.U32() & 0xFFFF, 4u);
-  PostInputEvent(tank, {kInputCommand, 0x1038});
+  PostInputEvent(tank, {kInputCommand, kCommandFireRelease});
 
   // A hit past the armor: level 1 reported.
   arena::ByteWriter hit;

@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "battle/arena/player_commands.h"
 #include "battle/core/game_params.h"
 #include "battle/effects/palettes.h"
 #include "battle/screens/configuration_file.h"
@@ -515,7 +516,7 @@ TEST_F(DesignScreenTest, DoneAndEscPostTheLeaveKeyToTheVehicle) {
     EXPECT_EQ(event[1], 0x01u);  // Esc's scan code
     CDesignScreen::TranslateKey(event);
     EXPECT_EQ(event[0], kInputCommand);
-    EXPECT_EQ(event[1], kLeaveDesignCommand);
+    EXPECT_EQ(event[1], kCommandLeaveDesignMode);
   }
   std::uint32_t length = 0;
   EXPECT_EQ(input.Receive(length), nullptr);
@@ -606,7 +607,7 @@ TEST(DesignKeysTest, OnlyTheEscKeyPressGetsThrough) {
     std::uint32_t kindAfter;
     std::uint32_t codeAfter;
   } cases[] = {
-      {kInputKeyPress, 0x01, kInputCommand, kLeaveDesignCommand},
+      {kInputKeyPress, 0x01, kInputCommand, kCommandLeaveDesignMode},
       {kInputKeyPress, 0x1C, 0, 0x1C},
       {kInputKeyPress, 0x9C, 0, 0x9C},
       {kInputKeyPress, 13, 0, 13},
@@ -614,7 +615,7 @@ TEST(DesignKeysTest, OnlyTheEscKeyPressGetsThrough) {
       {kInputKeyPress, 0x1E, 0, 0x1E},
       {kInputKeyRelease, 0x01, kInputKeyRelease, 0x01},
       {5, 1, 5, 1},
-      {kInputCommand, 0x1020, kInputCommand, 0x1020},
+      {kInputCommand, kFirstControlCode, kInputCommand, kFirstControlCode},
   };
   for (const auto& c : cases) {
     InputEventWords event{};

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "battle/arena/player_commands.h"
 #include "common/mailbox.h"
 #include "common/messages.h"
 #include "host/interface/host_record.h"
@@ -178,7 +179,7 @@ TEST_F(ParamEditorTest, SpaceZeroesUsedRowsAndDeleteAndEscUndo) {
   Press(kRight);
   const InputEventWords event = Press(kEsc);
   EXPECT_EQ(event[0], kInputCommand);
-  EXPECT_EQ(event[1], kCloseParamEditorCommand);
+  EXPECT_EQ(event[1], kCommandCloseParamEditor);
   for (const CParam& row : table_) {
     EXPECT_EQ(row.modified, 0u);
   }
@@ -197,7 +198,7 @@ TEST_F(ParamEditorTest, ReturnCountsTheDataVersionOnlyWhenSomethingChanged) {
   Select(2);
   Press(kRight);
   event = Press(kReturn);
-  EXPECT_EQ(event[1], kCloseParamEditorCommand);
+  EXPECT_EQ(event[1], kCommandCloseParamEditor);
   EXPECT_EQ(table_[0].GetInt(), 42);
   EXPECT_EQ(table_[0].modified, 1u);
 }
