@@ -113,11 +113,11 @@ std::uint32_t CTank::FireShell(std::uint32_t word, const R3xPlacement& muzzle, f
   PlayArenaSoundAt(Address(), weapon->sound | (isLocal != 0 ? 0 : SOUND_POSITIONAL), muzzle.x,
                    muzzle.y);
   Recoil(GetGameParamFloat(weapon->impulse), muzzle.heading, muzzle.pitch);
-  // Only the shooter's own client reports the hits of its shots.
-  CBulletPool::Fire(
-      kind | flags, muzzle, Address(),
-      static_cast<std::int32_t>(static_cast<float>(GetGameParamInt(weapon->damage)) * m),
-      GetGameParamFloat(weapon->speed), isLocal, followShot);
+  // Only the shooter's own client reports the hits of its shots. A server's damage row times the
+  // multiplier may leave the integer range: it is converted as the engine converts.
+  CBulletPool::Fire(kind | flags, muzzle, Address(),
+                    r3xFloatToInt(static_cast<float>(GetGameParamInt(weapon->damage)) * m),
+                    GetGameParamFloat(weapon->speed), isLocal, followShot);
   return kind | flags;
 }
 

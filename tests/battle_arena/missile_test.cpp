@@ -213,6 +213,11 @@ TEST_F(MissileTest, APhoenixBlastsOnlyWithAProximityRadius) {
       EXPECT_TRUE(orders->report);
       EXPECT_EQ(orders->damage, c.damage) << c.dx;
       EXPECT_TRUE(orders->push);
+      // The blast pushes from the centre toward the body itself: level here.
+      if (c.dx > 0.0f) {
+        EXPECT_GT(orders->velocity[0], 0.0f) << c.dx;
+        EXPECT_EQ(orders->velocity[2], 0.0f) << c.dx;
+      }
     }
   }
   const auto touched = phoenix->BlastOnTank(centre, {101.0f, 100.0f, 2.0f}, {}, true);
