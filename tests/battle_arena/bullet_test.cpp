@@ -517,6 +517,20 @@ TEST_F(BulletTest, AShotWithoutAKindIsDropped) {
   EXPECT_EQ(gCameraFollow, nullptr);
 }
 
+// A shell fired while every bullet flies is lost: the pool grows by a parked bullet, which the
+// camera is not handed either.
+TEST_F(BulletTest, AShellLostToAFullPoolLeavesTheCamera) {
+  MakeBulletPool();
+  for (int i = 0; i < 31; ++i) {
+    CBulletPool::Fire(4, kMuzzle, kTank, 10, 0.0f, 1, 0);
+  }
+  ASSERT_EQ(Flying(), 31);
+  CBulletPool::Fire(9, kMuzzle, kTank, 10, 0.0f, 1, 1);
+  EXPECT_EQ(Flying(), 31);
+  EXPECT_EQ(gBulletPool.size(), 32u);
+  EXPECT_EQ(gCameraFollow, nullptr);
+}
+
 // The half-space world: points with x < 0 lie in no region.
 class BulletEdgeTest : public ::testing::Test {
  protected:
