@@ -411,9 +411,12 @@ std::int32_t CTank::ApplyContacts(const R3xContact* contact, const float* q) {
   const float j = std::max(-Dot(n, m) * rebound, 0.0f);
   const Vector3 impulse = Scaled(n, j);
   AddVelocity(impulse[0], impulse[1], impulse[2]);
-  // The local tank with its design screen open is not pushed.
-  if (const auto* own = dynamic_cast<const CPlayerTank*>(other);
-      own == nullptr || own->designScreenOpen == 0) {
+  // The other tank takes 1 / the factor of each push, none with its design screen open (the local
+  // tank) and none when the server's factor is 0, which gives no push at all (the share would be
+  // 0 / 0).
+  const auto* own = dynamic_cast<const CPlayerTank*>(other);
+  const bool otherPushed = (own == nullptr || own->designScreenOpen == 0) && rebound != 0.0f;
+  if (otherPushed) {
     other->AddVelocity(-impulse[0] / rebound, -impulse[1] / rebound, -impulse[2] / rebound);
   }
   const Vector3 spin = Scaled(Cross(lever, impulse), SpinShare(n, m));
@@ -422,7 +425,9 @@ std::int32_t CTank::ApplyContacts(const R3xContact* contact, const float* q) {
   const float k = rebound * 0.2f * Length(across);
   const Vector3 push{n[0] * k, n[1] * k, 0.0f};
   AddVelocity(push[0], push[1], push[2]);
-  other->AddVelocity(-push[0] / rebound, -push[1] / rebound, 0.0f);
+  if (otherPushed) {
+    other->AddVelocity(-push[0] / rebound, -push[1] / rebound, 0.0f);
+  }
   AddAngularVelocity(-rebound * across[0], -rebound * across[1], -rebound * across[2]);
   return other->isLocal != 0 ? kTankContactLocalTank : kTankContactRemoteTank;
 }
