@@ -17,7 +17,7 @@
 namespace {
 
 // The own tank's sub-steps: at most 2 units of travel each above this speed, and a bound on
-// their number so that no speed can hold the frame.
+// their number so that no speed can hold the frame (beyond it the steps grow longer).
 constexpr float kSubStepSpeed = 40.0f;
 constexpr int kMaxSubSteps = 256;
 constexpr int kMaxPasses = 10;
@@ -146,6 +146,9 @@ std::int32_t CTank::Move(float* outPose) {
     const float dt = std::min(ms * 0.001f, 0.5f);
     if (isLocal != 0) {
       float remaining = dt;
+      // No step is shorter than a share of the frame that the bounded steps can cover, so that a
+      // speed too high for them still lives the whole frame; the last step takes what is left.
+      const float shortest = dt / kMaxSubSteps;
       for (int step = 0; step < kMaxSubSteps && remaining > 0.0f; ++step) {
         float speed = std::sqrt(Dot(momentum, momentum)) / mass;
         if (!std::isfinite(speed)) {
@@ -153,7 +156,10 @@ std::int32_t CTank::Move(float* outPose) {
           speed = 0.0f;
           ZeroMomenta(*this);
         }
-        const float h = std::min(speed < kSubStepSpeed ? 0.05f : 2.0f / speed, remaining);
+        float h = std::max(speed < kSubStepSpeed ? 0.05f : 2.0f / speed, shortest);
+        if (h > remaining || step == kMaxSubSteps - 1) {
+          h = remaining;
+        }
         MergeResult(result, SimulatePhysics(h));
         remaining -= h;
       }

@@ -412,4 +412,26 @@ TEST_F(TankPhysicsTest, TheOwnTanksSubStepsAlwaysEnd) {
   }
 }
 
+// At a speed whose 2-unit steps would need more than the 256 a frame allows, the steps grow so that
+// the frame's whole time passes. The steps see a speed of 10000 (momentum over mass) while the
+// body, given a vanishing inverse mass, barely moves and stays in the air: gravity then adds to its
+// momentum for the whole 120 ms frame, mass x gravity x 0.12.
+TEST_F(TankPhysicsTest, AFastOwnTankLivesTheWholeFrame) {
+  CTank local(*ParseTankCreateRecord(tank_test::CreatePayload({.id = kId, .x = 150, .y = 150})), 1);
+  ASSERT_EQ(local.constructed, 1u);
+  SetPose(&local, 150.0f, 150.0f, 10.0f, 0.0f, 0.0f);
+  std::fill(local.momentum, local.momentum + 3, 0.0f);
+  std::fill(local.angularMomentum, local.angularMomentum + 3, 0.0f);
+  local.momentum[0] = 10000.0f * local.mass;
+  local.inverseMass = 1e-9f;
+  local.lastMoveTime = gFrameTime;
+  clock_.Advance(120);
+  gFrameTime = timeGetTime();
+  float pose[6];
+  local.Move(pose);
+  EXPECT_NEAR(pose[0], 150.0f, 0.01f);
+  EXPECT_EQ(local.airborne, 1u);
+  EXPECT_NEAR(local.momentum[2] / local.mass, -local.gravity * 0.12f, 0.01f);
+}
+
 }  // namespace
