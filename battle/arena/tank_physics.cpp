@@ -482,14 +482,6 @@ bool IsOtherTanksBody(R3xActor* actor, const CMailbox* object, const void* user)
 
 // The local tank's touch of a mine that has not reported yet, along a clear line on the arena map
 // from the mine to the hull.
-// A point below the ground of its place in the arena map is raised onto it.
-void LiftToGround(R3xPlacement& point) {
-  float ground = 0.0f;
-  if (gArenaMap->GroundHeight(&point.x, &ground) == 0 && point.z < ground) {
-    point.z = ground;
-  }
-}
-
 void ReportMineTouch(const CTank& tank, CMine& mine) {
   if (tank.isLocal == 0 || tank.damageLevel < 0 || mine.IsTriggered() || mine.Actor() == nullptr ||
       tank.bodyActor == nullptr || gArenaMap == nullptr) {
@@ -499,11 +491,6 @@ void ReportMineTouch(const CTank& tank, CMine& mine) {
   R3xPlacement to{};
   r3xGetActorPlacement(mine.Actor(), &from);
   r3xGetActorPlacement(tank.bodyActor, &to);
-  // A tank resting on the floor carries its hull a hair below the ground (the light chassis's
-  // 1.4 under its body's centre): the line is measured from the ground there, else it would start
-  // in solid ground and no touch would ever be reported.
-  LiftToGround(from);
-  LiftToGround(to);
   if (gArenaMap->IsSegmentClear(&from.x, &to.x) == 1) {
     mine.ReportHit(tank.Address(), static_cast<std::int32_t>(tank.team));
   }

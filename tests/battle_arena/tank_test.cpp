@@ -152,9 +152,10 @@ TEST_F(TankTest, FloatingOrTiltedTanksProbeTheGround) {
   ASSERT_NE(level, nullptr);
   ASSERT_NE(floating, nullptr);
   ASSERT_NE(tilted, nullptr);
-  // The medium spheres of the light tank (radius 0.9) rest on the floor.
-  EXPECT_NEAR(floating->groundHeight, 0.9f, 0.01f);
-  EXPECT_NEAR(level->groundHeight, 0.9f, 0.01f);
+  // The lowest medium spheres of the light tank (radius 0.9, 0.05 below the list's centre) rest
+  // on the floor.
+  EXPECT_NEAR(floating->groundHeight, 0.95f, 0.01f);
+  EXPECT_NEAR(level->groundHeight, 0.95f, 0.01f);
   EXPECT_GT(tilted->groundHeight, 0.0f);
   EXPECT_EQ(floating->position[2], 7.0f);
   const float zone = GetGameParamFloat(PARAM_NO_GRAVITY_ZONE_HEIGHT);
