@@ -530,8 +530,9 @@ std::int32_t TankSweepHit(R3xContact* contact, void* user, std::int32_t* pass, s
     const std::uint32_t kind = object != nullptr ? KindOf(object) : 0;
     if (kind == KIND_TANK) {
       if (const auto* other = dynamic_cast<const CTank*>(object); other != nullptr) {
-        // Judged from the sweep's start: the body already stands at the step's end, which a
-        // long step puts beyond the other tank's centre, as if the tank were leaving it.
+        // Judged from where the sweep starts, not from the tank's position: that already stands
+        // at the step's end, and a long step puts it beyond the other tank's centre, where the
+        // tank would seem to be leaving and would pass through the other tank.
         const Vector3 toward = Difference(other->position, tank->sweepStart);
         *pass = Dot(tank->momentum, toward.data()) >= 0.0f ? 0 : 1;
       }
