@@ -104,16 +104,19 @@ TEST_F(BulletTest, TheWorldStartsPoolIsIdleAndParked) {
   }
 }
 
+// The 32nd shot, a shell that would take the camera, is lost: the pool grows by a parked bullet,
+// which the camera is not handed either. The 33rd flies.
 TEST_F(BulletTest, TheThirtySecondShotIsLostAndGrowsThePool) {
   MakeBulletPool();
   for (int i = 0; i < 31; ++i) {
     CBulletPool::Fire(4, kMuzzle, kTank, 10, 0.0f, 1, 0);
   }
   EXPECT_EQ(Flying(), 31);
-  CBulletPool::Fire(4, kMuzzle, kTank, 10, 0.0f, 1, 0);
+  CBulletPool::Fire(9, kMuzzle, kTank, 10, 0.0f, 1, 1);
   EXPECT_EQ(Flying(), 31);
   EXPECT_EQ(gBulletPool.size(), 32u);
   EXPECT_TRUE(gBulletPool.front()->IsFinished());
+  EXPECT_EQ(gCameraFollow, nullptr);
   CBulletPool::Fire(4, kMuzzle, kTank, 10, 0.0f, 1, 0);
   EXPECT_EQ(Flying(), 32);
   EXPECT_EQ(gBulletPool.size(), 32u);
@@ -514,20 +517,6 @@ TEST_F(BulletTest, AShotWithoutAKindIsDropped) {
   for (const auto& node : gBulletPool) {
     EXPECT_EQ(r3xIsActorHidden(node->Actor()), 1);
   }
-  EXPECT_EQ(gCameraFollow, nullptr);
-}
-
-// A shell fired while every bullet flies is lost: the pool grows by a parked bullet, which the
-// camera is not handed either.
-TEST_F(BulletTest, AShellLostToAFullPoolLeavesTheCamera) {
-  MakeBulletPool();
-  for (int i = 0; i < 31; ++i) {
-    CBulletPool::Fire(4, kMuzzle, kTank, 10, 0.0f, 1, 0);
-  }
-  ASSERT_EQ(Flying(), 31);
-  CBulletPool::Fire(9, kMuzzle, kTank, 10, 0.0f, 1, 1);
-  EXPECT_EQ(Flying(), 31);
-  EXPECT_EQ(gBulletPool.size(), 32u);
   EXPECT_EQ(gCameraFollow, nullptr);
 }
 
