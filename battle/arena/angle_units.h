@@ -3,14 +3,6 @@
 
 #include <cmath>
 
-// The largest angle an object accepts from outside; a float this large still keeps eighths of a
-// unit, and anything larger (or not a number) is refused where it enters.
-inline constexpr float kMaxAngleUnits = 1048576.0f;
-
-inline bool IsUsableAngle(float angle) {
-  return std::isfinite(angle) && std::fabs(angle) <= kMaxAngleUnits;
-}
-
 // The angle brought into [0, 512). Equal to adding or subtracting whole turns one at a time, but
 // in one step, so that it ends for any value; an angle that is not a number becomes 0.
 inline float WrapAngleUnits(float angle) {

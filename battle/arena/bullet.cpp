@@ -297,8 +297,8 @@ SplashOrders OrdersOfShare(const BlastShare& share, bool report, std::uint32_t o
 std::optional<SplashOrders> CBullet::SplashOnTank(const Vector3& centre, const Vector3& position,
                                                   float bodyRadius, const ShotTankFacts& tank,
                                                   bool pushed) const {
-  const std::optional<BlastShare> share =
-      BlastShareAt(centre, position, bodyRadius + splashRadius_, damage_, Impulse());
+  const std::optional<BlastShare> share = BlastShareAt(
+      centre, position, SplashPoint(position), bodyRadius + splashRadius_, damage_, Impulse());
   if (!share || !SplashReaches(centre, position)) {
     return std::nullopt;
   }

@@ -83,9 +83,9 @@ class CBullet : public CMailbox {
   // A direct hit on a tank, given what the tank tells: the impact shown here or not, the shield
   // colour, and what the tank is to do.
   ShotTankOrders HitTank(const ShotTankFacts& tank);
-  // The splash's share for a tank whose body is at `position` with body radius `bodyRadius`;
-  // nothing when it is beyond reach or behind solid ground. `pushed`: the tank touched, pushed
-  // already.
+  // The splash's share for a tank whose body is at `position` with body radius `bodyRadius`,
+  // pushed toward 2.0 above its body; nothing when it is beyond reach or behind solid ground.
+  // `pushed`: the tank touched, pushed already.
   std::optional<SplashOrders> SplashOnTank(const Vector3& centre, const Vector3& position,
                                            float bodyRadius, const ShotTankFacts& tank,
                                            bool pushed) const;

@@ -131,13 +131,11 @@ void CDefenseTower::FlyLevel() {
 }
 
 void CDefenseTower::Descend() {
-  if (!IsInRegion(pose_)) {
+  if (pose_.z < destination_.z) {
+    Arrive();
+  } else if (!IsInRegion(pose_)) {
     motion_.Revert(&pose_);
     destination_.z = pose_.z;  // a descent that leaves the world arrives where it is
-    Arrive();
-    return;
-  }
-  if (pose_.z < destination_.z) {
     Arrive();
   }
 }
@@ -215,11 +213,15 @@ void CDefenseTower::Sink() {
     r3xSetActorHidden(actor_, 1);
     return;
   }
+  // The region is asked at the pose itself; the blast's shifted point is the explosion's own
+  // concern.
   if (nextTrackTime_ < gFrameTime) {
     nextTrackTime_ = gFrameTime + kSinkExplosionInterval;
-    R3xPlacement at = pose_;
-    at.x += static_cast<float>(platform::CrtRand() % 10) * 0.5f;
-    at.y += static_cast<float>(platform::CrtRand() % 10) * 0.5f;
-    SpawnSinkExplosion(at);
+    if (IsInRegion(pose_)) {
+      R3xPlacement at = pose_;
+      at.x += static_cast<float>(platform::CrtRand() % 10) * 0.5f;
+      at.y += static_cast<float>(platform::CrtRand() % 10) * 0.5f;
+      CExplosion::Spawn(1, &at.x);
+    }
   }
 }

@@ -41,8 +41,8 @@ CFlare::CFlare(float x, float y, float z, float heading, float pitch) {
   if (definition == nullptr) {
     return;
   }
-  // The tank's values come from the wire: an angle that is not a number or beyond any turn
-  // keeps the listener's.
+  // The tank's values come from the wire: an angle that is not a number or infinite keeps the
+  // listener's.
   pose = gListenerPlacement;
   SetPose(x, y, z, heading, pitch, pose.roll);
   SetLimits(kMotionLimit, kMotionLimit, kMotionLimit, kMotionLimit, kMotionLimit);

@@ -17,8 +17,8 @@ class CGameSession;
 class CFlare : public CMotionModel {
  public:
   // At (x, y, z) with the heading and pitch, its roll the listener's; an angle that is not a
-  // number or beyond kMaxAngleUnits is the listener's too. Listed only with the "FLARE_DEF" model
-  // and an actor made.
+  // number or infinite is the listener's too. Listed only with the "FLARE_DEF" model and an actor
+  // made.
   CFlare(float x, float y, float z, float heading, float pitch);
   ~CFlare();
 

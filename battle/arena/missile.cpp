@@ -274,7 +274,7 @@ ShotTankOrders CMissile::HitTank(const ShotTankFacts& tank) const {
 std::optional<SplashOrders> CMissile::BlastOnTank(const Vector3& centre, const Vector3& position,
                                                   const ShotTankFacts& tank, bool pushed) const {
   const std::optional<BlastShare> share =
-      BlastShareAt(centre, position, proximityRadius_ + kBlastMargin, damage_, Impulse());
+      BlastShareAt(centre, position, position, proximityRadius_ + kBlastMargin, damage_, Impulse());
   if (!share) {
     return std::nullopt;
   }

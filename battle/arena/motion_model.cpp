@@ -1,5 +1,7 @@
 #include "battle/arena/motion_model.h"
 
+#include <cmath>
+
 #include "battle/arena/angle_units.h"
 #include "battle/core/frame_time.h"
 #include "battle/core/global_params.h"
@@ -57,15 +59,15 @@ void CMotionModel::SetPose(float x, float y, float z, float heading, float pitch
   pose.x = x;
   pose.y = y;
   pose.z = z;
-  // An angle no turn could come from (not a number, or beyond any wrapping) is refused and the
-  // old one kept.
-  if (IsUsableAngle(heading)) {
+  // An angle that is no number or infinite gives no direction and is refused, the old one kept;
+  // any finite one, however many turns it holds, gives the direction its table index gives.
+  if (std::isfinite(heading)) {
     pose.heading = heading;
   }
-  if (IsUsableAngle(pitch)) {
+  if (std::isfinite(pitch)) {
     pose.pitch = pitch;
   }
-  if (IsUsableAngle(roll)) {
+  if (std::isfinite(roll)) {
     pose.roll = roll;
   }
 }

@@ -5,8 +5,8 @@
 #include "battle/arena/arena_models.h"
 #include "battle/arena/arena_world.h"
 #include "battle/arena/object_record.h"
+#include "battle/arena/sprite_parts.h"
 #include "battle/core/frame_time.h"
-#include "battle/core/log.h"
 #include "common/messages.h"
 
 LinkNode* gReconList = nullptr;
@@ -15,19 +15,13 @@ namespace {
 
 constexpr std::size_t kCreateRecordBytes = 24;
 constexpr std::uint32_t kFrameInterval = 100;  // ms
-
-// The teams whose frames the drone has: 0 to 3 and every team.
-bool IsKnownTeam(std::int32_t team) { return team >= 0 && team <= CRecon::kEveryTeam; }
+constexpr std::int32_t kFramesPerTeam = 3;
 
 }  // namespace
 
 CRecon::CRecon(float x, float y, float z, std::uint32_t id, std::int32_t team,
                std::uint32_t deployed)
     : CMailbox(id), team_(team), deployed_(deployed) {
-  if (!IsKnownTeam(team)) {
-    LogPrintf(0, "recon %u of team %d ignored: there are teams 0-%d", id, team, kEveryTeam);
-    return;
-  }
   const R3xPlacement pose{x, y, z + kHoverHeight, 0.0f, 0.0f, 0.0f, 0};
   R3xActorDef* definition = FindArenaModel(kModelRecon);
   if (definition == nullptr || r3xFindRegionAt(gWorld, &pose.x) == nullptr) {
@@ -59,8 +53,12 @@ int CRecon::IsVisibleToTeam(std::int32_t team) const {
 }
 
 void CRecon::SetTeamFrames() {
-  frame_ = team_ * 3;
-  lastFrame_ = team_ * 3 + 2;
+  frame_ = TeamFrame(0);
+  lastFrame_ = TeamFrame(kFramesPerTeam - 1);
+}
+
+std::int32_t CRecon::TeamFrame(std::int32_t offset) const {
+  return FrameWord(std::int64_t{team_} * kFramesPerTeam + offset);
 }
 
 void CRecon::Update() {
@@ -70,7 +68,7 @@ void CRecon::Update() {
     if (message->type == MSG_RECON_CAPTURE) {
       const std::uint32_t capturing = reader.U32();
       const auto team = static_cast<std::int32_t>(reader.U32());
-      if (!reader.ok() || (capturing != 0 && !IsKnownTeam(team))) {
+      if (!reader.ok()) {
         continue;
       }
       capturing_ = capturing;
@@ -80,7 +78,7 @@ void CRecon::Update() {
       SetTeamFrames();
     } else if (message->type == MSG_RECON_TEAM) {
       const auto team = static_cast<std::int32_t>(reader.U32());
-      if (!reader.ok() || !IsKnownTeam(team)) {
+      if (!reader.ok()) {
         continue;
       }
       team_ = team;
@@ -97,13 +95,13 @@ void CRecon::Update() {
 
 void CRecon::NextFrame() {
   if (capturing_ == 0) {
-    frame_ = frame_ >= lastFrame_ ? team_ * 3 : frame_ + 1;
+    frame_ = frame_ >= lastFrame_ ? TeamFrame(0) : frame_ + 1;
   } else if (frame_ == lastFrame_) {
     frame_ = kFirstNeutralFrame;
   } else if (frame_ == kLastNeutralFrame) {
-    frame_ = team_ * 3 + 1;
+    frame_ = TeamFrame(1);
   } else {
-    ++frame_;
+    frame_ = FrameWord(std::int64_t{frame_} + 1);
   }
 }
 

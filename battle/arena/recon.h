@@ -21,7 +21,8 @@ class CRecon : public CMailbox {
   static constexpr float kHoverHeight = 28.0f;
 
   // From the record {x, y, z, id, team, deployed}: listed only when a region holds the point
-  // 28.0 above the record's, with the "RECON_DEF" model and an actor made.
+  // 28.0 above the record's, with the "RECON_DEF" model and an actor made. A team outside 0 to 4
+  // is taken too: the drone belongs to no team, and the model refuses its frames.
   CRecon(float x, float y, float z, std::uint32_t id, std::int32_t team, std::uint32_t deployed);
   ~CRecon() override;
 
@@ -40,9 +41,10 @@ class CRecon : public CMailbox {
   R3xActor* Actor() const { return actor_; }
 
  private:
-  // The team's frames, team x 3 to team x 3 + 2, for a team 0 to 4; another team keeps the frames
-  // it has.
+  // The team's frames, team x 3 to team x 3 + 2.
   void SetTeamFrames();
+  // Team x 3 + offset.
+  std::int32_t TeamFrame(std::int32_t offset) const;
   void NextFrame();
 
   CListLink listLink_;

@@ -16,10 +16,10 @@
 #include "battle/arena/explosion.h"
 #include "battle/arena/mover.h"
 #include "battle/arena/object_record.h"
+#include "battle/arena/sprite_parts.h"
 #include "battle/core/frame_time.h"
 #include "battle/core/game_param_rows.h"
 #include "battle/core/game_params.h"
-#include "battle/core/log.h"
 #include "battle/core/sound_code.h"
 #include "battle/core/sound_table.h"
 #include "common/messages.h"
@@ -31,7 +31,6 @@ namespace {
 constexpr std::size_t kRecordBytes = 24;
 constexpr std::uint32_t kFrameInterval = 100;
 constexpr std::int32_t kFramesPerTeam = 5;
-constexpr std::int32_t kTeamCount = 4;
 constexpr std::uint32_t kFireSound = SoundIndex("FIREDEFENSE");
 
 std::optional<ReconGunRecord> ReadRecord(std::span<const std::uint8_t> payload) {
@@ -58,11 +57,7 @@ bool IsBlockingKind(std::uint32_t kind) {
 CReconGun::CReconGun(const ReconGunRecord& record) : CMailbox(record.id), range_(record.range) {
   nextFireTime_ = gFrameTime;
   nextTargetTime_ = gFrameTime;
-  if (!TakeRecord(record)) {
-    LogPrintf(0, "recon gun %u of team %d ignored: there are teams 0-%d", record.id, record.team,
-              kTeamCount - 1);
-    return;
-  }
+  TakeRecord(record);
   R3xActorDef* definition = FindArenaModel(kModelReconGun);
   if (definition == nullptr || r3xFindRegionAt(gWorld, &pose_.x) == nullptr) {
     return;
@@ -84,23 +79,23 @@ CReconGun::~CReconGun() {
   }
 }
 
-bool CReconGun::TakeRecord(const ReconGunRecord& record) {
-  if (record.team < 0 || record.team >= kTeamCount) {
-    return false;
-  }
+void CReconGun::TakeRecord(const ReconGunRecord& record) {
   if (record.id != Address()) {
     SetAddress(record.id);
   }
   team_ = record.team;
   pose_ = {record.x, record.y, record.z + kRaise, 0.0f, 0.0f, 0.0f, 0};
   RestartFrames();
-  return true;
 }
 
 void CReconGun::RestartFrames() {
-  frame_ = team_ * kFramesPerTeam;
-  lastFrame_ = frame_ + kFramesPerTeam - 1;
+  frame_ = FirstFrame();
+  lastFrame_ = FrameWord(std::int64_t{frame_} + kFramesPerTeam - 1);
   nextFrameTime_ = gFrameTime + kFrameInterval;
+}
+
+std::int32_t CReconGun::FirstFrame() const {
+  return FrameWord(std::int64_t{team_} * kFramesPerTeam);
 }
 
 int CReconGun::Update() {
@@ -108,7 +103,8 @@ int CReconGun::Update() {
   while (const MailboxMessagePtr message = Receive(length)) {
     if (message->type == MSG_CREATE_RECON_GUN) {
       const std::optional<ReconGunRecord> record = ReadRecord(message->Bytes());
-      if (record && TakeRecord(*record)) {
+      if (record) {
+        TakeRecord(*record);
         r3xSetActorPlacement(gWorld, actor_, &pose_);
         r3xSetActorCurrentAction(actor_, static_cast<std::uint32_t>(frame_));
       }
@@ -126,7 +122,7 @@ int CReconGun::Update() {
     Fire();
   }
   if (nextFrameTime_ < gFrameTime) {
-    frame_ = frame_ < lastFrame_ ? frame_ + 1 : team_ * kFramesPerTeam;
+    frame_ = frame_ < lastFrame_ ? frame_ + 1 : FirstFrame();
     r3xSetActorCurrentAction(actor_, static_cast<std::uint32_t>(frame_));
     nextFrameTime_ = gFrameTime + kFrameInterval;
   }

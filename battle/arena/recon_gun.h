@@ -30,8 +30,8 @@ class CReconGun : public CMailbox {
   static constexpr std::uint32_t kTargetInterval = 1000;
   static constexpr std::uint32_t kFireInterval = 1500;
 
-  // Listed only for a team 0 to 3 whose raised point a region holds, with the "RECONGUN_DEF"
-  // model and an actor made.
+  // Listed only when a region holds its raised point, with the "RECONGUN_DEF" model and an actor
+  // made. A team outside 0 to 3 is taken too: the model refuses its frames.
   explicit CReconGun(const ReconGunRecord& record);
   ~CReconGun() override;
 
@@ -52,9 +52,11 @@ class CReconGun : public CMailbox {
   R3xActor* Actor() const { return actor_; }
 
  private:
-  // Team and pose from a record; false (nothing changed) for a team outside 0 to 3.
-  bool TakeRecord(const ReconGunRecord& record);
+  // Address, team and pose from a record; the frames restart at the team's first.
+  void TakeRecord(const ReconGunRecord& record);
   void RestartFrames();
+  // Team x 5.
+  std::int32_t FirstFrame() const;
 
   CListLink listLink_;
   R3xActor* actor_ = nullptr;

@@ -12,7 +12,7 @@ namespace {
 constexpr float kFixedPushRatio = 0.2f;
 constexpr float kFixedPush = 0.5f;
 constexpr float kPushFalloff = 0.02f;
-constexpr float kSightRaise = 2.0f;
+constexpr float kSplashRaise = 2.0f;
 
 }  // namespace
 
@@ -34,16 +34,20 @@ Vector3 DirectHitPush(float impulse, float heading, float pitch) {
           impulse * r3xSinUnits(pitch) * air};
 }
 
-std::optional<BlastShare> BlastShareAt(const Vector3& centre, const Vector3& tank, float reach,
-                                       std::int32_t damage, float impulse) {
+std::optional<BlastShare> BlastShareAt(const Vector3& centre, const Vector3& tank,
+                                       const Vector3& pushPoint, float reach, std::int32_t damage,
+                                       float impulse) {
   const float ratio = GetDistanceRatio(tank.data(), centre.data(), reach);
   if (ratio == -1.0f) {
     return std::nullopt;
   }
   BlastShare share;
   share.ratio = ratio;
-  share.damage = damage - static_cast<std::int32_t>(static_cast<float>(damage) * ratio);
-  const Vector3 away = Difference(tank, centre);
+  // A server's damage row may lie near the integer range's ends: the share is taken as the engine
+  // converts, and the difference wraps as 32-bit words do.
+  const auto taken = static_cast<std::uint32_t>(r3xFloatToInt(static_cast<float>(damage) * ratio));
+  share.damage = static_cast<std::int32_t>(static_cast<std::uint32_t>(damage) - taken);
+  const Vector3 away = Difference(pushPoint, centre);
   const float length = r3xSqrt(Dot(away, away));
   // The original divides by the length even when it is 0.
   const Vector3 normal = length > 0.0f ? Scaled(away, 1.0f / length) : Vector3{0.0f, 0.0f, 1.0f};
@@ -56,10 +60,12 @@ std::optional<BlastShare> BlastShareAt(const Vector3& centre, const Vector3& tan
   return share;
 }
 
+Vector3 SplashPoint(const Vector3& tank) { return {tank[0], tank[1], tank[2] + kSplashRaise}; }
+
 bool SplashReaches(const Vector3& centre, const Vector3& tank) {
   if (gArenaMap == nullptr) {
     return false;
   }
-  const Vector3 raised{tank[0], tank[1], tank[2] + kSightRaise};
-  return gArenaMap->IsSegmentClear(raised.data(), centre.data()) == 1;
+  const Vector3 point = SplashPoint(tank);
+  return gArenaMap->IsSegmentClear(point.data(), centre.data()) == 1;
 }

@@ -31,12 +31,18 @@ struct BlastShare {
 };
 
 // The share of a blast of `damage` at `centre` for a tank whose body is at `tank`, when the tank
-// lies within `reach` on each axis and in distance; nothing beyond. The push is 0.5 x impulse
-// inside a fifth of the reach and falls with the square of the ratio beyond. A tank at the centre
-// itself is pushed straight up.
-std::optional<BlastShare> BlastShareAt(const Vector3& centre, const Vector3& tank, float reach,
-                                       std::int32_t damage, float impulse);
+// lies within `reach` on each axis and in distance; nothing beyond. The push runs from the centre
+// toward `pushPoint` (the body itself, or a point above it); it is 0.5 x impulse inside a fifth of
+// the reach and falls with the square of the ratio beyond. A blast at `pushPoint` itself pushes
+// straight up.
+std::optional<BlastShare> BlastShareAt(const Vector3& centre, const Vector3& tank,
+                                       const Vector3& pushPoint, float reach, std::int32_t damage,
+                                       float impulse);
 
-// Whether a splash reaches the tank: the segment from 2.0 above its body to the centre stays in
-// the arena map's open space.
+// The point of a tank, whose body is at `tank`, that a splash sees and pushes toward: 2.0 above
+// the body.
+Vector3 SplashPoint(const Vector3& tank);
+
+// Whether a splash reaches the tank: the segment from its splash point to the centre stays in the
+// arena map's open space.
 bool SplashReaches(const Vector3& centre, const Vector3& tank);

@@ -49,9 +49,18 @@ CSmoke* CSmoke::Spawn(std::int32_t kind, const float* position, std::uint32_t du
   return node.get();
 }
 
+CSmoke* CSmoke::SpawnGrowing(std::int32_t kind, const float* position, std::uint32_t duration) {
+  CSmoke* puff = Spawn(kind, position, duration);
+  if (puff != nullptr) {
+    puff->growing_ = 1;
+  }
+  return puff;
+}
+
 void CSmoke::Init(std::int32_t kind, const float* position, std::uint32_t duration) {
   kind_ = kind;
   finished_ = 1;
+  growing_ = 0;
   phase_ = 0;
   endTime_ = gFrameTime + duration;
   nextFrameTime_ = gFrameTime + kFrameStep;

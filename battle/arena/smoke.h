@@ -20,6 +20,9 @@ class CSmoke {
   // runs. Null when the pool had to grow and the new puff has no actor; a point outside every
   // region leaves the chosen puff as it was and returns it.
   static CSmoke* Spawn(std::int32_t kind, const float* position, std::uint32_t duration);
+  // Spawn, with the growth flag set on the puff returned: the smoke of a damaged, burning or
+  // dying tank.
+  static CSmoke* SpawnGrowing(std::int32_t kind, const float* position, std::uint32_t duration);
 
   // Reseeds the process's random generator with the frame time, so that puffs started in one
   // frame drift alike.
@@ -27,6 +30,8 @@ class CSmoke {
   void Animate();
 
   bool IsFinished() const { return finished_ != 0; }
+  // Set by SpawnGrowing, cleared by every start; the animation is the same either way.
+  bool IsGrowing() const { return growing_ != 0; }
   std::int32_t Frame() const { return frame_; }
   std::int32_t Phase() const { return phase_; }
   R3xActor* Actor() const { return actor_; }
@@ -46,6 +51,7 @@ class CSmoke {
   float driftX_ = 0.0f;  // per update
   float driftY_ = 0.0f;
   float rise_ = 0.0f;
+  std::uint32_t growing_ = 0;
 };
 
 // The pool, newest first; a grown puff without an actor leaves its node empty.

@@ -11,3 +11,10 @@
 void AddPartRenderBits(R3xActor* actor, std::uint32_t action, R3xRenderMethod bits);
 // The actor definition of the tag in the arena's world, or null.
 R3xActorDef* FindActorDef(const char* tag);
+
+// The low 32 bits of a frame's sum or product as a signed word, as the frames' 32-bit arithmetic
+// wraps: a server's team far outside a model's runs gives a frame the model refuses, never an
+// overflow.
+inline std::int32_t FrameWord(std::int64_t frame) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(frame));
+}

@@ -54,11 +54,12 @@ R3xActorDef* FindActorDef(const char* tag) {
   return reinterpret_cast<R3xActorDef*>(r3xFindTag(gWorld, tag));
 }
 
+// An action beyond the model's (a server's team outside 0-3) is refused, and the actor keeps the
+// action and radius it had.
 void SelectAction(R3xActor* actor, std::uint32_t action) {
-  if (actor == nullptr) {
+  if (actor == nullptr || r3xSetActorCurrentAction(actor, action) != 0) {
     return;
   }
-  r3xSetActorCurrentAction(actor, action);
   float radius = 0.0f;
   r3xGetPartRadius(r3xGetActorPart(actor, action, 0), &radius);
   r3xSetActorRadius(actor, radius, 0);

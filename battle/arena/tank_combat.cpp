@@ -53,19 +53,17 @@ const TankWeapon* FindWeapon(std::uint32_t kind) {
   return nullptr;
 }
 
-// The part's flight: out along its heading and pitch at v, pulled down by gravity.
-void LaunchPart(TankDebris& debris, R3xActor* actor, float limits, float speedFactor) {
+// The part thrown off: drawn from its placement at death on, it flies out along the heading and
+// pitch of `flight` at v, pulled down by gravity.
+void LaunchPart(TankDebris& debris, const R3xPlacement& death, const R3xPlacement& flight,
+                float limits, float speedFactor) {
   CMotionModel* model = new (std::nothrow) CMotionModel();
-  if (model == nullptr || actor == nullptr) {
-    delete model;
+  if (model == nullptr) {
     return;  // that part then throws no debris
   }
   debris.model = model;
-  R3xPlacement placement{};
-  r3xGetActorPlacement(actor, &placement);
-  debris.pose = placement;
-  model->SetPose(placement.x, placement.y, placement.z, placement.heading, placement.pitch,
-                 placement.roll);
+  debris.pose = death;
+  model->SetPose(flight.x, flight.y, flight.z, flight.heading, flight.pitch, flight.roll);
   model->velocity = {};
   model->headingRate = model->previousHeadingRate = model->targetHeadingRate = 0.0f;
   model->SetLimits(limits, limits, limits, limits, limits);
@@ -113,11 +111,11 @@ std::uint32_t CTank::FireShell(std::uint32_t word, const R3xPlacement& muzzle, f
   PlayArenaSoundAt(Address(), weapon->sound | (isLocal != 0 ? 0 : SOUND_POSITIONAL), muzzle.x,
                    muzzle.y);
   Recoil(GetGameParamFloat(weapon->impulse), muzzle.heading, muzzle.pitch);
-  // Only the shooter's own client reports the hits of its shots.
-  CBulletPool::Fire(
-      kind | flags, muzzle, Address(),
-      static_cast<std::int32_t>(static_cast<float>(GetGameParamInt(weapon->damage)) * m),
-      GetGameParamFloat(weapon->speed), isLocal, followShot);
+  // Only the shooter's own client reports the hits of its shots. A server's damage row times the
+  // multiplier may leave the integer range: it is converted as the engine converts.
+  CBulletPool::Fire(kind | flags, muzzle, Address(),
+                    r3xFloatToInt(static_cast<float>(GetGameParamInt(weapon->damage)) * m),
+                    GetGameParamFloat(weapon->speed), isLocal, followShot);
   return kind | flags;
 }
 
@@ -194,22 +192,24 @@ void CTank::LaunchDebris() {
   driveForce = turnForce = 0.0f;
   damageLevel = -1;
   if (turretActor != nullptr && turretDebris.model == nullptr) {
-    R3xPlacement placement{};
-    r3xGetActorPlacement(turretActor, &placement);
-    placement.pitch = static_cast<float>(std::rand() % 30 - 30 + 128);
-    placement.heading = static_cast<float>(std::rand() % 511);
-    r3xSetActorPlacement(gWorld, turretActor, &placement);
+    R3xPlacement death{};
+    r3xGetActorPlacement(turretActor, &death);
+    R3xPlacement flight = death;
+    flight.pitch = static_cast<float>(std::rand() % 30 - 30 + 128);
+    flight.heading = static_cast<float>(std::rand() % 511);
+    r3xSetActorPlacement(gWorld, turretActor, &flight);
     turretDebris.spin = static_cast<float>(8 - std::rand() % 6);
-    LaunchPart(turretDebris, turretActor, 2000.0f, 14.0f);
+    LaunchPart(turretDebris, death, flight, 2000.0f, 14.0f);
   }
   if (barrelActor != nullptr && barrelDebris.model == nullptr) {
-    R3xPlacement placement{};
-    r3xGetActorPlacement(barrelActor, &placement);
-    placement.pitch = static_cast<float>(std::rand() % 30 - 30 + 128);
-    placement.heading += static_cast<float>(std::rand() % 511);
-    r3xSetActorPlacement(gWorld, barrelActor, &placement);
+    R3xPlacement death{};
+    r3xGetActorPlacement(barrelActor, &death);
+    R3xPlacement flight = death;
+    flight.pitch = static_cast<float>(std::rand() % 30 - 30 + 128);
+    flight.heading += static_cast<float>(std::rand() % 511);
+    r3xSetActorPlacement(gWorld, barrelActor, &flight);
     barrelDebris.spin = static_cast<float>(8 - std::rand() % 6);
-    LaunchPart(barrelDebris, barrelActor, 1000.0f, 16.0f);
+    LaunchPart(barrelDebris, death, flight, 1000.0f, 16.0f);
   }
   R3xPlacement e = HullFirePoint(bodyActor);
   CExplosion::Spawn(1, &e.x);
@@ -258,7 +258,7 @@ void CTank::UpdateDebris() {
     const float above[3] = {0.0f, 0.0f, 7.0f};
     MoveAlongLocal(&point, above, 1.0f);
     if (r3xFindRegionAt(gWorld, &point.x) != nullptr) {
-      CSmoke::Spawn(2, &point.x, 3000);
+      CSmoke::SpawnGrowing(2, &point.x, 3000);
     }
     nextSmokeTime = gFrameTime + 400;
   }
@@ -309,7 +309,7 @@ void CTank::SpawnDeathExplosions() {
     const float at[3] = {point.x, point.y, point.z};
     if (r3xFindRegionAt(gWorld, at) != nullptr) {
       CExplosion::Spawn(1, at);
-      CSmoke::Spawn(2, at, 6000);
+      CSmoke::SpawnGrowing(2, at, 6000);
     }
   }
 }

@@ -55,9 +55,8 @@ CTank* CreateTankFromMessage(std::span<const std::uint8_t> payload) {
               kTankCreateRecordSize);
     return nullptr;
   }
-  if (record->chassis >= kTankChassisCount || record->team >= kTankTeamCount) {
-    LogPrintf(0, "tank 0x%08X refused: chassis %u (0-4), team %u (0-3)", record->id,
-              record->chassis, record->team);
+  if (record->chassis >= kTankChassisCount) {
+    LogPrintf(0, "tank 0x%08X refused: chassis %u (0-4)", record->id, record->chassis);
     return nullptr;
   }
   auto* tank = new CTank(*record, 0);

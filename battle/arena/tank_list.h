@@ -13,9 +13,9 @@ class CTank;
 
 extern LinkNode* gTankList;
 
-// Builds a remote tank from a MSG_CREATE_TANK payload. A record with a chassis outside 0-4 or a
-// team outside 0-3 is refused with a log line; a tank whose construction stopped before it
-// joined the list is deleted. The tank, or null.
+// Builds a remote tank from a MSG_CREATE_TANK payload. A record with a chassis outside 0-4 is
+// refused with a log line; a team outside 0-3 is built (it colours nothing); a tank whose
+// construction stopped before it joined the list is deleted. The tank, or null.
 CTank* CreateTankFromMessage(std::span<const std::uint8_t> payload);
 // MSG_REMOVE_TANK: KillTank with payload word 0.
 void RemoveTankFromMessage(std::span<const std::uint8_t> payload);

@@ -17,7 +17,7 @@
 namespace {
 
 // The own tank's sub-steps: at most 2 units of travel each above this speed, and a bound on
-// their number so that no speed can hold the frame.
+// their number so that no speed can hold the frame (beyond it the steps grow longer).
 constexpr float kSubStepSpeed = 40.0f;
 constexpr int kMaxSubSteps = 256;
 constexpr int kMaxPasses = 10;
@@ -146,6 +146,9 @@ std::int32_t CTank::Move(float* outPose) {
     const float dt = std::min(ms * 0.001f, 0.5f);
     if (isLocal != 0) {
       float remaining = dt;
+      // No step is shorter than a share of the frame that the bounded steps can cover, so that a
+      // speed too high for them still lives the whole frame; the last step takes what is left.
+      const float shortest = dt / kMaxSubSteps;
       for (int step = 0; step < kMaxSubSteps && remaining > 0.0f; ++step) {
         float speed = std::sqrt(Dot(momentum, momentum)) / mass;
         if (!std::isfinite(speed)) {
@@ -153,7 +156,10 @@ std::int32_t CTank::Move(float* outPose) {
           speed = 0.0f;
           ZeroMomenta(*this);
         }
-        const float h = std::min(speed < kSubStepSpeed ? 0.05f : 2.0f / speed, remaining);
+        float h = std::max(speed < kSubStepSpeed ? 0.05f : 2.0f / speed, shortest);
+        if (h > remaining || step == kMaxSubSteps - 1) {
+          h = remaining;
+        }
         MergeResult(result, SimulatePhysics(h));
         remaining -= h;
       }
@@ -411,9 +417,12 @@ std::int32_t CTank::ApplyContacts(const R3xContact* contact, const float* q) {
   const float j = std::max(-Dot(n, m) * rebound, 0.0f);
   const Vector3 impulse = Scaled(n, j);
   AddVelocity(impulse[0], impulse[1], impulse[2]);
-  // The local tank with its design screen open is not pushed.
-  if (const auto* own = dynamic_cast<const CPlayerTank*>(other);
-      own == nullptr || own->designScreenOpen == 0) {
+  // The other tank takes 1 / the factor of each push, none with its design screen open (the local
+  // tank) and none when the server's factor is 0, which gives no push at all (the share would be
+  // 0 / 0).
+  const auto* own = dynamic_cast<const CPlayerTank*>(other);
+  const bool otherPushed = (own == nullptr || own->designScreenOpen == 0) && rebound != 0.0f;
+  if (otherPushed) {
     other->AddVelocity(-impulse[0] / rebound, -impulse[1] / rebound, -impulse[2] / rebound);
   }
   const Vector3 spin = Scaled(Cross(lever, impulse), SpinShare(n, m));
@@ -422,7 +431,9 @@ std::int32_t CTank::ApplyContacts(const R3xContact* contact, const float* q) {
   const float k = rebound * 0.2f * Length(across);
   const Vector3 push{n[0] * k, n[1] * k, 0.0f};
   AddVelocity(push[0], push[1], push[2]);
-  other->AddVelocity(-push[0] / rebound, -push[1] / rebound, 0.0f);
+  if (otherPushed) {
+    other->AddVelocity(-push[0] / rebound, -push[1] / rebound, 0.0f);
+  }
   AddAngularVelocity(-rebound * across[0], -rebound * across[1], -rebound * across[2]);
   return other->isLocal != 0 ? kTankContactLocalTank : kTankContactRemoteTank;
 }
@@ -471,14 +482,6 @@ bool IsOtherTanksBody(R3xActor* actor, const CMailbox* object, const void* user)
 
 // The local tank's touch of a mine that has not reported yet, along a clear line on the arena map
 // from the mine to the hull.
-// A point below the ground of its place in the arena map is raised onto it.
-void LiftToGround(R3xPlacement& point) {
-  float ground = 0.0f;
-  if (gArenaMap->GroundHeight(&point.x, &ground) == 0 && point.z < ground) {
-    point.z = ground;
-  }
-}
-
 void ReportMineTouch(const CTank& tank, CMine& mine) {
   if (tank.isLocal == 0 || tank.damageLevel < 0 || mine.IsTriggered() || mine.Actor() == nullptr ||
       tank.bodyActor == nullptr || gArenaMap == nullptr) {
@@ -488,11 +491,6 @@ void ReportMineTouch(const CTank& tank, CMine& mine) {
   R3xPlacement to{};
   r3xGetActorPlacement(mine.Actor(), &from);
   r3xGetActorPlacement(tank.bodyActor, &to);
-  // A tank resting on the floor carries its hull a hair below the ground (the light chassis's
-  // 1.4 under its body's centre): the line is measured from the ground there, else it would start
-  // in solid ground and no touch would ever be reported.
-  LiftToGround(from);
-  LiftToGround(to);
   if (gArenaMap->IsSegmentClear(&from.x, &to.x) == 1) {
     mine.ReportHit(tank.Address(), static_cast<std::int32_t>(tank.team));
   }
@@ -532,8 +530,9 @@ std::int32_t TankSweepHit(R3xContact* contact, void* user, std::int32_t* pass, s
     const std::uint32_t kind = object != nullptr ? KindOf(object) : 0;
     if (kind == KIND_TANK) {
       if (const auto* other = dynamic_cast<const CTank*>(object); other != nullptr) {
-        // Judged from the sweep's start: the body already stands at the step's end, which a
-        // long step puts beyond the other tank's centre, as if the tank were leaving it.
+        // Judged from where the sweep starts, not from the tank's position: that already stands
+        // at the step's end, and a long step puts it beyond the other tank's centre, where the
+        // tank would seem to be leaving and would pass through the other tank.
         const Vector3 toward = Difference(other->position, tank->sweepStart);
         *pass = Dot(tank->momentum, toward.data()) >= 0.0f ? 0 : 1;
       }

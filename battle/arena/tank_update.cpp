@@ -276,7 +276,7 @@ void CTank::EmitDamageSmoke(const float* pose) {
   MoveAlongLocal(&point, behind, 1.0f);
   const float at[3] = {point.x, point.y, point.z};
   if (r3xFindRegionAt(gWorld, at) != nullptr) {
-    CSmoke::Spawn(damageLevel == 1 ? 1 : 2, &point.x, 3000);
+    CSmoke::SpawnGrowing(damageLevel == 1 ? 1 : 2, &point.x, 3000);
   }
   nextSmokeTime = gFrameTime + 400 / static_cast<std::uint32_t>(damageLevel);
 }

@@ -14,7 +14,6 @@
 #include "battle/arena/arena_world.h"
 #include "battle/arena/joystick.h"
 #include "battle/arena/mover.h"
-#include "battle/arena/overview_camera.h"
 #include "battle/arena/shared_lights.h"
 #include "battle/core/error_report.h"
 #include "battle/core/log.h"
@@ -270,10 +269,6 @@ int CGameSession::StartWorld(const LoginBlock* block, IDirectDraw* directDraw,
   sky.renderContext = gRenderContext;
   sky.camera = gCamera;
   atmosphere.Attach(gWorld, gRenderContext, gCamera);
-  // A stand-in until the player's tank exists, which the original does not have: an overview of
-  // the arena, so that the frames before the tank show the world. The player's tank places the
-  // camera every frame from its first update on.
-  PlaceOverviewCamera(gWorld, gCamera);
   return 0;
 }
 

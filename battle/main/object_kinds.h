@@ -2,8 +2,8 @@
 // message that creates one, the update of the kind's list with the timing phase it falls in, the
 // pool the world start fills and the delete-all of the world stop with their orders. The
 // dispatcher, the frame tick and the world start and stop loop over this table, so a new kind is
-// a file of its own and its row here. A row's functions stay null until its class is built; the
-// row's message, order and phase hold already.
+// a file of its own and its row here. A row without a message, a pool or a teardown has no
+// function for it.
 #pragma once
 
 #include <cstdint>
@@ -64,7 +64,7 @@ struct ObjectKindRow {
   ObjectStep teardown = nullptr;
 };
 
-// The classes named in the comments fill their rows' functions as they are built.
+// Each row's functions are those of the class named in its comment.
 inline constexpr ObjectKindRow kObjectKinds[] = {
     // CDefenseTower
     {.kind = ObjectKind::kDefenseTowers,

@@ -54,11 +54,17 @@ class ArenaNeighboursTest : public TankArena {
     DeleteAllFlags();
     TankArena::TearDown();
   }
+  // Settled on the ground with its parts placed there, as its first move leaves them (a tank
+  // just built still shows them at its record's height).
   CTank* MakeLocal(float x, float y, std::uint32_t chassis = 0) {
     local_ = std::make_unique<CTank>(*ParseTankCreateRecord(tank_test::CreatePayload(
                                          {.id = kLocalId, .chassis = chassis, .x = x, .y = y})),
                                      1);
-    return local_->constructed == 1 ? local_.get() : nullptr;
+    if (local_->constructed != 1) {
+      return nullptr;
+    }
+    local_->PlaceParts();
+    return local_.get();
   }
   // The mine-touch reports waiting for the server: {mine, tank, 1, model code} each.
   std::vector<std::array<std::uint32_t, 4>> Touches() {
@@ -153,27 +159,31 @@ TEST_F(ArenaNeighboursTest, TheLocalTankReportsAnEnemysMineItTouchesOnce) {
   EXPECT_TRUE(Touches().empty());
 }
 
-// A local tank of any chassis resting on the floor reports the enemy's mine it touches, the light
-// one too, whose hull lies a hair below the floor: the line to the mine is measured from the
-// floor. A line through the post's raised cell still hides the mine.
+// A local tank of any chassis resting on the floor reports the enemy's mine it touches: every
+// chassis rests its hull above the floor, so the line from the mine to the hull stays in open
+// space. A line through the post's raised cell hides the mine, and so does a hull sunk into the
+// floor: the line starts where the hull is.
 TEST_F(ArenaNeighboursTest, ATankRestingOnTheFloorReportsTheMineItTouches) {
   struct Case {
     std::uint32_t chassis;
     float mineX;
+    float sunk;
     std::size_t reports;
   };
   const Case cases[] = {
-      {0, 120.0f, 1},
-      {1, 120.0f, 1},
-      {2, 120.0f, 1},
-      {3, 120.0f, 1},
-      {4, 120.0f, 1},
+      {0, 120.0f, 0.0f, 1},
+      {1, 120.0f, 0.0f, 1},
+      {2, 120.0f, 0.0f, 1},
+      {3, 120.0f, 0.0f, 1},
+      {4, 120.0f, 0.0f, 1},
       // The tank at x = 110, the mine beyond the post's cell (x 288 to 304 at y = 100).
-      {0, 320.0f, 0},
+      {0, 320.0f, 0.0f, 0},
+      {4, 120.0f, 0.5f, 0},
   };
   std::uint32_t instance = 0x40;
   for (const Case& c : cases) {
-    SCOPED_TRACE("chassis " + std::to_string(c.chassis) + ", mine at " + std::to_string(c.mineX));
+    SCOPED_TRACE("chassis " + std::to_string(c.chassis) + ", mine at " + std::to_string(c.mineX) +
+                 ", sunk " + std::to_string(c.sunk));
     CMine* mine = Lay(1, c.mineX, 100.0f, KIND_MINE_A | ++instance);
     ASSERT_NE(mine, nullptr);
     for (int frame = 0; frame < 20 && mine->Update() == 0; ++frame) {
@@ -183,8 +193,12 @@ TEST_F(ArenaNeighboursTest, ATankRestingOnTheFloorReportsTheMineItTouches) {
     for (int step = 0; step < 30; ++step) {
       local->SimulatePhysics(0.02f);
     }
-    local->PlaceParts();
     ASSERT_EQ(local->airborne, 0u);
+    local->position[2] -= c.sunk;
+    local->PlaceParts();
+    R3xPlacement hull{};
+    r3xGetActorPlacement(local->bodyActor, &hull);
+    EXPECT_EQ(hull.z<0.0f, c.sunk> 0.0f) << hull.z;  // the floor lies at z = 0
     EXPECT_EQ(Touch(*local, *mine), 1);
     EXPECT_EQ(Touches().size(), c.reports);
     EXPECT_EQ(mine->IsTriggered(), c.reports == 1);

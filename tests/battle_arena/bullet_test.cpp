@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
+#include <utility>
 #include <vector>
 
 #include "battle/arena/arena_geometry.h"
@@ -101,16 +104,19 @@ TEST_F(BulletTest, TheWorldStartsPoolIsIdleAndParked) {
   }
 }
 
+// The 32nd shot, a shell that would take the camera, is lost: the pool grows by a parked bullet,
+// which the camera is not handed either. The 33rd flies.
 TEST_F(BulletTest, TheThirtySecondShotIsLostAndGrowsThePool) {
   MakeBulletPool();
   for (int i = 0; i < 31; ++i) {
     CBulletPool::Fire(4, kMuzzle, kTank, 10, 0.0f, 1, 0);
   }
   EXPECT_EQ(Flying(), 31);
-  CBulletPool::Fire(4, kMuzzle, kTank, 10, 0.0f, 1, 0);
+  CBulletPool::Fire(9, kMuzzle, kTank, 10, 0.0f, 1, 1);
   EXPECT_EQ(Flying(), 31);
   EXPECT_EQ(gBulletPool.size(), 32u);
   EXPECT_TRUE(gBulletPool.front()->IsFinished());
+  EXPECT_EQ(gCameraFollow, nullptr);
   CBulletPool::Fire(4, kMuzzle, kTank, 10, 0.0f, 1, 0);
   EXPECT_EQ(Flying(), 32);
   EXPECT_EQ(gBulletPool.size(), 32u);
@@ -278,7 +284,8 @@ TEST_F(BulletTest, ADirectHitPushesAlongTheShot) {
   EXPECT_NEAR(orders.velocity[2], 0.0f, 1e-5f);
 }
 
-// The splash's share by distance: body radius 2 and "!Frag Shell Radius" 6 reach 8.
+// The splash's share by distance: body radius 2 and "!Frag Shell Radius" 6 reach 8. The push
+// runs from the burst toward 2.0 above the body, so a burst level with the body kicks it up too.
 TEST_F(BulletTest, SplashDamageFallsWithTheDistanceRatio) {
   SetParamFloat(PARAM_FRAG_SHELL_RADIUS, 6.0f);
   auto bullet = Shot(8, kMuzzle, 100);
@@ -287,7 +294,7 @@ TEST_F(BulletTest, SplashDamageFallsWithTheDistanceRatio) {
     float dx;
     bool reached;
     std::int32_t damage;
-    float push;  // along +x, per unit impulse
+    float push;  // per unit impulse
   };
   const Case cases[] = {
       {1.0f, true, 88, 0.5f},                     // ratio 0.125 < 0.2: the fixed push
@@ -297,6 +304,8 @@ TEST_F(BulletTest, SplashDamageFallsWithTheDistanceRatio) {
       {8.5f, false, 0, 0.0f},
   };
   const float impulse = GetGameParamFloat(PARAM_FRAG_SHELL_HIT_IMPULSE);
+  const float air = GetGameParamFloat(PARAM_IMPULSE_RECOIL_AIR_FACTOR);
+  const float rocking = GetGameParamFloat(PARAM_PROXIMITY_HIT_ROCKING_IMPULSE);
   for (const Case& c : cases) {
     const Vector3 tank{centre[0] + c.dx, centre[1], centre[2]};
     const auto orders = bullet->SplashOnTank(centre, tank, 2.0f, {.side = kHitSideOther}, false);
@@ -309,12 +318,26 @@ TEST_F(BulletTest, SplashDamageFallsWithTheDistanceRatio) {
     EXPECT_EQ(orders->side, kHitSideOther);
     EXPECT_EQ(orders->modelCode, 7);
     EXPECT_TRUE(orders->push);
-    EXPECT_FLOAT_EQ(orders->velocity[0], c.push * impulse) << c.dx;
-    EXPECT_FLOAT_EQ(orders->velocity[2], 0.0f);
-    // Rocking about the axis across the push: N x (0, 0, 1) = (0, -1, 0).
-    EXPECT_FLOAT_EQ(orders->angularVelocity[1],
-                    -GetGameParamFloat(PARAM_PROXIMITY_HIT_ROCKING_IMPULSE));
+    // N = (dx, 0, 2) / |(dx, 0, 2)|.
+    const float length = std::sqrt(c.dx * c.dx + 4.0f);
+    EXPECT_FLOAT_EQ(orders->velocity[0], c.push * impulse * c.dx / length) << c.dx;
+    EXPECT_EQ(orders->velocity[1], 0.0f) << c.dx;
+    EXPECT_FLOAT_EQ(orders->velocity[2], c.push * impulse * 2.0f / length * air) << c.dx;
+    // Rocking about the axis across the push: N x (0, 0, 1) = (0, -N.x, 0).
+    EXPECT_FLOAT_EQ(orders->angularVelocity[1], -rocking * c.dx / length) << c.dx;
   }
+}
+
+// A burst level with a tank 4 units away, at the defaults: about (0.215, 0, 0.054).
+TEST_F(BulletTest, ALevelSplashKicksTheTankUpward) {
+  SetParamFloat(PARAM_FRAG_SHELL_RADIUS, 6.0f);
+  auto bullet = Shot(8, kMuzzle, 100);
+  const Vector3 centre{100.0f, 100.0f, 2.0f};
+  const auto orders = bullet->SplashOnTank(centre, {104.0f, 100.0f, 2.0f}, 2.0f, {}, false);
+  ASSERT_TRUE(orders.has_value());
+  EXPECT_NEAR(orders->velocity[0], 0.215f, 0.001f);
+  EXPECT_EQ(orders->velocity[1], 0.0f);
+  EXPECT_NEAR(orders->velocity[2], 0.054f, 0.001f);
 }
 
 // The tank pushed by the direct hit takes its splash share without a second push.
@@ -332,21 +355,37 @@ TEST_F(BulletTest, TheTouchedTankIsPushedOnce) {
   EXPECT_FALSE(designing->push);
 }
 
-// A blast centred on the tank's own point pushes straight up instead of dividing by zero.
-TEST_F(BulletTest, ASplashAtTheTanksOwnPointPushesUp) {
+// A server's damage row at the integer range's end: at the splash's reach the share taken,
+// 2^31 as a float, is converted as the engine converts (to the lowest integer), and the damage
+// left wraps as 32-bit words do.
+TEST_F(BulletTest, ASplashOfTheLargestDamageIsTakenAsTheEngineConverts) {
+  SetParamFloat(PARAM_FRAG_SHELL_RADIUS, 6.0f);
+  auto bullet = Shot(8, kMuzzle, std::numeric_limits<std::int32_t>::max());
+  const auto orders =
+      bullet->SplashOnTank({100.0f, 100.0f, 2.0f}, {108.0f, 100.0f, 2.0f}, 2.0f, {}, false);
+  ASSERT_TRUE(orders.has_value());
+  EXPECT_EQ(orders->damage, -1);
+}
+
+// A burst at the tank's own point pushes it straight up toward the point above; a burst exactly
+// at that point does too, instead of dividing by zero (ratio 2 / 8: the push 0.02 / 0.25^2).
+TEST_F(BulletTest, ASplashAtOrAboveTheTanksOwnPointPushesUp) {
   SetParamFloat(PARAM_FRAG_SHELL_RADIUS, 6.0f);
   auto bullet = Shot(8, kMuzzle, 100);
-  const Vector3 centre{100.0f, 100.0f, 2.0f};
-  const auto orders = bullet->SplashOnTank(centre, centre, 2.0f, {}, false);
-  ASSERT_TRUE(orders.has_value());
-  EXPECT_EQ(orders->damage, 100);
+  const Vector3 tank{100.0f, 100.0f, 2.0f};
   const float impulse = GetGameParamFloat(PARAM_FRAG_SHELL_HIT_IMPULSE);
-  EXPECT_EQ(orders->velocity[0], 0.0f);
-  EXPECT_EQ(orders->velocity[1], 0.0f);
-  EXPECT_FLOAT_EQ(orders->velocity[2],
-                  0.5f * impulse * GetGameParamFloat(PARAM_IMPULSE_RECOIL_AIR_FACTOR));
-  EXPECT_EQ(orders->angularVelocity[0], 0.0f);
-  EXPECT_EQ(orders->angularVelocity[1], 0.0f);
+  const float air = GetGameParamFloat(PARAM_IMPULSE_RECOIL_AIR_FACTOR);
+  const std::pair<float, float> cases[] = {{0.0f, 0.5f}, {2.0f, 0.02f / (0.25f * 0.25f)}};
+  for (const auto& [above, push] : cases) {
+    const Vector3 centre{tank[0], tank[1], tank[2] + above};
+    const auto orders = bullet->SplashOnTank(centre, tank, 2.0f, {}, false);
+    ASSERT_TRUE(orders.has_value()) << above;
+    EXPECT_EQ(orders->velocity[0], 0.0f) << above;
+    EXPECT_EQ(orders->velocity[1], 0.0f) << above;
+    EXPECT_FLOAT_EQ(orders->velocity[2], push * impulse * air) << above;
+    EXPECT_EQ(orders->angularVelocity[0], 0.0f) << above;
+    EXPECT_EQ(orders->angularVelocity[1], 0.0f) << above;
+  }
 }
 
 // The splash needs a clear line over the height map from 2.0 above the tank to its centre.

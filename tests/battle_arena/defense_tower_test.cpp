@@ -15,6 +15,7 @@
 #include "battle/arena/arena_particles.h"
 #include "battle/arena/arena_targets.h"
 #include "battle/arena/arena_view.h"
+#include "battle/arena/arena_world.h"
 #include "battle/arena/bullet.h"
 #include "battle/arena/bullet_pool.h"
 #include "battle/arena/explosion.h"
@@ -27,6 +28,8 @@
 #include "common/messages.h"
 #include "platform/kernel/random.h"
 #include "tests/support/word_payload.h"
+#include "tools/mkdata/arena_map_writer.h"
+#include "tools/mkdata/demo_arena_map.h"
 
 namespace {
 
@@ -566,6 +569,55 @@ TEST_F(DefenseTowerTest, ASinkingTowerBlastsOnTheWayDownAndTwiceAtTheGround) {
   EXPECT_FLOAT_EQ(ground[1], 2.3f);
 }
 
+// A sinking tower asks for a region at its pose before each blast, and draws the blast's two
+// random numbers only when one holds it: over ground 20 below the world's floor, the sink goes on
+// out of the world without drawing any.
+TEST_F(DefenseTowerTest, ASinkingTowerOutOfTheWorldDrawsNoBlasts) {
+  class CountingRandom : public platform::RandomSource {
+   public:
+    int Next() override {
+      ++draws;
+      return 3;
+    }
+    void Seed(std::uint32_t) override {}
+    int draws = 0;
+  };
+  mkdata::AmpMap low = mkdata::BuildDemoArenaMap();
+  for (float& base : low.base) {
+    if (base == 0.0f) {
+      base = -20.0f;  // the floor
+    }
+  }
+  CArenaMap lowMap(mkdata::EncodeArenaMap(low));
+  ASSERT_TRUE(lowMap.IsValid());
+  gArenaMap = &lowMap;
+  CountingRandom random;
+  platform::ScopedRandomSource scope(random);
+  CDefenseTower* tower = MakeHovering();
+  ASSERT_NE(tower, nullptr);
+  Send(kTowerId, MSG_DEFENSE_DESCEND, FloatPayload({kX, kY, 0.0f}));
+  int inside = 0;
+  int outside = 0;
+  for (int i = 0; i < 400 && tower->GetState() != CDefenseTower::kSunk; ++i) {
+    const int draws = random.draws;
+    Step(100);
+    UpdateAllTowers();
+    if (tower->GetState() != CDefenseTower::kSinking) {
+      continue;
+    }
+    if (tower->Pose().z < 0.0f) {
+      ++outside;
+      EXPECT_EQ(random.draws, draws) << tower->Pose().z;
+    } else {
+      inside += random.draws - draws;
+    }
+  }
+  EXPECT_EQ(tower->GetState(), CDefenseTower::kSunk);
+  EXPECT_GT(inside, 0);
+  EXPECT_GT(outside, 5);
+  gArenaMap = map_.get();
+}
+
 // A raise spawns two beam blasts of kind 7 drifting down, at the tower and 14.5 above; no more
 // while they exist; a blast below the beam's end starts again at the tower; the raise's end stops
 // them both.
@@ -609,6 +661,45 @@ TEST_F(DefenseTowerTest, ARaiseRunsTwoBeamBlastsThatFallAndReturnUntilItEnds) {
   EXPECT_EQ(tower->BeamExplosion(1), nullptr);
   EXPECT_TRUE(first->IsFinished());
   EXPECT_TRUE(second->IsFinished());
+}
+
+// A climb toward a cruising height above the world ends at the last point inside it, and the
+// flight goes on level from there.
+TEST_F(DefenseTowerTest, AClimbThatLeavesTheWorldLevelsOffInside) {
+  CDefenseTower* tower = MakeHovering();
+  ASSERT_NE(tower, nullptr);
+  gWorldCeiling = 200.0f;  // cruising at 189.5, above the region's top at 112
+  Send(kTowerId, MSG_DEFENSE_MOVE, FloatPayload({kX + 100.0f, kY, 0.0f}));
+  Step(100);
+  UpdateAllTowers();
+  ASSERT_EQ(tower->GetPhase(), CDefenseTower::kClimb);
+  ASSERT_TRUE(RunUntil([&] { return tower->GetPhase() != CDefenseTower::kClimb; }));
+  EXPECT_EQ(tower->GetState(), CDefenseTower::kFlying);
+  EXPECT_LE(tower->Pose().z, kCeiling);
+  EXPECT_GT(tower->Pose().z, kCeiling - 3.0f);
+  EXPECT_EQ(tower->Destination().z, tower->Pose().z);
+  EXPECT_EQ(PlacementOf(tower->Actor()).z, tower->Pose().z);
+  gWorldCeiling = kCeiling;
+  ASSERT_TRUE(RunUntil([&] { return tower->GetState() != CDefenseTower::kFlying; }));
+  EXPECT_EQ(PlacementOf(tower->Actor()).x, kX + 100.0f);
+}
+
+// A descent whose step passes below its hover height and out of the world at once arrives at the
+// hover height: the height is asked first.
+TEST_F(DefenseTowerTest, ADescentPastItsHeightAndOutOfTheWorldArrivesAtItsHeight) {
+  CDefenseTower* tower = MakeHovering();
+  ASSERT_NE(tower, nullptr);
+  // A ceiling of 4 clamps the hover height to 0.5, just above the world's floor; falling 2.4 a
+  // step from 33, the tower passes from 1.8 to -0.6.
+  gWorldCeiling = 4.0f;
+  Send(kTowerId, MSG_DEFENSE_RELEASE, {});
+  Step(100);
+  UpdateAllTowers();
+  EXPECT_FLOAT_EQ(tower->Destination().z, 0.5f);
+  ASSERT_TRUE(RunUntil([&] { return tower->GetState() != CDefenseTower::kFlying; }));
+  EXPECT_FLOAT_EQ(tower->Pose().z, 0.5f);
+  EXPECT_FLOAT_EQ(PlacementOf(tower->Actor()).z, 0.5f);
+  gWorldCeiling = kCeiling;
 }
 
 TEST_F(DefenseTowerTest, TheCameraFollowsATowerUntilItEnds) {

@@ -210,7 +210,8 @@ TEST_F(DepotArena, StartingPlacesAreClear) {
                                     1.0f, 4.9f, 0);
     ASSERT_NE(tank, nullptr);
     float normal[3] = {};
-    EXPECT_NEAR(mover_.ProbeGround(tank, normal, callbacks_), 0.9f, 1e-3f);
+    // The light tank's lowest spheres, of radius 0.9 and 0.05 under the list's centre.
+    EXPECT_NEAR(mover_.ProbeGround(tank, normal, callbacks_), 0.95f, 1e-3f);
     EXPECT_EQ(normal[2], 1.0f);
     r3xDestroyActor(world_, tank);
     for (const mkdata::DepotSpawn& other : mkdata::kDepotSpawns) {
@@ -223,10 +224,11 @@ TEST_F(DepotArena, StartingPlacesAreClear) {
 
 // A tank driven north from the south start climbs the ramp onto the platform and drives on across
 // it: its ground, from the height map under its collision body, follows the plan under its centre
-// all the way (its lowest spheres, of radius 0.9, on the ground), to within the ramp's rise over
-// the 3.5 units from its centre to its front and rear spheres, and nothing in the world stops it.
+// all the way (its lowest spheres, of radius 0.9 and 0.05 under its centre, on the ground), to
+// within the ramp's rise over the 3.5 units from its centre to its front and rear spheres, and
+// nothing in the world stops it.
 TEST_F(DepotArena, ATankDrivesUpTheRampOntoThePlatform) {
-  constexpr float kSphereRadius = 0.9f;
+  constexpr float kCentreHeight = 0.9f + 0.05f;
   CTank* tank = CreateTankFromMessage(tank_test::CreatePayload({.id = KIND_TANK | 3,
                                                                 .chassis = 0,
                                                                 .team = 1,
@@ -239,11 +241,11 @@ TEST_F(DepotArena, ATankDrivesUpTheRampOntoThePlatform) {
     tank->momentum[1] = tank->mass * 20.0f;
     ASSERT_NE(tank->SimulatePhysics(0.02f), kTankContactBlocked) << step;
     const float plan = mkdata::DepotGroundHeight(tank->position[0], tank->position[1]);
-    ASSERT_NEAR(tank->groundHeight, plan + kSphereRadius, 3.5f * 0.25f)
+    ASSERT_NEAR(tank->groundHeight, plan + kCentreHeight, 3.5f * 0.25f)
         << step << ": at y = " << tank->position[1];
   }
   EXPECT_GT(tank->position[1], -10.0f);
-  EXPECT_NEAR(tank->groundHeight, mkdata::kDepotPlatformTop + kSphereRadius, 0.01f);
+  EXPECT_NEAR(tank->groundHeight, mkdata::kDepotPlatformTop + kCentreHeight, 0.01f);
 }
 
 // From the eye of a tank at the south wall's start, looking north up the ramp at the platform,

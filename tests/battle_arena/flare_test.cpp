@@ -8,9 +8,11 @@
 #include "arena_object_fixture.h"
 #include "battle/arena/actor_owner.h"
 #include "battle/arena/arena_geometry.h"
+#include "battle/core/frame_time.h"
 #include "battle/core/game_param_rows.h"
 #include "battle/core/game_params.h"
 #include "common/messages.h"
+#include "tests/battle_arena/demo_arena_fixture.h"
 #include "tests/support/failing_memory.h"
 
 namespace {
@@ -103,6 +105,32 @@ TEST_F(FlareTest, ADefenseTowerOrReconGunIgnitesItOneStepBack) {
   }
 }
 
+// In the demo arena, with the equipment's flare: a flare dropped straight down (pitch 384) meets
+// the floor, a region obstacle, in its third step and ignites one step back, 4 above the floor.
+class FlareInArenaTest : public DemoArenaFixture {
+ protected:
+  void TearDown() override {
+    DeleteAllFlares();
+    DemoArenaFixture::TearDown();
+  }
+};
+
+TEST_F(FlareInArenaTest, AFlareStoppedByTheFloorIgnitesOneStepBack) {
+  LaunchFlare(100.0f, 100.0f, 20.0f, 0.0f, 384.0f);
+  ASSERT_NE(gFlareList, nullptr);
+  const auto* flare = static_cast<const CFlare*>(gFlareList->object);
+  int steps = 0;
+  while (!flare->IsLit() && steps < 20) {
+    gFrameTime += kStepMs;
+    UpdateAllFlares();
+    ++steps;
+  }
+  EXPECT_EQ(steps, 3);
+  const R3xPlacement at = PlacementOf(flare->Actor());
+  EXPECT_FLOAT_EQ(at.x, 100.0f);
+  EXPECT_NEAR(at.z, 20.0f - 2.0f * kStepLength, 1e-3f);
+}
+
 TEST_F(FlareTest, ALitFlareBurnsForExactlyItsDurationThenIsDeleted) {
   SetParam(PARAM_FLARE_SPEED, std::bit_cast<std::uint32_t>(0.0f));
   const CFlare* flare = Launch();
@@ -143,15 +171,22 @@ TEST_F(FlareTest, AFlareWhoseLightCannotBeMadeBurnsUnlitForItsDuration) {
   EXPECT_EQ(gFlareList, nullptr);
 }
 
-TEST_F(FlareTest, AnglesThatNoTurnGivesAreTheListeners) {
+// An angle that is no number or infinite is the listener's; a finite one far past a turn is kept.
+TEST_F(FlareTest, AnglesThatAreNoNumberAreTheListeners) {
   gListenerPlacement = {0.0f, 0.0f, 0.0f, 100.0f, 20.0f, 5.0f, 0};
-  LaunchFlare(100.0f, 100.0f, 10.0f, std::numeric_limits<float>::quiet_NaN(), 1e30f);
+  LaunchFlare(100.0f, 100.0f, 10.0f, std::numeric_limits<float>::quiet_NaN(),
+              std::numeric_limits<float>::infinity());
+  LaunchFlare(100.0f, 100.0f, 10.0f, 2000000.0f, 0.0f);
   ASSERT_NE(gFlareList, nullptr);
+  ASSERT_NE(gFlareList->next, nullptr);
   const auto* flare = static_cast<const CFlare*>(gFlareList->object);
   EXPECT_EQ(flare->pose.heading, 100.0f);
   EXPECT_EQ(flare->pose.pitch, 20.0f);
   EXPECT_EQ(flare->pose.roll, 5.0f);
   EXPECT_EQ(PlacementOf(flare->Actor()).heading, 100.0f);
+  const auto* turned = static_cast<const CFlare*>(gFlareList->next->object);
+  EXPECT_EQ(turned->pose.heading, 2000000.0f);
+  EXPECT_EQ(turned->pose.pitch, 0.0f);
   gListenerPlacement = {};
 }
 

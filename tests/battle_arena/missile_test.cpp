@@ -4,7 +4,9 @@
 
 #include <array>
 #include <bit>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "battle/arena/arena_geometry.h"
@@ -211,6 +213,11 @@ TEST_F(MissileTest, APhoenixBlastsOnlyWithAProximityRadius) {
       EXPECT_TRUE(orders->report);
       EXPECT_EQ(orders->damage, c.damage) << c.dx;
       EXPECT_TRUE(orders->push);
+      // The blast pushes from the centre toward the body itself: level here.
+      if (c.dx > 0.0f) {
+        EXPECT_GT(orders->velocity[0], 0.0f) << c.dx;
+        EXPECT_EQ(orders->velocity[2], 0.0f) << c.dx;
+      }
     }
   }
   const auto touched = phoenix->BlastOnTank(centre, {101.0f, 100.0f, 2.0f}, {}, true);
@@ -363,17 +370,35 @@ TEST_F(MissileTest, TheSessionsRecordMakesAnUnreportedMissile) {
   EXPECT_EQ(gMissileList.size(), 1u);
 }
 
-// A record's angle that no turn could come from is taken as 0, as a state report's would be.
-TEST_F(MissileTest, ALaunchAngleBeyondAnyTurnIsTakenAsZero) {
-  R3xPlacement wild = kLevel;
-  wild.heading = 1e30f;
-  wild.pitch = std::bit_cast<float>(0x7FC00000u);  // not a number
-  CreateMissile(CreateRecord(kLauncher, 1, wild));
-  ASSERT_EQ(gMissileList.size(), 1u);
-  const CMissile& missile = *gMissileList.front();
-  EXPECT_EQ(missile.Motion().pose.heading, 0.0f);
-  EXPECT_EQ(missile.Motion().pose.pitch, 0.0f);
-  EXPECT_FLOAT_EQ(missile.Motion().pose.x, kLevel.x + 2.0f);
+// A record's angle that is no number or infinite gives no direction and is taken as 0, as a state
+// report's would be. A finite angle, however many turns it holds, points where its table index
+// does: 2^24 + 128 and 2^20 + 128 as 128 (a quarter turn, toward +y).
+TEST_F(MissileTest, ALaunchAngleThatIsNoNumberIsTakenAsZero) {
+  struct Case {
+    float heading;
+    float pitch;
+    float x;
+    float y;
+  };
+  const Case cases[] = {
+      {std::numeric_limits<float>::infinity(), std::bit_cast<float>(0x7FC00000u), kLevel.x + 2.0f,
+       kLevel.y},
+      {16777344.0f, 0.0f, kLevel.x, kLevel.y + 2.0f},
+      {1048704.0f, -std::numeric_limits<float>::infinity(), kLevel.x, kLevel.y + 2.0f},
+  };
+  for (const Case& c : cases) {
+    R3xPlacement wild = kLevel;
+    wild.heading = c.heading;
+    wild.pitch = c.pitch;
+    CreateMissile(CreateRecord(kLauncher, 1, wild));
+    ASSERT_EQ(gMissileList.size(), 1u) << c.heading;
+    const CMissile& missile = *gMissileList.front();
+    EXPECT_EQ(missile.Motion().pose.heading, std::isfinite(c.heading) ? c.heading : 0.0f);
+    EXPECT_EQ(missile.Motion().pose.pitch, 0.0f) << c.heading;
+    EXPECT_NEAR(missile.Motion().pose.x, c.x, 1e-4f) << c.heading;
+    EXPECT_NEAR(missile.Motion().pose.y, c.y, 1e-4f) << c.heading;
+    DeleteAllMissiles();
+  }
 }
 
 // The half-space world with the missile's models: points with x < 0 lie in no region.

@@ -187,17 +187,24 @@ TEST_F(MotionModelTest, WrappingEndsForHugeAndNonFiniteAngles) {
   }
 }
 
-TEST_F(MotionModelTest, SetPoseRefusesUnusableAngles) {
+// An angle that is no number or infinite is refused; any finite one is taken, however many turns
+// it holds.
+TEST_F(MotionModelTest, SetPoseRefusesAnglesThatAreNoNumbers) {
   CMotionModel model;
   model.pose.region = 3;
   model.SetPose(1, 2, 3, 10, 20, 30);
-  model.SetPose(4, 5, 6, std::numeric_limits<float>::quiet_NaN(), 2.0e6f, -7.0f);
+  model.SetPose(4, 5, 6, std::numeric_limits<float>::quiet_NaN(),
+                std::numeric_limits<float>::infinity(), -7.0f);
   EXPECT_EQ(model.pose.x, 4.0f);
   EXPECT_EQ(model.pose.z, 6.0f);
   EXPECT_EQ(model.pose.heading, 10.0f);
   EXPECT_EQ(model.pose.pitch, 20.0f);
   EXPECT_EQ(model.pose.roll, -7.0f);
   EXPECT_EQ(model.pose.region, 3);
+  model.SetPose(4, 5, 6, 2.0e6f, -3.0e9f, 1e30f);
+  EXPECT_EQ(model.pose.heading, 2.0e6f);
+  EXPECT_EQ(model.pose.pitch, -3.0e9f);
+  EXPECT_EQ(model.pose.roll, 1e30f);
 }
 
 TEST_F(MotionModelTest, VelocityFollowsHeadingAndPitch) {

@@ -126,7 +126,6 @@ TEST_F(ReconGunTest, RecordsThatMakeNoGunLeaveNoMailbox) {
   shortRecord.resize(20);
   CreateReconGun(shortRecord);
   CreateReconGun(Record(kGunX, kGunY, 80.0f, kRange, 1));  // 120 is above the ceiling
-  CreateReconGun(Record(kGunX, kGunY, 0.0f, kRange, 4));
   r3xRemoveTag(world_, "RECONGUN_DEF");
   CreateReconGun(Record(kGunX, kGunY, 0.0f, kRange, 1));
   EXPECT_EQ(Listed(gReconGunList), std::vector<const void*>{gun});
@@ -261,12 +260,37 @@ TEST_F(ReconGunTest, ReplacingAGunChangesItsTeamAndPlaceButNotItsRange) {
   EXPECT_EQ(gun->Actor()->currentActionIndex, 15);
   EXPECT_EQ(PlacementOf(gun->Actor()).x, 200.0f);
   EXPECT_EQ(PlacementOf(gun->Actor()).z, 50.0f);
-  // A team without frames moves nothing.
+  // A team without frames is taken too: the gun moves, and its frames are refused by the model,
+  // which keeps showing the frame it showed.
   Send(kGunId, MSG_CREATE_RECON_GUN, Record(300.0f, 150.0f, 10.0f, 500.0f, 7));
   Step(1);
   UpdateAllReconGuns();
-  EXPECT_EQ(gun->Team(), 3);
-  EXPECT_EQ(PlacementOf(gun->Actor()).x, 200.0f);
+  EXPECT_EQ(gun->Team(), 7);
+  EXPECT_EQ(PlacementOf(gun->Actor()).x, 300.0f);
+  EXPECT_EQ(gun->Actor()->currentActionIndex, 15);
+}
+
+// A gun of a team outside 0 to 3 is listed and simulated: it targets the tanks of every other
+// team and fires, while its frames, which the model lacks, are refused. Team words whose frames
+// pass the integer range wrap as the frames' 32-bit arithmetic does.
+TEST_F(ReconGunTest, AGunOfATeamWithoutFramesIsListedAndFires) {
+  for (const std::uint32_t team : {4u, 7u, 0x7FFFFFFFu, 0x80000000u}) {
+    AddTank(1, kGunX + 40.0f, kGunY, 2);
+    CReconGun* gun = MakeGun(team);
+    ASSERT_NE(gun, nullptr) << team;
+    EXPECT_EQ(gun->Team(), static_cast<std::int32_t>(team));
+    EXPECT_EQ(gun->Actor()->currentActionIndex, 0) << team;
+    TakeSounds();
+    for (int i = 0; i < 20; ++i) {
+      Step(101);
+      UpdateAllReconGuns();
+    }
+    EXPECT_EQ(gun->Target(), KIND_TANK | 1u) << team;
+    EXPECT_GT(Shots(), 0) << team;
+    EXPECT_EQ(gun->Actor()->currentActionIndex, 0) << team;
+    DeleteAllReconGuns();
+    gTargets.clear();
+  }
 }
 
 TEST_F(ReconGunTest, DestroyDeletesTheGunAndHitsAreReported) {

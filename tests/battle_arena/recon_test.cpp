@@ -4,6 +4,7 @@
 
 #include <array>
 #include <bit>
+#include <limits>
 
 #include "arena_object_fixture.h"
 #include "common/messages.h"
@@ -64,8 +65,6 @@ TEST_F(ReconTest, RecordsThatMakeNoDroneLeaveNoMailbox) {
   shortRecord.resize(20);
   CreateRecon(shortRecord);
   CreateRecon(Record(1, 1, 90.0f));  // 118 lies above the ceiling, in no region
-  CreateRecon(Record(5));
-  CreateRecon(Record(0xFFFFFFFF));
   r3xRemoveTag(world_, "RECON_DEF");
   CreateRecon(Record(1));
   EXPECT_EQ(Listed(gReconList), std::vector<const void*>{recon});
@@ -121,13 +120,33 @@ TEST_F(ReconTest, TheTeamFramesCycleAndACaptureAlternatesWithTheNeutralOnes) {
   EXPECT_EQ(recon->Capturing(), 0u);
 }
 
-TEST_F(ReconTest, TeamsOutsideTheDronesFramesAreIgnored) {
-  const CRecon* recon = Make(1);
+// A team outside 0 to 4, from the record or a message, is taken: the drone belongs to no team,
+// and the model (16 frames) refuses the frames it lacks, showing the last it had. Team words
+// whose frames pass the integer range wrap as the frames' 32-bit arithmetic does.
+TEST_F(ReconTest, TeamsOutsideTheDronesFramesAreTaken) {
+  const CRecon* recon = Make(5);
   ASSERT_NE(recon, nullptr);
+  EXPECT_EQ(recon->Team(), 5);
+  // Frames 15 to 17: only 15 is the model's.
+  EXPECT_EQ(Frames(recon, 4), (std::vector<std::int32_t>{15, 15, 15, 15}));
+  for (int team = 0; team < 5; ++team) {
+    EXPECT_EQ(recon->IsVisibleToTeam(team), 0) << team;
+  }
+
   Send(kReconId, MSG_RECON_TEAM, WordPayload({9}));
+  EXPECT_EQ(Frames(recon, 3), (std::vector<std::int32_t>{15, 15, 15}));
+  EXPECT_EQ(recon->Team(), 9);
+
+  // Captured by a team 0x80000000: its frames wrap to the lowest integers, refused; the neutral
+  // frames between them show.
   Send(kReconId, MSG_RECON_CAPTURE, WordPayload({1, 0x80000000}));
-  EXPECT_EQ(Frames(recon, 3), (std::vector<std::int32_t>{4, 5, 3}));
-  EXPECT_EQ(recon->Team(), 1);
+  EXPECT_EQ(Frames(recon, 8), (std::vector<std::int32_t>{15, 15, 13, 14, 15, 15, 15, 13}));
+  EXPECT_EQ(recon->Team(), std::numeric_limits<std::int32_t>::min());
+  EXPECT_EQ(recon->Capturing(), 1u);
+
+  Send(kReconId, MSG_RECON_TEAM, WordPayload({0x7FFFFFFF}));
+  Frames(recon, 4);
+  EXPECT_EQ(recon->Team(), 0x7FFFFFFF);
   EXPECT_EQ(recon->Capturing(), 0u);
 }
 

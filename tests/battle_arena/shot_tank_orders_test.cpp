@@ -142,19 +142,35 @@ TEST_F(ShotTankOrdersTest, ATanksShellFliesFromThePoolAndHitsTheTankAhead) {
   }
 }
 
-// A phase laser fired by the own tank at 1.8 flies with trunc(damage x 1.8).
+// A phase laser fired by the own tank at 1.8 flies with trunc(damage x 1.8). A server's damage row
+// whose product leaves the integer range is converted as the engine converts: a received phase
+// laser (at 2.0) of 0x60000000 flies with the low 32 bits of 0xC0000000.
 TEST_F(ShotTankOrdersTest, ThePhaseMultiplierReachesTheShotsDamage) {
-  ASSERT_EQ(shooter_->FireShell(4, Level(-40.0f), 1.8f), 12u);
-  for (const auto& node : gBulletPool) {
-    if (node != nullptr && !node->IsFinished()) {
-      EXPECT_EQ(node->Kind(), 12);
-      EXPECT_EQ(node->Damage(),
-                static_cast<std::int32_t>(static_cast<float>(GetGameParamInt(PARAM_MARK_I_DAMAGE)) *
-                                          1.8f));
-      return;
+  struct Case {
+    std::uint32_t word;
+    float multiplier;
+    std::int32_t row;
+    std::int32_t damage;
+  };
+  const std::int32_t markI = GetGameParamInt(PARAM_MARK_I_DAMAGE);
+  const Case cases[] = {
+      {4, 1.8f, markI, static_cast<std::int32_t>(static_cast<float>(markI) * 1.8f)},
+      {12, 1.0f, 0x60000000, static_cast<std::int32_t>(0xC0000000u)},
+  };
+  for (const Case& c : cases) {
+    GameParamTable[PARAM_MARK_I_DAMAGE].SetConfirmed(static_cast<std::uint32_t>(c.row));
+    ASSERT_EQ(shooter_->FireShell(c.word, Level(-40.0f), c.multiplier), 12u);
+    CBullet* shot = nullptr;
+    for (const auto& node : gBulletPool) {
+      if (node != nullptr && !node->IsFinished()) {
+        shot = node.get();
+      }
     }
+    ASSERT_NE(shot, nullptr) << c.row;
+    EXPECT_EQ(shot->Kind(), 12);
+    EXPECT_EQ(shot->Damage(), c.damage) << c.row;
+    FlyOut(*shot);
   }
-  FAIL() << "no shot in flight";
 }
 
 // A shell with a splash that touches a tank reports through the splash alone and pushes the tank

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <utility>
 
 #include "base/byte_reader.h"
 #include "base/byte_writer.h"
 #include "battle/arena/explosion.h"
 #include "battle/arena/motion_model.h"
+#include "battle/arena/smoke.h"
 #include "battle/arena/tank.h"
 #include "battle/arena/tank_list.h"
 #include "battle/core/frame_time.h"
@@ -220,6 +223,78 @@ TEST_F(TankCombatTest, DebrisFliesLandsAndTheWreckBurns) {
   Frame();
   EXPECT_EQ(tank_->dead, 0u);
   EXPECT_FALSE(r3xIsActorHidden(tank_->turretActor) != 0);
+}
+
+// The turret and barrel are drawn from where they stood at death, spinning from there; the random
+// heading and pitch steeply up are their flights'.
+TEST_F(TankCombatTest, TheDebrisStartsDrawnAsThePartsStood) {
+  tank_->turretHeading = 40.0f;
+  tank_->barrelPitch = 12.0f;
+  tank_->PlaceParts();
+  const std::pair<R3xActor*, TankDebris*> parts[] = {{tank_->turretActor, &tank_->turretDebris},
+                                                     {tank_->barrelActor, &tank_->barrelDebris}};
+  R3xPlacement death[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    r3xGetActorPlacement(parts[i].first, &death[i]);
+  }
+  std::srand(11);
+  tank_->LaunchDebris();
+  for (int i = 0; i < 2; ++i) {
+    const TankDebris& debris = *parts[i].second;
+    ASSERT_NE(debris.model, nullptr) << i;
+    EXPECT_EQ(debris.pose.heading, death[i].heading) << i;
+    EXPECT_EQ(debris.pose.pitch, death[i].pitch) << i;
+    EXPECT_GE(debris.model->pose.pitch, 98.0f) << i;
+    EXPECT_LE(debris.model->pose.pitch, 127.0f) << i;
+  }
+  tank_->UpdateDebris();
+  for (int i = 0; i < 2; ++i) {
+    R3xPlacement drawn{};
+    r3xGetActorPlacement(parts[i].first, &drawn);
+    const float spin = parts[i].second->spin;
+    EXPECT_FLOAT_EQ(drawn.pitch, death[i].pitch + spin) << i;
+    // The turret spins its heading too, the barrel only its pitch.
+    EXPECT_FLOAT_EQ(drawn.heading, death[i].heading + (i == 0 ? spin : 0.0f)) << i;
+  }
+}
+
+// The puffs of a damaged tank, of a burning wreck and of a death's bursts have the growth flag;
+// the puff where a debris part lands has not. The tank's own puffs here are all kind 2 (frames 8
+// and up), the debris's kind 1 (frames up to 7).
+TEST_F(TankCombatTest, TheTanksOwnSmokeGrowsAndTheDebrisSmokeNot) {
+  int growing = 0;
+  int plain = 0;
+  auto check = [&] {
+    growing = plain = 0;
+    for (const auto& puff : gSmokeList) {
+      if (puff != nullptr && !puff->IsFinished()) {
+        EXPECT_EQ(puff->IsGrowing(), puff->Frame() >= 8) << puff->Frame();
+        (puff->IsGrowing() ? growing : plain) += 1;
+      }
+    }
+  };
+  tank_->damageLevel = 2;
+  Frame();
+  check();
+  EXPECT_EQ(growing, 1);
+  std::srand(7);
+  Send(kId, MSG_TANK_DESTROYED, {});
+  bool debrisSmoked = false;
+  for (int frame = 0; frame < 300; ++frame) {
+    Frame();
+    check();
+    debrisSmoked = debrisSmoked || plain > 0;
+  }
+  EXPECT_TRUE(debrisSmoked);
+  EXPECT_EQ(tank_->turretDebris.model, nullptr);
+  EXPECT_EQ(tank_->barrelDebris.model, nullptr);
+  tank_test::StateSpec state;
+  state.position[0] = 150.0f;
+  state.position[1] = 150.0f;
+  Send(kId, MSG_TANK_RESPAWN, tank_test::StatePayload(state));
+  Frame();
+  check();
+  EXPECT_GE(growing, 3);
 }
 
 // A destroyed tank bursts and burns: a blast and a looping fire 5 above the hull, the fire riding

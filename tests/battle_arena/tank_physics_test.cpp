@@ -4,14 +4,17 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 #include "battle/arena/arena_geometry.h"
+#include "battle/arena/player_tank.h"
 #include "battle/arena/tank.h"
 #include "battle/arena/tank_list.h"
 #include "battle/core/frame_time.h"
 #include "battle/core/game_param_rows.h"
 #include "battle/core/game_params.h"
 #include "common/messages.h"
+#include "host/interface/host_record.h"
 #include "tests/battle_arena/tank_arena.h"
 
 namespace {
@@ -233,6 +236,53 @@ TEST_F(TankContactTest, TanksPushEachOther) {
   EXPECT_NEAR(other->momentum[0], push / rebound, 1e-3f);
 }
 
+// The other tank takes 1 / the rebound factor of each push, the push of this tank's spin across
+// the normal too (0.2 x its size); with its design screen open the local tank takes neither, and a
+// factor of 0 from the server gives no push at all rather than 0 / 0.
+TEST_F(TankContactTest, TheOtherTanksShareOfThePushes) {
+  struct Case {
+    const char* what;
+    bool designing;
+    float rebound;
+    float pushed;
+  };
+  const float spin = 3.0f;
+  const Case cases[] = {
+      {"remote", false, GetGameParamFloat(PARAM_TANK_REBOUND_IMPULSE_FACTOR), 200.0f + 0.2f * spin},
+      {"local, designing", true, GetGameParamFloat(PARAM_TANK_REBOUND_IMPULSE_FACTOR), 0.0f},
+      {"factor 0", false, 0.0f, 0.0f},
+  };
+  HostRecord host{};
+  for (const Case& c : cases) {
+    GameParamTable[PARAM_TANK_REBOUND_IMPULSE_FACTOR].SetConfirmed(
+        std::bit_cast<std::uint32_t>(c.rebound));
+    const auto record =
+        ParseTankCreateRecord(tank_test::CreatePayload({.id = kId + 1, .x = 160, .y = 150}));
+    ASSERT_TRUE(record.has_value());
+    std::unique_ptr<CTank> other;
+    if (c.designing) {
+      auto own = std::make_unique<CPlayerTank>(*record, PlayerTankSession{.host = &host});
+      own->designScreenOpen = 1;
+      other = std::move(own);
+    } else {
+      other = std::make_unique<CTank>(*record, 0);
+    }
+    ASSERT_EQ(other->constructed, 1u) << c.what;
+    std::fill(other->momentum, other->momentum + 3, 0.0f);
+    std::fill(tank_->angularMomentum, tank_->angularMomentum + 3, 0.0f);
+    tank_->momentum[0] = 200.0f;
+    tank_->angularMomentum[2] = spin;
+    R3xContact touch{};
+    touch.contactClass = R3X_CONTACT_OBJECT;
+    touch.target = other->smallCollisionActor;
+    const float q[3] = {156, 150, other->position[2]};
+    tank_->ApplyContacts(&touch, q);
+    EXPECT_NEAR(other->momentum[0], c.pushed, 1e-3f) << c.what;
+    EXPECT_EQ(other->momentum[1], 0.0f) << c.what;
+    EXPECT_EQ(other->momentum[2], 0.0f) << c.what;
+  }
+}
+
 // Driven into the other tank through the world, the tank stops against it and both get pushes.
 TEST_F(TankContactTest, ATankDrivenIntoAnotherStopsAndPushes) {
   CTank* other = Create({.id = kId + 1, .x = 162, .y = 150});
@@ -360,6 +410,28 @@ TEST_F(TankPhysicsTest, TheOwnTanksSubStepsAlwaysEnd) {
   for (const float m : {kInfinity, kNaN}) {
     EXPECT_EQ(fall(m), atRest) << m;
   }
+}
+
+// At a speed whose 2-unit steps would need more than the 256 a frame allows, the steps grow so that
+// the frame's whole time passes. The steps see a speed of 10000 (momentum over mass) while the
+// body, given a vanishing inverse mass, barely moves and stays in the air: gravity then adds to its
+// momentum for the whole 120 ms frame, mass x gravity x 0.12.
+TEST_F(TankPhysicsTest, AFastOwnTankLivesTheWholeFrame) {
+  CTank local(*ParseTankCreateRecord(tank_test::CreatePayload({.id = kId, .x = 150, .y = 150})), 1);
+  ASSERT_EQ(local.constructed, 1u);
+  SetPose(&local, 150.0f, 150.0f, 10.0f, 0.0f, 0.0f);
+  std::fill(local.momentum, local.momentum + 3, 0.0f);
+  std::fill(local.angularMomentum, local.angularMomentum + 3, 0.0f);
+  local.momentum[0] = 10000.0f * local.mass;
+  local.inverseMass = 1e-9f;
+  local.lastMoveTime = gFrameTime;
+  clock_.Advance(120);
+  gFrameTime = timeGetTime();
+  float pose[6];
+  local.Move(pose);
+  EXPECT_NEAR(pose[0], 150.0f, 0.01f);
+  EXPECT_EQ(local.airborne, 1u);
+  EXPECT_NEAR(local.momentum[2] / local.mass, -local.gravity * 0.12f, 0.01f);
 }
 
 }  // namespace

@@ -69,14 +69,43 @@ TEST_F(TankListTest, RefusedRecordsLeaveNoTank) {
   const Case cases[] = {
       {"chassis 5", {.chassis = 5}},
       {"chassis far out", {.chassis = 0x80000000u}},
-      {"team 4", {.team = 4}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Create(c.spec), nullptr) << c.what;
     EXPECT_EQ(ListLength(), 0u) << c.what;
   }
-  EXPECT_NE(Log().find("chassis 5 (0-4), team 0 (0-3)"), std::string::npos) << Log();
-  EXPECT_NE(Log().find("team 4 (0-3)"), std::string::npos) << Log();
+  EXPECT_NE(Log().find("chassis 5 (0-4)"), std::string::npos) << Log();
+}
+
+// A team outside 0-3 is built and lives as any tank: its body and turret show the action its
+// index gives (team + 4 x chassis; one beyond the models' actions is refused, and the actor keeps
+// the action and radius it was made with), it moves by its states and it is removed as any tank.
+TEST_F(TankListTest, ATankOfATeamOutsideTheFourIsBuilt) {
+  struct Case {
+    std::uint32_t team;
+    std::uint32_t chassis;
+    std::int32_t action;
+  };
+  const Case cases[] = {{4, 0, 4}, {5, 3, 17}, {7, 4, 0}, {0x80000000u, 1, 0}};
+  std::uint32_t instance = 0x20;
+  for (const Case& c : cases) {
+    const std::uint32_t id = KIND_TANK | ++instance;
+    CTank* tank = Create({.id = id, .chassis = c.chassis, .team = c.team, .x = 150, .y = 150});
+    ASSERT_NE(tank, nullptr) << c.team;
+    EXPECT_EQ(tank->team, c.team);
+    EXPECT_EQ(tank->bodyActor->currentActionIndex, c.action) << c.team;
+    EXPECT_EQ(tank->turretActor->currentActionIndex, c.action) << c.team;
+    EXPECT_GT(r3xGetActorRadius(tank->bodyActor), 0.0f) << c.team;
+    tank_test::StateSpec state;
+    state.position[0] = 160.0f;
+    state.position[1] = 150.0f;
+    Send(id, MSG_TANK_STATE, tank_test::StatePayload(state));
+    Frame();
+    EXPECT_NEAR(tank->position[0], 160.0f, 0.5f) << c.team;
+    KillTank(id);
+    Frame();
+    EXPECT_EQ(ListLength(), 0u) << c.team;
+  }
 }
 
 // Construction stops before the tank joins the list when a definition is missing; the tank is
@@ -152,9 +181,10 @@ TEST_F(TankTest, FloatingOrTiltedTanksProbeTheGround) {
   ASSERT_NE(level, nullptr);
   ASSERT_NE(floating, nullptr);
   ASSERT_NE(tilted, nullptr);
-  // The medium spheres of the light tank (radius 0.9) rest on the floor.
-  EXPECT_NEAR(floating->groundHeight, 0.9f, 0.01f);
-  EXPECT_NEAR(level->groundHeight, 0.9f, 0.01f);
+  // The lowest medium spheres of the light tank (radius 0.9, 0.05 below the list's centre) rest
+  // on the floor.
+  EXPECT_NEAR(floating->groundHeight, 0.95f, 0.01f);
+  EXPECT_NEAR(level->groundHeight, 0.95f, 0.01f);
   EXPECT_GT(tilted->groundHeight, 0.0f);
   EXPECT_EQ(floating->position[2], 7.0f);
   const float zone = GetGameParamFloat(PARAM_NO_GRAVITY_ZONE_HEIGHT);

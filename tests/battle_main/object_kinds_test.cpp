@@ -167,15 +167,6 @@ TEST_F(ObjectKindsTest, CreationsAndRemovalsGoToTheirKindsWithThePayload) {
   EXPECT_TRUE(gCalls.empty());
 }
 
-// Until a kind's class exists its row has no functions: its messages are taken and do nothing.
-TEST_F(ObjectKindsTest, AKindWithoutItsClassTakesItsMessagesQuietly) {
-  EXPECT_TRUE(DispatchObjectMessage(gGameSession, MSG_CREATE_TANK, {}));
-  gGameSession.inPlay = 1;
-  UpdateObjects(gGameSession);
-  TearDownObjects(gGameSession);
-  EXPECT_TRUE(gCalls.empty());
-}
-
 // The table's compile-time checks refuse the tables they are there to refuse.
 TEST_F(ObjectKindsTest, TheTableChecksRefuseAMissingRowPhasesOutOfOrderAndRepeatedRanks) {
   namespace detail = object_kinds_detail;

@@ -110,26 +110,28 @@ void Append(std::string& text, const char* format, auto... values) {
 }
 
 // The tanks' collision bodies by chassis: the small and medium sphere lists, four corner spheres
-// and two on the centre line.
+// and two on the centre line. A tank rests its medium list's corner spheres on the ground; the
+// light chassis's sit 0.05 lower, so that its hull, 1.4 under the list, rests above the ground.
 struct SphereList {
   const char* tag;
   float x;
   float y;
+  float z;  // of the corner spheres
   float radius;
   float bounding;
 };
 
 constexpr std::array<SphereList, 10> kSphereLists{{
-    {"LSCOL_SPHRLDEF", 2.80f, 1.60f, 0.72f, 4.02f},
-    {"LMCOL_SPHRLDEF", 3.50f, 2.00f, 0.90f, 4.90f},
-    {"VSCOL_SPHRLDEF", 2.40f, 1.44f, 0.72f, 3.62f},
-    {"VMCOL_SPHRLDEF", 3.00f, 1.80f, 0.90f, 4.40f},
-    {"DSCOL_SPHRLDEF", 2.00f, 1.28f, 0.72f, 3.22f},
-    {"DMCOL_SPHRLDEF", 2.50f, 1.60f, 0.90f, 3.90f},
-    {"CSCOL_SPHRLDEF", 1.76f, 1.20f, 0.72f, 2.98f},
-    {"CMCOL_SPHRLDEF", 2.20f, 1.50f, 0.90f, 3.60f},
-    {"MSCOL_SPHRLDEF", 2.40f, 1.60f, 0.72f, 3.62f},
-    {"MMCOL_SPHRLDEF", 3.00f, 2.00f, 0.90f, 4.40f},
+    {"LSCOL_SPHRLDEF", 2.80f, 1.60f, 0.00f, 0.72f, 4.02f},
+    {"LMCOL_SPHRLDEF", 3.50f, 2.00f, -0.05f, 0.90f, 4.90f},
+    {"VSCOL_SPHRLDEF", 2.40f, 1.44f, 0.00f, 0.72f, 3.62f},
+    {"VMCOL_SPHRLDEF", 3.00f, 1.80f, 0.00f, 0.90f, 4.40f},
+    {"DSCOL_SPHRLDEF", 2.00f, 1.28f, 0.00f, 0.72f, 3.22f},
+    {"DMCOL_SPHRLDEF", 2.50f, 1.60f, 0.00f, 0.90f, 3.90f},
+    {"CSCOL_SPHRLDEF", 1.76f, 1.20f, 0.00f, 0.72f, 2.98f},
+    {"CMCOL_SPHRLDEF", 2.20f, 1.50f, 0.00f, 0.90f, 3.60f},
+    {"MSCOL_SPHRLDEF", 2.40f, 1.60f, 0.00f, 0.72f, 3.62f},
+    {"MMCOL_SPHRLDEF", 3.00f, 2.00f, 0.00f, 0.90f, 4.40f},
 }};
 
 // A picture's base name: "concrete" for "concrete.bmp".
@@ -233,7 +235,7 @@ std::string WorldBuilder::Text() const {
            list.tag, list.bounding);
     for (const float sx : {list.x, -list.x}) {
       for (const float sy : {list.y, -list.y}) {
-        Append(text, "  SPHERE %.2f %.2f 0.00 %.2f\n", sx, sy, list.radius);
+        Append(text, "  SPHERE %.2f %.2f %.2f %.2f\n", sx, sy, list.z, list.radius);
       }
     }
     Append(text, "  SPHERE 0.00 0.00 0.80 %.2f\n  SPHERE 0.00 0.00 1.60 %.2f\n", list.radius,
