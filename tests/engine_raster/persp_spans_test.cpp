@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <vector>
 
@@ -109,13 +110,53 @@ TEST_F(PerspSpanTest, GradientLitSpansTakeOneLevelPerBlockFromItsStart) {
   SetLight(0.49f, 0.01f, _r3xStepFixed20(0.01f));
   _r3xSpanPerspOpaqueMode3(render_, 5, 1);
   EXPECT_EQ(Row(0, 5, 6), Bytes{7});
-  // No clamp: 1.0 is level 0, just below 0 level 15.
+  // 1.0 wraps to level 0; just below 0 reads level 0, not the wrapped 15.
   SetLight(1.0f, 0.0f, 0);
   _r3xSpanPerspOpaqueMode3(render_, 0, 17);
   EXPECT_EQ(Row(0, 0, 17), Bytes(17, 0));
   SetLight(-0.01f, 0.0f, 0);
   _r3xSpanPerspOpaqueMode3(render_, 0, 17);
-  EXPECT_EQ(Row(0, 0, 17), Bytes(17, 15));
+  EXPECT_EQ(Row(0, 0, 17), Bytes(17, 0));
+}
+
+// Gridded at 10, the column 5 lies in the block that starts at -6 (rounded down, not toward the
+// anchor at 10): with the light 0.5 at column 0 and 1/64 per pixel, the block's light is
+// 0.40625, level 6 (at 10 it would be 0.65625, level 10; at 5, 0.578125, level 9).
+TEST_F(PerspSpanTest, AColumnLeftOfTheAnchorTakesTheLightOfTheBlockStartBelowIt) {
+  SetHandSpan();
+  SetLevelShades();
+  render_->span.gridX = 10;
+  render_->span.lightOriginX = 0.0f;
+  SetLight(0.5f, 1.0f / 64.0f, _r3xStepFixed20(1.0f / 64.0f));
+  _r3xSpanPerspOpaqueMode3(render_, 5, 3);
+  EXPECT_EQ(Row(0, 5, 8), Bytes(3, 6));
+}
+
+// The light at the first block start takes the offset from the origin in doubles: from 0.1 (as
+// a float) to 16 the offset is 15.899999998509884, and with a step of 1 and a light of
+// 0.037499524652957916 (float bits 0x3D19991A) the 12.20 word is 0xFF0000, level 15. The offset
+// rounded to a float, 15.899999618530273, would give 0xFEFFFF, level 14.
+TEST_F(PerspSpanTest, TheLightOffsetIsNotRoundedToAFloat) {
+  SetHandSpan();
+  SetLevelShades();
+  render_->span.lightOriginX = 0.1f;
+  SetLight(std::bit_cast<float>(0x3D19991Au), 1.0f, 0);
+  _r3xSpanPerspOpaqueMode3(render_, 16, 1);
+  EXPECT_EQ(Row(0, 16, 17), Bytes{15});
+}
+
+// u falls from 5 + 20 units (of 2^-22 texels) at column 0 to 5 + 3 units at column 16: the
+// difference -17 over 16 pixels steps by -2, rounded toward minus infinity (toward zero it
+// would be -1 and every stepped pixel would stay in texel 5). Pixel i has 5 + 20 - 2i units:
+// texel 5 up to pixel 10, texel 4 from pixel 11; the last pixel is divided exactly (5 + 4.0625
+// units, texel 5).
+TEST_F(PerspSpanTest, ANegativePixelStepRoundsTowardMinusInfinity) {
+  SetHandSpan();
+  SetPlanes(5.0f + 5.0f * 0x1p-20f, -17.0f * 0x1p-26f, 0.0f, 0.0f, 1.0f, 0.0f);
+  _r3xSpanPerspOpaqueMode1(render_, 0, 16);
+  Bytes expected(16, 5);
+  std::fill(expected.begin() + 11, expected.begin() + 15, 4);
+  EXPECT_EQ(Row(0, 0, 16), expected);
 }
 
 TEST_F(PerspSpanTest, LitAndFoggedSpansTakeBothLevelsPerBlock) {
