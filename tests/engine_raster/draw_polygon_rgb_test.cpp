@@ -7,8 +7,11 @@
 
 #include "base/pixel16.h"
 #include "engine/core/render_device_record.h"
+#include "engine/raster/affine_spans_internal.h"
 #include "engine/raster/draw_polygon_rgb_internal.h"
+#include "engine/raster/persp_spans_internal.h"
 #include "engine/raster/software_drawers_internal.h"
+#include "engine/raster/span_size_tables_internal.h"
 #include "engine/raster/vertex_lighting8_internal.h"
 #include "tests/engine_raster/draw_polygon8_fixture.h"
 
@@ -232,6 +235,101 @@ TEST_F(DrawPolygonRGBTest, TheLightSpotBrightensTheChannelsOfItsLightUnderIt) {
     EXPECT_GT(spot >> shift & 0xFF, plain >> shift & 0xFF);
     EXPECT_EQ(spot & others, plain & others);
   }
+}
+
+// The spot is searched only for faces that are not keyed, not depth-sorted and not outlines: such
+// faces are drawn as without the render context's current face.
+TEST_F(DrawPolygonRGBTest, KeyedDepthSortedAndOutlineFacesTakeNoLightSpot) {
+  R3xPointLight point = MakePointLight(0.0f, 0.0f, 0.5f, 4.0f);
+  R3xObjectHeader* lights[] = {&point.header};
+  render_->lights = lights;
+  render_->lightCount = 1;
+  render_->polygonNormal[2] = -1.0f;
+  render_->raster.facePlane[2] = 1.0f;
+  R3xRegionFace face{};
+  face.polygon.normal[2] = -1.0f;
+  face.polygon.distance = 1.0f;
+  surface_.intensity = 0.5f;
+  UseTexture();
+  const R3xRenderMethod smooth = R3X_LIGHTING_CONSTANT | R3X_METHOD_SMOOTH;
+  struct Case {
+    R3xRenderMethod method;
+    std::uint32_t depthSorting;
+  };
+  const Case cases[] = {
+      {kSolid | smooth | kExact | R3X_METHOD_KEYED, 0},
+      {kSolid | smooth, 1},
+      {R3X_RENDER_FILL_OUTLINE | smooth, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.method);
+    render_->raster.depthSorting = c.depthSorting;
+    std::vector<std::uint16_t> pictures[2];
+    for (std::vector<std::uint16_t>& picture : pictures) {
+      std::fill(image16_.begin() + kGuardRows * kWidth, image16_.end() - kGuardRows * kWidth, 0);
+      ASSERT_EQ(_r3xPrepareRowRuns(render_), R3X_DONE);
+      EXPECT_EQ(DrawRGB(Square(4, 4, 60, 44), c.method), 4);
+      picture = image16_;
+      render_->raster.currentFace = &face;
+    }
+    render_->raster.currentFace = nullptr;
+    EXPECT_EQ(pictures[1], pictures[0]);
+  }
+}
+
+// An outline's rows each take the fog of their own ends: a face that recedes down the screen is
+// fogged more on its lower rows.
+TEST_F(DrawPolygonRGBTest, AnOutlineIsFoggedRowByRow) {
+  render_->fogMode = R3X_FOG_MODE_2;
+  render_->fogDistance = 8.0f;
+  render_->fogScale = 0.99999f / 8.0f;
+  render_->raster.fogWeights[0] = 1.0f;
+  render_->raster.fogWeights[1] = 1.0f;
+  render_->raster.fogColour = 0xFFFFFF;
+  surface_.intensity = 1.0f;
+  std::vector<R3xClipVertex> square = Square(10, 4, 50, 44);
+  for (R3xClipVertex& v : square) {
+    const float z = v.y > 0.0f ? 1.0f : 7.0f;
+    v.x *= z;
+    v.y *= z;
+    v.z = z;
+  }
+  ASSERT_EQ(DrawRGB(square, R3X_RENDER_FILL_OUTLINE | R3X_LIGHTING_CONSTANT), 4);
+  const std::uint32_t top = arena::Widen565(At16(30, 4));
+  const std::uint32_t bottom = arena::Widen565(At16(30, 44));
+  EXPECT_LT(top & 0xFF, bottom & 0xFF);
+  EXPECT_EQ(At16(30, 24), 0);
+}
+
+// Levels wider or higher than 512 texels are drawn by the generic texel members.
+TEST_F(DrawPolygonRGBTest, LevelsBeyond512TexelsAreDrawn) {
+  std::vector<std::uint8_t> large(1024 * 1024, kTexel);
+  bitmap_.pixels = large.data();
+  bitmap_.width = 1024;
+  bitmap_.widthLog2 = 10;
+  bitmap_.height = 1024;
+  UseTexture();
+  surface_.intensity = 1.0f;
+  for (const R3xRenderMethod kind : {kExact, R3xRenderMethod{0x400}, R3xRenderMethod{0x500}}) {
+    ASSERT_EQ(_r3xPrepareRowRuns(render_), R3X_DONE);
+    ASSERT_EQ(DrawRGB(Square(10, 10, 20, 20), kSolid | R3X_LIGHTING_CONSTANT | kind), 4);
+    EXPECT_EQ(At16(15, 15), Entry565(kTexel)) << kind;
+    std::fill(image16_.begin() + kGuardRows * kWidth, image16_.end() - kGuardRows * kWidth, 0);
+  }
+}
+
+// The texel stage is the member of the level's size from the colour drawer's own blocks.
+TEST_F(DrawPolygonRGBTest, TheTexelStageIsTheMemberOfTheLevelsSize) {
+  UseTexture();
+  surface_.intensity = 1.0f;
+  ASSERT_EQ(DrawRGB(Square(10, 10, 20, 20), kSolid | R3X_LIGHTING_CONSTANT | 0x500), 4);
+  EXPECT_EQ(render_->span.routine, _r3xSpanPerspOpaqueMode1_64x64);
+  EXPECT_EQ(render_->span.routine,
+            _r3xSpanSizeTables[R3X_SPAN_BLOCK_COLOUR_PERSP].square[6].opaque);
+  ASSERT_EQ(DrawRGB(Square(30, 10, 40, 20), kSolid | R3X_LIGHTING_CONSTANT | 0x400), 4);
+  EXPECT_EQ(render_->span.routine, _r3xSpanAffineOpaqueMode1_64x64);
+  EXPECT_EQ(render_->span.routine,
+            _r3xSpanSizeTables[R3X_SPAN_BLOCK_COLOUR_AFFINE].square[6].opaque);
 }
 
 TEST_F(DrawPolygonRGBTest, AFaceBeyondTheFogRangeIsFilledWithTheFogColour) {
