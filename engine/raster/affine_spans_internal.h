@@ -41,22 +41,6 @@ inline constexpr R3xKeyedSpanRoutine _r3xSpanAffineKeyedMode2 = &_r3xSpanAffineK
 inline constexpr R3xKeyedSpanRoutine _r3xSpanAffineKeyedMode3 = &_r3xSpanAffineKeyed<3, 0, 0>;
 inline constexpr R3xKeyedSpanRoutine _r3xSpanAffineKeyedMode4 = &_r3xSpanAffineKeyed<4, 0, 0>;
 
-// The size members, each named after its family and its size
-// (_r3xSpanAffineOpaqueMode1_8x16 .. _r3xSpanAffineKeyedMode4_128x128).
-#define R3X_AFFINE_OPAQUE_NAME(mode, width, height)                                     \
-  inline constexpr R3xSpanRoutine _r3xSpanAffineOpaqueMode##mode##_##width##x##height = \
-      &_r3xSpanAffineOpaque<mode, width, height>;
-#define R3X_AFFINE_KEYED_NAME(mode, width, height)                                          \
-  inline constexpr R3xKeyedSpanRoutine _r3xSpanAffineKeyedMode##mode##_##width##x##height = \
-      &_r3xSpanAffineKeyed<mode, width, height>;
-R3X_SPAN_OPAQUE_SIZE_MEMBERS(R3X_AFFINE_OPAQUE_NAME, 1)
-R3X_SPAN_OPAQUE_SIZE_MEMBERS(R3X_AFFINE_OPAQUE_NAME, 2)
-R3X_SPAN_OPAQUE_SIZE_MEMBERS(R3X_AFFINE_OPAQUE_NAME, 3)
-R3X_SPAN_OPAQUE_SIZE_MEMBERS(R3X_AFFINE_OPAQUE_NAME, 4)
-R3X_SPAN_OPAQUE_SIZE_MEMBERS(R3X_AFFINE_OPAQUE_NAME, 5)
-R3X_SPAN_KEYED_SIZE_MEMBERS(R3X_AFFINE_KEYED_NAME, 1)
-R3X_SPAN_KEYED_SIZE_MEMBERS(R3X_AFFINE_KEYED_NAME, 2)
-R3X_SPAN_KEYED_SIZE_MEMBERS(R3X_AFFINE_KEYED_NAME, 3)
-R3X_SPAN_KEYED_SIZE_MEMBERS(R3X_AFFINE_KEYED_NAME, 4)
-#undef R3X_AFFINE_OPAQUE_NAME
-#undef R3X_AFFINE_KEYED_NAME
+// The size members, each named after its family and its size (_r3xSpanAffineOpaqueMode1_8x16 ..
+// _r3xSpanAffineKeyedMode4_128x128).
+R3X_SPAN_MEMBER_NAMES(Affine)

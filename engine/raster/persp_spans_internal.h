@@ -42,22 +42,6 @@ inline constexpr R3xKeyedSpanRoutine _r3xSpanPerspKeyedMode2 = &_r3xSpanPerspKey
 inline constexpr R3xKeyedSpanRoutine _r3xSpanPerspKeyedMode3 = &_r3xSpanPerspKeyed<3, 0, 0>;
 inline constexpr R3xKeyedSpanRoutine _r3xSpanPerspKeyedMode4 = &_r3xSpanPerspKeyed<4, 0, 0>;
 
-// The size members, each named after its family and its size
-// (_r3xSpanPerspOpaqueMode1_8x16 .. _r3xSpanPerspKeyedMode4_128x128).
-#define R3X_PERSP_OPAQUE_NAME(mode, width, height)                                     \
-  inline constexpr R3xSpanRoutine _r3xSpanPerspOpaqueMode##mode##_##width##x##height = \
-      &_r3xSpanPerspOpaque<mode, width, height>;
-#define R3X_PERSP_KEYED_NAME(mode, width, height)                                          \
-  inline constexpr R3xKeyedSpanRoutine _r3xSpanPerspKeyedMode##mode##_##width##x##height = \
-      &_r3xSpanPerspKeyed<mode, width, height>;
-R3X_SPAN_OPAQUE_SIZE_MEMBERS(R3X_PERSP_OPAQUE_NAME, 1)
-R3X_SPAN_OPAQUE_SIZE_MEMBERS(R3X_PERSP_OPAQUE_NAME, 2)
-R3X_SPAN_OPAQUE_SIZE_MEMBERS(R3X_PERSP_OPAQUE_NAME, 3)
-R3X_SPAN_OPAQUE_SIZE_MEMBERS(R3X_PERSP_OPAQUE_NAME, 4)
-R3X_SPAN_OPAQUE_SIZE_MEMBERS(R3X_PERSP_OPAQUE_NAME, 5)
-R3X_SPAN_KEYED_SIZE_MEMBERS(R3X_PERSP_KEYED_NAME, 1)
-R3X_SPAN_KEYED_SIZE_MEMBERS(R3X_PERSP_KEYED_NAME, 2)
-R3X_SPAN_KEYED_SIZE_MEMBERS(R3X_PERSP_KEYED_NAME, 3)
-R3X_SPAN_KEYED_SIZE_MEMBERS(R3X_PERSP_KEYED_NAME, 4)
-#undef R3X_PERSP_OPAQUE_NAME
-#undef R3X_PERSP_KEYED_NAME
+// The size members, each named after its family and its size (_r3xSpanPerspOpaqueMode1_8x16 ..
+// _r3xSpanPerspKeyedMode4_128x128).
+R3X_SPAN_MEMBER_NAMES(Persp)

@@ -315,13 +315,7 @@ TEST_F(DrawPolygon8Test, AnOutlineDrawsTheBorderOfItsRows) {
 // directional light along their normals, is drawn flat at its base light (level 8 of 0.5),
 // whatever light an earlier face left in the span state.
 TEST_F(DrawPolygon8Test, ASmoothOutlineIsDrawnFlatAtItsBaseLight) {
-  R3xDirectionalLight light{};
-  light.header.type = R3X_TYPE_DIRECTIONAL_LIGHT;
-  light.light = &light_;
-  light.direction[0] = -1.0f;
-  R3xObjectHeader* lights[] = {&light.header};
-  render_->lights = lights;
-  render_->lightCount = 1;
+  ShineAlongMinusX();
   std::vector<R3xClipVertex> square = Square(10, 10, 30, 12);
   square[1].normal[0] = 1.0f;
   square[2].normal[0] = 1.0f;

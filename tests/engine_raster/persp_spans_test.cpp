@@ -119,30 +119,36 @@ TEST_F(PerspSpanTest, GradientLitSpansTakeOneLevelPerBlockFromItsStart) {
   EXPECT_EQ(Row(0, 0, 17), Bytes(17, 0));
 }
 
-// Gridded at 10, the column 5 lies in the block that starts at -6 (rounded down, not toward the
-// anchor at 10): with the light 0.5 at column 0 and 1/64 per pixel, the block's light is
-// 0.40625, level 6 (at 10 it would be 0.65625, level 10; at 5, 0.578125, level 9).
-TEST_F(PerspSpanTest, AColumnLeftOfTheAnchorTakesTheLightOfTheBlockStartBelowIt) {
+// The light of a span's first block is taken at the block's start, with the offset from the
+// light's origin in doubles. Gridded at 10, the column 5 lies in the block that starts at -6
+// (rounded down, not toward the anchor): with the light 0.5 at column 0 and 1/64 a pixel, the
+// block's light is 0.40625, level 6 (at 10 it would be level 10, at 5 level 9). From the origin
+// 0.1 (as a float) to 16 the offset is 15.899999998509884: with a step of 1 and a light of
+// 0.037499524652957916 (float bits 0x3D19991A) the 12.20 word is 0xFF0000, level 15, where the
+// offset rounded to a float, 15.899999618530273, would give 0xFEFFFF, level 14.
+TEST_F(PerspSpanTest, TheFirstBlocksLightIsTakenAtItsStartWithTheOffsetInDoubles) {
+  struct Case {
+    std::int32_t gridX;
+    float originX;
+    float light;
+    float step;
+    std::int32_t x;
+    std::int32_t count;
+    std::uint8_t level;
+  };
+  const Case cases[] = {
+      {10, 0.0f, 0.5f, 1.0f / 64.0f, 5, 3, 6},
+      {0, 0.1f, std::bit_cast<float>(0x3D19991Au), 1.0f, 16, 1, 15},
+  };
   SetHandSpan();
   SetLevelShades();
-  render_->span.gridX = 10;
-  render_->span.lightOriginX = 0.0f;
-  SetLight(0.5f, 1.0f / 64.0f, _r3xStepFixed20(1.0f / 64.0f));
-  _r3xSpanPerspOpaqueMode3(render_, 5, 3);
-  EXPECT_EQ(Row(0, 5, 8), Bytes(3, 6));
-}
-
-// The light at the first block start takes the offset from the origin in doubles: from 0.1 (as
-// a float) to 16 the offset is 15.899999998509884, and with a step of 1 and a light of
-// 0.037499524652957916 (float bits 0x3D19991A) the 12.20 word is 0xFF0000, level 15. The offset
-// rounded to a float, 15.899999618530273, would give 0xFEFFFF, level 14.
-TEST_F(PerspSpanTest, TheLightOffsetIsNotRoundedToAFloat) {
-  SetHandSpan();
-  SetLevelShades();
-  render_->span.lightOriginX = 0.1f;
-  SetLight(std::bit_cast<float>(0x3D19991Au), 1.0f, 0);
-  _r3xSpanPerspOpaqueMode3(render_, 16, 1);
-  EXPECT_EQ(Row(0, 16, 17), Bytes{15});
+  for (const Case& c : cases) {
+    render_->span.gridX = c.gridX;
+    render_->span.lightOriginX = c.originX;
+    SetLight(c.light, c.step, _r3xStepFixed20(c.step));
+    _r3xSpanPerspOpaqueMode3(render_, c.x, c.count);
+    EXPECT_EQ(Row(0, c.x, c.x + c.count), Bytes(c.count, c.level)) << c.x;
+  }
 }
 
 // u falls from 5 + 20 units (of 2^-22 texels) at column 0 to 5 + 3 units at column 16: the
