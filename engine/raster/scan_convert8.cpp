@@ -256,7 +256,8 @@ void MoveToTopRow(R3xRenderContext* context, R3xFaceDraw& face, std::int32_t top
     // Rows above the image are passed over.
     const std::int32_t firstRow = FirstRow(face.minY);
     if (firstRow < top) {
-      span.texels -= static_cast<std::ptrdiff_t>(face.quadRowStep) * (top - firstRow);
+      span.texels -= static_cast<std::ptrdiff_t>(face.quadRowStep) *
+                     (static_cast<std::ptrdiff_t>(top) - firstRow);
     }
   }
 }
