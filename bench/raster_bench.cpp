@@ -210,7 +210,7 @@ void BM_LightVertices8(benchmark::State& state) {
 BENCHMARK(BM_LightVertices8);
 
 // The exact mode-3 span cut by four light edges.
-void BM_SpanLightDriver(benchmark::State& state) {
+void BM_SpanLightEdges(benchmark::State& state) {
   Scene scene;
   R3xRenderContext* context = scene.context();
   R3xSpanState& span = context->span;
@@ -226,13 +226,13 @@ void BM_SpanLightDriver(benchmark::State& state) {
   span.spanEndX = 640.0f;
   span.spanEndLight[0] = 0.5f;
   for (auto _ : state) {
-    _r3xSpanLightDriver(context, 0, kWidth);
+    _r3xSpanLightEdges(context, 0, kWidth);
     benchmark::ClobberMemory();
   }
   span.edges = nullptr;
   state.SetItemsProcessed(state.iterations() * kWidth);
 }
-BENCHMARK(BM_SpanLightDriver);
+BENCHMARK(BM_SpanLightEdges);
 
 }  // namespace
 

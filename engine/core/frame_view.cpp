@@ -38,7 +38,10 @@ std::int32_t _r3xSetUpFrameView(const R3xWorld* world, R3xRenderContext* context
   context->frustumFactors[2] = tangent * tangent + 1.0f;
   context->frustumFactors[3] = tangentOverAspect * tangentOverAspect + 1.0f;
   context->queuedFogDistance = context->fogMode == R3X_FOG_MODE_2 ? context->fogDistance : 0.0f;
-  // The software drawers' view inputs and thresholds; their pixel count starts the frame at 0.
+  // The software drawers' view inputs and thresholds. Three words that only they read start the
+  // frame at 0: the pixel count, the current object (no object fog, the gradients set up per
+  // face) and the current face (no light spot), so that no object or face of an earlier frame
+  // is read.
   R3xRasterInputs& raster = context->raster;
   const auto width = static_cast<float>(camera->viewWidth);
   const auto height = static_cast<float>(camera->viewHeight);
@@ -50,5 +53,7 @@ std::int32_t _r3xSetUpFrameView(const R3xWorld* world, R3xRenderContext* context
                         (camera->farDistance - camera->nearDistance) * context->mipDistanceFactor;
   raster.perspectiveArea = width * height * raster.areaFactor;
   raster.pixelCount = 0;
+  raster.currentObject = nullptr;
+  raster.currentFace = nullptr;
   return result;
 }

@@ -26,8 +26,8 @@ struct AffineStart {
 };
 
 // u and v use the offset from the origin x as a double; the light and fog use it rounded to a
-// float, so that the product with a float gradient is exact. Neither is clamped: a value past
-// 1 or below 0 wraps its level.
+// float, so that the product with a float gradient is exact. A value past 1 wraps its level; a
+// light below 0 reads level 0.
 template <int Mode>
 AffineStart StartAt(const R3xSpanState& span, std::int32_t x) {
   const double offset = static_cast<double>(x) - static_cast<double>(span.lightOriginX);

@@ -14,6 +14,7 @@
 #include "engine/core/render_work_arrays.h"
 #include "engine/core/span_state.h"
 #include "engine/raster/exact_spans_internal.h"
+#include "engine/raster/span_sizes_internal.h"
 
 struct R3xRenderContext;
 
@@ -39,3 +40,7 @@ inline constexpr R3xKeyedSpanRoutine _r3xSpanAffineKeyedMode1 = &_r3xSpanAffineK
 inline constexpr R3xKeyedSpanRoutine _r3xSpanAffineKeyedMode2 = &_r3xSpanAffineKeyed<2, 0, 0>;
 inline constexpr R3xKeyedSpanRoutine _r3xSpanAffineKeyedMode3 = &_r3xSpanAffineKeyed<3, 0, 0>;
 inline constexpr R3xKeyedSpanRoutine _r3xSpanAffineKeyedMode4 = &_r3xSpanAffineKeyed<4, 0, 0>;
+
+// The size members, each named after its family and its size (_r3xSpanAffineOpaqueMode1_8x16 ..
+// _r3xSpanAffineKeyedMode4_128x128).
+R3X_SPAN_MEMBER_NAMES(Affine)

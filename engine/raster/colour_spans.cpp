@@ -166,12 +166,42 @@ void _r3xSpanFlatColorLitFog(R3xRenderContext* context, std::int32_t x, std::int
   flatColourSpan<Shade::LitFog>(context, x, count);
 }
 
-const R3xSpanRoutine _r3xSpanOut16[R3X_RASTER_PIXEL_FORMATS] = {&output16<1>, &output16<2>,
-                                                                &output16<3>, &output16<4>};
-const R3xSpanRoutine _r3xSpanOut16b[R3X_RASTER_PIXEL_FORMATS] = {&output16b<1>, &output16b<2>,
-                                                                 &output16b<3>, &output16b<4>};
-const R3xSpanRoutine _r3xSpanFill16[R3X_RASTER_PIXEL_FORMATS] = {&fill16<1>, &fill16<2>, &fill16<3>,
-                                                                 &fill16<4>};
+void _r3xSpanOut16Fmt1(R3xRenderContext* context, std::int32_t x, std::int32_t count) {
+  output16<1>(context, x, count);
+}
+void _r3xSpanOut16Fmt2(R3xRenderContext* context, std::int32_t x, std::int32_t count) {
+  output16<2>(context, x, count);
+}
+void _r3xSpanOut16Fmt3(R3xRenderContext* context, std::int32_t x, std::int32_t count) {
+  output16<3>(context, x, count);
+}
+void _r3xSpanOut16Fmt4(R3xRenderContext* context, std::int32_t x, std::int32_t count) {
+  output16<4>(context, x, count);
+}
+void _r3xSpanOut16bFmt1(R3xRenderContext* context, std::int32_t x, std::int32_t count) {
+  output16b<1>(context, x, count);
+}
+void _r3xSpanOut16bFmt2(R3xRenderContext* context, std::int32_t x, std::int32_t count) {
+  output16b<2>(context, x, count);
+}
+void _r3xSpanOut16bFmt3(R3xRenderContext* context, std::int32_t x, std::int32_t count) {
+  output16b<3>(context, x, count);
+}
+void _r3xSpanOut16bFmt4(R3xRenderContext* context, std::int32_t x, std::int32_t count) {
+  output16b<4>(context, x, count);
+}
+void _r3xSpanFill16Fmt1(R3xRenderContext* context, std::int32_t x, std::int32_t count) {
+  fill16<1>(context, x, count);
+}
+void _r3xSpanFill16Fmt2(R3xRenderContext* context, std::int32_t x, std::int32_t count) {
+  fill16<2>(context, x, count);
+}
+void _r3xSpanFill16Fmt3(R3xRenderContext* context, std::int32_t x, std::int32_t count) {
+  fill16<3>(context, x, count);
+}
+void _r3xSpanFill16Fmt4(R3xRenderContext* context, std::int32_t x, std::int32_t count) {
+  fill16<4>(context, x, count);
+}
 
 // The texel stage writes through destination, which points at the scratch row while the colour
 // path draws, so its pixel x lands in the scratch row's column x.

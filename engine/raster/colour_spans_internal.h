@@ -27,12 +27,28 @@ void _r3xSpanFlatColorLit(R3xRenderContext* context, std::int32_t x, std::int32_
 void _r3xSpanFlatColorFog(R3xRenderContext* context, std::int32_t x, std::int32_t count);
 void _r3xSpanFlatColorLitFog(R3xRenderContext* context, std::int32_t x, std::int32_t count);
 
-// Output stage by pixel format code at code - 1: the colour row into the 16-bit row.
-extern const R3xSpanRoutine _r3xSpanOut16[R3X_RASTER_PIXEL_FORMATS];
+// Output stage, one per pixel format code: the colour row into the 16-bit row.
+void _r3xSpanOut16Fmt1(R3xRenderContext* context, std::int32_t x, std::int32_t count);
+void _r3xSpanOut16Fmt2(R3xRenderContext* context, std::int32_t x, std::int32_t count);
+void _r3xSpanOut16Fmt3(R3xRenderContext* context, std::int32_t x, std::int32_t count);
+void _r3xSpanOut16Fmt4(R3xRenderContext* context, std::int32_t x, std::int32_t count);
 // The palette colours of the scratch row's indexes into the 16-bit row, in one step.
-extern const R3xSpanRoutine _r3xSpanOut16b[R3X_RASTER_PIXEL_FORMATS];
+void _r3xSpanOut16bFmt1(R3xRenderContext* context, std::int32_t x, std::int32_t count);
+void _r3xSpanOut16bFmt2(R3xRenderContext* context, std::int32_t x, std::int32_t count);
+void _r3xSpanOut16bFmt3(R3xRenderContext* context, std::int32_t x, std::int32_t count);
+void _r3xSpanOut16bFmt4(R3xRenderContext* context, std::int32_t x, std::int32_t count);
 // The flat colour, packed once, into the 16-bit row.
-extern const R3xSpanRoutine _r3xSpanFill16[R3X_RASTER_PIXEL_FORMATS];
+void _r3xSpanFill16Fmt1(R3xRenderContext* context, std::int32_t x, std::int32_t count);
+void _r3xSpanFill16Fmt2(R3xRenderContext* context, std::int32_t x, std::int32_t count);
+void _r3xSpanFill16Fmt3(R3xRenderContext* context, std::int32_t x, std::int32_t count);
+void _r3xSpanFill16Fmt4(R3xRenderContext* context, std::int32_t x, std::int32_t count);
+// The three by pixel format code at code - 1.
+inline constexpr R3xSpanRoutine _r3xSpanOut16[R3X_RASTER_PIXEL_FORMATS] = {
+    _r3xSpanOut16Fmt1, _r3xSpanOut16Fmt2, _r3xSpanOut16Fmt3, _r3xSpanOut16Fmt4};
+inline constexpr R3xSpanRoutine _r3xSpanOut16b[R3X_RASTER_PIXEL_FORMATS] = {
+    _r3xSpanOut16bFmt1, _r3xSpanOut16bFmt2, _r3xSpanOut16bFmt3, _r3xSpanOut16bFmt4};
+inline constexpr R3xSpanRoutine _r3xSpanFill16[R3X_RASTER_PIXEL_FORMATS] = {
+    _r3xSpanFill16Fmt1, _r3xSpanFill16Fmt2, _r3xSpanFill16Fmt3, _r3xSpanFill16Fmt4};
 
 // Texel stage, colour stage, output stage.
 void _r3xSpanComposeRGB(R3xRenderContext* context, std::int32_t x, std::int32_t count);

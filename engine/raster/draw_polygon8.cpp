@@ -98,8 +98,10 @@ std::int32_t DrawFace(R3xRenderContext* context, std::uint32_t vertexCount,
                       const R3xSurface* surface, R3xFaceDraw* face) {
   face->shading =
       _r3xFaceBaseLight8(context, surface, face->shading.method, context->polygonNormal);
-  // Depth-sorted and outline rows keep no light edges: such faces go without the spot.
+  // Depth-sorted and outline faces go without the spot, as the original kept no light edges on
+  // their rows; outline rows keep no light either: such faces are drawn flat.
   face->shading.spot = face->shading.spot && !face->depthSorted && !face->outline;
+  face->shading.smooth = face->shading.smooth && !face->outline;
   face->count = LightAndClip(context, static_cast<std::int32_t>(vertexCount), face);
   if (face->count <= 0) {
     return R3X_DRAW8_NOTHING;

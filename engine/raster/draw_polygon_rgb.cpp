@@ -10,6 +10,7 @@
 #include "engine/core/render_context.h"
 #include "engine/core/surface.h"
 #include "engine/core/vertex_lighting.h"
+#include "engine/raster/affine_spans_internal.h"
 #include "engine/raster/clip_vertices_internal.h"
 #include "engine/raster/colour_lighting_internal.h"
 #include "engine/raster/colour_spans_internal.h"
@@ -19,6 +20,7 @@
 #include "engine/raster/face_draw8_internal.h"
 #include "engine/raster/face_projection_internal.h"
 #include "engine/raster/light_spot_internal.h"
+#include "engine/raster/persp_spans_internal.h"
 #include "engine/raster/raster_numeric_internal.h"
 #include "engine/raster/scan_convert8_internal.h"
 #include "engine/raster/span_size_tables_internal.h"
@@ -34,8 +36,6 @@ constexpr float kLevelWidth = 0.03125f;
 constexpr std::int32_t kLevelWidthBits = 0x3D000000;
 constexpr float kLevels = 32.0f;
 constexpr float kFarAway = 1e30f;
-// The largest level side the 10.22 texel coordinates address.
-constexpr std::uint32_t kLargestSide = 512;
 constexpr std::uint32_t kIdentityRow = 32 * 256;
 
 struct ColourFace {
@@ -226,9 +226,7 @@ void DecideFog(R3xRenderContext* context, ColourFace* face) {
   near = near > 0.0f ? near : 0.0f;
   const std::int32_t farWord = _r3xFixed20(far * context->fogScale);
   const std::int32_t nearWord = _r3xFixed20(near * context->fogScale);
-  // An outline row has no per-row fog: its face takes the far level throughout.
-  const bool oneLevel = (farWord >> 15) == (nearWord >> 15) || draw.outline;
-  if (oneLevel && !draw.shading.smooth) {
+  if ((farWord >> 15) == (nearWord >> 15) && !draw.shading.smooth) {
     draw.shading.fog = false;
     face->constantFog = true;
     face->fogWord = farWord;
@@ -305,8 +303,7 @@ bool SetUpTexture(R3xRenderContext* context, const R3xSurface* surface, R3xFaceD
              R3X_DONE) {
     return false;
   }
-  const R3xSpanState& span = context->span;
-  return span.textureWidth <= kLargestSide && span.textureHeight <= kLargestSide;
+  return true;
 }
 
 // The texel stage of the kind (mode 1: texel indexes only), the member of the level's size for
@@ -315,9 +312,8 @@ R3xSpanRoutine TexelRoutine(const R3xSpanState& span, std::int32_t kind) {
   if (kind == R3X_KIND_EXACT) {
     return _r3xSpanExactOpaqueMode1;
   }
-  const std::int32_t block =
-      kind == R3X_KIND_AFFINE ? R3X_SPAN_BLOCK_AFFINE_OPAQUE : R3X_SPAN_BLOCK_PERSP_OPAQUE;
-  return _r3xSpanSizeMemberOpaque(span, _r3xSpanSizeTables[block].square[0].opaque);
+  return _r3xSpanSizeMemberColour(
+      span, kind == R3X_KIND_AFFINE ? _r3xSpanAffineOpaqueMode1 : _r3xSpanPerspOpaqueMode1);
 }
 
 void ChooseTextured(R3xRenderContext* context, const R3xSurface* surface, ColourFace* face) {
@@ -453,13 +449,14 @@ std::int32_t _r3xDrawPolygonRGB(R3xRenderContext* context, std::uint32_t vertexC
   draw.colour = true;
   draw.shading.method = method;
   draw.shading.smooth = (method & R3X_METHOD_SMOOTH) != 0;
-  // Depth-sorted and outline rows keep no light edges: such faces go without the spot.
-  draw.shading.spot = draw.shading.smooth && !draw.keyed &&
-                      context->raster.currentFace != nullptr && !draw.depthSorted && !draw.outline;
   draw.shading.fog = context->fogMode == R3X_FOG_MODE_2;
   draw.keyed = (method & R3X_METHOD_KEYED) != 0;
   draw.outline = (method & R3X_RENDER_FILL_MASK) == R3X_RENDER_FILL_OUTLINE;
   draw.depthSorted = context->raster.depthSorting != 0;
+  // Keyed faces search no spot; outline and depth-sorted faces go without it, as the 8-bit
+  // drawer's do, since the original kept no light edges on their rows.
+  draw.shading.spot = draw.shading.smooth && !draw.keyed &&
+                      context->raster.currentFace != nullptr && !draw.depthSorted && !draw.outline;
   draw.kind = static_cast<std::int32_t>(method & R3X_RENDER_TEXTURE_MASK);
   if (draw.kind == R3X_KIND_QUAD) {
     return R3X_DRAW8_NOTHING;

@@ -424,7 +424,7 @@ std::int32_t AddLightEdgeToSpot(R3xRenderContext* context, const R3xClipVertex* 
 
 }  // namespace
 
-void _r3xSpanLightDriver(R3xRenderContext* context, std::int32_t x, std::int32_t count) {
+void _r3xSpanLightEdges(R3xRenderContext* context, std::int32_t x, std::int32_t count) {
   R3xSpanState& span = context->span;
   const float entryLight = span.light;
   float prevX = span.lightOriginX;

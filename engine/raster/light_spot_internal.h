@@ -44,7 +44,7 @@ std::int32_t _r3xAddLightEdgeToSpotRGB(R3xRenderContext* context, const R3xClipV
 // nearest multiple of 16 pixels from the row's first pixel, where the perspective routines start
 // their groups), each piece drawn by the span state's routine with its own light gradient; the
 // light value field is restored afterwards.
-void _r3xSpanLightDriver(R3xRenderContext* context, std::int32_t x, std::int32_t count);
+void _r3xSpanLightEdges(R3xRenderContext* context, std::int32_t x, std::int32_t count);
 
 // The colour path's colour stage with the spot: the span in pieces broken at the light edges
 // (at their own pixels), each given its three light gradients and handed to the span state's

@@ -99,7 +99,7 @@ class PerspBlocks {
 };
 
 // The 12.20 light and fog at the first block start: the offset from the light's origin in
-// doubles, never rounded to a float, and no clamp (a level wraps).
+// doubles, never rounded to a float; a light past 1 wraps its level, one below 0 reads level 0.
 template <int Mode>
 R3xShadeWords EntryWords(const R3xSpanState& span, std::int32_t blockStart) {
   R3xShadeWords words{};

@@ -15,6 +15,7 @@
 #include "engine/core/render_work_arrays.h"
 #include "engine/core/span_state.h"
 #include "engine/raster/exact_spans_internal.h"
+#include "engine/raster/span_sizes_internal.h"
 
 struct R3xRenderContext;
 
@@ -40,3 +41,7 @@ inline constexpr R3xKeyedSpanRoutine _r3xSpanPerspKeyedMode1 = &_r3xSpanPerspKey
 inline constexpr R3xKeyedSpanRoutine _r3xSpanPerspKeyedMode2 = &_r3xSpanPerspKeyed<2, 0, 0>;
 inline constexpr R3xKeyedSpanRoutine _r3xSpanPerspKeyedMode3 = &_r3xSpanPerspKeyed<3, 0, 0>;
 inline constexpr R3xKeyedSpanRoutine _r3xSpanPerspKeyedMode4 = &_r3xSpanPerspKeyed<4, 0, 0>;
+
+// The size members, each named after its family and its size (_r3xSpanPerspOpaqueMode1_8x16 ..
+// _r3xSpanPerspKeyedMode4_128x128).
+R3X_SPAN_MEMBER_NAMES(Persp)

@@ -20,6 +20,32 @@ constexpr std::int32_t kNoSpanX1 = std::numeric_limits<std::int32_t>::min();
 // Below this width a row's gradients are taken as 0.
 constexpr float kNarrowSpan = 0.25f;
 
+// A row number from a sum truncated toward zero, limited to the integer range instead of taking
+// the conversion's low bits; NaN gives `none`.
+std::int32_t LimitedRow(double sum, std::int32_t none) {
+  if (!(sum == sum)) {
+    return none;
+  }
+  if (sum >= 2147483647.0) {
+    return std::numeric_limits<std::int32_t>::max();
+  }
+  if (sum <= -2147483648.0) {
+    return std::numeric_limits<std::int32_t>::min();
+  }
+  return static_cast<std::int32_t>(sum);
+}
+
+// The first row at or below y (y + 0.999999 truncated); NaN lies below every row.
+std::int32_t FirstRow(float y) {
+  return LimitedRow(static_cast<double>(y) + static_cast<double>(0.999999f),
+                    std::numeric_limits<std::int32_t>::max());
+}
+
+// The row after the last row of y (y + 1 truncated); NaN lies above every row.
+std::int32_t RowAfter(float y) {
+  return LimitedRow(static_cast<double>(y + 1.0f), std::numeric_limits<std::int32_t>::min());
+}
+
 // One side's walk down the polygon: the current edge (start and end vertex, the row after its
 // last) and the values at the current row with their steps per row.
 struct EdgeWalker {
@@ -71,7 +97,9 @@ bool WalkToRow(EdgeWalker& edge, const FaceWalk& walk, std::int32_t r) {
   for (std::int32_t taken = 0; taken < face.count; ++taken) {
     edge.start = edge.end;
     edge.end = (edge.end + edge.direction + face.count) % face.count;
-    if (walk.spot && edge.start != face.top) {
+    // Every vertex a walker reaches, the top one by both; an edge the list cannot take is
+    // missing, and the face is drawn on.
+    if (walk.spot) {
       if (walk.colour) {
         _r3xAddLightEdgeToSpotRGB(walk.context, &v[edge.start], r);
       } else {
@@ -80,7 +108,7 @@ bool WalkToRow(EdgeWalker& edge, const FaceWalk& walk, std::int32_t r) {
     }
     const R3xClipVertex& a = v[edge.start];
     const R3xClipVertex& b = v[edge.end];
-    edge.endRow = r3xFloatToInt(b.y + 1.0f);
+    edge.endRow = RowAfter(b.y);
     const float height = b.y - a.y;
     // An edge of no height would step by a division by zero.
     if (edge.endRow <= r || !(height > 0.0f)) {
@@ -111,6 +139,14 @@ float Gradient(float left, float right, float width) {
   return width > kNarrowSpan ? (right - left) / width : 0.0f;
 }
 
+// The fog of a row from its left end to its right.
+void SetRowFog(R3xSpanState& span, float leftX, float rightX, float leftFog, float rightFog) {
+  span.lightOriginX = leftX;
+  span.fog = leftFog;
+  span.fogStep = Gradient(leftFog, rightFog, rightX - leftX);
+  span.fogStepFixed = _r3xStepFixed20(span.fogStep);
+}
+
 // The span state's fields that the face's routine reads per row.
 void SetRowState(const FaceWalk& walk, const EdgeWalker& left, const EdgeWalker& right,
                  std::int32_t x0) {
@@ -124,9 +160,7 @@ void SetRowState(const FaceWalk& walk, const EdgeWalker& left, const EdgeWalker&
     span.lightOriginX = left.x;
   }
   if (walk.fogged) {
-    span.fog = left.fog;
-    span.fogStep = Gradient(left.fog, right.fog, width);
-    span.fogStepFixed = _r3xStepFixed20(span.fogStep);
+    SetRowFog(span, left.x, right.x, left.fog, right.fog);
   }
   if (walk.lit) {
     span.light = left.light;
@@ -220,9 +254,10 @@ void MoveToTopRow(R3xRenderContext* context, R3xFaceDraw& face, std::int32_t top
     }
   } else if (face.kind == R3X_KIND_QUAD) {
     // Rows above the image are passed over.
-    const std::int32_t firstRow = _r3xCeilRow(face.minY);
+    const std::int32_t firstRow = FirstRow(face.minY);
     if (firstRow < top) {
-      span.texels -= static_cast<std::ptrdiff_t>(face.quadRowStep) * (top - firstRow);
+      span.texels -= static_cast<std::ptrdiff_t>(face.quadRowStep) *
+                     (static_cast<std::ptrdiff_t>(top) - firstRow);
     }
   }
 }
@@ -261,29 +296,40 @@ std::int32_t DrawPiece(R3xRenderContext* context, R3xFaceDraw& face, std::int32_
   return _r3xInsertOpaqueSpan(context, row, x0, x1, face.opaque, &face.balance);
 }
 
+// The pixels of a row, and the ends and fog of its edges (for an outline row drawn later).
 struct RowSpan {
   std::int32_t x0;
   std::int32_t x1;
+  float leftX;
+  float rightX;
+  float leftFog;
+  float rightFog;
 };
 
 RowSpan SpanOfRow(const R3xRenderContext* context, const EdgeWalker& left,
                   const EdgeWalker& right) {
-  RowSpan span{};
+  RowSpan span{0, 0, left.x, right.x, left.fog, right.fog};
   r3xRoundFloatsToInts(left.x + 0.5f, right.x + 0.5f, &span.x0, &span.x1);
   span.x0 = std::max(span.x0, 0);
   span.x1 = std::min(span.x1, context->raster.width);
   return span;
 }
 
-std::int32_t DrawOutlineRow(R3xRenderContext* context, R3xFaceDraw& face, std::int32_t r,
-                            RowSpan row, RowSpan above, RowSpan below, float depthC) {
+// Outline faces are flat: their rows set the row origin and, with fog per pixel, the fog.
+std::int32_t DrawOutlineRow(const FaceWalk& walk, std::int32_t r, RowSpan row, RowSpan above,
+                            RowSpan below, float depthC) {
   if (row.x0 >= row.x1) {
     return 0;
   }
+  R3xRenderContext* context = walk.context;
+  R3xFaceDraw& face = *walk.face;
   SetImageRow(context, face, r);
   R3xSpanState& span = context->span;
   span.currentRow = r;
   span.gridX = row.x0;
+  if (walk.fogged) {
+    SetRowFog(span, row.leftX, row.rightX, row.leftFog, row.rightFog);
+  }
   const R3xOutlinePieces pieces =
       _r3xOutlinePieces(row.x0, row.x1, above.x0, above.x1, below.x0, below.x1);
   if (pieces.rightStart > pieces.leftEnd) {
@@ -298,7 +344,7 @@ std::int32_t ScanOutline(const FaceWalk& walk, EdgeWalker& left, EdgeWalker& rig
                          std::int32_t top, std::int32_t bottom) {
   R3xRenderContext* context = walk.context;
   R3xFaceDraw& face = *walk.face;
-  const RowSpan none{kNoSpanX0, kNoSpanX1};
+  const RowSpan none{kNoSpanX0, kNoSpanX1, 0.0f, 0.0f, 0.0f, 0.0f};
   RowSpan above = none;
   RowSpan current = none;
   float depthC = face.depthC;
@@ -312,8 +358,7 @@ std::int32_t ScanOutline(const FaceWalk& walk, EdgeWalker& left, EdgeWalker& rig
       }
     }
     if (r > top) {
-      const std::int32_t result =
-          DrawOutlineRow(context, face, r - 1, current, above, next, depthC);
+      const std::int32_t result = DrawOutlineRow(walk, r - 1, current, above, next, depthC);
       if (result != 0) {
         return result;
       }
@@ -338,9 +383,9 @@ std::int32_t _r3xScanConvert8(R3xRenderContext* context, R3xFaceDraw* face) {
   // The rows the image and its run lists have.
   const std::int32_t lastRow =
       std::min(raster.height, static_cast<std::int32_t>(context->work.spanListCount)) - 1;
-  const std::int32_t top = std::max(_r3xCeilRow(face->minY), 0);
-  const std::int64_t end =
-      std::min<std::int64_t>(std::int64_t{r3xFloatToInt(face->maxY + 1.0f)} - 1, lastRow);
+  // A face reaching past the integer rows keeps the rows it has inside the image.
+  const std::int32_t top = std::max(FirstRow(face->minY), 0);
+  const std::int64_t end = std::min<std::int64_t>(std::int64_t{RowAfter(face->maxY)} - 1, lastRow);
   if (top > end) {
     return 0;
   }
@@ -362,14 +407,12 @@ std::int32_t _r3xScanConvert8(R3xRenderContext* context, R3xFaceDraw* face) {
   if (face->outline) {
     return ScanOutline(walk, left, right, top, bottom);
   }
-  const auto addEdge = face->colour ? _r3xAddLightEdgeToSpotRGB : _r3xAddLightEdgeToSpot;
   const auto advanceEdges = face->colour ? _r3xAdvanceLightEdgesRGB : _r3xAdvanceLightEdges;
-  if (walk.spot) {
-    addEdge(context, &face->vertices[face->top], top);
-  }
   for (std::int32_t r = top; r <= bottom; ++r) {
-    if (walk.spot && advanceEdges(context, face->vertices, face->count, r) == R3X_ERR_FAILED) {
-      return R3X_RUNS_CANNOT_GROW;
+    // The light edges move at the start of every row, before the walkers add the edges of the
+    // vertices they reach; a list that cannot grow leaves its new edges out.
+    if (walk.spot) {
+      advanceEdges(context, face->vertices, face->count, r);
     }
     if (!WalkToRow(left, walk, r) || !WalkToRow(right, walk, r)) {
       break;

@@ -3,5 +3,5 @@
 // Results: none.
 #pragma once
 
-// Registers the 8-bit drawer (the colour drawer's slots stay empty: it is not built).
+// Registers the 8-bit drawer, the colour drawer and the colour path's 16-bit routines.
 void _r3xRegisterSoftwareDrawers();

@@ -2,6 +2,7 @@
 
 #include "engine/core/render_context.h"
 #include "engine/core/surface.h"
+#include "engine/raster/affine_spans_internal.h"
 #include "engine/raster/depth_lines_internal.h"
 #include "engine/raster/exact_spans_internal.h"
 #include "engine/raster/face_draw8_internal.h"
@@ -19,8 +20,6 @@ namespace {
 // Light of 15/16 (the float 0x3F700000) and more is drawn unshaded.
 constexpr std::int32_t kFullLightBits = 0x3F700000;
 constexpr float kLevels = 16.0f;
-// The largest level side the 10.22 texel coordinates address.
-constexpr std::uint32_t kLargestSide = 512;
 
 // A level 0 to 15; a negative light (which the lighting lets through) reads level 0.
 std::int32_t Level(float value) {
@@ -30,19 +29,16 @@ std::int32_t Level(float value) {
 
 bool FullLight(float light) { return _r3xFloatBits(light) >= kFullLightBits; }
 
-// The affine families' generic members stand in their size tables' blocks, which the affine
-// span routines fill; until they do, the blocks are empty and these are null.
-R3xSpanRoutine AffineOpaque(std::int32_t mode) {
-  return _r3xSpanSizeTables[R3X_SPAN_BLOCK_AFFINE_OPAQUE + mode - 1].square[0].opaque;
-}
-R3xKeyedSpanRoutine AffineKeyed(std::int32_t mode) {
-  return _r3xSpanSizeTables[R3X_SPAN_BLOCK_AFFINE_KEYED + mode - 1].square[0].keyed;
-}
-
 constexpr R3xSpanRoutine kExactOpaque[4] = {_r3xSpanExactOpaqueMode1, _r3xSpanExactOpaqueMode2,
                                             _r3xSpanExactOpaqueMode3, _r3xSpanExactOpaqueMode4};
 constexpr R3xKeyedSpanRoutine kExactKeyed[4] = {_r3xSpanExactKeyedMode1, _r3xSpanExactKeyedMode2,
                                                 _r3xSpanExactKeyedMode3, _r3xSpanExactKeyedMode4};
+constexpr R3xSpanRoutine kAffineOpaque[5] = {_r3xSpanAffineOpaqueMode1, _r3xSpanAffineOpaqueMode2,
+                                             _r3xSpanAffineOpaqueMode3, _r3xSpanAffineOpaqueMode4,
+                                             _r3xSpanAffineOpaqueMode5};
+constexpr R3xKeyedSpanRoutine kAffineKeyed[4] = {_r3xSpanAffineKeyedMode1, _r3xSpanAffineKeyedMode2,
+                                                 _r3xSpanAffineKeyedMode3,
+                                                 _r3xSpanAffineKeyedMode4};
 constexpr R3xSpanRoutine kPerspOpaque[5] = {_r3xSpanPerspOpaqueMode1, _r3xSpanPerspOpaqueMode2,
                                             _r3xSpanPerspOpaqueMode3, _r3xSpanPerspOpaqueMode4,
                                             _r3xSpanPerspOpaqueMode5};
@@ -129,10 +125,6 @@ std::int32_t SetUpTexture(R3xRenderContext* context, const R3xSurface* surface, 
                                                            face->centreY) != R3X_DONE) {
     return R3X_SPAN_CHOICE_REFUSED;
   }
-  const R3xSpanState& span = context->span;
-  if (span.textureWidth > kLargestSide || span.textureHeight > kLargestSide) {
-    return R3X_SPAN_CHOICE_REFUSED;
-  }
   if (face->kind == R3X_KIND_DEPTH_LINES &&
       _r3xSetupDepthLines(context, face->vertices, face->count) < 0) {
     return R3X_SPAN_CHOICE_FAILED;
@@ -150,12 +142,12 @@ void ChooseTextured(R3xRenderContext* context, R3xFaceDraw* face) {
   const bool sized = face->kind == R3X_KIND_AFFINE || face->kind == R3X_KIND_PERSPECTIVE;
   if (face->keyed) {
     const R3xKeyedSpanRoutine keyed = face->kind == R3X_KIND_EXACT    ? kExactKeyed[m]
-                                      : face->kind == R3X_KIND_AFFINE ? AffineKeyed(face->mode)
+                                      : face->kind == R3X_KIND_AFFINE ? kAffineKeyed[m]
                                                                       : kPerspKeyed[m];
     face->keyedRoutine = sized ? _r3xSpanSizeMemberKeyed(span, keyed) : keyed;
   } else {
     const R3xSpanRoutine opaque = face->kind == R3X_KIND_EXACT    ? kExactOpaque[m]
-                                  : face->kind == R3X_KIND_AFFINE ? AffineOpaque(face->mode)
+                                  : face->kind == R3X_KIND_AFFINE ? kAffineOpaque[m]
                                                                   : kPerspOpaque[m];
     face->opaque = sized ? _r3xSpanSizeMemberOpaque(span, opaque) : opaque;
   }
@@ -182,10 +174,6 @@ void _r3xChooseShadingMode8(R3xFaceDraw* face) {
     face->mode = 5;
   } else {
     face->mode = 3;
-  }
-  if (face->kind == R3X_KIND_AFFINE &&
-      (face->keyed ? AffineKeyed(face->mode) == nullptr : AffineOpaque(face->mode) == nullptr)) {
-    face->kind = R3X_KIND_PERSPECTIVE;
   }
   // Keyed flat fills and constant-depth faces have no keyed routine: they are drawn opaque.
   if (face->kind == R3X_KIND_FLAT || face->kind == R3X_KIND_DEPTH_LINES) {
@@ -229,7 +217,7 @@ std::int32_t _r3xChooseSpanRoutines8(R3xRenderContext* context, const R3xSurface
     }
     face->count = count;
     context->span.routine = face->opaque;
-    face->opaque = _r3xSpanLightDriver;
+    face->opaque = _r3xSpanLightEdges;
     face->top = 0;
     for (std::int32_t i = 1; i < count; ++i) {
       face->top = face->vertices[i].y < face->vertices[face->top].y ? i : face->top;

@@ -249,6 +249,10 @@ TEST_F(WorldDrawTest, BeginFrameSetsTheSoftwareDrawersViewInputs) {
   render_->mipDistanceFactor = 0.25f;
   render_->raster.areaFactor = 0.5f;
   render_->raster.pixelCount = 12;
+  // An object and a face of an earlier frame.
+  const R3xRegionFace face{};
+  render_->raster.currentFace = &face;
+  render_->raster.currentObject = &camera_;
   ASSERT_GE(r3xGlideBeginFrame(world_, render_, &camera_), 0);
   const R3xRasterInputs& raster = render_->raster;
   EXPECT_EQ(raster.rowLength, 704);
@@ -258,6 +262,8 @@ TEST_F(WorldDrawTest, BeginFrameSetsTheSoftwareDrawersViewInputs) {
   EXPECT_EQ(raster.flatDistance, 1.0f + 99.0f * 0.25f);
   EXPECT_EQ(raster.perspectiveArea, 640.0f * 480.0f * 0.5f);
   EXPECT_EQ(raster.pixelCount, 0u);
+  EXPECT_EQ(raster.currentFace, nullptr);
+  EXPECT_EQ(raster.currentObject, nullptr);
 }
 
 TEST_F(WorldDrawTest, ACameraOutsideTheRegionsDrawsNothing) {

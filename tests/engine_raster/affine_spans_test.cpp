@@ -4,6 +4,7 @@
 
 #include "engine/raster/affine_spans_internal.h"
 #include "engine/raster/covered_runs_internal.h"
+#include "engine/raster/persp_spans_internal.h"
 #include "engine/raster/raster_numeric_internal.h"
 #include "tests/engine_raster/affine_span_fixture.h"
 #include "tests/support/failing_memory.h"
@@ -155,15 +156,67 @@ TEST_F(AffineSpanTest, GradientLitSpansTakeOneLevelPerSixteenPixelsFromTheFirst)
     _r3xSpanAffineOpaqueMode3(render_, c.x, c.count);
     EXPECT_EQ(Row(0, c.x, c.x + c.count), c.levels) << c.x << " " << c.count;
   }
-  // No clamp: 1.0 is level 0, -2^-20 level 15, and -2^-21 rounds to the even 0.
+  // 1.0 wraps to level 0; -2^-20 reads level 0, not the wrapped 15, and -2^-21 rounds to 0.
   struct Edge {
     float light;
     std::uint8_t level;
   };
-  for (const Edge e : std::vector<Edge>{{1.0f, 0}, {-0x1p-20f, 15}, {-0x1p-21f, 0}}) {
+  for (const Edge e : std::vector<Edge>{{1.0f, 0}, {-0x1p-20f, 0}, {-0x1p-21f, 0}}) {
     SetLight(e.light, 0.0f, 0);
     _r3xSpanAffineOpaqueMode3(render_, 0, 3);
     EXPECT_EQ(Row(0, 0, 3), Bytes(3, e.level)) << e.light;
+  }
+}
+
+// A light below 0 reads level 0 in every lit family, per block (modes 3 and 4) and per pixel
+// (mode 5), where its 12.20 word would wrap to level 15: from -0.05 at column 0, rising by 0.01
+// a pixel, the blocks of 16 take levels 0 and 1 (0.11 at column 16) and the pixels of mode 5 the
+// levels of -0.05 + 0.01 x, 0 up to column 11; the fog level 8 stays as it is.
+TEST_F(AffineSpanTest, ANegativeLightReadsLevelZeroInEveryLitFamily) {
+  SetTexture(Bytes(256, 7), 256, 1);
+  SetAffine(0.0f, 0.5f, 1.0f, 0.0f, 0.0f);
+  render_->span.interpolants[2] = 1.0f;
+  render_->span.gridX = 0;
+  SetLevelShades();
+  SetLight(-0.05f, 0.01f, _r3xStepFixed20(0.01f));
+  SetFog(0.5f, 0.0f, 0);
+  Bytes blocks(20, 0);
+  std::fill(blocks.begin() + 16, blocks.end(), 1);
+  Bytes pixels(20, 0);
+  std::fill(pixels.begin() + 12, pixels.begin() + 18, 1);
+  std::fill(pixels.begin() + 18, pixels.end(), 2);
+  struct Case {
+    R3xSpanRoutine opaque;
+    R3xKeyedSpanRoutine keyed;
+    const Bytes& levels;
+    std::uint8_t fog;
+  };
+  const Case cases[] = {
+      {_r3xSpanPerspOpaqueMode3, nullptr, blocks, 0},
+      {_r3xSpanPerspOpaqueMode4, nullptr, blocks, 0x80},
+      {_r3xSpanPerspOpaqueMode5, nullptr, pixels, 0},
+      {nullptr, _r3xSpanPerspKeyedMode3, blocks, 0},
+      {nullptr, _r3xSpanPerspKeyedMode4, blocks, 0x80},
+      {_r3xSpanAffineOpaqueMode3, nullptr, blocks, 0},
+      {_r3xSpanAffineOpaqueMode4, nullptr, blocks, 0x80},
+      {_r3xSpanAffineOpaqueMode5, nullptr, pixels, 0},
+      {nullptr, _r3xSpanAffineKeyedMode3, blocks, 0},
+      {nullptr, _r3xSpanAffineKeyedMode4, blocks, 0x80},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    image_.assign(image_.size(), kUntouched);
+    ResetRuns(0);
+    if (c.opaque != nullptr) {
+      c.opaque(render_, 0, 20);
+    } else {
+      ASSERT_EQ(Keyed(c.keyed, 0, 0, 20, kKey, 0), 0);
+    }
+    Bytes expected = c.levels;
+    for (std::uint8_t& level : expected) {
+      level = static_cast<std::uint8_t>(level | c.fog);
+    }
+    EXPECT_EQ(Row(0, 0, 20), expected) << "case " << i;
   }
 }
 

@@ -97,12 +97,24 @@ class DrawPolygon8Test : public RasterTest {
     return runs;
   }
   void UseTexture() { surface_.texture = &bitmap_.header; }
+  // The light list holds one directional light of the fixture's light, shining along -x (onto
+  // vertex normals along +x).
+  void ShineAlongMinusX() {
+    directional_.header.type = R3X_TYPE_DIRECTIONAL_LIGHT;
+    directional_.light = &light_;
+    directional_.direction[0] = -1.0f;
+    lightList_[0] = &directional_.header;
+    render_->lights = lightList_;
+    render_->lightCount = 1;
+  }
 
   std::vector<std::uint8_t> guarded_;
   std::vector<std::uint8_t> shade_;
   std::vector<std::uint8_t> texels_;
   R3xBitmap bitmap_{};
   R3xSurface surface_{};
+  R3xDirectionalLight directional_{};
+  R3xObjectHeader* lightList_[1]{};
 };
 
 // The solid fill of the drawer's tests' render-method words.

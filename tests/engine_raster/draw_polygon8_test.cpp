@@ -2,6 +2,7 @@
 // fall-back, the automatic kind, its results, and the faults it keeps away from (a quad's rows
 // outside the image or without its routine, a level no routine serves, edges of no height).
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "engine/raster/flat_spans_internal.h"
@@ -108,13 +109,28 @@ TEST_F(DrawPolygon8Test, AnObjectsFlatFaceIsFoggedByTheObjectsDistance) {
   EXPECT_EQ(At8(15, 15), 0x18);
 }
 
-// Its last row, truncated from beyond the integer range, is whatever the conversion's low bits
-// say; the rows drawn stay inside the image and no row count wraps.
-TEST_F(DrawPolygon8Test, AFaceReachingPastTheIntegerRangeStaysInsideTheImage) {
-  for (const float far : {3e10f, -3e10f, 4e17f}) {
-    ASSERT_EQ(Draw({Screen(10, 40), Screen(30, 40), Screen(20, far)}, kSolid | R3X_LIGHTING_FULL),
-              3);
-    EXPECT_TRUE(GuardsIntact()) << far;
+// A vertex beyond the integer rows limits the face's rows to the image instead of wrapping them:
+// the rows inside the image are drawn, and nothing past it.
+TEST_F(DrawPolygon8Test, AFaceReachingPastTheIntegerRangeDrawsItsRowsInsideTheImage) {
+  struct Case {
+    std::vector<R3xClipVertex> polygon;
+    std::int32_t firstRow;
+    std::int32_t lastRow;
+  };
+  const Case cases[] = {
+      {{Screen(10, 40), Screen(30, 40), Screen(20, 3e10f)}, 40, kHeight - 1},
+      {{Screen(10, 40), Screen(30, 40), Screen(20, 4e17f)}, 40, kHeight - 1},
+      {{Screen(20, -3e10f), Screen(30, 5), Screen(10, 5)}, 0, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.polygon[2].y);
+    ASSERT_EQ(_r3xPrepareRowRuns(render_), R3X_DONE);
+    ASSERT_EQ(Draw(c.polygon, kSolid | R3X_LIGHTING_FULL), 3);
+    EXPECT_TRUE(GuardsIntact());
+    for (std::int32_t y = 0; y < kHeight; ++y) {
+      const bool inside = y >= c.firstRow && y <= c.lastRow;
+      EXPECT_EQ(RowRuns(y), inside ? (Runs{{10, 30}}) : Runs{}) << y;
+    }
   }
 }
 
@@ -203,17 +219,36 @@ TEST_F(DrawPolygon8Test, AnEdgeOfNoHeightIsPassedOver) {
   EXPECT_EQ(RowRuns(15), (Runs{{16, 26}}));
 }
 
-TEST_F(DrawPolygon8Test, ALevelNoRoutineServesIsNotDrawn) {
-  std::vector<std::uint8_t> large(512 * 1024, 5);
-  bitmap_.pixels = large.data();
-  bitmap_.width = 512;
-  bitmap_.widthLog2 = 9;
-  bitmap_.height = 1024;
-  UseTexture();
-  EXPECT_EQ(Draw(Square(10, 10, 20, 20), kSolid | R3X_LIGHTING_FULL | R3X_KIND_PERSPECTIVE),
-            R3X_DRAW8_NOTHING);
-  EXPECT_EQ(At8(15, 15), 0);
-  EXPECT_TRUE(RowRuns(15).empty());
+// Levels of 1024 x 1024 and 512 x 1024, which no size member serves, are drawn by the generic
+// members: the 10.22 coordinates wrap by 1024 texels, which both sides divide. The texture is
+// moved 600 rows down the plane, so that the face shows rows past 512.
+TEST_F(DrawPolygon8Test, LevelsBeyond512TexelsAreDrawnByTheGenericMembers) {
+  constexpr float kRows = 600.0f;
+  surface_.uvOrigin[1] += kRows / 24.0f;
+  for (const std::int32_t width : {1024, 512}) {
+    std::vector<std::uint8_t> large(static_cast<std::size_t>(width) * 1024);
+    for (std::size_t i = 0; i < large.size(); ++i) {
+      large[i] = static_cast<std::uint8_t>((i % width + 7 * (i / width)) % 251);
+    }
+    bitmap_.pixels = large.data();
+    bitmap_.width = width;
+    bitmap_.widthLog2 = static_cast<std::int16_t>(width == 1024 ? 10 : 9);
+    bitmap_.height = 1024;
+    UseTexture();
+    for (const std::int32_t kind : {R3X_KIND_EXACT, R3X_KIND_AFFINE, R3X_KIND_PERSPECTIVE}) {
+      SCOPED_TRACE(testing::Message() << width << " wide, kind " << kind);
+      std::vector<R3xClipVertex> square = Square(10, 10, 20, 20);
+      for (R3xClipVertex& v : square) {
+        v.v += kRows;
+      }
+      ASSERT_EQ(_r3xPrepareRowRuns(render_), R3X_DONE);
+      ASSERT_EQ(Draw(square, kSolid | R3X_LIGHTING_FULL | kind), 4);
+      for (const auto& [x, y] : {std::pair{12, 12}, std::pair{15, 15}, std::pair{18, 17}}) {
+        const std::size_t texel = static_cast<std::size_t>(y + 600) * width + x;
+        EXPECT_EQ(At8(x, y), large[texel]) << x << ", " << y;
+      }
+    }
+  }
 }
 
 std::vector<std::pair<std::int32_t, const std::uint8_t*>> gQuadRows;
@@ -271,6 +306,25 @@ TEST_F(DrawPolygon8Test, AnOutlineDrawsTheBorderOfItsRows) {
   EXPECT_EQ(RowRuns(12), (Runs{{10, 30}}));
   EXPECT_EQ(At8(20, 11), 0);
   EXPECT_EQ(At8(29, 11), kPen);
+}
+
+// Outline rows keep no light: a smooth outline, its right vertices lit to the full by a
+// directional light along their normals, is drawn flat at its base light (level 8 of 0.5),
+// whatever light an earlier face left in the span state.
+TEST_F(DrawPolygon8Test, ASmoothOutlineIsDrawnFlatAtItsBaseLight) {
+  ShineAlongMinusX();
+  std::vector<R3xClipVertex> square = Square(10, 10, 30, 12);
+  square[1].normal[0] = 1.0f;
+  square[2].normal[0] = 1.0f;
+  render_->span.light = 0.9f;
+  render_->span.lightStep = 0.0f;
+  const R3xRenderMethod smooth = R3X_LIGHTING_CONSTANT | R3X_METHOD_SMOOTH |
+                                 R3X_METHOD_VERTEX_NORMALS | R3X_METHOD_DIRECTIONAL;
+  ASSERT_EQ(Draw(square, R3X_RENDER_FILL_OUTLINE | smooth), 4);
+  EXPECT_EQ(RowRuns(11), (Runs{{10, 11}, {29, 30}}));
+  for (const auto& [x, y] : {std::pair{20, 10}, std::pair{10, 11}, std::pair{29, 11}}) {
+    EXPECT_EQ(At8(x, y), 8) << x << ", " << y;
+  }
 }
 
 TEST_F(DrawPolygon8Test, TheDepthBiasWinsOverTheSamePlane) {

@@ -7,7 +7,11 @@
 
 #include "base/pixel16.h"
 #include "engine/core/render_device_record.h"
+#include "engine/raster/affine_spans_internal.h"
 #include "engine/raster/draw_polygon_rgb_internal.h"
+#include "engine/raster/persp_spans_internal.h"
+#include "engine/raster/software_drawers_internal.h"
+#include "engine/raster/span_size_tables_internal.h"
 #include "engine/raster/vertex_lighting8_internal.h"
 #include "tests/engine_raster/draw_polygon8_fixture.h"
 
@@ -51,6 +55,36 @@ class DrawPolygonRGBTest : public DrawPolygon8Test {
     return static_cast<std::uint16_t>(
         arena::Pack565(arena::Rgb(m[e.peRed], m[e.peGreen], m[e.peBlue])));
   }
+  // A point light half a unit in front of the plane z = 1, over the image's centre, and the
+  // plane's record for the spot search (not made the current face here).
+  void LightThePlaneCentre() {
+    point_ = MakePointLight(0.0f, 0.0f, 0.5f, 4.0f);
+    pointList_[0] = &point_.header;
+    render_->lights = pointList_;
+    render_->lightCount = 1;
+    render_->polygonNormal[2] = -1.0f;
+    plane_.polygon.normal[2] = -1.0f;
+    plane_.polygon.distance = 1.0f;
+  }
+  // Fog mode 2 toward white, from distance 0 to 8.
+  void FogTowardWhite() {
+    render_->fogMode = R3X_FOG_MODE_2;
+    render_->fogDistance = 8.0f;
+    render_->fogScale = 0.99999f / 8.0f;
+    render_->raster.fogWeights[0] = 1.0f;
+    render_->raster.fogWeights[1] = 1.0f;
+    render_->raster.fogColour = 0xFFFFFF;
+  }
+  // The vertices that `far` picks moved to depth 7 at the same place on the screen.
+  template <class Far>
+  static void Recede(std::vector<R3xClipVertex>& polygon, Far far) {
+    for (R3xClipVertex& v : polygon) {
+      const float z = far(v) ? 7.0f : 1.0f;
+      v.x *= z;
+      v.y *= z;
+      v.z = z;
+    }
+  }
   bool Guards16Intact() const {
     for (std::int32_t i = 0; i < kGuardRows * kWidth; ++i) {
       if (image16_[static_cast<std::size_t>(i)] != kGuard16 ||
@@ -63,6 +97,9 @@ class DrawPolygonRGBTest : public DrawPolygon8Test {
 
   R3xPalette palette_{};
   std::vector<std::uint16_t> image16_;
+  R3xPointLight point_{};
+  R3xObjectHeader* pointList_[1]{};
+  R3xRegionFace plane_{};
 };
 
 constexpr R3xRenderMethod kExact = 0x100;
@@ -116,13 +153,7 @@ TEST_F(DrawPolygonRGBTest, ASmoothFaceInterpolatesEachChannelOnItsOwn) {
   // A red directional light shining straight onto the right edge's normals and past the left's.
   float red[3] = {1.0f, 0.0f, 0.0f};
   definition_.colours = red;
-  R3xDirectionalLight light{};
-  light.header.type = R3X_TYPE_DIRECTIONAL_LIGHT;
-  light.light = &light_;
-  light.direction[0] = -1.0f;
-  R3xObjectHeader* lights[] = {&light.header};
-  render_->lights = lights;
-  render_->lightCount = 1;
+  ShineAlongMinusX();
   surface_.intensity = 0.5f;
   std::vector<R3xClipVertex> square = Square(4, 10, 60, 20);
   for (R3xClipVertex& v : square) {
@@ -143,21 +174,11 @@ TEST_F(DrawPolygonRGBTest, ASmoothFaceInterpolatesEachChannelOnItsOwn) {
 }
 
 TEST_F(DrawPolygonRGBTest, AFlatFaceAcrossFogLevelsIsFoggedPerPixelAndOneLevelOnce) {
-  render_->fogMode = R3X_FOG_MODE_2;
-  render_->fogDistance = 8.0f;
-  render_->fogScale = 0.99999f / 8.0f;
-  render_->raster.fogWeights[0] = 1.0f;
-  render_->raster.fogWeights[1] = 1.0f;
-  render_->raster.fogColour = 0xFFFFFF;
+  FogTowardWhite();
   surface_.intensity = 1.0f;
   // Near on the left, far on the right: the fog grows toward white along the row.
   std::vector<R3xClipVertex> square = Square(4, 10, 60, 20);
-  for (R3xClipVertex& v : square) {
-    const float z = v.x < 0.0f ? 1.0f : 7.0f;
-    v.x *= z;
-    v.y *= z;
-    v.z = z;
-  }
+  Recede(square, [](const R3xClipVertex& v) { return v.x >= 0.0f; });
   ASSERT_EQ(DrawRGB(square, kSolid | R3X_LIGHTING_CONSTANT), 4);
   const std::uint32_t near = arena::Widen565(At16(5, 15));
   const std::uint32_t far = arena::Widen565(At16(58, 15));
@@ -200,14 +221,7 @@ TEST_F(DrawPolygonRGBTest, ConstantDepthLinesAreDrawnAsPerspectiveEvery16Pixels)
 }
 
 TEST_F(DrawPolygonRGBTest, TheLightSpotBrightensTheChannelsOfItsLightUnderIt) {
-  R3xPointLight point = MakePointLight(0.0f, 0.0f, 0.5f, 4.0f);
-  R3xObjectHeader* lights[] = {&point.header};
-  render_->lights = lights;
-  render_->lightCount = 1;
-  render_->polygonNormal[2] = -1.0f;
-  R3xRegionFace face{};
-  face.polygon.normal[2] = -1.0f;
-  face.polygon.distance = 1.0f;
+  LightThePlaneCentre();
   surface_.intensity = 0.5f;
   const R3xRenderMethod method = kSolid | R3X_LIGHTING_CONSTANT | R3X_METHOD_SMOOTH;
   // A red, then a blue point light half a unit in front of the plane z = 1, over the centre:
@@ -224,12 +238,90 @@ TEST_F(DrawPolygonRGBTest, TheLightSpotBrightensTheChannelsOfItsLightUnderIt) {
     ASSERT_EQ(DrawRGB(Square(4, 4, 60, 44), method), 4);
     const std::uint32_t plain = arena::Widen565(At16(32, 24));
     ASSERT_EQ(_r3xPrepareRowRuns(render_), R3X_DONE);
-    render_->raster.currentFace = &face;
+    render_->raster.currentFace = &plane_;
     EXPECT_EQ(DrawRGB(Square(4, 4, 60, 44), method), 4);
     const std::uint32_t spot = arena::Widen565(At16(32, 24));
     EXPECT_GT(spot >> shift & 0xFF, plain >> shift & 0xFF);
     EXPECT_EQ(spot & others, plain & others);
   }
+}
+
+// The spot is searched only for faces that are not keyed, not depth-sorted and not outlines: such
+// faces are drawn as without the render context's current face.
+TEST_F(DrawPolygonRGBTest, KeyedDepthSortedAndOutlineFacesTakeNoLightSpot) {
+  LightThePlaneCentre();
+  render_->raster.facePlane[2] = 1.0f;
+  surface_.intensity = 0.5f;
+  UseTexture();
+  const R3xRenderMethod smooth = R3X_LIGHTING_CONSTANT | R3X_METHOD_SMOOTH;
+  struct Case {
+    R3xRenderMethod method;
+    std::uint32_t depthSorting;
+  };
+  const Case cases[] = {
+      {kSolid | smooth | kExact | R3X_METHOD_KEYED, 0},
+      {kSolid | smooth, 1},
+      {R3X_RENDER_FILL_OUTLINE | smooth, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.method);
+    render_->raster.depthSorting = c.depthSorting;
+    std::vector<std::uint16_t> pictures[2];
+    for (std::vector<std::uint16_t>& picture : pictures) {
+      std::fill(image16_.begin() + kGuardRows * kWidth, image16_.end() - kGuardRows * kWidth, 0);
+      ASSERT_EQ(_r3xPrepareRowRuns(render_), R3X_DONE);
+      EXPECT_EQ(DrawRGB(Square(4, 4, 60, 44), c.method), 4);
+      picture = image16_;
+      render_->raster.currentFace = &plane_;
+    }
+    render_->raster.currentFace = nullptr;
+    EXPECT_EQ(pictures[1], pictures[0]);
+  }
+}
+
+// An outline's rows each take the fog of their own ends: a face that recedes down the screen is
+// fogged more on its lower rows.
+TEST_F(DrawPolygonRGBTest, AnOutlineIsFoggedRowByRow) {
+  FogTowardWhite();
+  surface_.intensity = 1.0f;
+  std::vector<R3xClipVertex> square = Square(10, 4, 50, 44);
+  Recede(square, [](const R3xClipVertex& v) { return v.y <= 0.0f; });
+  ASSERT_EQ(DrawRGB(square, R3X_RENDER_FILL_OUTLINE | R3X_LIGHTING_CONSTANT), 4);
+  const std::uint32_t top = arena::Widen565(At16(30, 4));
+  const std::uint32_t bottom = arena::Widen565(At16(30, 44));
+  EXPECT_LT(top & 0xFF, bottom & 0xFF);
+  EXPECT_EQ(At16(30, 24), 0);
+}
+
+// Levels wider or higher than 512 texels are drawn by the generic texel members.
+TEST_F(DrawPolygonRGBTest, LevelsBeyond512TexelsAreDrawn) {
+  std::vector<std::uint8_t> large(1024 * 1024, kTexel);
+  bitmap_.pixels = large.data();
+  bitmap_.width = 1024;
+  bitmap_.widthLog2 = 10;
+  bitmap_.height = 1024;
+  UseTexture();
+  surface_.intensity = 1.0f;
+  for (const R3xRenderMethod kind : {kExact, R3xRenderMethod{0x400}, R3xRenderMethod{0x500}}) {
+    ASSERT_EQ(_r3xPrepareRowRuns(render_), R3X_DONE);
+    ASSERT_EQ(DrawRGB(Square(10, 10, 20, 20), kSolid | R3X_LIGHTING_CONSTANT | kind), 4);
+    EXPECT_EQ(At16(15, 15), Entry565(kTexel)) << kind;
+    std::fill(image16_.begin() + kGuardRows * kWidth, image16_.end() - kGuardRows * kWidth, 0);
+  }
+}
+
+// The texel stage is the member of the level's size from the colour drawer's own blocks.
+TEST_F(DrawPolygonRGBTest, TheTexelStageIsTheMemberOfTheLevelsSize) {
+  UseTexture();
+  surface_.intensity = 1.0f;
+  ASSERT_EQ(DrawRGB(Square(10, 10, 20, 20), kSolid | R3X_LIGHTING_CONSTANT | 0x500), 4);
+  EXPECT_EQ(render_->span.routine, _r3xSpanPerspOpaqueMode1_64x64);
+  EXPECT_EQ(render_->span.routine,
+            _r3xSpanSizeTables[R3X_SPAN_BLOCK_COLOUR_PERSP].square[6].opaque);
+  ASSERT_EQ(DrawRGB(Square(30, 10, 40, 20), kSolid | R3X_LIGHTING_CONSTANT | 0x400), 4);
+  EXPECT_EQ(render_->span.routine, _r3xSpanAffineOpaqueMode1_64x64);
+  EXPECT_EQ(render_->span.routine,
+            _r3xSpanSizeTables[R3X_SPAN_BLOCK_COLOUR_AFFINE].square[6].opaque);
 }
 
 TEST_F(DrawPolygonRGBTest, AFaceBeyondTheFogRangeIsFilledWithTheFogColour) {

@@ -3,8 +3,11 @@
 #include <vector>
 
 #include "engine/core/math_sqrt.h"
+#include "engine/raster/covered_runs_internal.h"
+#include "engine/raster/face_draw8_internal.h"
 #include "engine/raster/light_spot_internal.h"
 #include "engine/raster/raster_numeric_internal.h"
+#include "engine/raster/scan_convert8_internal.h"
 #include "tests/engine_raster/raster_fixture.h"
 #include "tests/support/failing_memory.h"
 
@@ -203,6 +206,67 @@ TEST_F(LightEdgesTest, TheEdgeListGrowsByEightAndStaysWhenItCannot) {
   EXPECT_EQ(span.edges[8].x, 50.0f);
 }
 
+// What the light edges were when each row's span was drawn.
+struct EdgesOfRow {
+  std::int32_t row;
+  std::vector<float> x;
+};
+std::vector<EdgesOfRow> gEdgesOfRows;
+
+void RecordEdges(R3xRenderContext* context, std::int32_t, std::int32_t) {
+  const R3xSpanState& span = context->span;
+  EdgesOfRow edges{span.currentRow, {}};
+  for (std::uint32_t i = 0; i < span.edgeCount; ++i) {
+    edges.x.push_back(span.edges[i].x);
+  }
+  gEdgesOfRows.push_back(edges);
+}
+
+// The scan conversion of the square with the spot: its rows drawn by RecordEdges.
+class ScanLightEdgesTest : public LightEdgesTest {
+ protected:
+  std::int32_t Scan() {
+    EXPECT_EQ(_r3xPrepareRowRuns(render_), R3X_DONE);
+    R3xFaceDraw face{};
+    face.shading.smooth = true;
+    face.shading.spot = true;
+    face.kind = R3X_KIND_FLAT;
+    face.vertices = polygon_.data();
+    face.count = 4;
+    face.minY = 10.0f;
+    face.maxY = 37.0f;
+    face.opaque = RecordEdges;
+    gEdgesOfRows.clear();
+    return _r3xScanConvert8(render_, &face);
+  }
+};
+
+// Each row first moves the edges it has, then the walkers add the edges of the vertices they
+// reach: on the top row, the top vertex (10, 10) once by each walker and (50, 10), past the top
+// edge of no height, by the right one, all at their own x; the next row steps them.
+TEST_F(ScanLightEdgesTest, EachRowStepsItsEdgesBeforeTheWalkersAddTheirVertices) {
+  ASSERT_EQ(Scan(), 0);
+  ASSERT_GE(gEdgesOfRows.size(), 2u);
+  const float left = (31.5f - 10.0f) / 14.0f;
+  const float right = (31.5f - 50.0f) / 14.0f;
+  EXPECT_EQ(gEdgesOfRows[0].row, 10);
+  EXPECT_EQ(gEdgesOfRows[0].x, (std::vector<float>{10.0f, 10.0f, 50.0f}));
+  EXPECT_EQ(gEdgesOfRows[1].row, 11);
+  ASSERT_EQ(gEdgesOfRows[1].x.size(), 3u);
+  EXPECT_FLOAT_EQ(gEdgesOfRows[1].x[0], 10.0f + left);
+  EXPECT_FLOAT_EQ(gEdgesOfRows[1].x[1], 10.0f + left);
+  EXPECT_FLOAT_EQ(gEdgesOfRows[1].x[2], 50.0f + right);
+}
+
+// An edge list that cannot grow leaves its edges out; the face is drawn to its last row.
+TEST_F(ScanLightEdgesTest, AnEdgeListThatCannotGrowLeavesTheFaceDrawn) {
+  test_support::FailingMemory failing(0);
+  EXPECT_EQ(Scan(), 0);
+  EXPECT_EQ(render_->span.edgeCount, 0u);
+  ASSERT_EQ(gEdgesOfRows.size(), 28u);
+  EXPECT_EQ(gEdgesOfRows.back().row, 37);
+}
+
 // The pieces the lit driver hands on: first x, count, the light at the origin and its step.
 struct Piece {
   std::int32_t x;
@@ -215,7 +279,7 @@ void RecordPiece(R3xRenderContext* context, std::int32_t x, std::int32_t count) 
   gPieces.push_back({x, count, context->span.light, context->span.lightStep});
 }
 
-class LightDriverTest : public RasterTest {
+class SpanLightEdgesTest : public RasterTest {
  protected:
   void SetUp() override {
     RasterTest::SetUp();
@@ -245,7 +309,7 @@ class LightDriverTest : public RasterTest {
   R3xLightEdge edges_[2];
 };
 
-TEST_F(LightDriverTest, EdgesBreakTheSpanOnTheSixteenPixelGrid) {
+TEST_F(SpanLightEdgesTest, EdgesBreakTheSpanOnTheSixteenPixelGrid) {
   struct Case {
     float edgeX;
     std::vector<std::int32_t> breaks;  // first x of each piece
@@ -262,7 +326,7 @@ TEST_F(LightDriverTest, EdgesBreakTheSpanOnTheSixteenPixelGrid) {
   for (const Case& c : cases) {
     gPieces.clear();
     SetEdges({{c.edgeX, 0.4f}});
-    _r3xSpanLightDriver(render_, 4, 50);
+    _r3xSpanLightEdges(render_, 4, 50);
     ASSERT_EQ(gPieces.size(), c.breaks.size()) << c.edgeX;
     for (std::size_t i = 0; i < gPieces.size(); ++i) {
       EXPECT_EQ(gPieces[i].x, c.breaks[i]) << c.edgeX;
@@ -271,9 +335,9 @@ TEST_F(LightDriverTest, EdgesBreakTheSpanOnTheSixteenPixelGrid) {
   }
 }
 
-TEST_F(LightDriverTest, EachPieceRunsFromTheLastBreakToTheNextEdgeOrTheSpanEnd) {
+TEST_F(SpanLightEdgesTest, EachPieceRunsFromTheLastBreakToTheNextEdgeOrTheSpanEnd) {
   SetEdges({{12.0f, 0.4f}, {40.0f, 0.5f}});
-  _r3xSpanLightDriver(render_, 10, 20);
+  _r3xSpanLightEdges(render_, 10, 20);
   ASSERT_EQ(gPieces.size(), 2u);
   // To the first edge's break at 20: from 0.2 at 4 to 0.4 at 20.
   const float first = (0.4f - 0.2f) / (16.0f + 0.5f);
@@ -291,7 +355,7 @@ TEST_F(LightDriverTest, EachPieceRunsFromTheLastBreakToTheNextEdgeOrTheSpanEnd) 
   // With no edge left, the last piece runs toward the span's end.
   gPieces.clear();
   SetEdges({{12.0f, 0.4f}});
-  _r3xSpanLightDriver(render_, 10, 30);
+  _r3xSpanLightEdges(render_, 10, 30);
   ASSERT_EQ(gPieces.size(), 2u);
   EXPECT_FLOAT_EQ(gPieces[1].step, (0.6f - 0.4f) / (40.0f + 0.5f));
 }

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <vector>
 
@@ -109,13 +110,59 @@ TEST_F(PerspSpanTest, GradientLitSpansTakeOneLevelPerBlockFromItsStart) {
   SetLight(0.49f, 0.01f, _r3xStepFixed20(0.01f));
   _r3xSpanPerspOpaqueMode3(render_, 5, 1);
   EXPECT_EQ(Row(0, 5, 6), Bytes{7});
-  // No clamp: 1.0 is level 0, just below 0 level 15.
+  // 1.0 wraps to level 0; just below 0 reads level 0, not the wrapped 15.
   SetLight(1.0f, 0.0f, 0);
   _r3xSpanPerspOpaqueMode3(render_, 0, 17);
   EXPECT_EQ(Row(0, 0, 17), Bytes(17, 0));
   SetLight(-0.01f, 0.0f, 0);
   _r3xSpanPerspOpaqueMode3(render_, 0, 17);
-  EXPECT_EQ(Row(0, 0, 17), Bytes(17, 15));
+  EXPECT_EQ(Row(0, 0, 17), Bytes(17, 0));
+}
+
+// The light of a span's first block is taken at the block's start, with the offset from the
+// light's origin in doubles. Gridded at 10, the column 5 lies in the block that starts at -6
+// (rounded down, not toward the anchor): with the light 0.5 at column 0 and 1/64 a pixel, the
+// block's light is 0.40625, level 6 (at 10 it would be level 10, at 5 level 9). From the origin
+// 0.1 (as a float) to 16 the offset is 15.899999998509884: with a step of 1 and a light of
+// 0.037499524652957916 (float bits 0x3D19991A) the 12.20 word is 0xFF0000, level 15, where the
+// offset rounded to a float, 15.899999618530273, would give 0xFEFFFF, level 14.
+TEST_F(PerspSpanTest, TheFirstBlocksLightIsTakenAtItsStartWithTheOffsetInDoubles) {
+  struct Case {
+    std::int32_t gridX;
+    float originX;
+    float light;
+    float step;
+    std::int32_t x;
+    std::int32_t count;
+    std::uint8_t level;
+  };
+  const Case cases[] = {
+      {10, 0.0f, 0.5f, 1.0f / 64.0f, 5, 3, 6},
+      {0, 0.1f, std::bit_cast<float>(0x3D19991Au), 1.0f, 16, 1, 15},
+  };
+  SetHandSpan();
+  SetLevelShades();
+  for (const Case& c : cases) {
+    render_->span.gridX = c.gridX;
+    render_->span.lightOriginX = c.originX;
+    SetLight(c.light, c.step, _r3xStepFixed20(c.step));
+    _r3xSpanPerspOpaqueMode3(render_, c.x, c.count);
+    EXPECT_EQ(Row(0, c.x, c.x + c.count), Bytes(c.count, c.level)) << c.x;
+  }
+}
+
+// u falls from 5 + 20 units (of 2^-22 texels) at column 0 to 5 + 3 units at column 16: the
+// difference -17 over 16 pixels steps by -2, rounded toward minus infinity (toward zero it
+// would be -1 and every stepped pixel would stay in texel 5). Pixel i has 5 + 20 - 2i units:
+// texel 5 up to pixel 10, texel 4 from pixel 11; the last pixel is divided exactly (5 + 4.0625
+// units, texel 5).
+TEST_F(PerspSpanTest, ANegativePixelStepRoundsTowardMinusInfinity) {
+  SetHandSpan();
+  SetPlanes(5.0f + 5.0f * 0x1p-20f, -17.0f * 0x1p-26f, 0.0f, 0.0f, 1.0f, 0.0f);
+  _r3xSpanPerspOpaqueMode1(render_, 0, 16);
+  Bytes expected(16, 5);
+  std::fill(expected.begin() + 11, expected.begin() + 15, 4);
+  EXPECT_EQ(Row(0, 0, 16), expected);
 }
 
 TEST_F(PerspSpanTest, LitAndFoggedSpansTakeBothLevelsPerBlock) {

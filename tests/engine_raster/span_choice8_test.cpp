@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/raster/affine_spans_internal.h"
 #include "engine/raster/depth_lines_internal.h"
 #include "engine/raster/exact_spans_internal.h"
 #include "engine/raster/flat_spans_internal.h"
@@ -65,11 +66,11 @@ TEST_F(SpanChoice8Test, APerspectiveFaceTakesTheMemberOfItsLevelsSize) {
     R3xSpanRoutine expected;
   };
   const Case cases[] = {
-      {64, 64, &_r3xSpanPerspOpaque<1, 64, 64>},
-      {64, 128, &_r3xSpanPerspOpaque<1, 64, 128>},
+      {64, 64, _r3xSpanPerspOpaqueMode1_64x64},
+      {64, 128, _r3xSpanPerspOpaqueMode1_64x128},
       // Height half the width: no member of its own.
       {64, 32, _r3xSpanPerspOpaqueMode1},
-      {16, 16, &_r3xSpanPerspOpaque<1, 16, 16>},
+      {16, 16, _r3xSpanPerspOpaqueMode1_16x16},
       {4, 4, _r3xSpanPerspOpaqueMode1},
   };
   for (const Case& c : cases) {
@@ -86,7 +87,7 @@ TEST_F(SpanChoice8Test, KeyedMembersStartAt32) {
   EXPECT_EQ(face.keyedRoutine, _r3xSpanPerspKeyedMode1);
   SetSize(32, 32);
   face = Choose(R3X_KIND_PERSPECTIVE, R3X_LIGHT_LIMIT, false, true);
-  EXPECT_EQ(face.keyedRoutine, (&_r3xSpanPerspKeyed<1, 32, 32>));
+  EXPECT_EQ(face.keyedRoutine, _r3xSpanPerspKeyedMode1_32x32);
 }
 
 TEST_F(SpanChoice8Test, TheShadingPicksTheMode) {
@@ -117,9 +118,9 @@ TEST_F(SpanChoice8Test, TheShadingPicksTheMode) {
   }
   R3xFaceDraw face =
       Choose(R3X_KIND_PERSPECTIVE, 0.5f, true, false, false, R3X_METHOD_LIGHT_PER_PIXEL);
-  EXPECT_EQ(face.opaque, (&_r3xSpanPerspOpaque<5, 64, 64>));
+  EXPECT_EQ(face.opaque, _r3xSpanPerspOpaqueMode5_64x64);
   face = Choose(R3X_KIND_PERSPECTIVE, 0.5f, true, true, false, R3X_METHOD_LIGHT_PER_PIXEL);
-  EXPECT_EQ(face.keyedRoutine, (&_r3xSpanPerspKeyed<3, 64, 64>));
+  EXPECT_EQ(face.keyedRoutine, _r3xSpanPerspKeyedMode3_64x64);
   // Mode 2: the one shade row of the face's level.
   face = Choose(R3X_KIND_PERSPECTIVE, 0.5f, false, false);
   EXPECT_EQ(render_->span.shadeRow, shade_.data() + 8 * 256);
@@ -157,19 +158,12 @@ TEST_F(SpanChoice8Test, ExactAndConstantDepthFacesKeepTheirRoutines) {
   EXPECT_EQ(face.opaque, _r3xSpanDepthHorizMode2);
 }
 
-// An affine face takes the affine family from its size tables' blocks, which the affine span
-// routines fill; while the blocks are empty it is drawn with the perspective family.
-TEST_F(SpanChoice8Test, AnAffineFaceTakesItsFamilyOrPerspective) {
+// An affine face takes the member of its level's size from its family's block.
+TEST_F(SpanChoice8Test, AnAffineFaceTakesTheMemberOfItsLevelsSize) {
   SetSize(64, 64);
   const R3xFaceDraw face = Choose(R3X_KIND_AFFINE, R3X_LIGHT_LIMIT, false, false);
-  const R3xSpanRoutine affine = _r3xSpanSizeTables[R3X_SPAN_BLOCK_AFFINE_OPAQUE].square[0].opaque;
-  if (affine != nullptr) {
-    EXPECT_EQ(face.kind, R3X_KIND_AFFINE);
-    EXPECT_EQ(face.opaque, _r3xSpanSizeTables[R3X_SPAN_BLOCK_AFFINE_OPAQUE].square[6].opaque);
-  } else {
-    EXPECT_EQ(face.kind, R3X_KIND_PERSPECTIVE);
-    EXPECT_EQ(face.opaque, (&_r3xSpanPerspOpaque<1, 64, 64>));
-  }
+  EXPECT_EQ(face.kind, R3X_KIND_AFFINE);
+  EXPECT_EQ(face.opaque, _r3xSpanAffineOpaqueMode1_64x64);
 }
 
 }  // namespace

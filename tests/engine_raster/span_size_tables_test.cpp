@@ -149,12 +149,12 @@ TEST(SpanSizeTablesTest, ALookUpFindsTheMemberOfTheLevelsSizeOrKeepsTheRoutine) 
     R3xSpanRoutine found;
   };
   const std::vector<OpaqueCase> opaque = {
-      {64, 64, _r3xSpanPerspOpaqueMode3, &_r3xSpanPerspOpaque<3, 64, 64>},
-      {64, 128, _r3xSpanPerspOpaqueMode3, &_r3xSpanPerspOpaque<3, 64, 128>},
-      {8, 16, _r3xSpanPerspOpaqueMode1, &_r3xSpanPerspOpaque<1, 8, 16>},
-      {16, 16, _r3xSpanPerspOpaqueMode2, &_r3xSpanPerspOpaque<2, 16, 16>},
-      {128, 256, _r3xSpanPerspOpaqueMode4, &_r3xSpanPerspOpaque<4, 128, 256>},
-      {256, 256, _r3xSpanPerspOpaqueMode5, &_r3xSpanPerspOpaque<5, 256, 256>},
+      {64, 64, _r3xSpanPerspOpaqueMode3, _r3xSpanPerspOpaqueMode3_64x64},
+      {64, 128, _r3xSpanPerspOpaqueMode3, _r3xSpanPerspOpaqueMode3_64x128},
+      {8, 16, _r3xSpanPerspOpaqueMode1, _r3xSpanPerspOpaqueMode1_8x16},
+      {16, 16, _r3xSpanPerspOpaqueMode2, _r3xSpanPerspOpaqueMode2_16x16},
+      {128, 256, _r3xSpanPerspOpaqueMode4, _r3xSpanPerspOpaqueMode4_128x256},
+      {256, 256, _r3xSpanPerspOpaqueMode5, _r3xSpanPerspOpaqueMode5_256x256},
       {256, 512, _r3xSpanPerspOpaqueMode1, _r3xSpanPerspOpaqueMode1},
       {512, 512, _r3xSpanPerspOpaqueMode2, _r3xSpanPerspOpaqueMode2},
       {8, 8, _r3xSpanPerspOpaqueMode3, _r3xSpanPerspOpaqueMode3},
@@ -163,7 +163,7 @@ TEST(SpanSizeTablesTest, ALookUpFindsTheMemberOfTheLevelsSizeOrKeepsTheRoutine) 
       {16, 64, _r3xSpanPerspOpaqueMode1, _r3xSpanPerspOpaqueMode1},
       // A routine that no block holds as its generic member.
       {64, 64, _r3xSpanExactOpaqueMode1, _r3xSpanExactOpaqueMode1},
-      {64, 64, &_r3xSpanPerspOpaque<1, 32, 32>, &_r3xSpanPerspOpaque<1, 32, 32>},
+      {64, 64, _r3xSpanPerspOpaqueMode1_32x32, _r3xSpanPerspOpaqueMode1_32x32},
   };
   for (const OpaqueCase& c : opaque) {
     EXPECT_EQ(_r3xSpanSizeMemberOpaque(Level(c.width, c.height), c.routine), c.found)
@@ -178,8 +178,8 @@ TEST(SpanSizeTablesTest, ALookUpFindsTheMemberOfTheLevelsSizeOrKeepsTheRoutine) 
   const std::vector<KeyedCase> keyed = {
       {8, 16, _r3xSpanPerspKeyedMode1, _r3xSpanPerspKeyedMode1},
       {16, 16, _r3xSpanPerspKeyedMode2, _r3xSpanPerspKeyedMode2},
-      {32, 64, _r3xSpanPerspKeyedMode3, &_r3xSpanPerspKeyed<3, 32, 64>},
-      {128, 128, _r3xSpanPerspKeyedMode4, &_r3xSpanPerspKeyed<4, 128, 128>},
+      {32, 64, _r3xSpanPerspKeyedMode3, _r3xSpanPerspKeyedMode3_32x64},
+      {128, 128, _r3xSpanPerspKeyedMode4, _r3xSpanPerspKeyedMode4_128x128},
       {128, 256, _r3xSpanPerspKeyedMode1, _r3xSpanPerspKeyedMode1},
       {256, 256, _r3xSpanPerspKeyedMode2, _r3xSpanPerspKeyedMode2},
       {64, 64, _r3xSpanExactKeyedMode1, _r3xSpanExactKeyedMode1},
@@ -190,7 +190,7 @@ TEST(SpanSizeTablesTest, ALookUpFindsTheMemberOfTheLevelsSizeOrKeepsTheRoutine) 
   }
   // The colour drawer looks up its own block only.
   EXPECT_EQ(_r3xSpanSizeMemberColour(Level(64, 128), _r3xSpanPerspOpaqueMode1),
-            (&_r3xSpanPerspOpaque<1, 64, 128>));
+            _r3xSpanPerspOpaqueMode1_64x128);
   EXPECT_EQ(_r3xSpanSizeMemberColour(Level(64, 128), _r3xSpanPerspOpaqueMode3),
             _r3xSpanPerspOpaqueMode3);
 }
@@ -203,10 +203,10 @@ TEST(SpanSizeTablesTest, AnAffineLookUpFindsTheMemberOfTheLevelsSize) {
     R3xSpanRoutine found;
   };
   const std::vector<OpaqueCase> opaque = {
-      {64, 64, _r3xSpanAffineOpaqueMode5, &_r3xSpanAffineOpaque<5, 64, 64>},
-      {64, 128, _r3xSpanAffineOpaqueMode5, &_r3xSpanAffineOpaque<5, 64, 128>},
-      {8, 16, _r3xSpanAffineOpaqueMode1, &_r3xSpanAffineOpaque<1, 8, 16>},
-      {256, 256, _r3xSpanAffineOpaqueMode3, &_r3xSpanAffineOpaque<3, 256, 256>},
+      {64, 64, _r3xSpanAffineOpaqueMode5, _r3xSpanAffineOpaqueMode5_64x64},
+      {64, 128, _r3xSpanAffineOpaqueMode5, _r3xSpanAffineOpaqueMode5_64x128},
+      {8, 16, _r3xSpanAffineOpaqueMode1, _r3xSpanAffineOpaqueMode1_8x16},
+      {256, 256, _r3xSpanAffineOpaqueMode3, _r3xSpanAffineOpaqueMode3_256x256},
       {8, 8, _r3xSpanAffineOpaqueMode2, _r3xSpanAffineOpaqueMode2},
       {256, 512, _r3xSpanAffineOpaqueMode4, _r3xSpanAffineOpaqueMode4},
       {512, 512, _r3xSpanAffineOpaqueMode1, _r3xSpanAffineOpaqueMode1},
@@ -227,9 +227,9 @@ TEST(SpanSizeTablesTest, AnAffineLookUpFindsTheMemberOfTheLevelsSize) {
   };
   const std::vector<KeyedCase> keyed = {
       {8, 16, _r3xSpanAffineKeyedMode1, _r3xSpanAffineKeyedMode1},
-      {32, 32, _r3xSpanAffineKeyedMode2, &_r3xSpanAffineKeyed<2, 32, 32>},
-      {64, 128, _r3xSpanAffineKeyedMode3, &_r3xSpanAffineKeyed<3, 64, 128>},
-      {128, 128, _r3xSpanAffineKeyedMode4, &_r3xSpanAffineKeyed<4, 128, 128>},
+      {32, 32, _r3xSpanAffineKeyedMode2, _r3xSpanAffineKeyedMode2_32x32},
+      {64, 128, _r3xSpanAffineKeyedMode3, _r3xSpanAffineKeyedMode3_64x128},
+      {128, 128, _r3xSpanAffineKeyedMode4, _r3xSpanAffineKeyedMode4_128x128},
       {128, 256, _r3xSpanAffineKeyedMode4, _r3xSpanAffineKeyedMode4},
       {256, 256, _r3xSpanAffineKeyedMode1, _r3xSpanAffineKeyedMode1},
       {512, 1024, _r3xSpanAffineKeyedMode2, _r3xSpanAffineKeyedMode2},
