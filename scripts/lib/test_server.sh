@@ -6,7 +6,9 @@
 # returns 1, with the server's output on standard error, when the server ends or the minute passes
 # before it listens.
 start_test_server() {
-  "$1/testserver" --address 127.0.0.1 --port 0 --script "$2" --clients "${3:-1}" > server.log 2>&1 &
+  # Emptied before the server starts, so that an earlier server's "listening" line is never read.
+  : > server.log
+  "$1/testserver" --address 127.0.0.1 --port 0 --script "$2" --clients "${3:-1}" >> server.log 2>&1 &
   server_pid=$!
   port=""
   local bound="${TEST_SERVER_WAIT:-60}"
