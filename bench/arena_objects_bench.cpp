@@ -11,16 +11,16 @@
 #include <vector>
 
 #include "base/byte_writer.h"
-#include "battle/arena/arena_geometry.h"
 #include "battle/arena/arena_map.h"
 #include "battle/arena/arena_neighbours.h"
-#include "battle/arena/arena_world.h"
 #include "battle/arena/bullet_pool.h"
 #include "battle/arena/explosion.h"
 #include "battle/arena/missile.h"
 #include "battle/arena/mover.h"
 #include "battle/arena/smoke.h"
 #include "battle/arena/tank_list.h"
+#include "battle/core/arena_geometry.h"
+#include "battle/core/arena_world.h"
 #include "battle/core/frame_time.h"
 #include "battle/core/game_params.h"
 #include "battle/core/global_params.h"

@@ -4,9 +4,9 @@
 // Goals: under 0.2 ms and under 0.02 ms.
 #include <benchmark/benchmark.h>
 
-#include "battle/arena/arena_view.h"
-#include "battle/arena/arena_world.h"
 #include "battle/cockpit/cockpit.h"
+#include "battle/core/arena_view.h"
+#include "battle/core/arena_world.h"
 #include "battle/ui/hud_text.h"
 #include "engine/r3x.h"
 #include "tests/support/demo_arena_scene.h"

@@ -13,10 +13,8 @@
 #include <vector>
 
 #include "base/byte_reader.h"
-#include "battle/arena/arena_geometry.h"
 #include "battle/arena/arena_map.h"
 #include "battle/arena/arena_neighbours.h"
-#include "battle/arena/arena_world.h"
 #include "battle/arena/bullet_pool.h"
 #include "battle/arena/explosion.h"
 #include "battle/arena/mine.h"
@@ -26,6 +24,8 @@
 #include "battle/arena/smoke.h"
 #include "battle/arena/tank.h"
 #include "battle/arena/tank_list.h"
+#include "battle/core/arena_geometry.h"
+#include "battle/core/arena_world.h"
 #include "battle/core/frame_time.h"
 #include "battle/core/game_params.h"
 #include "battle/core/global_params.h"

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "battle/arena/chat_line.h"
-#include "battle/arena/chat_macros.h"
+#include "battle/controls/chat_line.h"
+#include "battle/controls/chat_macros.h"
 #include "common/mailbox.h"
 #include "common/messages.h"
 #include "fuzz/fuzz_input_file.h"

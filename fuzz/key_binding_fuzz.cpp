@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "battle/arena/built_in_key_bindings.h"
-#include "battle/arena/key_binding.h"
+#include "battle/controls/built_in_key_bindings.h"
+#include "battle/controls/key_binding.h"
 #include "fuzz/fuzz_input_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

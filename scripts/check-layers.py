@@ -24,10 +24,11 @@ HOST_INTERFACE = ["host/interface/*"]
 BELOW_ENGINE = ["base/*", "platform/*"]
 BELOW_GAME = BELOW_ENGINE + ENGINE_PUBLIC + ["common/*"]
 # The game's lowest folders: processor identification (also the system check's), then the
-# parameters, lists, log, frame time and reports that every other game folder uses.
+# parameters, lists, log, frame time, reports and the running arena's shared records that every
+# other game folder uses.
 GAME_BASE = BELOW_GAME + HOST_INTERFACE + ["battle/processor/*", "battle/core/*"]
-# The arena simulation, the effects and the screens' widget toolkit.
-GAME_MIDDLE = GAME_BASE + ["battle/arena/*", "battle/effects/*", "battle/ui/*"]
+# The player's controls, then the arena simulation, the effects and the screens' widget toolkit.
+GAME_MIDDLE = GAME_BASE + ["battle/controls/*", "battle/arena/*", "battle/effects/*", "battle/ui/*"]
 EVERYTHING = ["*"]
 
 # (folder pattern, what its files may include), first match wins. Patterns are root-relative
@@ -47,10 +48,10 @@ TABLE = [
     ("common/*", BELOW_ENGINE + ["common/*"]),
     ("battle/processor/*", BELOW_ENGINE + ["battle/processor/*"]),
     ("battle/core/*", GAME_BASE),
-    ("battle/arena/*", GAME_BASE + ["battle/arena/*"]),
-    ("battle/effects/*", GAME_BASE + ["battle/arena/*", "battle/effects/*"]),
-    # The toolkit's panels load and draw through the running arena's world and Glide context.
-    ("battle/ui/*", GAME_BASE + ["battle/arena/*", "battle/ui/*"]),
+    ("battle/controls/*", GAME_BASE + ["battle/controls/*"]),
+    ("battle/arena/*", GAME_BASE + ["battle/controls/*", "battle/arena/*"]),
+    ("battle/effects/*", GAME_BASE + ["battle/effects/*"]),
+    ("battle/ui/*", GAME_BASE + ["battle/ui/*"]),
     ("battle/cockpit/*", GAME_MIDDLE + ["battle/cockpit/*"]),
     ("battle/screens/*", GAME_MIDDLE + ["battle/screens/*"]),
     ("battle/main/*", GAME_MIDDLE + ["battle/cockpit/*", "battle/screens/*", "battle/main/*"]),

@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "battle/arena/actor_owner.h"
-#include "battle/arena/arena_geometry.h"
 #include "battle/arena/arena_models.h"
-#include "battle/arena/arena_world.h"
 #include "battle/arena/mover.h"
+#include "battle/core/arena_geometry.h"
+#include "battle/core/arena_world.h"
 #include "battle/core/frame_time.h"
 #include "battle/core/game_param_rows.h"
 #include "battle/core/game_params.h"

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "battle/arena/arena_map.h"
-#include "battle/arena/arena_world.h"
+#include "battle/core/arena_world.h"
 #include "battle/core/game_params.h"
 #include "battle/core/global_params.h"
 #include "battle/core/vector3.h"

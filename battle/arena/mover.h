@@ -14,7 +14,7 @@
 #include <optional>
 #include <span>
 
-#include "battle/arena/arena_tools.h"
+#include "battle/core/arena_tools.h"
 #include "battle/core/list_link.h"
 #include "engine/r3x_collide.h"
 #include "engine/r3x_core.h"

@@ -2,14 +2,14 @@
 
 #include <cstdlib>
 
-#include "battle/arena/chat_line.h"
-#include "battle/arena/input_event.h"
-#include "battle/arena/key_binding.h"
-#include "battle/arena/keyboard_buffer.h"
 #include "battle/arena/missile.h"
-#include "battle/arena/player_commands.h"
 #include "battle/arena/player_tank.h"
-#include "battle/arena/scan_code_chars.h"
+#include "battle/controls/chat_line.h"
+#include "battle/controls/input_event.h"
+#include "battle/controls/key_binding.h"
+#include "battle/controls/keyboard_buffer.h"
+#include "battle/controls/player_commands.h"
+#include "battle/controls/scan_code_chars.h"
 #include "battle/core/frame_time.h"
 #include "battle/core/game_params.h"
 #include "host/interface/host_record.h"

@@ -23,13 +23,13 @@
 #include <string>
 #include <vector>
 
-#include "battle/arena/chat_line.h"
-#include "battle/arena/chat_macros.h"
-#include "battle/arena/player_commands.h"
 #include "battle/arena/player_input_poll.h"
-#include "battle/arena/player_key_bindings.h"
 #include "battle/arena/player_loadout.h"
 #include "battle/arena/tank.h"
+#include "battle/controls/chat_line.h"
+#include "battle/controls/chat_macros.h"
+#include "battle/controls/player_commands.h"
+#include "battle/controls/player_key_bindings.h"
 #include "battle/core/game_params.h"
 #include "common/mailbox.h"
 

@@ -6,14 +6,14 @@
 #include <array>
 
 #include "base/byte_writer.h"
-#include "battle/arena/arena_sound.h"
 #include "battle/arena/bullet.h"
-#include "battle/arena/chat_line.h"
-#include "battle/arena/input_event.h"
 #include "battle/arena/missile.h"
-#include "battle/arena/player_commands.h"
 #include "battle/arena/player_loadout_slots.h"
 #include "battle/arena/player_tank.h"
+#include "battle/controls/chat_line.h"
+#include "battle/controls/input_event.h"
+#include "battle/controls/player_commands.h"
+#include "battle/core/arena_sound.h"
 #include "battle/core/game_param_table.h"
 #include "battle/core/game_params.h"
 #include "common/messages.h"

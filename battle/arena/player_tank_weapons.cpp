@@ -6,12 +6,12 @@
 #include <memory>
 
 #include "base/byte_writer.h"
-#include "battle/arena/arena_sound.h"
-#include "battle/arena/arena_view.h"
 #include "battle/arena/missile.h"
 #include "battle/arena/player_loadout_slots.h"
 #include "battle/arena/player_tank.h"
 #include "battle/arena/tank_list.h"
+#include "battle/core/arena_sound.h"
+#include "battle/core/arena_view.h"
 #include "battle/core/frame_time.h"
 #include "battle/core/game_param_rows.h"
 #include "battle/core/game_params.h"

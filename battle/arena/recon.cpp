@@ -3,9 +3,9 @@
 #include "base/byte_reader.h"
 #include "battle/arena/actor_owner.h"
 #include "battle/arena/arena_models.h"
-#include "battle/arena/arena_world.h"
 #include "battle/arena/object_record.h"
 #include "battle/arena/sprite_parts.h"
+#include "battle/core/arena_world.h"
 #include "battle/core/frame_time.h"
 #include "common/messages.h"
 

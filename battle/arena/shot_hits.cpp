@@ -1,8 +1,8 @@
 #include "battle/arena/shot_hits.h"
 
-#include "battle/arena/arena_geometry.h"
 #include "battle/arena/arena_map.h"
-#include "battle/arena/arena_world.h"
+#include "battle/core/arena_geometry.h"
+#include "battle/core/arena_world.h"
 #include "battle/core/game_param_rows.h"
 #include "battle/core/game_params.h"
 #include "engine/r3x_core.h"

@@ -1,6 +1,6 @@
 #include "battle/arena/sprite_parts.h"
 
-#include "battle/arena/arena_world.h"
+#include "battle/core/arena_world.h"
 
 void AddPartRenderBits(R3xActor* actor, std::uint32_t action, R3xRenderMethod bits) {
   R3xObjectHeader* part = r3xGetActorPart(actor, action, 0);

@@ -3,15 +3,15 @@
 #include <cstdio>
 #include <cstring>
 
-#include "battle/arena/arena_geometry.h"
-#include "battle/arena/arena_sound.h"
-#include "battle/arena/arena_view.h"
-#include "battle/arena/arena_world.h"
 #include "battle/arena/explosion.h"
 #include "battle/arena/flag.h"
 #include "battle/arena/motion_model.h"
 #include "battle/arena/mover.h"
 #include "battle/arena/tank_list.h"
+#include "battle/core/arena_geometry.h"
+#include "battle/core/arena_sound.h"
+#include "battle/core/arena_view.h"
+#include "battle/core/arena_world.h"
 #include "battle/core/frame_time.h"
 #include "battle/core/game_param_rows.h"
 #include "battle/core/game_params.h"

@@ -3,15 +3,15 @@
 #include <new>
 
 #include "base/byte_writer.h"
-#include "battle/arena/arena_geometry.h"
-#include "battle/arena/arena_sound.h"
-#include "battle/arena/arena_world.h"
 #include "battle/arena/bullet_pool.h"
 #include "battle/arena/explosion.h"
 #include "battle/arena/flare.h"
 #include "battle/arena/motion_model.h"
 #include "battle/arena/smoke.h"
 #include "battle/arena/tank.h"
+#include "battle/core/arena_geometry.h"
+#include "battle/core/arena_sound.h"
+#include "battle/core/arena_world.h"
 #include "battle/core/frame_time.h"
 #include "battle/core/game_param_rows.h"
 #include "battle/core/game_params.h"

@@ -2,12 +2,12 @@
 #include <cstring>
 
 #include "base/byte_reader.h"
-#include "battle/arena/arena_geometry.h"
-#include "battle/arena/arena_sound.h"
-#include "battle/arena/arena_world.h"
 #include "battle/arena/flare.h"
 #include "battle/arena/smoke.h"
 #include "battle/arena/tank.h"
+#include "battle/core/arena_geometry.h"
+#include "battle/core/arena_sound.h"
+#include "battle/core/arena_world.h"
 #include "battle/core/frame_time.h"
 #include "battle/core/game_param_rows.h"
 #include "battle/core/game_params.h"

@@ -4,7 +4,7 @@
 #include <array>
 
 #include "base/pixel16.h"
-#include "battle/arena/arena_view.h"
+#include "battle/core/arena_view.h"
 #include "battle/ui/panel.h"
 #include "engine/r3x_core.h"
 #include "engine/r3x_display.h"

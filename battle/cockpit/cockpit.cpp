@@ -4,11 +4,11 @@
 #include <cmath>
 #include <cstdio>
 
-#include "battle/arena/arena_view.h"
 #include "battle/arena/player_tank.h"
 #include "battle/cockpit/cockpit_gauges.h"
 #include "battle/cockpit/message_box.h"
 #include "battle/cockpit/text_block.h"
+#include "battle/core/arena_view.h"
 #include "engine/r3x_core.h"
 #include "engine/r3x_display.h"
 

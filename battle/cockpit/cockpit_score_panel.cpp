@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <string>
 
-#include "battle/arena/arena_view.h"
 #include "battle/cockpit/cockpit.h"
 #include "battle/cockpit/cockpit_gauges.h"
 #include "battle/cockpit/text_block.h"
+#include "battle/core/arena_view.h"
 #include "battle/ui/hud_text.h"
 #include "engine/r3x_display.h"
 

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <string_view>
 
-#include "battle/arena/arena_view.h"
+#include "battle/core/arena_view.h"
 #include "battle/ui/hud_text.h"
 #include "battle/ui/panel.h"
 #include "engine/r3x_display.h"

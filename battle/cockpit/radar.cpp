@@ -4,12 +4,12 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "battle/arena/arena_view.h"
-#include "battle/arena/arena_world.h"
 #include "battle/arena/charge_zones.h"
 #include "battle/arena/mine.h"
 #include "battle/arena/player_loadout_slots.h"
 #include "battle/arena/player_tank.h"
+#include "battle/core/arena_view.h"
+#include "battle/core/arena_world.h"
 #include "battle/core/game_param_rows.h"
 #include "battle/core/game_params.h"
 #include "battle/ui/panel.h"

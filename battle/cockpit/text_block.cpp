@@ -1,6 +1,6 @@
 #include "battle/cockpit/text_block.h"
 
-#include "battle/arena/arena_view.h"
+#include "battle/core/arena_view.h"
 #include "battle/ui/hud_text.h"
 #include "battle/ui/panel.h"
 #include "engine/r3x_display.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "battle/arena/arena_geometry.h"
+#include "battle/core/arena_geometry.h"
 #include "battle/core/sound_code.h"
 #include "battle/effects/sound.h"
 #include "engine/r3x_core.h"

@@ -1,6 +1,6 @@
 #include "battle/main/dll_main.h"
 
-#include "battle/arena/arena_view.h"
+#include "battle/core/arena_view.h"
 #include "battle/core/log.h"
 #include "battle/core/system_info.h"
 #include "battle/effects/sound.h"

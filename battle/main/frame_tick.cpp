@@ -3,12 +3,12 @@
 #include <functional>
 
 #include "base/byte_writer.h"
-#include "battle/arena/arena_view.h"
-#include "battle/arena/arena_world.h"
 #include "battle/arena/player_input_poll.h"
 #include "battle/arena/player_tank.h"
 #include "battle/cockpit/message_box.h"
 #include "battle/cockpit/own_tank_gauges.h"
+#include "battle/core/arena_view.h"
+#include "battle/core/arena_world.h"
 #include "battle/core/game_param_rows.h"
 #include "battle/core/game_params.h"
 #include "battle/effects/camera_image.h"

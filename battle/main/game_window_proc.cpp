@@ -1,8 +1,8 @@
 #include "battle/main/game_window_proc.h"
 
-#include "battle/arena/arena_view.h"
-#include "battle/arena/input_event.h"
 #include "battle/arena/player_tank.h"
+#include "battle/controls/input_event.h"
+#include "battle/core/arena_view.h"
 #include "battle/main/game_session.h"
 #include "battle/ui/ui_toolkit.h"
 #include "engine/r3x_core.h"

@@ -1,7 +1,7 @@
 #include "battle/main/own_cockpit_frame.h"
 
-#include "battle/arena/chat_line.h"
 #include "battle/arena/player_tank.h"
+#include "battle/controls/chat_line.h"
 #include "battle/main/game_session.h"
 
 namespace {

@@ -2,9 +2,9 @@
 
 #include <optional>
 
-#include "battle/arena/player_commands.h"
 #include "battle/arena/player_tank.h"
 #include "battle/arena/tank_list.h"
+#include "battle/controls/player_commands.h"
 #include "battle/core/log.h"
 #include "battle/effects/sound.h"
 #include "battle/main/game_session.h"

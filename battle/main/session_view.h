@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "battle/arena/arena_view.h"
+#include "battle/core/arena_view.h"
 
 struct DisplayModeList;
 struct HostRecord;

@@ -1,6 +1,6 @@
 // The session's display-mode choice and view commands, over the host record's screen settings.
-#include "battle/arena/arena_view.h"
-#include "battle/arena/arena_world.h"
+#include "battle/core/arena_view.h"
+#include "battle/core/arena_world.h"
 #include "battle/main/display_modes.h"
 #include "battle/main/game_session.h"
 #include "battle/main/host_link.h"

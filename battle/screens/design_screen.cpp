@@ -7,7 +7,7 @@
 #include <cstring>
 #include <functional>
 
-#include "battle/arena/arena_view.h"
+#include "battle/core/arena_view.h"
 #include "battle/core/game_params.h"
 #include "battle/effects/palettes.h"
 #include "battle/ui/ui_toolkit.h"

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "battle/arena/input_event.h"
-#include "battle/arena/player_commands.h"
+#include "battle/controls/input_event.h"
+#include "battle/controls/player_commands.h"
 #include "battle/screens/design_gauges.h"
 #include "battle/screens/design_layout.h"
 #include "battle/screens/equipment_catalogue.h"

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <new>
 
-#include "battle/arena/arena_view.h"
-#include "battle/arena/player_commands.h"
+#include "battle/controls/player_commands.h"
+#include "battle/core/arena_view.h"
 #include "battle/ui/hud_text.h"
 #include "engine/r3x_display.h"
 #include "host/interface/host_record.h"

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <utility>
 
-#include "battle/arena/arena_view.h"
-#include "battle/arena/arena_world.h"
+#include "battle/core/arena_view.h"
+#include "battle/core/arena_world.h"
 #include "engine/r3x_core.h"
 #include "engine/r3x_display.h"
 

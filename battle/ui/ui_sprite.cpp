@@ -3,7 +3,7 @@
 #include <list>
 #include <memory>
 
-#include "battle/arena/arena_view.h"
+#include "battle/core/arena_view.h"
 #include "engine/r3x_display.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <deque>
 #include <vector>
 
-#include "battle/arena/arena_view.h"
+#include "battle/core/arena_view.h"
 #include "battle/ui/text_list.h"
 #include "engine/r3x_display.h"
 #include "platform/ddraw.h"

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "battle/arena/arena_view.h"
-#include "battle/arena/input_event.h"
 #include "battle/arena/player_tank.h"
+#include "battle/controls/input_event.h"
+#include "battle/core/arena_view.h"
 #include "battle/main/game_session.h"
 #include "battle/ui/ui_toolkit.h"
 #include "common/messages.h"

@@ -1,8 +1,8 @@
 #include "arena_object_fixture.h"
 
 #include "base/byte_writer.h"
-#include "battle/arena/arena_sound.h"
-#include "battle/arena/arena_world.h"
+#include "battle/core/arena_sound.h"
+#include "battle/core/arena_world.h"
 #include "battle/core/frame_time.h"
 #include "battle/core/game_params.h"
 #include "battle/core/global_params.h"

@@ -9,14 +9,14 @@
 #include <string>
 
 #include "battle/arena/arena_map.h"
-#include "battle/arena/arena_particles.h"
-#include "battle/arena/arena_world.h"
 #include "battle/arena/bullet.h"
 #include "battle/arena/explosion.h"
 #include "battle/arena/mine.h"
 #include "battle/arena/missile.h"
 #include "battle/arena/mover.h"
 #include "battle/arena/smoke.h"
+#include "battle/core/arena_particles.h"
+#include "battle/core/arena_world.h"
 #include "battle/core/frame_time.h"
 #include "battle/core/game_params.h"
 #include "battle/core/global_params.h"

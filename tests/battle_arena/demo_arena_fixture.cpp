@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "battle/arena/arena_view.h"
-#include "battle/arena/arena_world.h"
+#include "battle/core/arena_view.h"
+#include "battle/core/arena_world.h"
 #include "battle/core/frame_time.h"
 #include "battle/core/game_params.h"
 #include "battle/core/global_params.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "battle/arena/arena_world.h"
+#include "battle/core/arena_world.h"
 #include "battle/core/frame_time.h"
 #include "tests/battle_arena/demo_arena_fixture.h"
 #include "tests/support/test_world_builder.h"

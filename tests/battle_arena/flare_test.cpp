@@ -7,7 +7,7 @@
 
 #include "arena_object_fixture.h"
 #include "battle/arena/actor_owner.h"
-#include "battle/arena/arena_geometry.h"
+#include "battle/core/arena_geometry.h"
 #include "battle/core/frame_time.h"
 #include "battle/core/game_param_rows.h"
 #include "battle/core/game_params.h"

@@ -7,12 +7,12 @@
 #include <cstring>
 #include <vector>
 
-#include "battle/arena/arena_geometry.h"
-#include "battle/arena/arena_sound.h"
-#include "battle/arena/arena_view.h"
-#include "battle/arena/arena_world.h"
 #include "battle/arena/explosion.h"
 #include "battle/arena/own_tank.h"
+#include "battle/core/arena_geometry.h"
+#include "battle/core/arena_sound.h"
+#include "battle/core/arena_view.h"
+#include "battle/core/arena_world.h"
 #include "battle/core/frame_time.h"
 #include "battle/core/game_param_rows.h"
 #include "battle/core/game_params.h"

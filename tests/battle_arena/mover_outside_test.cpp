@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "battle/arena/arena_world.h"
 #include "battle/arena/mover.h"
+#include "battle/core/arena_world.h"
 #include "battle/core/game_params.h"
 #include "engine/r3x.h"
 #include "tests/support/scoped_working_folder.h"

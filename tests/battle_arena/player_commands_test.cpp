@@ -1,4 +1,4 @@
-#include "battle/arena/player_commands.h"
+#include "battle/controls/player_commands.h"
 
 #include <gtest/gtest.h>
 

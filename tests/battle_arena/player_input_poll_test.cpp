@@ -4,11 +4,11 @@
 
 #include <vector>
 
-#include "battle/arena/built_in_key_bindings.h"
-#include "battle/arena/chat_line.h"
-#include "battle/arena/input_event.h"
-#include "battle/arena/key_binding.h"
-#include "battle/arena/player_commands.h"
+#include "battle/controls/built_in_key_bindings.h"
+#include "battle/controls/chat_line.h"
+#include "battle/controls/input_event.h"
+#include "battle/controls/key_binding.h"
+#include "battle/controls/player_commands.h"
 #include "battle/core/frame_time.h"
 #include "battle/core/game_params.h"
 #include "common/mailbox.h"

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "base/byte_reader.h"
-#include "battle/arena/arena_sound.h"
 #include "battle/arena/bullet.h"
 #include "battle/arena/player_loadout_slots.h"
 #include "battle/arena/player_tank.h"
+#include "battle/core/arena_sound.h"
 #include "battle/core/frame_time.h"
 #include "battle/core/game_param_rows.h"
 #include "battle/core/game_params.h"

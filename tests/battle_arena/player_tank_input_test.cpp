@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "base/byte_writer.h"
-#include "battle/arena/arena_view.h"
 #include "battle/arena/charge_zones.h"
 #include "battle/arena/flag.h"
-#include "battle/arena/input_event.h"
 #include "battle/arena/missile.h"
-#include "battle/arena/player_commands.h"
 #include "battle/arena/player_loadout_slots.h"
 #include "battle/arena/player_tank.h"
+#include "battle/controls/input_event.h"
+#include "battle/controls/player_commands.h"
+#include "battle/core/arena_view.h"
 #include "battle/core/frame_time.h"
 #include "battle/core/game_param_rows.h"
 #include "battle/core/game_params.h"

@@ -4,10 +4,10 @@
 #include <utility>
 #include <vector>
 
-#include "battle/arena/input_event.h"
-#include "battle/arena/player_commands.h"
 #include "battle/arena/player_loadout_slots.h"
 #include "battle/arena/player_tank.h"
+#include "battle/controls/input_event.h"
+#include "battle/controls/player_commands.h"
 #include "battle/core/frame_time.h"
 #include "battle/core/game_param_rows.h"
 #include "battle/core/game_params.h"

@@ -4,13 +4,13 @@
 #include <memory>
 #include <vector>
 
-#include "battle/arena/arena_geometry.h"
 #include "battle/arena/bullet.h"
 #include "battle/arena/defense_tower.h"
-#include "battle/arena/input_event.h"
-#include "battle/arena/player_commands.h"
 #include "battle/arena/player_loadout_slots.h"
 #include "battle/arena/player_tank.h"
+#include "battle/controls/input_event.h"
+#include "battle/controls/player_commands.h"
+#include "battle/core/arena_geometry.h"
 #include "common/messages.h"
 #include "tests/battle_arena/arena_object_fixture.h"
 #include "tests/battle_arena/tank_arena.h"

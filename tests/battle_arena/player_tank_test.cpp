@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "base/byte_writer.h"
-#include "battle/arena/arena_geometry.h"
-#include "battle/arena/arena_sound.h"
 #include "battle/arena/bullet.h"
 #include "battle/arena/missile.h"
 #include "battle/arena/own_tank.h"
 #include "battle/arena/player_loadout_slots.h"
+#include "battle/core/arena_geometry.h"
+#include "battle/core/arena_sound.h"
 #include "battle/core/frame_time.h"
 #include "battle/core/game_param_rows.h"
 #include "battle/core/game_params.h"

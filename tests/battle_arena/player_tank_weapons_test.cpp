@@ -5,9 +5,9 @@
 
 #include "base/byte_reader.h"
 #include "battle/arena/missile.h"
-#include "battle/arena/player_commands.h"
 #include "battle/arena/player_loadout_slots.h"
 #include "battle/arena/player_tank.h"
+#include "battle/controls/player_commands.h"
 #include "battle/core/frame_time.h"
 #include "battle/core/game_param_rows.h"
 #include "battle/core/game_params.h"

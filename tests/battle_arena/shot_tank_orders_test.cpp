@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "base/byte_reader.h"
-#include "battle/arena/arena_world.h"
 #include "battle/arena/bullet.h"
 #include "battle/arena/bullet_pool.h"
 #include "battle/arena/missile.h"
 #include "battle/arena/shot_hits.h"
 #include "battle/arena/tank.h"
+#include "battle/core/arena_world.h"
 #include "battle/core/frame_time.h"
 #include "battle/core/game_param_rows.h"
 #include "battle/core/game_params.h"

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "battle/arena/arena_world.h"
+#include "battle/core/arena_world.h"
 #include "battle/core/frame_time.h"
 #include "platform/kernel/random.h"
 #include "tests/battle_arena/demo_arena_fixture.h"

@@ -13,12 +13,12 @@
 #include <random>
 #include <string>
 
-#include "battle/arena/arena_geometry.h"
 #include "battle/arena/arena_map.h"
-#include "battle/arena/arena_world.h"
 #include "battle/arena/mover.h"
 #include "battle/arena/tank.h"
 #include "battle/arena/tank_list.h"
+#include "battle/core/arena_geometry.h"
+#include "battle/core/arena_world.h"
 #include "common/messages.h"
 #include "engine/r3x.h"
 #include "tests/battle_arena/tank_arena.h"

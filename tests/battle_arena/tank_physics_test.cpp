@@ -6,10 +6,10 @@
 #include <limits>
 #include <memory>
 
-#include "battle/arena/arena_geometry.h"
 #include "battle/arena/player_tank.h"
 #include "battle/arena/tank.h"
 #include "battle/arena/tank_list.h"
+#include "battle/core/arena_geometry.h"
 #include "battle/core/frame_time.h"
 #include "battle/core/game_param_rows.h"
 #include "battle/core/game_params.h"

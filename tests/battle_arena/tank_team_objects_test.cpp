@@ -6,7 +6,6 @@
 
 #include "base/byte_writer.h"
 #include "battle/arena/arena_targets.h"
-#include "battle/arena/arena_tools.h"
 #include "battle/arena/bullet.h"
 #include "battle/arena/bullet_pool.h"
 #include "battle/arena/flag.h"
@@ -14,6 +13,7 @@
 #include "battle/arena/recon_gun.h"
 #include "battle/arena/tank.h"
 #include "battle/arena/tank_list.h"
+#include "battle/core/arena_tools.h"
 #include "battle/core/frame_time.h"
 #include "battle/core/vector3.h"
 #include "common/messages.h"

@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "battle/arena/arena_tools.h"
-#include "battle/arena/arena_world.h"
 #include "battle/arena/tank_list.h"
+#include "battle/core/arena_tools.h"
+#include "battle/core/arena_world.h"
 #include "battle/core/game_param_rows.h"
 #include "battle/core/game_params.h"
 #include "common/messages.h"

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "base/byte_writer.h"
-#include "battle/arena/arena_sound.h"
 #include "battle/arena/smoke.h"
 #include "battle/arena/tank.h"
 #include "battle/arena/tank_list.h"
+#include "battle/core/arena_sound.h"
 #include "battle/core/frame_time.h"
 #include "battle/core/game_param_rows.h"
 #include "battle/core/game_params.h"

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "battle/arena/arena_view.h"
+#include "battle/core/arena_view.h"
 #include "engine/r3x.h"
 #include "platform/glide.h"
 

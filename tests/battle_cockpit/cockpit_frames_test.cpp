@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "battle/arena/arena_view.h"
-#include "battle/arena/arena_world.h"
 #include "battle/cockpit/cockpit.h"
+#include "battle/core/arena_view.h"
+#include "battle/core/arena_world.h"
 #include "battle/ui/hud_text.h"
 #include "engine/r3x_core.h"
 #include "engine/r3x_display.h"

@@ -4,10 +4,10 @@
 
 #include <cstdint>
 
-#include "battle/arena/arena_view.h"
-#include "battle/arena/arena_world.h"
 #include "battle/cockpit/cockpit.h"
 #include "battle/cockpit/cockpit_gauges.h"
+#include "battle/core/arena_view.h"
+#include "battle/core/arena_world.h"
 #include "battle/ui/hud_text.h"
 #include "engine/r3x.h"
 #include "tests/battle_cockpit/cockpit_fixture.h"

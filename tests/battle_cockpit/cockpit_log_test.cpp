@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "battle/arena/arena_view.h"
-#include "battle/arena/arena_world.h"
 #include "battle/arena/tank.h"
 #include "battle/cockpit/cockpit.h"
 #include "battle/cockpit/message_box.h"
+#include "battle/core/arena_view.h"
+#include "battle/core/arena_world.h"
 #include "battle/ui/hud_text.h"
 #include "common/messages.h"
 #include "engine/r3x_core.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "battle/arena/arena_world.h"
 #include "battle/cockpit/cockpit.h"
+#include "battle/core/arena_world.h"
 #include "battle/ui/hud_text.h"
 #include "tests/battle_cockpit/cockpit_on_empty_world.h"
 #include "tests/battle_cockpit/radar_fixture.h"

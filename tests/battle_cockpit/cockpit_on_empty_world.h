@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "battle/arena/arena_world.h"
 #include "battle/cockpit/cockpit.h"
+#include "battle/core/arena_world.h"
 #include "battle/ui/hud_text.h"
 #include "engine/r3x.h"
 

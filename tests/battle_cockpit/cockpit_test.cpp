@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "battle/arena/arena_world.h"
+#include "battle/core/arena_world.h"
 #include "platform/glide/board_control.h"
 #include "tests/battle_cockpit/cockpit_fixture.h"
 

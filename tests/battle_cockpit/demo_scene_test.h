@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "battle/arena/arena_view.h"
-#include "battle/arena/arena_world.h"
+#include "battle/core/arena_view.h"
+#include "battle/core/arena_world.h"
 #include "engine/r3x_display.h"
 #include "tests/support/demo_arena_scene.h"
 

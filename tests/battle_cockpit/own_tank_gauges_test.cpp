@@ -9,10 +9,10 @@
 #include <cstdint>
 #include <memory>
 
-#include "battle/arena/arena_world.h"
 #include "battle/arena/player_loadout_slots.h"
 #include "battle/arena/player_tank.h"
 #include "battle/cockpit/text_block.h"
+#include "battle/core/arena_world.h"
 #include "battle/core/game_param_rows.h"
 #include "battle/core/game_params.h"
 #include "battle/ui/hud_text.h"

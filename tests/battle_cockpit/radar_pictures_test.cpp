@@ -5,14 +5,14 @@
 
 #include <string>
 
-#include "battle/arena/arena_view.h"
-#include "battle/arena/arena_world.h"
 #include "battle/arena/charge_zones.h"
 #include "battle/arena/mine.h"
 #include "battle/arena/player_tank.h"
 #include "battle/cockpit/cockpit.h"
 #include "battle/cockpit/overview_map.h"
 #include "battle/cockpit/radar.h"
+#include "battle/core/arena_view.h"
+#include "battle/core/arena_world.h"
 #include "battle/core/frame_time.h"
 #include "battle/core/game_params.h"
 #include "battle/core/team_bases.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "battle/arena/arena_geometry.h"
+#include "battle/core/arena_geometry.h"
 #include "battle/core/sound_code.h"
 #include "tests/battle_effects/sound_fixture.h"
 

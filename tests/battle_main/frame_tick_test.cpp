@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "base/byte_reader.h"
-#include "battle/arena/arena_view.h"
-#include "battle/arena/player_commands.h"
 #include "battle/arena/player_tank.h"
 #include "battle/cockpit/cockpit.h"
+#include "battle/controls/player_commands.h"
+#include "battle/core/arena_view.h"
 #include "battle/core/game_params.h"
 #include "battle/main/game_session.h"
 #include "battle/main/game_window_proc.h"

@@ -10,11 +10,11 @@
 #include <span>
 #include <vector>
 
-#include "battle/arena/input_event.h"
-#include "battle/arena/player_commands.h"
 #include "battle/arena/player_loadout_slots.h"
 #include "battle/arena/player_tank.h"
 #include "battle/cockpit/cockpit.h"
+#include "battle/controls/input_event.h"
+#include "battle/controls/player_commands.h"
 #include "battle/core/game_params.h"
 #include "battle/main/game_session.h"
 #include "battle/main/host_link.h"

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "base/byte_reader.h"
-#include "battle/arena/input_event.h"
 #include "battle/arena/player_tank.h"
+#include "battle/controls/input_event.h"
 #include "battle/core/frame_time.h"
 #include "battle/core/game_params.h"
 #include "battle/main/game_session.h"

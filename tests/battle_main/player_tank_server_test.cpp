@@ -12,10 +12,10 @@
 
 #include "base/byte_reader.h"
 #include "base/byte_writer.h"
-#include "battle/arena/input_event.h"
-#include "battle/arena/player_commands.h"
 #include "battle/arena/player_loadout_slots.h"
 #include "battle/arena/player_tank.h"
+#include "battle/controls/input_event.h"
+#include "battle/controls/player_commands.h"
 #include "battle/core/frame_time.h"
 #include "battle/core/game_params.h"
 #include "battle/main/game_session.h"

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include "battle/arena/input_event.h"
 #include "battle/arena/player_tank.h"
+#include "battle/controls/input_event.h"
 #include "battle/core/game_params.h"
 #include "battle/main/game_session.h"
 #include "battle/main/object_kinds.h"

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "battle/arena/arena_view.h"
+#include "battle/core/arena_view.h"
 #include "battle/main/display_modes.h"
 #include "battle/main/game_session.h"
 #include "battle/main/host_link.h"

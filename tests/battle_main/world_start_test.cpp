@@ -12,14 +12,14 @@
 #include <vector>
 
 #include "base/byte_writer.h"
-#include "battle/arena/arena_geometry.h"
 #include "battle/arena/arena_map.h"
-#include "battle/arena/arena_view.h"
-#include "battle/arena/arena_world.h"
 #include "battle/arena/mover.h"
 #include "battle/arena/own_tank.h"
 #include "battle/arena/player_tank.h"
 #include "battle/arena/tank_list.h"
+#include "battle/core/arena_geometry.h"
+#include "battle/core/arena_view.h"
+#include "battle/core/arena_world.h"
 #include "battle/core/log.h"
 #include "battle/main/game_session.h"
 #include "battle/main/host_link.h"

@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "battle/arena/player_commands.h"
+#include "battle/controls/player_commands.h"
 #include "battle/core/game_params.h"
 #include "battle/effects/palettes.h"
 #include "battle/screens/configuration_file.h"

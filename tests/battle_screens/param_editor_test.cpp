@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "battle/arena/player_commands.h"
+#include "battle/controls/player_commands.h"
 #include "common/mailbox.h"
 #include "common/messages.h"
 #include "host/interface/host_record.h"

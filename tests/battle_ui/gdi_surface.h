@@ -2,7 +2,7 @@
 // screens run: the toolkit makes its fonts while that GDI surface's DC is held.
 #pragma once
 
-#include "battle/arena/arena_view.h"
+#include "battle/core/arena_view.h"
 #include "engine/r3x_display.h"
 #include "platform/ddraw.h"
 #include "tests/support/host_display.h"

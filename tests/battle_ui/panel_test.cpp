@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "battle/arena/arena_world.h"
+#include "battle/core/arena_world.h"
 #include "tests/battle_cockpit/cockpit_fixture.h"
 #include "tests/support/scratch_folder.h"
 #include "tools/mkdata/bmp_writer.h"

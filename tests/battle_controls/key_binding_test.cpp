@@ -1,4 +1,4 @@
-#include "battle/arena/key_binding.h"
+#include "battle/controls/key_binding.h"
 
 #include <gtest/gtest.h>
 #include <malloc.h>
@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "base/byte_writer.h"
-#include "battle/arena/built_in_key_bindings.h"
-#include "battle/arena/key_binding_names.h"
-#include "battle/arena/player_commands.h"
-#include "battle/arena/player_key_bindings.h"
+#include "battle/controls/built_in_key_bindings.h"
+#include "battle/controls/key_binding_names.h"
+#include "battle/controls/player_commands.h"
+#include "battle/controls/player_key_bindings.h"
 #include "battle/core/log.h"
 #include "platform/dinput.h"
 #include "tests/support/scoped_working_folder.h"

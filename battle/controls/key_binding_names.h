@@ -7,9 +7,9 @@
 #include <cstddef>
 #include <string_view>
 
-#include "battle/arena/built_in_key_bindings.h"
-#include "battle/arena/key_binding.h"
-#include "battle/arena/player_commands.h"
+#include "battle/controls/built_in_key_bindings.h"
+#include "battle/controls/key_binding.h"
+#include "battle/controls/player_commands.h"
 
 inline constexpr std::array<const char*, kKeyBindingGroups + kBuiltInKeyBindingRows + 1>
     kKeyBindingNames = {

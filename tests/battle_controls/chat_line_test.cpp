@@ -1,12 +1,12 @@
-#include "battle/arena/chat_line.h"
+#include "battle/controls/chat_line.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "battle/arena/chat_macros.h"
-#include "battle/arena/player_commands.h"
+#include "battle/controls/chat_macros.h"
+#include "battle/controls/player_commands.h"
 #include "common/mailbox.h"
 #include "common/messages.h"
 

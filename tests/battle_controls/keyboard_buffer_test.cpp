@@ -1,4 +1,4 @@
-#include "battle/arena/keyboard_buffer.h"
+#include "battle/controls/keyboard_buffer.h"
 
 #include <gtest/gtest.h>
 

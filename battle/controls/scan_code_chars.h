@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "battle/arena/keyboard_buffer.h"
+#include "battle/controls/keyboard_buffer.h"
 
 using ScanCodeChars = std::array<char, 256>;
 

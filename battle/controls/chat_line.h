@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "battle/arena/chat_macros.h"
+#include "battle/controls/chat_macros.h"
 
 class CMailbox;
 

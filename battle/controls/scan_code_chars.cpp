@@ -1,4 +1,4 @@
-#include "battle/arena/scan_code_chars.h"
+#include "battle/controls/scan_code_chars.h"
 
 #include <string_view>
 

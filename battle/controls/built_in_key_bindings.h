@@ -5,8 +5,8 @@
 #include <array>
 #include <cstddef>
 
-#include "battle/arena/key_binding.h"
-#include "battle/arena/player_commands.h"
+#include "battle/controls/key_binding.h"
+#include "battle/controls/player_commands.h"
 #include "platform/dinput.h"
 
 inline constexpr std::size_t kBuiltInKeyBindingRows = 79;

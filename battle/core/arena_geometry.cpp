@@ -1,4 +1,4 @@
-#include "battle/arena/arena_geometry.h"
+#include "battle/core/arena_geometry.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "battle/arena/arena_particles.h"
+#include "battle/core/arena_particles.h"
 
 ArenaParticles gArenaParticles;
 

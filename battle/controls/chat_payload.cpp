@@ -1,4 +1,4 @@
-#include "battle/arena/chat_payload.h"
+#include "battle/controls/chat_payload.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "battle/arena/chat_macros.h"
+#include "battle/controls/chat_macros.h"
 
 #include <cstdio>
 #include <memory>

@@ -1,8 +1,8 @@
-#include "battle/arena/chat_line.h"
+#include "battle/controls/chat_line.h"
 
 #include <cstdint>
 
-#include "battle/arena/player_commands.h"
+#include "battle/controls/player_commands.h"
 #include "common/mailbox.h"
 #include "common/messages.h"
 

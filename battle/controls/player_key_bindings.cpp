@@ -1,6 +1,6 @@
-#include "battle/arena/player_key_bindings.h"
+#include "battle/controls/player_key_bindings.h"
 
-#include "battle/arena/built_in_key_bindings.h"
+#include "battle/controls/built_in_key_bindings.h"
 
 CPlayerKeyBindings::CPlayerKeyBindings(const char* fileName)
     : loaded_(LoadKeyBindings(fileName)),

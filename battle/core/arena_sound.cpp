@@ -1,4 +1,4 @@
-#include "battle/arena/arena_sound.h"
+#include "battle/core/arena_sound.h"
 
 ArenaSound gArenaSound;
 

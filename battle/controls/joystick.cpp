@@ -1,4 +1,4 @@
-#include "battle/arena/joystick.h"
+#include "battle/controls/joystick.h"
 
 #include "platform/joystick/joystick.h"
 

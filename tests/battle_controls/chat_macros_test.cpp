@@ -1,10 +1,10 @@
-#include "battle/arena/chat_macros.h"
+#include "battle/controls/chat_macros.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "battle/arena/chat_line.h"
+#include "battle/controls/chat_line.h"
 #include "common/mailbox.h"
 #include "common/messages.h"
 #include "tests/support/scratch_folder.h"

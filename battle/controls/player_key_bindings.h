@@ -2,7 +2,7 @@
 // table, which is never freed.
 #pragma once
 
-#include "battle/arena/key_binding.h"
+#include "battle/controls/key_binding.h"
 
 class CPlayerKeyBindings {
  public:

@@ -1,4 +1,4 @@
-#include "battle/arena/key_binding.h"
+#include "battle/controls/key_binding.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "base/byte_reader.h"
-#include "battle/arena/built_in_key_bindings.h"
+#include "battle/controls/built_in_key_bindings.h"
 #include "battle/core/log.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "battle/arena/input_event.h"
+#include "battle/controls/input_event.h"
 
 #include "base/byte_reader.h"
 #include "base/byte_writer.h"

@@ -1,11 +1,11 @@
-#include "battle/arena/input_event.h"
+#include "battle/controls/input_event.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "base/byte_reader.h"
-#include "battle/arena/player_commands.h"
+#include "battle/controls/player_commands.h"
 #include "common/mailbox.h"
 #include "common/messages.h"
 

@@ -1,3 +1,0 @@
-#include "battle/arena/arena_tools.h"
-
-ArenaTools gArenaTools;

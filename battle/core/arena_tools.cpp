@@ -1,0 +1,3 @@
+#include "battle/core/arena_tools.h"
+
+ArenaTools gArenaTools;

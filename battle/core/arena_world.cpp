@@ -1,0 +1,3 @@
+#include "battle/core/arena_world.h"
+
+ArenaWorld gArenaWorld;
