@@ -14,6 +14,7 @@
 #include "platform/kernel/clock.h"
 #include "platform/kernel/module.h"
 #include "tests/support/scoped_environment.h"
+#include "tests/support/scoped_working_folder.h"
 #include "tests/support/scratch_folder.h"
 
 namespace {
@@ -91,8 +92,23 @@ void PrintTo(const EnvironmentCase& c, std::ostream* out) { *out << c.name; }
 
 class FrontEndEnvironmentTest : public ::testing::TestWithParam<EnvironmentCase> {};
 
+// A wrong setting ends the process at once (the case's code) with this status, after its report.
+constexpr int kEndsTheProcess = -1;
+constexpr int kSettingsErrorStatus = 2;
+
 TEST_P(FrontEndEnvironmentTest, AnswersAndReports) {
   const EnvironmentCase& c = GetParam();
+  if (c.code == kEndsTheProcess) {
+    EXPECT_EXIT(
+        {
+          HostRecord record = DirtyRecord();
+          CallFrontEnd(record, c.settings);
+        },
+        ::testing::ExitedWithCode(kSettingsErrorStatus),
+        ::testing::Eq(c.errors +
+                      "ostrel.dll: no game is asked for: the settings above are wrong\n"));
+    return;
+  }
   HostRecord record = DirtyRecord();
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(CallFrontEnd(record, c.settings), c.code);
@@ -112,38 +128,49 @@ INSTANTIATE_TEST_SUITE_P(
                         ""},
         EnvironmentCase{"HighestPort", With(GoodSettings(), "OSTREL_PORT", "65535"), kHostRunGame,
                         ""},
-        EnvironmentCase{"NoGamesQuitsWithNothingElseSet", {{"OSTREL_GAMES", "0"}}, kHostQuit, ""},
+        EnvironmentCase{"NoGamesQuitsWithNothingElseSet",
+                        {{"OSTREL_GAMES", "0"}},
+                        kHostQuit,
+                        "ostrel.dll: OSTREL_GAMES is 0: no game is asked for, the host quits\n"},
         EnvironmentCase{"NothingSet",
                         {},
-                        kHostQuit,
+                        kEndsTheProcess,
                         "ostrel.dll: OSTREL_SERVER is not set.\n"
                         "ostrel.dll: OSTREL_PORT is not set.\n"
                         "ostrel.dll: OSTREL_PACK is not set.\n"
                         "ostrel.dll: OSTREL_WORLD is not set.\n"
                         "ostrel.dll: OSTREL_LOGIN is not set.\n"},
-        EnvironmentCase{"EmptyServer", With(GoodSettings(), "OSTREL_SERVER", ""), kHostQuit,
+        EnvironmentCase{"EmptyServer", With(GoodSettings(), "OSTREL_SERVER", ""), kEndsTheProcess,
                         "ostrel.dll: OSTREL_SERVER is not set.\n"},
-        EnvironmentCase{"LoginMissing", Without(GoodSettings(), "OSTREL_LOGIN"), kHostQuit,
+        EnvironmentCase{"LoginMissing", Without(GoodSettings(), "OSTREL_LOGIN"), kEndsTheProcess,
                         "ostrel.dll: OSTREL_LOGIN is not set.\n"},
         EnvironmentCase{"ServerTooLong", With(GoodSettings(), "OSTREL_SERVER", k15 + "s"),
-                        kHostQuit, "ostrel.dll: OSTREL_SERVER is longer than 15 characters.\n"},
-        EnvironmentCase{"PackTooLong", With(GoodSettings(), "OSTREL_PACK", k15 + "p"), kHostQuit,
-                        "ostrel.dll: OSTREL_PACK is longer than 15 characters.\n"},
-        EnvironmentCase{"WorldTooLong", With(GoodSettings(), "OSTREL_WORLD", k411 + "w"), kHostQuit,
+                        kEndsTheProcess,
+                        "ostrel.dll: OSTREL_SERVER is longer than 15 characters.\n"},
+        EnvironmentCase{"PackTooLong", With(GoodSettings(), "OSTREL_PACK", k15 + "p"),
+                        kEndsTheProcess, "ostrel.dll: OSTREL_PACK is longer than 15 characters.\n"},
+        EnvironmentCase{"WorldTooLong", With(GoodSettings(), "OSTREL_WORLD", k411 + "w"),
+                        kEndsTheProcess,
                         "ostrel.dll: OSTREL_WORLD is longer than 411 characters.\n"},
-        EnvironmentCase{"LoginTooLong", With(GoodSettings(), "OSTREL_LOGIN", k63 + "l"), kHostQuit,
+        EnvironmentCase{"LoginTooLong", With(GoodSettings(), "OSTREL_LOGIN", k63 + "l"),
+                        kEndsTheProcess,
                         "ostrel.dll: OSTREL_LOGIN is longer than 63 characters.\n"},
-        EnvironmentCase{"PortZero", With(GoodSettings(), "OSTREL_PORT", "0"), kHostQuit,
+        EnvironmentCase{"PortZero", With(GoodSettings(), "OSTREL_PORT", "0"), kEndsTheProcess,
                         "ostrel.dll: OSTREL_PORT \"0\" is not a port number (1-65535).\n"},
-        EnvironmentCase{"PortTooHigh", With(GoodSettings(), "OSTREL_PORT", "65536"), kHostQuit,
+        EnvironmentCase{"PortTooHigh", With(GoodSettings(), "OSTREL_PORT", "65536"),
+                        kEndsTheProcess,
                         "ostrel.dll: OSTREL_PORT \"65536\" is not a port number (1-65535).\n"},
-        EnvironmentCase{"PortWithLetters", With(GoodSettings(), "OSTREL_PORT", "40x"), kHostQuit,
+        EnvironmentCase{"PortWithLetters", With(GoodSettings(), "OSTREL_PORT", "40x"),
+                        kEndsTheProcess,
                         "ostrel.dll: OSTREL_PORT \"40x\" is not a port number (1-65535).\n"},
-        EnvironmentCase{"PortNegative", With(GoodSettings(), "OSTREL_PORT", "-4000"), kHostQuit,
+        EnvironmentCase{"PortNegative", With(GoodSettings(), "OSTREL_PORT", "-4000"),
+                        kEndsTheProcess,
                         "ostrel.dll: OSTREL_PORT \"-4000\" is not a port number (1-65535).\n"},
-        EnvironmentCase{"GamesNotANumber", With(GoodSettings(), "OSTREL_GAMES", "two"), kHostQuit,
+        EnvironmentCase{"GamesNotANumber", With(GoodSettings(), "OSTREL_GAMES", "two"),
+                        kEndsTheProcess,
                         "ostrel.dll: OSTREL_GAMES \"two\" is not a number of games.\n"},
-        EnvironmentCase{"GamesNegative", With(GoodSettings(), "OSTREL_GAMES", "-1"), kHostQuit,
+        EnvironmentCase{"GamesNegative", With(GoodSettings(), "OSTREL_GAMES", "-1"),
+                        kEndsTheProcess,
                         "ostrel.dll: OSTREL_GAMES \"-1\" is not a number of games.\n"}),
     [](const ::testing::TestParamInfo<EnvironmentCase>& info) { return info.param.name; });
 
@@ -184,8 +211,11 @@ TEST(FrontEndTest, CountOfGamesOutlivesEachUnloading) {
   EXPECT_EQ(record.frontEnd.count, 2);
 }
 
-// The game's length and frames are measured between the call that asks for it and the next.
+// The game's length and frames are measured between the call that asks for it and the next; a
+// game that showed no frame is followed by why (read from the working folder's files).
 TEST(FrontEndTest, ReportsEachGameOnceItReturned) {
+  test_support::ScratchFolder folder("front-end");
+  test_support::ScopedWorkingFolder inFolder(folder.Path());
   platform::VirtualClock clock(5000);
   platform::ScopedProcessClock scopedClock(clock);
   HostRecord record{};
@@ -199,11 +229,15 @@ TEST(FrontEndTest, ReportsEachGameOnceItReturned) {
   ASSERT_EQ(CallFrontEnd(record, settings), kHostRunGame);
   clock.Advance(10);
   ASSERT_EQ(CallFrontEnd(record, settings), kHostQuit);
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-            "ostrel.dll: game 1: the game library returned to the front end (result 1 or 3) "
-            "after 16.25 s, 3 frames shown\n"
-            "ostrel.dll: game 2: the game library returned to the front end (result 1 or 3) "
-            "after 0.01 s, 0 frames shown\n");
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  const std::string games =
+      "ostrel.dll: game 1: the game library returned to the front end (result 1 or 3) "
+      "after 16.25 s, 3 frames shown\n"
+      "ostrel.dll: game 2: the game library returned to the front end (result 1 or 3) "
+      "after 0.01 s, 0 frames shown\n"
+      "ostrel.dll: the login or the world's start failed\n";
+  EXPECT_EQ(said.substr(0, games.size()), games);
+  EXPECT_EQ(said.find("game 3"), std::string::npos);
 }
 
 // The characters of the input events due at `now`.

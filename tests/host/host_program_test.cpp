@@ -101,6 +101,11 @@ class HostFolder {
     }
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     run.errors = test_support::ReadTestFile(errorsPath);
+    // The folder's name differs from run to run.
+    for (std::size_t at = run.errors.find(folder); at != std::string::npos;
+         at = run.errors.find(folder, at)) {
+      run.errors.replace(at, folder.size(), "FOLDER");
+    }
     std::istringstream calls(test_support::ReadTestFile(folder_.Path() / "calls.log"));
     for (std::string line; std::getline(calls, line);) {
       run.calls.push_back(line);
@@ -253,7 +258,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"OSTREL_GAMES=0"},
                  {},
                  0,
-                 ""},
+                 "ostrel.dll: OSTREL_GAMES is 0: no game is asked for, the host quits\n"},
         LoopCase{"StandInRunsItsGames",
                  kBattleHost,
                  {{"ostrel.dll", Library::kFrontEnd}, kScriptedGame},
@@ -264,16 +269,23 @@ INSTANTIATE_TEST_SUITE_P(
                  0,
                  "ostrel.dll: game 1: the game library returned to the front end (result 1 or 3) "
                  "after T s, 0 frames shown\n"
+                 "ostrel.dll: the login or the world's start failed\n"
+                 "ostrel.dll: the game's log: FOLDER/arena.log\n"
+                 "ostrel.dll: the game's statistics: barf.txt not written\n"
                  "ostrel.dll: game 2: the game library returned to the front end (result 1 or 3) "
-                 "after T s, 0 frames shown\n"},
-        LoopCase{"StandInWithoutSettingsQuits",
+                 "after T s, 0 frames shown\n"
+                 "ostrel.dll: the login or the world's start failed\n"
+                 "ostrel.dll: the game's log: FOLDER/arena.log\n"
+                 "ostrel.dll: the game's statistics: barf.txt not written\n"},
+        LoopCase{"StandInWithoutSettingsEndsWithAnError",
                  kBattleHost,
                  {{"ostrel.dll", Library::kFrontEnd}},
                  {"OSTREL_SERVER=127.0.0.1", "OSTREL_PORT=4000", "OSTREL_PACK=arena.r3x",
                   "OSTREL_WORLD=arena.wld"},
                  {},
-                 0,
-                 "ostrel.dll: OSTREL_LOGIN is not set.\n"}),
+                 2,
+                 "ostrel.dll: OSTREL_LOGIN is not set.\n"
+                 "ostrel.dll: no game is asked for: the settings above are wrong\n"}),
     [](const ::testing::TestParamInfo<LoopCase>& info) { return info.param.name; });
 
 }  // namespace
