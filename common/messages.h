@@ -430,6 +430,16 @@ constexpr std::uint32_t MinimumReceivedPayload(std::uint32_t type) {
   }
 }
 
+// The most payload bytes that a receiver of a message from the server reads: the larger of two
+// forms, else the fewest.
+constexpr std::uint32_t LongestReceivedPayload(std::uint32_t type) {
+  const MessageInfo* info = FindMessageInfo(type);
+  if (info != nullptr && info->received.kind == PayloadSize::Kind::kEither) {
+    return std::max(info->received.bytes, info->received.alternate);
+  }
+  return MinimumReceivedPayload(type);
+}
+
 // Whether the receiver of a message from the server rules on its length itself, so that the
 // network client passes it on whatever its length.
 constexpr bool IsSizeRuledByReceiver(std::uint32_t type) {

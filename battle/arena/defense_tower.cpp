@@ -11,13 +11,13 @@
 #include "battle/arena/arena_models.h"
 #include "battle/arena/bullet.h"
 #include "battle/arena/explosion.h"
-#include "battle/arena/object_record.h"
 #include "battle/arena/recon.h"
 #include "battle/core/arena_geometry.h"
 #include "battle/core/arena_particles.h"
 #include "battle/core/arena_sound.h"
 #include "battle/core/arena_view.h"
 #include "battle/core/arena_world.h"
+#include "battle/core/checked_receive.h"
 #include "battle/core/frame_time.h"
 #include "battle/core/game_param_rows.h"
 #include "battle/core/game_params.h"
@@ -31,7 +31,6 @@ LinkNode* gTowerList = nullptr;
 
 namespace {
 
-constexpr std::size_t kRecordBytes = 24;
 constexpr std::uint32_t kFrameInterval = 100;
 constexpr float kMotionLimit = 500.0f;
 constexpr float kDroneScaleFactor = 1.2f;
@@ -147,8 +146,7 @@ void CDefenseTower::Animate() {
 }
 
 void CDefenseTower::HandleMessages() {
-  std::uint32_t length = 0;
-  while (const MailboxMessagePtr message = Receive(length)) {
+  while (const MailboxMessagePtr message = ReceiveChecked(*this)) {
     switch (message->type) {
       case MSG_RAISE:
       case MSG_DEFENSE_MOVE:
@@ -177,26 +175,18 @@ void CDefenseTower::HandleMessages() {
         target_ = 0;
         break;
       case MSG_DEFENSE_TARGET: {
-        arena::ByteReader reader(message->Bytes());
-        const std::uint32_t target = reader.U32();
-        if (reader.ok()) {
-          target_ = target;
-          nextTrackTime_ = gFrameTime - 1;
-        }
+        target_ = arena::ByteReader(message->Bytes()).U32();
+        nextTrackTime_ = gFrameTime - 1;
         break;
       }
       case MSG_DEFENSE_RELEASE:
         Release();
         break;
       case MSG_DEFENSE_CARRY_RECON: {
-        arena::ByteReader reader(message->Bytes());
-        const std::uint32_t recon = reader.U32();
-        if (reader.ok()) {
-          carriedRecon_ = recon;
-          carrying_ = 1;
-          if (CRecon* drone = FindRecon(recon)) {
-            drone->SetCarried(1);
-          }
+        carriedRecon_ = arena::ByteReader(message->Bytes()).U32();
+        carrying_ = 1;
+        if (CRecon* drone = FindRecon(carriedRecon_)) {
+          drone->SetCarried(1);
         }
         break;
       }
@@ -407,7 +397,7 @@ CDefenseTower* FindTower(std::uint32_t address) {
 }
 
 void CreateTower(std::span<const std::uint8_t> payload) {
-  if (!IsWholeRecord(MSG_CREATE_DEFENSE, payload, kRecordBytes)) {
+  if (!HoldsReceivedSize(MSG_CREATE_DEFENSE, payload)) {
     return;
   }
   arena::ByteReader reader(payload);

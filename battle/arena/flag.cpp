@@ -5,8 +5,8 @@
 #include "battle/arena/actor_owner.h"
 #include "battle/arena/arena_map.h"
 #include "battle/arena/arena_models.h"
-#include "battle/arena/object_record.h"
 #include "battle/core/arena_world.h"
+#include "battle/core/checked_receive.h"
 #include "battle/core/frame_time.h"
 #include "common/messages.h"
 
@@ -15,7 +15,6 @@ LinkNode* gFlagList = nullptr;
 namespace {
 
 constexpr std::int32_t kTeamCount = 16;
-constexpr std::size_t kCreateRecordBytes = 24;
 
 bool IsInRegion(const R3xPlacement& pose) {
   return gWorld != nullptr && r3xFindRegionAt(gWorld, &pose.x) != nullptr;
@@ -94,27 +93,22 @@ void CFlag::Update() {
     if (message == nullptr) {
       break;
     }
+    if (!HoldsReceivedSize(message->type, message->Bytes())) {
+      continue;
+    }
     arena::ByteReader reader(message->Bytes());
     if (message->type == MSG_CREATE_FLAG) {
-      const float x = reader.F32();
-      const float y = reader.F32();
-      const float z = reader.F32();
-      if (reader.ok()) {
-        pose_.x = x;
-        pose_.y = y;
-        pose_.z = z;
-        Drop(0);
-      }
+      pose_.x = reader.F32();
+      pose_.y = reader.F32();
+      pose_.z = reader.F32();
+      Drop(0);
     } else if (message->type == MSG_FLAG_TAKEN) {
       const std::uint32_t carrier = reader.U32();
-      if (reader.ok()) {
-        arena::ByteWriter taken;
-        taken.U32(Address());
-        Post(carrier, MSG_FLAG_TAKEN, static_cast<std::uint32_t>(taken.size()),
-             taken.bytes().data());
-        free_ = 0;
-        r3xSetActorVolume(gWorld, actor_, r3xEmptyVolume());
-      }
+      arena::ByteWriter taken;
+      taken.U32(Address());
+      Post(carrier, MSG_FLAG_TAKEN, static_cast<std::uint32_t>(taken.size()), taken.bytes().data());
+      free_ = 0;
+      r3xSetActorVolume(gWorld, actor_, r3xEmptyVolume());
     }
   }
   if (free_ != 0 && pickUpTimer_ != 0 && pickUpTimer_ < gFrameTime) {
@@ -158,7 +152,7 @@ CFlag* FindFlag(std::uint32_t id) {
 }
 
 void CreateFlag(std::span<const std::uint8_t> payload) {
-  if (!IsWholeRecord(MSG_CREATE_FLAG, payload, kCreateRecordBytes)) {
+  if (!HoldsRecord(MSG_CREATE_FLAG, payload, LongestReceivedPayload(MSG_CREATE_FLAG))) {
     return;
   }
   arena::ByteReader reader(payload);

@@ -14,10 +14,10 @@
 #include "battle/core/arena_sound.h"
 #include "battle/core/arena_view.h"
 #include "battle/core/arena_world.h"
+#include "battle/core/checked_receive.h"
 #include "battle/core/game_param_rows.h"
 #include "battle/core/game_params.h"
 #include "battle/core/global_params.h"
-#include "battle/core/log.h"
 #include "battle/core/sound_code.h"
 #include "common/messages.h"
 
@@ -129,11 +129,10 @@ std::uint32_t CMine::Update() {
     }
   }
   bool detonate = false;
-  std::uint32_t length = 0;
-  while (MailboxMessagePtr message = Receive(length)) {
+  while (const MailboxMessagePtr message = ReceiveChecked(*this)) {
     if (message->type == MSG_MINE_DETONATE) {
       detonate = true;
-      if (length == kOwnerWordBytes) {
+      if (message->length == kOwnerWordBytes) {
         owner_ = arena::ByteReader(message->Bytes()).U32();
       }
     } else if (message->type == MSG_MINE_REMOVE) {
@@ -194,9 +193,7 @@ void CMine::Detonate() {
 }
 
 void CreateMine(std::span<const std::uint8_t> payload) {
-  if (payload.size() < kRecordWords * 4) {
-    LogPrintf(0, "short message: type 0x%08X, %zu bytes of %zu", MSG_CREATE_MINE, payload.size(),
-              kRecordWords * 4);
+  if (!HoldsReceivedSize(MSG_CREATE_MINE, payload)) {
     return;
   }
   arena::ByteReader reader(payload);

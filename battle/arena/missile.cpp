@@ -20,10 +20,10 @@
 #include "battle/core/arena_tools.h"
 #include "battle/core/arena_view.h"
 #include "battle/core/arena_world.h"
+#include "battle/core/checked_receive.h"
 #include "battle/core/frame_time.h"
 #include "battle/core/game_param_rows.h"
 #include "battle/core/game_params.h"
-#include "battle/core/log.h"
 #include "battle/core/sound_code.h"
 #include "common/messages.h"
 
@@ -32,7 +32,6 @@ std::list<std::unique_ptr<CMissile>> gMissileList;
 
 namespace {
 
-constexpr std::size_t kCreateWords = 7;
 constexpr float kLaunchReach = 2.0f;
 constexpr float kExhaustBehind = -2.5f;
 constexpr float kExhaustSpin = 4.0f;
@@ -189,8 +188,7 @@ std::uint32_t CMissile::Update() {
   }
   R3xPlacement m{};
   r3xGetActorPlacement(actor_, &m);
-  std::uint32_t length = 0;
-  while (MailboxMessagePtr message = Receive(length)) {
+  while (const MailboxMessagePtr message = ReceiveChecked(*this)) {
     if (message->type == MSG_MISSILE_STATE) {
       ApplyState(message->Bytes());
     }
@@ -326,9 +324,7 @@ void CMissile::SendState() {
 }
 
 void CMissile::ApplyState(std::span<const std::uint8_t> payload) {
-  if (payload.size() < kStateBytes) {
-    LogPrintf(0, "short message: type 0x%08X, %zu bytes of %zu", MSG_MISSILE_STATE, payload.size(),
-              kStateBytes);
+  if (!HoldsRecord(MSG_MISSILE_STATE, payload, kStateBytes)) {
     return;
   }
   arena::ByteReader reader(payload);
@@ -356,9 +352,7 @@ CMissile* ListMissile(std::unique_ptr<CMissile> missile) {
 }
 
 void CreateMissile(std::span<const std::uint8_t> payload) {
-  if (payload.size() < kCreateWords * 4) {
-    LogPrintf(0, "short message: type 0x%08X, %zu bytes of %zu", MSG_CREATE_MISSILE, payload.size(),
-              kCreateWords * 4);
+  if (!HoldsReceivedSize(MSG_CREATE_MISSILE, payload)) {
     return;
   }
   arena::ByteReader reader(payload);

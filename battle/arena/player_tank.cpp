@@ -10,6 +10,7 @@
 #include "battle/core/arena_sound.h"
 #include "battle/core/arena_view.h"
 #include "battle/core/arena_world.h"
+#include "battle/core/checked_receive.h"
 #include "battle/core/frame_time.h"
 #include "battle/core/game_param_rows.h"
 #include "battle/core/sound_code.h"
@@ -24,7 +25,6 @@ namespace {
 // The arena table's payload: rows 1 to 99.
 constexpr std::size_t kArenaTablePayload = 396;
 constexpr std::uint32_t kArenaEditorRows = 104;
-constexpr std::size_t kPlaySoundPayload = 12;
 
 // The colour escapes of the message log: BEL and a letter.
 std::string ColourEscape(char letter) { return std::string("\a") + letter; }
@@ -149,8 +149,7 @@ void CPlayerTank::ProcessMessages() {
     Post(kNetworkAddress, MSG_QUIT, 0, nullptr);
     Post(kSessionAddress, MSG_QUIT, 0, nullptr);
   }
-  std::uint32_t length = 0;
-  while (const MailboxMessagePtr message = inputMailbox_->Receive(length)) {
+  while (const MailboxMessagePtr message = ReceiveChecked(*inputMailbox_)) {
     HandleInputMessage(*message);
   }
 }
@@ -172,9 +171,6 @@ void CPlayerTank::HandleInputMessage(const MailboxMessage& message) {
       OpenParamEditor(payload);
       break;
     case MSG_PARAM_SET: {
-      if (payload.size() < 8) {
-        break;
-      }
       const std::uint32_t row = reader.U32();
       const std::uint32_t value = reader.U32();
       if (row < GAME_PARAM_COUNT) {
@@ -198,9 +194,6 @@ void CPlayerTank::HandleInputMessage(const MailboxMessage& message) {
       SendVehicleStatus();
       break;
     case MSG_PLAY_SOUND: {
-      if (payload.size() < kPlaySoundPayload) {
-        break;
-      }
       const std::uint32_t code = reader.U32();
       const float x = reader.F32();
       const float y = reader.F32();

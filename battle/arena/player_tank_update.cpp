@@ -17,6 +17,7 @@
 #include "battle/core/arena_sound.h"
 #include "battle/core/arena_view.h"
 #include "battle/core/arena_world.h"
+#include "battle/core/checked_receive.h"
 #include "battle/core/frame_time.h"
 #include "battle/core/game_param_rows.h"
 #include "battle/core/global_params.h"
@@ -315,29 +316,24 @@ void CPlayerTank::StepZoom() {
 }
 
 void CPlayerTank::HandleOwnMessages(bool& destroyed) {
-  std::uint32_t length = 0;
-  while (const MailboxMessagePtr message = Receive(length)) {
+  while (const MailboxMessagePtr message = ReceiveChecked(*this)) {
     arena::ByteReader reader(message->Bytes());
     switch (message->type) {
       case MSG_TANK_SCORE:
-        if (message->length >= 16) {
-          for (std::uint32_t& word : score) {
-            word = reader.U32();
-          }
-          scoreDirty = 1;
+        for (std::uint32_t& word : score) {
+          word = reader.U32();
         }
+        scoreDirty = 1;
         break;
       case MSG_TANK_DESTROYED:
         dead = 1;
         destroyed = true;
         return;
       case MSG_TANK_STATE:
-        if (message->length >= kTankStateRecordSize) {
-          std::copy_n(message->Payload(), kTankStateRecordSize, receivedState.begin());
-          ApplyState(receivedState);
-          framesSinceStep = 0;
-          timeSinceStep = 0.0f;
-        }
+        std::copy_n(message->Payload(), kTankStateRecordSize, receivedState.begin());
+        ApplyState(receivedState);
+        framesSinceStep = 0;
+        timeSinceStep = 0.0f;
         break;
       case MSG_TANK_HIT:
       case MSG_MINE_DETONATE: {
@@ -378,9 +374,6 @@ void CPlayerTank::HandleOwnMessages(bool& destroyed) {
         break;
       }
       case MSG_TANK_RESPAWN:
-        if (message->length < kTankStateRecordSize) {
-          break;
-        }
         alive = 1;
         rocketFuel = 0.0f;
         for (int i = 0; i < 3; ++i) {
@@ -404,11 +397,9 @@ void CPlayerTank::HandleOwnMessages(bool& destroyed) {
         }
         break;
       case MSG_FLAG_TAKEN:
-        if (message->length >= 4) {
-          carriedFlag = reader.U32();
-          SetThrottle(throttleTarget);
-          weaponsDirty = 1;
-        }
+        carriedFlag = reader.U32();
+        SetThrottle(throttleTarget);
+        weaponsDirty = 1;
         break;
       case MSG_FLAG_DROPPED:
         if (carriedFlag != 0) {

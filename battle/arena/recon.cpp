@@ -3,9 +3,9 @@
 #include "base/byte_reader.h"
 #include "battle/arena/actor_owner.h"
 #include "battle/arena/arena_models.h"
-#include "battle/arena/object_record.h"
 #include "battle/arena/sprite_parts.h"
 #include "battle/core/arena_world.h"
+#include "battle/core/checked_receive.h"
 #include "battle/core/frame_time.h"
 #include "common/messages.h"
 
@@ -13,7 +13,6 @@ LinkNode* gReconList = nullptr;
 
 namespace {
 
-constexpr std::size_t kCreateRecordBytes = 24;
 constexpr std::uint32_t kFrameInterval = 100;  // ms
 constexpr std::int32_t kFramesPerTeam = 3;
 
@@ -62,26 +61,18 @@ std::int32_t CRecon::TeamFrame(std::int32_t offset) const {
 }
 
 void CRecon::Update() {
-  std::uint32_t length = 0;
-  while (const MailboxMessagePtr message = Receive(length)) {
+  while (const MailboxMessagePtr message = ReceiveChecked(*this)) {
     arena::ByteReader reader(message->Bytes());
     if (message->type == MSG_RECON_CAPTURE) {
       const std::uint32_t capturing = reader.U32();
       const auto team = static_cast<std::int32_t>(reader.U32());
-      if (!reader.ok()) {
-        continue;
-      }
       capturing_ = capturing;
       if (capturing != 0) {
         team_ = team;
       }
       SetTeamFrames();
     } else if (message->type == MSG_RECON_TEAM) {
-      const auto team = static_cast<std::int32_t>(reader.U32());
-      if (!reader.ok()) {
-        continue;
-      }
-      team_ = team;
+      team_ = static_cast<std::int32_t>(reader.U32());
       SetTeamFrames();
       capturing_ = 0;
     }
@@ -116,7 +107,7 @@ CRecon* FindRecon(std::uint32_t id) {
 }
 
 void CreateRecon(std::span<const std::uint8_t> payload) {
-  if (!IsWholeRecord(MSG_CREATE_RECON, payload, kCreateRecordBytes)) {
+  if (!HoldsReceivedSize(MSG_CREATE_RECON, payload)) {
     return;
   }
   arena::ByteReader reader(payload);

@@ -11,12 +11,12 @@
 #include "battle/arena/bullet_pool.h"
 #include "battle/arena/explosion.h"
 #include "battle/arena/mover.h"
-#include "battle/arena/object_record.h"
 #include "battle/arena/sprite_parts.h"
 #include "battle/core/arena_geometry.h"
 #include "battle/core/arena_sound.h"
 #include "battle/core/arena_tools.h"
 #include "battle/core/arena_world.h"
+#include "battle/core/checked_receive.h"
 #include "battle/core/frame_time.h"
 #include "battle/core/game_param_rows.h"
 #include "battle/core/game_params.h"
@@ -28,7 +28,6 @@ LinkNode* gReconGunList = nullptr;
 
 namespace {
 
-constexpr std::size_t kRecordBytes = 24;
 constexpr std::uint32_t kFrameInterval = 100;
 constexpr std::int32_t kFramesPerTeam = 5;
 constexpr std::uint32_t kFireSound = SoundIndex("FIREDEFENSE");
@@ -99,8 +98,7 @@ std::int32_t CReconGun::FirstFrame() const {
 }
 
 int CReconGun::Update() {
-  std::uint32_t length = 0;
-  while (const MailboxMessagePtr message = Receive(length)) {
+  while (const MailboxMessagePtr message = ReceiveChecked(*this)) {
     if (message->type == MSG_CREATE_RECON_GUN) {
       const std::optional<ReconGunRecord> record = ReadRecord(message->Bytes());
       if (record) {
@@ -197,7 +195,7 @@ CReconGun* FindReconGun(std::uint32_t id) {
 }
 
 void CreateReconGun(std::span<const std::uint8_t> payload) {
-  if (!IsWholeRecord(MSG_CREATE_RECON_GUN, payload, kRecordBytes)) {
+  if (!HoldsReceivedSize(MSG_CREATE_RECON_GUN, payload)) {
     return;
   }
   auto gun = std::make_unique<CReconGun>(*ReadRecord(payload));

@@ -8,10 +8,10 @@
 #include "battle/core/arena_geometry.h"
 #include "battle/core/arena_sound.h"
 #include "battle/core/arena_world.h"
+#include "battle/core/checked_receive.h"
 #include "battle/core/frame_time.h"
 #include "battle/core/game_param_rows.h"
 #include "battle/core/game_params.h"
-#include "battle/core/log.h"
 #include "battle/core/sound_code.h"
 #include "battle/core/vector3.h"
 #include "common/messages.h"
@@ -40,15 +40,7 @@ std::uint32_t CTank::Update() {
     return 0;
   }
   stateReceived = 0;
-  std::uint32_t length = 0;
-  while (const MailboxMessagePtr message = Receive(length)) {
-    // Local posts do not pass the network client's size gate: the same rule, here.
-    const std::uint32_t needed = MinimumReceivedPayload(message->type);
-    if (message->length < needed) {
-      LogPrintf(0, "short message: type 0x%08X, %u bytes of %u", message->type, message->length,
-                needed);
-      continue;
-    }
+  while (const MailboxMessagePtr message = ReceiveChecked(*this)) {
     // A flag's own post names it; the server never sets what a tank carries.
     if (message->type == MSG_FLAG_TAKEN && (message->sender & 0xFFFF0000u) != KIND_FLAG) {
       continue;
@@ -152,9 +144,7 @@ void CTank::HandleMessage(std::uint32_t type, std::span<const std::uint8_t> payl
       for (float& value : flare) {
         value = reader.F32();
       }
-      if (reader.ok()) {
-        LaunchFlare(flare[0], flare[1], flare[2], flare[3], flare[4]);
-      }
+      LaunchFlare(flare[0], flare[1], flare[2], flare[3], flare[4]);
       break;
     }
     case MSG_TANK_RESPAWN:

@@ -4,6 +4,7 @@
 #include <span>
 
 #include "base/byte_reader.h"
+#include "battle/core/checked_receive.h"
 #include "battle/core/global_params.h"
 #include "battle/core/log.h"
 #include "battle/core/team_bases.h"
@@ -62,15 +63,7 @@ void HandleMessage(CGameSession& session, std::uint32_t type,
 }  // namespace
 
 void CGameSession::DispatchMessages() {
-  std::uint32_t length = 0;
-  while (const MailboxMessagePtr message = Receive(length)) {
-    // Local posts do not pass the network client's size gate: the same rule, here.
-    const std::uint32_t needed = MinimumReceivedPayload(message->type);
-    if (message->length < needed) {
-      LogPrintf(0, "short message: type 0x%08X, %u bytes of %u", message->type, message->length,
-                needed);
-      continue;
-    }
+  while (const MailboxMessagePtr message = ReceiveChecked(*this)) {
     HandleMessage(*this, message->type, message->Bytes());
   }
 }

@@ -1,5 +1,3 @@
-#include "battle/arena/object_record.h"
-
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -12,6 +10,7 @@
 #include "battle/arena/flag.h"
 #include "battle/arena/recon.h"
 #include "battle/arena/recon_gun.h"
+#include "battle/core/checked_receive.h"
 #include "battle/core/log.h"
 #include "common/messages.h"
 #include "tests/support/scratch_folder.h"
