@@ -197,7 +197,7 @@ std::uint32_t CPlayerTank::WaitRespawn() {
       PlayArenaSoundAt(Address(), kSoundTankDied, 0.0f, 0.0f);
     }
   }
-  if (modules[kModuleRockets] != nullptr) {
+  if (modules[kRocketsModule] != nullptr) {
     StopThrusters();
   }
   float pose[6] = {};
@@ -365,7 +365,7 @@ void CPlayerTank::HandleOwnMessages(bool& destroyed) {
           if (carriedFlag != 0) {
             DropCarriedFlag(1);
           }
-          if (modules[kModuleRockets] != nullptr) {
+          if (modules[kRocketsModule] != nullptr) {
             rocketFlight = 0;
             rocketBarDirty = 1;
             StopThrusters();
