@@ -9,10 +9,14 @@
 #include <string>
 #include <utility>
 
+#include "platform/glide/board.h"
 #include "tests/support/demo_arena_scene.h"
 #include "tests/support/software_frame_driver.h"
 
 namespace {
+
+using platform::glide::kScreenHeight;
+using platform::glide::kScreenWidth;
 
 using test_support::ArenaPlacement;
 
@@ -25,8 +29,9 @@ void ArenaFrame8(benchmark::State& state, const ArenaPlacement& placement, std::
     state.SkipWithError("the demo arena could not be set up");
     return;
   }
-  scene.Place(placement, 640, 480);
-  test_support::SoftwareFrameDriver driver(scene.world(), scene.palette(), 640, 480);
+  scene.Place(placement, kScreenWidth, kScreenHeight);
+  test_support::SoftwareFrameDriver driver(scene.world(), scene.palette(), kScreenWidth,
+                                           kScreenHeight);
   if (!driver.ok()) {
     state.SkipWithError("the 8-bit drawer could not be set up");
     return;

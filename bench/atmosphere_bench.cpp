@@ -13,6 +13,7 @@
 #include "battle/effects/sky_dome.h"
 #include "battle/effects/sky_state.h"
 #include "engine/r3x.h"
+#include "host/interface/host_record.h"
 #include "platform/kernel/clock.h"
 #include "tests/support/sky_scene.h"
 #include "tests/support/word_payload.h"
@@ -45,7 +46,7 @@ void BM_AtmosphereStepInFullRain(benchmark::State& state) {
 }
 BENCHMARK(BM_AtmosphereStepInFullRain);
 
-constexpr std::int32_t kViewWidth = 640;
+constexpr std::int32_t kViewWidth = kScreenWidth;
 constexpr std::int32_t kViewHeight = 264;
 
 // The sky scene in the game's view, its camera raised so that the sun stands inside the wide view

@@ -8,12 +8,13 @@
 #include <vector>
 
 #include "platform/glide.h"
+#include "platform/glide/board.h"
 
 namespace {
 
-constexpr int kWidth = 640;
-constexpr int kHeight = 480;
-constexpr std::int64_t kScreenPixels = kWidth * kHeight;
+using platform::glide::kScreenHeight;
+using platform::glide::kScreenWidth;
+constexpr std::int64_t kScreenPixels = kScreenWidth * kScreenHeight;
 
 struct Board {
   std::vector<std::uint8_t> texels;
@@ -243,8 +244,8 @@ void BM_FrameWrite(benchmark::State& state) {
                    ? (clear ? 0x0000 : static_cast<std::uint16_t>(0x8000 | colour))
                    : (clear ? kKey555 : static_cast<std::uint16_t>(colour == kKey555 ? 0 : colour));
   }
-  const int x = kWidth - width;
-  const int y = kHeight - height;
+  const int x = kScreenWidth - width;
+  const int y = kScreenHeight - height;
   for (auto _ : state) {
     grDepthMask(0);
     GrState saved;

@@ -14,11 +14,12 @@
 #include "engine/raster/light_spot_internal.h"
 #include "engine/raster/raster_numeric_internal.h"
 #include "engine/raster/vertex_lighting8_internal.h"
+#include "platform/glide/board.h"
 
 namespace {
 
-constexpr std::int32_t kWidth = 640;
-constexpr std::int32_t kHeight = 480;
+constexpr std::int32_t kWidth = platform::glide::kScreenWidth;
+constexpr std::int32_t kHeight = platform::glide::kScreenHeight;
 
 // A render context drawing a 64 x 64 texture, perspective along x, into row 100.
 class Scene {

@@ -9,9 +9,13 @@
 #include <utility>
 
 #include "platform/glide.h"
+#include "platform/glide/board.h"
 #include "tests/support/demo_arena_scene.h"
 
 namespace {
+
+using platform::glide::kScreenHeight;
+using platform::glide::kScreenWidth;
 
 using test_support::ArenaPlacement;
 using test_support::DemoArenaScene;
@@ -34,7 +38,7 @@ void ArenaFrame(benchmark::State& state, const ArenaPlacement& placement, Measur
     state.SkipWithError("the demo arena could not be set up");
     return;
   }
-  scene.Place(placement, 640, 480);
+  scene.Place(placement, kScreenWidth, kScreenHeight);
   // The first frame registers and downloads the textures.
   scene.DrawFrame();
   if (measure == Measure::kWithoutPixels) {
@@ -43,7 +47,7 @@ void ArenaFrame(benchmark::State& state, const ArenaPlacement& placement, Measur
   for (auto _ : state) {
     benchmark::DoNotOptimize(measure == Measure::kFrame ? scene.DrawFrame() : DrawWorld(scene));
   }
-  grClipWindow(0, 0, 640, 480);
+  grClipWindow(0, 0, kScreenWidth, kScreenHeight);
   state.SetItemsProcessed(state.iterations());
   state.counters["polygons"] = static_cast<double>(r3xGetPolygonCount(scene.render()));
   state.counters["regions"] = static_cast<double>(r3xGetRegionCount(scene.render()));

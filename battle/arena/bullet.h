@@ -100,7 +100,6 @@ class CBullet : public CMailbox {
   std::uint32_t Owner() const { return owner_; }
   bool Splashes() const { return noSplash_ == 0; }
   bool ShowsEffects() const { return effects_ != 0; }
-  float SplashRadius() const { return splashRadius_; }
   std::uint32_t Expiry() const { return expiry_; }
   const R3xPlacement& Pose() const { return motion_.pose; }
 

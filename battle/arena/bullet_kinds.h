@@ -7,15 +7,13 @@
 #include <cstdint>
 
 #include "battle/core/game_param_rows.h"
+#include "battle/core/sound_table.h"
 
 inline constexpr std::int32_t kNoRow = -1;
 
 // Hit classes: 1 an explosion, 2 a shot stopped by a shield, 3 to 6 coloured particles.
 inline constexpr std::int32_t kHitClassExplosion = 1;
 inline constexpr std::int32_t kHitClassShield = 2;
-
-inline constexpr std::int32_t kSoundShellGround = 10;
-inline constexpr std::int32_t kSoundExplosion = 11;
 
 struct BulletKind {
   bool valid = false;

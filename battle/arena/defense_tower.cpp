@@ -46,9 +46,6 @@ constexpr float kBeamDrift = -2.0f;
 constexpr const char* kTowerTags[] = {"DEFENSE TOWER RED", "DEFENSE TOWER GREEN",
                                       "DEFENSE TOWER BLUE", "DEFENSE TOWER GRAY"};
 
-constexpr std::uint32_t kHumSound = SoundIndex("LOOPDEFENSE");
-constexpr std::uint32_t kChargeSound = SoundIndex("LOOPCHARGE");
-
 // The payload's x, y and z when all three are numbers.
 std::optional<R3xPlacement> ReadPoint(std::span<const std::uint8_t> payload) {
   arena::ByteReader reader(payload);
@@ -338,7 +335,7 @@ void CDefenseTower::EmitCarrySparks() {
 }
 
 void CDefenseTower::PlayHum() {
-  std::uint32_t index = kHumSound;
+  std::uint32_t index = kSoundLoopDefense;
   std::uint32_t frequency = 10000;
   if (sunk_ != 0) {
     index = kSoundStopIndex;
@@ -347,10 +344,10 @@ void CDefenseTower::PlayHum() {
     index = kSoundStopIndex;
     frequency = 11000;
   } else if (beamOn_ != 0) {
-    index = kChargeSound;
+    index = kSoundLoopCharge;
     frequency = 11000;
   } else if (state_ == kCarrying) {
-    index = kChargeSound;
+    index = kSoundLoopCharge;
     frequency = 10000;
   } else if (personal_ != 0) {
     frequency = state_ == kFlying ? 12000 : 11000;

@@ -52,7 +52,6 @@ class CDefenseTower : public CMailbox {
   std::int32_t Frame() const { return frame_; }
   std::uint32_t Target() const { return target_; }
   bool IsNear() const { return near_ != 0; }
-  bool IsCarrying() const { return carrying_ != 0; }
   bool IsBeamOn() const { return beamOn_ != 0; }
   CExplosion* BeamExplosion(int i) const { return beamExplosions_[i]; }
   const R3xPlacement& Pose() const { return pose_; }

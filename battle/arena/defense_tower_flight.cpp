@@ -34,9 +34,6 @@ constexpr float kSteeringDistance = 60.0f;
 constexpr float kLeadFactor = 0.75f;
 constexpr std::uint32_t kSinkExplosionInterval = 400;
 
-constexpr std::uint32_t kTeamFireSound = SoundIndex("FIREDEFENSE");
-constexpr std::uint32_t kPersonalFireSound = SoundIndex("SATFIRE");
-
 bool IsInRegion(const R3xPlacement& pose) {
   return gWorld != nullptr && r3xFindRegionAt(gWorld, &pose.x) != nullptr;
 }
@@ -191,7 +188,7 @@ void CDefenseTower::Fire(const R3xPlacement& aim) {
   CBulletPool::Fire(personal_ != 0 ? 2 : 1, pose_, Address(),
                     GetGameParamInt(PARAM_DEFENSE_LAZER_DAMAGE),
                     GetGameParamFloat(PARAM_DEFENSE_LAZER_SPEED), 1, 0);
-  const std::uint32_t sound = personal_ != 0 ? kPersonalFireSound : kTeamFireSound;
+  const std::uint32_t sound = personal_ != 0 ? kSoundSatFire : kSoundFireDefense;
   PlayArenaSoundAt(Address(), SOUND_POSITIONAL | sound, pose_.x, pose_.y);
 }
 

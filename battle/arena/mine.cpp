@@ -19,6 +19,7 @@
 #include "battle/core/game_params.h"
 #include "battle/core/global_params.h"
 #include "battle/core/sound_code.h"
+#include "battle/core/sound_table.h"
 #include "common/messages.h"
 
 std::list<std::unique_ptr<CMine>> gMineList;
@@ -29,7 +30,6 @@ constexpr std::size_t kRecordWords = 7;
 constexpr float kRestAboveGround = 0.1f;
 constexpr float kReportRaise = 3.0f;
 constexpr float kExplosionRaise = 2.5f;
-constexpr std::uint32_t kSoundDetonation = 12;
 constexpr std::uint32_t kOwnerWordBytes = 4;
 
 struct MineKind {
@@ -185,7 +185,7 @@ void CMine::Detonate() {
           {static_cast<std::uint32_t>(damage), blaster, 1, static_cast<std::uint32_t>(modelCode_)});
     }
   }
-  PlayArenaSoundAt(Address(), kSoundDetonation | SOUND_POSITIONAL, pose_.x, pose_.y);
+  PlayArenaSoundAt(Address(), kSoundExpDetonation | SOUND_POSITIONAL, pose_.x, pose_.y);
   if (IsNearCamera(&pose_.x, gCameraFarDistance) != 0) {
     pose_.z += kExplosionRaise;
     CExplosion::Spawn(1, &pose_.x);

@@ -25,6 +25,7 @@
 #include "battle/core/game_param_rows.h"
 #include "battle/core/game_params.h"
 #include "battle/core/sound_code.h"
+#include "battle/core/sound_table.h"
 #include "common/messages.h"
 
 CMissile* gSteeredMissile = nullptr;
@@ -41,7 +42,6 @@ constexpr float kStill = 0.001f;
 constexpr float kTurn = 512.0f;
 constexpr float kBackoff = 0.8f;
 constexpr R3xRenderMethod kExhaustRenderBits = 0x11B0000;
-constexpr std::uint32_t kSoundExplosion = 11;
 
 constexpr std::uint32_t kTrailParticles = 80;
 constexpr float kTrailSpeed = 0.01f;

@@ -69,7 +69,6 @@ class CMissile : public CMailbox {
   std::int32_t ModelCode() const { return modelCode_; }
   std::uint32_t Owner() const { return owner_; }
   std::uint32_t Expiry() const { return expiry_; }
-  float ProximityRadius() const { return proximityRadius_; }
   R3xActor* Actor() const { return actor_; }
   R3xActor* Exhaust() const { return exhaust_; }
   const CMotionModel& Motion() const { return motion_; }

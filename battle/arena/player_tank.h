@@ -123,7 +123,6 @@ inline constexpr std::size_t kWeaponSlots = 6;
 // supercharger, flag catcher, recon capture, controller, power receiver, mine sweeper, satellite
 // camera, rockets, dampener, turbo boost, flares, sharpshooter, one more device, chaff.
 inline constexpr std::size_t kModuleKinds = 32;
-inline constexpr std::size_t kModuleRockets = 25;
 // The stocks: recon captures, spare batteries and their maximum, chain-gun bullets, frag, HEAT
 // and AP shells, Phoenix, guided, deactivator, battery-drain and flash missiles, rockets, turbo
 // boosts, flares, chaff, detonation, proximity and deactivator mines, mine sweeps.

@@ -10,18 +10,12 @@
 #include "battle/core/frame_time.h"
 #include "battle/core/game_param_rows.h"
 #include "battle/core/game_params.h"
+#include "battle/core/sound_table.h"
 #include "common/messages.h"
 #include "engine/r3x_core.h"
 
 namespace {
 
-constexpr std::uint32_t kSoundHitShrike = 21;
-constexpr std::uint32_t kSoundHitLaser1 = 22;
-constexpr std::uint32_t kSoundHitLaser2 = 23;
-constexpr std::uint32_t kSoundHitPlasma = 24;
-constexpr std::uint32_t kSoundHitDeactivate = 25;
-constexpr std::uint32_t kSoundMetalHit = 26;
-constexpr std::uint32_t kSoundMissileHit = 27;
 constexpr std::int32_t kPlasmaKind = 10;
 constexpr std::int32_t kCritsWarning = 30;
 
@@ -47,7 +41,7 @@ constexpr HitKind kHitKinds[] = {
     {19, PARAM_SHIELD_DETONATE_MINE_DAMAGE_PERCENT, kSoundHitShrike},
     {20, PARAM_SHIELD_PROXIMITY_MINE_DAMAGE_PERCENT, kSoundHitShrike},
     {21, PARAM_SHIELD_DEACTIVATOR_MINE_DAMAGE_PERCENT, kSoundHitDeactivate},
-    {22, PARAM_SHIELD_MISSILE_GUIDED_DAMAGE_PERCENT, kSoundMissileHit},
+    {22, PARAM_SHIELD_MISSILE_GUIDED_DAMAGE_PERCENT, kSoundMissileHit1},
     {23, PARAM_SHIELD_MISSILE_DEACTIVATOR_DAMAGE_PERCENT, kSoundHitDeactivate},
     {24, PARAM_SHIELD_MISSILE_DRAIN_DAMAGE_PERCENT, kSoundHitDeactivate},
     {25, PARAM_SHIELD_MISSILE_FLASH_DAMAGE_PERCENT, kSoundHitDeactivate},

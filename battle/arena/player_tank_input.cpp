@@ -16,6 +16,7 @@
 #include "battle/core/arena_sound.h"
 #include "battle/core/game_param_table.h"
 #include "battle/core/game_params.h"
+#include "battle/core/sound_table.h"
 #include "common/messages.h"
 #include "host/interface/host_record.h"
 
@@ -24,7 +25,6 @@ namespace {
 // In the satellite view Tab and "`" go to the next satellite, Esc, Enter, Space and V leave it.
 constexpr std::uint32_t kCommandNextSatellite = kCommandNextShell;
 constexpr std::uint32_t kCommandLeaveSatellite = kCommandSatelliteCamera;
-constexpr std::uint32_t kSoundMessage = 44;
 
 }  // namespace
 

@@ -250,8 +250,8 @@ void CPlayerTank::EnterDesignMode(std::uint32_t flag) {
     savedScreenHeight = static_cast<std::uint32_t>(session_.host->screenHeight);
     savedViewFlags = session_.host->viewFlags;
     session_.host->viewFlags &= ~1u;
-    session_.host->screenWidth = 640;
-    session_.host->screenHeight = 480;
+    session_.host->screenWidth = kScreenWidth;
+    session_.host->screenHeight = kScreenHeight;
     if (session_.rebuildView != nullptr) {
       session_.rebuildView();
     }

@@ -21,6 +21,7 @@
 #include "battle/core/frame_time.h"
 #include "battle/core/game_param_rows.h"
 #include "battle/core/global_params.h"
+#include "battle/core/sound_table.h"
 #include "common/messages.h"
 #include "engine/r3x_core.h"
 
@@ -31,10 +32,6 @@ constexpr std::uint32_t kZoomStepMs = 60;
 constexpr float kNormalViewAngle = 85.0f;
 constexpr float kNarrowestViewAngle = 3.0f;
 constexpr std::uint32_t kFlagReportHoldOff = 2000;
-constexpr std::uint32_t kSoundBumpSqueak = 17;
-constexpr std::uint32_t kSoundBumpDamage = 20;
-constexpr std::uint32_t kSoundCollision = 43;
-constexpr std::uint32_t kSoundTankDied = 45;
 constexpr std::uint32_t kRosterShowTime = 10000;
 // The crosshair row that hides it.
 constexpr std::int32_t kCrosshairHidden = -1;
@@ -201,7 +198,7 @@ std::uint32_t CPlayerTank::WaitRespawn() {
       PlayArenaSoundAt(Address(), kSoundTankDied, 0.0f, 0.0f);
     }
   }
-  if (modules[kModuleRockets] != nullptr) {
+  if (modules[kRocketsModule] != nullptr) {
     StopThrusters();
   }
   float pose[6] = {};
@@ -364,7 +361,7 @@ void CPlayerTank::HandleOwnMessages(bool& destroyed) {
           if (carriedFlag != 0) {
             DropCarriedFlag(1);
           }
-          if (modules[kModuleRockets] != nullptr) {
+          if (modules[kRocketsModule] != nullptr) {
             rocketFlight = 0;
             rocketBarDirty = 1;
             StopThrusters();
@@ -425,7 +422,7 @@ void CPlayerTank::PlayContactSound(std::int32_t contact, const float* v) {
   if (contact == kTankContactWall) {
     const float s = std::sqrt(jl[0] * jl[0] + jl[1] * jl[1]) * 3.0f + std::fabs(ja[2]) + 0.001f;
     if (rebound(PARAM_WALL_REBOUND_IMPULSE_FACTOR) > 0.2f) {
-      PlayArenaSoundAtDistance(Address(), kSoundBumpSqueak, static_cast<int>(10000.0f / s));
+      PlayArenaSoundAtDistance(Address(), kSoundBumpSqueak3, static_cast<int>(10000.0f / s));
     }
   } else if (contact == kTankContactSlope || contact == kTankContactFloor) {
     const float s = std::fabs(jl[2]) * 3.0f + std::sqrt(ja[0] * ja[0] + ja[1] * ja[1]) + 0.001f;
@@ -434,7 +431,7 @@ void CPlayerTank::PlayContactSound(std::int32_t contact, const float* v) {
     }
   } else if (contact == kTankContactRemoteTank) {
     const float s = Length(jl) * 3.0f + Length(ja) + 0.001f;
-    PlayArenaSoundAtDistance(Address(), kSoundBumpSqueak, static_cast<int>(20000.0f / s));
+    PlayArenaSoundAtDistance(Address(), kSoundBumpSqueak3, static_cast<int>(20000.0f / s));
   }
 }
 

@@ -15,13 +15,12 @@
 #include "battle/core/frame_time.h"
 #include "battle/core/game_param_rows.h"
 #include "battle/core/game_params.h"
+#include "battle/core/sound_table.h"
 #include "common/messages.h"
 #include "engine/r3x_core.h"
 
 namespace {
 
-constexpr std::uint32_t kSoundFireMissile = 30;
-constexpr std::uint32_t kSoundFireDetMine = 32;
 constexpr std::uint32_t kMineFireInterval = 500;
 constexpr std::uint32_t kZoomedFireBit = 0x1000000;
 constexpr std::int32_t kNoWeaponRow = 5;

@@ -30,7 +30,6 @@ namespace {
 
 constexpr std::uint32_t kFrameInterval = 100;
 constexpr std::int32_t kFramesPerTeam = 5;
-constexpr std::uint32_t kFireSound = SoundIndex("FIREDEFENSE");
 
 std::optional<ReconGunRecord> ReadRecord(std::span<const std::uint8_t> payload) {
   arena::ByteReader reader(payload);
@@ -173,7 +172,7 @@ void CReconGun::Fire() {
   }
   CBulletPool::Fire(1, shot, Address(), GetGameParamInt(PARAM_DEFENSE_LAZER_DAMAGE),
                     GetGameParamFloat(PARAM_DEFENSE_LAZER_SPEED), 1, 0);
-  PlayArenaSoundAt(Address(), SOUND_POSITIONAL | kFireSound, pose_.x, pose_.y);
+  PlayArenaSoundAt(Address(), SOUND_POSITIONAL | kSoundFireDefense, pose_.x, pose_.y);
 }
 
 void CReconGun::ReportHit(std::uint32_t damage) {

@@ -16,6 +16,7 @@
 #include "battle/core/game_param_rows.h"
 #include "battle/core/game_params.h"
 #include "battle/core/sound_code.h"
+#include "battle/core/sound_table.h"
 #include "common/messages.h"
 #include "platform/win32.h"
 
@@ -24,7 +25,6 @@ float gTankZoneFarDistance = 0.0f;
 
 namespace {
 
-constexpr std::uint32_t kSoundTankDied = 45;
 constexpr std::uint32_t kShieldActions = 5;
 // Translucency level 2 (bits 16-19) and bit 24, ORed into every shield face.
 constexpr R3xRenderMethod kShieldTranslucency = 0x01020000;

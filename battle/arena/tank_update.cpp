@@ -13,16 +13,14 @@
 #include "battle/core/game_param_rows.h"
 #include "battle/core/game_params.h"
 #include "battle/core/sound_code.h"
+#include "battle/core/sound_table.h"
 #include "battle/core/vector3.h"
 #include "common/messages.h"
 
 namespace {
 
-constexpr std::uint32_t kSoundBumpSqueak = 17;
 // 20000 over the least bump strength (0.001).
 constexpr float kFarthestBump = 2e7f;
-constexpr std::uint32_t kSoundTankDied = 45;
-constexpr std::uint32_t kSoundLoopRocket = 5;
 constexpr std::uint32_t kRocketFrequency = 11000;
 
 // The engine loop of each chassis; chassis 4 has none (its code stops the owner's loop).
@@ -30,8 +28,11 @@ struct EngineLoop {
   std::uint32_t index;
   std::uint32_t frequency;
 };
-constexpr EngineLoop kEngineLoops[kTankChassisCount] = {
-    {1, 13000}, {2, 11000}, {3, 11000}, {4, 11000}, {kSoundStopIndex, 0}};
+constexpr EngineLoop kEngineLoops[kTankChassisCount] = {{kSoundLoopLTank, 13000},
+                                                        {kSoundLoopVTank, 11000},
+                                                        {kSoundLoopDTank, 11000},
+                                                        {kSoundLoopCTank, 11000},
+                                                        {kSoundStopIndex, 0}};
 
 }  // namespace
 
@@ -64,7 +65,7 @@ std::uint32_t CTank::Update() {
                            std::sqrt(Dot(contactAngularImpulse, contactAngularImpulse)) + 0.001f;
     // A strength that is no number gives the farthest distance rather than an undefined one.
     const float distance = 20000.0f / strength;
-    PlayArenaSoundAtDistance(Address(), kSoundBumpSqueak,
+    PlayArenaSoundAtDistance(Address(), kSoundBumpSqueak3,
                              static_cast<int>(distance < kFarthestBump ? distance : kFarthestBump));
   }
   UpdateEngineSound();

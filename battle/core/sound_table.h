@@ -87,3 +87,42 @@ constexpr std::uint32_t SoundIndex(std::string_view name) {
   }
   return kSoundCount;
 }
+
+// A row's index by its sound's name; naming a sound the table lacks fails to compile.
+consteval std::uint32_t NamedSound(std::string_view name) {
+  const std::uint32_t index = SoundIndex(name);
+  if (index >= static_cast<std::uint32_t>(kSoundCount)) {
+    throw "the sound table has no such row";
+  }
+  return index;
+}
+
+inline constexpr std::uint32_t kSoundLoopDefense = NamedSound("LOOPDEFENSE");
+inline constexpr std::uint32_t kSoundLoopLTank = NamedSound("LOOPLTANK");
+inline constexpr std::uint32_t kSoundLoopVTank = NamedSound("LOOPVTANK");
+inline constexpr std::uint32_t kSoundLoopDTank = NamedSound("LOOPDTANK");
+inline constexpr std::uint32_t kSoundLoopCTank = NamedSound("LOOPCTANK");
+inline constexpr std::uint32_t kSoundLoopRocket = NamedSound("LOOPROCKET");
+inline constexpr std::uint32_t kSoundLoopRain = NamedSound("LOOPRAIN");
+inline constexpr std::uint32_t kSoundLoopCharge = NamedSound("LOOPCHARGE");
+inline constexpr std::uint32_t kSoundWeatherThunder = NamedSound("WEATHERTHUNDER");
+inline constexpr std::uint32_t kSoundWeatherThunder2 = NamedSound("WEATHERTHUNDER2");
+inline constexpr std::uint32_t kSoundShellGround = NamedSound("SHELLGROUND");
+inline constexpr std::uint32_t kSoundExplosion = NamedSound("EXPLOSION");
+inline constexpr std::uint32_t kSoundExpDetonation = NamedSound("EXPDETONATION");
+inline constexpr std::uint32_t kSoundBumpSqueak3 = NamedSound("BUMPSQUEAK3");
+inline constexpr std::uint32_t kSoundBumpDamage = NamedSound("BUMPDAMAGE");
+inline constexpr std::uint32_t kSoundHitShrike = NamedSound("HITSHRIKE");
+inline constexpr std::uint32_t kSoundHitLaser1 = NamedSound("HITLASER1");
+inline constexpr std::uint32_t kSoundHitLaser2 = NamedSound("HITLASER2");
+inline constexpr std::uint32_t kSoundHitPlasma = NamedSound("HITPLASMA");
+inline constexpr std::uint32_t kSoundHitDeactivate = NamedSound("HITDEACTIVATE");
+inline constexpr std::uint32_t kSoundMetalHit = NamedSound("METALHIT");
+inline constexpr std::uint32_t kSoundMissileHit1 = NamedSound("MISSILEHIT1");
+inline constexpr std::uint32_t kSoundFireMissile = NamedSound("FIREMISSILE");
+inline constexpr std::uint32_t kSoundFireDetMine = NamedSound("FIREDETMINE");
+inline constexpr std::uint32_t kSoundFireDefense = NamedSound("FIREDEFENSE");
+inline constexpr std::uint32_t kSoundSatFire = NamedSound("SATFIRE");
+inline constexpr std::uint32_t kSoundCollision = NamedSound("COLLISION");
+inline constexpr std::uint32_t kSoundMessage = NamedSound("MESSAGE");
+inline constexpr std::uint32_t kSoundTankDied = NamedSound("TANKDIED");

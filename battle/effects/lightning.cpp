@@ -7,12 +7,6 @@
 
 namespace {
 
-// One-shot thunder claps, neither positional nor looping: the code is the sound index.
-constexpr std::uint32_t kThunder = 8;
-constexpr std::uint32_t kThunderTwo = 9;
-static_assert(kSoundTable[kThunder].name == "WEATHERTHUNDER" &&
-              kSoundTable[kThunderTwo].name == "WEATHERTHUNDER2");
-
 constexpr std::uint32_t kPercent = 100;
 constexpr std::uint32_t kFirstThunderShare = 50;
 constexpr std::uint32_t kBurstShare = 30;
@@ -44,7 +38,9 @@ std::optional<LightningStrike> CLightning::Strike(std::uint32_t frameTime) {
   // The draws come in this order: thunder, burst (only without one running), flash, interval
   // (only without a burst).
   LightningStrike strike{};
-  strike.thunderCode = Draw(kPercent) < kFirstThunderShare ? kThunder : kThunderTwo;
+  // One-shot thunder claps, neither positional nor looping: the code is the sound index.
+  strike.thunderCode =
+      Draw(kPercent) < kFirstThunderShare ? kSoundWeatherThunder : kSoundWeatherThunder2;
   burst_ = !burst_ && Draw(kPercent) < kBurstShare;
   strike.flash = Draw(kPercent) < kFlashShare;
   if (strike.flash) {

@@ -7,11 +7,11 @@ DisplayModeList gDisplayModeList{};
 
 namespace {
 
-constexpr DisplayMode kScreenMode{640, 480, 8};
+constexpr DisplayMode kScreenMode{kScreenWidth, kScreenHeight, 8};
 
 bool Usable(const DDSURFACEDESC& desc) {
-  return desc.ddpfPixelFormat.dwRGBBitCount == 8 && desc.dwWidth <= 640 &&
-         (desc.dwHeight == 480 || desc.dwHeight == 240);
+  return desc.ddpfPixelFormat.dwRGBBitCount == 8 && desc.dwWidth <= kScreenMode.width &&
+         (desc.dwHeight == kScreenMode.height || desc.dwHeight == kScreenMode.height / 2);
 }
 
 std::int32_t FindMode(const DisplayModeList& list, std::uint32_t width, std::uint32_t height) {

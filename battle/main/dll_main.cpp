@@ -20,14 +20,15 @@ namespace {
 // Logs in, reports the machine, starts the world and runs the game; returns early on a failed
 // login or world start.
 void PlayGame(HostRecord* host, const SystemFacts& facts) {
-  if (LoginToServer(&host->login) != 0) {
+  if (LoginToServer(&host->login) != StepResult::kDone) {
     return;
   }
   ResetSystemInfo();
   AppendSystemFacts(facts);
   gGameSession.netSocket.Post(kNetworkAddress, MSG_SYSTEM_INFO, SystemInfoBuffer.length,
                               SystemInfoBuffer.data.data());
-  if (gGameSession.StartWorld(&host->login, host->directDraw, host->primarySurface) != 0) {
+  if (gGameSession.StartWorld(&host->login, host->directDraw, host->primarySurface) !=
+      StepResult::kDone) {
     return;
   }
   // Load the palette into the device, then attach the device palette to its surfaces.

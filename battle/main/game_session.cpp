@@ -165,16 +165,16 @@ bool CGameSession::ApplyGlobalParams(std::span<const std::uint8_t> payload) {
   return true;
 }
 
-int CGameSession::Fail(int step, const char* message) {
+StepResult CGameSession::Fail(int step, const char* message) {
   // No mailbox bears the error sink's address, so the post drops the report; the log keeps its
   // text, so that the player can see why the game went back to the front end.
   PostErrorReport(KIND_ERROR_SINK, kModule, step, message);
   LogPrintf(0, "%s", ErrorReportText(kModule, step, message).c_str());
-  return 1;
+  return StepResult::kFailed;
 }
 
-int CGameSession::StartWorld(const LoginBlock* block, IDirectDraw* directDraw,
-                             IDirectDrawSurface* primarySurface) {
+StepResult CGameSession::StartWorld(const LoginBlock* block, IDirectDraw* directDraw,
+                                    IDirectDrawSurface* primarySurface) {
   quitFlag = 0;
   window = block->window;
   inPlay = 0;
@@ -220,11 +220,11 @@ int CGameSession::StartWorld(const LoginBlock* block, IDirectDraw* directDraw,
   // The palette, display and Glide steps fail without a report.
   loadingPalette_ = r3xCreatePalette(gWorld, nullptr, kLoadingPalette, 0);
   if (loadingPalette_ == nullptr) {
-    return 1;
+    return StepResult::kFailed;
   }
   palettes.ShowLoadingPalette(loadingPalette_);
-  if (OpenDisplay(directDraw, primarySurface) != 0) {
-    return 1;
+  if (OpenDisplay(directDraw, primarySurface) != StepResult::kDone) {
+    return StepResult::kFailed;
   }
 
   palettes.ClearPaletteDirty();
@@ -234,7 +234,7 @@ int CGameSession::StartWorld(const LoginBlock* block, IDirectDraw* directDraw,
   ShowLoadingPicture();
   FillDisplayModeList(gDisplayModeList, gRenderDevice->directDraw);
 
-  if (LoadEquipAndWorld(block->worldPackName, block->worldFileName) != 0) {
+  if (LoadEquipAndWorld(block->worldPackName, block->worldFileName) != StepResult::kDone) {
     return Fail(kStepLoadWorld, "Start World Failed");
   }
   const PaletteTargets targets{gWorld, gWorldPack, gRenderContext, gRenderDevice, gFarDistance};
@@ -269,13 +269,13 @@ int CGameSession::StartWorld(const LoginBlock* block, IDirectDraw* directDraw,
   sky.renderContext = gRenderContext;
   sky.camera = gCamera;
   atmosphere.Attach(gWorld, gRenderContext, gCamera);
-  return 0;
+  return StepResult::kDone;
 }
 
-int CGameSession::OpenDisplay(IDirectDraw* directDraw, IDirectDrawSurface* primarySurface) {
+StepResult CGameSession::OpenDisplay(IDirectDraw* directDraw, IDirectDrawSurface* primarySurface) {
   if (r3xCreateRenderDevice(&gRenderDevice, gCamera, /*fullScreen=*/1, /*modeX=*/1, 0,
                             loadingPalette_, window, 8, directDraw, primarySurface) != 0) {
-    return 1;
+    return StepResult::kFailed;
   }
   // Two black frames, so that nothing of the screen before shows through the flip chain.
   const R3xDeviceColour black{};
@@ -285,13 +285,13 @@ int CGameSession::OpenDisplay(IDirectDraw* directDraw, IDirectDrawSurface* prima
     r3xPresentDevice(gRenderDevice);
   }
   if (r3xGlideInit(&gGlideContext) != 0) {
-    return 1;
+    return StepResult::kFailed;
   }
   if (r3xAttachRenderDevice(gRenderContext, kColourMode, gRenderDevice, loadingPalette_) != 0 ||
       r3xGlideAttach(gGlideContext, gRenderContext, loadingPalette_) != 0) {
-    return 1;
+    return StepResult::kFailed;
   }
-  return 0;
+  return StepResult::kDone;
 }
 
 void CGameSession::ShowLoadingPicture() {
@@ -312,7 +312,7 @@ void CGameSession::ShowLoadingPicture() {
   r3xDestroyBitmap(gWorld, handle);
 }
 
-int CGameSession::LoadEquipAndWorld(const char* packName, const char* worldFileName) {
+StepResult CGameSession::LoadEquipAndWorld(const char* packName, const char* worldFileName) {
   r3xSetWorldFlag(gWorld, kKeepBitmapColours);
   gEquipPack = r3xOpenWad(kEquipPackName, kPackSlots);
   if (gEquipPack == nullptr) {
@@ -340,7 +340,7 @@ int CGameSession::LoadEquipAndWorld(const char* packName, const char* worldFileN
   }
   gWorldClosing = 0;
   CSharedLights::SetKeepLight(false);
-  return 0;
+  return StepResult::kDone;
 }
 
 bool CGameSession::DesignScreenUp() const {

@@ -17,6 +17,7 @@
 #include "battle/main/frame_rate_report.h"
 #include "battle/main/phase_timing.h"
 #include "battle/main/session_view.h"
+#include "battle/main/step_result.h"
 #include "common/mailbox.h"
 #include "common/socket/net_socket.h"
 #include "engine/r3x_core.h"
@@ -45,13 +46,13 @@ class CGameSession : public CMailbox {
   // included; false (nothing changed) for a shorter payload.
   bool ApplyGlobalParams(std::span<const std::uint8_t> payload);
 
-  // Builds what one arena needs: 0 on success, 1 on failure (after an error report where the
-  // step names one). What was built stays until StopWorld.
-  int StartWorld(const LoginBlock* block, IDirectDraw* directDraw,
-                 IDirectDrawSurface* primarySurface);
+  // Builds what one arena needs: done, or failed (after an error report where the step names
+  // one). What was built stays until StopWorld.
+  StepResult StartWorld(const LoginBlock* block, IDirectDraw* directDraw,
+                        IDirectDrawSurface* primarySurface);
   // Opens "Equip.r3x" and the world pack, loads the world file, the sky bitmaps and "equip.wld"
-  // into the world: 0, or 1 after an error report.
-  int LoadEquipAndWorld(const char* packName, const char* worldFileName);
+  // into the world: done, or failed after an error report.
+  StepResult LoadEquipAndWorld(const char* packName, const char* worldFileName);
   // Takes down whatever the world start built, sets the quit flag and closes the connection.
   // Runs after every game, also after a failed login or world start, and may run again.
   void StopWorld();
@@ -132,10 +133,10 @@ class CGameSession : public CMailbox {
   GlobalParamValues globalParams;
 
  private:
-  // Fails the world start: posts the report and returns 1.
-  static int Fail(int step, const char* message);
-  // The world start's render device (with its two black frames) and Glide: 0, or 1.
-  int OpenDisplay(IDirectDraw* directDraw, IDirectDrawSurface* primarySurface);
+  // Fails the world start: posts the report and returns failed.
+  static StepResult Fail(int step, const char* message);
+  // The world start's render device (with its two black frames) and Glide: done or failed.
+  StepResult OpenDisplay(IDirectDraw* directDraw, IDirectDrawSurface* primarySurface);
   void ShowLoadingPicture();
   // Destroys the render objects, the display and the sky bitmaps, whichever exist.
   void TakeDownDisplay();

@@ -84,23 +84,23 @@ bool WaitForParameters(CNetSocket& net, DWORD deadline) {
 
 }  // namespace
 
-int LoginToServer(const LoginBlock* block) {
+StepResult LoginToServer(const LoginBlock* block) {
   CNetSocket& net = gGameSession.netSocket;
   const DWORD deadline = timeGetTime() + kLoginWait;
   const std::string host(FieldText(block->serverHost));
   if (net.Open(host.c_str(), block->serverPort) == 0) {
-    return 1;
+    return StepResult::kFailed;
   }
   if (!WaitForConnected(net, deadline)) {
     net.Close();
-    return 1;
+    return StepResult::kFailed;
   }
   const std::string login(FieldText(block->loginText));
   gGameSession.Post(kNetworkAddress, MSG_LOGIN, static_cast<std::uint32_t>(login.size() + 1),
                     login.c_str());
   if (!WaitForParameters(net, timeGetTime() + kLoginWait)) {
     net.Close();
-    return 1;
+    return StepResult::kFailed;
   }
-  return 0;
+  return StepResult::kDone;
 }

@@ -2,8 +2,10 @@
 // for the game parameters.
 #pragma once
 
+#include "battle/main/step_result.h"
+
 struct LoginBlock;
 
-// 0 when logged in (the connection stays up), 1 on failure. Every failure after the connection
+// Done when logged in (the connection stays up), else failed. Every failure after the connection
 // was opened closes it again.
-int LoginToServer(const LoginBlock* block);
+StepResult LoginToServer(const LoginBlock* block);

@@ -8,8 +8,7 @@
 
 namespace {
 
-// The 3D view above the cockpit panels.
-constexpr std::int32_t kCockpitViewWidth = 640;
+// The 3D view above the cockpit panels: the screen's width, this high.
 constexpr std::int32_t kCockpitViewHeight = 264;
 
 }  // namespace
@@ -24,7 +23,7 @@ std::int32_t CSessionView::GiveCameraImage(R3xCamera* camera, std::int32_t width
 }
 
 void CSessionView::SetViewRect(R3xCamera* camera, const DisplayModeList& modes, std::int32_t full) {
-  std::int32_t width = kCockpitViewWidth;
+  std::int32_t width = kScreenWidth;
   std::int32_t height = kCockpitViewHeight;
   if (full != 0) {
     const DisplayMode mode = FullViewMode(modes, displayModeIndex);
@@ -36,7 +35,7 @@ void CSessionView::SetViewRect(R3xCamera* camera, const DisplayModeList& modes, 
 
 void CSessionView::LayOut(R3xCamera* camera, const HostRecord& host) {
   if ((host.viewFlags & kViewFlagCockpit) != 0) {
-    viewRect = {0, 0, kCockpitViewWidth, kCockpitViewHeight};
+    viewRect = {0, 0, kScreenWidth, kCockpitViewHeight};
     cameraImageRect = {0, 0, kScreenWidth, kScreenHeight};
   } else {
     viewRect = {0, 0, host.screenWidth, host.screenHeight};

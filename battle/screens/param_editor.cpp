@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr int kWidth = 640;
-constexpr int kHeight = 480;
 constexpr std::uint16_t kBackground = 0x0001;
 // The panel is on no colour key.
 constexpr int kOpaque = -1;
@@ -78,10 +76,10 @@ std::unique_ptr<CParamEditor> CParamEditor::Create() {
   if (editor == nullptr) {
     return nullptr;
   }
-  if (!platform::AllocationAllowed(std::size_t{kWidth} * kHeight * 2)) {
+  if (!platform::AllocationAllowed(std::size_t{kScreenWidth} * kScreenHeight * 2)) {
     return nullptr;
   }
-  editor->panel_ = std::make_unique<CPanel>(0, 0, kWidth, kHeight);
+  editor->panel_ = std::make_unique<CPanel>(0, 0, kScreenWidth, kScreenHeight);
   if (editor->panel_->Place(0, 0, kOpaque) == 0) {
     return nullptr;
   }

@@ -21,6 +21,14 @@ float Cap(float channel) {
 
 float Dot(const float* a, const float* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
+// A normal in clip space: rotated by the view and scaled by the projection, no offset.
+void ToClipSpace(const R3xRenderContext* context, const float* normal, float* out) {
+  const float* view = context->view;
+  out[0] = Dot(normal, context->clipColumns[0]);
+  out[1] = Dot(normal, context->clipColumns[1]);
+  out[2] = normal[0] * view[2] + normal[1] * view[5] + normal[2] * view[8];
+}
+
 void AddPointLight(R3xRenderContext* context, R3xPointLight* light, std::int32_t count,
                    const float* normal) {
   const R3xLightColour colour = _r3xCurrentLightColor(light->light, context->worldTime);
@@ -89,15 +97,17 @@ std::int32_t _r3xLightTexturedVerticesRGB(R3xRenderContext* context, std::int32_
 }
 
 std::int32_t _r3xAddViewLightRGB(R3xRenderContext* context, R3xClipVertex* vertices,
-                                 std::int32_t count, const float* normal) {
-  // The normal in clip space: rotated by the view and scaled by the projection, no offset.
-  const float* view = context->view;
-  const float clipNormal[3] = {Dot(normal, context->clipColumns[0]),
-                               Dot(normal, context->clipColumns[1]),
-                               normal[0] * view[2] + normal[1] * view[5] + normal[2] * view[8]};
+                                 std::int32_t count, const float* faceNormal) {
+  float clipNormal[3];
+  if (faceNormal != nullptr) {
+    ToClipSpace(context, faceNormal, clipNormal);
+  }
   const float* light = context->viewLight;
   for (std::int32_t i = 0; i < count; ++i) {
     R3xClipVertex& vertex = vertices[i];
+    if (faceNormal == nullptr) {
+      ToClipSpace(context, vertex.normal, clipNormal);
+    }
     const float q[3] = {vertex.x, vertex.y, vertex.z};
     const float d2 = Dot(q, q);
     const float c = d2 <= kNearestLightDistance2 ? 0.0f : -Dot(clipNormal, q) * r3xInvSqrt(d2);

@@ -33,9 +33,11 @@ std::int32_t _r3xLightVerticesRGB(R3xRenderContext* context, std::int32_t count,
                                   const float* normal, float red, float green, float blue);
 std::int32_t _r3xLightTexturedVerticesRGB(R3xRenderContext* context, std::int32_t count,
                                           const float* normal, float red, float green, float blue);
-// Adds the view light, which sits at the viewer, to clipped vertices. R3X_DONE.
+// Adds the view light, which sits at the viewer, to clipped vertices facing it by the face normal
+// (or, when it is null, each vertex's own normal) carried into clip space, each channel limited
+// to 1.99999. R3X_DONE.
 std::int32_t _r3xAddViewLightRGB(R3xRenderContext* context, R3xClipVertex* vertices,
-                                 std::int32_t count, const float* normal);
+                                 std::int32_t count, const float* faceNormal);
 
 // Clips the clip input polygon by every plane of the clip mask (bottom, top, left, right,
 // near, far in that order), interpolating position and light (the second also u and v). The

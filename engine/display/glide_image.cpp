@@ -15,6 +15,7 @@
 #include "engine/display/glide_colour.h"
 #include "engine/display/glide_context.h"
 #include "engine/display/glide_image_internal.h"
+#include "platform/glide/board.h"
 
 namespace {
 
@@ -128,8 +129,8 @@ std::int32_t _r3xGlideBlitToFrame(R3xGlideContext* context, std::int32_t sourceD
     RECT onScreen{left, top, left + (rect.right - rect.left), top + (rect.bottom - rect.top)};
     std::int32_t imageLeft = rect.left;
     std::int32_t imageTop = rect.top;
-    visible =
-        CutToArea(onScreen, imageLeft, imageTop, R3X_GLIDE_SCREEN_WIDTH, R3X_GLIDE_SCREEN_HEIGHT);
+    visible = CutToArea(onScreen, imageLeft, imageTop, platform::glide::kScreenWidth,
+                        platform::glide::kScreenHeight);
     rect = {imageLeft, imageTop, imageLeft + (onScreen.right - onScreen.left),
             imageTop + (onScreen.bottom - onScreen.top)};
     left = onScreen.left;

@@ -11,10 +11,6 @@
 struct R3xBitmap;
 struct R3xGlideContext;
 
-// The screen the frame-buffer writes go to.
-inline constexpr std::int32_t R3X_GLIDE_SCREEN_WIDTH = 640;
-inline constexpr std::int32_t R3X_GLIDE_SCREEN_HEIGHT = 480;
-
 struct R3xGlideImage {
   std::int32_t width;
   // Always positive.

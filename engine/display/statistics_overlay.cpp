@@ -10,6 +10,7 @@
 #include "engine/display/glide_image.h"
 #include "engine/display/glide_image_internal.h"
 #include "engine/display/overlay_text_internal.h"
+#include "platform/glide/board.h"
 #include "platform/kernel/clock.h"
 
 namespace {
@@ -43,7 +44,7 @@ void Redraw(R3xGlideContext* context, const RECT& area) {
   }
   const double framesPerSecond = gOverlay.framesInWindow * 1000.0 / elapsed;
   _r3xWriteOverlayText(context->overlayDrawingContext, area, framesPerSecond,
-                       R3X_GLIDE_SCREEN_WIDTH, R3X_GLIDE_SCREEN_HEIGHT,
+                       platform::glide::kScreenWidth, platform::glide::kScreenHeight,
                        context->overlayPolygonCount, context->overlayRegionCount);
 }
 

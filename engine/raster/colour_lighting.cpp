@@ -102,29 +102,6 @@ std::int32_t _r3xLightTexturedVerticesNormalsRGB(R3xRenderContext* context, std:
   return LightNormals(context, count, red, green, blue, method, true);
 }
 
-std::int32_t _r3xAddViewLightNormalsRGB(R3xRenderContext* context, R3xClipVertex* vertices,
-                                        std::int32_t count) {
-  const float* view = context->view;
-  const float* light = context->viewLight;
-  for (std::int32_t i = 0; i < count; ++i) {
-    R3xClipVertex& vertex = vertices[i];
-    const float* n = vertex.normal;
-    const float normal[3] = {Dot(n, context->clipColumns[0]), Dot(n, context->clipColumns[1]),
-                             n[0] * view[2] + n[1] * view[5] + n[2] * view[8]};
-    const float q[3] = {vertex.x, vertex.y, vertex.z};
-    const float d2 = Dot(q, q);
-    const float c = d2 <= kNearestLightDistance2 ? 0.0f : -Dot(normal, q) * r3xInvSqrt(d2);
-    if (c < 0.0f) {
-      continue;
-    }
-    const float f = c / (d2 + 1.0f);
-    vertex.red = Cap(vertex.red + light[0] * f);
-    vertex.green = Cap(vertex.green + light[1] * f);
-    vertex.blue = Cap(vertex.blue + light[2] * f);
-  }
-  return R3X_DONE;
-}
-
 void _r3xModulatePaletteRGB(R3xRenderContext* context, float red, float green, float blue) {
   R3xSpanState& span = context->span;
   const std::uint8_t* m = context->modulation;

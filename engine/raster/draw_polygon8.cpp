@@ -108,11 +108,9 @@ std::int32_t DrawFace(R3xRenderContext* context, std::uint32_t vertexCount,
   }
   context->span.shadeData = context->shadeData;
   if (face->shading.smooth && _r3xFloatBits(context->raster.viewerLight) > 0) {
-    if ((face->shading.method & R3X_METHOD_VERTEX_NORMALS) != 0) {
-      _r3xAddViewLightNormals8(context, face->vertices, face->count);
-    } else {
-      _r3xAddViewLight8(context, face->vertices, face->count, context->polygonNormal);
-    }
+    const bool ownNormals = (face->shading.method & R3X_METHOD_VERTEX_NORMALS) != 0;
+    _r3xAddViewLight8(context, face->vertices, face->count,
+                      ownNormals ? nullptr : context->polygonNormal);
   }
   DecideFog(context, face);
   if (face->depthSorted) {

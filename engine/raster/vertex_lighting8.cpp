@@ -138,18 +138,13 @@ std::int32_t _r3xLightTexturedVerticesNormals8(R3xRenderContext* context, std::i
 std::int32_t _r3xAddViewLight8(R3xRenderContext* context, R3xClipVertex* vertices,
                                std::int32_t count, const float* faceNormal) {
   float normal[3];
-  ToClipSpace(context, faceNormal, normal);
-  for (std::int32_t i = 0; i < count; ++i) {
-    AddViewLight(context, vertices[i], normal);
+  if (faceNormal != nullptr) {
+    ToClipSpace(context, faceNormal, normal);
   }
-  return R3X_DONE;
-}
-
-std::int32_t _r3xAddViewLightNormals8(R3xRenderContext* context, R3xClipVertex* vertices,
-                                      std::int32_t count) {
   for (std::int32_t i = 0; i < count; ++i) {
-    float normal[3];
-    ToClipSpace(context, vertices[i].normal, normal);
+    if (faceNormal == nullptr) {
+      ToClipSpace(context, vertices[i].normal, normal);
+    }
     AddViewLight(context, vertices[i], normal);
   }
   return R3X_DONE;

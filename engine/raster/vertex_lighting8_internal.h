@@ -33,11 +33,9 @@ std::int32_t _r3xLightTexturedVerticesNormals8(R3xRenderContext* context, std::i
                                                float base, R3xRenderMethod method);
 
 // Adds the viewer light (at the eye) to clipped vertices below the limit, facing the eye by the
-// face normal (or each vertex's own normal) carried into clip space. R3X_DONE.
+// face normal (or, when it is null, each vertex's own normal) carried into clip space. R3X_DONE.
 std::int32_t _r3xAddViewLight8(R3xRenderContext* context, R3xClipVertex* vertices,
                                std::int32_t count, const float* faceNormal);
-std::int32_t _r3xAddViewLightNormals8(R3xRenderContext* context, R3xClipVertex* vertices,
-                                      std::int32_t count);
 
 // The fog amount of clipped vertices: their mean distance past the fog start, scaled to 0 ..
 // 0.99999 over the fog range.

@@ -269,7 +269,7 @@ TEST_F(DefenseTowerTest, ACarriedReconLowersTheHoverAndArrivalThrowsSparks) {
   UpdateAllTowers();
   ASSERT_EQ(gSparks.size(), 1u);
   EXPECT_EQ(gSparks[0], (std::array<float, 6>{kX, kY, 26.0f, kX, kY, 0.0f}));
-  EXPECT_EQ(SoundCodes(), std::vector<std::uint32_t>{Hum(SoundIndex("LOOPCHARGE"), 10000)});
+  EXPECT_EQ(SoundCodes(), std::vector<std::uint32_t>{Hum(kSoundLoopCharge, 10000)});
 
   // A move sets the drone down again.
   Send(kTowerId, MSG_DEFENSE_MOVE, FloatPayload({kX, kY, 0.0f}));
@@ -333,17 +333,17 @@ TEST_F(DefenseTowerTest, ANearTowerHumsAsItsStateAndKindSay) {
   ASSERT_NE(tower, nullptr);
   Step(100);
   UpdateAllTowers();
-  EXPECT_EQ(SoundCodes(), std::vector<std::uint32_t>{Hum(SoundIndex("LOOPDEFENSE"), 10000)});
+  EXPECT_EQ(SoundCodes(), std::vector<std::uint32_t>{Hum(kSoundLoopDefense, 10000)});
   CDefenseTower* personal = Make(kPersonalId, 1);
   ASSERT_NE(personal, nullptr);
   Step(100);
   personal->Update();
-  EXPECT_EQ(SoundCodes(), std::vector<std::uint32_t>{Hum(SoundIndex("LOOPDEFENSE"), 12000)});
+  EXPECT_EQ(SoundCodes(), std::vector<std::uint32_t>{Hum(kSoundLoopDefense, 12000)});
   ASSERT_TRUE(RunUntil([&] { return personal->GetState() != CDefenseTower::kFlying; }));
   TakeSounds();
   Step(100);
   personal->Update();
-  EXPECT_EQ(SoundCodes(), std::vector<std::uint32_t>{Hum(SoundIndex("LOOPDEFENSE"), 11000)});
+  EXPECT_EQ(SoundCodes(), std::vector<std::uint32_t>{Hum(kSoundLoopDefense, 11000)});
 }
 
 TEST_F(DefenseTowerTest, AMovingTargetIsLedBy075OfItsForwardSpeed) {
@@ -365,7 +365,7 @@ TEST_F(DefenseTowerTest, AMovingTargetIsLedBy075OfItsForwardSpeed) {
     UpdateAllTowers();  // the first shot
     const auto codes = SoundCodes();
     ASSERT_FALSE(codes.empty()) << tower->GetState();
-    EXPECT_EQ(codes[0], SOUND_POSITIONAL | SoundIndex("FIREDEFENSE"));
+    EXPECT_EQ(codes[0], SOUND_POSITIONAL | kSoundFireDefense);
     R3xPlacement aim = PlacementOf(actors_.back());
     const float lead[6] = {c.lead, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
     ComposeTransform(&aim, lead);
@@ -439,7 +439,7 @@ TEST_F(DefenseTowerTest, ATargetThatIsNoListedTankMakesTheTowerIdleAndOneOutOfRa
   }
   EXPECT_EQ(tower->GetState(), CDefenseTower::kTracking);
   for (const std::uint32_t code : SoundCodes()) {
-    EXPECT_NE(code, SOUND_POSITIONAL | SoundIndex("FIREDEFENSE"));
+    EXPECT_NE(code, SOUND_POSITIONAL | kSoundFireDefense);
   }
 }
 
@@ -481,7 +481,7 @@ TEST_F(DefenseTowerTest, ARaiseEndWhileFlyingKeepsTheFlightAndARaiseHoldsTheBeam
   TakeSounds();
   Step(100);
   UpdateAllTowers();
-  EXPECT_EQ(SoundCodes(), std::vector<std::uint32_t>{Hum(SoundIndex("LOOPCHARGE"), 11000)});
+  EXPECT_EQ(SoundCodes(), std::vector<std::uint32_t>{Hum(kSoundLoopCharge, 11000)});
   Send(kTowerId, MSG_RAISE_END, {});
   Step(100);
   UpdateAllTowers();

@@ -19,6 +19,7 @@
 #include "battle/core/global_params.h"
 #include "battle/core/log.h"
 #include "battle/core/sound_code.h"
+#include "battle/core/sound_table.h"
 #include "common/messages.h"
 #include "tests/battle_arena/demo_arena_fixture.h"
 #include "tests/support/scratch_folder.h"
@@ -190,7 +191,7 @@ TEST_F(MineTest, ReportSoundAndExplosionHaveTheirOwnReach) {
     CMine* mine = Lay(2);
     mine->Detonate();
     EXPECT_EQ(Drain(ownTank_, MSG_MINE_DETONATE).size(), c.report ? 1u : 0u) << c.tankX;
-    EXPECT_EQ(gSoundCodes, std::vector<std::uint32_t>{12 | SOUND_POSITIONAL});
+    EXPECT_EQ(gSoundCodes, std::vector<std::uint32_t>{kSoundExpDetonation | SOUND_POSITIONAL});
     EXPECT_EQ(gExplosionList.size(), c.explosion ? 1u : 0u) << c.listenerX;
     DeleteAllMines();
   }

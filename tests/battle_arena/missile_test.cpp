@@ -21,6 +21,7 @@
 #include "battle/core/global_params.h"
 #include "battle/core/log.h"
 #include "battle/core/sound_code.h"
+#include "battle/core/sound_table.h"
 #include "common/messages.h"
 #include "tests/battle_arena/demo_arena_fixture.h"
 #include "tests/support/scratch_folder.h"
@@ -143,7 +144,7 @@ TEST_F(MissileTest, AnExpiredMissileExplodesWithoutBlastOrReport) {
   gFrameTime = missile->Expiry() + 1;
   UpdateAllMissiles();
   EXPECT_TRUE(gMissileList.empty());
-  EXPECT_EQ(gSoundCodes, std::vector<std::uint32_t>{11 | SOUND_POSITIONAL});
+  EXPECT_EQ(gSoundCodes, std::vector<std::uint32_t>{kSoundExplosion | SOUND_POSITIONAL});
   EXPECT_EQ(gExplosionList.size(), 1u);
 }
 
@@ -166,7 +167,7 @@ TEST_F(MissileTest, AMissileFliesTrailingItsExhaustIntoTheFloor) {
   EXPECT_GT(gBursts[0].velocity[2], 0.0f);
   FlyOut(missile);
   EXPECT_TRUE(gMissileList.empty());
-  EXPECT_EQ(gSoundCodes, std::vector<std::uint32_t>{11 | SOUND_POSITIONAL});
+  EXPECT_EQ(gSoundCodes, std::vector<std::uint32_t>{kSoundExplosion | SOUND_POSITIONAL});
   EXPECT_EQ(gExplosionList.size(), 1u);
 }
 

@@ -90,7 +90,7 @@ class ReconGunTest : public ArenaObjectTest {
   int Shots() {
     int shots = 0;
     for (const PlayedSound& sound : TakeSounds()) {
-      EXPECT_EQ(sound.code, SOUND_POSITIONAL | SoundIndex("FIREDEFENSE"));
+      EXPECT_EQ(sound.code, SOUND_POSITIONAL | kSoundFireDefense);
       EXPECT_EQ(sound.owner, kGunId);
       EXPECT_EQ(sound.x, kGunX);
       ++shots;

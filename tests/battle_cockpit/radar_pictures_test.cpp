@@ -20,14 +20,13 @@
 #include "common/messages.h"
 #include "engine/r3x_core.h"
 #include "engine/r3x_display.h"
+#include "host/interface/host_record.h"
 #include "tests/battle_cockpit/demo_scene_test.h"
 #include "tests/support/reference_picture.h"
 
 namespace {
 
 constexpr std::uint32_t kOwnId = KIND_TANK | 5;
-constexpr int kScreenWidth = 640;
-constexpr int kScreenHeight = 480;
 
 class RadarPictures : public DemoSceneTest {
  protected:

@@ -152,7 +152,7 @@ class Game {
     block.serverPort = *port;
     std::strcpy(block.serverHost, "127.0.0.1");
     std::strcpy(block.loginText, "pilot");
-    if (LoginToServer(&block) != 0) {
+    if (LoginToServer(&block) != StepResult::kDone) {
       return;
     }
     gGameSession.quitFlag = 0;

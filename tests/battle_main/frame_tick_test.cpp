@@ -141,7 +141,7 @@ TEST(FrameRateOnTheWire, FirstFrameAfterTheLoginSendsTheFrameRate) {
   block.serverPort = *port;
   std::strcpy(block.serverHost, "127.0.0.1");
   std::strcpy(block.loginText, "pilot");
-  ASSERT_EQ(LoginToServer(&block), 0);
+  ASSERT_EQ(LoginToServer(&block), StepResult::kDone);
   gGameSession.frameRate = {};  // as the library's load left it
   gGameSession.quitFlag = 0;
   gGameSession.Tick();

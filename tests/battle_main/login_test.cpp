@@ -66,7 +66,7 @@ class LoginTest : public testing::Test {
 
 TEST_F(LoginTest, FullLoginFillsTheTablesAndKeepsTheConnection) {
   Serve("");
-  ASSERT_EQ(LoginToServer(&block_), 0);
+  ASSERT_EQ(LoginToServer(&block_), StepResult::kDone);
   EXPECT_TRUE(gGameSession.netSocket.IsConnected());
   for (std::size_t row : {std::size_t{0}, std::size_t{1}, std::size_t{250}, std::size_t{499}}) {
     EXPECT_EQ(GameParamTable[row].value, 0x1000 + row) << row;
@@ -92,7 +92,7 @@ class LoginAnswerTest : public LoginTest, public testing::WithParamInterface<Log
 
 TEST_P(LoginAnswerTest, CompletesTheLogin) {
   Serve(GetParam().script);
-  ASSERT_EQ(LoginToServer(&block_), 0);
+  ASSERT_EQ(LoginToServer(&block_), StepResult::kDone);
   EXPECT_EQ(GameParamTable[GetParam().lastRow].value, 0x1000 + GetParam().lastRow);
   EXPECT_EQ(GameParamTable[499].value, 0x1000u + 499);
 }
@@ -136,7 +136,7 @@ TEST_F(LoginTest, GameMessagesDuringTheLoginAreDroppedAndLaterOnesKept) {
       "at 0 after MSG_LOGIN tcp KIND_SESSION GLOBAL_PARAMS_PASS global\n"
       "at 0 after MSG_LOGIN tcp KIND_SESSION MSG_PARAM_TABLE params\n"
       "at 500 after MSG_LOGIN tcp KIND_SESSION MSG_TANK_DESTROYED 4 5 6\n");
-  ASSERT_EQ(LoginToServer(&block_), 0);
+  ASSERT_EQ(LoginToServer(&block_), StepResult::kDone);
   std::vector<std::uint32_t> firstWords;  // of every MSG_TANK_DESTROYED left for the game
   const auto deadline = std::chrono::steady_clock::now() + 5s;
   while (firstWords.empty() && std::chrono::steady_clock::now() < deadline) {
@@ -162,7 +162,7 @@ class LoginFailureTest : public LoginTest, public testing::WithParamInterface<Lo
 TEST_P(LoginFailureTest, FailsAndClosesTheConnection) {
   Serve(GetParam().script);
   const DWORD start = timeGetTime();
-  EXPECT_EQ(LoginToServer(&block_), 1);
+  EXPECT_EQ(LoginToServer(&block_), StepResult::kFailed);
   EXPECT_LT(timeGetTime() - start, 16000u);
   EXPECT_FALSE(gGameSession.netSocket.IsConnected());
   EXPECT_TRUE(server_.WaitForDisconnection(5s));
@@ -202,7 +202,7 @@ TEST_F(LoginTest, NoConnectedMessageTimesOutAfter16Seconds) {
   Serve("login off\nat 0 tcp 0x10001 MSG_UDP_PORT udp_port\n");
   platform::VirtualClock clock(50000);
   platform::ScopedProcessClock scope(clock);
-  EXPECT_EQ(LoginToServer(&block_), 1);
+  EXPECT_EQ(LoginToServer(&block_), StepResult::kFailed);
   const DWORD waited = timeGetTime() - 50000;
   EXPECT_GT(waited, 16000u);
   EXPECT_LE(waited, 16002u);
@@ -247,7 +247,7 @@ TEST_F(LoginTest, SecondWaitEnds16SecondsAfterTheLoginPostWithoutTheRecord) {
       "at 0 after MSG_LOGIN tcp KIND_SESSION MSG_PARAM_TABLE params\n");
   ConnectingClock clock(server_, 50000, 12000);
   platform::ScopedProcessClock scope(clock);
-  EXPECT_EQ(LoginToServer(&block_), 1);
+  EXPECT_EQ(LoginToServer(&block_), StepResult::kFailed);
   const DWORD waited = timeGetTime() - 50000;
   EXPECT_GT(waited, 12000u + 16000u);
   EXPECT_LE(waited, 12000u + 16000u + ConnectingClock::kArrivalSlack);
@@ -298,7 +298,7 @@ TEST_F(LoginTest, TheWaitsWakeForMessagesNotEveryMillisecond) {
       "at 250 after MSG_LOGIN tcp KIND_SESSION GLOBAL_PARAMS_PASS global\n");
   CountingClock clock;
   platform::ScopedProcessClock scope(clock);
-  ASSERT_EQ(LoginToServer(&block_), 0);
+  ASSERT_EQ(LoginToServer(&block_), StepResult::kDone);
   EXPECT_EQ(clock.sleeps.load(), 0);
   EXPECT_GE(clock.waits.load(), 2);
   EXPECT_LE(clock.waits.load(), 10);
@@ -307,14 +307,14 @@ TEST_F(LoginTest, TheWaitsWakeForMessagesNotEveryMillisecond) {
 TEST_F(LoginTest, RefusedConnectionFails) {
   Serve("");
   server_.Stop();  // nothing listens on the port any more
-  EXPECT_EQ(LoginToServer(&block_), 1);
+  EXPECT_EQ(LoginToServer(&block_), StepResult::kFailed);
   EXPECT_FALSE(gGameSession.netSocket.IsConnected());
 }
 
 TEST_F(LoginTest, UnterminatedTextFieldsAreReadWithinTheirSize) {
   Serve("");
   std::memset(block_.loginText, 'x', sizeof block_.loginText);
-  ASSERT_EQ(LoginToServer(&block_), 0);
+  ASSERT_EQ(LoginToServer(&block_), StepResult::kDone);
   auto login = server_.WaitForMessage(MSG_LOGIN, 2s);
   ASSERT_TRUE(login.has_value());
   ASSERT_EQ(login->payload.size(), sizeof block_.loginText + 1);

@@ -109,7 +109,7 @@ TEST(PlayerTankDrive, TheKeyboardDrivesTurnsAndFiresTheTankOnTheWire) {
   block.serverPort = *port;
   std::strcpy(block.serverHost, "127.0.0.1");
   std::strcpy(block.loginText, "pilot");
-  ASSERT_EQ(LoginToServer(&block), 0);
+  ASSERT_EQ(LoginToServer(&block), StepResult::kDone);
   gGameSession.quitFlag = 0;
   ASSERT_TRUE(OpenHostKeyboard(*gHostRecord));
 

@@ -61,7 +61,7 @@ TEST(PlayerTankOnTheWire, ReportsFiresAndReportsItsDamage) {
   block.serverPort = *port;
   std::strcpy(block.serverHost, "127.0.0.1");
   std::strcpy(block.loginText, "pilot");
-  ASSERT_EQ(LoginToServer(&block), 0);
+  ASSERT_EQ(LoginToServer(&block), StepResult::kDone);
   gGameSession.quitFlag = 0;
 
   const float place[3] = {100.0f, 100.0f, 1.0f};

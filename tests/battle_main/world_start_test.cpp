@@ -120,7 +120,7 @@ class WorldStartTest : public ::testing::Test {
     ASSERT_TRUE(test_support::OpenHostDisplay(window_, host_.directDraw, host_.primarySurface));
   }
 
-  int Start() {
+  StepResult Start() {
     return gGameSession.StartWorld(&host_.login, host_.directDraw, host_.primarySurface);
   }
 
@@ -173,7 +173,7 @@ TEST_F(WorldStartTest, BuildsWhatOneArenaNeeds) {
   OpenHostDisplay();
   IDirectDrawSurface* hostPrimary = host_.primarySurface;
   host_.screenWidth = 320;
-  ASSERT_EQ(Start(), 0);
+  ASSERT_EQ(Start(), StepResult::kDone);
   EXPECT_TRUE(Reports().empty());
 
   ASSERT_NE(gArenaMap, nullptr);
@@ -250,7 +250,7 @@ TEST_F(WorldStartTest, BuildsWhatOneArenaNeeds) {
 // though no frame of the game draws through it.
 TEST_F(WorldStartTest, TheRenderContextHoldsTheColourDrawer) {
   OpenHostDisplay();
-  ASSERT_EQ(Start(), 0);
+  ASSERT_EQ(Start(), StepResult::kDone);
   ASSERT_NE(gRenderContext, nullptr);
   EXPECT_EQ(gRenderContext->drawPolygon, &_r3xDrawPolygonRGB);
 }
@@ -258,7 +258,7 @@ TEST_F(WorldStartTest, TheRenderContextHoldsTheColourDrawer) {
 TEST_F(WorldStartTest, ALoadingPictureSmallerThanItsRectangleIsDrawnAsItIs) {
   OpenHostDisplay();
   folder_.Write("load.bmp", mkdata::BuildBmp(mkdata::MakePatternImage(64, 48, 256)));
-  ASSERT_EQ(Start(), 0);
+  ASSERT_EQ(Start(), StepResult::kDone);
   ASSERT_GE(frames_.size(), 3u);
   const platform::Frame& loading = frames_[2];
   ASSERT_EQ(loading.bitsPerPixel, 16);
@@ -281,7 +281,7 @@ TEST_F(WorldStartTest, AShortPackNameGetsTheMapExtensionAppended) {
   fs::copy_file(folder_.Path() / "arena.r3x", folder_.Path() / "ab");
   fs::copy_file(folder_.Path() / "arena.amp", folder_.Path() / "ab.amp");
   SetWorld("ab", "arenapc.wld");
-  ASSERT_EQ(Start(), 0);
+  ASSERT_EQ(Start(), StepResult::kDone);
   EXPECT_TRUE(Reports().empty());
 }
 
@@ -370,10 +370,10 @@ TEST_P(WorldStartFailure, ReportsTheStepAndStopsCompletely) {
   if (c.failsAllocation) {
     OneFailedAllocation hook(c.failsAllocation);
     platform::ScopedAllocationHook installed(hook);
-    EXPECT_EQ(Start(), 1);
+    EXPECT_EQ(Start(), StepResult::kFailed);
     EXPECT_TRUE(hook.Refused());
   } else {
-    EXPECT_EQ(Start(), 1);
+    EXPECT_EQ(Start(), StepResult::kFailed);
   }
   CloseLog();
   EXPECT_EQ(Reports(), c.reports);
@@ -482,7 +482,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(WorldStartTest, AStopFromASmallerFullViewGoesBackTo640x480) {
   OpenHostDisplay();
-  ASSERT_EQ(Start(), 0);
+  ASSERT_EQ(Start(), StepResult::kDone);
   // A full view in a 320 x 240 display mode.
   ASSERT_EQ(gGameSession.view.GiveCameraImage(gCamera, 320, 240), 0);
   ASSERT_EQ(r3xResetRenderDevice(gRenderDevice, gCamera, 1, 0), 0);
@@ -509,7 +509,7 @@ TEST_F(WorldStartTest, TheWorldClockRunsOnTheCRuntimeClock) {
   platform::VirtualClock clock(7654321);
   platform::ScopedProcessClock scopedClock(clock);
   OpenHostDisplay();
-  ASSERT_EQ(Start(), 0);
+  ASSERT_EQ(Start(), StepResult::kDone);
   // The loading picture's present may wait on the clock; the frame time is taken after it.
   EXPECT_EQ(gFrameTime, clock.Milliseconds());
   clock.Advance(40);
@@ -569,7 +569,7 @@ std::vector<std::uint8_t> PlayerTankRecord(float x, float y, std::uint32_t chass
 // a tank that cannot be built leaves the session without one.
 TEST_F(WorldStartTest, ThePlayersTankTakesTheCameraUntilTheStop) {
   OpenHostDisplay();
-  ASSERT_EQ(Start(), 0);
+  ASSERT_EQ(Start(), StepResult::kDone);
   const std::uint32_t id = KIND_TANK | 3;
   ASSERT_TRUE(DispatchObjectMessage(gGameSession, MSG_CREATE_PLAYER_TANK,
                                     PlayerTankRecord(100, 100, 0, id)));
@@ -598,7 +598,7 @@ TEST_F(WorldStartTest, ThePlayersTankTakesTheCameraUntilTheStop) {
 // read.
 TEST_F(WorldStartTest, ThePlayersTankKeepsTheFarDistanceTheArenaObjectsRead) {
   OpenHostDisplay();
-  ASSERT_EQ(Start(), 0);
+  ASSERT_EQ(Start(), StepResult::kDone);
   ASSERT_TRUE(DispatchObjectMessage(gGameSession, MSG_CREATE_PLAYER_TANK,
                                     PlayerTankRecord(100, 100, 0, KIND_TANK | 3)));
   ASSERT_NE(gGameSession.ownTank, nullptr);
@@ -613,7 +613,7 @@ TEST_F(WorldStartTest, ThePlayersTankKeepsTheFarDistanceTheArenaObjectsRead) {
 
 TEST_F(WorldStartTest, TheStopDeletesThePlayersTank) {
   OpenHostDisplay();
-  ASSERT_EQ(Start(), 0);
+  ASSERT_EQ(Start(), StepResult::kDone);
   ASSERT_TRUE(DispatchObjectMessage(gGameSession, MSG_CREATE_PLAYER_TANK,
                                     PlayerTankRecord(100, 100, 0, KIND_TANK | 3)));
   ASSERT_NE(gGameSession.ownTank, nullptr);
@@ -627,7 +627,7 @@ TEST_F(WorldStartTest, TheStopDeletesThePlayersTank) {
 // choose a table open the editor.
 TEST_F(WorldStartTest, TheParamEditorMessageOpensTheEditorForItsLengths) {
   OpenHostDisplay();
-  ASSERT_EQ(Start(), 0);
+  ASSERT_EQ(Start(), StepResult::kDone);
   for (const std::size_t length : {std::size_t{8}, std::size_t{0}}) {
     ASSERT_TRUE(DispatchObjectMessage(gGameSession, MSG_CREATE_PLAYER_TANK,
                                       PlayerTankRecord(100, 100, 0, KIND_TANK | 3)));

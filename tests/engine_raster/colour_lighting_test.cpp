@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/math_sqrt.h"
+#include "engine/core/vertex_lighting.h"
 #include "engine/raster/colour_lighting_internal.h"
 #include "engine/raster/vertex_lighting8_internal.h"
 #include "tests/engine_raster/raster_fixture.h"
@@ -109,7 +110,7 @@ TEST_F(ColourLightingTest, TheViewerLightShinesPerChannelOnVerticesFacingTheEye)
   vertices[1].normal[2] = 1.0f;  // facing away
   vertices[0].green = vertices[1].green = 0.3f;
   vertices[0].blue = vertices[1].blue = 1.9f;
-  ASSERT_EQ(_r3xAddViewLightNormalsRGB(render_, vertices, 2), R3X_DONE);
+  ASSERT_EQ(_r3xAddViewLightRGB(render_, vertices, 2, nullptr), R3X_DONE);
   EXPECT_FLOAT_EQ(vertices[0].red, 0.2f + 0.5f * (5.0f * r3xInvSqrt(25.0f) / 26.0f));
   EXPECT_EQ(vertices[0].green, 0.3f);
   EXPECT_EQ(vertices[0].blue, 1.99999f);

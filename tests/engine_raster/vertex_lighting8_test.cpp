@@ -132,7 +132,7 @@ TEST_F(VertexLighting8Test, TheViewerLightShinesOnVerticesFacingTheEye) {
   EXPECT_EQ(vertices[2].red, 0.2f);
   R3xClipVertex away = At(0, 0, 5, 0.2f);
   away.normal[2] = 1.0f;
-  ASSERT_EQ(_r3xAddViewLightNormals8(render_, &away, 1), R3X_DONE);
+  ASSERT_EQ(_r3xAddViewLight8(render_, &away, 1, nullptr), R3X_DONE);
   EXPECT_EQ(away.red, 0.2f);
 }
 

@@ -30,7 +30,8 @@ DemoWorldSession::DemoWorldSession(DemoArena arena) {
                 pack.stem().c_str());
   gHostRecord = &host_;
   started_ = OpenHostDisplay(window_, host_.directDraw, host_.primarySurface) &&
-             gGameSession.StartWorld(&host_.login, host_.directDraw, host_.primarySurface) == 0;
+             gGameSession.StartWorld(&host_.login, host_.directDraw, host_.primarySurface) ==
+                 StepResult::kDone;
 }
 
 DemoWorldSession::~DemoWorldSession() {

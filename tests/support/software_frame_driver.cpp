@@ -215,7 +215,6 @@ std::int32_t SoftwareFrameDriver::DrawFace(const QueuedFace& queued) {
   if (kindOverride_ != 0 && (method & R3X_RENDER_TEXTURE_MASK) != 0) {
     method = (method & ~R3X_RENDER_TEXTURE_MASK) | (kindOverride_ << 8);
   }
-  ++facesHanded_;
   const std::int32_t drawn = render_->drawPolygon(render_, corners, &surface, method);
   facesDrawn_ += drawn > 0 ? 1 : 0;
   return drawn;
@@ -244,7 +243,6 @@ std::int32_t SoftwareFrameDriver::DrawFrame(const R3xCamera& camera) {
       Pack16(arena::Rgb(static_cast<std::uint32_t>(kSky[0]), static_cast<std::uint32_t>(kSky[1]),
                         static_cast<std::uint32_t>(kSky[2]))));
   faces_.clear();
-  facesHanded_ = 0;
   facesDrawn_ = 0;
   const std::int32_t queued = QueueFrontFaces(view);
   if (queued < 0) {

@@ -39,8 +39,7 @@ class SoftwareFrameDriver {
   // Draws the world from the camera (its view size replaced by the image's): 0, or the first
   // negative result of the frame set-up, the visible-region walk or the drawer.
   std::int32_t DrawFrame(const R3xCamera& camera);
-  // The faces handed to the drawer in the last frame, and those it drew something of.
-  std::uint32_t facesHanded() const { return facesHanded_; }
+  // The faces the drawer drew something of in the last frame.
   std::uint32_t facesDrawn() const { return facesDrawn_; }
 
   // Compares the image, through the palette (the 16-bit image widened to its colours), with the
@@ -78,7 +77,6 @@ class SoftwareFrameDriver {
   std::int32_t pixelFormat_ = 0;
   std::vector<std::uint16_t> image16_;
   std::vector<QueuedFace> faces_;
-  std::uint32_t facesHanded_ = 0;
   std::uint32_t facesDrawn_ = 0;
 };
 
