@@ -6,11 +6,10 @@
 #include "engine/collide/sweep_segment.h"
 #include "engine/collide/test_options.h"
 #include "engine/core/math_plane.h"
+#include "engine/core/math_vector.h"
 #include "engine/core/obstacle.h"
 
 namespace {
-
-float dot(const float* a, const float* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 void cross(const float* a, const float* b, float* out) {
   out[0] = a[1] * b[2] - a[2] * b[1];
@@ -36,14 +35,14 @@ void touchParallel(const R3xSweepSegment* segment, const R3xXYZEdge* edge, const
   const float r = segment->radius;
   const float w[3] = {segment->start[0] - first[0], segment->start[1] - first[1],
                       segment->start[2] - first[2]};
-  const float as = dot(w, e) / length;
-  const float d2 = dot(w, w) - as * as;
+  const float as = r3xDot3(w, e) / length;
+  const float d2 = r3xDot3(w, w) - as * as;
   if (!(d2 < r * r)) {
     return;
   }
   const float v[3] = {segment->end[0] - first[0], segment->end[1] - first[1],
                       segment->end[2] - first[2]};
-  const float ae = dot(v, e) / length;
+  const float ae = r3xDot3(v, e) / length;
   const float* vertex = nullptr;
   float u = 0.0f;
   if (as >= 0.0f && as > length && ae < as) {
@@ -90,7 +89,7 @@ void _r3xSweepSphereEdge(const R3xSweepSegment* segment, const R3xXYZEdge* edge,
   const float e[3] = {second[0] - first[0], second[1] - first[1], second[2] - first[2]};
   float n[3];
   cross(e, segment->direction, n);
-  const float n2 = dot(n, n);
+  const float n2 = r3xDot3(n, n);
   if (n2 == 0.0f) {
     touchParallel(segment, edge, e, options, result);
     return;
@@ -99,7 +98,7 @@ void _r3xSweepSphereEdge(const R3xSweepSegment* segment, const R3xXYZEdge* edge,
   const float m[3] = {n[0] / nl, n[1] / nl, n[2] / nl};
   const float w[3] = {segment->start[0] - first[0], segment->start[1] - first[1],
                       segment->start[2] - first[2]};
-  const float mw = dot(w, m);
+  const float mw = r3xDot3(w, m);
   const float dl = mw < 0.0f ? -mw : mw;
   if (!(dl < r)) {
     return;
@@ -112,8 +111,8 @@ void _r3xSweepSphereEdge(const R3xSweepSegment* segment, const R3xXYZEdge* edge,
   }
   const float v[3] = {segment->end[0] - first[0], segment->end[1] - first[1],
                       segment->end[2] - first[2]};
-  float ds = dot(w, q);
-  float de = dot(v, q);
+  float ds = r3xDot3(w, q);
+  float de = r3xDot3(v, q);
   if (ds < 0.0f) {
     ds = -ds;
     de = -de;
@@ -122,7 +121,7 @@ void _r3xSweepSphereEdge(const R3xSweepSegment* segment, const R3xXYZEdge* edge,
   }
   if (!(de < ds)) {
     // Moving away from the edge's line: only an end vertex beside the start can still be met.
-    const float a = dot(w, e) / length;
+    const float a = r3xDot3(w, e) / length;
     if (a < 0.0f) {
       touchVertex(segment, first, options, result);
     } else if (a > length) {
@@ -145,7 +144,7 @@ void _r3xSweepSphereEdge(const R3xSweepSegment* segment, const R3xXYZEdge* edge,
   }
   const float* dir = segment->direction;
   const float at[3] = {w[0] + dir[0] * t, w[1] + dir[1] * t, w[2] + dir[2] * t};
-  const float a = dot(at, e) / length;
+  const float a = r3xDot3(at, e) / length;
   if (a > length) {
     touchVertex(segment, second, options, result);
   } else if (a < 0.0f) {

@@ -2,8 +2,6 @@
 
 #include "engine/core/math_sqrt.h"
 
-float r3xDot3(const float* a, const float* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-
 int r3xCross3(const float* a, const float* b, float* out) {
   const float x = a[1] * b[2] - a[2] * b[1];
   const float y = a[2] * b[0] - a[0] * b[2];

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/core/math_sqrt.h"
+#include "engine/core/math_vector.h"
 #include "engine/core/object.h"
 #include "engine/core/point_light.h"
 #include "engine/core/render_context.h"
@@ -19,13 +20,11 @@ float Cap(float channel) {
   return channel >= R3X_LIGHT_CHANNEL_LIMIT ? R3X_LIGHT_CHANNEL_LIMIT : channel;
 }
 
-float Dot(const float* a, const float* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-
 // A normal in clip space: rotated by the view and scaled by the projection, no offset.
 void ToClipSpace(const R3xRenderContext* context, const float* normal, float* out) {
   const float* view = context->view;
-  out[0] = Dot(normal, context->clipColumns[0]);
-  out[1] = Dot(normal, context->clipColumns[1]);
+  out[0] = r3xDot3(normal, context->clipColumns[0]);
+  out[1] = r3xDot3(normal, context->clipColumns[1]);
   out[2] = normal[0] * view[2] + normal[1] * view[5] + normal[2] * view[8];
 }
 
@@ -38,11 +37,11 @@ void AddPointLight(R3xRenderContext* context, R3xPointLight* light, std::int32_t
     R3xClipVertex& vertex = vertices[i];
     const float toLight[3] = {light->position[0] - vertex.x, light->position[1] - vertex.y,
                               light->position[2] - vertex.z};
-    const float d2 = Dot(toLight, toLight);
+    const float d2 = r3xDot3(toLight, toLight);
     if (d2 <= kNearestLightDistance2) {
       continue;
     }
-    const float c = Dot(normal, toLight) * r3xInvSqrt(d2);
+    const float c = r3xDot3(normal, toLight) * r3xInvSqrt(d2);
     if (c <= 0.0f) {
       continue;
     }
@@ -109,8 +108,8 @@ std::int32_t _r3xAddViewLightRGB(R3xRenderContext* context, R3xClipVertex* verti
       ToClipSpace(context, vertex.normal, clipNormal);
     }
     const float q[3] = {vertex.x, vertex.y, vertex.z};
-    const float d2 = Dot(q, q);
-    const float c = d2 <= kNearestLightDistance2 ? 0.0f : -Dot(clipNormal, q) * r3xInvSqrt(d2);
+    const float d2 = r3xDot3(q, q);
+    const float c = d2 <= kNearestLightDistance2 ? 0.0f : -r3xDot3(clipNormal, q) * r3xInvSqrt(d2);
     if (c < 0.0f) {
       continue;
     }

@@ -3,6 +3,7 @@
 
 #include "engine/core/bitmap.h"
 #include "engine/core/math_plane.h"
+#include "engine/core/math_vector.h"
 #include "engine/core/object.h"
 #include "engine/core/render_context.h"
 #include "engine/core/render_work_arrays.h"
@@ -37,8 +38,6 @@ void EmptyAllLists(const R3xGlideContext* glide) {
     texture->translucentList = nullptr;
   }
 }
-
-float Dot(const float* a, const float* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 std::int32_t DrawEntry(R3xRenderContext* context, const R3xGlideDrawEntry& entry, bool textured) {
   context->queuedFogDistance = entry.fogDistance;
@@ -78,8 +77,8 @@ std::int32_t DrawEntry(R3xRenderContext* context, const R3xGlideDrawEntry& entry
     const float d[3] = {position[0] + context->translation[0],
                         position[1] + context->translation[1],
                         position[2] + context->translation[2]};
-    input[k].x = Dot(context->clipColumns[0], d);
-    input[k].y = Dot(context->clipColumns[1], d);
+    input[k].x = r3xDot3(context->clipColumns[0], d);
+    input[k].y = r3xDot3(context->clipColumns[1], d);
     input[k].z = context->view[2] * d[0] + context->view[5] * d[1] + context->view[8] * d[2];
   }
   const std::int32_t result =

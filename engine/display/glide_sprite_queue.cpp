@@ -9,6 +9,7 @@
 #include "engine/core/bitmap_internal.h"
 #include "engine/core/error.h"
 #include "engine/core/math_trig.h"
+#include "engine/core/math_vector.h"
 #include "engine/core/memory.h"
 #include "engine/core/region.h"
 #include "engine/core/render_context.h"
@@ -58,8 +59,6 @@ R3xRenderMethod Resolve(const R3xRenderContext* context, R3xRenderMethod method)
   const std::uint32_t index = method & R3X_RENDER_INDIRECT_INDEX;
   return index < context->indirect.count ? context->indirect.methods[index] : 0;
 }
-
-float Dot(const float* a, const float* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 void Set(float* out, float x, float y, float z) {
   out[0] = x;
@@ -135,7 +134,7 @@ bool FacingTurn(const float* v, bool upright, float turn[3][3]) {
 }
 
 bool InFront(const R3x3DSpriteFace* face, const float* viewer) {
-  return Dot(face->polygon.normal, viewer) > -face->polygon.distance;
+  return r3xDot3(face->polygon.normal, viewer) > -face->polygon.distance;
 }
 
 // The face-walk stack over the render context's render-vertex list: a state and a face index.
@@ -325,7 +324,7 @@ std::int32_t _r3xGlideQueue2DSprite(R3xWorld* world, R3xRenderContext* context,
                             {sr * sh - cr * se * ch, -cr * se * sh - sr * ch, ce * cr}};
   const float d[3] = {-context->translation[0] - p.x, -context->translation[1] - p.y,
                       -context->translation[2] - p.z};
-  const float v[3] = {Dot(axes[0], d), Dot(axes[1], d), Dot(axes[2], d)};
+  const float v[3] = {r3xDot3(axes[0], d), r3xDot3(axes[1], d), r3xDot3(axes[2], d)};
   const float h2 = v[0] * v[0] + v[1] * v[1];
   const float h = std::sqrt(h2);
   int exact = 0;

@@ -3,6 +3,7 @@
 
 #include "engine/core/directional_light.h"
 #include "engine/core/math_sqrt.h"
+#include "engine/core/math_vector.h"
 #include "engine/core/object.h"
 #include "engine/core/point_light.h"
 #include "engine/core/render_context.h"
@@ -18,7 +19,6 @@ constexpr float kNearestLightDistance2 = 6.1035164e-05f;
 constexpr float kRadiusFactor = 0.05f;
 constexpr std::uint32_t kIdentityRow = 32 * 256;
 
-float Dot(const float* a, const float* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 float Cap(float channel) {
   return channel >= R3X_LIGHT_CHANNEL_LIMIT ? R3X_LIGHT_CHANNEL_LIMIT : channel;
 }
@@ -52,11 +52,11 @@ std::int32_t LightNormals(R3xRenderContext* context, std::int32_t count, float r
         R3xClipVertex& vertex = source[i];
         const float d[3] = {light.position[0] - vertex.x, light.position[1] - vertex.y,
                             light.position[2] - vertex.z};
-        const float d2 = Dot(d, d);
+        const float d2 = r3xDot3(d, d);
         if (!(d2 > kNearestLightDistance2)) {
           continue;
         }
-        const float c = Dot(vertex.normal, d) * r3xInvSqrt(d2);
+        const float c = r3xDot3(vertex.normal, d) * r3xInvSqrt(d2);
         if (c > 0.0f) {
           AddColour(vertex, colour, k * (c / (d2 + 1.0f)));
         }
@@ -65,7 +65,7 @@ std::int32_t LightNormals(R3xRenderContext* context, std::int32_t count, float r
       const auto& light = *reinterpret_cast<const R3xDirectionalLight*>(object);
       const R3xLightColour colour = _r3xCurrentLightColor(light.light, context->worldTime);
       for (std::int32_t i = 0; i < count; ++i) {
-        const float c = -Dot(source[i].normal, light.direction);
+        const float c = -r3xDot3(source[i].normal, light.direction);
         if (c > 0.0f) {
           AddColour(source[i], colour, c);
         }

@@ -4,6 +4,7 @@
 #include "engine/core/light.h"
 #include "engine/core/light_internal.h"
 #include "engine/core/math_sqrt.h"
+#include "engine/core/math_vector.h"
 #include "engine/core/memory.h"
 #include "engine/core/object.h"
 #include "engine/core/point_light.h"
@@ -21,8 +22,6 @@ constexpr float kRadiusFactor = 0.05f;
 // Keeps a light edge's interpolated light short of the value at its end.
 constexpr float kEdgeLightFactor = 0.995f;
 constexpr float kNoSubdivision = -1.0f;
-
-float Dot(const float* a, const float* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 // The light's intensity in its current frame, which is not advanced here.
 float FrameIntensity(const R3xLight* light) {
@@ -86,12 +85,12 @@ bool Project(const R3xRenderContext* context, const float* point, Screen* out) {
   const float p[3] = {point[0] + context->translation[0], point[1] + context->translation[1],
                       point[2] + context->translation[2]};
   const float depthRow[3] = {context->view[2], context->view[5], context->view[8]};
-  const float depth = Dot(depthRow, p);
+  const float depth = r3xDot3(depthRow, p);
   if (!(depth >= context->nearDistance && depth <= context->farDistance)) {
     return false;
   }
-  out->x = (Dot(context->clipColumns[0], p) / depth + 1.0f) * (context->halfViewWidth - 0.5f);
-  out->y = (1.0f - Dot(context->clipColumns[1], p) / depth) * (context->halfViewHeight - 0.5f);
+  out->x = (r3xDot3(context->clipColumns[0], p) / depth + 1.0f) * (context->halfViewWidth - 0.5f);
+  out->y = (1.0f - r3xDot3(context->clipColumns[1], p) / depth) * (context->halfViewHeight - 0.5f);
   return true;
 }
 
@@ -156,12 +155,12 @@ Channels<N> OtherLights(const R3xRenderContext* context, const R3xPointLight* sp
     const auto& other = *reinterpret_cast<const R3xPointLight*>(object);
     const float g[3] = {other.position[0] - foot[0], other.position[1] - foot[1],
                         other.position[2] - foot[2]};
-    const float gg = Dot(g, g);
+    const float gg = r3xDot3(g, g);
     // A light at the foot point itself has no direction to shine from.
     if (!(gg > 0.0f)) {
       continue;
     }
-    const float cosine = Dot(normal, g) / r3xSqrt(gg);
+    const float cosine = r3xDot3(normal, g) / r3xSqrt(gg);
     if (cosine > 0.0f) {
       const Channels<N> light = FrameLight<N>(other.light);
       for (std::size_t k = 0; k < N; ++k) {
@@ -315,7 +314,7 @@ std::int32_t FindLightSpot(R3xRenderContext* context, const float* base, R3xClip
       continue;
     }
     const auto& light = *reinterpret_cast<const R3xPointLight*>(object);
-    const float dist = Dot(normal, light.position) + face->polygon.distance;
+    const float dist = r3xDot3(normal, light.position) + face->polygon.distance;
     if (dist < 0.0f) {
       continue;
     }

@@ -4,6 +4,7 @@
 
 #include "engine/core/bitmap.h"
 #include "engine/core/bitmap_internal.h"
+#include "engine/core/math_vector.h"
 #include "engine/core/object.h"
 #include "engine/core/render_context.h"
 #include "engine/core/simple_sprite.h"
@@ -14,15 +15,13 @@ namespace {
 
 constexpr std::int32_t kMipThresholdCount = 9;
 
-float Dot(const float* a, const float* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-
 // A world vector in the gradient space: x and y rows with the projection and the half view
 // sizes (the image lies at (X/Z, -Y/Z) pixels from the view centre), and the view direction.
 void ToScreenSpace(const R3xRenderContext* context, const float* vector, float* out) {
   const float depthRow[3] = {context->view[2], context->view[5], context->view[8]};
-  out[0] = Dot(context->clipColumns[0], vector) * context->halfViewWidth;
-  out[1] = Dot(context->clipColumns[1], vector) * context->halfViewHeight;
-  out[2] = Dot(depthRow, vector);
+  out[0] = r3xDot3(context->clipColumns[0], vector) * context->halfViewWidth;
+  out[1] = r3xDot3(context->clipColumns[1], vector) * context->halfViewHeight;
+  out[2] = r3xDot3(depthRow, vector);
 }
 
 float SquaredStep(float dx, float dy) { return dx * dx + dy * dy; }

@@ -3,6 +3,7 @@
 #include "engine/core/directional_light.h"
 #include "engine/core/light_internal.h"
 #include "engine/core/math_sqrt.h"
+#include "engine/core/math_vector.h"
 #include "engine/core/object.h"
 #include "engine/core/point_light.h"
 #include "engine/core/render_context.h"
@@ -15,8 +16,6 @@ namespace {
 constexpr float kNearestLightDistance2 = 6.1035164e-05f;
 constexpr float kRadiusFactor = 0.05f;
 
-float Dot(const float* a, const float* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-
 bool FitsWorkArrays(const R3xRenderContext* context, std::int32_t count) {
   return count >= 0 && static_cast<std::uint32_t>(count) <= context->work.vertexCapacity;
 }
@@ -26,11 +25,11 @@ float PointTerm(const R3xPointLight& light, float intensity, const R3xClipVertex
                 const float* normal) {
   const float d[3] = {light.position[0] - vertex.x, light.position[1] - vertex.y,
                       light.position[2] - vertex.z};
-  const float dd = Dot(d, d);
+  const float dd = r3xDot3(d, d);
   if (!(dd > kNearestLightDistance2)) {
     return 0.0f;
   }
-  const float c = Dot(normal, d) * r3xInvSqrt(dd);
+  const float c = r3xDot3(normal, d) * r3xInvSqrt(dd);
   if (!(c > 0.0f)) {
     return 0.0f;
   }
@@ -67,7 +66,7 @@ std::int32_t Light(R3xRenderContext* context, std::int32_t count, const float* f
       const auto& light = *reinterpret_cast<const R3xDirectionalLight*>(object);
       const float intensity = _r3xCurrentLightIntensity(light.light, context->worldTime);
       for (std::int32_t i = 0; i < count; ++i) {
-        const float c = -Dot(source[i].normal, light.direction);
+        const float c = -r3xDot3(source[i].normal, light.direction);
         if (c > 0.0f) {
           source[i].red += intensity * c;
         }
@@ -88,8 +87,8 @@ std::int32_t Light(R3xRenderContext* context, std::int32_t count, const float* f
 // A normal carried into clip space: rotated by the view and scaled by the projection.
 void ToClipSpace(const R3xRenderContext* context, const float* normal, float* out) {
   const float* view = context->view;
-  out[0] = Dot(normal, context->clipColumns[0]);
-  out[1] = Dot(normal, context->clipColumns[1]);
+  out[0] = r3xDot3(normal, context->clipColumns[0]);
+  out[1] = r3xDot3(normal, context->clipColumns[1]);
   out[2] = normal[0] * view[2] + normal[1] * view[5] + normal[2] * view[8];
 }
 
@@ -98,11 +97,11 @@ void AddViewLight(const R3xRenderContext* context, R3xClipVertex& vertex, const 
     return;
   }
   const float e[3] = {vertex.x, vertex.y, vertex.z};
-  const float dd = Dot(e, e);
+  const float dd = r3xDot3(e, e);
   if (!(dd > kNearestLightDistance2)) {
     return;
   }
-  const float c = -Dot(normal, e) * r3xInvSqrt(dd);
+  const float c = -r3xDot3(normal, e) * r3xInvSqrt(dd);
   if (c < 0.0f) {
     return;
   }
