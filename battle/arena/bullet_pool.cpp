@@ -1,6 +1,5 @@
 #include "battle/arena/bullet_pool.h"
 
-std::list<std::unique_ptr<CBullet>> gBulletPool;
 
 namespace {
 

@@ -10,7 +10,6 @@
 #include "battle/core/frame_time.h"
 #include "common/messages.h"
 
-LinkNode* gFlagList = nullptr;
 
 namespace {
 

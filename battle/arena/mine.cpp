@@ -21,7 +21,6 @@
 #include "battle/core/sound_code.h"
 #include "common/messages.h"
 
-std::list<std::unique_ptr<CMine>> gMineList;
 
 namespace {
 

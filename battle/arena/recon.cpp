@@ -9,7 +9,6 @@
 #include "battle/core/frame_time.h"
 #include "common/messages.h"
 
-LinkNode* gReconList = nullptr;
 
 namespace {
 

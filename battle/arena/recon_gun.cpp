@@ -24,7 +24,6 @@
 #include "battle/core/sound_table.h"
 #include "common/messages.h"
 
-LinkNode* gReconGunList = nullptr;
 
 namespace {
 

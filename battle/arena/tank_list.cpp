@@ -11,7 +11,6 @@
 #include "battle/core/log.h"
 #include "battle/core/vector3.h"
 
-LinkNode* gTankList = nullptr;
 
 namespace {
 
