@@ -15,14 +15,16 @@ ScopedArena::ScopedArena()
       globalParams_(std::exchange(gArenaGlobalParams, {})),
       frameTime_(std::exchange(gFrameTime, 0)) {}
 
+// The test's records change places with those put back; its objects go with the guard's members,
+// after the records are back.
 ScopedArena::~ScopedArena() {
-  const ArenaObjects left = std::exchange(gArenaObjects, std::move(objects_));
-  gArenaWorld = world_;
-  gArenaView = view_;
-  gArenaTools = tools_;
-  gArenaSound = sound_;
-  gArenaParticles = particles_;
-  gSharedPlacements = placements_;
-  gArenaGlobalParams = globalParams_;
-  gFrameTime = frameTime_;
+  std::swap(gArenaWorld, world_);
+  std::swap(gArenaObjects, objects_);
+  std::swap(gArenaView, view_);
+  std::swap(gArenaTools, tools_);
+  std::swap(gArenaSound, sound_);
+  std::swap(gArenaParticles, particles_);
+  std::swap(gSharedPlacements, placements_);
+  std::swap(gArenaGlobalParams, globalParams_);
+  std::swap(gFrameTime, frameTime_);
 }
