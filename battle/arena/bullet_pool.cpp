@@ -1,6 +1,5 @@
 #include "battle/arena/bullet_pool.h"
 
-
 namespace {
 
 // A bullet without an actor is never shown or moved: its node is emptied.

@@ -8,7 +8,6 @@
 #include "battle/core/frame_time.h"
 #include "battle/core/global_params.h"
 
-
 namespace {
 
 constexpr int kPoolSize = 30;

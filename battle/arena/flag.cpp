@@ -10,7 +10,6 @@
 #include "battle/core/frame_time.h"
 #include "common/messages.h"
 
-
 namespace {
 
 constexpr std::int32_t kTeamCount = 16;

@@ -12,7 +12,6 @@
 #include "battle/core/game_params.h"
 #include "common/messages.h"
 
-
 namespace {
 
 constexpr float kMotionLimit = 500.0f;

@@ -21,7 +21,6 @@
 #include "battle/core/sound_code.h"
 #include "common/messages.h"
 
-
 namespace {
 
 constexpr std::size_t kRecordWords = 7;

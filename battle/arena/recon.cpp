@@ -9,7 +9,6 @@
 #include "battle/core/frame_time.h"
 #include "common/messages.h"
 
-
 namespace {
 
 constexpr std::size_t kCreateRecordBytes = 24;

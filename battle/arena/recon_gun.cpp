@@ -24,7 +24,6 @@
 #include "battle/core/sound_table.h"
 #include "common/messages.h"
 
-
 namespace {
 
 constexpr std::size_t kRecordBytes = 24;

@@ -8,7 +8,6 @@
 #include "battle/core/global_params.h"
 #include "platform/kernel/random.h"
 
-
 namespace {
 
 constexpr int kPoolSize = 50;

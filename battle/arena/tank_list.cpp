@@ -11,7 +11,6 @@
 #include "battle/core/log.h"
 #include "battle/core/vector3.h"
 
-
 namespace {
 
 CTank* TankOf(const LinkNode* node) { return static_cast<CTank*>(node->object); }
