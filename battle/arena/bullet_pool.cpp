@@ -1,7 +1,5 @@
 #include "battle/arena/bullet_pool.h"
 
-std::list<std::unique_ptr<CBullet>> gBulletPool;
-
 namespace {
 
 // A bullet without an actor is never shown or moved: its node is emptied.

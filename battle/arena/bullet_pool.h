@@ -4,13 +4,9 @@
 #pragma once
 
 #include <cstdint>
-#include <list>
-#include <memory>
 
+#include "battle/arena/arena_objects.h"
 #include "battle/arena/bullet.h"
-
-// Newest node first; a node whose bullet could not be made (or has no actor) holds null.
-extern std::list<std::unique_ptr<CBullet>> gBulletPool;
 
 class CBulletPool {
  public:

@@ -27,8 +27,6 @@
 #include "battle/core/sound_table.h"
 #include "common/messages.h"
 
-LinkNode* gTowerList = nullptr;
-
 namespace {
 
 constexpr std::uint32_t kFrameInterval = 100;

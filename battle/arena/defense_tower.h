@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <span>
 
+#include "battle/arena/arena_objects.h"
 #include "battle/arena/motion_model.h"
 #include "common/mailbox.h"
 #include "engine/r3x_core.h"
@@ -118,9 +119,6 @@ class CDefenseTower : public CMailbox {
   R3xPlacement destination_{};
   std::uint32_t carriedRecon_ = 0;
 };
-
-// The tower list: listed towers in creation order.
-extern LinkNode* gTowerList;
 
 // The listed tower with this address, or null.
 CDefenseTower* FindTower(std::uint32_t address);

@@ -8,8 +8,6 @@
 #include "battle/core/frame_time.h"
 #include "battle/core/global_params.h"
 
-std::list<std::unique_ptr<CExplosion>> gExplosionList;
-
 namespace {
 
 constexpr int kPoolSize = 30;

@@ -4,9 +4,8 @@
 #pragma once
 
 #include <cstdint>
-#include <list>
-#include <memory>
 
+#include "battle/arena/arena_objects.h"
 #include "engine/r3x_core.h"
 
 class CExplosion {
@@ -49,9 +48,6 @@ class CExplosion {
   R3xActor* actor_ = nullptr;
   std::uint32_t finished_ = 1;
 };
-
-// The pool, newest member first; a member that could not make its actor leaves its node empty.
-extern std::list<std::unique_ptr<CExplosion>> gExplosionList;
 
 // The world start's 30 members.
 void MakeExplosionPool();

@@ -10,8 +10,6 @@
 #include "battle/core/frame_time.h"
 #include "common/messages.h"
 
-LinkNode* gFlagList = nullptr;
-
 namespace {
 
 constexpr std::int32_t kTeamCount = 16;

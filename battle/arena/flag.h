@@ -8,6 +8,7 @@
 #include <memory>
 #include <span>
 
+#include "battle/arena/arena_objects.h"
 #include "battle/arena/motion_model.h"
 #include "battle/core/list_link.h"
 #include "common/mailbox.h"
@@ -63,9 +64,6 @@ class CFlag : public CMailbox {
   std::uint32_t pickUpTimer_ = 0;
   std::uint32_t free_ = 1;
 };
-
-// The flag list: listed flags in creation order.
-extern LinkNode* gFlagList;
 
 // The listed flag with this id, or null.
 CFlag* FindFlag(std::uint32_t id);

@@ -12,8 +12,6 @@
 #include "battle/core/game_params.h"
 #include "common/messages.h"
 
-LinkNode* gFlareList = nullptr;
-
 namespace {
 
 constexpr float kMotionLimit = 500.0f;

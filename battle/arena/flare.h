@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "battle/arena/arena_objects.h"
 #include "battle/arena/motion_model.h"
 #include "battle/arena/shared_lights.h"
 #include "engine/r3x_collide.h"
@@ -43,9 +44,6 @@ class CFlare : public CMotionModel {
   R3xActor* actor_ = nullptr;
   std::unique_ptr<CSharedLights> lights_;
 };
-
-// The flare list: listed flares in creation order.
-extern LinkNode* gFlareList;
 
 // Makes a flare and lists it; one that cannot be listed is deleted at once. The tanks call this.
 void LaunchFlare(float x, float y, float z, float heading, float pitch);

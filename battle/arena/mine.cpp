@@ -22,8 +22,6 @@
 #include "battle/core/sound_table.h"
 #include "common/messages.h"
 
-std::list<std::unique_ptr<CMine>> gMineList;
-
 namespace {
 
 constexpr std::size_t kRecordWords = 7;

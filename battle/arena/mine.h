@@ -5,10 +5,10 @@
 #pragma once
 
 #include <cstdint>
-#include <list>
 #include <memory>
 #include <span>
 
+#include "battle/arena/arena_objects.h"
 #include "battle/arena/motion_model.h"
 #include "common/mailbox.h"
 #include "engine/r3x_core.h"
@@ -56,9 +56,6 @@ class CMine : public CMailbox {
   std::unique_ptr<CMotionModel> motion_;
   float ground_ = 0.0f;
 };
-
-// The mines in the order laid.
-extern std::list<std::unique_ptr<CMine>> gMineList;
 
 // The session's MSG_CREATE_MINE: a mine from the record. A record shorter than its 28 bytes is
 // dropped and logged.

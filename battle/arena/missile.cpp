@@ -29,7 +29,6 @@
 #include "common/messages.h"
 
 CMissile* gSteeredMissile = nullptr;
-std::list<std::unique_ptr<CMissile>> gMissileList;
 
 namespace {
 

@@ -7,11 +7,11 @@
 #pragma once
 
 #include <cstdint>
-#include <list>
 #include <memory>
 #include <optional>
 #include <span>
 
+#include "battle/arena/arena_objects.h"
 #include "battle/arena/bullet.h"
 #include "battle/arena/motion_model.h"
 #include "battle/core/vector3.h"
@@ -101,9 +101,6 @@ class CMissile : public CMailbox {
 // The guided missile that the local player steers (and the camera rides), or null. Set and
 // cleared by the player's vehicle.
 extern CMissile* gSteeredMissile;
-
-// The listed missiles, in the order made.
-extern std::list<std::unique_ptr<CMissile>> gMissileList;
 
 // Lists a missile that was made, and deletes at once (with its mailbox) one that was not: it
 // would never be updated, yet its mailbox would take the state reports meant for its address.

@@ -9,8 +9,6 @@
 #include "battle/core/frame_time.h"
 #include "common/messages.h"
 
-LinkNode* gReconList = nullptr;
-
 namespace {
 
 constexpr std::uint32_t kFrameInterval = 100;  // ms

@@ -7,6 +7,7 @@
 #include <memory>
 #include <span>
 
+#include "battle/arena/arena_objects.h"
 #include "battle/core/list_link.h"
 #include "common/mailbox.h"
 #include "engine/r3x_core.h"
@@ -57,9 +58,6 @@ class CRecon : public CMailbox {
   std::uint32_t deployed_ = 0;
   std::uint32_t carried_ = 0;
 };
-
-// The recon list: listed drones in creation order.
-extern LinkNode* gReconList;
 
 // The listed drone with this id, or null.
 CRecon* FindRecon(std::uint32_t id);

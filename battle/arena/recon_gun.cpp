@@ -24,8 +24,6 @@
 #include "battle/core/sound_table.h"
 #include "common/messages.h"
 
-LinkNode* gReconGunList = nullptr;
-
 namespace {
 
 constexpr std::uint32_t kFrameInterval = 100;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <span>
 
+#include "battle/arena/arena_objects.h"
 #include "battle/core/list_link.h"
 #include "common/mailbox.h"
 #include "engine/r3x_collide.h"
@@ -70,9 +71,6 @@ class CReconGun : public CMailbox {
   std::int32_t frame_ = 0;
   std::int32_t lastFrame_ = 0;
 };
-
-// The recon-gun list: listed guns in creation order.
-extern LinkNode* gReconGunList;
 
 // The listed gun with this id, or null.
 CReconGun* FindReconGun(std::uint32_t id);

@@ -8,8 +8,6 @@
 #include "battle/core/global_params.h"
 #include "platform/kernel/random.h"
 
-std::list<std::unique_ptr<CSmoke>> gSmokeList;
-
 namespace {
 
 constexpr int kPoolSize = 50;

@@ -3,9 +3,8 @@
 #pragma once
 
 #include <cstdint>
-#include <list>
-#include <memory>
 
+#include "battle/arena/arena_objects.h"
 #include "engine/r3x_core.h"
 
 class CSmoke {
@@ -53,9 +52,6 @@ class CSmoke {
   float rise_ = 0.0f;
   std::uint32_t growing_ = 0;
 };
-
-// The pool, newest first; a grown puff without an actor leaves its node empty.
-extern std::list<std::unique_ptr<CSmoke>> gSmokeList;
 
 // The world start's 50 puffs.
 void MakeSmokePool();

@@ -11,8 +11,6 @@
 #include "battle/core/log.h"
 #include "battle/core/vector3.h"
 
-LinkNode* gTankList = nullptr;
-
 namespace {
 
 CTank* TankOf(const LinkNode* node) { return static_cast<CTank*>(node->object); }

@@ -6,12 +6,11 @@
 #include <cstdint>
 #include <span>
 
+#include "battle/arena/arena_objects.h"
 #include "battle/arena/mover.h"
 #include "battle/core/list_link.h"
 
 class CTank;
-
-extern LinkNode* gTankList;
 
 // Builds a remote tank from a MSG_CREATE_TANK payload. A record with a chassis outside 0-4 is
 // refused with a log line; a team outside 0-3 is built (it colours nothing); a tank whose

@@ -7,6 +7,7 @@
 
 #include "battle/arena/arena_map.h"
 #include "battle/arena/arena_neighbours.h"
+#include "battle/arena/arena_objects.h"
 #include "battle/arena/mover.h"
 #include "battle/arena/shared_lights.h"
 #include "battle/controls/joystick.h"
@@ -359,6 +360,7 @@ void CGameSession::StopWorld() {
   inPlay = 0;
   CSharedLights::SetKeepLight(true);
   TearDownObjects(*this);
+  ResetArenaObjects();
   paramEditor.reset();
   designScreen.reset();
   TakeDownDisplay();

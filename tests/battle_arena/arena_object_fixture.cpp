@@ -23,6 +23,7 @@ int RecordSound(std::uint32_t owner, std::uint32_t code, float x, float y) {
 }  // namespace
 
 void ArenaObjectTest::SetUp() {
+  arena_.emplace();
   ASSERT_EQ(r3xInit(), R3X_DONE);
   InitGameParams();
   world_ = MakeTestWorld(MakeFloorToCeiling(kCeiling));
@@ -41,14 +42,9 @@ void ArenaObjectTest::SetUp() {
 }
 
 void ArenaObjectTest::TearDown() {
-  gArenaSound = {};
   network_.reset();
-  gMover = nullptr;
+  arena_.reset();
   mover_.reset();
-  gWorld = nullptr;
-  gArenaMap = nullptr;
-  gWorldCeiling = 0.0f;
-  gFrameTime = 0;
   if (world_ != nullptr) {
     r3xDestroyWorld(world_);
   }

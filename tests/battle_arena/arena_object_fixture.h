@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "battle/core/list_link.h"
 #include "common/mailbox.h"
 #include "engine/r3x.h"
+#include "tests/support/scoped_arena.h"
 
 struct PlayedSound {
   std::uint32_t owner;
@@ -46,6 +48,8 @@ class ArenaObjectTest : public ::testing::Test {
   // The sounds played since the last call.
   std::vector<PlayedSound> TakeSounds();
 
+  // Ends in TearDown, before the mover and the world go.
+  std::optional<ScopedArena> arena_;
   R3xWorld* world_ = nullptr;
   std::unique_ptr<CArenaMap> map_;
   std::unique_ptr<CMover> mover_;

@@ -6,6 +6,7 @@
 
 #include <bit>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "battle/arena/arena_map.h"
@@ -23,6 +24,7 @@
 #include "common/messages.h"
 #include "tests/support/demo_arena_scene.h"
 #include "tests/support/reference_picture.h"
+#include "tests/support/scoped_arena.h"
 #include "tests/support/word_payload.h"
 #include "tools/mkdata/arena_map_writer.h"
 #include "tools/mkdata/demo_arena_map.h"
@@ -39,6 +41,7 @@ std::uint32_t Bits(float value) { return std::bit_cast<std::uint32_t>(value); }
 class TeamObjectFrames : public ::testing::Test {
  protected:
   void SetUp() override {
+    arena_.emplace();
     InitGameParams();
     ASSERT_TRUE(scene_.ok());
     gWorld = scene_.world();
@@ -51,11 +54,7 @@ class TeamObjectFrames : public ::testing::Test {
     DeleteAllTowers();
     DeleteAllReconGuns();
     DeleteAllFlares();
-    gMover = nullptr;
-    gArenaMap = nullptr;
-    gWorld = nullptr;
-    gWorldCeiling = 0.0f;
-    gFrameTime = 0;
+    arena_.reset();
   }
   void Frames(int count, void (*update)()) {
     for (int i = 0; i < count; ++i) {
@@ -73,6 +72,8 @@ class TeamObjectFrames : public ::testing::Test {
   test_support::DemoArenaScene scene_{ARENA_DEMO_PACK, ARENA_DEMO_EQUIP};
   CArenaMap map_{mkdata::EncodeArenaMap(mkdata::BuildDemoArenaMap())};
   std::unique_ptr<CMover> mover_ = std::make_unique<CMover>();
+  // Ends in TearDown, before the mover and the world go.
+  std::optional<ScopedArena> arena_;
 };
 
 TEST_F(TeamObjectFrames, ADefenseTowerInFlight) {

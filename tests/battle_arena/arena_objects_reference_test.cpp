@@ -6,6 +6,7 @@
 
 #include <bit>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "battle/arena/arena_map.h"
@@ -26,6 +27,7 @@
 #include "common/messages.h"
 #include "tests/support/demo_arena_scene.h"
 #include "tests/support/reference_picture.h"
+#include "tests/support/scoped_arena.h"
 #include "tools/mkdata/arena_map_writer.h"
 #include "tools/mkdata/demo_arena_map.h"
 
@@ -57,6 +59,7 @@ CParticlePool::RandomSource RepeatableRandom() {
 class ArenaObjectFrames : public ::testing::Test {
  protected:
   void SetUp() override {
+    arena_.emplace();
     ASSERT_TRUE(scene_.ok());
     InitGameParams();
     map_ = std::make_unique<CArenaMap>(mkdata::EncodeArenaMap(mkdata::BuildDemoArenaMap()));
@@ -73,13 +76,8 @@ class ArenaObjectFrames : public ::testing::Test {
     DeleteAllMines();
     DeleteAllSmoke();
     DeleteAllExplosions();
-    gArenaParticles = {};
     gPool = nullptr;
-    gMover = nullptr;
-    gArenaMap = nullptr;
-    gWorld = nullptr;
-    gWorldCeiling = 0.0f;
-    gFrameTime = 0;
+    arena_.reset();
   }
 
   ::testing::AssertionResult Matches(const std::string& name) {
@@ -101,6 +99,8 @@ class ArenaObjectFrames : public ::testing::Test {
   test_support::DemoArenaScene scene_{ARENA_DEMO_PACK, ARENA_DEMO_EQUIP};
   std::unique_ptr<CArenaMap> map_;
   CMover mover_;
+  // Ends in TearDown, before the mover and the world go.
+  std::optional<ScopedArena> arena_;
 };
 
 // A frag shell close ahead on the left, climbing away, and to the right the blast of another,

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "battle/core/sound_code.h"
 #include "common/messages.h"
 #include "tests/battle_arena/demo_arena_fixture.h"
+#include "tests/support/scoped_arena.h"
 
 namespace {
 
@@ -65,9 +67,6 @@ class BulletTest : public DemoArenaFixture {
   void TearDown() override {
     gBulletPool.clear();
     DeleteAllExplosions();
-    gArenaSound = {};
-    gArenaParticles = {};
-    gListenerPlacement = {};
     DemoArenaFixture::TearDown();
   }
 
@@ -524,6 +523,7 @@ TEST_F(BulletTest, AShotWithoutAKindIsDropped) {
 class BulletEdgeTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    arena_.emplace();
     ASSERT_EQ(r3xInit(), R3X_DONE);
     InitGameParams();
     world_ = MakeHalfSpaceWorld();
@@ -536,16 +536,16 @@ class BulletEdgeTest : public ::testing::Test {
   }
   void TearDown() override {
     gBulletPool.clear();
-    gMover = nullptr;
+    arena_.reset();
     mover_.reset();
-    gWorld = nullptr;
-    gWorldCeiling = 0.0f;
     r3xDestroyWorld(world_);
     r3xShutdown();
   }
 
   R3xWorld* world_ = nullptr;
   std::unique_ptr<CMover> mover_;
+  // Ends in TearDown, before the mover and the world go.
+  std::optional<ScopedArena> arena_;
 };
 
 TEST_F(BulletEdgeTest, AShotFromAMuzzleInNoRegionIsDropped) {

@@ -118,16 +118,12 @@ class DefenseTowerTest : public ArenaObjectTest {
     gBulletPool.clear();
     DeleteAllExplosions();
     DeleteAllRecons();
-    gArenaParticles.sparks = nullptr;
     gListArenaTargets = previousLister_;
     gTargets.clear();
     for (R3xActor* actor : actors_) {
       r3xDestroyActor(world_, actor);
     }
     owners_.clear();
-    gOwnTankPlacement = {};
-    gDefenseRange = 0.0f;
-    gCameraFarDistance = 0.0f;
     ArenaObjectTest::TearDown();
   }
   CDefenseTower* Make(std::uint32_t address = kTowerId, std::uint32_t colour = 2) {

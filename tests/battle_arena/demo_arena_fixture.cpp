@@ -13,6 +13,7 @@
 #include "tools/mkdata/demo_arena_map.h"
 
 void DemoArenaFixture::SetUp() {
+  arena_.emplace();
   ASSERT_EQ(r3xInit(), R3X_DONE);
   InitGameParams();
   pack_ = r3xOpenWad(ARENA_DEMO_PACK, 64);
@@ -37,16 +38,11 @@ void DemoArenaFixture::SetUp() {
 }
 
 void DemoArenaFixture::TearDown() {
-  gCameraFarDistance = 0.0f;
-  gMover = nullptr;
+  arena_.reset();
   mover_.reset();
-  gArenaMap = nullptr;
-  gWorldCeiling = 0.0f;
   if (world_ != nullptr) {
     r3xDestroyWorld(world_);
   }
-  gWorld = nullptr;
-  gFrameTime = 0;
   r3xCloseWad(equipPack_);
   r3xCloseWad(pack_);
   r3xShutdown();
@@ -79,6 +75,7 @@ R3xActorDef* MakeBareActorDef(R3xWorld* world, const char* tag, std::uint32_t ac
 }
 
 void HalfSpaceWorldTest::SetUp() {
+  arena_.emplace();
   ASSERT_EQ(r3xInit(), R3X_DONE);
   world_ = MakeHalfSpaceWorld();
   ASSERT_NE(world_, nullptr);
@@ -87,7 +84,7 @@ void HalfSpaceWorldTest::SetUp() {
 }
 
 void HalfSpaceWorldTest::TearDown() {
-  gWorld = nullptr;
+  arena_.reset();
   r3xDestroyWorld(world_);
   r3xShutdown();
 }

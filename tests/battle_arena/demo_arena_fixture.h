@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 #include "battle/arena/arena_map.h"
 #include "battle/arena/mover.h"
 #include "engine/r3x_core.h"
+#include "tests/support/scoped_arena.h"
 
 class DemoArenaFixture : public ::testing::Test {
  protected:
@@ -26,6 +28,8 @@ class DemoArenaFixture : public ::testing::Test {
   R3xWorld* world_ = nullptr;
   std::unique_ptr<CArenaMap> map_;
   std::unique_ptr<CMover> mover_;
+  // Ends in TearDown, before the mover and the world go.
+  std::optional<ScopedArena> arena_;
 };
 
 // A world of one region holding every point with x >= 0; points with x < 0 lie in no region.
@@ -42,6 +46,8 @@ class HalfSpaceWorldTest : public ::testing::Test {
   static constexpr float kInside[3] = {5.0f, 0.0f, 0.0f};
   static constexpr float kOutside[3] = {-5.0f, 0.0f, 0.0f};
   R3xWorld* world_ = nullptr;
+  // Ends in TearDown, before the world goes.
+  std::optional<ScopedArena> arena_;
 };
 // An actor definition of `actions` actions of one level each showing the null part.
 R3xActorDef* MakeBareActorDef(R3xWorld* world, const char* tag, std::uint32_t actions);

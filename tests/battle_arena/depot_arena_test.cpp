@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "battle/arena/arena_map.h"
@@ -23,6 +24,7 @@
 #include "platform/glide.h"
 #include "tests/battle_arena/tank_arena.h"
 #include "tests/support/reference_picture.h"
+#include "tests/support/scoped_arena.h"
 #include "tools/mkdata/depot_layout.h"
 
 namespace {
@@ -34,6 +36,7 @@ constexpr std::uint8_t kSkyColour[3] = {96, 144, 208};
 class DepotArena : public ::testing::Test {
  protected:
   void SetUp() override {
+    arena_.emplace();
     platform::glide::SetSwapPacing(false);
     ASSERT_EQ(_r3xInitMathTables(), R3X_DONE);
     InitGameParams();
@@ -55,11 +58,7 @@ class DepotArena : public ::testing::Test {
   }
   void TearDown() override {
     DeleteAllTanks();
-    gMover = nullptr;
-    gArenaMap = nullptr;
-    gWorld = nullptr;
-    gWorldCeiling = 0.0f;
-    gFrameTime = 0;
+    arena_.reset();
     if (glide_ != nullptr) {
       r3xGlideFreeTextures(glide_);
       r3xGlideShutdown(glide_);
@@ -125,6 +124,8 @@ class DepotArena : public ::testing::Test {
   CArenaMap map_{std::string(ARENA_DEPOT_MAP)};
   CMover mover_;
   const MoverCallbacks callbacks_{MoverSweepFilter, MoverSweepHit};
+  // Ends in TearDown, before the mover and the world go.
+  std::optional<ScopedArena> arena_;
 };
 
 TEST_F(DepotArena, WorldHoldsTheYardTheSkyAndTheTanksBodies) {

@@ -78,11 +78,7 @@ class MineTest : public DemoArenaFixture {
   void TearDown() override {
     DeleteAllMines();
     DeleteAllExplosions();
-    gArenaSound = {};
     gOwnTankId = 0;
-    gOwnTankPlacement = {};
-    gListenerPlacement = {};
-    gGravity = 0.0f;
     DemoArenaFixture::TearDown();
   }
 

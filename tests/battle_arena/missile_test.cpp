@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "battle/arena/explosion.h"
@@ -24,6 +25,7 @@
 #include "battle/core/sound_table.h"
 #include "common/messages.h"
 #include "tests/battle_arena/demo_arena_fixture.h"
+#include "tests/support/scoped_arena.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/test_files.h"
 
@@ -81,9 +83,6 @@ class MissileTest : public DemoArenaFixture {
     gSteeredMissile = nullptr;
     DeleteAllMissiles();
     DeleteAllExplosions();
-    gArenaSound = {};
-    gArenaParticles = {};
-    gListenerPlacement = {};
     DemoArenaFixture::TearDown();
   }
 
@@ -406,6 +405,7 @@ TEST_F(MissileTest, ALaunchAngleThatIsNoNumberIsTakenAsZero) {
 class MissileEdgeTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    arena_.emplace();
     ASSERT_EQ(r3xInit(), R3X_DONE);
     InitGameParams();
     world_ = MakeHalfSpaceWorld();
@@ -420,15 +420,16 @@ class MissileEdgeTest : public ::testing::Test {
   void TearDown() override {
     DeleteAllMissiles();
     DeleteAllExplosions();
-    gMover = nullptr;
+    arena_.reset();
     mover_.reset();
-    gWorld = nullptr;
     r3xDestroyWorld(world_);
     r3xShutdown();
   }
 
   R3xWorld* world_ = nullptr;
   std::unique_ptr<CMover> mover_;
+  // Ends in TearDown, before the mover and the world go.
+  std::optional<ScopedArena> arena_;
 };
 
 // A missile the session cannot list goes at once with its mailbox, which would otherwise take

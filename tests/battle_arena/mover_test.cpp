@@ -4,12 +4,14 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 
 #include "battle/arena/arena_map.h"
 #include "battle/core/arena_world.h"
 #include "battle/core/game_params.h"
 #include "battle/core/global_params.h"
 #include "engine/r3x.h"
+#include "tests/support/scoped_arena.h"
 #include "tools/mkdata/arena_map_writer.h"
 #include "tools/mkdata/demo_arena_map.h"
 
@@ -24,6 +26,7 @@ constexpr float kCeiling = 112.0f;
 class MoverTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    arena_.emplace();
     ASSERT_EQ(r3xInit(), R3X_DONE);
     InitGameParams();
     pack_ = r3xOpenWad(ARENA_DEMO_PACK, 64);
@@ -39,11 +42,8 @@ class MoverTest : public ::testing::Test {
     gMover = mover_.get();
   }
   void TearDown() override {
-    gMover = nullptr;
+    arena_.reset();
     mover_.reset();
-    gWorld = nullptr;
-    gArenaMap = nullptr;
-    gWorldCeiling = 0.0f;
     if (world_ != nullptr) {
       r3xDestroyWorld(world_);
     }
@@ -76,6 +76,8 @@ class MoverTest : public ::testing::Test {
   std::unique_ptr<CArenaMap> map_;
   std::unique_ptr<CMover> mover_;
   const MoverCallbacks callbacks_{MoverSweepFilter, MoverSweepHit};
+  // Ends in TearDown, before the mover and the world go.
+  std::optional<ScopedArena> arena_;
 };
 
 TEST_F(MoverTest, MoveToIgnoresTinyMovesAndGoesWhereNothingStopsIt) {

@@ -69,7 +69,6 @@ class PlayerTankDamageTest : public TankArena {
     gArenaSound.playAt = RecordSound;
   }
   void TearDown() override {
-    gArenaSound = {};
     tank_.reset();
     TankArena::TearDown();
   }

@@ -67,10 +67,10 @@ std::vector<std::uint8_t> StatePayload(const StateSpec& spec) {
 
 void TankArena::SetUp() {
   scopedClock_ = std::make_unique<platform::ScopedProcessClock>(clock_);
+  arena_.emplace();
   ASSERT_EQ(r3xInit(), R3X_DONE);
   InitGameParams();
   OpenLog((folder_.Path() / "arena.log").string().c_str());
-  savedGravity_ = gGravity;
   gGravity = -40.0f;
   gFrameTime = timeGetTime();
   const bool depot = kind_ == TankArenaKind::kDepot;
@@ -104,13 +104,8 @@ void TankArena::TearDown() {
   DeleteAllMines();
   DeleteAllExplosions();
   DeleteAllSmoke();
-  gMover = nullptr;
+  arena_.reset();
   mover_.reset();
-  gWorld = nullptr;
-  gArenaMap = nullptr;
-  gWorldCeiling = 0.0f;
-  gGravity = savedGravity_;
-  gListenerPlacement = {};
   gSeeCloaked = 0;
   if (world_ != nullptr) {
     r3xDestroyWorld(world_);

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "common/messages.h"
 #include "engine/r3x.h"
 #include "platform/kernel/clock.h"
+#include "tests/support/scoped_arena.h"
 #include "tests/support/scratch_folder.h"
 
 namespace tank_test {
@@ -85,7 +87,8 @@ class TankArena : public ::testing::Test {
   R3xWorld* world_ = nullptr;
   std::unique_ptr<CArenaMap> map_;
   std::unique_ptr<CMover> mover_;
-  float savedGravity_ = 0.0f;
+  // Ends in TearDown, before the mover and the world go.
+  std::optional<ScopedArena> arena_;
 };
 
 }  // namespace tank_test

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "battle/arena/arena_map.h"
@@ -22,6 +23,7 @@
 #include "tests/battle_arena/tank_arena.h"
 #include "tests/support/demo_arena_scene.h"
 #include "tests/support/reference_picture.h"
+#include "tests/support/scoped_arena.h"
 #include "tools/mkdata/arena_map_writer.h"
 #include "tools/mkdata/demo_arena_map.h"
 
@@ -30,6 +32,7 @@ namespace {
 class TankFrames : public ::testing::Test {
  protected:
   void SetUp() override {
+    arena_.emplace();
     ASSERT_TRUE(scene_.ok());
     InitGameParams();
     gGravity = -40.0f;
@@ -45,9 +48,7 @@ class TankFrames : public ::testing::Test {
     DeleteAllTanks();
     DeleteAllExplosions();
     DeleteAllSmoke();
-    gMover = nullptr;
-    gWorld = nullptr;
-    gArenaMap = nullptr;
+    arena_.reset();
   }
   static CTank* Create(const tank_test::TankSpec& spec) {
     return CreateTankFromMessage(tank_test::CreatePayload(spec));
@@ -62,6 +63,8 @@ class TankFrames : public ::testing::Test {
   std::unique_ptr<CArenaMap> map_ =
       std::make_unique<CArenaMap>(mkdata::EncodeArenaMap(mkdata::BuildDemoArenaMap()));
   CMover mover_;
+  // Ends in TearDown, before the mover and the world go.
+  std::optional<ScopedArena> arena_;
 };
 
 TEST_F(TankFrames, ThreeTanksOnTheFloor) {

@@ -13,6 +13,7 @@
 
 #include "base/byte_writer.h"
 #include "battle/arena/arena_map.h"
+#include "battle/arena/arena_objects.h"
 #include "battle/arena/mover.h"
 #include "battle/arena/own_tank.h"
 #include "battle/arena/player_tank.h"
@@ -621,6 +622,28 @@ TEST_F(WorldStartTest, TheStopDeletesThePlayersTank) {
   EXPECT_EQ(gGameSession.ownTank, nullptr);
   EXPECT_EQ(gOwnTankId, 0u);
   EXPECT_EQ(gTankList, nullptr);
+}
+
+// The stop empties every object list of the arena; the bullet pool alone stays for the next world
+// start, which refills it.
+TEST_F(WorldStartTest, TheStopEmptiesTheObjectListsButTheBulletPool) {
+  OpenHostDisplay();
+  ASSERT_EQ(Start(), 0);
+  ASSERT_TRUE(DispatchObjectMessage(gGameSession, MSG_CREATE_PLAYER_TANK,
+                                    PlayerTankRecord(100, 100, 0, KIND_TANK | 3)));
+  ASSERT_FALSE(gSmokeList.empty());
+  ASSERT_FALSE(gExplosionList.empty());
+  const std::size_t bullets = gBulletPool.size();
+  ASSERT_GT(bullets, 0u);
+  gGameSession.StopWorld();
+  for (LinkNode* head : {gTankList, gTowerList, gFlagList, gFlareList, gReconList, gReconGunList}) {
+    EXPECT_EQ(head, nullptr);
+  }
+  EXPECT_TRUE(gSmokeList.empty());
+  EXPECT_TRUE(gExplosionList.empty());
+  EXPECT_TRUE(gMineList.empty());
+  EXPECT_TRUE(gMissileList.empty());
+  EXPECT_EQ(gBulletPool.size(), bullets);
 }
 
 // The editor message switches the view to 640 x 480 without the cockpit; only the lengths that

@@ -1,0 +1,35 @@
+// ScopedArena: fresh arena records for a test's life. It installs empty records of the arena's
+// world, objects, view, tools, sound, particles, shared placements and global parameters and a
+// frame time of 0, and puts back the records it found when it goes. Objects still listed in the
+// test's record are deleted after the records are back, so they never reach the test's world.
+#pragma once
+
+#include <cstdint>
+
+#include "battle/arena/arena_objects.h"
+#include "battle/core/arena_geometry.h"
+#include "battle/core/arena_particles.h"
+#include "battle/core/arena_sound.h"
+#include "battle/core/arena_tools.h"
+#include "battle/core/arena_view.h"
+#include "battle/core/arena_world.h"
+#include "battle/core/global_params.h"
+
+class ScopedArena {
+ public:
+  ScopedArena();
+  ~ScopedArena();
+  ScopedArena(const ScopedArena&) = delete;
+  ScopedArena& operator=(const ScopedArena&) = delete;
+
+ private:
+  ArenaWorld world_;
+  ArenaObjects objects_;
+  ArenaView view_;
+  ArenaTools tools_;
+  ArenaSound sound_;
+  ArenaParticles particles_;
+  SharedPlacements placements_;
+  ArenaGlobalParams globalParams_;
+  std::uint32_t frameTime_ = 0;
+};
