@@ -46,8 +46,9 @@ ParamEditorTable PrepareParamEditorTable(std::span<const std::uint8_t> payload) 
   return {ArenaParamTable.data(), kArenaEditorRows};
 }
 
-CPlayerTank::CPlayerTank(const TankCreateRecord& record, PlayerTankSession session)
-    : CTank(record, 1), session_(session) {
+CPlayerTank::CPlayerTank(const TankCreateRecord& record, PlayerTankHooks& hooks,
+                         PlayerTankSession session)
+    : CTank(record, 1), hooks_(hooks), session_(session) {
   loadout_.chassis = chassis;
   // A tank part that stopped unfinished (no body actor, or not on the tank list) cannot be
   // driven: nothing below is set up and the session deletes it.
@@ -60,9 +61,7 @@ CPlayerTank::CPlayerTank(const TankCreateRecord& record, PlayerTankSession sessi
   inputMailbox_ = std::make_unique<CMailbox>();
   inputMailbox_->SetAddress(KIND_PLAYER_INPUT);
   gOwnTankId = Address();
-  if (session_.createHudFont != nullptr) {
-    session_.createHudFont();
-  }
+  hooks_.createHudFont();
   joystickPresent = joyGetDevCapsA(0, &joystickCaps, sizeof joystickCaps) == JOYERR_NOERROR;
   keyBindings = std::make_unique<CPlayerKeyBindings>("control.dat");
   chatMacros = LoadChatMacros("macro.dat");
@@ -108,9 +107,7 @@ CPlayerTank::~CPlayerTank() {
     r3xDestroyActor(gWorld, targetMarker);
   }
   if (inputMailbox_ != nullptr) {
-    if (session_.releaseCockpit != nullptr) {
-      session_.releaseCockpit();
-    }
+    hooks_.releaseCockpit();
     if (gOwnTankId == Address()) {
       gOwnTankId = 0;
     }
@@ -222,9 +219,7 @@ void CPlayerTank::HandleChat(std::uint32_t type, std::span<const std::uint8_t> p
 }
 
 void CPlayerTank::AddMessage(const std::string& text, const char* prefix) {
-  if (session_.addMessage != nullptr) {
-    session_.addMessage(text.c_str(), prefix);
-  }
+  hooks_.addMessage(text.c_str(), prefix);
 }
 
 void CPlayerTank::OpenParamEditor(std::span<const std::uint8_t> payload) {
@@ -237,8 +232,7 @@ void CPlayerTank::OpenParamEditor(std::span<const std::uint8_t> payload) {
   const ParamEditorTable table = PrepareParamEditorTable(payload);
   // The session switches the view to 640 x 480 and opens the editor; with no table, or when no
   // editor can be made, the editor mode is not entered.
-  if (session_.openParamEditor != nullptr &&
-      session_.openParamEditor(table.table, table.rowCount) && table.table != nullptr) {
+  if (hooks_.openParamEditor(table.table, table.rowCount) && table.table != nullptr) {
     paramEditorOpen = 1;
     editedTable_ = table.table;
   }

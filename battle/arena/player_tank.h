@@ -38,7 +38,7 @@ struct HostRecord;
 struct InputEvent;
 
 // What the tank changes of the game session's view: the projection the zoom keeps equal to the
-// camera's, and the parameter editor, which the session opens. Installed by the session.
+// camera's, the host's screen and the blank-out time. Installed by the session.
 struct PlayerTankSession {
   // The host's record: its keyboard and the view the screens save and give back.
   HostRecord* host = nullptr;
@@ -48,53 +48,61 @@ struct PlayerTankSession {
   float nearDistance = 0.8f;
   // The milliseconds between state reports, which the server's global parameters set.
   const std::uint32_t* stateReportInterval = nullptr;
-  // Reads the vehicle the design screen configured; false leaves `out` as it was.
-  bool (*readLoadout)(LoadoutConfig& out) = nullptr;
-  // Switches the view for the editor and opens it on `table` (null: the view change alone).
-  // False when no editor could be made.
-  bool (*openParamEditor)(CParam* table, std::uint32_t rowCount) = nullptr;
-  // The design screen's translation of an input event's twelve words: consumed, or rewritten
-  // into its exit command.
-  void (*translateDesignKey)(std::array<std::uint32_t, 12>& words) = nullptr;
   // The time until which the session draws no 3D view (a flash missile's blank-out).
   std::uint32_t* noDrawUntil = nullptr;
+};
+
+// What the game session does for the tank: its screens, its cockpit and its view. Every hook is
+// pure, so a session that misses one does not build.
+class PlayerTankHooks {
+ public:
+  virtual ~PlayerTankHooks() = default;
+
+  // Reads the vehicle the design screen configured; false leaves `out` as it was.
+  virtual bool readLoadout(LoadoutConfig& out) = 0;
+  // Switches the view for the editor and opens it on `table` (null: the view change alone).
+  // False when no editor could be made.
+  virtual bool openParamEditor(CParam* table, std::uint32_t rowCount) = 0;
+  // The design screen's translation of an input event's twelve words: consumed, or rewritten
+  // into its exit command.
+  virtual void translateDesignKey(std::array<std::uint32_t, 12>& words) = 0;
   // The commands the session performs (PlayerCommandGroup::kSession but the screens'): timing
   // display, light level up and down, render quality (`value` the alternate render flag), sky
   // switch, full screen, console mode, screen capture.
-  void (*sessionCommand)(std::uint32_t command, std::uint32_t value) = nullptr;
+  virtual void sessionCommand(std::uint32_t command, std::uint32_t value) = 0;
   // Selects the infra-red palette (on != 0) or the normal one.
-  void (*setInfraRed)(std::uint32_t on) = nullptr;
+  virtual void setInfraRed(std::uint32_t on) = 0;
   // The session's hook after the tank rebuilt the view.
-  void (*viewReset)() = nullptr;
+  virtual void viewReset() = 0;
   // The open parameter editor's handling of an input event's twelve words: consumed, or
   // rewritten into its close command (kCommandCloseParamEditor).
-  void (*paramEditorKey)(std::array<std::uint32_t, 12>& words) = nullptr;
+  virtual void paramEditorKey(std::array<std::uint32_t, 12>& words) = 0;
   // The cockpit: every panel and gauge drawn again; the crosshair's row (-1 hides it); its ready
   // (1) or just-fired (0) column.
-  void (*invalidateCockpit)() = nullptr;
-  void (*setCrosshairFrame)(std::int32_t row) = nullptr;
-  void (*setCrosshairReady)(std::uint32_t ready) = nullptr;
+  virtual void invalidateCockpit() = 0;
+  virtual void setCrosshairFrame(std::int32_t row) = 0;
+  virtual void setCrosshairReady(std::uint32_t ready) = 0;
   // The HUD font, made with the tank; at its end every sound stops and the cockpit's panels and
   // the font are freed.
-  void (*createHudFont)() = nullptr;
-  void (*releaseCockpit)() = nullptr;
+  virtual void createHudFont() = 0;
+  virtual void releaseCockpit() = 0;
   // Destroys the open parameter editor.
-  void (*closeParamEditor)() = nullptr;
+  virtual void closeParamEditor() = 0;
   // Leaves the design screen, completing the vehicle it shows.
-  void (*closeDesignScreen)() = nullptr;
+  virtual void closeDesignScreen() = 0;
   // Opens the design screen over the vehicle's loadout: whether the chassis may change, and
   // whether a Recon Capture module may be fitted.
-  void (*openDesignScreen)(bool chassisChange, bool reconCapture) = nullptr;
+  virtual void openDesignScreen(bool chassisChange, bool reconCapture) = 0;
   // Rebuilds the view after the host's screen size or view flags changed.
-  void (*rebuildView)() = nullptr;
+  virtual void rebuildView() = 0;
   // The cockpit's message log: adds a text wrapped to its panel, each line starting with the
   // prefix (a colour code); scrolls its view; logs the tank's position.
-  void (*addMessage)(const char* text, const char* prefix) = nullptr;
-  void (*scrollLog)(bool up) = nullptr;
-  void (*reportPosition)(const float (&position)[3], float heading, float pitch,
-                         float roll) = nullptr;
+  virtual void addMessage(const char* text, const char* prefix) = 0;
+  virtual void scrollLog(bool up) = 0;
+  virtual void reportPosition(const float (&position)[3], float heading, float pitch,
+                              float roll) = 0;
   // Fills the cockpit's roster from the tank list.
-  void (*collectScoreboard)() = nullptr;
+  virtual void collectScoreboard() = 0;
 };
 
 // The table a MSG_PARAM_EDITOR payload selects: the game table for an empty payload, the arena
@@ -133,7 +141,8 @@ class CPlayerTank : public CTank {
  public:
   // Builds the tank from a MSG_CREATE_PLAYER_TANK record. Works() is false when the tank part
   // stopped unfinished: nothing else is set up and the tank must be deleted.
-  CPlayerTank(const TankCreateRecord& record, PlayerTankSession session = {});
+  CPlayerTank(const TankCreateRecord& record, PlayerTankHooks& hooks,
+              PlayerTankSession session = {});
   ~CPlayerTank() override;
 
   bool Works() const { return inputMailbox_ != nullptr; }
@@ -409,6 +418,7 @@ class CPlayerTank : public CTank {
   bool SlotUsable(std::size_t slot) const;
   bool IsEligibleTarget(const CTank& tank) const;
 
+  PlayerTankHooks& hooks_;
   PlayerTankSession session_;
   std::unique_ptr<CMailbox> inputMailbox_;
   std::unique_ptr<CChatLine> chatLine_;

@@ -153,19 +153,13 @@ void CPlayerTank::HandleInput(InputEvent& event) {
   }
   bool routed = true;
   if (designScreenOpen != 0) {
-    if (session_.translateDesignKey != nullptr) {
-      std::array<std::uint32_t, 12> words{event.kind, event.value, event.mouseCode, event.x,
-                                          event.y};
-      session_.translateDesignKey(words);
-      event = {words[0], words[1], words[2], words[3], words[4]};
-    }
+    std::array<std::uint32_t, 12> words{event.kind, event.value, event.mouseCode, event.x, event.y};
+    hooks_.translateDesignKey(words);
+    event = {words[0], words[1], words[2], words[3], words[4]};
   } else if (paramEditorOpen != 0) {
-    if (session_.paramEditorKey != nullptr) {
-      std::array<std::uint32_t, 12> words{event.kind, event.value, event.mouseCode, event.x,
-                                          event.y};
-      session_.paramEditorKey(words);
-      event = {words[0], words[1], words[2], words[3], words[4]};
-    }
+    std::array<std::uint32_t, 12> words{event.kind, event.value, event.mouseCode, event.x, event.y};
+    hooks_.paramEditorKey(words);
+    event = {words[0], words[1], words[2], words[3], words[4]};
   } else if (gSteeredMissile != nullptr && gSteeredMissile->IsSteered()) {
     return;
   } else if (satelliteView != 0 && gCameraFollow != nullptr) {
@@ -224,37 +218,17 @@ void CPlayerTank::RestoreHostView() {
     session_.host->screenHeight = static_cast<std::int32_t>(savedScreenHeight);
     session_.host->viewFlags = savedViewFlags;
   }
-  if (session_.rebuildView != nullptr) {
-    session_.rebuildView();
-  }
-  if (session_.viewReset != nullptr) {
-    session_.viewReset();
-  }
+  hooks_.rebuildView();
+  hooks_.viewReset();
 }
 
-void CPlayerTank::InvalidateCockpit() {
-  if (session_.invalidateCockpit != nullptr) {
-    session_.invalidateCockpit();
-  }
-}
+void CPlayerTank::InvalidateCockpit() { hooks_.invalidateCockpit(); }
 
-void CPlayerTank::SetCrosshairFrame(std::int32_t row) {
-  if (session_.setCrosshairFrame != nullptr) {
-    session_.setCrosshairFrame(row);
-  }
-}
+void CPlayerTank::SetCrosshairFrame(std::int32_t row) { hooks_.setCrosshairFrame(row); }
 
-void CPlayerTank::SetCrosshairReady(std::uint32_t ready) {
-  if (session_.setCrosshairReady != nullptr) {
-    session_.setCrosshairReady(ready);
-  }
-}
+void CPlayerTank::SetCrosshairReady(std::uint32_t ready) { hooks_.setCrosshairReady(ready); }
 
-void CPlayerTank::SetSessionInfraRed(std::uint32_t on) {
-  if (session_.setInfraRed != nullptr) {
-    session_.setInfraRed(on);
-  }
-}
+void CPlayerTank::SetSessionInfraRed(std::uint32_t on) { hooks_.setInfraRed(on); }
 
 void CPlayerTank::CloseParamEditor() {
   if (editedTable_ == GameParamTable.data()) {
@@ -284,20 +258,16 @@ void CPlayerTank::CloseParamEditor() {
   ResetView();
   paramEditorOpen = 0;
   editedTable_ = nullptr;
-  if (session_.closeParamEditor != nullptr) {
-    session_.closeParamEditor();
-  }
+  hooks_.closeParamEditor();
   RestoreHostView();
 }
 
 void CPlayerTank::SessionCommand(std::uint32_t code, std::uint32_t value) {
-  if (session_.sessionCommand != nullptr) {
-    session_.sessionCommand(code, value);
-  }
+  hooks_.sessionCommand(code, value);
 }
 
 std::span<const PlayerCommandHandler> CPlayerTank::SessionCommandRows() {
-  // The game session performs most of them (PlayerTankSession::sessionCommand).
+  // The game session performs most of them (PlayerTankHooks::sessionCommand).
   static constexpr auto kSession = [](CPlayerTank& tank, std::uint32_t command) {
     tank.SessionCommand(command, 0);
   };
@@ -307,9 +277,7 @@ std::span<const PlayerCommandHandler> CPlayerTank::SessionCommandRows() {
       {kCommandLeaveDesignMode,
        [](CPlayerTank& tank, std::uint32_t) {
          if (tank.designScreenOpen != 0) {
-           if (tank.session_.closeDesignScreen != nullptr) {
-             tank.session_.closeDesignScreen();
-           }
+           tank.hooks_.closeDesignScreen();
            tank.designScreenOpen = 0;
            tank.ResetView();
            tank.RestoreHostView();

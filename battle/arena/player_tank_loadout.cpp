@@ -203,9 +203,7 @@ void CPlayerTank::ApplyLoadout(const LoadoutConfig& config) {
 
 void CPlayerTank::ResetView() {
   LoadoutConfig config = loadout_;
-  if (session_.readLoadout != nullptr) {
-    session_.readLoadout(config);
-  }
+  hooks_.readLoadout(config);
   ApplyLoadout(config);
   InvalidateCockpit();
   if (gCameraFollow == nullptr && session_.noDrawUntil != nullptr) {
@@ -252,9 +250,7 @@ void CPlayerTank::EnterDesignMode(std::uint32_t flag) {
     session_.host->viewFlags &= ~1u;
     session_.host->screenWidth = kScreenWidth;
     session_.host->screenHeight = kScreenHeight;
-    if (session_.rebuildView != nullptr) {
-      session_.rebuildView();
-    }
+    hooks_.rebuildView();
   }
   ResetMotion(1, 1);
   frontShield = 0;
@@ -262,9 +258,7 @@ void CPlayerTank::EnterDesignMode(std::uint32_t flag) {
   flagCatcherOn = 0;
   modules[kFlagCatcherModule] = nullptr;
   shieldBits = 0;
-  if (session_.openDesignScreen != nullptr) {
-    session_.openDesignScreen(flag != 0, flag != 0 || stocks[kReconCaptureStock] > 0);
-  }
+  hooks_.openDesignScreen(flag != 0, flag != 0 || stocks[kReconCaptureStock] > 0);
   armorPercent = armorMaximum != 0
                      ? static_cast<float>(armor) * 100.0f / static_cast<float>(armorMaximum)
                      : 100.0f;

@@ -176,9 +176,7 @@ std::uint32_t CPlayerTank::WaitRespawn() {
       DropCarriedFlag(1);
     }
     if (designScreenOpen != 0) {
-      if (session_.closeDesignScreen != nullptr) {
-        session_.closeDesignScreen();
-      }
+      hooks_.closeDesignScreen();
       // The original left the flag set, so the next frame opened the screen again over the
       // given-back view, showing the closed loadout's built-ins as fitted modules.
       designScreenOpen = 0;
@@ -738,9 +736,7 @@ std::span<const PlayerCommandHandler> CPlayerTank::ViewCommandRows() {
        }},
       {kCommandPositionReport,
        [](CPlayerTank& tank, std::uint32_t) {
-         if (tank.session_.reportPosition != nullptr) {
-           tank.session_.reportPosition(tank.position, tank.heading, tank.pitch, tank.roll);
-         }
+         tank.hooks_.reportPosition(tank.position, tank.heading, tank.pitch, tank.roll);
        }},
       {kCommandGroundTextureToggle,
        [](CPlayerTank& tank, std::uint32_t) {
@@ -757,9 +753,7 @@ std::span<const PlayerCommandHandler> CPlayerTank::ViewCommandRows() {
          tank.rosterPresses =
              tank.rosterShown != 0 && !Passed(tank.rosterShownUntil) ? tank.rosterPresses + 1 : 0;
          if (tank.rosterPresses < 3) {
-           if (tank.session_.collectScoreboard != nullptr) {
-             tank.session_.collectScoreboard();
-           }
+           tank.hooks_.collectScoreboard();
            tank.rosterShown = 1;
            tank.rosterShownUntil = gFrameTime + kRosterShowTime;
          } else {
@@ -820,9 +814,7 @@ std::span<const PlayerCommandHandler> CPlayerTank::ViewCommandRows() {
        }},
       {kCommandScrollUp, kCommandScrollDown,
        [](CPlayerTank& tank, std::uint32_t command) {
-         if (tank.session_.scrollLog != nullptr) {
-           tank.session_.scrollLog(command == kCommandScrollUp);
-         }
+         tank.hooks_.scrollLog(command == kCommandScrollUp);
        }},
   };
   static_assert(HandlersBelongTo(kRows, PlayerCommandGroup::kView));

@@ -19,134 +19,143 @@
 
 namespace {
 
-// The editor's view: the 3D view without the cockpit on a 640 x 480 screen, then the editor on
-// the table. No table, or an editor that cannot be made, leaves the view changed and no editor.
-bool OpenParamEditor(CParam* table, std::uint32_t rowCount) {
-  if (gHostRecord != nullptr) {
-    gHostRecord->viewFlags &= ~kViewFlagCockpit;
-    gHostRecord->screenWidth = kScreenWidth;
-    gHostRecord->screenHeight = kScreenHeight;
-  }
-  gGameSession.RebuildView();
-  if (table == nullptr) {
-    return false;
-  }
-  if (gGameSession.paramEditor == nullptr) {
-    gGameSession.paramEditor = CParamEditor::Create();
-  }
-  if (gGameSession.paramEditor == nullptr) {
-    return false;
-  }
-  gGameSession.paramEditor->SetTable(table, rowCount);
-  gGameSession.paramEditor->Render();
-  return true;
-}
-
-// The own tank's commands that belong to the session.
-void SessionCommand(std::uint32_t command, std::uint32_t value) {
-  switch (command) {
-    case kCommandFramerate:
-      gGameSession.ToggleTiming();
-      break;
-    case kCommandLightLevelUp:
-    case kCommandLightLevelDown:
-      gGameSession.StepAmbientLight(command == kCommandLightLevelUp ? 1 : 0);
-      break;
-    case kCommandUserRenderToggle:
-      gGameSession.SetRenderQuality(static_cast<std::int32_t>(value));
-      break;
-    case kCommandUserSkyToggle:
-      gGameSession.ToggleSky();
-      break;
-    case kCommandFullScreenToggle:
-      gGameSession.ToggleCockpit();
-      break;
-    case kCommandConsoleMode:
-      gGameSession.EnterConsoleMode();
-      break;
-    case kCommandScreenCapture:
-      gGameSession.CaptureScreen();
-      break;
-    default:
-      break;
-  }
-}
-
-void CloseParamEditor() { gGameSession.paramEditor.reset(); }
-
-// The open editor's handling of a key, with the modifiers the keyboard holds now.
-void ParamEditorKey(InputEventWords& words) {
-  if (gGameSession.paramEditor != nullptr) {
-    gGameSession.paramEditor->OnKey(words,
-                                    gHostRecord != nullptr ? gHostRecord->keyboard.modifiers : 0);
-  }
-}
-
-void SetInfraRed(std::uint32_t on) { gGameSession.SetInfraRed(on); }
-
-void OnViewReset() { gGameSession.OnViewReset(); }
-
-void InvalidateCockpit() { gGameSession.cockpit.InvalidateCockpit(); }
-
-void SetCrosshairFrame(std::int32_t row) { gGameSession.cockpit.SetCrosshairFrame(row); }
-
-void SetCrosshairReady(std::uint32_t ready) {
-  gGameSession.cockpit.SetCrosshairReady(ready != 0 ? 1 : 0);
-}
-
-void CreateOwnHudFont() { CreateHudFont(14); }
-
-// Every sound stops before the cockpit's panels and its font go.
-void ReleaseOwnCockpit() {
-  if (gSound != nullptr) {
-    gSound->StopAll();
-  }
-  gGameSession.cockpit.FreeCockpit();
-  DeleteHudFont();
-}
-
-void CloseDesignScreen() { gGameSession.CloseDesignScreen(); }
-
-void OpenDesignScreen(bool chassisChange, bool reconCapture) {
-  if (gGameSession.designScreen != nullptr) {
-    gGameSession.designScreen->Enter(chassisChange, reconCapture);
-  }
-}
-
-// The vehicle the design screen shows: its chassis, and each bay's catalogue record with the
-// record's module kind and sub kind (empty bays stay null).
-bool ReadDesignLoadout(LoadoutConfig& out) {
-  const CDesignScreen* screen = gGameSession.designScreen.get();
-  if (screen == nullptr) {
-    return false;
-  }
-  LoadoutConfig config;
-  config.chassis = static_cast<std::uint32_t>(screen->GetChassis());
-  for (std::size_t bay = 0; bay < kLoadoutBays; ++bay) {
-    const std::uint32_t slot = screen->GetLoadout()[bay];
-    if (slot == 0 || slot >= kModuleCatalogue.size() || !kModuleCatalogue[slot].Filled()) {
-      continue;
+// The game session's side of the own tank, on gGameSession and the host's record.
+class OwnTankHooks final : public PlayerTankHooks {
+ public:
+  // The vehicle the design screen shows: its chassis, and each bay's catalogue record with the
+  // record's module kind and sub kind (empty bays stay null).
+  bool readLoadout(LoadoutConfig& out) override {
+    const CDesignScreen* screen = gGameSession.designScreen.get();
+    if (screen == nullptr) {
+      return false;
     }
-    const ModuleEntry& entry = kModuleCatalogue[slot];
-    config.bays[bay] = {&entry, entry.kind, entry.weapon};
+    LoadoutConfig config;
+    config.chassis = static_cast<std::uint32_t>(screen->GetChassis());
+    for (std::size_t bay = 0; bay < kLoadoutBays; ++bay) {
+      const std::uint32_t slot = screen->GetLoadout()[bay];
+      if (slot == 0 || slot >= kModuleCatalogue.size() || !kModuleCatalogue[slot].Filled()) {
+        continue;
+      }
+      const ModuleEntry& entry = kModuleCatalogue[slot];
+      config.bays[bay] = {&entry, entry.kind, entry.weapon};
+    }
+    out = config;
+    return true;
   }
-  out = config;
-  return true;
-}
 
-void RebuildView() { gGameSession.RebuildView(); }
+  // The editor's view: the 3D view without the cockpit on a 640 x 480 screen, then the editor on
+  // the table. No table, or an editor that cannot be made, leaves the view changed and no
+  // editor.
+  bool openParamEditor(CParam* table, std::uint32_t rowCount) override {
+    if (gHostRecord != nullptr) {
+      gHostRecord->viewFlags &= ~kViewFlagCockpit;
+      gHostRecord->screenWidth = kScreenWidth;
+      gHostRecord->screenHeight = kScreenHeight;
+    }
+    gGameSession.RebuildView();
+    if (table == nullptr) {
+      return false;
+    }
+    if (gGameSession.paramEditor == nullptr) {
+      gGameSession.paramEditor = CParamEditor::Create();
+    }
+    if (gGameSession.paramEditor == nullptr) {
+      return false;
+    }
+    gGameSession.paramEditor->SetTable(table, rowCount);
+    gGameSession.paramEditor->Render();
+    return true;
+  }
 
-void AddMessage(const char* text, const char* prefix) {
-  gGameSession.cockpit.AddMessage(text, prefix);
-}
+  void translateDesignKey(InputEventWords& words) override { CDesignScreen::TranslateKey(words); }
 
-void ScrollLog(bool up) { gGameSession.cockpit.ScrollLog(up); }
+  // The own tank's commands that belong to the session.
+  void sessionCommand(std::uint32_t command, std::uint32_t value) override {
+    switch (command) {
+      case kCommandFramerate:
+        gGameSession.ToggleTiming();
+        break;
+      case kCommandLightLevelUp:
+      case kCommandLightLevelDown:
+        gGameSession.StepAmbientLight(command == kCommandLightLevelUp ? 1 : 0);
+        break;
+      case kCommandUserRenderToggle:
+        gGameSession.SetRenderQuality(static_cast<std::int32_t>(value));
+        break;
+      case kCommandUserSkyToggle:
+        gGameSession.ToggleSky();
+        break;
+      case kCommandFullScreenToggle:
+        gGameSession.ToggleCockpit();
+        break;
+      case kCommandConsoleMode:
+        gGameSession.EnterConsoleMode();
+        break;
+      case kCommandScreenCapture:
+        gGameSession.CaptureScreen();
+        break;
+      default:
+        break;
+    }
+  }
 
-void ReportPosition(const float (&position)[3], float heading, float pitch, float roll) {
-  gGameSession.cockpit.ReportPosition(position, heading, pitch, roll, timeGetTime());
-}
+  void setInfraRed(std::uint32_t on) override { gGameSession.SetInfraRed(on); }
 
-void CollectScoreboard() { gGameSession.cockpit.CollectScoreboard(gTankList); }
+  void viewReset() override { gGameSession.OnViewReset(); }
+
+  // The open editor's handling of a key, with the modifiers the keyboard holds now.
+  void paramEditorKey(InputEventWords& words) override {
+    if (gGameSession.paramEditor != nullptr) {
+      gGameSession.paramEditor->OnKey(words,
+                                      gHostRecord != nullptr ? gHostRecord->keyboard.modifiers : 0);
+    }
+  }
+
+  void invalidateCockpit() override { gGameSession.cockpit.InvalidateCockpit(); }
+
+  void setCrosshairFrame(std::int32_t row) override { gGameSession.cockpit.SetCrosshairFrame(row); }
+
+  void setCrosshairReady(std::uint32_t ready) override {
+    gGameSession.cockpit.SetCrosshairReady(ready != 0 ? 1 : 0);
+  }
+
+  void createHudFont() override { CreateHudFont(14); }
+
+  // Every sound stops before the cockpit's panels and its font go.
+  void releaseCockpit() override {
+    if (gSound != nullptr) {
+      gSound->StopAll();
+    }
+    gGameSession.cockpit.FreeCockpit();
+    DeleteHudFont();
+  }
+
+  void closeParamEditor() override { gGameSession.paramEditor.reset(); }
+
+  void closeDesignScreen() override { gGameSession.CloseDesignScreen(); }
+
+  void openDesignScreen(bool chassisChange, bool reconCapture) override {
+    if (gGameSession.designScreen != nullptr) {
+      gGameSession.designScreen->Enter(chassisChange, reconCapture);
+    }
+  }
+
+  void rebuildView() override { gGameSession.RebuildView(); }
+
+  void addMessage(const char* text, const char* prefix) override {
+    gGameSession.cockpit.AddMessage(text, prefix);
+  }
+
+  void scrollLog(bool up) override { gGameSession.cockpit.ScrollLog(up); }
+
+  void reportPosition(const float (&position)[3], float heading, float pitch, float roll) override {
+    gGameSession.cockpit.ReportPosition(position, heading, pitch, roll, timeGetTime());
+  }
+
+  void collectScoreboard() override { gGameSession.cockpit.CollectScoreboard(gTankList); }
+};
+
+constinit OwnTankHooks gOwnTankHooks;
 
 }  // namespace
 
@@ -164,28 +173,8 @@ void CreateOwnTankRow(CGameSession& session, std::span<const std::uint8_t> paylo
   view.aspect = session.view.aspect;
   view.nearDistance = gNearDistance;
   view.stateReportInterval = &session.globalParams.stateReportInterval;
-  view.openParamEditor = OpenParamEditor;
-  view.sessionCommand = SessionCommand;
   view.noDrawUntil = &session.noDrawUntil;
-  view.translateDesignKey = CDesignScreen::TranslateKey;
-  view.closeParamEditor = CloseParamEditor;
-  view.closeDesignScreen = CloseDesignScreen;
-  view.openDesignScreen = OpenDesignScreen;
-  view.readLoadout = ReadDesignLoadout;
-  view.rebuildView = RebuildView;
-  view.paramEditorKey = ParamEditorKey;
-  view.setInfraRed = SetInfraRed;
-  view.viewReset = OnViewReset;
-  view.invalidateCockpit = InvalidateCockpit;
-  view.setCrosshairFrame = SetCrosshairFrame;
-  view.setCrosshairReady = SetCrosshairReady;
-  view.createHudFont = CreateOwnHudFont;
-  view.releaseCockpit = ReleaseOwnCockpit;
-  view.addMessage = AddMessage;
-  view.scrollLog = ScrollLog;
-  view.reportPosition = ReportPosition;
-  view.collectScoreboard = CollectScoreboard;
-  auto* tank = new CPlayerTank(*record, view);
+  auto* tank = new CPlayerTank(*record, gOwnTankHooks, view);
   if (!tank->Works()) {
     // The original kept a tank that could not work; the frames run without one instead.
     LogPrintf(0, "player tank 0x%08X could not be built", record->id);

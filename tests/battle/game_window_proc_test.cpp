@@ -10,6 +10,7 @@
 #include "common/messages.h"
 #include "platform/window/cursor.h"
 #include "tests/battle/game_fixture.h"
+#include "tests/support/quiet_player_tank_hooks.h"
 
 namespace {
 
@@ -133,7 +134,8 @@ TEST_F(GameWindowProcTest, MouseMessagesPostInputEventsWhileThePlayersTankExists
   EXPECT_EQ(input.Count(), 0u);
   TankCreateRecord record;
   record.id = KIND_TANK | 2;
-  CPlayerTank tank(record);  // no world: a tank that does not work, but has its mailbox
+  test_support::QuietPlayerTankHooks hooks;
+  CPlayerTank tank(record, hooks);  // no world: a tank that does not work, but has its mailbox
   tank.designScreenOpen = 0;
   gGameSession.ownTank = &tank;
   const struct {
@@ -161,7 +163,8 @@ TEST_F(GameWindowProcTest, TheDesignScreensFlagSendsMessagesToTheToolkit) {
   CMailbox input(kPlayerInputAddress);
   TankCreateRecord record;
   record.id = KIND_TANK | 2;
-  CPlayerTank tank(record);
+  test_support::QuietPlayerTankHooks hooks;
+  CPlayerTank tank(record, hooks);
   ASSERT_EQ(tank.designScreenOpen, 1u);
   ASSERT_FALSE(gGameSession.DesignScreenUp());
   gGameSession.ownTank = &tank;

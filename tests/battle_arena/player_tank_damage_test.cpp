@@ -17,6 +17,7 @@
 #include "common/messages.h"
 #include "tests/battle_arena/arena_object_fixture.h"
 #include "tests/battle_arena/tank_arena.h"
+#include "tests/support/quiet_player_tank_hooks.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ class PlayerTankDamageTest : public TankArena {
     spec.id = kOwnId;
     const auto record = ParseTankCreateRecord(tank_test::CreatePayload(spec));
     ASSERT_TRUE(record.has_value());
-    tank_ = std::make_unique<CPlayerTank>(*record);
+    tank_ = std::make_unique<CPlayerTank>(*record, hooks_);
     tank_->damageLevel = 0;
     tank_->shieldMaximum = 100;
     SetRow(PARAM_SHIELD_CHARGE_DOWNTIME, 1000);
@@ -83,6 +84,7 @@ class PlayerTankDamageTest : public TankArena {
     return levels;
   }
 
+  test_support::QuietPlayerTankHooks hooks_;
   std::unique_ptr<CPlayerTank> tank_;
   CMailbox network_{kNetworkAddress};
 };
@@ -320,7 +322,7 @@ TEST_F(PlayerTankDamageTest, AFlashBlanksTheViewUnlessTheCameraFollowsAShot) {
   PlayerTankSession session;
   session.noDrawUntil = &noDrawUntil;
   tank_.reset();
-  tank_ = std::make_unique<CPlayerTank>(*record, session);
+  tank_ = std::make_unique<CPlayerTank>(*record, hooks_, session);
   tank_->damageLevel = 0;
   tank_->shieldMaximum = 100;
   tank_->frontShield = 50;

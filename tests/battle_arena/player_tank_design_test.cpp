@@ -11,6 +11,7 @@
 #include "common/messages.h"
 #include "host/interface/host_record.h"
 #include "tests/battle_arena/tank_arena.h"
+#include "tests/support/quiet_player_tank_hooks.h"
 
 namespace {
 
@@ -25,28 +26,32 @@ struct SessionCalls {
   int closed = 0;
   int rebuilt = 0;
 };
-SessionCalls gCalls;
+
+class DesignHooks : public test_support::QuietPlayerTankHooks {
+ public:
+  void openDesignScreen(bool chassisChange, bool reconCapture) override {
+    calls.opened.emplace_back(chassisChange, reconCapture);
+  }
+  void closeDesignScreen() override { ++calls.closed; }
+  void rebuildView() override { ++calls.rebuilt; }
+
+  SessionCalls calls;
+};
 
 class PlayerTankDesignTest : public TankArena {
  protected:
   void SetUp() override {
     TankArena::SetUp();
-    gCalls = {};
     host_.screenWidth = 1024;
     host_.screenHeight = 768;
     host_.viewFlags = 1;
     PlayerTankSession session;
     session.host = &host_;
-    session.openDesignScreen = [](bool chassisChange, bool reconCapture) {
-      gCalls.opened.emplace_back(chassisChange, reconCapture);
-    };
-    session.closeDesignScreen = [] { ++gCalls.closed; };
-    session.rebuildView = [] { ++gCalls.rebuilt; };
     TankSpec spec;
     spec.id = kOwnId;
     const auto record = ParseTankCreateRecord(tank_test::CreatePayload(spec));
     ASSERT_TRUE(record.has_value());
-    tank_ = std::make_unique<CPlayerTank>(*record, session);
+    tank_ = std::make_unique<CPlayerTank>(*record, hooks_, session);
     tank_->designScreenOpen = 0;
   }
   void TearDown() override {
@@ -55,6 +60,7 @@ class PlayerTankDesignTest : public TankArena {
   }
 
   HostRecord host_{};
+  DesignHooks hooks_;
   std::unique_ptr<CPlayerTank> tank_;
   CMailbox network_{kNetworkAddress};
 };
@@ -69,18 +75,18 @@ TEST_F(PlayerTankDesignTest, EnteringDesignModeOpensTheScreenWithItsTwoFlags) {
     bool reconCapture;
   } cases[] = {{1, 0, true, true}, {0, 0, false, false}, {0, 2, false, true}, {7, 2, true, true}};
   for (const auto& c : cases) {
-    gCalls = {};
+    hooks_.calls = {};
     tank_->designScreenOpen = 0;
     tank_->stocks[kReconCaptureStock] = c.reconCaptures;
     tank_->EnterDesignMode(c.flag);
-    ASSERT_EQ(gCalls.opened.size(), 1u) << c.flag;
-    EXPECT_EQ(gCalls.opened[0], std::make_pair(c.chassisChange, c.reconCapture)) << c.flag;
+    ASSERT_EQ(hooks_.calls.opened.size(), 1u) << c.flag;
+    EXPECT_EQ(hooks_.calls.opened[0], std::make_pair(c.chassisChange, c.reconCapture)) << c.flag;
     EXPECT_EQ(tank_->designScreenOpen, 1u);
   }
-  gCalls = {};
+  hooks_.calls = {};
   tank_->alive = 0;
   tank_->EnterDesignMode(1);
-  EXPECT_TRUE(gCalls.opened.empty());
+  EXPECT_TRUE(hooks_.calls.opened.empty());
 }
 
 // Dying with the screen open closes it, gives the host its view back and rebuilds the view; the
@@ -88,24 +94,24 @@ TEST_F(PlayerTankDesignTest, EnteringDesignModeOpensTheScreenWithItsTwoFlags) {
 TEST_F(PlayerTankDesignTest, DyingWithTheScreenOpenClosesItForGood) {
   tank_->EnterDesignMode(1);
   ASSERT_EQ(host_.screenWidth, 640);
-  gCalls = {};
+  hooks_.calls = {};
   tank_->dead = 1;
   tank_->WaitRespawn();
-  EXPECT_EQ(gCalls.closed, 1);
-  EXPECT_EQ(gCalls.rebuilt, 1);
+  EXPECT_EQ(hooks_.calls.closed, 1);
+  EXPECT_EQ(hooks_.calls.rebuilt, 1);
   EXPECT_EQ(host_.screenWidth, 1024);
   EXPECT_EQ(host_.screenHeight, 768);
   EXPECT_EQ(host_.viewFlags, 1u);
   EXPECT_EQ(tank_->designScreenOpen, 0u);
   tank_->WaitRespawn();
-  EXPECT_EQ(gCalls.closed, 1);
+  EXPECT_EQ(hooks_.calls.closed, 1);
 }
 
 TEST_F(PlayerTankDesignTest, DyingWithoutTheScreenLeavesTheViewAlone) {
   tank_->dead = 1;
   tank_->WaitRespawn();
-  EXPECT_EQ(gCalls.closed, 0);
-  EXPECT_EQ(gCalls.rebuilt, 0);
+  EXPECT_EQ(hooks_.calls.closed, 0);
+  EXPECT_EQ(hooks_.calls.rebuilt, 0);
   EXPECT_EQ(host_.screenWidth, 1024);
 }
 

@@ -12,6 +12,7 @@
 #include "common/messages.h"
 #include "tests/battle_arena/arena_object_fixture.h"
 #include "tests/battle_arena/tank_arena.h"
+#include "tests/support/quiet_player_tank_hooks.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ class PlayerTankEnergyTest : public TankArena {
     spec.id = kOwnId;
     const auto record = ParseTankCreateRecord(tank_test::CreatePayload(spec));
     ASSERT_TRUE(record.has_value());
-    tank_ = std::make_unique<CPlayerTank>(*record);
+    tank_ = std::make_unique<CPlayerTank>(*record, hooks_);
     tank_->designScreenOpen = 0;
     tank_->battery = 10.0f;
     tank_->momentum[0] = tank_->momentum[1] = tank_->momentum[2] = 0.0f;
@@ -45,6 +46,7 @@ class PlayerTankEnergyTest : public TankArena {
     TankArena::TearDown();
   }
 
+  test_support::QuietPlayerTankHooks hooks_;
   std::unique_ptr<CPlayerTank> tank_;
   CMailbox network_{kNetworkAddress};
 };

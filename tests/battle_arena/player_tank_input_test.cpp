@@ -24,6 +24,7 @@
 #include "engine/r3x_core.h"
 #include "tests/battle_arena/arena_object_fixture.h"
 #include "tests/battle_arena/tank_arena.h"
+#include "tests/support/quiet_player_tank_hooks.h"
 #include "tests/support/word_payload.h"
 
 namespace {
@@ -47,8 +48,18 @@ class PlayerTankInputTest : public TankArena {
     const auto record = ParseTankCreateRecord(tank_test::CreatePayload(spec));
     ASSERT_TRUE(record.has_value());
     tank_.reset();
-    tank_ = std::make_unique<CPlayerTank>(*record);
+    tank_ = std::make_unique<CPlayerTank>(*record, *hooks_);
     tank_->designScreenOpen = 0;
+  }
+  // A new own tank from `record` in place of the last one, on a session of `Hooks`.
+  template <typename Hooks>
+  Hooks& MakeTankOn(const TankCreateRecord& record) {
+    tank_.reset();
+    auto hooks = std::make_unique<Hooks>();
+    Hooks& session = *hooks;
+    hooks_ = std::move(hooks);
+    tank_ = std::make_unique<CPlayerTank>(record, *hooks_);
+    return session;
   }
   void TearDown() override {
     tank_.reset();
@@ -60,6 +71,7 @@ class PlayerTankInputTest : public TankArena {
     tank_->HandleInput(event);
   }
 
+  std::unique_ptr<PlayerTankHooks> hooks_ = std::make_unique<test_support::QuietPlayerTankHooks>();
   std::unique_ptr<CPlayerTank> tank_;
   CMailbox network_{kNetworkAddress};
 };
@@ -852,7 +864,14 @@ TEST_F(PlayerTankInputTest, NextTargetWithNoneEligible) {
   }
 }
 
-int gEditorsClosed = 0;
+// An editor that always opens; its closes counted.
+class EditorHooks : public test_support::QuietPlayerTankHooks {
+ public:
+  bool openParamEditor(CParam*, std::uint32_t) override { return true; }
+  void closeParamEditor() override { ++closed; }
+
+  int closed = 0;
+};
 
 // Closing the editor posts the changed rows of the game table one by one and confirms them; of
 // the arena table it posts rows 1-99 whole when any row changed.
@@ -860,13 +879,9 @@ TEST_F(PlayerTankInputTest, ClosingTheParameterEditorPostsItsChanges) {
   TankSpec spec;
   spec.id = kOwnId;
   const auto record = ParseTankCreateRecord(tank_test::CreatePayload(spec));
-  PlayerTankSession session;
-  session.openParamEditor = [](CParam*, std::uint32_t) { return true; };
-  session.closeParamEditor = [] { ++gEditorsClosed; };
-  tank_.reset();
-  tank_ = std::make_unique<CPlayerTank>(*record, session);
+  EditorHooks& session = MakeTankOn<EditorHooks>(*record);
   tank_->designScreenOpen = 0;
-  gEditorsClosed = 0;
+  session.closed = 0;
 
   CMailbox::PostAnonymous(kPlayerInputAddress, MSG_PARAM_EDITOR, 0, nullptr);
   tank_->ProcessMessages();
@@ -890,7 +905,7 @@ TEST_F(PlayerTankInputTest, ClosingTheParameterEditorPostsItsChanges) {
   EXPECT_EQ(GameParamTable[7].modified, 0u);
   EXPECT_EQ(GameParamTable[7].savedValue, 1234u);
   EXPECT_EQ(tank_->paramEditorOpen, 0u);
-  EXPECT_EQ(gEditorsClosed, 1);
+  EXPECT_EQ(session.closed, 1);
 
   CMailbox::PostAnonymous(kPlayerInputAddress, MSG_PARAM_EDITOR, 396,
                           std::vector<std::uint8_t>(396, 0).data());
@@ -914,23 +929,25 @@ TEST_F(PlayerTankInputTest, ClosingTheParameterEditorPostsItsChanges) {
   ArenaParamTable[5].modified = 0;
 }
 
-// The open design screen translates every event first: here Enter becomes its exit command and
-// everything else is consumed.
-TEST_F(PlayerTankInputTest, TheDesignScreenTranslatesEventsFirst) {
-  TankSpec spec;
-  spec.id = kOwnId;
-  const auto record = ParseTankCreateRecord(tank_test::CreatePayload(spec));
-  PlayerTankSession session;
-  session.translateDesignKey = [](std::array<std::uint32_t, 12>& words) {
+// A design screen on which Enter becomes its exit command and everything else is consumed.
+class DesignKeyHooks : public test_support::QuietPlayerTankHooks {
+ public:
+  void translateDesignKey(std::array<std::uint32_t, 12>& words) override {
     const bool enter = words[0] == kInputKeyPress && words[1] == 0x1C;
     words = {};
     if (enter) {
       words[0] = kInputCommand;
       words[1] = kCommandLeaveDesignMode;
     }
-  };
-  tank_.reset();
-  tank_ = std::make_unique<CPlayerTank>(*record, session);
+  }
+};
+
+// The open design screen translates every event first.
+TEST_F(PlayerTankInputTest, TheDesignScreenTranslatesEventsFirst) {
+  TankSpec spec;
+  spec.id = kOwnId;
+  const auto record = ParseTankCreateRecord(tank_test::CreatePayload(spec));
+  MakeTankOn<DesignKeyHooks>(*record);
   ASSERT_EQ(tank_->designScreenOpen, 1u);
   Command(kCommandPrecisionAiming);
   EXPECT_EQ(tank_->precisionAiming, 0u);
@@ -941,25 +958,28 @@ TEST_F(PlayerTankInputTest, TheDesignScreenTranslatesEventsFirst) {
   EXPECT_EQ(tank_->damageLevel, 0);  // the loadout was applied
 }
 
-std::vector<std::pair<std::uint32_t, std::uint32_t>> gSessionCommands;
+// The session's commands the tank asked for, in order.
+class CommandHooks : public test_support::QuietPlayerTankHooks {
+ public:
+  void sessionCommand(std::uint32_t command, std::uint32_t value) override {
+    commands.emplace_back(command, value);
+  }
+
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> commands;
+};
 
 TEST_F(PlayerTankInputTest, SessionCommandsGoToTheSession) {
   TankSpec spec;
   spec.id = kOwnId;
   const auto record = ParseTankCreateRecord(tank_test::CreatePayload(spec));
-  PlayerTankSession session;
-  session.sessionCommand = [](std::uint32_t command, std::uint32_t value) {
-    gSessionCommands.emplace_back(command, value);
-  };
-  tank_.reset();
-  tank_ = std::make_unique<CPlayerTank>(*record, session);
+  CommandHooks& session = MakeTankOn<CommandHooks>(*record);
   tank_->designScreenOpen = 0;
-  gSessionCommands.clear();
+  session.commands.clear();
   for (const std::uint32_t code :
        {0x1049u, 0x104Au, 0x104Bu, 0x1053u, 0x1053u, 0x1075u, 0x107Bu, 0x107Cu, 0x1082u, 0x1070u}) {
     Command(code);
   }
-  EXPECT_EQ(gSessionCommands,
+  EXPECT_EQ(session.commands,
             (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{kCommandFramerate, 0},
                                                                   {kCommandLightLevelUp, 0},
                                                                   {kCommandLightLevelDown, 0},
@@ -971,27 +991,29 @@ TEST_F(PlayerTankInputTest, SessionCommandsGoToTheSession) {
                                                                   {kCommandScreenCapture, 0}}));
 }
 
-// What the tank asked of the cockpit.
-std::vector<std::string> gCockpitCalls;
+// What the tank asked of the cockpit, in order.
+class CockpitHooks : public test_support::QuietPlayerTankHooks {
+ public:
+  void addMessage(const char* text, const char* prefix) override {
+    calls.push_back(std::string(prefix) + text);
+  }
+  void scrollLog(bool up) override { calls.push_back(up ? "up" : "down"); }
+  void reportPosition(const float (&position)[3], float, float, float) override {
+    calls.push_back("position " + std::to_string(position[0]));
+  }
+  void collectScoreboard() override { calls.push_back("roster"); }
+
+  std::vector<std::string> calls;
+};
 
 TEST_F(PlayerTankInputTest, LogAndRosterCommandsGoToTheCockpit) {
   TankSpec spec;
   spec.id = kOwnId;
   spec.x = 101.5f;
   const auto record = ParseTankCreateRecord(tank_test::CreatePayload(spec));
-  PlayerTankSession session;
-  session.addMessage = [](const char* text, const char* prefix) {
-    gCockpitCalls.push_back(std::string(prefix) + text);
-  };
-  session.scrollLog = [](bool up) { gCockpitCalls.push_back(up ? "up" : "down"); };
-  session.reportPosition = [](const float(&position)[3], float, float, float) {
-    gCockpitCalls.push_back("position " + std::to_string(position[0]));
-  };
-  session.collectScoreboard = [] { gCockpitCalls.push_back("roster"); };
-  tank_.reset();
-  tank_ = std::make_unique<CPlayerTank>(*record, session);
+  CockpitHooks& session = MakeTankOn<CockpitHooks>(*record);
   tank_->designScreenOpen = 0;
-  gCockpitCalls.clear();
+  session.calls.clear();
   for (const std::uint32_t code : {0x1072u, 0x1083u, 0x1084u, 0x103Fu}) {
     Command(code);
   }
@@ -999,7 +1021,7 @@ TEST_F(PlayerTankInputTest, LogAndRosterCommandsGoToTheCockpit) {
     Command(kCommandTeamRoster);
   }
   // The fourth press closes the roster without collecting it.
-  EXPECT_EQ(gCockpitCalls, (std::vector<std::string>{"\afVer .91 Wed Jul 23 14:17:40 1997", "up",
+  EXPECT_EQ(session.calls, (std::vector<std::string>{"\afVer .91 Wed Jul 23 14:17:40 1997", "up",
                                                      "down", "position " + std::to_string(101.5f),
                                                      "roster", "roster", "roster"}));
 }

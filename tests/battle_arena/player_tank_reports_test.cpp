@@ -10,6 +10,7 @@
 #include "engine/r3x_core.h"
 #include "tests/battle_arena/arena_object_fixture.h"
 #include "tests/battle_arena/tank_arena.h"
+#include "tests/support/quiet_player_tank_hooks.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ class PlayerTankReportsTest : public TankArena {
     EXPECT_TRUE(record.has_value());
     PlayerTankSession session;
     session.stateReportInterval = &interval_;
-    return std::make_unique<CPlayerTank>(*record, session);
+    return std::make_unique<CPlayerTank>(*record, hooks_, session);
   }
 
   void Step(CPlayerTank& tank, std::uint32_t ms) {
@@ -40,6 +41,7 @@ class PlayerTankReportsTest : public TankArena {
   }
 
   std::uint32_t interval_ = 250;
+  test_support::QuietPlayerTankHooks hooks_;
   CMailbox network_{kNetworkAddress};
 };
 

@@ -14,6 +14,7 @@
 #include "common/messages.h"
 #include "tests/battle_arena/arena_object_fixture.h"
 #include "tests/battle_arena/tank_arena.h"
+#include "tests/support/quiet_player_tank_hooks.h"
 #include "tests/support/word_payload.h"
 
 namespace {
@@ -27,25 +28,27 @@ constexpr std::uint32_t kOwnTeam = 1;
 constexpr std::uint32_t kPersonalId = KIND_PERSONAL_DEFENSE | 5;
 const int kFitted = 0;
 
-std::vector<std::uint32_t> gInfraRed;
-std::vector<std::int32_t> gCrosshairRows;
+// The palettes and crosshair rows the tank asked the session for, in order.
+class SatelliteHooks : public test_support::QuietPlayerTankHooks {
+ public:
+  void setInfraRed(std::uint32_t on) override { infraRed.push_back(on); }
+  void setCrosshairFrame(std::int32_t row) override { crosshairRows.push_back(row); }
+
+  std::vector<std::uint32_t> infraRed;
+  std::vector<std::int32_t> crosshairRows;
+};
 
 // The player's tank with a satellite camera, among towers made from their server records.
 class PlayerTankSatelliteTest : public TankArena {
  protected:
   void SetUp() override {
     TankArena::SetUp();
-    gInfraRed.clear();
-    gCrosshairRows.clear();
     TankSpec spec;
     spec.id = kOwnId;
     spec.team = kOwnTeam;
     const auto record = ParseTankCreateRecord(tank_test::CreatePayload(spec));
     ASSERT_TRUE(record.has_value());
-    PlayerTankSession session;
-    session.setInfraRed = [](std::uint32_t on) { gInfraRed.push_back(on); };
-    session.setCrosshairFrame = [](std::int32_t row) { gCrosshairRows.push_back(row); };
-    tank_ = std::make_unique<CPlayerTank>(*record, session);
+    tank_ = std::make_unique<CPlayerTank>(*record, hooks_);
     tank_->designScreenOpen = 0;
     tank_->modules[kSatelliteCameraModule] = &kFitted;
   }
@@ -78,6 +81,7 @@ class PlayerTankSatelliteTest : public TankArena {
     tank_->HandleInput(event);
   }
 
+  SatelliteHooks hooks_;
   std::unique_ptr<CPlayerTank> tank_;
 };
 
@@ -92,8 +96,8 @@ TEST_F(PlayerTankSatelliteTest, TheCameraFollowsTheOwnPersonalTower) {
   EXPECT_EQ(tank_->followedTeam, static_cast<std::int32_t>(kOwnTeam));
   EXPECT_NE(gCameraFollow, nullptr);
   EXPECT_EQ(gSeeCloaked, 1u);
-  EXPECT_EQ(gInfraRed, std::vector<std::uint32_t>{1});
-  EXPECT_EQ(gCrosshairRows, std::vector<std::int32_t>{-1});
+  EXPECT_EQ(hooks_.infraRed, std::vector<std::uint32_t>{1});
+  EXPECT_EQ(hooks_.crosshairRows, std::vector<std::int32_t>{-1});
   EXPECT_EQ(tank_->satellitePanHeading, 0);
   EXPECT_EQ(tank_->satellitePanPitch, 0);
   EXPECT_EQ(tank_->satellitePitch, -30.0f);
@@ -101,7 +105,7 @@ TEST_F(PlayerTankSatelliteTest, TheCameraFollowsTheOwnPersonalTower) {
   Key(0x01);
   EXPECT_EQ(tank_->satelliteView, 0u);
   EXPECT_EQ(gCameraFollow, nullptr);
-  EXPECT_EQ(gInfraRed, (std::vector<std::uint32_t>{1, 0}));
+  EXPECT_EQ(hooks_.infraRed, (std::vector<std::uint32_t>{1, 0}));
 }
 
 // Which tower the camera starts on: the own personal one while it is active, else the first

@@ -27,6 +27,7 @@
 #include "platform/dinput.h"
 #include "platform/win32.h"
 #include "tests/battle_arena/tank_arena.h"
+#include "tests/support/quiet_player_tank_hooks.h"
 #include "tests/support/scoped_window_system.h"
 #include "tests/support/scoped_working_folder.h"
 #include "tests/support/test_files.h"
@@ -83,12 +84,17 @@ std::vector<std::uint8_t> Words(std::initializer_list<std::uint32_t> words) {
 class PlayerTankTest : public TankArena {
  protected:
   std::unique_ptr<CPlayerTank> MakeTank(std::uint32_t team = 0, PlayerTankSession session = {}) {
+    return MakeTankOn(quiet_, team, session);
+  }
+  // The tank on the session `hooks`, which outlives it.
+  std::unique_ptr<CPlayerTank> MakeTankOn(PlayerTankHooks& hooks, std::uint32_t team,
+                                          PlayerTankSession session = {}) {
     TankSpec spec;
     spec.id = kOwnId;
     spec.team = team;
     const auto record = ParseTankCreateRecord(tank_test::CreatePayload(spec));
     EXPECT_TRUE(record.has_value());
-    return std::make_unique<CPlayerTank>(*record, session);
+    return std::make_unique<CPlayerTank>(*record, hooks, session);
   }
 
   // Advances the clock and the frame time by `ms` and runs the tank's update.
@@ -101,6 +107,8 @@ class PlayerTankTest : public TankArena {
   static void Input(std::uint32_t type, const std::vector<std::uint8_t>& bytes) {
     Send(kPlayerInputAddress, type, bytes);
   }
+
+  test_support::QuietPlayerTankHooks quiet_;
 };
 
 TEST_F(PlayerTankTest, ConstructionSetsTheOwnIdAndTheStartingState) {
@@ -219,7 +227,14 @@ TEST_F(PlayerTankTest, QuitTimerClearsAndPostsToTheServerThenTheSession) {
 }
 
 // The lines the tank gave the cockpit's log, prefix first.
-std::vector<std::string> gLogged;
+class LogHooks : public test_support::QuietPlayerTankHooks {
+ public:
+  void addMessage(const char* text, const char* prefix) override {
+    logged.push_back(std::string(prefix) + text);
+  }
+
+  std::vector<std::string> logged;
+};
 
 TEST_F(PlayerTankTest, ChatLinesTakeTheColourOfTheirTypeAndTheOwnTeam) {
   struct Case {
@@ -232,19 +247,16 @@ TEST_F(PlayerTankTest, ChatLinesTakeTheColourOfTheirTypeAndTheOwnTeam) {
       {2, MSG_CHAT_TEAM, "\achi"},   {3, MSG_CHAT_TEAM, "\adhi"},    {1, MSG_CHAT_COMMAND, "\afhi"},
       {2, MSG_CHAT_REPORT, "\afhi"}, {0, MSG_CHAT_IGNORED, nullptr},
   };
-  PlayerTankSession session;
-  session.addMessage = [](const char* text, const char* prefix) {
-    gLogged.push_back(std::string(prefix) + text);
-  };
+  LogHooks log;
   for (const Case& c : cases) {
-    gLogged.clear();
-    auto tank = MakeTank(c.team, session);
+    log.logged.clear();
+    auto tank = MakeTankOn(log, c.team);
     Input(c.type, {'h', 'i', 0});
     tank->ProcessMessages();
     if (c.expected == nullptr) {
-      EXPECT_TRUE(gLogged.empty());
+      EXPECT_TRUE(log.logged.empty());
     } else {
-      EXPECT_EQ(gLogged, std::vector<std::string>{c.expected});
+      EXPECT_EQ(log.logged, std::vector<std::string>{c.expected});
     }
   }
 }

@@ -14,6 +14,7 @@
 #include "common/messages.h"
 #include "tests/battle_arena/arena_object_fixture.h"
 #include "tests/battle_arena/tank_arena.h"
+#include "tests/support/quiet_player_tank_hooks.h"
 
 namespace {
 
@@ -37,13 +38,14 @@ class PlayerTankWeaponsTest : public TankArena {
     spec.team = 2;
     const auto record = ParseTankCreateRecord(tank_test::CreatePayload(spec));
     ASSERT_TRUE(record.has_value());
-    tank_ = std::make_unique<CPlayerTank>(*record);
+    tank_ = std::make_unique<CPlayerTank>(*record, hooks_);
   }
   void TearDown() override {
     tank_.reset();
     TankArena::TearDown();
   }
 
+  test_support::QuietPlayerTankHooks hooks_;
   std::unique_ptr<CPlayerTank> tank_;
   CMailbox network_{kNetworkAddress};
 };

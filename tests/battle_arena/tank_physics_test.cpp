@@ -16,6 +16,7 @@
 #include "common/messages.h"
 #include "host/interface/host_record.h"
 #include "tests/battle_arena/tank_arena.h"
+#include "tests/support/quiet_player_tank_hooks.h"
 
 namespace {
 
@@ -253,6 +254,7 @@ TEST_F(TankContactTest, TheOtherTanksShareOfThePushes) {
       {"factor 0", false, 0.0f, 0.0f},
   };
   HostRecord host{};
+  test_support::QuietPlayerTankHooks hooks;
   for (const Case& c : cases) {
     GameParamTable[PARAM_TANK_REBOUND_IMPULSE_FACTOR].SetConfirmed(
         std::bit_cast<std::uint32_t>(c.rebound));
@@ -261,7 +263,7 @@ TEST_F(TankContactTest, TheOtherTanksShareOfThePushes) {
     ASSERT_TRUE(record.has_value());
     std::unique_ptr<CTank> other;
     if (c.designing) {
-      auto own = std::make_unique<CPlayerTank>(*record, PlayerTankSession{.host = &host});
+      auto own = std::make_unique<CPlayerTank>(*record, hooks, PlayerTankSession{.host = &host});
       own->designScreenOpen = 1;
       other = std::move(own);
     } else {

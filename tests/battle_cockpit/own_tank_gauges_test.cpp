@@ -19,6 +19,7 @@
 #include "tests/battle_arena/tank_arena.h"
 #include "tests/battle_cockpit/cockpit_on_empty_world.h"
 #include "tests/battle_cockpit/radar_fixture.h"
+#include "tests/support/quiet_player_tank_hooks.h"
 
 namespace {
 
@@ -45,13 +46,14 @@ class OwnTankGaugesTest : public TankArena {
     spec.id = KIND_TANK | 5;
     const auto record = ParseTankCreateRecord(tank_test::CreatePayload(spec));
     ASSERT_TRUE(record.has_value());
-    tank_ = std::make_unique<CPlayerTank>(*record);
+    tank_ = std::make_unique<CPlayerTank>(*record, hooks_);
   }
   void TearDown() override {
     tank_.reset();
     TankArena::TearDown();
   }
 
+  test_support::QuietPlayerTankHooks hooks_;
   std::unique_ptr<CPlayerTank> tank_;
   CMailbox network_{kNetworkAddress};
 };

@@ -12,6 +12,7 @@
 #include "battle/ui/panel.h"
 #include "common/messages.h"
 #include "tests/battle_cockpit/cockpit_fixture.h"
+#include "tests/support/quiet_player_tank_hooks.h"
 
 class RadarFixture : public CockpitTest {
  protected:
@@ -26,7 +27,7 @@ class RadarFixture : public CockpitTest {
     record.id = kOwnId;
     record.position[0] = kCentre;
     record.position[1] = kCentre;
-    tank_ = std::make_unique<CPlayerTank>(record);
+    tank_ = std::make_unique<CPlayerTank>(record, hooks_);
   }
   void TearDown() override {
     tank_.reset();
@@ -79,5 +80,6 @@ class RadarFixture : public CockpitTest {
     return scene;
   }
 
+  test_support::QuietPlayerTankHooks hooks_;
   std::unique_ptr<CPlayerTank> tank_;
 };

@@ -22,6 +22,7 @@
 #include "engine/r3x_display.h"
 #include "host/interface/host_record.h"
 #include "tests/battle_cockpit/demo_scene_test.h"
+#include "tests/support/quiet_player_tank_hooks.h"
 #include "tests/support/reference_picture.h"
 
 namespace {
@@ -46,7 +47,7 @@ class RadarPictures : public DemoSceneTest {
     record.id = kOwnId;
     record.position[0] = 200.0f;
     record.position[1] = 150.0f;
-    tank_ = std::make_unique<CPlayerTank>(record);
+    tank_ = std::make_unique<CPlayerTank>(record, hooks_);
     tank_->heading = 96.0f;
     tank_->radarRange = 500.0f;
     tank_->SetMapZoom(1100.0f);
@@ -72,6 +73,7 @@ class RadarPictures : public DemoSceneTest {
   }
 
   CCockpit cockpit_;
+  test_support::QuietPlayerTankHooks hooks_;
   std::unique_ptr<CPlayerTank> tank_;
   std::array<TeamBase, kTeamCount> savedBases_{};
   std::uint32_t savedFrameTime_ = 0;
