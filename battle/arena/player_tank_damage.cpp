@@ -2,6 +2,8 @@
 // and power-down of ResetMotion.
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 #include "battle/arena/arena_sound.h"
 #include "battle/arena/bullet.h"
@@ -61,6 +63,14 @@ float Percent(std::int32_t value, std::int32_t maximum) {
   return static_cast<float>(value) * 100.0f / static_cast<float>(maximum);
 }
 
+// `value` less `amount`, held to the 32-bit range: the server's damage word may be any value, so
+// a sum of points can leave that range where ordinary hits never come near it.
+std::int32_t Less(std::int32_t value, std::int64_t amount) {
+  return static_cast<std::int32_t>(
+      std::clamp<std::int64_t>(value - amount, std::numeric_limits<std::int32_t>::min(),
+                               std::numeric_limits<std::int32_t>::max()));
+}
+
 }  // namespace
 
 void CPlayerTank::ChargeBattery(float amount) {
@@ -95,7 +105,7 @@ std::int32_t CPlayerTank::HitShield(std::int32_t& shield, std::int32_t share, st
   if (before <= 0) {
     return std::max(share, 0);
   }
-  shield -= kind == kPlasmaKind ? 5 * share : share;
+  shield = Less(shield, kind == kPlasmaKind ? std::int64_t{5} * share : share);
   if (shield < 1) {
     shield = 0;
     downTime = static_cast<std::uint32_t>(
@@ -109,7 +119,7 @@ std::int32_t CPlayerTank::HitShield(std::int32_t& shield, std::int32_t share, st
     }
   }
   (front ? frontShieldDirty : rearShieldDirty) = 1;
-  return std::max(share - before, 0);
+  return static_cast<std::int32_t>(std::max<std::int64_t>(std::int64_t{share} - before, 0));
 }
 
 std::uint32_t CPlayerTank::TakeHit(std::int32_t damage, std::uint32_t sides, std::int32_t kind) {
@@ -125,7 +135,8 @@ std::uint32_t CPlayerTank::TakeHit(std::int32_t damage, std::uint32_t sides, std
   // The share is a percentage: a table value outside 0-100 would let a shield take more than the
   // hit or give the armor back points.
   const std::int32_t share = std::clamp(GetGameParamInt(row->shieldShare), 0, 100);
-  const std::int32_t absorbed = damage * share / 100;
+  // The share of any damage word is at most the damage itself; only the product needs 64 bits.
+  const auto absorbed = static_cast<std::int32_t>(std::int64_t{damage} * share / 100);
   std::int32_t passing = damage - absorbed;
   const bool frontSide = (sides & 1) != 0;
   const bool rearSide = (sides & 2) != 0;
@@ -151,7 +162,7 @@ std::uint32_t CPlayerTank::TakeHit(std::int32_t damage, std::uint32_t sides, std
   ApplyHitEffect(kind, sides);
   if (passing != 0) {
     if (armor > 0) {
-      armor -= passing;
+      armor = Less(armor, passing);
       if (armor > 0) {
         passing = 0;
       } else {
@@ -167,7 +178,7 @@ std::uint32_t CPlayerTank::TakeHit(std::int32_t damage, std::uint32_t sides, std
         crits = 0;
         critsDirty = 1;
       } else {
-        crits -= passing;
+        crits = Less(crits, passing);
         if (crits < kCritsWarning && lastPostedDamageLevel < 2) {
           PostDamageLevel(2);
         }
@@ -193,7 +204,7 @@ void CPlayerTank::ApplyHitEffect(std::int32_t kind, std::uint32_t sides) {
   }
   // Without a shield maximum no shield can weaken the effect, and there is nothing to divide by.
   if (shield != 0 && shieldMaximum != 0) {
-    strength = static_cast<float>(100 - 100 * shield / shieldMaximum) * 0.01f;
+    strength = static_cast<float>(100 - std::int64_t{100} * shield / shieldMaximum) * 0.01f;
   }
   switch (kind) {
     case 21:

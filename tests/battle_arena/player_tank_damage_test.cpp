@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <limits>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -171,6 +172,55 @@ TEST_F(PlayerTankDamageTest, HitsSplitBetweenShieldsAndArmor) {
     EXPECT_EQ(tank_->frontShieldDownTime, c.frontDown) << c.what;
     EXPECT_EQ(gSounds, std::vector<std::string_view>{c.sound}) << c.what;
   }
+}
+
+// The server's damage word may be any 32-bit value: the shield share of the largest hit is still
+// its share, and points that would leave the 32-bit range stop at its ends.
+TEST_F(PlayerTankDamageTest, HitsAtTheEndsOfTheDamageRangeStayInRange) {
+  constexpr std::int32_t kMost = std::numeric_limits<std::int32_t>::max();
+  constexpr std::int32_t kLeast = std::numeric_limits<std::int32_t>::min();
+  const struct {
+    const char* what;
+    std::int32_t kind;
+    GameParamRow shareRow;
+    std::int32_t share;
+    std::int32_t damage;
+    std::int32_t front;
+    std::int32_t armor;
+    std::int32_t crits;
+    std::int32_t frontAfter;
+    std::int32_t armorAfter;
+    std::int32_t critsAfter;
+  } cases[] = {
+      {"the largest chain-gun hit, half on the shield", 6, PARAM_SHIELD_MG_DAMAGE_PERCENT, 50,
+       kMost, 60, 100, 100, 0, 0, 0},
+      {"the largest plasma hit", 10, PARAM_SHIELD_PLASMA_DAMAGE_PERCENT, 100, kMost, 60, 100, 100,
+       0, 0, 0},
+      {"the most negative plasma hit fills the shield", 10, PARAM_SHIELD_PLASMA_DAMAGE_PERCENT, 100,
+       kLeast, 60, 100, 100, kMost, 100, 100},
+      {"the most negative hit fills the armor", 6, PARAM_SHIELD_MG_DAMAGE_PERCENT, 0, kLeast, 0,
+       100, 100, 0, kMost, 100},
+      {"the most negative hit on no armor fills the crits", 6, PARAM_SHIELD_MG_DAMAGE_PERCENT, 0,
+       kLeast, 0, 0, 100, 0, 0, kMost},
+  };
+  for (const auto& c : cases) {
+    ClearShieldShares();
+    SetRow(c.shareRow, c.share);
+    tank_->frontShield = c.front;
+    tank_->armor = c.armor;
+    tank_->crits = c.crits;
+    EXPECT_EQ(tank_->TakeHit(c.damage, kFront, c.kind), c.critsAfter == 0 ? 1u : 0u) << c.what;
+    EXPECT_EQ(tank_->frontShield, c.frontAfter) << c.what;
+    EXPECT_EQ(tank_->armor, c.armorAfter) << c.what;
+    EXPECT_EQ(tank_->crits, c.critsAfter) << c.what;
+  }
+  // A shield far above its maximum weakens a deactivator to nothing.
+  SetRow(PARAM_SHIELD_DEACTIVATOR_MINE_DAMAGE_PERCENT, 0);
+  tank_->crits = 100;
+  tank_->deactivated = 0;
+  tank_->frontShield = 1 << 30;
+  tank_->TakeHit(0, kFront, 21);
+  EXPECT_EQ(tank_->deactivated, 0u);
 }
 
 // With no shield to take a share, every hit kind plays its own sound for the own tank, and its
