@@ -6,7 +6,6 @@
 // tanks' neighbours; every record of any length and content.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -25,10 +24,6 @@ namespace {
 
 using demo_arena_fuzz::kOwnTank;
 using demo_arena_fuzz::Take;
-
-// Every so many inputs, one runs a second time right after itself: the reports of both runs
-// must agree, whatever the input before left behind.
-constexpr std::uint64_t kRecheckEvery = 16;
 
 // An address the objects bear, or one from the bytes.
 std::uint32_t Address(arena::ByteReader& reader) {
@@ -75,11 +70,7 @@ std::uint64_t Run(demo_arena_fuzz::DemoArena& arena, const std::uint8_t* data, s
         break;
       case mkdata::kArenaInputFrame:
         gFrameTime += 1 + reader.U16();
-        UpdateAllMissiles();
-        UpdateAllBullets();
-        UpdateAllMines();
-        UpdateAllSmoke();
-        UpdateAllExplosions();
+        demo_arena_fuzz::UpdateObjectsBeforeTanks();
         UpdateAllTanks(500.0f);
         demo_arena_fuzz::CheckTanks();
         break;
@@ -111,20 +102,12 @@ std::uint64_t Run(demo_arena_fuzz::DemoArena& arena, const std::uint8_t* data, s
       }
     }
   }
-  const std::uint64_t digest =
-      demo_arena_fuzz::Drain(arena.ownTank, demo_arena_fuzz::Drain(arena.network));
-  arena.Reset();
-  return digest;
+  return demo_arena_fuzz::Drain(arena.ownTank, demo_arena_fuzz::Drain(arena.network));
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static demo_arena_fuzz::DemoArena arena;
-  static std::uint64_t inputs = 0;
-  const std::uint64_t digest = Run(arena, data, size);
-  if (++inputs % kRecheckEvery == 0 && Run(arena, data, size) != digest) {
-    std::abort();
-  }
+  demo_arena_fuzz::RunInput(data, size, Run);
   return 0;
 }

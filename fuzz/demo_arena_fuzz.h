@@ -154,10 +154,39 @@ struct DemoArena {
   }
 };
 
+// A payload field: its length (a u8, or a u16 where `most` needs it) modulo most + 1, then the
+// bytes.
 inline std::vector<std::uint8_t> Take(arena::ByteReader& reader, std::size_t most) {
-  const std::size_t length = reader.U8() % (most + 1);
+  const std::size_t length = (most <= 0xFF ? reader.U8() : reader.U16()) % (most + 1);
   const std::span<const std::uint8_t> bytes = reader.Span(std::min(length, reader.remaining()));
   return {bytes.begin(), bytes.end()};
+}
+
+// One frame of every kind of object that runs before the tanks, in the tick's order.
+inline void UpdateObjectsBeforeTanks() {
+  UpdateAllMissiles();
+  UpdateAllBullets();
+  UpdateAllMines();
+  UpdateAllSmoke();
+  UpdateAllExplosions();
+}
+
+// Runs every input on the process's arena with `run`, which gives a digest of what the input made
+// the objects send, and puts the arena back after it. Every 16th input runs a second time right
+// after itself: both digests must agree, whatever the input before left behind.
+template <typename Run>
+void RunInput(const std::uint8_t* data, std::size_t size, Run run) {
+  static DemoArena arena;
+  static std::uint64_t inputs = 0;
+  const auto once = [&] {
+    const std::uint64_t digest = run(arena, data, size);
+    arena.Reset();
+    return digest;
+  };
+  const std::uint64_t digest = once();
+  if (++inputs % 16 == 0 && once() != digest) {
+    std::abort();
+  }
 }
 
 // A tank message to one of four tank ids; creations keep their ids among those four.

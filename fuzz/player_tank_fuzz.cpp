@@ -9,7 +9,6 @@
 // payload is a length (u8 for the tank's messages, u16 for the input mailbox's, taken modulo the
 // longest payload plus one) and that many bytes. The first two bytes pick the tank's chassis and
 // team.
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -21,17 +20,11 @@
 #include "base/byte_reader.h"
 #include "base/byte_writer.h"
 #include "battle/arena/arena_sound.h"
-#include "battle/arena/bullet_pool.h"
-#include "battle/arena/explosion.h"
-#include "battle/arena/mine.h"
-#include "battle/arena/missile.h"
 #include "battle/arena/player_loadout_slots.h"
 #include "battle/arena/player_tank.h"
-#include "battle/arena/smoke.h"
 #include "battle/arena/tank_list.h"
 #include "battle/arena/tank_records.h"
 #include "battle/core/frame_time.h"
-#include "battle/core/game_params.h"
 #include "common/mailbox.h"
 #include "common/messages.h"
 #include "fuzz/demo_arena_fuzz.h"
@@ -42,7 +35,6 @@ using demo_arena_fuzz::Take;
 
 // Not one of the remote tanks' ids (0 to 3) nor the arena's stand-in for the own tank.
 constexpr std::uint32_t kPlayerTank = KIND_TANK | 4;
-constexpr std::uint64_t kRecheckEvery = 16;
 
 enum Tag : std::uint8_t {
   kLoadout = 0,       // u8 damage level, u16 shield maximum, u16 front and rear shield, u16 armor
@@ -77,12 +69,6 @@ int RecordSound(std::uint32_t owner, std::uint32_t code, float, float) {
   gSoundDigest = (gSoundDigest ^ owner) * 0x100000001B3u;
   gSoundDigest = (gSoundDigest ^ code) * 0x100000001B3u;
   return 1;
-}
-
-std::vector<std::uint8_t> TakeWide(arena::ByteReader& reader, std::size_t most) {
-  const std::size_t length = reader.U16() % (most + 1);
-  const std::span<const std::uint8_t> bytes = reader.Span(std::min(length, reader.remaining()));
-  return {bytes.begin(), bytes.end()};
 }
 
 std::unique_ptr<CPlayerTank> MakeTank(arena::ByteReader& reader, std::uint32_t& noDrawUntil) {
@@ -152,7 +138,7 @@ void InputMessage(demo_arena_fuzz::DemoArena& arena, arena::ByteReader& reader) 
     set.U32(reader.U32());
     payload = set.bytes();
   } else {
-    payload = TakeWide(reader, 400);
+    payload = Take(reader, 400);
   }
   // From the network's mailbox: a sound plays for its sender.
   arena.network.Post(KIND_PLAYER_INPUT, type, static_cast<std::uint32_t>(payload.size()),
@@ -178,11 +164,7 @@ std::uint64_t Run(demo_arena_fuzz::DemoArena& arena, const std::uint8_t* data, s
         break;
       case kFrame:
         gFrameTime += 1 + reader.U16();
-        UpdateAllMissiles();
-        UpdateAllBullets();
-        UpdateAllMines();
-        UpdateAllSmoke();
-        UpdateAllExplosions();
+        demo_arena_fuzz::UpdateObjectsBeforeTanks();
         tank->Update();
         UpdateAllTanks(500.0f);
         tank->ProcessMessages();
@@ -195,19 +177,12 @@ std::uint64_t Run(demo_arena_fuzz::DemoArena& arena, const std::uint8_t* data, s
   }
   tank.reset();
   gArenaSound = {};
-  const std::uint64_t digest = demo_arena_fuzz::Drain(arena.network, gSoundDigest ^ noDrawUntil);
-  arena.Reset();
-  return digest;
+  return demo_arena_fuzz::Drain(arena.network, gSoundDigest ^ noDrawUntil);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static demo_arena_fuzz::DemoArena arena;
-  static std::uint64_t inputs = 0;
-  const std::uint64_t digest = Run(arena, data, size);
-  if (++inputs % kRecheckEvery == 0 && Run(arena, data, size) != digest) {
-    std::abort();
-  }
+  demo_arena_fuzz::RunInput(data, size, Run);
   return 0;
 }
