@@ -63,6 +63,18 @@ float Percent(std::int32_t value, std::int32_t maximum) {
   return static_cast<float>(value) * 100.0f / static_cast<float>(maximum);
 }
 
+// trunc(value) held to [least, most]: an effect time is a parameter row the server may set to any
+// value, and a shield above its maximum makes the effect's strength negative.
+std::int64_t Truncated(float value, std::int64_t least, std::int64_t most) {
+  if (!(value > static_cast<float>(least))) {
+    return least;
+  }
+  if (value >= static_cast<float>(most)) {
+    return most;
+  }
+  return static_cast<std::int64_t>(value);
+}
+
 // `value` less `amount`, held to the 32-bit range: the server's damage word may be any value, so
 // a sum of points can leave that range where ordinary hits never come near it.
 std::int32_t Less(std::int32_t value, std::int64_t amount) {
@@ -214,7 +226,10 @@ void CPlayerTank::ApplyHitEffect(std::int32_t kind, std::uint32_t sides) {
         turboOn = 0;
         const float time = static_cast<float>(GetGameParamInt(
             kind == 21 ? PARAM_DEACTIVATOR_MINE_DEACTIVATION_TIME : PARAM_DEACTIVATION_TIME));
-        reactivationTime = gFrameTime + static_cast<std::uint32_t>(time * strength);
+        reactivationTime =
+            gFrameTime + static_cast<std::uint32_t>(
+                             Truncated(time * strength, std::numeric_limits<std::int32_t>::min(),
+                                       std::numeric_limits<std::uint32_t>::max()));
         ResetMotion(0, 1);
       }
       break;
@@ -227,7 +242,9 @@ void CPlayerTank::ApplyHitEffect(std::int32_t kind, std::uint32_t sides) {
             GetGameParamInt(infraRedOn != 0 ? PARAM_FLASH_MISSILE_INFRA_RED_EFFECT_TIME
                                             : PARAM_FLASH_MISSILE_NORMAL_EFFECT_TIME));
         *session_.noDrawUntil =
-            gFrameTime + static_cast<std::uint32_t>(static_cast<std::int32_t>(strength * time));
+            gFrameTime + static_cast<std::uint32_t>(
+                             Truncated(strength * time, std::numeric_limits<std::int32_t>::min(),
+                                       std::numeric_limits<std::int32_t>::max()));
       }
       break;
     default:

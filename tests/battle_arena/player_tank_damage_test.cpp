@@ -56,13 +56,7 @@ class PlayerTankDamageTest : public TankArena {
  protected:
   void SetUp() override {
     TankArena::SetUp();
-    TankSpec spec;
-    spec.id = kOwnId;
-    const auto record = ParseTankCreateRecord(tank_test::CreatePayload(spec));
-    ASSERT_TRUE(record.has_value());
-    tank_ = std::make_unique<CPlayerTank>(*record);
-    tank_->damageLevel = 0;
-    tank_->shieldMaximum = 100;
+    MakeTank({});
     SetRow(PARAM_SHIELD_CHARGE_DOWNTIME, 1000);
     SetRow(PARAM_FRONT_BACK_DOWNTIME_LINK, 0);
     SetRow(PARAM_DIZURORUV_SHIELD_MIN_DOWN_TIME, 3000);
@@ -73,6 +67,18 @@ class PlayerTankDamageTest : public TankArena {
     gArenaSound = {};
     tank_.reset();
     TankArena::TearDown();
+  }
+
+  // The own tank after its loadout, with a shield maximum of 100.
+  void MakeTank(const PlayerTankSession& session) {
+    TankSpec spec;
+    spec.id = kOwnId;
+    const auto record = ParseTankCreateRecord(tank_test::CreatePayload(spec));
+    ASSERT_TRUE(record.has_value());
+    tank_.reset();
+    tank_ = std::make_unique<CPlayerTank>(*record, session);
+    tank_->damageLevel = 0;
+    tank_->shieldMaximum = 100;
   }
 
   std::vector<std::int32_t> DamageLevels() {
@@ -365,15 +371,9 @@ TEST_F(PlayerTankDamageTest, AFlashBlanksTheViewUnlessTheCameraFollowsAShot) {
   SetRow(PARAM_FLASH_MISSILE_NORMAL_EFFECT_TIME, 3000);
   SetRow(PARAM_FLASH_MISSILE_INFRA_RED_EFFECT_TIME, 1000);
   std::uint32_t noDrawUntil = 0;
-  TankSpec spec;
-  spec.id = kOwnId;
-  const auto record = ParseTankCreateRecord(tank_test::CreatePayload(spec));
   PlayerTankSession session;
   session.noDrawUntil = &noDrawUntil;
-  tank_.reset();
-  tank_ = std::make_unique<CPlayerTank>(*record, session);
-  tank_->damageLevel = 0;
-  tank_->shieldMaximum = 100;
+  MakeTank(session);
   tank_->frontShield = 50;
   tank_->TakeHit(0, kFront, 25);
   EXPECT_EQ(noDrawUntil, gFrameTime + 1500);
@@ -387,6 +387,45 @@ TEST_F(PlayerTankDamageTest, AFlashBlanksTheViewUnlessTheCameraFollowsAShot) {
   tank_->TakeHit(0, kFront, 25);
   EXPECT_EQ(noDrawUntil, 0u);
   gCameraFollow = nullptr;
+}
+
+// The effect times are rows the server may set to any value, and a shield above its maximum turns
+// the strength negative: a time past the ends of its range stops there.
+TEST_F(PlayerTankDamageTest, EffectTimesAtTheEndsOfTheRangeStayInRange) {
+  constexpr std::int32_t kMost = std::numeric_limits<std::int32_t>::max();
+  std::uint32_t noDrawUntil = 0;
+  PlayerTankSession session;
+  session.noDrawUntil = &noDrawUntil;
+  MakeTank(session);
+  for (const GameParamRow row :
+       {PARAM_SHIELD_MISSILE_FLASH_DAMAGE_PERCENT, PARAM_SHIELD_MISSILE_DEACTIVATOR_DAMAGE_PERCENT,
+        PARAM_SHIELD_DEACTIVATOR_MINE_DAMAGE_PERCENT}) {
+    SetRow(row, 0);
+  }
+  const struct {
+    const char* what;
+    std::int32_t kind;
+    GameParamRow timeRow;
+    std::int32_t time;
+    std::int32_t front;
+    std::uint32_t after;  // the no-draw or reactivation time less the frame time
+  } cases[] = {
+      {"the longest flash", 25, PARAM_FLASH_MISSILE_NORMAL_EFFECT_TIME, kMost, 0, 0x7FFFFFFFu},
+      {"a flash through a shield ten times its maximum", 25, PARAM_FLASH_MISSILE_NORMAL_EFFECT_TIME,
+       1000000000, 1000, 0x80000000u},
+      {"a negative deactivation time", 23, PARAM_DEACTIVATION_TIME, -100, 0, 0xFFFFFF9Cu},
+      {"the longest deactivation", 21, PARAM_DEACTIVATOR_MINE_DEACTIVATION_TIME, kMost, 0,
+       0x80000000u},
+  };
+  for (const auto& c : cases) {
+    SetRow(c.timeRow, c.time);
+    tank_->frontShield = c.front;
+    noDrawUntil = gFrameTime;
+    tank_->reactivationTime = gFrameTime;
+    tank_->TakeHit(0, kFront, c.kind);
+    EXPECT_EQ((c.kind == 25 ? noDrawUntil : tank_->reactivationTime) - gFrameTime, c.after)
+        << c.what;
+  }
 }
 
 TEST_F(PlayerTankDamageTest, AChargeOverCapacityBecomesASpareBattery) {
