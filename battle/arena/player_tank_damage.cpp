@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "base/saturating.h"
 #include "battle/arena/arena_sound.h"
 #include "battle/arena/bullet.h"
 #include "battle/arena/player_loadout_slots.h"
@@ -63,26 +64,6 @@ float Percent(std::int32_t value, std::int32_t maximum) {
   return static_cast<float>(value) * 100.0f / static_cast<float>(maximum);
 }
 
-// trunc(value) held to [least, most]: an effect time is a parameter row the server may set to any
-// value, and a shield above its maximum makes the effect's strength negative.
-std::int64_t Truncated(float value, std::int64_t least, std::int64_t most) {
-  if (!(value > static_cast<float>(least))) {
-    return least;
-  }
-  if (value >= static_cast<float>(most)) {
-    return most;
-  }
-  return static_cast<std::int64_t>(value);
-}
-
-// `value` less `amount`, held to the 32-bit range: the server's damage word may be any value, so
-// a sum of points can leave that range where ordinary hits never come near it.
-std::int32_t Less(std::int32_t value, std::int64_t amount) {
-  return static_cast<std::int32_t>(
-      std::clamp<std::int64_t>(value - amount, std::numeric_limits<std::int32_t>::min(),
-                               std::numeric_limits<std::int32_t>::max()));
-}
-
 }  // namespace
 
 void CPlayerTank::ChargeBattery(float amount) {
@@ -117,7 +98,7 @@ std::int32_t CPlayerTank::HitShield(std::int32_t& shield, std::int32_t share, st
   if (before <= 0) {
     return std::max(share, 0);
   }
-  shield = Less(shield, kind == kPlasmaKind ? std::int64_t{5} * share : share);
+  shield = arena::DifferenceHeld(shield, kind == kPlasmaKind ? std::int64_t{5} * share : share);
   if (shield < 1) {
     shield = 0;
     downTime = static_cast<std::uint32_t>(
@@ -174,7 +155,7 @@ std::uint32_t CPlayerTank::TakeHit(std::int32_t damage, std::uint32_t sides, std
   ApplyHitEffect(kind, sides);
   if (passing != 0) {
     if (armor > 0) {
-      armor = Less(armor, passing);
+      armor = arena::DifferenceHeld(armor, passing);
       if (armor > 0) {
         passing = 0;
       } else {
@@ -190,7 +171,7 @@ std::uint32_t CPlayerTank::TakeHit(std::int32_t damage, std::uint32_t sides, std
         crits = 0;
         critsDirty = 1;
       } else {
-        crits = Less(crits, passing);
+        crits = arena::DifferenceHeld(crits, passing);
         if (crits < kCritsWarning && lastPostedDamageLevel < 2) {
           PostDamageLevel(2);
         }
@@ -226,10 +207,12 @@ void CPlayerTank::ApplyHitEffect(std::int32_t kind, std::uint32_t sides) {
         turboOn = 0;
         const float time = static_cast<float>(GetGameParamInt(
             kind == 21 ? PARAM_DEACTIVATOR_MINE_DEACTIVATION_TIME : PARAM_DEACTIVATION_TIME));
+        // A row the server set past the 32-bit range, or below 0 (a time already past), stops at
+        // the ends of what the sum can carry.
         reactivationTime =
-            gFrameTime + static_cast<std::uint32_t>(
-                             Truncated(time * strength, std::numeric_limits<std::int32_t>::min(),
-                                       std::numeric_limits<std::uint32_t>::max()));
+            gFrameTime + static_cast<std::uint32_t>(arena::TruncatedToRange(
+                             time * strength, std::numeric_limits<std::int32_t>::min(),
+                             std::numeric_limits<std::uint32_t>::max()));
         ResetMotion(0, 1);
       }
       break;
@@ -241,10 +224,9 @@ void CPlayerTank::ApplyHitEffect(std::int32_t kind, std::uint32_t sides) {
         const auto time = static_cast<float>(
             GetGameParamInt(infraRedOn != 0 ? PARAM_FLASH_MISSILE_INFRA_RED_EFFECT_TIME
                                             : PARAM_FLASH_MISSILE_NORMAL_EFFECT_TIME));
+        // A negative strength (a shield above its maximum) gives a time already past.
         *session_.noDrawUntil =
-            gFrameTime + static_cast<std::uint32_t>(
-                             Truncated(strength * time, std::numeric_limits<std::int32_t>::min(),
-                                       std::numeric_limits<std::int32_t>::max()));
+            gFrameTime + static_cast<std::uint32_t>(arena::TruncatedToInt32(strength * time));
       }
       break;
     default:
