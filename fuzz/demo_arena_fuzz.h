@@ -5,9 +5,11 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <initializer_list>
 #include <iterator>
 #include <memory>
 #include <span>
@@ -47,16 +49,34 @@ inline constexpr std::uint32_t kOwnTank = KIND_TANK | 5;
 inline constexpr std::uint32_t kStartTime = 1000;
 inline constexpr R3xPlacement kOwnTankStart = {100.0f, 100.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0};
 
-// Adds a message (type, length, payload) to an FNV-1a digest.
-inline std::uint64_t AddToDigest(std::uint64_t digest, const MailboxMessage& message) {
-  const auto add = [&digest](std::uint8_t byte) { digest = (digest ^ byte) * 0x100000001B3u; };
-  for (const std::uint32_t word : {message.type, message.length}) {
+// Adds words to an FNV-1a digest, byte by byte.
+inline std::uint64_t AddToDigest(std::uint64_t digest, std::initializer_list<std::uint32_t> words) {
+  for (const std::uint32_t word : words) {
     for (int shift = 0; shift < 32; shift += 8) {
-      add(static_cast<std::uint8_t>(word >> shift));
+      digest = (digest ^ ((word >> shift) & 0xFF)) * 0x100000001B3u;
     }
   }
+  return digest;
+}
+
+// Adds a message (type, length, payload) to a digest.
+inline std::uint64_t AddToDigest(std::uint64_t digest, const MailboxMessage& message) {
+  digest = AddToDigest(digest, {message.type, message.length});
   for (const std::uint8_t byte : message.Bytes()) {
-    add(byte);
+    digest = AddToDigest(digest, {byte});
+  }
+  return digest;
+}
+
+// Adds where every listed tank is and whether it lives.
+inline std::uint64_t AddTanksToDigest(std::uint64_t digest) {
+  for (const LinkNode* node = gTankList; node != nullptr; node = node->next) {
+    const CTank* tank = static_cast<const CTank*>(node->object);
+    digest =
+        AddToDigest(digest, {tank->Address(), std::bit_cast<std::uint32_t>(tank->position[0]),
+                             std::bit_cast<std::uint32_t>(tank->position[1]),
+                             std::bit_cast<std::uint32_t>(tank->position[2]),
+                             std::bit_cast<std::uint32_t>(tank->heading), tank->alive, tank->dead});
   }
   return digest;
 }
@@ -172,14 +192,15 @@ inline void UpdateObjectsBeforeTanks() {
 }
 
 // Runs every input on the process's arena with `run`, which gives a digest of what the input made
-// the objects send, and puts the arena back after it. Every 16th input runs a second time right
-// after itself: both digests must agree, whatever the input before left behind.
+// the objects send, and puts the arena back after it; the tanks left at the end join the digest.
+// Every 16th input runs a second time right after itself: both digests must agree, whatever the
+// input before left behind.
 template <typename Run>
 void RunInput(const std::uint8_t* data, std::size_t size, Run run) {
   static DemoArena arena;
   static std::uint64_t inputs = 0;
   const auto once = [&] {
-    const std::uint64_t digest = run(arena, data, size);
+    const std::uint64_t digest = AddTanksToDigest(run(arena, data, size));
     arena.Reset();
     return digest;
   };
