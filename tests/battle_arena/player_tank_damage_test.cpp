@@ -95,9 +95,14 @@ class PlayerTankDamageTest : public TankArena {
   CMailbox network_{kNetworkAddress};
 };
 
-// One hit per row, from full armor and crits, with only the row's kind's shield share set: where
-// the damage goes and the sound it makes (HITPLASMA whenever a shield on a hit side takes a share).
+// One hit per row, from full armor and crits unless the row says otherwise, with only the row's
+// kind's shield share set: where the damage goes and the sound it makes (HITPLASMA whenever a
+// shield on a hit side takes a share). The server's damage word may be any 32-bit value: the share
+// of the largest hit is still its share, and points that would leave the 32-bit range stop at its
+// ends.
 TEST_F(PlayerTankDamageTest, HitsSplitBetweenShieldsAndArmor) {
+  constexpr std::int32_t kMost = std::numeric_limits<std::int32_t>::max();
+  constexpr std::int32_t kLeast = std::numeric_limits<std::int32_t>::min();
   const struct {
     const char* what;
     std::int32_t kind;
@@ -112,6 +117,9 @@ TEST_F(PlayerTankDamageTest, HitsSplitBetweenShieldsAndArmor) {
     std::int32_t armorAfter;
     std::uint32_t frontDown;
     std::string_view sound;
+    std::int32_t armor = 100;
+    std::int32_t crits = 100;
+    std::int32_t critsAfter = 100;
   } cases[] = {
       {"chain gun through a weak front shield", 6, PARAM_SHIELD_MG_DAMAGE_PERCENT, 100, 100, kFront,
        30, 0, 0, 0, 30, 3000, "HITPLASMA"},
@@ -161,72 +169,34 @@ TEST_F(PlayerTankDamageTest, HitsSplitBetweenShieldsAndArmor) {
        50, 0, 60, 0, "HITPLASMA"},
       {"flash missile", 25, PARAM_SHIELD_MISSILE_FLASH_DAMAGE_PERCENT, 40, 50, kRear, 0, 60, 0, 40,
        70, 0, "HITPLASMA"},
+      {"the largest chain-gun hit, half on the shield", 6, PARAM_SHIELD_MG_DAMAGE_PERCENT, 50,
+       kMost, kFront, 60, 0, 0, 0, 0, 3000, "HITPLASMA", 100, 100, 0},
+      {"the largest plasma hit", 10, PARAM_SHIELD_PLASMA_DAMAGE_PERCENT, 100, kMost, kFront, 60, 0,
+       0, 0, 0, 3000, "HITPLASMA", 100, 100, 0},
+      {"the most negative plasma hit fills the shield", 10, PARAM_SHIELD_PLASMA_DAMAGE_PERCENT, 100,
+       kLeast, kFront, 60, 0, kMost, 0, 100, 0, "HITPLASMA"},
+      {"the most negative hit fills the armor", 6, PARAM_SHIELD_MG_DAMAGE_PERCENT, 0, kLeast,
+       kFront, 0, 0, 0, 0, kMost, 0, "HITSHRIKE"},
+      {"the most negative hit on no armor fills the crits", 6, PARAM_SHIELD_MG_DAMAGE_PERCENT, 0,
+       kLeast, kFront, 0, 0, 0, 0, 0, 0, "HITSHRIKE", 0, 100, kMost},
   };
   for (const auto& c : cases) {
     ClearShieldShares();
     SetRow(c.shareRow, c.share);
-    tank_->armor = 100;
-    tank_->crits = 100;
+    tank_->armor = c.armor;
+    tank_->crits = c.crits;
     tank_->frontShield = c.front;
     tank_->rearShield = c.rear;
     tank_->frontShieldDownTime = 0;
     gSounds.clear();
-    EXPECT_EQ(tank_->TakeHit(c.damage, c.sides, c.kind), 0u) << c.what;
+    EXPECT_EQ(tank_->TakeHit(c.damage, c.sides, c.kind), c.critsAfter == 0 ? 1u : 0u) << c.what;
     EXPECT_EQ(tank_->frontShield, c.frontAfter) << c.what;
     EXPECT_EQ(tank_->rearShield, c.rearAfter) << c.what;
     EXPECT_EQ(tank_->armor, c.armorAfter) << c.what;
+    EXPECT_EQ(tank_->crits, c.critsAfter) << c.what;
     EXPECT_EQ(tank_->frontShieldDownTime, c.frontDown) << c.what;
     EXPECT_EQ(gSounds, std::vector<std::string_view>{c.sound}) << c.what;
   }
-}
-
-// The server's damage word may be any 32-bit value: the shield share of the largest hit is still
-// its share, and points that would leave the 32-bit range stop at its ends.
-TEST_F(PlayerTankDamageTest, HitsAtTheEndsOfTheDamageRangeStayInRange) {
-  constexpr std::int32_t kMost = std::numeric_limits<std::int32_t>::max();
-  constexpr std::int32_t kLeast = std::numeric_limits<std::int32_t>::min();
-  const struct {
-    const char* what;
-    std::int32_t kind;
-    GameParamRow shareRow;
-    std::int32_t share;
-    std::int32_t damage;
-    std::int32_t front;
-    std::int32_t armor;
-    std::int32_t crits;
-    std::int32_t frontAfter;
-    std::int32_t armorAfter;
-    std::int32_t critsAfter;
-  } cases[] = {
-      {"the largest chain-gun hit, half on the shield", 6, PARAM_SHIELD_MG_DAMAGE_PERCENT, 50,
-       kMost, 60, 100, 100, 0, 0, 0},
-      {"the largest plasma hit", 10, PARAM_SHIELD_PLASMA_DAMAGE_PERCENT, 100, kMost, 60, 100, 100,
-       0, 0, 0},
-      {"the most negative plasma hit fills the shield", 10, PARAM_SHIELD_PLASMA_DAMAGE_PERCENT, 100,
-       kLeast, 60, 100, 100, kMost, 100, 100},
-      {"the most negative hit fills the armor", 6, PARAM_SHIELD_MG_DAMAGE_PERCENT, 0, kLeast, 0,
-       100, 100, 0, kMost, 100},
-      {"the most negative hit on no armor fills the crits", 6, PARAM_SHIELD_MG_DAMAGE_PERCENT, 0,
-       kLeast, 0, 0, 100, 0, 0, kMost},
-  };
-  for (const auto& c : cases) {
-    ClearShieldShares();
-    SetRow(c.shareRow, c.share);
-    tank_->frontShield = c.front;
-    tank_->armor = c.armor;
-    tank_->crits = c.crits;
-    EXPECT_EQ(tank_->TakeHit(c.damage, kFront, c.kind), c.critsAfter == 0 ? 1u : 0u) << c.what;
-    EXPECT_EQ(tank_->frontShield, c.frontAfter) << c.what;
-    EXPECT_EQ(tank_->armor, c.armorAfter) << c.what;
-    EXPECT_EQ(tank_->crits, c.critsAfter) << c.what;
-  }
-  // A shield far above its maximum weakens a deactivator to nothing.
-  SetRow(PARAM_SHIELD_DEACTIVATOR_MINE_DAMAGE_PERCENT, 0);
-  tank_->crits = 100;
-  tank_->deactivated = 0;
-  tank_->frontShield = 1 << 30;
-  tank_->TakeHit(0, kFront, 21);
-  EXPECT_EQ(tank_->deactivated, 0u);
 }
 
 // With no shield to take a share, every hit kind plays its own sound for the own tank, and its
@@ -338,7 +308,7 @@ TEST_F(PlayerTankDamageTest, HitsAreIgnoredBeforeTheLoadoutAndForUnknownKinds) {
 }
 
 // The deactivators weaken with the shield on the hit side: a full shield gives no deactivation,
-// none gives the full time.
+// none gives the full time, one above its maximum none.
 TEST_F(PlayerTankDamageTest, TheDeactivatorMineWeakensWithTheShield) {
   SetRow(PARAM_SHIELD_DEACTIVATOR_MINE_DAMAGE_PERCENT, 0);
   SetRow(PARAM_DEACTIVATOR_MINE_DEACTIVATION_TIME, 8000);
@@ -348,10 +318,9 @@ TEST_F(PlayerTankDamageTest, TheDeactivatorMineWeakensWithTheShield) {
     std::uint32_t deactivated;
     std::uint32_t time;
   } cases[] = {
-      {100, 100, 0, 0},
-      {0, 100, 1, 8000},
-      {50, 100, 1, 4000},
-      {30, 0, 1, 8000},
+      {100, 100, 0, 0}, {0, 100, 1, 8000},    {50, 100, 1, 4000},
+      {30, 0, 1, 8000}, {1 << 30, 100, 0, 0},  // far above its maximum: 100 x the shield needs more
+                                               // than 32 bits
   };
   for (const auto& c : cases) {
     tank_->deactivated = 0;
