@@ -4,93 +4,28 @@
 // mine orders and touches, the player's own missiles, and frames of every kind's update in the
 // tick's order. Tanks fire into the bullet pool, shots hit and splash the tanks, mines are the
 // tanks' neighbours; every record of any length and content.
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
-#include <span>
 #include <vector>
 
 #include "base/byte_reader.h"
-#include "battle/arena/arena_map.h"
-#include "battle/arena/arena_neighbours.h"
-#include "battle/arena/bullet_pool.h"
-#include "battle/arena/explosion.h"
 #include "battle/arena/mine.h"
 #include "battle/arena/missile.h"
-#include "battle/arena/mover.h"
 #include "battle/arena/own_tank.h"
-#include "battle/arena/smoke.h"
-#include "battle/arena/tank.h"
 #include "battle/arena/tank_list.h"
 #include "battle/core/arena_geometry.h"
 #include "battle/core/arena_world.h"
 #include "battle/core/frame_time.h"
-#include "battle/core/game_params.h"
-#include "battle/core/global_params.h"
 #include "common/mailbox.h"
 #include "common/messages.h"
-#include "common/socket/net_incoming.h"
-#include "engine/r3x.h"
+#include "fuzz/demo_arena_fuzz.h"
 #include "tools/mkdata/arena_fuzz_input.h"
-#include "tools/mkdata/arena_map_writer.h"
-#include "tools/mkdata/demo_arena_map.h"
 
 namespace {
 
-constexpr std::uint32_t kOwnTank = KIND_TANK | 5;
-
-struct Arena {
-  Arena() {
-    if (r3xInit() != R3X_DONE) {
-      std::abort();
-    }
-    InitGameParams();
-    gGravity = -40.0f;
-    pack = r3xOpenWad(ARENA_DEMO_PACK, 64);
-    world = r3xCreateWorld(nullptr, 0, nullptr);
-    if (pack == nullptr ||
-        r3xLoadWorldFile("arena.wld", world, pack, nullptr, nullptr, nullptr) != 0) {
-      std::abort();
-    }
-    equip = r3xOpenWad(ARENA_DEMO_EQUIP, 64);
-    if (equip == nullptr ||
-        r3xLoadWorldFile("equip.wld", world, equip, nullptr, nullptr, nullptr) != 0) {
-      std::abort();
-    }
-    map = std::make_unique<CArenaMap>(mkdata::EncodeArenaMap(mkdata::BuildDemoArenaMap()));
-    if (!map->IsValid()) {
-      std::abort();
-    }
-    gWorld = world;
-    gArenaMap = map.get();
-    gWorldCeiling = map->GetMaxHeight();
-    mover.neighbourSource = CollectArenaNeighbours;
-    gMover = &mover;
-    gOwnTankId = kOwnTank;
-    gOwnTankPlacement = {100.0f, 100.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0};
-    gListenerPlacement = gOwnTankPlacement;
-    MakeSmokePool();
-    MakeBulletPool();
-    MakeExplosionPool();
-  }
-
-  CMover mover;
-  R3xWad* pack = nullptr;
-  R3xWad* equip = nullptr;
-  R3xWorld* world = nullptr;
-  std::unique_ptr<CArenaMap> map;
-  // The reports the objects send out.
-  CMailbox network{kNetworkAddress};
-  CMailbox ownTank{kOwnTank};
-};
-
-std::vector<std::uint8_t> Take(arena::ByteReader& reader, std::size_t most) {
-  const std::size_t length = reader.U8() % (most + 1);
-  const std::span<const std::uint8_t> bytes = reader.Span(std::min(length, reader.remaining()));
-  return {bytes.begin(), bytes.end()};
-}
+using demo_arena_fuzz::kOwnTank;
+using demo_arena_fuzz::Take;
 
 // An address the objects bear, or one from the bytes.
 std::uint32_t Address(arena::ByteReader& reader) {
@@ -107,53 +42,8 @@ std::uint32_t Address(arena::ByteReader& reader) {
   return reader.U32();
 }
 
-// A tank message to one of four tank ids; creations keep their ids among those four.
-void TankMessage(arena::ByteReader& reader) {
-  const std::uint8_t op = reader.U8();
-  const std::uint32_t type =
-      mkdata::kArenaInputTankTypes[op % std::size(mkdata::kArenaInputTankTypes)];
-  const std::uint32_t id = KIND_TANK | (reader.U8() & 3);
-  std::vector<std::uint8_t> payload = Take(reader, 255);
-  const bool local = (op & mkdata::kArenaInputLocalPost) != 0;
-  if (!local && ClassifyIncoming(type, payload).action == NetIncoming::Action::kShort) {
-    return;
-  }
-  if (type == MSG_CREATE_TANK) {
-    if (payload.size() >= 48) {
-      payload[44] = static_cast<std::uint8_t>(id & 3);
-      payload[45] = 0;
-      payload[46] = static_cast<std::uint8_t>(KIND_TANK >> 16);
-      payload[47] = 0;
-    }
-    CreateTankFromMessage(payload);
-  } else if (type == MSG_REMOVE_TANK) {
-    RemoveTankFromMessage(payload);
-  } else {
-    CMailbox::PostAnonymous(id, type, static_cast<std::uint32_t>(payload.size()), payload.data());
-  }
-}
-
-// Every listed tank's chassis and team lie in their tables.
-void CheckTanks() {
-  for (const LinkNode* node = gTankList; node != nullptr; node = node->next) {
-    const CTank* tank = static_cast<const CTank*>(node->object);
-    if (tank->chassis >= kTankChassisCount || tank->team >= kTankTeamCount) {
-      std::abort();
-    }
-  }
-}
-
-void Drain(CMailbox& mailbox) {
-  std::uint32_t length = 0;
-  while (mailbox.Receive(length)) {
-  }
-}
-
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static Arena arena;
-  gFrameTime = 1000;
+// Runs one input from the arena's start; the digest of the reports the objects sent.
+std::uint64_t Run(demo_arena_fuzz::DemoArena& arena, const std::uint8_t* data, std::size_t size) {
   arena::ByteReader reader(data, size);
   while (reader.remaining() > 0) {
     switch (reader.U8() % mkdata::kArenaInputTagCount) {
@@ -182,13 +72,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
       case mkdata::kArenaInputFrame:
         gFrameTime += 1 + reader.U16();
-        UpdateAllMissiles();
-        UpdateAllBullets();
-        UpdateAllMines();
-        UpdateAllSmoke();
-        UpdateAllExplosions();
+        demo_arena_fuzz::UpdateObjectsBeforeTanks();
         UpdateAllTanks(500.0f);
-        CheckTanks();
+        demo_arena_fuzz::CheckTanks();
         break;
       case mkdata::kArenaInputMineTouch:
         if (!gMineList.empty()) {
@@ -205,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         break;
       case mkdata::kArenaInputTankMessage:
-        TankMessage(reader);
+        demo_arena_fuzz::TankMessage(reader);
         break;
       default: {
         // A player's own missile (reported, the guided one steered).
@@ -218,11 +104,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
     }
   }
-  gSteeredMissile = nullptr;
-  DeleteAllTanks();
-  DeleteAllMissiles();
-  DeleteAllMines();
-  Drain(arena.network);
-  Drain(arena.ownTank);
+  return demo_arena_fuzz::Drain(arena.ownTank, demo_arena_fuzz::Drain(arena.network));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  demo_arena_fuzz::RunInput(data, size, Run);
   return 0;
 }

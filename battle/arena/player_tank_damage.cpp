@@ -2,7 +2,10 @@
 // and power-down of ResetMotion.
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
+#include "base/saturating.h"
 #include "battle/arena/bullet.h"
 #include "battle/arena/player_loadout_slots.h"
 #include "battle/arena/player_tank.h"
@@ -89,7 +92,7 @@ std::int32_t CPlayerTank::HitShield(std::int32_t& shield, std::int32_t share, st
   if (before <= 0) {
     return std::max(share, 0);
   }
-  shield -= kind == kPlasmaKind ? 5 * share : share;
+  shield = arena::DifferenceHeld(shield, kind == kPlasmaKind ? std::int64_t{5} * share : share);
   if (shield < 1) {
     shield = 0;
     downTime = static_cast<std::uint32_t>(
@@ -103,7 +106,7 @@ std::int32_t CPlayerTank::HitShield(std::int32_t& shield, std::int32_t share, st
     }
   }
   (front ? frontShieldDirty : rearShieldDirty) = 1;
-  return std::max(share - before, 0);
+  return static_cast<std::int32_t>(std::max<std::int64_t>(std::int64_t{share} - before, 0));
 }
 
 std::uint32_t CPlayerTank::TakeHit(std::int32_t damage, std::uint32_t sides, std::int32_t kind) {
@@ -119,7 +122,8 @@ std::uint32_t CPlayerTank::TakeHit(std::int32_t damage, std::uint32_t sides, std
   // The share is a percentage: a table value outside 0-100 would let a shield take more than the
   // hit or give the armor back points.
   const std::int32_t share = std::clamp(GetGameParamInt(row->shieldShare), 0, 100);
-  const std::int32_t absorbed = damage * share / 100;
+  // The share of any damage word is at most the damage itself; only the product needs 64 bits.
+  const auto absorbed = static_cast<std::int32_t>(std::int64_t{damage} * share / 100);
   std::int32_t passing = damage - absorbed;
   const bool frontSide = (sides & 1) != 0;
   const bool rearSide = (sides & 2) != 0;
@@ -145,7 +149,7 @@ std::uint32_t CPlayerTank::TakeHit(std::int32_t damage, std::uint32_t sides, std
   ApplyHitEffect(kind, sides);
   if (passing != 0) {
     if (armor > 0) {
-      armor -= passing;
+      armor = arena::DifferenceHeld(armor, passing);
       if (armor > 0) {
         passing = 0;
       } else {
@@ -161,7 +165,7 @@ std::uint32_t CPlayerTank::TakeHit(std::int32_t damage, std::uint32_t sides, std
         crits = 0;
         critsDirty = 1;
       } else {
-        crits -= passing;
+        crits = arena::DifferenceHeld(crits, passing);
         if (crits < kCritsWarning && lastPostedDamageLevel < 2) {
           PostDamageLevel(2);
         }
@@ -187,7 +191,7 @@ void CPlayerTank::ApplyHitEffect(std::int32_t kind, std::uint32_t sides) {
   }
   // Without a shield maximum no shield can weaken the effect, and there is nothing to divide by.
   if (shield != 0 && shieldMaximum != 0) {
-    strength = static_cast<float>(100 - 100 * shield / shieldMaximum) * 0.01f;
+    strength = static_cast<float>(100 - std::int64_t{100} * shield / shieldMaximum) * 0.01f;
   }
   switch (kind) {
     case 21:
@@ -197,7 +201,12 @@ void CPlayerTank::ApplyHitEffect(std::int32_t kind, std::uint32_t sides) {
         turboOn = 0;
         const float time = static_cast<float>(GetGameParamInt(
             kind == 21 ? PARAM_DEACTIVATOR_MINE_DEACTIVATION_TIME : PARAM_DEACTIVATION_TIME));
-        reactivationTime = gFrameTime + static_cast<std::uint32_t>(time * strength);
+        // A row the server set past the 32-bit range, or below 0 (a time already past), stops at
+        // the ends of what the sum can carry.
+        reactivationTime =
+            gFrameTime + static_cast<std::uint32_t>(arena::TruncatedToRange(
+                             time * strength, std::numeric_limits<std::int32_t>::min(),
+                             std::numeric_limits<std::uint32_t>::max()));
         ResetMotion(0, 1);
       }
       break;
@@ -209,8 +218,9 @@ void CPlayerTank::ApplyHitEffect(std::int32_t kind, std::uint32_t sides) {
         const auto time = static_cast<float>(
             GetGameParamInt(infraRedOn != 0 ? PARAM_FLASH_MISSILE_INFRA_RED_EFFECT_TIME
                                             : PARAM_FLASH_MISSILE_NORMAL_EFFECT_TIME));
+        // A negative strength (a shield above its maximum) gives a time already past.
         *session_.noDrawUntil =
-            gFrameTime + static_cast<std::uint32_t>(static_cast<std::int32_t>(strength * time));
+            gFrameTime + static_cast<std::uint32_t>(arena::TruncatedToInt32(strength * time));
       }
       break;
     default:

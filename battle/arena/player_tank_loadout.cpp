@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "base/byte_writer.h"
+#include "base/saturating.h"
 #include "battle/arena/bullet.h"
 #include "battle/arena/charge_zones.h"
 #include "battle/arena/flag.h"
@@ -177,14 +178,14 @@ void CPlayerTank::ApplyLoadout(const LoadoutConfig& config) {
   } else {
     stocks[kSpareBatteryStock] = std::min(spares, stocks[kSpareBatteryMaximum]);
     battery = std::min(battery, static_cast<float>(batteryCapacity));
-    armor =
-        armorPercent == 100.0f
-            ? armorMaximum
-            : static_cast<std::int32_t>(static_cast<float>(armorMaximum) * armorPercent * 0.01f);
-    crits =
-        critsPercent == 100.0f
-            ? critsMaximum
-            : static_cast<std::int32_t>(static_cast<float>(critsMaximum) * critsPercent * 0.01f);
+    // A percentage above 100 (a negative hit raised the armor past its maximum) may carry a large
+    // maximum past the 32-bit range: the points stop at its end.
+    armor = armorPercent == 100.0f
+                ? armorMaximum
+                : arena::TruncatedToInt32(static_cast<float>(armorMaximum) * armorPercent * 0.01f);
+    crits = critsPercent == 100.0f
+                ? critsMaximum
+                : arena::TruncatedToInt32(static_cast<float>(critsMaximum) * critsPercent * 0.01f);
   }
   selectedWeapon = nullptr;
   selectedShell = nullptr;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <limits>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -56,13 +57,7 @@ class PlayerTankDamageTest : public TankArena {
  protected:
   void SetUp() override {
     TankArena::SetUp();
-    TankSpec spec;
-    spec.id = kOwnId;
-    const auto record = ParseTankCreateRecord(tank_test::CreatePayload(spec));
-    ASSERT_TRUE(record.has_value());
-    tank_ = std::make_unique<CPlayerTank>(*record, hooks_);
-    tank_->damageLevel = 0;
-    tank_->shieldMaximum = 100;
+    MakeTank({});
     SetRow(PARAM_SHIELD_CHARGE_DOWNTIME, 1000);
     SetRow(PARAM_FRONT_BACK_DOWNTIME_LINK, 0);
     SetRow(PARAM_DIZURORUV_SHIELD_MIN_DOWN_TIME, 3000);
@@ -72,6 +67,18 @@ class PlayerTankDamageTest : public TankArena {
   void TearDown() override {
     tank_.reset();
     TankArena::TearDown();
+  }
+
+  // The own tank after its loadout, with a shield maximum of 100.
+  void MakeTank(const PlayerTankSession& session) {
+    TankSpec spec;
+    spec.id = kOwnId;
+    const auto record = ParseTankCreateRecord(tank_test::CreatePayload(spec));
+    ASSERT_TRUE(record.has_value());
+    tank_.reset();
+    tank_ = std::make_unique<CPlayerTank>(*record, hooks_, session);
+    tank_->damageLevel = 0;
+    tank_->shieldMaximum = 100;
   }
 
   std::vector<std::int32_t> DamageLevels() {
@@ -89,9 +96,14 @@ class PlayerTankDamageTest : public TankArena {
   CMailbox network_{kNetworkAddress};
 };
 
-// One hit per row, from full armor and crits, with only the row's kind's shield share set: where
-// the damage goes and the sound it makes (HITPLASMA whenever a shield on a hit side takes a share).
+// One hit per row, from full armor and crits unless the row says otherwise, with only the row's
+// kind's shield share set: where the damage goes and the sound it makes (HITPLASMA whenever a
+// shield on a hit side takes a share). The server's damage word may be any 32-bit value: the share
+// of the largest hit is still its share, and points that would leave the 32-bit range stop at its
+// ends.
 TEST_F(PlayerTankDamageTest, HitsSplitBetweenShieldsAndArmor) {
+  constexpr std::int32_t kMost = std::numeric_limits<std::int32_t>::max();
+  constexpr std::int32_t kLeast = std::numeric_limits<std::int32_t>::min();
   const struct {
     const char* what;
     std::int32_t kind;
@@ -106,6 +118,9 @@ TEST_F(PlayerTankDamageTest, HitsSplitBetweenShieldsAndArmor) {
     std::int32_t armorAfter;
     std::uint32_t frontDown;
     std::string_view sound;
+    std::int32_t armor = 100;
+    std::int32_t crits = 100;
+    std::int32_t critsAfter = 100;
   } cases[] = {
       {"chain gun through a weak front shield", 6, PARAM_SHIELD_MG_DAMAGE_PERCENT, 100, 100, kFront,
        30, 0, 0, 0, 30, 3000, "HITPLASMA"},
@@ -155,20 +170,31 @@ TEST_F(PlayerTankDamageTest, HitsSplitBetweenShieldsAndArmor) {
        50, 0, 60, 0, "HITPLASMA"},
       {"flash missile", 25, PARAM_SHIELD_MISSILE_FLASH_DAMAGE_PERCENT, 40, 50, kRear, 0, 60, 0, 40,
        70, 0, "HITPLASMA"},
+      {"the largest chain-gun hit, half on the shield", 6, PARAM_SHIELD_MG_DAMAGE_PERCENT, 50,
+       kMost, kFront, 60, 0, 0, 0, 0, 3000, "HITPLASMA", 100, 100, 0},
+      {"the largest plasma hit", 10, PARAM_SHIELD_PLASMA_DAMAGE_PERCENT, 100, kMost, kFront, 60, 0,
+       0, 0, 0, 3000, "HITPLASMA", 100, 100, 0},
+      {"the most negative plasma hit fills the shield", 10, PARAM_SHIELD_PLASMA_DAMAGE_PERCENT, 100,
+       kLeast, kFront, 60, 0, kMost, 0, 100, 0, "HITPLASMA"},
+      {"the most negative hit fills the armor", 6, PARAM_SHIELD_MG_DAMAGE_PERCENT, 0, kLeast,
+       kFront, 0, 0, 0, 0, kMost, 0, "HITSHRIKE"},
+      {"the most negative hit on no armor fills the crits", 6, PARAM_SHIELD_MG_DAMAGE_PERCENT, 0,
+       kLeast, kFront, 0, 0, 0, 0, 0, 0, "HITSHRIKE", 0, 100, kMost},
   };
   for (const auto& c : cases) {
     ClearShieldShares();
     SetRow(c.shareRow, c.share);
-    tank_->armor = 100;
-    tank_->crits = 100;
+    tank_->armor = c.armor;
+    tank_->crits = c.crits;
     tank_->frontShield = c.front;
     tank_->rearShield = c.rear;
     tank_->frontShieldDownTime = 0;
     gSounds.clear();
-    EXPECT_EQ(tank_->TakeHit(c.damage, c.sides, c.kind), 0u) << c.what;
+    EXPECT_EQ(tank_->TakeHit(c.damage, c.sides, c.kind), c.critsAfter == 0 ? 1u : 0u) << c.what;
     EXPECT_EQ(tank_->frontShield, c.frontAfter) << c.what;
     EXPECT_EQ(tank_->rearShield, c.rearAfter) << c.what;
     EXPECT_EQ(tank_->armor, c.armorAfter) << c.what;
+    EXPECT_EQ(tank_->crits, c.critsAfter) << c.what;
     EXPECT_EQ(tank_->frontShieldDownTime, c.frontDown) << c.what;
     EXPECT_EQ(gSounds, std::vector<std::string_view>{c.sound}) << c.what;
   }
@@ -283,7 +309,7 @@ TEST_F(PlayerTankDamageTest, HitsAreIgnoredBeforeTheLoadoutAndForUnknownKinds) {
 }
 
 // The deactivators weaken with the shield on the hit side: a full shield gives no deactivation,
-// none gives the full time.
+// none gives the full time, one above its maximum none.
 TEST_F(PlayerTankDamageTest, TheDeactivatorMineWeakensWithTheShield) {
   SetRow(PARAM_SHIELD_DEACTIVATOR_MINE_DAMAGE_PERCENT, 0);
   SetRow(PARAM_DEACTIVATOR_MINE_DEACTIVATION_TIME, 8000);
@@ -293,10 +319,9 @@ TEST_F(PlayerTankDamageTest, TheDeactivatorMineWeakensWithTheShield) {
     std::uint32_t deactivated;
     std::uint32_t time;
   } cases[] = {
-      {100, 100, 0, 0},
-      {0, 100, 1, 8000},
-      {50, 100, 1, 4000},
-      {30, 0, 1, 8000},
+      {100, 100, 0, 0}, {0, 100, 1, 8000},    {50, 100, 1, 4000},
+      {30, 0, 1, 8000}, {1 << 30, 100, 0, 0},  // far above its maximum: 100 x the shield needs more
+                                               // than 32 bits
   };
   for (const auto& c : cases) {
     tank_->deactivated = 0;
@@ -316,15 +341,9 @@ TEST_F(PlayerTankDamageTest, AFlashBlanksTheViewUnlessTheCameraFollowsAShot) {
   SetRow(PARAM_FLASH_MISSILE_NORMAL_EFFECT_TIME, 3000);
   SetRow(PARAM_FLASH_MISSILE_INFRA_RED_EFFECT_TIME, 1000);
   std::uint32_t noDrawUntil = 0;
-  TankSpec spec;
-  spec.id = kOwnId;
-  const auto record = ParseTankCreateRecord(tank_test::CreatePayload(spec));
   PlayerTankSession session;
   session.noDrawUntil = &noDrawUntil;
-  tank_.reset();
-  tank_ = std::make_unique<CPlayerTank>(*record, hooks_, session);
-  tank_->damageLevel = 0;
-  tank_->shieldMaximum = 100;
+  MakeTank(session);
   tank_->frontShield = 50;
   tank_->TakeHit(0, kFront, 25);
   EXPECT_EQ(noDrawUntil, gFrameTime + 1500);
@@ -338,6 +357,45 @@ TEST_F(PlayerTankDamageTest, AFlashBlanksTheViewUnlessTheCameraFollowsAShot) {
   tank_->TakeHit(0, kFront, 25);
   EXPECT_EQ(noDrawUntil, 0u);
   gCameraFollow = nullptr;
+}
+
+// The effect times are rows the server may set to any value, and a shield above its maximum turns
+// the strength negative: a time past the ends of its range stops there.
+TEST_F(PlayerTankDamageTest, EffectTimesAtTheEndsOfTheRangeStayInRange) {
+  constexpr std::int32_t kMost = std::numeric_limits<std::int32_t>::max();
+  std::uint32_t noDrawUntil = 0;
+  PlayerTankSession session;
+  session.noDrawUntil = &noDrawUntil;
+  MakeTank(session);
+  for (const GameParamRow row :
+       {PARAM_SHIELD_MISSILE_FLASH_DAMAGE_PERCENT, PARAM_SHIELD_MISSILE_DEACTIVATOR_DAMAGE_PERCENT,
+        PARAM_SHIELD_DEACTIVATOR_MINE_DAMAGE_PERCENT}) {
+    SetRow(row, 0);
+  }
+  const struct {
+    const char* what;
+    std::int32_t kind;
+    GameParamRow timeRow;
+    std::int32_t time;
+    std::int32_t front;
+    std::uint32_t after;  // the no-draw or reactivation time less the frame time
+  } cases[] = {
+      {"the longest flash", 25, PARAM_FLASH_MISSILE_NORMAL_EFFECT_TIME, kMost, 0, 0x7FFFFFFFu},
+      {"a flash through a shield ten times its maximum", 25, PARAM_FLASH_MISSILE_NORMAL_EFFECT_TIME,
+       1000000000, 1000, 0x80000000u},
+      {"a negative deactivation time", 23, PARAM_DEACTIVATION_TIME, -100, 0, 0xFFFFFF9Cu},
+      {"the longest deactivation", 21, PARAM_DEACTIVATOR_MINE_DEACTIVATION_TIME, kMost, 0,
+       0x80000000u},
+  };
+  for (const auto& c : cases) {
+    SetRow(c.timeRow, c.time);
+    tank_->frontShield = c.front;
+    noDrawUntil = gFrameTime;
+    tank_->reactivationTime = gFrameTime;
+    tank_->TakeHit(0, kFront, c.kind);
+    EXPECT_EQ((c.kind == 25 ? noDrawUntil : tank_->reactivationTime) - gFrameTime, c.after)
+        << c.what;
+  }
 }
 
 TEST_F(PlayerTankDamageTest, AChargeOverCapacityBecomesASpareBattery) {

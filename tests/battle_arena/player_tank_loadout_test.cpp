@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -118,6 +119,19 @@ TEST_F(PlayerTankLoadoutTest, ARefitKeepsTheArmorPercentage) {
   tank_->ApplyLoadout(Config(0, {}));
   EXPECT_EQ(tank_->armor, tank_->armorMaximum / 2);
   EXPECT_EQ(tank_->battery, static_cast<float>(tank_->batteryCapacity));
+}
+
+// A negative hit can raise the armor and crits past their maxima; a refit with a large maximum
+// then keeps the points at the end of the 32-bit range.
+TEST_F(PlayerTankLoadoutTest, ARefitAboveFullStopsAtTheEndOfTheRange) {
+  SetRow(PARAM_DIZURORUV_ARMOR, 2000000000);
+  SetRow(PARAM_DIZURORUV_CRITS, 2000000000);
+  tank_->ApplyLoadout(Config(0, {}));
+  tank_->armorPercent = 150.0f;
+  tank_->critsPercent = 150.0f;
+  tank_->ApplyLoadout(Config(0, {}));
+  EXPECT_EQ(tank_->armor, std::numeric_limits<std::int32_t>::max());
+  EXPECT_EQ(tank_->crits, std::numeric_limits<std::int32_t>::max());
 }
 
 // What the loadout tells the server, in order and byte for byte: the chassis, the damage level

@@ -1,0 +1,40 @@
+// Arithmetic held to a range, for values that the server or a parameter row may set to anything:
+// a result past the range stops at its end, where plain arithmetic would wrap or be undefined.
+// Results inside the range are those of the plain arithmetic.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+
+namespace arena {
+
+// trunc(value) held to [least, most]; NaN gives least.
+inline std::int64_t TruncatedToRange(float value, std::int64_t least, std::int64_t most) {
+  if (!(value > static_cast<float>(least))) {
+    return least;
+  }
+  if (value >= static_cast<float>(most)) {
+    return most;
+  }
+  return static_cast<std::int64_t>(value);
+}
+
+// trunc(value) held to the 32-bit range.
+inline std::int32_t TruncatedToInt32(float value) {
+  return static_cast<std::int32_t>(TruncatedToRange(value, std::numeric_limits<std::int32_t>::min(),
+                                                    std::numeric_limits<std::int32_t>::max()));
+}
+
+// value - amount held to the 32-bit range.
+inline std::int32_t DifferenceHeld(std::int32_t value, std::int64_t amount) {
+  const std::int64_t difference = value - amount;
+  if (difference < std::numeric_limits<std::int32_t>::min()) {
+    return std::numeric_limits<std::int32_t>::min();
+  }
+  if (difference > std::numeric_limits<std::int32_t>::max()) {
+    return std::numeric_limits<std::int32_t>::max();
+  }
+  return static_cast<std::int32_t>(difference);
+}
+
+}  // namespace arena
