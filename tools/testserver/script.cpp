@@ -1,6 +1,7 @@
 #include "tools/testserver/script.h"
 
 #include <charconv>
+#include <cstdio>
 #include <utility>
 
 #include "base/byte_writer.h"
@@ -447,8 +448,10 @@ std::optional<LineError> CheckLineSteps(const std::string& verb, const char* wha
     return Fail(verb + " takes longer than the script's times reach (49 days)");
   }
   if (!(count + 1.0 <= kMostStepsOfALine)) {
-    return Fail(verb + " would send " + std::to_string(static_cast<std::uint64_t>(count) + 1) +
-                " " + what + ", more than " +
+    // Written as a whole number however large: the count may lie past any integer type.
+    char messages[64];
+    std::snprintf(messages, sizeof messages, "%.0f", count + 1.0);
+    return Fail(verb + " would send " + messages + " " + what + ", more than " +
                 std::to_string(static_cast<std::uint64_t>(kMostStepsOfALine)) +
                 " (a slower rate or a faster speed)");
   }
