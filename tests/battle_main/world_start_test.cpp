@@ -628,7 +628,7 @@ TEST_F(WorldStartTest, TheStopDeletesThePlayersTank) {
 // start, which refills it.
 TEST_F(WorldStartTest, TheStopEmptiesTheObjectListsButTheBulletPool) {
   OpenHostDisplay();
-  ASSERT_EQ(Start(), 0);
+  ASSERT_EQ(Start(), StepResult::kDone);
   ASSERT_TRUE(DispatchObjectMessage(gGameSession, MSG_CREATE_PLAYER_TANK,
                                     PlayerTankRecord(100, 100, 0, KIND_TANK | 3)));
   ASSERT_FALSE(gSmokeList.empty());
