@@ -135,8 +135,7 @@ void TankMessage(arena::ByteReader& reader) {
 
 // Every listed tank's chassis and team lie in their tables.
 void CheckTanks() {
-  for (const LinkNode* node = gTankList; node != nullptr; node = node->next) {
-    const CTank* tank = static_cast<const CTank*>(node->object);
+  for (const CTank* tank : gTankList) {
     if (tank->chassis >= kTankChassisCount || tank->team >= kTankTeamCount) {
       std::abort();
     }
