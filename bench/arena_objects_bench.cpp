@@ -113,9 +113,7 @@ class BusyArena {
   };
   static Counts Count() {
     Counts counts;
-    for (const LinkNode* node = gTankList; node != nullptr; node = node->next) {
-      ++counts.tanks;
-    }
+    counts.tanks = static_cast<int>(gTankList.size());
     for (const auto& node : gBulletPool) {
       counts.shots += node != nullptr && !node->IsFinished() ? 1 : 0;
     }

@@ -207,10 +207,7 @@ class Match {
   // What the frame was measured at: the tanks listed (the player's included), the shots,
   // missiles and explosions in flight, and the weather level.
   void Count(benchmark::State& state) const {
-    int tanks = 0;
-    for (const LinkNode* node = gTankList; node != nullptr; node = node->next) {
-      ++tanks;
-    }
+    const auto tanks = static_cast<int>(gTankList.size());
     int shots = 0;
     for (const auto& node : gBulletPool) {
       shots += node != nullptr && !node->IsFinished() ? 1 : 0;

@@ -184,11 +184,7 @@ void RunUpdates(benchmark::State& state, const ArenaFiles& files, bool everyFram
     UpdateAllTanks(500.0f);
     ++frame;
   }
-  int listed = 0;
-  for (const LinkNode* node = gTankList; node != nullptr; node = node->next) {
-    ++listed;
-  }
-  state.counters["tanks"] = listed;
+  state.counters["tanks"] = static_cast<double>(gTankList.size());
 }
 
 void BM_UpdateAllTanks64(benchmark::State& state) { RunUpdates(state, kTestArena, false); }

@@ -70,8 +70,7 @@ inline std::uint64_t AddToDigest(std::uint64_t digest, const MailboxMessage& mes
 
 // Adds where every listed tank is and whether it lives.
 inline std::uint64_t AddTanksToDigest(std::uint64_t digest) {
-  for (const LinkNode* node = gTankList; node != nullptr; node = node->next) {
-    const CTank* tank = static_cast<const CTank*>(node->object);
+  for (const CTank* tank : gTankList) {
     digest =
         AddToDigest(digest, {tank->Address(), std::bit_cast<std::uint32_t>(tank->position[0]),
                              std::bit_cast<std::uint32_t>(tank->position[1]),
@@ -238,8 +237,7 @@ inline void TankMessage(arena::ByteReader& reader) {
 
 // Every listed tank's chassis lies in its table (a tank of any team is built).
 inline void CheckTanks() {
-  for (const LinkNode* node = gTankList; node != nullptr; node = node->next) {
-    const CTank* tank = static_cast<const CTank*>(node->object);
+  for (const CTank* tank : gTankList) {
     if (tank->chassis >= kTankChassisCount) {
       std::abort();
     }

@@ -24,8 +24,7 @@ std::vector<MoverNeighbour>& MineStore() {
 MoverNeighbours CollectArenaNeighbours() {
   std::vector<MoverNeighbour>& flags = FlagStore();
   flags.clear();
-  for (const LinkNode* node = gFlagList; node != nullptr; node = node->next) {
-    const auto* flag = static_cast<const CFlag*>(node->object);
+  for (const std::unique_ptr<CFlag>& flag : gFlagList) {
     if (flag->Actor() == nullptr) {
       continue;
     }

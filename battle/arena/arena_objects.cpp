@@ -3,9 +3,14 @@
 #include <utility>
 
 #include "battle/arena/bullet.h"
+#include "battle/arena/defense_tower.h"
 #include "battle/arena/explosion.h"
+#include "battle/arena/flag.h"
+#include "battle/arena/flare.h"
 #include "battle/arena/mine.h"
 #include "battle/arena/missile.h"
+#include "battle/arena/recon.h"
+#include "battle/arena/recon_gun.h"
 #include "battle/arena/smoke.h"
 
 ArenaObjects gArenaObjects;

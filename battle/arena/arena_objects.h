@@ -7,13 +7,17 @@
 #include <list>
 #include <memory>
 
-#include "battle/core/list_link.h"
-
 class CBullet;
+class CDefenseTower;
 class CExplosion;
+class CFlag;
+class CFlare;
 class CMine;
 class CMissile;
+class CRecon;
+class CReconGun;
 class CSmoke;
+class CTank;
 
 struct ArenaObjects {
   // The special members are out of line: they need every object's class.
@@ -22,14 +26,16 @@ struct ArenaObjects {
   ArenaObjects(ArenaObjects&&) noexcept;
   ArenaObjects& operator=(ArenaObjects&&) noexcept;
 
-  // Every tank, newest first.
-  LinkNode* tanks = nullptr;
+  // Every tank, newest first. The list does not own them: the own tank belongs to the game
+  // session, which deletes it, while the others are deleted through the list; so each tank joins
+  // the list as it is built and leaves it as it is destroyed, whoever deletes it.
+  std::list<CTank*> tanks;
   // Listed towers, flags, flares, recon drones and recon guns, each in creation order.
-  LinkNode* towers = nullptr;
-  LinkNode* flags = nullptr;
-  LinkNode* flares = nullptr;
-  LinkNode* recons = nullptr;
-  LinkNode* reconGuns = nullptr;
+  std::list<std::unique_ptr<CDefenseTower>> towers;
+  std::list<std::unique_ptr<CFlag>> flags;
+  std::list<std::unique_ptr<CFlare>> flares;
+  std::list<std::unique_ptr<CRecon>> recons;
+  std::list<std::unique_ptr<CReconGun>> reconGuns;
   // Newest node first; a node whose bullet could not be made (or has no actor) holds null.
   std::list<std::unique_ptr<CBullet>> bullets;
   // The pool, newest member first; a member that could not make its actor leaves its node empty.
@@ -48,12 +54,34 @@ extern ArenaObjects gArenaObjects;
 // bullet pool.
 void ResetArenaObjects();
 
-inline LinkNode*& gTankList = gArenaObjects.tanks;
-inline LinkNode*& gTowerList = gArenaObjects.towers;
-inline LinkNode*& gFlagList = gArenaObjects.flags;
-inline LinkNode*& gFlareList = gArenaObjects.flares;
-inline LinkNode*& gReconList = gArenaObjects.recons;
-inline LinkNode*& gReconGunList = gArenaObjects.reconGuns;
+// A delete-all of a kind the list owns: the objects go front first, each leaving the list before
+// it is destroyed.
+template <class Object>
+void DeleteFrontFirst(std::list<std::unique_ptr<Object>>& list) {
+  while (!list.empty()) {
+    list.pop_front();
+  }
+}
+
+// The update of a kind whose objects end themselves: each in list order, and one whose update
+// returns non-zero is deleted there.
+template <class Object>
+void UpdateDeletingEnded(std::list<std::unique_ptr<Object>>& list) {
+  for (auto it = list.begin(); it != list.end();) {
+    if ((*it)->Update() != 0) {
+      it = list.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+inline std::list<CTank*>& gTankList = gArenaObjects.tanks;
+inline std::list<std::unique_ptr<CDefenseTower>>& gTowerList = gArenaObjects.towers;
+inline std::list<std::unique_ptr<CFlag>>& gFlagList = gArenaObjects.flags;
+inline std::list<std::unique_ptr<CFlare>>& gFlareList = gArenaObjects.flares;
+inline std::list<std::unique_ptr<CRecon>>& gReconList = gArenaObjects.recons;
+inline std::list<std::unique_ptr<CReconGun>>& gReconGunList = gArenaObjects.reconGuns;
 inline std::list<std::unique_ptr<CBullet>>& gBulletPool = gArenaObjects.bullets;
 inline std::list<std::unique_ptr<CExplosion>>& gExplosionList = gArenaObjects.explosions;
 inline std::list<std::unique_ptr<CMine>>& gMineList = gArenaObjects.mines;

@@ -308,8 +308,7 @@ std::optional<SplashOrders> CBullet::SplashOnTank(const Vector3& centre, const V
 
 void CBullet::ApplySplash(const R3xPlacement& at, bool pushed) {
   const Vector3 centre{at.x, at.y, at.z};
-  for (LinkNode* node = gTankList; node != nullptr; node = node->next) {
-    auto* tank = static_cast<CTank*>(node->object);
+  for (CTank* tank : gTankList) {
     const float bodyRadius = tank->bodyActor != nullptr ? r3xGetActorRadius(tank->bodyActor) : 0.0f;
     const std::optional<SplashOrders> orders =
         SplashOnTank(centre, {tank->position[0], tank->position[1], tank->position[2]}, bodyRadius,

@@ -101,7 +101,6 @@ CDefenseTower::CDefenseTower(std::uint32_t address, std::int32_t colour, float x
   r3xGetActorPlacement(actor_, &destination_);
   UpdateGround();
   Place(x, y);
-  motion_.listLink.LinkTail(&gTowerList, this);
 }
 
 CDefenseTower::~CDefenseTower() {
@@ -382,10 +381,9 @@ void CDefenseTower::UpdateGround() {
 void CDefenseTower::ShowActor() { r3xSetActorHidden(actor_, 0); }
 
 CDefenseTower* FindTower(std::uint32_t address) {
-  for (LinkNode* node = gTowerList; node != nullptr; node = node->next) {
-    auto* tower = static_cast<CDefenseTower*>(node->object);
+  for (const std::unique_ptr<CDefenseTower>& tower : gTowerList) {
     if (tower->Address() == address) {
-      return tower;
+      return tower.get();
     }
   }
   return nullptr;
@@ -403,22 +401,18 @@ void CreateTower(std::span<const std::uint8_t> payload) {
   const float x = reader.F32();
   const float y = reader.F32();
   auto tower = std::make_unique<CDefenseTower>(address, colour, x, y);
-  if (tower->IsListed()) {
-    tower.release();  // the tower list owns it until the world stop
+  if (tower->IsMade()) {
+    gTowerList.push_back(std::move(tower));  // the tower list owns it until the world stop
   }
 }
 
 void UpdateAllTowers() {
-  for (LinkNode* node = gTowerList; node != nullptr; node = node->next) {
-    static_cast<CDefenseTower*>(node->object)->Update();
+  for (const std::unique_ptr<CDefenseTower>& tower : gTowerList) {
+    tower->Update();
   }
 }
 
-void DeleteAllTowers() {
-  while (gTowerList != nullptr) {
-    delete static_cast<CDefenseTower*>(gTowerList->object);
-  }
-}
+void DeleteAllTowers() { DeleteFrontFirst(gTowerList); }
 
 void CreateTower(CGameSession& /*session*/, std::span<const std::uint8_t> payload) {
   CreateTower(payload);

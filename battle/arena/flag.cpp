@@ -44,7 +44,6 @@ CFlag::CFlag(std::uint32_t id, std::int32_t team, float x, float y, float z, std
     Post(carrier, MSG_FLAG_TAKEN, static_cast<std::uint32_t>(taken.size()), taken.bytes().data());
   }
   Drop(0);
-  listLink_.LinkTail(&gFlagList, this);
 }
 
 CFlag::~CFlag() {
@@ -140,10 +139,9 @@ void CFlag::RestoreVolume() {
 }
 
 CFlag* FindFlag(std::uint32_t id) {
-  for (LinkNode* node = gFlagList; node != nullptr; node = node->next) {
-    auto* flag = static_cast<CFlag*>(node->object);
+  for (const std::unique_ptr<CFlag>& flag : gFlagList) {
     if (flag->Address() == id) {
-      return flag;
+      return flag.get();
     }
   }
   return nullptr;
@@ -161,22 +159,18 @@ void CreateFlag(std::span<const std::uint8_t> payload) {
   const float z = reader.F32();
   const std::uint32_t carrier = reader.U32();
   auto flag = std::make_unique<CFlag>(id, team, x, y, z, carrier);
-  if (flag->IsListed()) {
-    flag.release();  // the flag list owns it until the world stop
+  if (flag->IsMade()) {
+    gFlagList.push_back(std::move(flag));  // the flag list owns it until the world stop
   }
 }
 
 void UpdateAllFlags() {
-  for (LinkNode* node = gFlagList; node != nullptr; node = node->next) {
-    static_cast<CFlag*>(node->object)->Update();
+  for (const std::unique_ptr<CFlag>& flag : gFlagList) {
+    flag->Update();
   }
 }
 
-void DeleteAllFlags() {
-  while (gFlagList != nullptr) {
-    delete static_cast<CFlag*>(gFlagList->object);
-  }
-}
+void DeleteAllFlags() { DeleteFrontFirst(gFlagList); }
 
 void CreateFlag(CGameSession& /*session*/, std::span<const std::uint8_t> payload) {
   CreateFlag(payload);

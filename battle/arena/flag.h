@@ -10,7 +10,6 @@
 
 #include "battle/arena/arena_objects.h"
 #include "battle/arena/motion_model.h"
-#include "battle/core/list_link.h"
 #include "common/mailbox.h"
 #include "engine/r3x_core.h"
 
@@ -25,13 +24,13 @@ class CFlag : public CMailbox {
   // The lowerings PlaceAt tries: a carrier whose own point lies in a region needs 15 at most.
   static constexpr int kMaxLowerings = 15;
 
-  // Listed only for a team 0 to 15 with the "FLAG_DEF" model and an actor made; with a carrier
-  // id, that carrier is told at once (a local MSG_FLAG_TAKEN with this flag's id), yet the flag
-  // starts free where the record puts it.
+  // Made (IsMade) only for a team 0 to 15 with the "FLAG_DEF" model and an actor made; with a
+  // carrier id, that carrier is told at once (a local MSG_FLAG_TAKEN with this flag's id), yet the
+  // flag starts free where the record puts it.
   CFlag(std::uint32_t id, std::int32_t team, float x, float y, float z, std::uint32_t carrier);
   ~CFlag() override;
 
-  bool IsListed() const { return listLink_.GetNode() != nullptr; }
+  bool IsMade() const { return actor_ != nullptr; }
   // The messages, the fall after a drop and the end of the pick-up delay.
   void Update();
   // While carried: the carrier's pose raised by 3.0, lowered in steps of 0.2 until a region
@@ -52,7 +51,6 @@ class CFlag : public CMailbox {
   // Gives the actor a copy of the volume it was made with.
   void RestoreVolume();
 
-  CListLink listLink_;
   R3xPlacement pose_{};
   std::int32_t team_ = 0;
   std::int32_t action_ = 0;

@@ -55,7 +55,6 @@ CFlare::CFlare(float x, float y, float z, float heading, float pitch) {
     return;
   }
   r3xSetActorCurrentAction(actor_, 0);
-  listLink.LinkTail(&gFlareList, this);
 }
 
 CFlare::~CFlare() {
@@ -113,27 +112,14 @@ void CFlare::Ignite() {
 
 void LaunchFlare(float x, float y, float z, float heading, float pitch) {
   auto flare = std::make_unique<CFlare>(x, y, z, heading, pitch);
-  if (flare->IsListed()) {
-    flare.release();  // the flare list owns it until it burns out
+  if (flare->IsMade()) {
+    gFlareList.push_back(std::move(flare));  // the flare list owns it until it burns out
   }
 }
 
-void UpdateAllFlares() {
-  LinkNode* node = gFlareList;
-  while (node != nullptr) {
-    auto* flare = static_cast<CFlare*>(node->object);
-    node = node->next;
-    if (flare->Update() != 0) {
-      delete flare;
-    }
-  }
-}
+void UpdateAllFlares() { UpdateDeletingEnded(gFlareList); }
 
-void DeleteAllFlares() {
-  while (gFlareList != nullptr) {
-    delete static_cast<CFlare*>(gFlareList->object);
-  }
-}
+void DeleteAllFlares() { DeleteFrontFirst(gFlareList); }
 
 std::uint32_t FlareSweepFilter(R3xActor* actor, void* /*flare*/) {
   return IsStoppingKind(ActorOwnerKind(actor)) ? R3X_SWEEP_PARTS : R3X_SWEEP_IGNORE;

@@ -18,12 +18,12 @@ class CGameSession;
 class CFlare : public CMotionModel {
  public:
   // At (x, y, z) with the heading and pitch, its roll the listener's; an angle that is not a
-  // number or infinite is the listener's too. Listed only with the "FLARE_DEF" model and an actor
-  // made.
+  // number or infinite is the listener's too. Made (IsMade) only with the "FLARE_DEF" model and an
+  // actor made.
   CFlare(float x, float y, float z, float heading, float pitch);
   ~CFlare();
 
-  bool IsListed() const { return listLink.GetNode() != nullptr; }
+  bool IsMade() const { return actor_ != nullptr; }
   // 1 when the flare has burnt out and is to be deleted.
   int Update();
 

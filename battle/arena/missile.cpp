@@ -281,8 +281,7 @@ std::optional<SplashOrders> CMissile::BlastOnTank(const Vector3& centre, const V
 
 void CMissile::ApplyBlast(const R3xPlacement& at, bool pushed) {
   const Vector3 centre{at.x, at.y, at.z};
-  for (LinkNode* node = gTankList; node != nullptr; node = node->next) {
-    auto* tank = static_cast<CTank*>(node->object);
+  for (CTank* tank : gTankList) {
     const std::optional<SplashOrders> orders =
         BlastOnTank(centre, {tank->position[0], tank->position[1], tank->position[2]},
                     TankFactsForShot(*tank, centre.data(), proximityRadius_), pushed);
@@ -366,15 +365,7 @@ void CreateMissile(std::span<const std::uint8_t> payload) {
   ListMissile(std::make_unique<CMissile>(pose, kind, owner, 0));
 }
 
-void UpdateAllMissiles() {
-  for (auto it = gMissileList.begin(); it != gMissileList.end();) {
-    if ((*it)->Update() != 0) {
-      it = gMissileList.erase(it);
-    } else {
-      ++it;
-    }
-  }
-}
+void UpdateAllMissiles() { UpdateDeletingEnded(gMissileList); }
 
 void DeleteAllMissiles() { gMissileList.clear(); }
 

@@ -10,7 +10,6 @@
 
 #include <cstdint>
 
-#include "battle/core/list_link.h"
 #include "engine/r3x_core.h"
 
 // vx, vy, vz, then the heading, pitch and roll rates that the next step turns the angles with,
@@ -51,8 +50,6 @@ class CMotionModel {
   // Back to the state before the last step.
   void Revert(R3xPlacement* out);
 
-  // The object's membership in its kind's list, for owners that embed the model.
-  CListLink listLink;
   R3xPlacement previousPose{};
   MotionVelocity previousVelocity;
   R3xPlacement pose{};

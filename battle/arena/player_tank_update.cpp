@@ -347,8 +347,7 @@ void CPlayerTank::HandleOwnMessages(bool& destroyed) {
         const std::int32_t kind = reader.I32();
         if ((hitter & 0xFFFF0000u) == KIND_TANK) {
           bool hitterDead = false;
-          for (const LinkNode* node = gTankList; node != nullptr; node = node->next) {
-            const auto* tank = static_cast<const CTank*>(node->object);
+          for (const CTank* tank : gTankList) {
             hitterDead = hitterDead || (tank->Address() == hitter && tank->dead != 0);
           }
           if (hitterDead) {
@@ -678,30 +677,26 @@ std::span<const PlayerCommandHandler> CPlayerTank::TurretCommandRows() {
 }
 
 CDefenseTower* CPlayerTank::NextTeamTower(std::uint32_t after) const {
-  const auto eligible = [this](const LinkNode* node) {
-    const auto* tower = static_cast<const CDefenseTower*>(node->object);
+  const auto eligible = [this](const std::unique_ptr<CDefenseTower>& tower) {
     return tower->IsActive() && tower->Team() == static_cast<std::int32_t>(team);
   };
   // The original went on from the followed tower's own list link; one that is no longer listed
   // starts the search at the list's start instead.
-  LinkNode* start = gTowerList;
-  for (LinkNode* node = gTowerList; after != 0 && node != nullptr; node = node->next) {
-    if (static_cast<const CDefenseTower*>(node->object)->Address() == after) {
-      start = node->next;
-      break;
+  auto start = gTowerList.begin();
+  if (after != 0) {
+    const auto followed = std::find_if(
+        gTowerList.begin(), gTowerList.end(),
+        [after](const std::unique_ptr<CDefenseTower>& tower) { return tower->Address() == after; });
+    if (followed != gTowerList.end()) {
+      start = std::next(followed);
     }
   }
-  for (LinkNode* node = start; node != nullptr; node = node->next) {
-    if (eligible(node)) {
-      return static_cast<CDefenseTower*>(node->object);
-    }
+  if (const auto found = std::find_if(start, gTowerList.end(), eligible);
+      found != gTowerList.end()) {
+    return found->get();
   }
-  for (LinkNode* node = gTowerList; node != start; node = node->next) {
-    if (eligible(node)) {
-      return static_cast<CDefenseTower*>(node->object);
-    }
-  }
-  return nullptr;
+  const auto found = std::find_if(gTowerList.begin(), start, eligible);
+  return found != start ? found->get() : nullptr;
 }
 
 void CPlayerTank::FollowTower(CDefenseTower& tower) {

@@ -319,29 +319,23 @@ bool CPlayerTank::IsEligibleTarget(const CTank& tank) const {
 }
 
 std::uint32_t CPlayerTank::SelectPriorTarget(std::uint32_t id) const {
-  const LinkNode* node = gTankList;
+  auto node = gTankList.begin();
   if (id != 0) {
-    while (node != nullptr && static_cast<const CTank*>(node->object)->Address() != id) {
-      node = node->next;
-    }
-    if (node == nullptr) {
+    node = std::find_if(gTankList.begin(), gTankList.end(),
+                        [id](const CTank* tank) { return tank->Address() == id; });
+    if (node == gTankList.end()) {
       return 0;
     }
-    node = node->next;
+    ++node;
   }
-  for (; node != nullptr; node = node->next) {
-    const auto* tank = static_cast<const CTank*>(node->object);
-    if (IsEligibleTarget(*tank)) {
-      return tank->Address();
-    }
-  }
-  return 0;
+  const auto eligible = std::find_if(node, gTankList.end(),
+                                     [this](const CTank* tank) { return IsEligibleTarget(*tank); });
+  return eligible != gTankList.end() ? (*eligible)->Address() : 0;
 }
 
 std::uint32_t CPlayerTank::SelectNextTarget(std::uint32_t id) const {
   std::uint32_t last = 0;
-  for (const LinkNode* node = gTankList; node != nullptr; node = node->next) {
-    const auto* tank = static_cast<const CTank*>(node->object);
+  for (const CTank* tank : gTankList) {
     if (tank->Address() == id) {
       break;
     }

@@ -34,7 +34,6 @@ CRecon::CRecon(float x, float y, float z, std::uint32_t id, std::int32_t team,
   r3xSetActorCurrentAction(actor_, static_cast<std::uint32_t>(frame_));
   r3xSetActorRadius(actor_, CurrentPartRadius(actor_, 1.0f), 0);
   r3xSetActorScale(actor_, ModelTable[kModelRecon].scale, 1);
-  listLink_.LinkTail(&gReconList, this);
 }
 
 CRecon::~CRecon() {
@@ -95,10 +94,9 @@ void CRecon::NextFrame() {
 }
 
 CRecon* FindRecon(std::uint32_t id) {
-  for (LinkNode* node = gReconList; node != nullptr; node = node->next) {
-    auto* recon = static_cast<CRecon*>(node->object);
+  for (const std::unique_ptr<CRecon>& recon : gReconList) {
     if (recon->Address() == id) {
-      return recon;
+      return recon.get();
     }
   }
   return nullptr;
@@ -116,22 +114,18 @@ void CreateRecon(std::span<const std::uint8_t> payload) {
   const auto team = static_cast<std::int32_t>(reader.U32());
   const std::uint32_t deployed = reader.U32();
   auto recon = std::make_unique<CRecon>(x, y, z, id, team, deployed);
-  if (recon->IsListed()) {
-    recon.release();  // the recon list owns it until the world stop
+  if (recon->IsMade()) {
+    gReconList.push_back(std::move(recon));  // the recon list owns it until the world stop
   }
 }
 
 void UpdateAllRecons() {
-  for (LinkNode* node = gReconList; node != nullptr; node = node->next) {
-    static_cast<CRecon*>(node->object)->Update();
+  for (const std::unique_ptr<CRecon>& recon : gReconList) {
+    recon->Update();
   }
 }
 
-void DeleteAllRecons() {
-  while (gReconList != nullptr) {
-    delete static_cast<CRecon*>(gReconList->object);
-  }
-}
+void DeleteAllRecons() { DeleteFrontFirst(gReconList); }
 
 void CreateRecon(CGameSession& /*session*/, std::span<const std::uint8_t> payload) {
   CreateRecon(payload);

@@ -8,7 +8,6 @@
 #include <span>
 
 #include "battle/arena/arena_objects.h"
-#include "battle/core/list_link.h"
 #include "common/mailbox.h"
 #include "engine/r3x_core.h"
 
@@ -21,13 +20,13 @@ class CRecon : public CMailbox {
   static constexpr std::int32_t kLastNeutralFrame = 15;
   static constexpr float kHoverHeight = 28.0f;
 
-  // From the record {x, y, z, id, team, deployed}: listed only when a region holds the point
+  // From the record {x, y, z, id, team, deployed}: made (IsMade) only when a region holds the point
   // 28.0 above the record's, with the "RECON_DEF" model and an actor made. A team outside 0 to 4
   // is taken too: the drone belongs to no team, and the model refuses its frames.
   CRecon(float x, float y, float z, std::uint32_t id, std::int32_t team, std::uint32_t deployed);
   ~CRecon() override;
 
-  bool IsListed() const { return listLink_.GetNode() != nullptr; }
+  bool IsMade() const { return actor_ != nullptr; }
   void Update();
   // 1 when deployed, not being captured and not carried.
   int IsActive() const;
@@ -48,7 +47,6 @@ class CRecon : public CMailbox {
   std::int32_t TeamFrame(std::int32_t offset) const;
   void NextFrame();
 
-  CListLink listLink_;
   R3xActor* actor_ = nullptr;
   std::int32_t team_ = 0;
   std::uint32_t nextFrameTime_ = 0;

@@ -66,7 +66,6 @@ CReconGun::CReconGun(const ReconGunRecord& record) : CMailbox(record.id), range_
   r3xSetActorCurrentAction(actor_, static_cast<std::uint32_t>(frame_));
   r3xSetActorRadius(actor_, CurrentPartRadius(actor_, 1.0f), 0);
   r3xSetActorScale(actor_, ModelTable[kModelReconGun].scale, 1);
-  listLink_.LinkTail(&gReconGunList, this);
 }
 
 CReconGun::~CReconGun() {
@@ -182,10 +181,9 @@ void CReconGun::ReportHit(std::uint32_t damage) {
 }
 
 CReconGun* FindReconGun(std::uint32_t id) {
-  for (LinkNode* node = gReconGunList; node != nullptr; node = node->next) {
-    auto* gun = static_cast<CReconGun*>(node->object);
+  for (const std::unique_ptr<CReconGun>& gun : gReconGunList) {
     if (gun->Address() == id) {
-      return gun;
+      return gun.get();
     }
   }
   return nullptr;
@@ -196,27 +194,14 @@ void CreateReconGun(std::span<const std::uint8_t> payload) {
     return;
   }
   auto gun = std::make_unique<CReconGun>(*ReadRecord(payload));
-  if (gun->IsListed()) {
-    gun.release();  // the recon-gun list owns it until it is destroyed
+  if (gun->IsMade()) {
+    gReconGunList.push_back(std::move(gun));  // the recon-gun list owns it until it is destroyed
   }
 }
 
-void UpdateAllReconGuns() {
-  LinkNode* node = gReconGunList;
-  while (node != nullptr) {
-    auto* gun = static_cast<CReconGun*>(node->object);
-    node = node->next;
-    if (gun->Update() != 0) {
-      delete gun;
-    }
-  }
-}
+void UpdateAllReconGuns() { UpdateDeletingEnded(gReconGunList); }
 
-void DeleteAllReconGuns() {
-  while (gReconGunList != nullptr) {
-    delete static_cast<CReconGun*>(gReconGunList->object);
-  }
-}
+void DeleteAllReconGuns() { DeleteFrontFirst(gReconGunList); }
 
 void CreateReconGun(CGameSession& /*session*/, std::span<const std::uint8_t> payload) {
   CreateReconGun(payload);

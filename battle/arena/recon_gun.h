@@ -9,7 +9,6 @@
 #include <span>
 
 #include "battle/arena/arena_objects.h"
-#include "battle/core/list_link.h"
 #include "common/mailbox.h"
 #include "engine/r3x_collide.h"
 #include "engine/r3x_core.h"
@@ -31,12 +30,12 @@ class CReconGun : public CMailbox {
   static constexpr std::uint32_t kTargetInterval = 1000;
   static constexpr std::uint32_t kFireInterval = 1500;
 
-  // Listed only when a region holds its raised point, with the "RECONGUN_DEF" model and an actor
-  // made. A team outside 0 to 3 is taken too: the model refuses its frames.
+  // Made (IsMade) only when a region holds its raised point, with the "RECONGUN_DEF" model and an
+  // actor made. A team outside 0 to 3 is taken too: the model refuses its frames.
   explicit CReconGun(const ReconGunRecord& record);
   ~CReconGun() override;
 
-  bool IsListed() const { return listLink_.GetNode() != nullptr; }
+  bool IsMade() const { return actor_ != nullptr; }
   // 1 when the server destroyed the gun: it is to be deleted.
   int Update();
   // The nearest tank of another team, not dead, strictly within the range; the first of equals.
@@ -59,7 +58,6 @@ class CReconGun : public CMailbox {
   // Team x 5.
   std::int32_t FirstFrame() const;
 
-  CListLink listLink_;
   R3xActor* actor_ = nullptr;
   std::uint32_t target_ = 0;  // the target tank's address, 0 for none
   R3xPlacement pose_{};

@@ -159,7 +159,7 @@ CTank::CTank(const TankCreateRecord& record, std::uint32_t local) {
     HideAllParts();
   }
   PlaceParts();
-  listLink_.LinkHead(&gTankList, this);
+  listing_.Join(this);
   alive = 1;
   SettleOnGround();
   RaiseTo(groundHeight + GetGameParamFloat(PARAM_NO_GRAVITY_ZONE_HEIGHT) - 0.001f);
@@ -220,6 +220,17 @@ void CTank::SettleOnGround() {
     const MoverCallbacks probe{TankOnlySweepFilter, nullptr, static_cast<CMailbox*>(this)};
     groundHeight = gMover->ProbeGround(mediumCollisionActor, nullptr, probe);
   }
+}
+
+CTankListing::~CTankListing() {
+  if (tank_ != nullptr) {
+    gTankList.remove(tank_);
+  }
+}
+
+void CTankListing::Join(CTank* tank) {
+  gTankList.push_front(tank);
+  tank_ = tank;
 }
 
 CTank::~CTank() {

@@ -15,7 +15,6 @@
 
 #include "battle/arena/rigid_body.h"
 #include "battle/arena/tank_records.h"
-#include "battle/core/list_link.h"
 #include "common/mailbox.h"
 #include "engine/r3x_collide.h"
 #include "engine/r3x_core.h"
@@ -58,6 +57,27 @@ extern std::uint32_t gSeeCloaked;
 // The camera's far distance beyond which remote tanks step least often; set by UpdateAllTanks.
 extern float gTankZoneFarDistance;
 
+class CTank;
+
+// A tank's entry in gTankList, from the moment its construction succeeds until the tank is
+// destroyed. The list holds the tanks without owning them (the game session deletes the own
+// tank), so the entry leaves with the tank, whoever deletes it; it leaves whatever list the
+// arena holds then, by value, so a tank outliving its arena's record is harmless.
+class CTankListing {
+ public:
+  CTankListing() = default;
+  ~CTankListing();
+  CTankListing(const CTankListing&) = delete;
+  CTankListing& operator=(const CTankListing&) = delete;
+
+  // Pushes the tank in front of the list.
+  void Join(CTank* tank);
+  bool IsListed() const { return tank_ != nullptr; }
+
+ private:
+  CTank* tank_ = nullptr;
+};
+
 class CTank : public CMailbox, public CRigidBody {
  public:
   // Builds the tank; on success it is on gTankList with `constructed` 1. A start outside the
@@ -80,7 +100,7 @@ class CTank : public CMailbox, public CRigidBody {
   void ShowParts();
   void UpdateShieldVisibility();
   void Kill();
-  bool IsOnList() const { return listLink_.GetNode() != nullptr; }
+  bool IsOnList() const { return listing_.IsListed(); }
 
   // tank_update.cpp
   std::uint32_t Update();
@@ -106,7 +126,7 @@ class CTank : public CMailbox, public CRigidBody {
   void Die();
   void SpawnDeathExplosions();
 
-  CListLink listLink_;
+  CTankListing listing_;
   std::uint32_t finished = 0;
   TankStateRecord receivedState{};
   std::uint32_t stateReceived = 0;

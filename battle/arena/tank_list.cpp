@@ -13,8 +13,6 @@
 
 namespace {
 
-CTank* TankOf(const LinkNode* node) { return static_cast<CTank*>(node->object); }
-
 // The neighbour records handed to the mover; rebuilt at each request.
 std::vector<MoverNeighbour>& NeighbourStore() {
   static std::vector<MoverNeighbour> store;
@@ -31,8 +29,7 @@ std::vector<ArenaTarget>& TargetStore() {
 std::span<const ArenaTarget> ListTankTargets() {
   std::vector<ArenaTarget>& store = TargetStore();
   store.clear();
-  for (LinkNode* node = gTankList; node != nullptr; node = node->next) {
-    const CTank* tank = TankOf(node);
+  for (const CTank* tank : gTankList) {
     const bool moving = std::any_of(std::begin(tank->momentum), std::end(tank->momentum),
                                     [](float m) { return std::fabs(m) >= 0.001f; });
     const float forwardSpeed = Dot(tank->orientation[0], tank->momentum) * tank->inverseMass;
@@ -73,35 +70,33 @@ void RemoveTankFromMessage(std::span<const std::uint8_t> payload) {
 
 void UpdateAllTanks(float farDistance) {
   gTankZoneFarDistance = farDistance;
-  for (LinkNode* node = gTankList; node != nullptr;) {
-    LinkNode* next = node->next;
-    CTank* tank = TankOf(node);
+  // A deleted tank leaves the list itself, so the walk steps on before the update.
+  for (auto it = gTankList.begin(); it != gTankList.end();) {
+    CTank* tank = *it++;
     if (tank->Update() != 0) {
       delete tank;
     }
-    node = next;
   }
 }
 
 void KillTank(std::uint32_t id) {
-  for (LinkNode* node = gTankList; node != nullptr; node = node->next) {
-    if (TankOf(node)->Address() == id) {
-      TankOf(node)->Kill();
+  for (CTank* tank : gTankList) {
+    if (tank->Address() == id) {
+      tank->Kill();
     }
   }
 }
 
 void DeleteAllTanks() {
-  while (gTankList != nullptr) {
-    delete TankOf(gTankList);
+  while (!gTankList.empty()) {
+    delete gTankList.front();
   }
 }
 
 MoverNeighbours CollectTankNeighbours() {
   std::vector<MoverNeighbour>& store = NeighbourStore();
   store.clear();
-  for (LinkNode* node = gTankList; node != nullptr; node = node->next) {
-    const CTank* tank = TankOf(node);
+  for (const CTank* tank : gTankList) {
     if (tank->smallCollisionActor == nullptr) {
       continue;
     }

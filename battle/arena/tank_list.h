@@ -8,7 +8,6 @@
 
 #include "battle/arena/arena_objects.h"
 #include "battle/arena/mover.h"
-#include "battle/core/list_link.h"
 
 class CTank;
 

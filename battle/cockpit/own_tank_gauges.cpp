@@ -15,8 +15,7 @@ namespace {
 
 // The tank on the tank list with the mailbox address; null for none.
 const CTank* FindListedTank(std::uint32_t address) {
-  for (LinkNode* node = gTankList; node != nullptr; node = node->next) {
-    const CTank* tank = static_cast<const CTank*>(node->object);
+  for (const CTank* tank : gTankList) {
     if (tank != nullptr && tank->Address() == address) {
       return tank;
     }

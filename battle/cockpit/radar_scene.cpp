@@ -15,10 +15,10 @@ bool Place(const R3xActor* actor, R3xPlacement& at) {
   return actor != nullptr && r3xGetActorPlacement(actor, &at) == 0;
 }
 
-template <class T, class Add>
-void ForEachListed(LinkNode* head, Add add) {
-  for (LinkNode* node = head; node != nullptr; node = node->next) {
-    add(*static_cast<T*>(node->object));
+template <class List, class Add>
+void ForEachListed(const List& list, Add add) {
+  for (const auto& object : list) {
+    add(*object);
   }
 }
 
@@ -35,7 +35,7 @@ void CollectRadarScene(const CPlayerTank& tank, RadarScene& scene) {
   scene.followed.reset();
   const auto ownTeam = static_cast<std::int32_t>(tank.team);
   R3xPlacement at{};
-  ForEachListed<CDefenseTower>(gTowerList, [&](const CDefenseTower& tower) {
+  ForEachListed(gTowerList, [&](const CDefenseTower& tower) {
     if (Place(tower.Actor(), at)) {
       scene.defenses.push_back({at.x, at.y, tower.Team(), !tower.IsActive(), tower.ViewNumber()});
     }
@@ -44,19 +44,19 @@ void CollectRadarScene(const CPlayerTank& tank, RadarScene& scene) {
           SceneFollowed{tower.GetState(), tower.IsPersonal(), tower.Address(), tower.ViewNumber()};
     }
   });
-  ForEachListed<CRecon>(gReconList, [&](const CRecon& recon) {
+  ForEachListed(gReconList, [&](const CRecon& recon) {
     if (Place(recon.Actor(), at)) {
       scene.recons.push_back(
           {at.x, at.y, recon.Team(), recon.IsVisibleToTeam(ownTeam) != 0, recon.IsActive() != 0});
     }
   });
-  ForEachListed<CTank>(gTankList, [&](const CTank& other) {
+  ForEachListed(gTankList, [&](const CTank& other) {
     if (Place(other.bodyActor, at)) {
       scene.tanks.push_back({other.Address(), static_cast<std::int32_t>(other.team),
                              other.stealthOn != 0, other.cloakState == 1, at});
     }
   });
-  ForEachListed<CFlag>(gFlagList, [&](const CFlag& flag) {
+  ForEachListed(gFlagList, [&](const CFlag& flag) {
     if (Place(flag.Actor(), at)) {
       scene.flags.push_back({at.x, at.y, flag.Team()});
     }

@@ -31,10 +31,9 @@ void CRoster::Add(std::uint32_t team, const char* name, std::int32_t bounty) {
   ++count;
 }
 
-void CRoster::CollectScoreboard(const LinkNode* tanks) {
+void CRoster::CollectScoreboard(const std::list<CTank*>& tanks) {
   Clear();
-  for (const LinkNode* node = tanks; node != nullptr; node = node->next) {
-    const auto* tank = static_cast<const CTank*>(node->object);
+  for (const CTank* tank : tanks) {
     Add(tank->team, tank->name, static_cast<std::int32_t>(tank->score[kBountyWord]));
   }
 }

@@ -96,11 +96,3 @@ std::vector<ReceivedMessage> Drain(CMailbox& mailbox) {
   }
   return messages;
 }
-
-std::vector<const void*> Listed(const LinkNode* head) {
-  std::vector<const void*> objects;
-  for (const LinkNode* node = head; node != nullptr; node = node->next) {
-    objects.push_back(node->object);
-  }
-  return objects;
-}

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <list>
 #include <memory>
 #include <optional>
 #include <span>
@@ -14,7 +15,6 @@
 
 #include "battle/arena/arena_map.h"
 #include "battle/arena/mover.h"
-#include "battle/core/list_link.h"
 #include "common/mailbox.h"
 #include "engine/r3x.h"
 #include "tests/support/scoped_arena.h"
@@ -69,4 +69,11 @@ struct ReceivedMessage {
 };
 std::vector<ReceivedMessage> Drain(CMailbox& mailbox);
 // The objects on an object list, in list order.
-std::vector<const void*> Listed(const LinkNode* head);
+template <class Object>
+std::vector<const void*> Listed(const std::list<std::unique_ptr<Object>>& list) {
+  std::vector<const void*> objects;
+  for (const std::unique_ptr<Object>& object : list) {
+    objects.push_back(object.get());
+  }
+  return objects;
+}

@@ -95,8 +95,8 @@ TEST_F(TeamObjectFrames, AReconGun) {
 TEST_F(TeamObjectFrames, ALitFlareLightsTheFloorAroundIt) {
   GameParamTable[PARAM_FLARE_SPEED].SetConfirmed(std::bit_cast<std::uint32_t>(0.0f));
   LaunchFlare(200.0f, 200.0f, 15.0f, 0.0f, 0.0f);
-  ASSERT_NE(gFlareList, nullptr);
-  const auto* flare = static_cast<const CFlare*>(gFlareList->object);
+  ASSERT_FALSE(gFlareList.empty());
+  const auto* flare = gFlareList.front().get();
   // Night: the demo's walls and floor, lit at a constant full brightness, turned down so that
   // the lamp shows.
   for (std::int32_t index = 0;; ++index) {

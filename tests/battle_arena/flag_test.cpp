@@ -193,7 +193,7 @@ TEST_F(FlagTest, TheWorldStopDeletesEveryFlag) {
   CreateFlag(WordPayload({kFlagId + 1, 2, Bits(120.0f), Bits(100.0f), Bits(10.0f), 0}));
   ASSERT_NE(FindFlag(kFlagId + 1), nullptr);
   DeleteAllFlags();
-  EXPECT_EQ(gFlagList, nullptr);
+  EXPECT_TRUE(gFlagList.empty());
   EXPECT_EQ(FindFlag(kFlagId), nullptr);
 }
 

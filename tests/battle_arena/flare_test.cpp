@@ -51,7 +51,7 @@ class FlareTest : public ArenaObjectTest {
   }
   CFlare* Launch(float x = 100.0f, float y = 100.0f, float z = 10.0f) {
     LaunchFlare(x, y, z, 0.0f, 0.0f);
-    return gFlareList != nullptr ? static_cast<CFlare*>(gFlareList->object) : nullptr;
+    return !gFlareList.empty() ? gFlareList.front().get() : nullptr;
   }
   // Steps the frame clock and the flares until the flare is lit; the steps taken.
   int FlyUntilLit(const CFlare* flare, int limit) {
@@ -117,8 +117,8 @@ class FlareInArenaTest : public DemoArenaFixture {
 
 TEST_F(FlareInArenaTest, AFlareStoppedByTheFloorIgnitesOneStepBack) {
   LaunchFlare(100.0f, 100.0f, 20.0f, 0.0f, 384.0f);
-  ASSERT_NE(gFlareList, nullptr);
-  const auto* flare = static_cast<const CFlare*>(gFlareList->object);
+  ASSERT_FALSE(gFlareList.empty());
+  const auto* flare = gFlareList.front().get();
   int steps = 0;
   while (!flare->IsLit() && steps < 20) {
     gFrameTime += kStepMs;
@@ -143,10 +143,10 @@ TEST_F(FlareTest, ALitFlareBurnsForExactlyItsDurationThenIsDeleted) {
   EXPECT_EQ(CSharedLights::Users(), 1u);
   SetFrameTime(litAt + 10000);
   UpdateAllFlares();
-  ASSERT_NE(gFlareList, nullptr);
+  ASSERT_FALSE(gFlareList.empty());
   Step(1);
   UpdateAllFlares();
-  EXPECT_EQ(gFlareList, nullptr);
+  EXPECT_TRUE(gFlareList.empty());
   EXPECT_EQ(CSharedLights::Users(), 0u);
 }
 
@@ -165,10 +165,10 @@ TEST_F(FlareTest, AFlareWhoseLightCannotBeMadeBurnsUnlitForItsDuration) {
   const std::uint32_t end = flare->Timer();
   SetFrameTime(end);
   UpdateAllFlares();
-  ASSERT_NE(gFlareList, nullptr);
+  ASSERT_FALSE(gFlareList.empty());
   Step(1);
   UpdateAllFlares();
-  EXPECT_EQ(gFlareList, nullptr);
+  EXPECT_TRUE(gFlareList.empty());
 }
 
 // An angle that is no number or infinite is the listener's; a finite one far past a turn is kept.
@@ -177,14 +177,13 @@ TEST_F(FlareTest, AnglesThatAreNoNumberAreTheListeners) {
   LaunchFlare(100.0f, 100.0f, 10.0f, std::numeric_limits<float>::quiet_NaN(),
               std::numeric_limits<float>::infinity());
   LaunchFlare(100.0f, 100.0f, 10.0f, 2000000.0f, 0.0f);
-  ASSERT_NE(gFlareList, nullptr);
-  ASSERT_NE(gFlareList->next, nullptr);
-  const auto* flare = static_cast<const CFlare*>(gFlareList->object);
+  ASSERT_EQ(gFlareList.size(), 2u);
+  const auto* flare = gFlareList.front().get();
   EXPECT_EQ(flare->pose.heading, 100.0f);
   EXPECT_EQ(flare->pose.pitch, 20.0f);
   EXPECT_EQ(flare->pose.roll, 5.0f);
   EXPECT_EQ(PlacementOf(flare->Actor()).heading, 100.0f);
-  const auto* turned = static_cast<const CFlare*>(gFlareList->next->object);
+  const auto* turned = std::next(gFlareList.begin())->get();
   EXPECT_EQ(turned->pose.heading, 2000000.0f);
   EXPECT_EQ(turned->pose.pitch, 0.0f);
   gListenerPlacement = {};

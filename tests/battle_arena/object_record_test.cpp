@@ -47,21 +47,21 @@ TEST_F(ObjectRecordTest, AShortCreatingRecordIsDroppedAndLogged) {
   struct Case {
     const char* kind;
     void (*create)(std::span<const std::uint8_t>);
-    LinkNode* const* list;
+    std::size_t (*listed)();           // the length of the kind's list
     std::vector<std::uint8_t> record;  // whole
     const char* line;
   };
   const Case cases[] = {
-      {"tower", CreateTower, &gTowerList,
+      {"tower", CreateTower, [] { return gTowerList.size(); },
        WordPayload({KIND_DEFENSE | 7, 1, 0, 0, Bits(150.0f), Bits(160.0f)}),
        "00 short message: type 0x04005001, 23 bytes of 24\n"},
-      {"recon gun", CreateReconGun, &gReconGunList,
+      {"recon gun", CreateReconGun, [] { return gReconGunList.size(); },
        WordPayload({Bits(100.0f), Bits(100.0f), 0, Bits(50.0f), KIND_RECON_GUN | 4, 1}),
        "00 short message: type 0x04009004, 23 bytes of 24\n"},
-      {"recon", CreateRecon, &gReconList,
+      {"recon", CreateRecon, [] { return gReconList.size(); },
        WordPayload({Bits(100.0f), Bits(120.0f), Bits(10.0f), 0x30005, 1, 1}),
        "00 short message: type 0x04009001, 23 bytes of 24\n"},
-      {"flag", CreateFlag, &gFlagList,
+      {"flag", CreateFlag, [] { return gFlagList.size(); },
        WordPayload({KIND_FLAG | 3, 1, Bits(100.0f), Bits(120.0f), Bits(30.0f), 0}),
        "00 short message: type 0x04006002, 23 bytes of 24\n"},
   };
@@ -71,10 +71,10 @@ TEST_F(ObjectRecordTest, AShortCreatingRecordIsDroppedAndLogged) {
     OpenLog(log.c_str());
     c.create(std::span(c.record).first(c.record.size() - 1));
     CloseLog();
-    EXPECT_EQ(*c.list, nullptr) << c.kind;
+    EXPECT_EQ(c.listed(), 0u) << c.kind;
     EXPECT_EQ(test_support::ReadTestFile(log), c.line) << c.kind;
     c.create(c.record);
-    EXPECT_NE(*c.list, nullptr) << c.kind;
+    EXPECT_EQ(c.listed(), 1u) << c.kind;
   }
 }
 

@@ -169,7 +169,9 @@ TEST_F(PlayerTankSatelliteTest, NextSatelliteAfterAnUnlistedTowerStartsAtTheList
   CDefenseTower* gone = MakeTower(kPersonalId, kOwnTeam);
   Command(kCommandSatelliteCamera);
   ASSERT_EQ(tank_->followedObject, kPersonalId);
-  delete gone;  // lets the camera go as well
+  // Deleting it lets the camera go as well.
+  gTowerList.remove_if(
+      [gone](const std::unique_ptr<CDefenseTower>& tower) { return tower.get() == gone; });
   Command(kCommandNextShell);
   EXPECT_EQ(tank_->followedObject, KIND_DEFENSE | 2);
   EXPECT_EQ(tank_->satelliteView, 1u);

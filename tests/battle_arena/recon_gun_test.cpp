@@ -303,7 +303,7 @@ TEST_F(ReconGunTest, DestroyDeletesTheGunAndHitsAreReported) {
   EXPECT_EQ(reports[0].payload, WordPayload({kGunId, 25}));
   Send(kGunId, MSG_RECON_GUN_DESTROY, {});
   UpdateAllReconGuns();
-  EXPECT_EQ(gReconGunList, nullptr);
+  EXPECT_TRUE(gReconGunList.empty());
   // It goes with a blast of kind 1 at its pose.
   int blasts = 0;
   for (const auto& member : gExplosionList) {

@@ -130,13 +130,7 @@ void TankArena::Frame(std::uint32_t ms) {
   UpdateAllTanks(500.0f);
 }
 
-std::size_t TankArena::ListLength() {
-  std::size_t count = 0;
-  for (const LinkNode* node = gTankList; node != nullptr; node = node->next) {
-    ++count;
-  }
-  return count;
-}
+std::size_t TankArena::ListLength() { return gTankList.size(); }
 
 int TankArena::RunningExplosions() {
   int count = 0;

@@ -44,13 +44,7 @@ R3xPlacement PlacementOf(const R3xActor* actor) {
   return at;
 }
 
-int FlareCount() {
-  int count = 0;
-  for (const LinkNode* node = gFlareList; node != nullptr; node = node->next) {
-    ++count;
-  }
-  return count;
-}
+int FlareCount() { return static_cast<int>(gFlareList.size()); }
 
 using TankTeamObjectsTest = TankArena;
 
@@ -141,14 +135,14 @@ TEST_F(TankTeamObjectsTest, TanksMakeTheFlaresTheyDropAndHearOf) {
   ASSERT_NE(red, nullptr);
   red->DropFlares(100.0f, 100.0f, 6.0f, 64.0f, 20.0f);
   ASSERT_EQ(FlareCount(), 1);
-  const auto* dropped = static_cast<const CFlare*>(gFlareList->object);
+  const auto* dropped = gFlareList.front().get();
   EXPECT_EQ(dropped->pose.x, 100.0f);
   EXPECT_EQ(dropped->pose.heading, 64.0f);
   Send(kRed, MSG_FIRE_FLARES, Floats({120.0f, 90.0f, 7.0f, 128.0f, 10.0f}));
   Send(kRed, MSG_FIRE_FLARES, Floats({120.0f, 90.0f, 7.0f, 128.0f}));
   Frame();
   ASSERT_EQ(FlareCount(), 2);
-  const auto* heard = static_cast<const CFlare*>(gFlareList->next->object);
+  const auto* heard = std::next(gFlareList.begin())->get();
   EXPECT_EQ(PlacementOf(heard->Actor()).x, 120.0f);
   EXPECT_EQ(PlacementOf(heard->Actor()).y, 90.0f);
   EXPECT_EQ(heard->pose.pitch, 10.0f);

@@ -22,8 +22,8 @@ constexpr std::uint32_t kIdB = KIND_TANK | 8;
 
 std::vector<std::uint32_t> ListedIds() {
   std::vector<std::uint32_t> ids;
-  for (const LinkNode* node = gTankList; node != nullptr; node = node->next) {
-    ids.push_back(static_cast<CTank*>(node->object)->Address());
+  for (const CTank* tank : gTankList) {
+    ids.push_back(tank->Address());
   }
   return ids;
 }
@@ -56,7 +56,7 @@ TEST_F(TankListTest, DeleteAllTanksEmptiesTheList) {
   Create({.id = kIdA});
   Create({.id = kIdB, .x = 150});
   DeleteAllTanks();
-  EXPECT_EQ(gTankList, nullptr);
+  EXPECT_TRUE(gTankList.empty());
 }
 
 // A record the tank cannot be built from is refused at the message, and a tank whose start lies

@@ -3,6 +3,7 @@
 // (ARENA_UPDATE_REFERENCES=1 rewrites them) of the log after a long chat line and of the roster.
 #include <gtest/gtest.h>
 
+#include <list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,7 +55,7 @@ class CockpitLogTest : public DemoSceneTest {
         std::string(ARENA_COCKPIT_REFERENCE_DIR) + "/" + name + ".png", 24, 293, 262, 124);
   }
   // Tanks that never joined the arena, on a list of the test's own.
-  const LinkNode* Tanks(const std::vector<std::pair<std::uint32_t, std::string>>& specs) {
+  const std::list<CTank*>& Tanks(const std::vector<std::pair<std::uint32_t, std::string>>& specs) {
     for (const auto& [team, name] : specs) {
       TankCreateRecord record;
       record.team = team;
@@ -63,17 +64,16 @@ class CockpitLogTest : public DemoSceneTest {
       tanks_.push_back(std::make_unique<CTank>(record, 0));
       tanks_.back()->score[3] = static_cast<std::uint32_t>(250 * tanks_.size());
     }
-    nodes_.assign(tanks_.size(), LinkNode{});
-    for (std::size_t i = 0; i < tanks_.size(); ++i) {
-      nodes_[i] = {tanks_[i].get(), i == 0 ? nullptr : &nodes_[i - 1],
-                   i + 1 < tanks_.size() ? &nodes_[i + 1] : nullptr};
+    list_.clear();
+    for (const std::unique_ptr<CTank>& tank : tanks_) {
+      list_.push_back(tank.get());
     }
-    return nodes_.empty() ? nullptr : &nodes_[0];
+    return list_;
   }
 
   CCockpit cockpit_;
   std::vector<std::unique_ptr<CTank>> tanks_;
-  std::vector<LinkNode> nodes_;
+  std::list<CTank*> list_;
 };
 
 TEST_F(CockpitLogTest, TheLogAfterALongChatLine) {

@@ -51,7 +51,7 @@ class MissingBitmapTest : public CockpitOnEmptyWorld<RadarFixture> {
     cockpit_.AddMessage("Vandal: a chat line long enough to be wrapped over two lines of the log",
                         "\ab");
     cockpit_.ScrollLog(true);
-    cockpit_.CollectScoreboard(nullptr);
+    cockpit_.CollectScoreboard({});
     cockpit_.ShowTextBox("The network has a problem");
     StatusLineState status;
     status.statusDirty = true;

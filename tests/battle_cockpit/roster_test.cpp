@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,18 +26,17 @@ class TankChain {
     tanks_.back()->score[3] = bounty;
   }
   // In the order added.
-  const LinkNode* Head() {
-    nodes_.resize(tanks_.size());
-    for (std::size_t i = 0; i < tanks_.size(); ++i) {
-      nodes_[i] = {tanks_[i].get(), i == 0 ? nullptr : &nodes_[i - 1],
-                   i + 1 < tanks_.size() ? &nodes_[i + 1] : nullptr};
+  const std::list<CTank*>& List() {
+    list_.clear();
+    for (const std::unique_ptr<CTank>& tank : tanks_) {
+      list_.push_back(tank.get());
     }
-    return nodes_.empty() ? nullptr : &nodes_[0];
+    return list_;
   }
 
  private:
   std::vector<std::unique_ptr<CTank>> tanks_;
-  std::vector<LinkNode> nodes_;
+  std::list<CTank*> list_;
 };
 
 // A tank turns its angles through the engine's tables.
@@ -56,7 +56,7 @@ TEST_F(RosterTanksTest, FiveTanksATeamInTheListsOrderAndNoOtherTeams) {
   chain.Add(3, "gray1", 7);
   CRoster roster;
   roster.Add(2, "stale", 1);
-  roster.CollectScoreboard(chain.Head());
+  roster.CollectScoreboard(chain.List());
   const std::array<std::string, 4> names = roster.PageColumns(0);
   EXPECT_EQ(names[0], "\aaRed\n----------\nred1\n");
   EXPECT_EQ(names[1], "\abGreen\n----------\ngreen1\ngreen2\ngreen3\ngreen4\ngreen5\n")

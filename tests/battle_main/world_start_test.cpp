@@ -587,7 +587,7 @@ TEST_F(WorldStartTest, ThePlayersTankTakesTheCameraUntilTheStop) {
   ASSERT_EQ(r3xRemoveTag(gWorld, "TURRET_ACTORDEF"), 0);
   DispatchObjectMessage(gGameSession, MSG_CREATE_PLAYER_TANK, PlayerTankRecord(100, 100, 0, id));
   EXPECT_EQ(gGameSession.ownTank, nullptr) << "a tank part that stopped unfinished";
-  EXPECT_EQ(gTankList, nullptr);
+  EXPECT_TRUE(gTankList.empty());
   UpdateObjects(gGameSession);
 
   gGameSession.StopWorld();
@@ -621,7 +621,7 @@ TEST_F(WorldStartTest, TheStopDeletesThePlayersTank) {
   gGameSession.StopWorld();
   EXPECT_EQ(gGameSession.ownTank, nullptr);
   EXPECT_EQ(gOwnTankId, 0u);
-  EXPECT_EQ(gTankList, nullptr);
+  EXPECT_TRUE(gTankList.empty());
 }
 
 // The stop empties every object list of the arena; the bullet pool alone stays for the next world
@@ -636,9 +636,12 @@ TEST_F(WorldStartTest, TheStopEmptiesTheObjectListsButTheBulletPool) {
   const std::size_t bullets = gBulletPool.size();
   ASSERT_GT(bullets, 0u);
   gGameSession.StopWorld();
-  for (LinkNode* head : {gTankList, gTowerList, gFlagList, gFlareList, gReconList, gReconGunList}) {
-    EXPECT_EQ(head, nullptr);
-  }
+  EXPECT_TRUE(gTankList.empty());
+  EXPECT_TRUE(gTowerList.empty());
+  EXPECT_TRUE(gFlagList.empty());
+  EXPECT_TRUE(gFlareList.empty());
+  EXPECT_TRUE(gReconList.empty());
+  EXPECT_TRUE(gReconGunList.empty());
   EXPECT_TRUE(gSmokeList.empty());
   EXPECT_TRUE(gExplosionList.empty());
   EXPECT_TRUE(gMineList.empty());
