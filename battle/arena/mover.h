@@ -15,7 +15,6 @@
 #include <span>
 
 #include "battle/core/arena_tools.h"
-#include "battle/core/list_link.h"
 #include "engine/r3x_collide.h"
 #include "engine/r3x_core.h"
 
@@ -115,7 +114,6 @@ class CMover {
   R3xContact* StoppedContact(R3xSweepQuery* query) const;
   void Prepare();
 
-  CListLink listLink_;
   R3xActor* actor_ = nullptr;
   R3xVolume* volume_ = nullptr;
   float scale_ = 1.0f;

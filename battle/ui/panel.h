@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <string>
 
-#include "battle/core/list_link.h"
 #include "platform/gdi.h"
 #include "platform/window/rect.h"
 
@@ -58,7 +57,6 @@ class CPanel {
   void Release();
   int CreateSection(int width, int height);
 
-  CListLink link_;
   RECT source_{};
   RECT destination_{};
   R3xGlideImage* image_ = nullptr;
