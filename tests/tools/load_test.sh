@@ -3,8 +3,9 @@
 # creates the player's tank, and once its pilot has left the design screen (the input script's
 # Escape) drives 64 remote tanks at 30 states a second each, floods the game's datagram port with
 # 20,000 garbage datagrams a second and sends a sync ping every 100 ms, for 20 s, then quits the
-# game. The load server judges the pings (each answered within 100 ms), the own tank's states
-# (at the server's interval throughout) and the framing; here the game must exit with 0 having
+# game. The load server judges the pings (every one answered, at most one in twenty later than
+# 100 ms), the own tank's states (as many as the server's interval asks for, no gap longer than
+# two intervals) and the framing; here the game must exit with 0 having
 # shown MIN_FPS frames a second or more over the whole game, its start included. TIME_LIMITS off
 # (for a sanitized build) lets the load server judge only that every ping was answered and the
 # states came.

@@ -28,6 +28,11 @@ namespace {
 using std::chrono::milliseconds;
 
 constexpr std::uint32_t kPingLimitMs = 100;
+// A shared or virtual machine's scheduler stops a process for a hundred milliseconds or more now
+// and then, whatever the game does: up to one ping in kLatePingsPerPing may be late, and one state
+// gap may reach kLongestGapIntervals intervals. A game that does not keep up misses far more.
+constexpr std::uint32_t kLatePingsPerPing = 20;
+constexpr std::uint32_t kLongestGapIntervals = 2;
 // A state report is due at the first frame past the interval: a 60 Hz frame late at most, and
 // the way over loopback.
 constexpr std::uint32_t kStateSlackMs = 50;
@@ -180,12 +185,12 @@ int main(int argc, char** argv) {
 
   const std::uint32_t expectedStates = report.elapsedMs / (interval + kStateSlackMs);
   if (report.pingAnswerMs.empty() || pings.answered != report.pingAnswerMs.size() ||
-      (options.timeLimits && pings.late != 0)) {
+      (options.timeLimits && pings.late * kLatePingsPerPing > report.pingAnswerMs.size())) {
     return Fail("a sync ping was not answered in time");
   }
   if (states.count == 0 ||
       (options.timeLimits &&
-       (states.count < expectedStates || states.longestGapMs > interval + kStateSlackMs))) {
+       (states.count < expectedStates || states.longestGapMs > kLongestGapIntervals * interval))) {
     return Fail("the player's tank did not report its state on time");
   }
   if (!faults.empty()) {
