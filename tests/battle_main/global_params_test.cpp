@@ -9,6 +9,7 @@
 
 #include "base/byte_writer.h"
 #include "battle/main/game_session.h"
+#include "tests/support/scoped_arena.h"
 
 namespace {
 
@@ -46,20 +47,11 @@ void SetWord(std::vector<std::uint8_t>& payload, std::size_t index, std::uint32_
   payload = writer.Take();
 }
 
-// Puts the globals back to their state at load.
 // Other tests of this program start worlds whose parameters change the globals: each test here
-// starts from, and leaves, the values the library starts with.
+// starts from the values the library starts with and leaves the globals as it found them.
 class GlobalParamsTest : public ::testing::Test {
  protected:
-  void SetUp() override { ResetGlobals(); }
-  void TearDown() override { ResetGlobals(); }
-
-  static void ResetGlobals() {
-    gFarDistance = 500.0f;
-    gWorldCeiling = 0.0f;
-    gGravity = 0.0f;
-    gDefenseRange = 0.0f;
-  }
+  ScopedArena arena_;
 };
 
 TEST_F(GlobalParamsTest, RecordIsReadWordByWord) {

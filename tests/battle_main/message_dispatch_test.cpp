@@ -12,6 +12,7 @@
 #include "battle/effects/atmosphere.h"
 #include "battle/main/game_session.h"
 #include "common/messages.h"
+#include "tests/support/scoped_arena.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/test_files.h"
 #include "tests/support/word_payload.h"
@@ -30,7 +31,6 @@ class MessageDispatchTest : public testing::Test {
     gGameSession.quitFlag = 0;
     gGameSession.syncPingPending = 0;
     gTeamBases = {};
-    gGravity = savedGravity_;
     gGameSession.globalParams = {};
   }
 
@@ -47,7 +47,7 @@ class MessageDispatchTest : public testing::Test {
 
   test_support::ScratchFolder folder_{"dispatch"};
   const std::filesystem::path logPath_ = folder_.Path() / "arena.log";
-  const float savedGravity_ = gGravity;
+  ScopedArena arena_;
 };
 
 TEST_F(MessageDispatchTest, QuitSetsTheQuitFlagAndTheRestIsStillTaken) {

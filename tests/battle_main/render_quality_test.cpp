@@ -8,6 +8,7 @@
 #include "battle/core/arena_view.h"
 #include "battle/main/game_session.h"
 #include "engine/r3x.h"
+#include "tests/support/scoped_arena.h"
 
 namespace {
 
@@ -57,9 +58,11 @@ TEST(RenderQualityTest, PresetWordsAsTheTableGives) {
 
 TEST(RenderQualityTest, TheSessionSetsTheWorldStartsContextAndAnswersZero) {
   ContextPtr context = MakeContext();
-  gRenderContext = context.get();
-  EXPECT_EQ(gGameSession.SetRenderQuality(1), 0);
-  gRenderContext = nullptr;
+  {
+    ScopedArena arena;
+    gRenderContext = context.get();
+    EXPECT_EQ(gGameSession.SetRenderQuality(1), 0);
+  }
   EXPECT_EQ(context->indirect.methods[5], 7u);
   EXPECT_EQ(context->dynamicLighting, 1);
   // Without a context nothing is set, and the answer is still 0.

@@ -14,6 +14,7 @@
 #include "battle/main/host_link.h"
 #include "engine/r3x.h"
 #include "host/interface/host_record.h"
+#include "tests/support/scoped_arena.h"
 
 namespace {
 
@@ -127,11 +128,12 @@ class SessionViewCommandTest : public SessionViewTest {
   }
   void TearDown() override {
     gHostRecord = nullptr;
-    gCamera = nullptr;
     gDisplayModeList = {};
   }
 
   HostRecord host_;
+  // Puts the camera back before the test's camera goes.
+  ScopedArena arena_;
 };
 
 TEST_F(SessionViewCommandTest, ChoosingAModeWritesTheIndexAndTheHostSize) {
