@@ -1,18 +1,22 @@
-// A Glide context on a fresh software board as the session's, with a palette whose index 0 is
-// the transparent colour, and a cleared back buffer to read panels back from.
+// A Glide context on a fresh software board as the session's, in fresh arena records, with a
+// palette whose index 0 is the transparent colour, and a cleared back buffer to read panels back
+// from.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 
 #include "battle/core/arena_view.h"
 #include "engine/r3x.h"
 #include "platform/glide.h"
+#include "tests/support/scoped_arena.h"
 
 class CockpitTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    arena_.emplace();
     platform::glide::SetSwapPacing(false);
     ASSERT_EQ(r3xGlideInit(&glide_), 0);
     render_ = CreateRenderContext(0, nullptr);
@@ -27,7 +31,7 @@ class CockpitTest : public ::testing::Test {
     ClearBack();
   }
   void TearDown() override {
-    gGlideContext = nullptr;
+    arena_.reset();
     r3xGlideFreeTextures(glide_);
     r3xGlideShutdown(glide_);
     r3xDestroyRenderContext(nullptr, render_, 0);
@@ -41,6 +45,8 @@ class CockpitTest : public ::testing::Test {
   // The cleared back buffer's colour.
   static constexpr std::uint16_t kBackground = 0x1F;
 
+  // Ends in TearDown, before the Glide context goes.
+  std::optional<ScopedArena> arena_;
   R3xGlideContext* glide_ = nullptr;
   R3xRenderContext* render_ = nullptr;
   R3xPalette palette_{};

@@ -24,7 +24,6 @@ class CockpitOnEmptyWorld : public Base {
     cockpit_.FreeCockpit();
     DeleteHudFont();
     r3xDestroyWorld(gWorld);
-    gWorld = nullptr;
     Base::TearDown();
   }
 

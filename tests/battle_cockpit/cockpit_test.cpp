@@ -158,7 +158,6 @@ class DemoCockpitTest : public CockpitTest {
   void TearDown() override {
     cockpit_.FreeCockpit();
     r3xDestroyWorld(gWorld);
-    gWorld = nullptr;
     CockpitTest::TearDown();
   }
   // The slots whose panels the recorded frame writes went to, in their order (-1 for a write

@@ -20,11 +20,6 @@ class OverviewMapTest : public RadarFixture {
     RadarFixture::SetUp();
     tank_->SetMapZoom(1100.0f);
     panel_ = MakePanel(kSide, kSide);
-    savedFrameTime_ = gFrameTime;
-  }
-  void TearDown() override {
-    gFrameTime = savedFrameTime_;
-    RadarFixture::TearDown();
   }
   // Bases off the map, so that only what a test places shows.
   static RadarScene Empty() {
@@ -44,7 +39,6 @@ class OverviewMapTest : public RadarFixture {
   }
 
   std::unique_ptr<CPanel> panel_;
-  std::uint32_t savedFrameTime_ = 0;
 };
 
 TEST_F(OverviewMapTest, BlipsPlaceTheArenaSquareNorthUp) {

@@ -38,7 +38,6 @@ class RadarPictures : public DemoSceneTest {
     }
     InitGameParams();
     savedBases_ = gTeamBases;
-    savedFrameTime_ = gFrameTime;
     CreateHudFont(14);
     cockpit_.BuildCockpit(CockpitLayout::kSeparateBoxes, kScreenWidth, kScreenHeight,
                           ARENA_DEMO_GAME);
@@ -57,7 +56,6 @@ class RadarPictures : public DemoSceneTest {
     cockpit_.FreeCockpit();
     DeleteHudFont();
     gTeamBases = savedBases_;
-    gFrameTime = savedFrameTime_;
     DemoSceneTest::TearDown();
   }
   static SceneTank Tank(std::uint32_t id, std::int32_t team, float x, float y) {
@@ -76,7 +74,6 @@ class RadarPictures : public DemoSceneTest {
   test_support::QuietPlayerTankHooks hooks_;
   std::unique_ptr<CPlayerTank> tank_;
   std::array<TeamBase, kTeamCount> savedBases_{};
-  std::uint32_t savedFrameTime_ = 0;
 };
 
 // The player's tank (red) in the middle facing up the scope, its own base close ahead and its
