@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "battle/core/arena_geometry.h"
 #include "battle/core/sound_code.h"
 #include "tests/battle_effects/sound_fixture.h"
+#include "tests/support/scoped_arena.h"
 
 namespace {
 
@@ -14,13 +17,17 @@ class SoundFrontEnd : public SoundFixture {
     SoundFixture::SetUp();
     ASSERT_EQ(r3xInit(), R3X_DONE);
     gSound = &Make();
-    gListenerPlacement = R3xPlacement{};
+    arena_.emplace();
   }
   void TearDown() override {
+    arena_.reset();
     gSound = nullptr;
     r3xShutdown();
     SoundFixture::TearDown();
   }
+
+  // A listener at the origin, put back as found in TearDown.
+  std::optional<ScopedArena> arena_;
 };
 
 TEST_F(SoundFrontEnd, DistanceIsOctagonalAndBearingTurnsWithTheListener) {
