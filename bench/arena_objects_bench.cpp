@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "base/byte_writer.h"
@@ -26,6 +27,7 @@
 #include "battle/core/global_params.h"
 #include "common/messages.h"
 #include "engine/r3x.h"
+#include "tests/support/scoped_arena.h"
 
 namespace {
 
@@ -61,6 +63,7 @@ std::vector<std::uint8_t> TankRecord(std::uint32_t id, std::uint32_t chassis, fl
 class BusyArena {
  public:
   BusyArena() : map_(ARENA_DEMO_MAP) {
+    arena_.emplace();
     r3xInit();
     InitGameParams();
     gGravity = -40.0f;
@@ -93,9 +96,7 @@ class BusyArena {
     gBulletPool.clear();
     DeleteAllSmoke();
     DeleteAllExplosions();
-    gMover = nullptr;
-    gArenaMap = nullptr;
-    gWorld = nullptr;
+    arena_.reset();
     r3xDestroyWorld(world_);
     r3xCloseWad(equip_);
     r3xCloseWad(pack_);
@@ -163,6 +164,8 @@ class BusyArena {
   bool ready() const { return map_.IsValid() && !gBulletPool.empty() && Count().tanks == kTanks; }
 
  private:
+  // Ends in the destructor, before the world goes.
+  std::optional<ScopedArena> arena_;
   CArenaMap map_;
   CMover mover_;
   R3xWad* pack_ = nullptr;

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "battle/core/arena_world.h"
 #include "battle/core/game_params.h"
 #include "engine/r3x.h"
+#include "tests/support/scoped_arena.h"
 
 namespace {
 
@@ -24,6 +26,7 @@ constexpr float kTankZ = 0.75f;
 class Arena {
  public:
   Arena() : map_(ARENA_DEMO_MAP) {
+    arena_.emplace();
     r3xInit();
     InitGameParams();
     pack_ = r3xOpenWad(ARENA_DEMO_PACK, 64);
@@ -46,9 +49,7 @@ class Arena {
                           4.02f, 0);
   }
   ~Arena() {
-    gMover = nullptr;
-    gArenaMap = nullptr;
-    gWorld = nullptr;
+    arena_.reset();
     r3xDestroyWorld(world_);
     r3xCloseWad(pack_);
     r3xShutdown();
@@ -60,6 +61,8 @@ class Arena {
   const MoverCallbacks& callbacks() const { return callbacks_; }
 
  private:
+  // Ends in the destructor, before the world goes.
+  std::optional<ScopedArena> arena_;
   CArenaMap map_;
   CMover mover_;
   const MoverCallbacks callbacks_{MoverSweepFilter, MoverSweepHit};

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 #include "base/byte_writer.h"
@@ -26,6 +27,7 @@
 #include "battle/core/global_params.h"
 #include "common/messages.h"
 #include "engine/r3x.h"
+#include "tests/support/scoped_arena.h"
 
 namespace {
 
@@ -113,6 +115,7 @@ std::vector<std::array<float, 2>> FindSpots(const CArenaMap& map, float low, flo
 class Arena {
  public:
   explicit Arena(const ArenaFiles& files) : map_(files.map) {
+    arena_.emplace();
     r3xInit();
     InitGameParams();
     gGravity = -40.0f;
@@ -137,9 +140,7 @@ class Arena {
   }
   ~Arena() {
     DeleteAllTanks();
-    gMover = nullptr;
-    gWorld = nullptr;
-    gArenaMap = nullptr;
+    arena_.reset();
     r3xDestroyWorld(world_);
     r3xCloseWad(equip_);
     r3xCloseWad(pack_);
@@ -154,6 +155,8 @@ class Arena {
   }
 
  private:
+  // Ends in the destructor, before the world goes.
+  std::optional<ScopedArena> arena_;
   CArenaMap map_;
   CMover mover_;
   R3xWad* pack_ = nullptr;
