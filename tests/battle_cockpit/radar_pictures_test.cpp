@@ -37,7 +37,6 @@ class RadarPictures : public DemoSceneTest {
       return;
     }
     InitGameParams();
-    savedBases_ = gTeamBases;
     CreateHudFont(14);
     cockpit_.BuildCockpit(CockpitLayout::kSeparateBoxes, kScreenWidth, kScreenHeight,
                           ARENA_DEMO_GAME);
@@ -55,7 +54,6 @@ class RadarPictures : public DemoSceneTest {
     tank_.reset();
     cockpit_.FreeCockpit();
     DeleteHudFont();
-    gTeamBases = savedBases_;
     DemoSceneTest::TearDown();
   }
   static SceneTank Tank(std::uint32_t id, std::int32_t team, float x, float y) {
@@ -73,7 +71,6 @@ class RadarPictures : public DemoSceneTest {
   CCockpit cockpit_;
   test_support::QuietPlayerTankHooks hooks_;
   std::unique_ptr<CPlayerTank> tank_;
-  std::array<TeamBase, kTeamCount> savedBases_{};
 };
 
 // The player's tank (red) in the middle facing up the scope, its own base close ahead and its

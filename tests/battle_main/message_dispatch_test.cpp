@@ -22,15 +22,11 @@ namespace {
 
 class MessageDispatchTest : public testing::Test {
  protected:
-  MessageDispatchTest() {
-    OpenLog(logPath_.c_str());
-    gTeamBases = {};
-  }
+  MessageDispatchTest() { OpenLog(logPath_.c_str()); }
   ~MessageDispatchTest() override {
     CloseLog();
     gGameSession.quitFlag = 0;
     gGameSession.syncPingPending = 0;
-    gTeamBases = {};
     gGameSession.globalParams = {};
   }
 

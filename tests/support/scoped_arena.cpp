@@ -13,6 +13,7 @@ ScopedArena::ScopedArena()
       particles_(std::exchange(gArenaParticles, {})),
       placements_(std::exchange(gSharedPlacements, {})),
       globalParams_(std::exchange(gArenaGlobalParams, {})),
+      teamBases_(std::exchange(gTeamBases, {})),
       frameTime_(std::exchange(gFrameTime, 0)) {}
 
 // The test's records change places with those put back; its objects go with the guard's members,
@@ -26,5 +27,6 @@ ScopedArena::~ScopedArena() {
   std::swap(gArenaParticles, particles_);
   std::swap(gSharedPlacements, placements_);
   std::swap(gArenaGlobalParams, globalParams_);
+  std::swap(gTeamBases, teamBases_);
   std::swap(gFrameTime, frameTime_);
 }

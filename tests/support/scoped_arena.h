@@ -1,9 +1,11 @@
 // ScopedArena: fresh arena records for a test's life. It installs empty records of the arena's
-// world, objects, view, tools, sound, particles, shared placements and global parameters and a
-// frame time of 0, and puts back the records it found when it goes. Objects still listed in the
-// test's record are deleted after the records are back, so they never reach the test's world.
+// world, objects, view, tools, sound, particles, shared placements, global parameters and team
+// bases and a frame time of 0, and puts back the records it found when it goes. Objects still
+// listed in the test's record are deleted after the records are back, so they never reach the
+// test's world.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "battle/arena/arena_objects.h"
@@ -14,6 +16,7 @@
 #include "battle/core/arena_view.h"
 #include "battle/core/arena_world.h"
 #include "battle/core/global_params.h"
+#include "battle/core/team_bases.h"
 
 class ScopedArena {
  public:
@@ -31,5 +34,6 @@ class ScopedArena {
   ArenaParticles particles_;
   SharedPlacements placements_;
   ArenaGlobalParams globalParams_;
+  std::array<TeamBase, kTeamCount> teamBases_;
   std::uint32_t frameTime_ = 0;
 };
