@@ -1,6 +1,7 @@
 #include "platform/backend/headless_backend.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -58,12 +59,19 @@ std::optional<DWORD> HeadlessBackend::NextEventTime() const {
 // Nothing is displayed: the frames are kept by ShowFrame, the window and cursor exist only as
 // state of the window services. When ARENA_FRAME_FILE names a file, the frames shown are written
 // to it as a PNG picture, each replacing the one before; a file that cannot be written is said
-// once on standard error.
+// once on standard error. When ARENA_FRAME_TIMES names a file, the time of each frame shown is
+// added to it, so that a test can count the frames of any stretch of a game.
 void HeadlessBackend::ShowWindow(const std::string& /*title*/, int /*width*/, int /*height*/) {}
-void HeadlessBackend::HideWindow() { WritePendingFrame(); }
+void HeadlessBackend::HideWindow() {
+  WritePendingFrame();
+  if (frameTimes_) {
+    std::fflush(frameTimes_.get());
+  }
+}
 void HeadlessBackend::SetCursorVisible(bool /*visible*/) {}
 
 void HeadlessBackend::Present(const Frame& frame) {
+  NoteFrameTime();
   const char* path = std::getenv("ARENA_FRAME_FILE");
   if (path == nullptr || *path == '\0') {
     return;
@@ -80,6 +88,28 @@ void HeadlessBackend::Present(const Frame& frame) {
     WritePendingFrame();
   }
   ++presentsSinceWrite_;
+}
+
+// A line a frame: the milliseconds of the system's steady clock, which every process on the
+// machine shares, so that another program's times can be set beside them.
+void HeadlessBackend::NoteFrameTime() {
+  if (!frameTimesTried_) {
+    frameTimesTried_ = true;
+    const char* path = std::getenv("ARENA_FRAME_TIMES");
+    if (path != nullptr && *path != '\0') {
+      frameTimes_.reset(std::fopen(path, "a"));
+      if (!frameTimes_) {
+        std::fprintf(stderr,
+                     "ARENA_FRAME_TIMES: cannot write %s: %s; the frame times are not kept\n", path,
+                     std::strerror(errno));
+      }
+    }
+  }
+  if (frameTimes_) {
+    const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now().time_since_epoch());
+    std::fprintf(frameTimes_.get(), "%lld\n", static_cast<long long>(now.count()));
+  }
 }
 
 void HeadlessBackend::WritePendingFrame() {

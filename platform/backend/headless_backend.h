@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,11 @@ class HeadlessBackend : public DisplayBackend {
 
  private:
   void WritePendingFrame();
+  void NoteFrameTime();
+
+  struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+  };
 
   std::vector<BackendEvent> script_;
   std::size_t next_ = 0;
@@ -32,6 +39,9 @@ class HeadlessBackend : public DisplayBackend {
   std::string pendingPath_;
   bool pendingWrite_ = false;
   std::size_t presentsSinceWrite_ = 0;
+  // The frame-times file, opened at the first frame shown.
+  std::unique_ptr<std::FILE, FileCloser> frameTimes_;
+  bool frameTimesTried_ = false;
 };
 
 }  // namespace platform

@@ -93,5 +93,7 @@ std::size_t& TextureMemorySetting();
 GrState DefaultState();
 // Resolves the state's texture source against texture memory (after grTexSource or a restore).
 void ResolveSource(Board& board);
+// The swaps that wait for their retraces (presentation.cpp); 0 while pacing is off.
+int PendingSwaps();
 
 }  // namespace platform::glide

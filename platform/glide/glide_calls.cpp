@@ -164,8 +164,7 @@ void grBufferClear(GrColor color, FxU8 alpha, FxU16 depth) {
 
 int grBufferNumPending() {
   Record("grBufferNumPending", {});
-  // Swaps complete before grBufferSwap returns.
-  return 0;
+  return platform::glide::PendingSwaps();
 }
 
 void grColorMask(FxBool rgb, FxBool alpha) {

@@ -1,9 +1,12 @@
 // The headless backend's frame file: the last frame shown ends up in it, without a picture being
-// written for every frame.
+// written for every frame. Its frame-times file: a line for every frame shown.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/backend/headless_backend.h"
 #include "tests/support/png_picture.h"
@@ -93,6 +96,55 @@ TEST_F(HeadlessFrameFileTest, NothingIsWrittenWithoutTheSetting) {
     backend.HideWindow();
   }
   EXPECT_EQ(FirstPixel(path_), -1);
+}
+
+// The steady clock's milliseconds, which the frame times are written in.
+long long SteadyNow() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+TEST_F(HeadlessFrameFileTest, FrameTimesGetALineForEveryFrameShownInEveryBackend) {
+  const std::string times = folder_ / "times.txt";
+  test_support::ScopedEnvironment timesFile("ARENA_FRAME_TIMES", times.c_str());
+  const long long before = SteadyNow();
+  {
+    platform::HeadlessBackend backend;
+    backend.Present(GreyFrame(1));
+    backend.Present(GreyFrame(2));
+  }
+  {
+    // A later game's backend adds to the file.
+    platform::HeadlessBackend backend;
+    backend.Present(GreyFrame(3));
+    backend.HideWindow();
+    std::ifstream file(times);
+    std::vector<long long> lines;
+    for (long long time = 0; file >> time;) {
+      lines.push_back(time);
+    }
+    const long long after = SteadyNow();
+    ASSERT_EQ(lines.size(), 3u);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      EXPECT_GE(lines[i], i == 0 ? before : lines[i - 1]);
+      EXPECT_LE(lines[i], after);
+    }
+  }
+}
+
+TEST_F(HeadlessFrameFileTest, AFrameTimesFileThatCannotBeWrittenIsSaid) {
+  const std::string unwritable = folder_ / "no such folder/times.txt";
+  test_support::ScopedEnvironment timesFile("ARENA_FRAME_TIMES", unwritable.c_str());
+  testing::internal::CaptureStderr();
+  {
+    platform::HeadlessBackend backend;
+    backend.Present(GreyFrame(1));
+    backend.Present(GreyFrame(2));
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "ARENA_FRAME_TIMES: cannot write " + unwritable +
+                ": No such file or directory; the frame times are not kept\n");
 }
 
 }  // namespace

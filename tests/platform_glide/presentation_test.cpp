@@ -57,16 +57,24 @@ TEST_F(PresentationTest, HeadlessBackendWritesTheShownFrameWhenAsked) {
   EXPECT_LT(file.tellg(), 640 * 480 * 3 / 50);
 }
 
-TEST_F(PresentationTest, SwapIntervalOnePacesToSixtyFramesBySleeping) {
+TEST_F(PresentationTest, SwapIntervalOneRunsAheadOfTheDisplayByTwoSwapsThenSleeps) {
   platform::VirtualClock clock;
   platform::ScopedProcessClock scoped(clock);
   platform::glide::SetSwapPacing(true);
   const DWORD start = timeGetTime();
-  for (int i = 0; i < 61; ++i) {
+  // The first swap is shown at once; the next two wait for their retraces without the game
+  // waiting; from the fourth on each swap sleeps until only two are left waiting.
+  for (int pending = 0; pending <= 2; ++pending) {
     grBufferSwap(1);
+    EXPECT_EQ(timeGetTime(), start);
+    EXPECT_EQ(grBufferNumPending(), pending);
   }
-  // 60 frame periods after the first swap, each slept to the millisecond.
-  EXPECT_NEAR(static_cast<double>(timeGetTime() - start), 1000.0, 30.0);
+  for (int i = 3; i < 61; ++i) {
+    grBufferSwap(1);
+    EXPECT_EQ(grBufferNumPending(), 2);
+  }
+  // Swap 61 is shown at retrace 60; the game is two retraces ahead of it.
+  EXPECT_NEAR(static_cast<double>(timeGetTime() - start), 58 * 1000.0 / 60, 1.0);
   const DWORD unpaced = timeGetTime();
   grBufferSwap(0);
   grBufferSwap(0);
@@ -75,6 +83,33 @@ TEST_F(PresentationTest, SwapIntervalOnePacesToSixtyFramesBySleeping) {
   grBufferSwap(1);
   grBufferSwap(1);
   EXPECT_EQ(timeGetTime(), unpaced);
+  EXPECT_EQ(grBufferNumPending(), 0);
+}
+
+// A game held up between two swaps (the system did not run it) shows the swaps queued before it
+// at their retraces: it loses a retrace only when the hold-up outlasts the queue.
+TEST_F(PresentationTest, AHeldUpGameLosesARetraceOnlyWhenTheQueueRunsDry) {
+  struct Case {
+    DWORD holdUpMs;
+    int periodsForSixtySwaps;
+  };
+  for (const Case& c : {Case{0, 60}, Case{10, 60}, Case{40, 60}, Case{100, 64}}) {
+    SCOPED_TRACE(c.holdUpMs);
+    platform::VirtualClock clock;
+    platform::ScopedProcessClock scoped(clock);
+    platform::glide::SetSwapPacing(true);
+    for (int i = 0; i < 10; ++i) {
+      grBufferSwap(1);
+    }
+    const DWORD before = timeGetTime();
+    clock.Advance(c.holdUpMs);
+    for (int i = 0; i < 60; ++i) {
+      grBufferSwap(1);
+    }
+    EXPECT_NEAR(static_cast<double>(timeGetTime() - before), c.periodsForSixtySwaps * 1000.0 / 60,
+                1.0);
+  }
+  platform::glide::SetSwapPacing(false);
 }
 
 TEST_F(PresentationTest, ReadRegionCopiesTheFrontBufferRows) {

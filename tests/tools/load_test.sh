@@ -5,8 +5,10 @@
 # 20,000 garbage datagrams a second and sends a sync ping every 100 ms, for 20 s, then quits the
 # game. The load server judges the pings (every one answered, at most one in twenty later than
 # 100 ms), the own tank's states (as many as the server's interval asks for, no gap longer than
-# two intervals) and the framing; here the game must exit with 0 having
-# shown MIN_FPS frames a second or more over the whole game, its start included. TIME_LIMITS off
+# two intervals) and the framing; here the game must exit with 0 having shown MIN_FPS frames a
+# second or more while the load ran (the frames whose times, ARENA_FRAME_TIMES, fall in the span
+# the load server prints; the world's start and the design screen before it are not the load's).
+# The whole game's figure is printed beside it. TIME_LIMITS off
 # (for a sanitized build) lets the load server judge only that every ping was answered and the
 # states came.
 #   load_test.sh SOURCE BUILD [MIN_FPS [TIME_LIMITS]]
@@ -53,6 +55,7 @@ done
 status=0
 OSTREL_SERVER=127.0.0.1 OSTREL_PORT="${port}" OSTREL_PACK=arena.r3x OSTREL_WORLD=arenapc.wld \
   OSTREL_LOGIN="load pilot" OSTREL_GAMES=1 ARENA_INPUT_SCRIPT=input.txt \
+  ARENA_FRAME_TIMES=frame_times.txt \
   timeout 120 "${bin}/gamehost" 2> frontend.log || status=$?
 server_status=0
 wait "${server_pid}" || server_status=$?
@@ -66,7 +69,18 @@ line="$(grep '^ostrel\.dll: game 1: ' frontend.log)"
 seconds="$(sed -n 's/.* after \([0-9.]*\) s, [0-9]* frames shown$/\1/p' <<< "${line}")"
 frames="$(sed -n 's/.* s, \([0-9]*\) frames shown$/\1/p' <<< "${line}")"
 [ -n "${seconds}" ] && [ -n "${frames}" ] || fail "the front end did not report the game"
-awk -v f="${frames}" -v s="${seconds}" -v m="${min_fps}" \
-  'BEGIN { printf "frames a second: %.1f (%d in %.2f s)\n", f / s, f, s; exit !(f >= m * s) }' ||
-  fail "fewer than ${min_fps} frames a second"
+awk -v f="${frames}" -v s="${seconds}" \
+  'BEGIN { printf "frames a second over the whole game: %.1f (%d in %.2f s)\n", f / s, f, s }'
+# "load span: 123456 to 143460 ms on the steady clock"
+span="$(sed -n 's/^load span: \([0-9]*\) to \([0-9]*\) ms .*/\1 \2/p' server.log)"
+[ -n "${span}" ] || fail "the load server did not say when the load ran"
+[ -s frame_times.txt ] || fail "the game kept no frame times"
+read -r from to <<< "${span}"
+awk -v from="${from}" -v to="${to}" -v m="${min_fps}" '
+  $1 >= from && $1 <= to { n++ }
+  END {
+    s = (to - from) / 1000
+    printf "frames a second under load: %.1f (%d in %.2f s)\n", n / s, n, s
+    exit !(s > 0 && n >= m * s)
+  }' frame_times.txt || fail "fewer than ${min_fps} frames a second under load"
 echo "ok"

@@ -1,13 +1,13 @@
 // loadserver [--address A] [--port N] [--seconds S] [--time-limits on|off]: the test server
-// under load. It answers the
-// login, creates the player's tank, and once the tank reports its state (its pilot has left the
-// design screen) it drives 64 remote tanks at 30 states a second each, floods the client's
-// datagram port with 20,000 garbage datagrams a second and sends a sync ping every 100 ms, for
-// 20 seconds (or S); then it ends the game with MSG_QUIT. It prints its figures and exits with 0
-// when the client answered every sync ping within 100 ms, reported its tank's state at the
-// server's interval throughout and framed everything it sent correctly; 1 otherwise, 2 on bad
-// options. With --time-limits off (for a sanitized build, which cannot keep the pace) an answer
-// to every ping and some state reports are enough.
+// under load. It answers the login, creates the player's tank, and once the tank reports its
+// state (its pilot has left the design screen) it drives 64 remote tanks at 30 states a second
+// each, floods the client's datagram port with 20,000 garbage datagrams a second and sends a sync
+// ping every 100 ms, for 20 seconds (or S); then it ends the game with MSG_QUIT. It prints its
+// figures, the load's span on the system's steady clock among them, and exits with 0 when the
+// client answered every sync ping within 100 ms, reported its tank's state at the server's
+// interval throughout and framed everything it sent correctly; 1 otherwise, 2 on bad options.
+// With --time-limits off (for a sanitized build, which cannot keep the pace) an answer to every
+// ping and some state reports are enough.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -123,6 +123,13 @@ PingFigures MeasurePings(const std::vector<std::optional<std::uint32_t>>& answer
   return figures;
 }
 
+// The system's steady clock, which the game's frame times (ARENA_FRAME_TIMES) also read.
+long long SteadyMilliseconds() {
+  return std::chrono::duration_cast<milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
 int Fail(const char* what) {
   std::printf("loadserver: %s\n", what);
   return 1;
@@ -161,7 +168,9 @@ int main(int argc, char** argv) {
   testserver::LoadPlan plan;
   plan.durationMs = options.seconds * 1000;
   const std::size_t first = server.Received().size();
+  const long long loadStart = SteadyMilliseconds();
   const testserver::LoadReport report = testserver::RunLoad(server, plan);
+  const long long loadEnd = SteadyMilliseconds();
   const StateGaps states = MeasureStates(server.Received(first));
   server.Send(testserver::MakeTcpMessage(kSessionAddress, MSG_QUIT, {}));
   const bool ended = server.WaitForDisconnection(kQuitWait) && server.ClosedByClient();
@@ -171,6 +180,7 @@ int main(int argc, char** argv) {
   const PingFigures pings = MeasurePings(report.pingAnswerMs);
   std::printf("load: %u remote tanks, %u states and %u garbage datagrams sent in %u ms\n",
               plan.tanks, report.statesSent, report.garbageSent, report.elapsedMs);
+  std::printf("load span: %lld to %lld ms on the steady clock\n", loadStart, loadEnd);
   std::printf(
       "sync pings: %zu sent, %u answered, %u late (over %u ms or none), median %u ms, "
       "longest %u ms\n",
