@@ -81,7 +81,7 @@ std::unique_ptr<CPlayerTank> MakeTank(arena::ByteReader& reader, std::uint32_t& 
     record.U16(0);
   }
   record.U32(reader.U8() % kTankChassisCount);
-  record.U32(reader.U8() % kTankTeamCount);
+  record.U32(reader.U8());  // a team outside 0-3 is built too
   record.U32(kPlayerTank);
   record.U8(0);
   const std::optional<TankCreateRecord> parsed = ParseTankCreateRecord(record.bytes());

@@ -213,7 +213,8 @@ void CPlayerTank::HandleChat(std::uint32_t type, std::span<const std::uint8_t> p
   if (type == MSG_CHAT) {
     letter = 'e';
   } else if (type == MSG_CHAT_TEAM) {
-    letter = static_cast<char>('a' + (team & 3));
+    // "a" to "d" for teams 0-3; the HUD text ignores a letter beyond its colours.
+    letter = static_cast<char>('a' + team);
   }
   AddMessage(std::string(ChatPayloadText(payload)), ColourEscape(letter).c_str());
 }

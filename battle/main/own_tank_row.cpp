@@ -162,7 +162,8 @@ constinit OwnTankHooks gOwnTankHooks;
 void CreateOwnTankRow(CGameSession& session, std::span<const std::uint8_t> payload) {
   DeleteOwnTankRow(session);
   const std::optional<TankCreateRecord> record = ParseTankCreateRecord(payload);
-  if (!record || record->chassis >= kTankChassisCount || record->team >= kTankTeamCount) {
+  // A team outside 0-3 is built, as a remote tank's is; a chassis outside 0-4 has no model.
+  if (!record || record->chassis >= kTankChassisCount) {
     LogPrintf(0, "player tank record of %zu bytes refused", payload.size());
     return;
   }

@@ -44,9 +44,11 @@ class OwnTankRowTest : public ::testing::Test {
     tank_->ProcessMessages();
   }
   // The server's player tank at (x, 100), which replaces the tank there was.
-  void CreateOwnTank(std::uint32_t id, const char* name, float x) {
+  void CreateOwnTank(std::uint32_t id, const char* name, float x, std::uint32_t chassis = 0,
+                     std::uint32_t team = 0) {
     const float place[3] = {x, 100.0f, 1.0f};
-    const testserver::Action create = testserver::MakePlayerTankCreate(id, 0, 0, name, place, 0.0f);
+    const testserver::Action create =
+        testserver::MakePlayerTankCreate(id, chassis, team, name, place, 0.0f);
     DispatchObjectMessage(gGameSession, MSG_CREATE_PLAYER_TANK,
                           testserver::BuildPayload(create.payload, testserver::PayloadSources{}));
     tank_ = gGameSession.ownTank;
@@ -249,6 +251,37 @@ TEST_F(OwnTankRowTest, TheTanksEndFreesItsCockpit) {
   DeleteOwnTankRow(gGameSession);
   EXPECT_EQ(gGameSession.ownTank, nullptr);
   EXPECT_EQ(gGameSession.cockpit.slot(kSlotCrosshair), nullptr);
+}
+
+// The server's own tank on a team outside 0-3 is built as a remote tank of such a team is, and
+// plays: its cockpit, roster and team chat draw; only a chassis outside 0-4 is refused.
+TEST_F(OwnTankRowTest, ATeamOutsideTheFourIsBuiltAndAChassisOutsideTheFiveIsNot) {
+  struct Case {
+    std::uint32_t chassis;
+    std::uint32_t team;
+    bool built;
+  };
+  for (const Case& c : {Case{0, 4, true}, Case{4, 7, true}, Case{5, 0, false}}) {
+    SCOPED_TRACE(testing::Message() << "chassis " << c.chassis << ", team " << c.team);
+    CreateOwnTank(KIND_TANK | 5, "other", 120.0f, c.chassis, c.team);
+    ASSERT_EQ(tank_ != nullptr, c.built);
+    if (!c.built) {
+      continue;
+    }
+    EXPECT_EQ(tank_->team, c.team);
+    tank_->designScreenOpen = 0;
+    tank_->PerformCommand(kCommandTeamRoster);
+    const char line[] = "to the team";
+    CMailbox::PostAnonymous(kPlayerInputAddress, MSG_CHAT_TEAM, sizeof line, line);
+    tank_->ProcessMessages();
+    tank_->Update();
+    grBufferClear(0, 0, 0xFFFF);
+    gGameSession.cockpit.DrawCockpit({});
+    EXPECT_NE(gGameSession.cockpit.log()
+                  .line(gGameSession.cockpit.log().writeIndex())
+                  .find("to the team"),
+              std::string::npos);
+  }
 }
 
 }  // namespace
