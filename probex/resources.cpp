@@ -5,7 +5,6 @@
 #include <functional>
 
 #include "base/pixel16.h"
-#include "platform/dialog/dialog_resources.h"
 #include "platform/system_library/file_version.h"
 #include "probex/resource_ids.h"
 

@@ -18,8 +18,10 @@ struct KeyboardTable {
   DWORD sequence = 0;
 };
 
+// Never destroyed: a keyboard may be released from another library's exit-time destructor (the
+// host's process record closes the keyboard it holds), after this library's own are run.
 KeyboardTable& Keyboards() {
-  static KeyboardTable table;
+  static KeyboardTable& table = *new KeyboardTable;
   return table;
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "platform/dinput.h"
 #include "window_fixture.h"
 
@@ -225,6 +227,27 @@ TEST_F(DirectInputTest, BadCallsAreRefused) {
             DIERR_INVALIDPARAM);
   EXPECT_EQ(device_->GetDeviceData(sizeof(DIDEVICEOBJECTDATA), &data, nullptr, 0),
             DIERR_INVALIDPARAM);
+}
+
+IDirectInputDevice* gReleasedAtExit = nullptr;
+
+// A host's process record closes the keyboard it still holds when the process exits: the handler
+// is registered before the first keyboard exists, so it runs after this library's own exit-time
+// destructors, in a fresh process.
+TEST(DirectInputExitTest, AKeyboardReleasedAtTheProcessExitFindsItsTable) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        std::atexit([] { gReleasedAtExit->Release(); });
+        IDirectInput* input = nullptr;
+        if (DirectInputCreateA(nullptr, 0x0300, &input, nullptr) != DI_OK ||
+            input->CreateDevice(GUID_SysKeyboard, &gReleasedAtExit, nullptr) != DI_OK) {
+          std::exit(1);
+        }
+        input->Release();
+        std::exit(0);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

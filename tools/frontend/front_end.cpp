@@ -252,13 +252,10 @@ void ReportGameEnd(HostRecord& record) {
 }
 
 // Ends the process after a wrong setting: the report is said, and no game is asked for. The
-// process ends at once, from inside the host's call: the host's objects are open, and the exit
-// handlers that would close them after the libraries' own tables are gone are not run.
+// process ends from inside the host's call; the host's exit handlers close what it holds open.
 [[noreturn]] void EndWithSettingsError() {
   std::fprintf(stderr, "%s: no game is asked for: the settings above are wrong\n", kName);
-  std::fflush(stdout);
-  std::fflush(stderr);
-  std::_Exit(kSettingsError);
+  std::exit(kSettingsError);
 }
 
 }  // namespace
