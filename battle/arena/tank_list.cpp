@@ -8,7 +8,6 @@
 #include "base/byte_reader.h"
 #include "battle/arena/arena_targets.h"
 #include "battle/arena/tank.h"
-#include "battle/core/log.h"
 #include "battle/core/vector3.h"
 
 namespace {
@@ -44,14 +43,8 @@ std::span<const ArenaTarget> ListTankTargets() {
 ArenaTargetLister gListArenaTargets = ListTankTargets;
 
 CTank* CreateTankFromMessage(std::span<const std::uint8_t> payload) {
-  const std::optional<TankCreateRecord> record = ParseTankCreateRecord(payload);
+  const std::optional<TankCreateRecord> record = ParseBuildableTankRecord(payload, "tank");
   if (!record) {
-    LogPrintf(0, "tank record of %zu bytes refused: %zu needed", payload.size(),
-              kTankCreateRecordSize);
-    return nullptr;
-  }
-  if (record->chassis >= kTankChassisCount) {
-    LogPrintf(0, "tank 0x%08X refused: chassis %u (0-4)", record->id, record->chassis);
     return nullptr;
   }
   auto* tank = new CTank(*record, 0);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/byte_reader.h"
+#include "battle/core/log.h"
 
 namespace {
 
@@ -54,4 +55,17 @@ TankState ReadTankState(const TankStateRecord& record) {
   reader.Skip(2);  // the sender's armor and crits
   state.rockets = reader.U8();
   return state;
+}
+
+std::optional<TankCreateRecord> ParseBuildableTankRecord(std::span<const std::uint8_t> payload,
+                                                         const char* kind) {
+  std::optional<TankCreateRecord> record = ParseTankCreateRecord(payload);
+  if (!record) {
+    LogPrintf(0, "%s record of %zu bytes refused: %zu needed", kind, payload.size(),
+              kTankCreateRecordSize);
+  } else if (record->chassis >= kTankChassisCount) {
+    LogPrintf(0, "%s 0x%08X refused: chassis %u (0-4)", kind, record->id, record->chassis);
+    record.reset();
+  }
+  return record;
 }

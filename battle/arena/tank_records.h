@@ -31,6 +31,12 @@ struct TankCreateRecord {
 // Null when the payload is shorter than the fixed part; the name never reads past the payload.
 std::optional<TankCreateRecord> ParseTankCreateRecord(std::span<const std::uint8_t> payload);
 
+// The record of a tank that can be built: null, with a log line naming the `kind` of tank ("tank",
+// "player tank"), when the payload is short or the chassis has no model (outside 0-4). A team
+// outside 0-3 is built: it colours nothing.
+std::optional<TankCreateRecord> ParseBuildableTankRecord(std::span<const std::uint8_t> payload,
+                                                         const char* kind);
+
 // The 36 bytes of MSG_TANK_STATE and the server's MSG_TANK_RESPAWN, kept as received.
 using TankStateRecord = std::array<std::uint8_t, kTankStateRecordSize>;
 

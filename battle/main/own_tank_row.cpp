@@ -161,10 +161,8 @@ constinit OwnTankHooks gOwnTankHooks;
 
 void CreateOwnTankRow(CGameSession& session, std::span<const std::uint8_t> payload) {
   DeleteOwnTankRow(session);
-  const std::optional<TankCreateRecord> record = ParseTankCreateRecord(payload);
-  // A team outside 0-3 is built, as a remote tank's is; a chassis outside 0-4 has no model.
-  if (!record || record->chassis >= kTankChassisCount) {
-    LogPrintf(0, "player tank record of %zu bytes refused", payload.size());
+  const std::optional<TankCreateRecord> record = ParseBuildableTankRecord(payload, "player tank");
+  if (!record) {
     return;
   }
   PlayerTankSession view;

@@ -16,6 +16,7 @@
 #include "battle/controls/input_event.h"
 #include "battle/controls/player_commands.h"
 #include "battle/core/game_params.h"
+#include "battle/core/log.h"
 #include "battle/main/game_session.h"
 #include "battle/main/host_link.h"
 #include "battle/main/object_kinds.h"
@@ -26,6 +27,7 @@
 #include "platform/glide/board_control.h"
 #include "tests/support/demo_world_session.h"
 #include "tests/support/failing_memory.h"
+#include "tests/support/test_files.h"
 #include "tools/testserver/tank_lines.h"
 
 namespace {
@@ -263,9 +265,15 @@ TEST_F(OwnTankRowTest, ATeamOutsideTheFourIsBuiltAndAChassisOutsideTheFiveIsNot)
   };
   for (const Case& c : {Case{0, 4, true}, Case{4, 7, true}, Case{5, 0, false}}) {
     SCOPED_TRACE(testing::Message() << "chassis " << c.chassis << ", team " << c.team);
+    OpenLog("arena.log");
     CreateOwnTank(KIND_TANK | 5, "other", 120.0f, c.chassis, c.team);
+    CloseLog();
     ASSERT_EQ(tank_ != nullptr, c.built);
     if (!c.built) {
+      EXPECT_NE(test_support::ReadTestFile("arena.log")
+                    .find("player tank 0x00090005 refused: chassis 5 (0-4)"),
+                std::string::npos)
+          << test_support::ReadTestFile("arena.log");
       continue;
     }
     EXPECT_EQ(tank_->team, c.team);
