@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 
 #include "base/byte_reader.h"
+#include "base/unique_file.h"
 #include "engine/r3x_core.h"
 
 namespace {
@@ -20,8 +20,7 @@ constexpr float kGroundTolerance = 2.0f;
 
 std::vector<std::uint8_t> ReadWholeFile(const std::string& fileName, bool* opened) {
   std::vector<std::uint8_t> bytes;
-  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(fileName.c_str(), "rb"),
-                                                             std::fclose);
+  const arena::UniqueFile file = arena::OpenFile(fileName.c_str(), "rb");
   *opened = file != nullptr;
   if (!file) {
     return bytes;

@@ -1,7 +1,8 @@
 #include "battle/controls/chat_macros.h"
 
 #include <cstdio>
-#include <memory>
+
+#include "base/unique_file.h"
 
 namespace {
 
@@ -35,8 +36,7 @@ bool ReadTextLine(std::FILE* file, std::string& line) {
 
 ChatMacros LoadChatMacros(const char* fileName) {
   ChatMacros macros;
-  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(fileName, "rb"),
-                                                             std::fclose);
+  const arena::UniqueFile file = arena::OpenFile(fileName, "rb");
   if (!file) {
     return macros;
   }

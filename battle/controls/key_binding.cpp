@@ -6,14 +6,13 @@
 #include <vector>
 
 #include "base/byte_reader.h"
+#include "base/unique_file.h"
 #include "battle/controls/built_in_key_bindings.h"
 #include "battle/core/log.h"
 
 namespace {
 
 constexpr std::size_t kHeaderBytes = 8;
-
-using File = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
 
 KeyBinding ReadBinding(arena::ByteReader& reader) {
   KeyBinding binding{};
@@ -71,7 +70,7 @@ void FreeKeyBindings(KeyBinding* table) {
 }
 
 KeyBindingTable LoadKeyBindings(const char* fileName) {
-  const File file(std::fopen(fileName, "rb"), std::fclose);
+  const arena::UniqueFile file = arena::OpenFile(fileName, "rb");
   if (!file) {
     return nullptr;
   }

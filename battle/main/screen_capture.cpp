@@ -5,6 +5,7 @@
 #include <new>
 
 #include "base/byte_writer.h"
+#include "base/unique_file.h"
 #include "host/interface/host_record.h"
 #include "platform/glide.h"
 
@@ -18,17 +19,12 @@ constexpr std::uint32_t kRowBytes = kScreenWidth * 3;
 constexpr std::uint32_t kImageSize = kRowBytes * kScreenHeight;
 constexpr std::size_t kPixelCount = static_cast<std::size_t>(kScreenWidth) * kScreenHeight;
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
 void CaptureFileName(std::int32_t number, char (&name)[kNameSize]) {
   std::snprintf(name, sizeof name, "zq%06d.bmp", static_cast<int>(number));
 }
 
 // A file that can be opened for reading holds an earlier capture.
-bool Exists(const char* name) { return File(std::fopen(name, "rb")) != nullptr; }
+bool Exists(const char* name) { return arena::OpenFile(name, "rb") != nullptr; }
 
 }  // namespace
 
@@ -78,7 +74,7 @@ std::int32_t WriteScreenCapture() {
   }
   char name[kNameSize];
   CaptureFileName(number, name);
-  const File file(std::fopen(name, "wb"));
+  const arena::UniqueFile file = arena::OpenFile(name, "wb");
   if (file == nullptr) {
     return -1;
   }

@@ -36,7 +36,16 @@ void ReportUnwritable(const std::string& path, int error) {
 
 }  // namespace
 
-HeadlessBackend::HeadlessBackend(std::vector<BackendEvent> script) : script_(std::move(script)) {}
+HeadlessBackend::HeadlessBackend(std::vector<BackendEvent> script) : script_(std::move(script)) {
+  const char* path = std::getenv("ARENA_FRAME_TIMES");
+  if (path != nullptr && *path != '\0') {
+    frameTimes_ = arena::OpenFile(path, "a");
+    if (!frameTimes_) {
+      std::fprintf(stderr, "ARENA_FRAME_TIMES: cannot write %s: %s; the frame times are not kept\n",
+                   path, std::strerror(errno));
+    }
+  }
+}
 
 HeadlessBackend::~HeadlessBackend() { WritePendingFrame(); }
 
@@ -93,18 +102,6 @@ void HeadlessBackend::Present(const Frame& frame) {
 // A line a frame: the milliseconds of the system's steady clock, which every process on the
 // machine shares, so that another program's times can be set beside them.
 void HeadlessBackend::NoteFrameTime() {
-  if (!frameTimesTried_) {
-    frameTimesTried_ = true;
-    const char* path = std::getenv("ARENA_FRAME_TIMES");
-    if (path != nullptr && *path != '\0') {
-      frameTimes_.reset(std::fopen(path, "a"));
-      if (!frameTimes_) {
-        std::fprintf(stderr,
-                     "ARENA_FRAME_TIMES: cannot write %s: %s; the frame times are not kept\n", path,
-                     std::strerror(errno));
-      }
-    }
-  }
   if (frameTimes_) {
     const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::steady_clock::now().time_since_epoch());

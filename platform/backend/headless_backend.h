@@ -2,11 +2,10 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
 
+#include "base/unique_file.h"
 #include "platform/backend/display_backend.h"
 
 namespace platform {
@@ -28,10 +27,6 @@ class HeadlessBackend : public DisplayBackend {
   void WritePendingFrame();
   void NoteFrameTime();
 
-  struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-  };
-
   std::vector<BackendEvent> script_;
   std::size_t next_ = 0;
   // The last frame shown that the frame file does not hold yet, and where it goes.
@@ -39,9 +34,8 @@ class HeadlessBackend : public DisplayBackend {
   std::string pendingPath_;
   bool pendingWrite_ = false;
   std::size_t presentsSinceWrite_ = 0;
-  // The frame-times file, opened at the first frame shown.
-  std::unique_ptr<std::FILE, FileCloser> frameTimes_;
-  bool frameTimesTried_ = false;
+  // The frame-times file ARENA_FRAME_TIMES named when the backend was made.
+  arena::UniqueFile frameTimes_;
 };
 
 }  // namespace platform
