@@ -103,8 +103,10 @@ class CDesignScreen {
   // Reads configuration 0 (A), 1 (B) or 2 (C) of the chassis into the stored configuration and
   // makes it current; on any failure nothing changes.
   bool LoadConfiguration(int configuration);
-  // Writes the loadout into the current configuration of the chassis, then loads it again;
-  // without a current configuration, or on any failure, the file stays as it was.
+  // Writes the loadout into the current configuration of the chassis, then loads it again. The
+  // new file is written whole beside the old one and renamed over it; where that fails, the
+  // record is written into the open file. Without a current configuration, or when the file
+  // cannot be opened for update or read, the file stays as it was.
   bool SaveConfiguration();
 
   int GetChassis() const { return chassis_; }
