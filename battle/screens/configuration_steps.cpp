@@ -108,6 +108,11 @@ void CDesignScreen::CheckOrCreateConfigurations() {
   if (OpenConfigurationFile(kConfigurationFileName, "rb")) {
     return;
   }
+  // A file that is there but cannot be read keeps its records: only a missing one is made.
+  std::error_code error;
+  if (std::filesystem::exists(kConfigurationFileName, error) || error) {
+    return;
+  }
   ReplaceFile(kConfigurationFileName, EmptyConfigurationFile());
 }
 

@@ -98,7 +98,8 @@ class CDesignScreen {
   int BuiltInWeaponSlot() const;
 
   // "config.dat" in the working folder. When the screen opens: a file without the magic is kept
-  // as "config.dat.bad", and a missing file is made empty.
+  // as "config.dat.bad", and a missing file is made empty; a file that cannot be read is left
+  // as it is.
   void CheckOrCreateConfigurations();
   // Reads configuration 0 (A), 1 (B) or 2 (C) of the chassis into the stored configuration and
   // makes it current; on any failure nothing changes.

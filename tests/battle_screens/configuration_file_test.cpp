@@ -234,13 +234,15 @@ TEST_F(ConfigurationFileTest, ASaveThatCannotReplaceTheFileWritesTheRecordInPlac
   }
 }
 
-// Whoever runs the game: a file that cannot be opened for update is not written.
+// Whoever runs the game: a file that cannot be opened for update is not written, and one that
+// cannot be read is never replaced when the screen opens.
 TEST_F(ConfigurationFileTest, AFileThatCannotBeOpenedIsLeftAsItIs) {
   const struct {
     const char* refusedMode;
     void (*step)(CDesignScreen& screen);
   } cases[] = {
       {"rb+", [](CDesignScreen& screen) { EXPECT_FALSE(screen.SaveConfiguration()); }},
+      {"rb", [](CDesignScreen& screen) { screen.CheckOrCreateConfigurations(); }},
   };
   const std::vector<std::uint8_t> damaged = {1, 2, 3};
   for (const auto& c : cases) {
