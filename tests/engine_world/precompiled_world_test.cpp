@@ -392,6 +392,54 @@ TEST_F(PrecompiledWorld, VolumeTakenByOneRecordCannotBeTakenByAnother) {
   EXPECT_EQ(r3xFindTag(world_, "second"), nullptr);
 }
 
+TEST_F(PrecompiledWorld, SpriteFacesOfFewerThanThreeCornersLoadWithAZeroPlane) {
+  const std::vector<std::vector<std::uint32_t>> shortFaces = {{}, {2}, {0, 1}};
+  PrecompiledFile file;
+  for (std::size_t i = 0; i < shortFaces.size(); ++i) {
+    arena::ByteWriter sprite;
+    sprite.I32(file.Name("sprite" + std::to_string(i)));
+    sprite.U32(0);
+    sprite.U32(3);
+    sprite.U32(2);
+    sprite.I32(0);
+    for (const float value : {0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f}) {
+      sprite.F32(value);
+    }
+    // A triangle with the short face behind it; each face ends with a plain surface.
+    for (const std::vector<std::uint32_t>& corners :
+         {std::vector<std::uint32_t>{0, 1, 2}, shortFaces[i]}) {
+      sprite.U32(static_cast<std::uint32_t>(corners.size()));
+      sprite.U32(0);
+      sprite.U32(corners.size() == 3 ? 2 : 0);
+      for (const std::uint32_t corner : corners) {
+        sprite.U32(corner);
+      }
+      sprite.U32(1);
+      sprite.U32(0);
+    }
+    file.Add(R3X_RECORD_3D_SPRITE_DEF, sprite);
+  }
+  ASSERT_EQ(Load(file.Bytes()), 0);
+  for (std::size_t i = 0; i < shortFaces.size(); ++i) {
+    SCOPED_TRACE(i);
+    const auto* definition = reinterpret_cast<const R3x3DSpriteDef*>(
+        r3xFindTag(world_, ("sprite" + std::to_string(i)).c_str()));
+    ASSERT_NE(definition, nullptr);
+    ASSERT_EQ(definition->faceCount, 2u);
+    const R3xIndexedPolygon& triangle = definition->faces[0].polygon;
+    EXPECT_EQ(std::fabs(triangle.normal[2]), 1.0f);
+    EXPECT_EQ(definition->faces[0].back, &definition->faces[1]);
+    const R3xIndexedPolygon& face = definition->faces[1].polygon;
+    ASSERT_EQ(face.vertexCount, static_cast<std::int32_t>(shortFaces[i].size()));
+    EXPECT_TRUE(std::equal(face.vertexIndexes, face.vertexIndexes + face.vertexCount,
+                           shortFaces[i].begin()));
+    EXPECT_EQ(face.normal[0], 0.0f);
+    EXPECT_EQ(face.normal[1], 0.0f);
+    EXPECT_EQ(face.normal[2], 0.0f);
+    EXPECT_EQ(face.distance, 0.0f);
+  }
+}
+
 TEST_F(PrecompiledWorld, RecordCountBeyondTheFileFailsKeepingTheRecordsRead) {
   PrecompiledFile file;
   file.Add(R3X_RECORD_LIGHT_DEF, LightDefPayload(file.Name("lamp")));
