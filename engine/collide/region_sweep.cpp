@@ -160,28 +160,27 @@ std::int32_t testObstacles(R3xSweepQuery* query, R3xRegion* region, float entryT
   return R3X_DONE;
 }
 
-// Tests candidates until one adds contacts, merging them; false when none is left.
+// The candidates still to test and the sweep's earliest blocking time.
 struct Scan {
   R3xSweepQuery* query;
   float blocking;
   R3xSweepCandidate* next;
   std::int32_t result;
 
-  // Tests the next candidate and merges its contacts. False on failure.
+  // Tests the next candidate; its contacts stay unsorted after the sorted run. False on failure.
   bool testNext() {
-    R3xContactList* list = query->contacts;
-    const std::uint32_t before = list->count;
     result = _r3xSweepSphereRegion(query, next, &blocking);
     next = _r3xNextUnvisitedCandidate(query);
-    if (result != R3X_DONE) {
-      return false;
-    }
-    if (list->count > before) {
-      _r3xSortContacts(list, before);
-    }
-    return true;
+    return result == R3X_DONE;
   }
 };
+
+// Sorts the contacts from firstNew on and merges them into the sorted run.
+void mergeNew(R3xContactList* list, std::uint32_t firstNew) {
+  if (list->count > firstNew) {
+    _r3xSortContacts(list, firstNew);
+  }
+}
 
 std::int32_t sweepThroughRegions(R3xSweepQuery* query) {
   if (query->segment.distance == 0.0f) {
@@ -207,13 +206,17 @@ std::int32_t sweepThroughRegions(R3xSweepQuery* query) {
   scan.next = _r3xNextUnvisitedCandidate(query);
   for (;;) {
     if (position < list->count) {
-      // Regions entered before the next contact may hold an earlier one.
-      while (scan.next != nullptr && scan.next->entryTime < list->index[position]->time) {
+      // Regions entered before the next contact may hold an earlier one; all that are entered
+      // before it are tested, and their contacts merged at once.
+      const std::uint32_t firstNew = list->count;
+      const float nextTime = list->index[position]->time;
+      while (scan.next != nullptr && scan.next->entryTime < nextTime) {
         if (!scan.testNext()) {
           writeEnd(query, false);
           return scan.result;
         }
       }
+      mergeNew(list, firstNew);
       if (report(query, list->index[position]) == R3X_SWEEP_STOPPED) {
         return scan.result;
       }
@@ -223,10 +226,12 @@ std::int32_t sweepThroughRegions(R3xSweepQuery* query) {
     if (scan.next == nullptr) {
       break;
     }
+    const std::uint32_t firstNew = list->count;
     if (!scan.testNext()) {
       writeEnd(query, false);
       return scan.result;
     }
+    mergeNew(list, firstNew);
   }
   writeEnd(query, false);
   return scan.result;
