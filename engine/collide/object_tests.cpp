@@ -376,10 +376,12 @@ std::int32_t _r3xSweepSpherePart(R3xSweepQuery* query, R3xActor* actor, std::uin
   R3xObjectHeader* part = tested.part;
   R3xVolume* volume = tested.volume;
   const float* centre = tested.centre;
-  // The part of the actor that carries the moving list itself is met at once.
+  // The part of the actor that carries the moving list itself is met at once. A sphere volume's
+  // own test, with the filter bits as options, needs no bounding test before it.
   const bool carriesMover = actor->volume->type == R3X_TYPE_SPHERE_LIST &&
                             attachedToMover(query, reinterpret_cast<R3xSphereList*>(actor->volume));
-  if (!carriesMover && !sweptBoundsMeet(query, centre, boundingRadius(actor, volume))) {
+  if (!carriesMover && volume->type != R3X_TYPE_SPHERE_VOLUME &&
+      !sweptBoundsMeet(query, centre, boundingRadius(actor, volume))) {
     return R3X_DONE;
   }
   const Found hit = carriesMover ? atOnce(centre) : sweepVolume(query, actor, volume, centre, bits);
