@@ -59,11 +59,16 @@ class PrecompiledWorld : public ::testing::Test {
     folder_.Write("test.wld", bytes);
     return r3xLoadWorldFile("test.wld", world_, nullptr, nullptr, nullptr, nullptr);
   }
-  // Loads "test.wld" out of a pack holding the file and, when given, its ".VIS" member.
-  std::int32_t LoadFromPack(const std::string& bytes, const std::string* vis) {
+  // Loads "test.wld" out of a pack holding the file and, when given, its ".VIS" member; a member
+  // of `padding` bytes goes before them.
+  std::int32_t LoadFromPack(const std::string& bytes, const std::string* vis,
+                            std::size_t padding = 0) {
     std::vector<mkdata::PackMember> members{{"test.wld", AsBytes(bytes)}};
     if (vis != nullptr) {
       members.push_back({"test.VIS", AsBytes(*vis)});
+    }
+    if (padding != 0) {
+      members.push_back({"a.pad", std::vector<std::uint8_t>(padding, 0)});
     }
     const std::vector<std::uint8_t> pack =
         mkdata::BuildPack(std::move(members), mkdata::PackLayout::kHeader);
@@ -588,6 +593,45 @@ TEST_F(PrecompiledWorld, VisibleListsPointIntoTheVisMemberUntilTheLastRegionGoes
   EXPECT_EQ(_r3xMeshGeometry(second)->visLists[0].regions[0], 1);
   // The last region releases it: the sanitizer build sees it unmapped and freed once.
   r3xDestroyRegionData(world_, second);
+}
+
+TEST_F(PrecompiledWorld, VisibleListsAreReadAlikeFromAVisMemberAtAnEvenOrOddOffset) {
+  const std::vector<MeshRegionSpec> regions = {
+      {.visLists = {{0, 1}}, .listsInVis = true},
+      {.visLists = {{1, 0, 1}}, .listsInVis = true},
+  };
+  PrecompiledFile file = WithVertices();
+  for (const MeshRegionSpec& spec : regions) {
+    file.Add(R3X_RECORD_MESH_REGION, MeshRegionPayload(spec));
+  }
+  const std::string vis = VisMember(regions);
+  // Paddings of one and two bytes put the member at offsets of both parities.
+  std::vector<bool> oddOffsets;
+  for (const std::size_t padding : {1u, 2u}) {
+    SCOPED_TRACE(padding);
+    r3xDestroyWorld(world_);
+    r3xCloseWad(pack_);
+    world_ = r3xCreateWorld(nullptr, 0, nullptr);
+    ASSERT_EQ(LoadFromPack(file.Bytes(R3X_PRECOMPILED_VERSION + 1, 2), &vis, padding), 0);
+    R3xWadMember* member = r3xOpenWadMember(pack_, "test.VIS");
+    ASSERT_NE(member, nullptr);
+    const bool odd = member->start % 2 != 0;
+    oddOffsets.push_back(odd);
+    r3xCloseWadMember(member);
+    const R3xVisibleList& first = _r3xMeshGeometry(r3xGetRegion(world_, 0))->visLists[0];
+    const R3xVisibleList& second = _r3xMeshGeometry(r3xGetRegion(world_, 1))->visLists[0];
+    // The lists are 16-bit words: read in place on an even offset, from a copy on an odd one.
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(first.regions) % alignof(std::uint16_t), 0u);
+    EXPECT_EQ(_r3xMeshGeometry(r3xGetRegion(world_, 0))->visData->ownedCopy != nullptr, odd);
+    ASSERT_EQ(first.count, 2u);
+    EXPECT_EQ(first.regions[0], 0);
+    EXPECT_EQ(first.regions[1], 1);
+    ASSERT_EQ(second.count, 3u);
+    EXPECT_EQ(second.regions[0], 1);
+    EXPECT_EQ(second.regions[1], 0);
+    EXPECT_EQ(second.regions[2], 1);
+  }
+  EXPECT_NE(oddOffsets[0], oddOffsets[1]);
 }
 
 // A light definition and a light of it (records 1 and 2 of the file, or later), the light
