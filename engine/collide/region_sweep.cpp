@@ -63,8 +63,8 @@ bool runAcrossTest(R3xSweepQuery* query, const R3xObstacle* obstacle, R3xSweepRe
       return true;
     case R3X_OBSTACLE_XY_EDGE:
       isList(query)
-          ? _r3xSweepSphereListEdge2D(query, static_cast<const R3xXYLine*>(g), mode, result)
-          : _r3xSweepCircleEdge2D(s, static_cast<const R3xXYLine*>(g), mode, result);
+          ? _r3xSweepSphereListEdge2D(query, static_cast<const R3xXYEdge*>(g), mode, result)
+          : _r3xSweepCircleEdge2D(s, static_cast<const R3xXYEdge*>(g), mode, result);
       return true;
     case R3X_OBSTACLE_PLANE:
       isList(query) ? _r3xSweepSphereListPlane(query, static_cast<const R3xPlane*>(g), mode, result)
