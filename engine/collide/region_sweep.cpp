@@ -160,6 +160,13 @@ std::int32_t testObstacles(R3xSweepQuery* query, R3xRegion* region, float entryT
   return R3X_DONE;
 }
 
+// The region routine of the moving sphere or sphere list.
+std::int32_t sweepCandidate(R3xSweepQuery* query, R3xSweepCandidate* entry,
+                            float* earliestBlocking) {
+  return isList(query) ? _r3xSweepSphereListRegion(query, entry, earliestBlocking)
+                       : _r3xSweepSphereRegion(query, entry, earliestBlocking);
+}
+
 // The candidates still to test and the sweep's earliest blocking time.
 struct Scan {
   R3xSweepQuery* query;
@@ -169,7 +176,7 @@ struct Scan {
 
   // Tests the next candidate; its contacts stay unsorted after the sorted run. False on failure.
   bool testNext() {
-    result = _r3xSweepSphereRegion(query, next, &blocking);
+    result = sweepCandidate(query, next, &blocking);
     next = _r3xNextUnvisitedCandidate(query);
     return result == R3X_DONE;
   }
@@ -194,7 +201,7 @@ std::int32_t sweepThroughRegions(R3xSweepQuery* query) {
   Scan scan{query, R3X_NO_TIME, nullptr, 1};
   const std::uint32_t startRegions = query->candidateCount;
   for (std::uint32_t i = 0; i < startRegions; ++i) {
-    scan.result = _r3xSweepSphereRegion(query, &query->candidates[i], &scan.blocking);
+    scan.result = sweepCandidate(query, &query->candidates[i], &scan.blocking);
     if (scan.result != R3X_DONE) {
       writeEnd(query, false);
       return scan.result;
@@ -315,8 +322,11 @@ std::int32_t _r3xAddSweepCandidate(R3xSweepQuery* query, const R3xSweepResult* r
   return R3X_DONE;
 }
 
-std::int32_t _r3xSweepSphereRegion(R3xSweepQuery* query, R3xSweepCandidate* entry,
-                                   float* earliestBlocking) {
+namespace {
+
+// The region routine of both forms: a list's members are placed from its actor, which stands at
+// the region's start while the region is tested.
+std::int32_t sweepRegion(R3xSweepQuery* query, R3xSweepCandidate* entry, float* earliestBlocking) {
   const float entryTime = entry->entryTime;
   R3xRegion* region = r3xGetRegion(query->world, entry->region);
   if (region == nullptr) {
@@ -359,7 +369,8 @@ std::int32_t _r3xSweepSphereRegion(R3xSweepQuery* query, R3xSweepCandidate* entr
     if (state.blocking < R3X_NO_TIME) {
       *earliestBlocking = std::min(*earliestBlocking, entryTime + state.blocking);
     }
-    result = _r3xSweepSphereObjects(query, entry, region, entryTime);
+    result = isList(query) ? _r3xSweepSphereListObjects(query, entry, region, entryTime)
+                           : _r3xSweepSphereObjects(query, entry, region, entryTime);
   }
   entry->visited = 1;
   segment = saved;
@@ -367,6 +378,18 @@ std::int32_t _r3xSweepSphereRegion(R3xSweepQuery* query, R3xSweepCandidate* entr
     carrier->placement = carrierPlacement;
   }
   return result;
+}
+
+}  // namespace
+
+std::int32_t _r3xSweepSphereRegion(R3xSweepQuery* query, R3xSweepCandidate* entry,
+                                   float* earliestBlocking) {
+  return sweepRegion(query, entry, earliestBlocking);
+}
+
+std::int32_t _r3xSweepSphereListRegion(R3xSweepQuery* query, R3xSweepCandidate* entry,
+                                       float* earliestBlocking) {
+  return sweepRegion(query, entry, earliestBlocking);
 }
 
 std::int32_t _r3xSweepSphere(R3xSweepQuery* query) { return sweepThroughRegions(query); }
