@@ -485,6 +485,14 @@ class DeviceWorldTest : public Direct3DBlockTest {
     r3xShutdown();
   }
 
+  // A world on a device opened for 3D on a 16-bit desktop.
+  void OpenSixteenBitWorld() {
+    SetDesktopDepth(16);
+    ASSERT_EQ(Open3D(R3X_DEVICE_SOFTWARE_3D, 0, 16), 0);
+    world_ = r3xCreateWorld(nullptr, 0, device_);
+    ASSERT_NE(world_, nullptr);
+  }
+
   // The texture surface's rows, width x 2 bytes each.
   std::vector<std::uint16_t> TexturePixels(const R3xTextureSurface* node) const {
     DDSURFACEDESC desc{};
@@ -534,10 +542,7 @@ const std::vector<std::uint16_t> kByFileColours = {0x6441, 0x0722, 0x0839, 0x7FF
                                                    0x7FFF, 0x0839, 0x0722, 0x6441};
 
 TEST_F(DeviceWorldTest, ABitmapOfTheWorldBecomes16BitsInATextureSurfaceUntilDestroyed) {
-  SetDesktopDepth(16);
-  ASSERT_EQ(Open3D(R3X_DEVICE_SOFTWARE_3D, 0, 16), 0);
-  world_ = r3xCreateWorld(nullptr, 0, device_);
-  ASSERT_NE(world_, nullptr);
+  ASSERT_NO_FATAL_FAILURE(OpenSixteenBitWorld());
   const std::size_t surfaces = platform::LiveSurfaceCount();
   for (const bool fileColours : {false, true}) {
     SCOPED_TRACE(fileColours ? "the file's colours" : "the device's palette");
@@ -566,10 +571,7 @@ TEST_F(DeviceWorldTest, ABitmapOfTheWorldBecomes16BitsInATextureSurfaceUntilDest
 }
 
 TEST_F(DeviceWorldTest, ABitmapWhose16BitPixelsFindNoMemoryIsNotLoaded) {
-  SetDesktopDepth(16);
-  ASSERT_EQ(Open3D(R3X_DEVICE_SOFTWARE_3D, 0, 16), 0);
-  world_ = r3xCreateWorld(nullptr, 0, device_);
-  ASSERT_NE(world_, nullptr);
+  ASSERT_NO_FATAL_FAILURE(OpenSixteenBitWorld());
   const std::size_t surfaces = platform::LiveSurfaceCount();
   {
     // Record, tag, name array, name, header block and pixels come through; the 16-bit pixels
