@@ -162,7 +162,10 @@ class BusyArena {
     UpdateAllTanks(500.0f);
   }
 
-  bool ready() const { return map_.IsValid() && !ListMembers<CBulletPool>(gBulletPool).empty() && Count().tanks == kTanks; }
+  bool ready() const {
+    return map_.IsValid() && !ListMembers<CBulletPool>(gBulletPool).empty() &&
+           Count().tanks == kTanks;
+  }
 
  private:
   // Ends in the destructor, before the world goes.

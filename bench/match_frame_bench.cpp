@@ -236,8 +236,8 @@ class Match {
       CBulletPool::Fire(kind, Spread(ground_, next_, 2.0f), KIND_TANK | kFirstRemote, 20, 60.0f, 0,
                         0);
     }
-    for (auto missiles = static_cast<int>(ListMembers<CMissile>(gMissileList).size()); missiles < scene_.missiles;
-         ++missiles) {
+    for (auto missiles = static_cast<int>(ListMembers<CMissile>(gMissileList).size());
+         missiles < scene_.missiles; ++missiles) {
       ++next_;
       ListMissile(
           std::make_unique<CMissile>(Spread(ground_, next_, 6.0f), 1, KIND_TANK | kFirstRemote, 0));

@@ -25,7 +25,6 @@
 #include "battle/core/sound_code.h"
 #include "common/messages.h"
 
-
 namespace {
 
 std::uint16_t gShotCounter = 0;

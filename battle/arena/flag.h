@@ -9,8 +9,8 @@
 #include <span>
 
 #include "battle/arena/arena_objects.h"
-#include "battle/core/list_link.h"
 #include "battle/arena/motion_model.h"
+#include "battle/core/list_link.h"
 #include "common/mailbox.h"
 #include "engine/r3x_core.h"
 

@@ -29,7 +29,6 @@
 #include "battle/core/sound_table.h"
 #include "common/messages.h"
 
-
 namespace {
 
 constexpr float kLaunchReach = 2.0f;

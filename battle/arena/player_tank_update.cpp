@@ -688,15 +688,14 @@ CDefenseTower* CPlayerTank::NextTeamTower(std::uint32_t after) const {
   // starts the search at the list's start instead.
   auto start = towers.begin();
   if (after != 0) {
-    const auto followed = std::find_if(
-        towers.begin(), towers.end(),
-        [after](const CDefenseTower* tower) { return tower->Address() == after; });
+    const auto followed =
+        std::find_if(towers.begin(), towers.end(),
+                     [after](const CDefenseTower* tower) { return tower->Address() == after; });
     if (followed != towers.end()) {
       start = std::next(followed);
     }
   }
-  if (const auto found = std::find_if(start, towers.end(), eligible);
-      found != towers.end()) {
+  if (const auto found = std::find_if(start, towers.end(), eligible); found != towers.end()) {
     return *found;
   }
   const auto found = std::find_if(towers.begin(), start, eligible);

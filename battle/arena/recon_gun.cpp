@@ -144,8 +144,7 @@ void CReconGun::AcquireTarget(float range) {
 
 void CReconGun::Fire() {
   const ArenaTarget* tank = FindArenaTarget(target_);
-  if (tank == nullptr || tank->bodyActor == nullptr || gMover == nullptr ||
-      gRayVolume == nullptr) {
+  if (tank == nullptr || tank->bodyActor == nullptr || gMover == nullptr || gRayVolume == nullptr) {
     return;
   }
   R3xPlacement aim{};

@@ -20,7 +20,6 @@
 #include "common/messages.h"
 #include "platform/win32.h"
 
-
 namespace {
 
 constexpr std::uint32_t kShieldActions = 5;

@@ -53,7 +53,6 @@ struct TankDebris {
   float spin = 0.0f;
 };
 
-
 class CTank : public CMailbox, public CRigidBody {
  public:
   // Builds the tank; on success it is on gTankList with `constructed` 1. A start outside the

@@ -40,7 +40,6 @@ std::span<const ArenaTarget> ListTankTargets() {
   return store;
 }
 
-
 CTank* CreateTankFromMessage(std::span<const std::uint8_t> payload) {
   const std::optional<TankCreateRecord> record = ParseBuildableTankRecord(payload, "tank");
   if (!record) {

@@ -20,7 +20,8 @@ class ListMembers {
     using reference = Object*;
 
     Iterator() = default;
-    explicit Iterator(LinkNode* node) : node_(node), next_(node != nullptr ? node->next : nullptr) {}
+    explicit Iterator(LinkNode* node)
+        : node_(node), next_(node != nullptr ? node->next : nullptr) {}
 
     Object* operator*() const { return static_cast<Object*>(node_->object); }
     Iterator& operator++() {

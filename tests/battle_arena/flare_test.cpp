@@ -52,7 +52,8 @@ class FlareTest : public ArenaObjectTest {
   }
   CFlare* Launch(float x = 100.0f, float y = 100.0f, float z = 10.0f) {
     LaunchFlare(x, y, z, 0.0f, 0.0f);
-    return !ListMembers<CFlare>(gFlareList).empty() ? ListMembers<CFlare>(gFlareList).front() : nullptr;
+    return !ListMembers<CFlare>(gFlareList).empty() ? ListMembers<CFlare>(gFlareList).front()
+                                                    : nullptr;
   }
   // Steps the frame clock and the flares until the flare is lit; the steps taken.
   int FlyUntilLit(const CFlare* flare, int limit) {

@@ -190,7 +190,8 @@ TEST_F(MineTest, ReportSoundAndExplosionHaveTheirOwnReach) {
     mine->Detonate();
     EXPECT_EQ(Drain(ownTank_, MSG_MINE_DETONATE).size(), c.report ? 1u : 0u) << c.tankX;
     EXPECT_EQ(gSoundCodes, std::vector<std::uint32_t>{kSoundExpDetonation | SOUND_POSITIONAL});
-    EXPECT_EQ(ListMembers<CExplosionNode>(gExplosionList).size(), c.explosion ? 1u : 0u) << c.listenerX;
+    EXPECT_EQ(ListMembers<CExplosionNode>(gExplosionList).size(), c.explosion ? 1u : 0u)
+        << c.listenerX;
     DeleteAllMines();
   }
 }
@@ -217,9 +218,13 @@ TEST_F(MineTest, AMineThatGoesLeavesItsNeighboursLinked) {
   for (const Case& c : cases) {
     std::vector<CMine*> laid;
     for (std::uint32_t i = 0; i < 3; ++i) {
-      const std::array<std::uint32_t, 7> record{
-          2, KIND_MINE_A | (0x100 + i), 1, kOwnerWord, std::bit_cast<std::uint32_t>(100.0f + i),
-          std::bit_cast<std::uint32_t>(100.0f), std::bit_cast<std::uint32_t>(0.1f)};
+      const std::array<std::uint32_t, 7> record{2,
+                                                KIND_MINE_A | (0x100 + i),
+                                                1,
+                                                kOwnerWord,
+                                                std::bit_cast<std::uint32_t>(100.0f + i),
+                                                std::bit_cast<std::uint32_t>(100.0f),
+                                                std::bit_cast<std::uint32_t>(0.1f)};
       laid.push_back(new CMine(gWorld, record));
     }
     if (c.byUpdate) {
