@@ -247,7 +247,7 @@ void CCockpit::ReportPosition(const float (&position)[3], float heading, float p
   AddMessage(text, "\ae");
 }
 
-void CCockpit::CollectScoreboard(const std::list<CTank*>& tanks) {
+void CCockpit::CollectScoreboard(ListMembers<CTank> tanks) {
   roster_.CollectScoreboard(tanks);
   gauges_.log = true;
 }

@@ -144,7 +144,7 @@ class CCockpit {
   void ReportPosition(const float (&position)[3], float heading, float pitch, float roll,
                       std::uint32_t time);
   // The roster of the tank list's tanks; the log panel is repainted.
-  void CollectScoreboard(const std::list<CTank*>& tanks);
+  void CollectScoreboard(ListMembers<CTank> tanks);
   // The network notice or another text in the message box.
   void ShowTextBox(const char* text);
   // The per-frame drawers of the status line with the round-trip box, and of the log panel.

@@ -18,6 +18,7 @@
 #include "battle/core/frame_time.h"
 #include "battle/core/game_param_rows.h"
 #include "battle/core/game_params.h"
+#include "battle/core/list_members.h"
 #include "battle/core/sound_code.h"
 #include "battle/core/sound_table.h"
 #include "common/messages.h"
@@ -428,10 +429,10 @@ TEST_F(PlayerTankTest, AFinishedSteeredMissileGivesTheCameraBackAndLeavesTheList
   EXPECT_TRUE(tank->InputPollView().steeringMissile) << "the poll steers it";
   Step(*tank, 33);
   EXPECT_EQ(gSteeredMissile, missile) << "steered and flying: the camera rides it";
-  EXPECT_EQ(missile->Explode(), 0u);
+  EXPECT_EQ(missile->Explode(), UpdateOutcome::kKeep);
   Step(*tank, 33);
   EXPECT_EQ(gSteeredMissile, nullptr);
-  EXPECT_TRUE(gMissileList.empty());
+  EXPECT_TRUE(ListMembers<CMissile>(gMissileList).empty());
   EXPECT_FALSE(tank->InputPollView().steeringMissile);
   R3xPlacement barrel{};
   r3xGetActorPlacement(tank->barrelActor, &barrel);

@@ -3,7 +3,6 @@
 // (ARENA_UPDATE_REFERENCES=1 rewrites them) of the log after a long chat line and of the roster.
 #include <gtest/gtest.h>
 
-#include <list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "battle/cockpit/message_box.h"
 #include "battle/core/arena_view.h"
 #include "battle/core/arena_world.h"
+#include "battle/core/list_members.h"
 #include "battle/ui/hud_text.h"
 #include "common/messages.h"
 #include "engine/r3x_core.h"
@@ -55,7 +55,7 @@ class CockpitLogTest : public DemoSceneTest {
         std::string(ARENA_COCKPIT_REFERENCE_DIR) + "/" + name + ".png", 24, 293, 262, 124);
   }
   // Tanks that never joined the arena, on a list of the test's own.
-  const std::list<CTank*>& Tanks(const std::vector<std::pair<std::uint32_t, std::string>>& specs) {
+  ListMembers<CTank> Tanks(const std::vector<std::pair<std::uint32_t, std::string>>& specs) {
     for (const auto& [team, name] : specs) {
       TankCreateRecord record;
       record.team = team;
@@ -64,16 +64,18 @@ class CockpitLogTest : public DemoSceneTest {
       tanks_.push_back(std::make_unique<CTank>(record, 0));
       tanks_.back()->score[3] = static_cast<std::uint32_t>(250 * tanks_.size());
     }
-    list_.clear();
+    links_.clear();
     for (const std::unique_ptr<CTank>& tank : tanks_) {
-      list_.push_back(tank.get());
+      links_.push_back(std::make_unique<CListLink>());
+      links_.back()->LinkTail(&list_, tank.get());
     }
-    return list_;
+    return ListMembers<CTank>(list_);
   }
 
   CCockpit cockpit_;
   std::vector<std::unique_ptr<CTank>> tanks_;
-  std::list<CTank*> list_;
+  LinkNode* list_ = nullptr;
+  std::vector<std::unique_ptr<CListLink>> links_;
 };
 
 TEST_F(CockpitLogTest, TheLogAfterALongChatLine) {
