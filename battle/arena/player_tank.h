@@ -406,6 +406,9 @@ class CPlayerTank : public CTank {
   void AddShield(bool boost);
   void ApplyModule(const LoadoutBay& bay);
   void EndTargetChange();
+  // The host's view before a full-screen screen (design screen, parameter editor) took it; a
+  // screen opened while one is up keeps the view saved first, which its close gives back.
+  void SaveHostView();
   void RestoreHostView();
   // The satellite view on a tower; the first active tower of the own team after `after` on the
   // tower list (from the list's start for 0), or null.

@@ -211,6 +211,14 @@ bool CPlayerTank::DrainBattery(float amount) {
   return false;
 }
 
+void CPlayerTank::SaveHostView() {
+  if (session_.host != nullptr && designScreenOpen == 0 && paramEditorOpen == 0) {
+    savedScreenWidth = static_cast<std::uint32_t>(session_.host->screenWidth);
+    savedScreenHeight = static_cast<std::uint32_t>(session_.host->screenHeight);
+    savedViewFlags = session_.host->viewFlags;
+  }
+}
+
 void CPlayerTank::RestoreHostView() {
   InvalidateCockpit();
   if (session_.host != nullptr) {

@@ -133,6 +133,39 @@ TEST_F(OwnTankRowTest, TheParameterEditorTakesTheKeys) {
   EXPECT_EQ(gHostRecord->viewFlags, flags);
 }
 
+// A full-screen screen opened while one is up (the same one again, or the other) leaves the view
+// the first one took: closing them gives the player the view there was before.
+TEST_F(OwnTankRowTest, AScreenOpenedWhileOneIsUpKeepsTheViewToGoBackTo) {
+  enum Screen { kDesign, kEditor };
+  const std::uint32_t flags = gHostRecord->viewFlags;
+  const std::int32_t width = gHostRecord->screenWidth;
+  const std::int32_t height = gHostRecord->screenHeight;
+  ASSERT_NE(flags & kViewFlagCockpit, 0u);
+  const Screen cases[][2] = {
+      {kDesign, kDesign}, {kEditor, kEditor}, {kDesign, kEditor}, {kEditor, kDesign}};
+  for (const auto& pair : cases) {
+    SCOPED_TRACE(testing::Message() << "screens " << pair[0] << ", " << pair[1]);
+    for (const Screen screen : pair) {
+      if (screen == kDesign) {
+        const std::uint32_t chassisChange = 1;
+        CMailbox::PostAnonymous(kPlayerInputAddress, MSG_DESIGN_MODE, sizeof chassisChange,
+                                &chassisChange);
+      } else {
+        CMailbox::PostAnonymous(kPlayerInputAddress, MSG_PARAM_EDITOR, 0, nullptr);
+      }
+      tank_->ProcessMessages();
+    }
+    ASSERT_EQ(gHostRecord->viewFlags & kViewFlagCockpit, 0u);
+    tank_->PerformCommand(kCommandCloseParamEditor);
+    tank_->PerformCommand(kCommandLeaveDesignMode);
+    ASSERT_EQ(tank_->designScreenOpen, 0u);
+    ASSERT_EQ(tank_->paramEditorOpen, 0u);
+    EXPECT_EQ(gHostRecord->viewFlags, flags);
+    EXPECT_EQ(gHostRecord->screenWidth, width);
+    EXPECT_EQ(gHostRecord->screenHeight, height);
+  }
+}
+
 // RETURN after a change closes the editor the way the game does: the changed row and the
 // data version, one above what it was, are confirmed (they have gone to the server).
 TEST_F(OwnTankRowTest, TheEditorsReturnConfirmsItsChangesAndTheNextVersion) {
