@@ -96,6 +96,9 @@ class Poll {
         if (gSteeredMissile != nullptr) {
           gSteeredMissile->ReleaseSteering();
         }
+        // The missile flies on alone: the frame's later keys go to the tank, and it reports
+        // nothing more.
+        tank_.steeringMissile = false;
         return;
       }
       const KeyBinding* binding = Binding(kKeyboardDevice, scanCode);

@@ -307,10 +307,13 @@ TEST_F(PlayerInputPollTest, ArrowsSteerTheGuidedMissile) {
   Poll();
   EXPECT_EQ(state_.missilePitch, 0);
   EXPECT_FLOAT_EQ(state_.missilePitchRate, 0.0f);
+  // Space lets the missile go on its curve; the Tab after it in the same frame is the tank's.
   Press(DIK_SPACE);
-  Poll();
+  Press(DIK_TAB);
+  EXPECT_EQ(Poll(), std::vector<InputEvent>{Command(kCommandNextWeapon)});
+  EXPECT_FALSE(tank_.steeringMissile);
   EXPECT_EQ(state_.missileTurn, 0);
-  EXPECT_FLOAT_EQ(state_.missileTurnRate, 0.0f);
+  EXPECT_FLOAT_EQ(state_.missileTurnRate, -4.0f);
 }
 
 TEST_F(PlayerInputPollTest, TheStickSteersTheGuidedMissileWhileNoArrowIsHeld) {

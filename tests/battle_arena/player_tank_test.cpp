@@ -318,7 +318,7 @@ TEST_F(PlayerTankTest, TheStickAndTheQuitKeyDriveTheTankThroughThePoll) {
 }
 
 // The steered missile takes the keys' rates, reports its state once per 250 ms and flies on
-// alone after Space.
+// alone after Space, on its curve and without a report, even when one is due.
 TEST_F(PlayerTankTest, TheSteeredMissileTakesTheKeysAndReportsEvery250Ms) {
   KeyboardHost keyboard;
   ASSERT_TRUE(keyboard.Opened());
@@ -352,9 +352,13 @@ TEST_F(PlayerTankTest, TheSteeredMissileTakesTheKeysAndReportsEvery250Ms) {
   EXPECT_EQ(missile->nextStateTime, gFrameTime + 250);
   poll();
   EXPECT_EQ(reports(), 0u);
+  const float curve = missile->Motion().targetHeadingRate;
+  missile->nextStateTime = gFrameTime;
   platform::DeliverKeyToKeyboards(DIK_SPACE, true, timeGetTime());
   poll();
   EXPECT_FALSE(missile->IsSteered());
+  EXPECT_FLOAT_EQ(missile->Motion().targetHeadingRate, curve);
+  EXPECT_EQ(reports(), 0u);
   gSteeredMissile = nullptr;
   missile.reset();
 }
