@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -74,7 +75,8 @@ TEST_F(PlayerTankEnergyTest, TheChargeGaugeShowsTheRateTimesTen) {
   const struct {
     float rate;
     std::int32_t gauge;
-  } cases[] = {{10.0f, 100}, {0.05f, 1}, {-0.05f, -1}, {25.0f, 100}, {-25.0f, -100}, {0.0f, 0}};
+  } cases[] = {{10.0f, 100}, {0.05f, 1},       {-0.05f, -1}, {25.0f, 100},
+               {-25.0f, -100}, {0.0f, 0},        {1.0e9f, 100}, {-1.0e9f, -100}};
   for (const auto& c : cases) {
     SetRow(PARAM_BASE_CHARGE_RATE, c.rate);
     tank_->nextEnergyTick = gFrameTime;
@@ -105,6 +107,20 @@ TEST_F(PlayerTankEnergyTest, ShieldsChargeToTheirShareAndShowAsNibbles) {
   tank_->nextEnergyTick = gFrameTime;
   tank_->UpdateEnergy();
   EXPECT_EQ(tank_->shieldBits, 0);
+}
+
+// A shield maximum whose front share lies beyond the 32-bit range charges the front shield as a
+// large one does.
+TEST_F(PlayerTankEnergyTest, AShieldShareBeyondTheRangeStillCharges) {
+  SetRow(PARAM_BASE_CHARGE_RATE, 0.0f);
+  tank_->shieldMaximum = 2000000000;
+  tank_->shieldChargeRate = 30;
+  tank_->battery = 50.0f;
+  tank_->frontShieldOn = 1;
+  tank_->shieldAllocation = 2.0f;
+  tank_->nextEnergyTick = gFrameTime;
+  tank_->UpdateEnergy();
+  EXPECT_EQ(tank_->frontShield, 30);
 }
 
 TEST_F(PlayerTankEnergyTest, FallDamageNeedsAHardLandingFromHighEnough) {
@@ -143,22 +159,34 @@ TEST_F(PlayerTankEnergyTest, FallDamageNeedsAHardLandingFromHighEnough) {
   }
 }
 
+// A fall that uses up armor and crits reports the fall as the destroyer; factors so large that
+// the damage leaves the 32-bit range destroy the tank as a large one does.
 TEST_F(PlayerTankEnergyTest, AFatalFallReportsTheFallAsDestroyer) {
   SetRow(PARAM_FALLING_DAMAGE_MINIMUM_FALL_HEIGHT, 1.0f);
   SetRow(PARAM_FALLING_DAMAGE_MINIMUM_SPEED, 0.0f);
-  SetRow(PARAM_FALLING_DAMAGE_FACTOR_LINEAR, 1.0f);
-  SetRow(PARAM_FALLING_DAMAGE_FACTOR_CONSTANT, 0.0f);
-  tank_->armor = 5;
-  tank_->crits = 5;
-  tank_->fallHeight = 30.0f;
-  tank_->contactImpulse[2] = 50.0f;
-  EXPECT_EQ(tank_->CheckFallDamage(), 50);
-  EXPECT_EQ(tank_->armor, 0);
-  EXPECT_EQ(tank_->crits, 0);
-  const std::vector<ReceivedMessage> sent = Drain(network_);
-  ASSERT_EQ(sent.size(), 1u);
-  EXPECT_EQ(sent[0].type, MSG_TANK_DESTROYED);
-  EXPECT_EQ(sent[0].payload, (std::vector<std::uint8_t>{0xF0, 0x0F, 0, 0}));
+  constexpr std::int32_t kMost = std::numeric_limits<std::int32_t>::max();
+  const struct {
+    float linear;
+    float constant;
+    std::int32_t damage;
+  } cases[] = {{1.0f, 0.0f, 50},      {1.0e8f, 0.0f, kMost}, {1.0e9f, 0.0f, kMost},
+               {1.0f, 3.0e9f, kMost}, {1.0e9f, 1.0e9f, kMost}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "factors " << c.linear << ", " << c.constant);
+    SetRow(PARAM_FALLING_DAMAGE_FACTOR_LINEAR, c.linear);
+    SetRow(PARAM_FALLING_DAMAGE_FACTOR_CONSTANT, c.constant);
+    tank_->armor = 5;
+    tank_->crits = 5;
+    tank_->fallHeight = 30.0f;
+    tank_->contactImpulse[2] = 50.0f;
+    EXPECT_EQ(tank_->CheckFallDamage(), c.damage);
+    EXPECT_EQ(tank_->armor, 0);
+    EXPECT_EQ(tank_->crits, 0);
+    const std::vector<ReceivedMessage> sent = Drain(network_);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].type, MSG_TANK_DESTROYED);
+    EXPECT_EQ(sent[0].payload, (std::vector<std::uint8_t>{0xF0, 0x0F, 0, 0}));
+  }
 }
 
 TEST_F(PlayerTankEnergyTest, ARocketBurnsItsFuelAndIsUsedUp) {
