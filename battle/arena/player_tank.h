@@ -152,6 +152,9 @@ class CPlayerTank : public CTank {
   void ProcessMessages();
   // The frame's step (player_tank_update.cpp).
   void Update();
+  // The sound of a move's contact (a CTank::Move result) by the impulse it gave and the momentum
+  // the tank had before the move.
+  void PlayContactSound(std::int32_t contact, const float* momentumBefore);
   void PlaceCamera();
   void SetTurn(std::int32_t percent);
   void SetThrottle(std::int32_t percent);
@@ -378,7 +381,6 @@ class CPlayerTank : public CTank {
   void StepTurret();
   void StepZoom();
   void SetProjection();
-  void PlayContactSound(std::int32_t contact, const float* momentumBefore);
   void PlaceFollowCamera();
   void SetTurretTargets(float pitch, float heading, bool setPitch, bool setHeading);
   float SwivelTarget() const;

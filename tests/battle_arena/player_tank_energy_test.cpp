@@ -85,6 +85,25 @@ TEST_F(PlayerTankEnergyTest, TheChargeGaugeShowsTheRateTimesTen) {
   }
 }
 
+// The Controller's charge comes only once the server confirmed the raise.
+TEST_F(PlayerTankEnergyTest, TheControllerChargesARaisedTank) {
+  SetRow(PARAM_BASE_CHARGE_RATE, 0.0f);
+  SetRow(PARAM_CONTROLLER_CHARGE_RATE, 8.0f);
+  const struct {
+    std::int32_t raise;
+    float battery;
+    std::int32_t gauge;
+  } cases[] = {{0, 10.0f, 0}, {1, 10.0f, 0}, {2, 12.0f, 80}};
+  for (const auto& c : cases) {
+    tank_->raiseState = c.raise;
+    tank_->battery = 10.0f;
+    tank_->nextEnergyTick = gFrameTime;
+    tank_->UpdateEnergy();
+    EXPECT_FLOAT_EQ(tank_->battery, c.battery) << c.raise;
+    EXPECT_EQ(tank_->chargeGauge, c.gauge) << c.raise;
+  }
+}
+
 TEST_F(PlayerTankEnergyTest, ShieldsChargeToTheirShareAndShowAsNibbles) {
   SetRow(PARAM_BASE_CHARGE_RATE, 0.0f);
   tank_->shieldMaximum = 100;

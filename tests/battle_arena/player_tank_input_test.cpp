@@ -318,6 +318,53 @@ TEST_F(PlayerTankInputTest, ShieldAllocationStepsStayWithinZeroToEight) {
   }
 }
 
+// The sharpshooter's zoom keys set where the view angle goes: in to 3, out to 85, and a release
+// stops it where it is; each press needs the device and power. Off resets a running zoom.
+TEST_F(PlayerTankInputTest, SharpshooterKeysSetWhereTheZoomGoes) {
+  const struct {
+    const char* what;
+    std::uint32_t command;
+    bool fitted;
+    float battery;
+    float target;
+  } cases[] = {
+      {"in", kCommandSharpshooterZoomIn, true, 50.0f, 3.0f},
+      {"in without the device", kCommandSharpshooterZoomIn, false, 50.0f, 40.0f},
+      {"in without power", kCommandSharpshooterZoomIn, true, 0.0f, 40.0f},
+      {"out", kCommandSharpshooterZoomOut, true, 50.0f, 85.0f},
+      {"out without the device", kCommandSharpshooterZoomOut, false, 50.0f, 40.0f},
+      {"out without power", kCommandSharpshooterZoomOut, true, 0.0f, 40.0f},
+      {"in released", kCommandSharpshooterZoomInRelease, false, 0.0f, 31.0f},
+      {"out released", kCommandSharpshooterZoomOutRelease, false, 0.0f, 31.0f},
+  };
+  for (const auto& c : cases) {
+    tank_->modules[kSharpshooterModule] = c.fitted ? &kFitted : nullptr;
+    tank_->battery = c.battery;
+    tank_->viewAngle = 31.0f;
+    tank_->targetViewAngle = 40.0f;
+    Command(c.command);
+    EXPECT_EQ(tank_->targetViewAngle, c.target) << c.what;
+  }
+  for (const std::int32_t level : {0, 2}) {
+    tank_->zoomLevel = level;
+    tank_->viewAngle = 31.0f;
+    tank_->weaponsDirty = 0;
+    Command(kCommandSharpshooterOff);
+    EXPECT_EQ(tank_->zoomLevel, 0);
+    EXPECT_EQ(tank_->viewAngle, level != 0 ? 85.0f : 31.0f) << level;
+    EXPECT_EQ(tank_->weaponsDirty, level != 0 ? 1u : 0u) << level;
+  }
+}
+
+// Shell Camera Toggle switches whether the next shells fired take the camera along.
+TEST_F(PlayerTankInputTest, ShellCameraToggleSwitchesTheShellCamera) {
+  ASSERT_EQ(tank_->followShot, 0u);
+  Command(kCommandShellCameraToggle);
+  EXPECT_EQ(tank_->followShot, 1u);
+  Command(kCommandShellCameraToggle);
+  EXPECT_EQ(tank_->followShot, 0u);
+}
+
 TEST_F(PlayerTankInputTest, RadarDepthCyclesLongShortMedium) {
   const float longRange = GetGameParamFloat(PARAM_RADAR_RANGE_LONG);
   const float shortRange = GetGameParamFloat(PARAM_RADAR_RANGE_SHORT);
