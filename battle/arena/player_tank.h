@@ -118,6 +118,12 @@ inline constexpr std::uint32_t kArenaTableRows = 99;
 // A kind-4 event's code as a command: the turn and throttle steps pass, ten codes map onto
 // turret and weapon commands (kControlCodeCommands), anything else is kCommandNone.
 std::uint32_t MapControlCode(std::uint32_t code);
+// A key press's or release's scan code as a command: kCommandNone, as keys reach the tank's
+// commands only through the bindings of the input poll.
+std::uint32_t KeyFilterNone(std::uint32_t scanCode);
+// A mouse event's code (move, left, right or middle button) as a command: kCommandNone, as no
+// button has one.
+std::uint32_t MapMouseButton(std::uint32_t mouseCode);
 
 // The message log's view after Scroll Up (`up`) or Scroll Down: `shown` is the index of the
 // newest line shown, `newest` that of the newest line, both in the 64-line ring.

@@ -102,6 +102,33 @@ TEST(MapControlCodeTest, PassesStepsMapsTenCodesAndDropsTheRest) {
   }
 }
 
+// Keys and mouse buttons reaching the tank as events of their own perform nothing, even with the
+// value of a command: the poll posts a key's command through its binding.
+TEST_F(PlayerTankInputTest, KeyAndMouseEventsPerformNothing) {
+  tank_->weaponWord = 3;
+  const struct {
+    const char* what;
+    InputEvent event;
+    std::uint32_t fireHeld;
+  } cases[] = {
+      {"key press", {kInputKeyPress, kCommandFire}, 0},
+      {"key release", {kInputKeyRelease, kCommandFire}, 0},
+      {"left button", {kInputMouse, kCommandFire, 1}, 0},
+      {"middle button", {kInputMouse, 0, 16}, 0},
+      {"the command", {kInputCommand, kCommandFire}, 1},
+  };
+  for (const auto& c : cases) {
+    tank_->fireHeld = 0;
+    InputEvent event = c.event;
+    tank_->HandleInput(event);
+    EXPECT_EQ(tank_->fireHeld, c.fireHeld) << c.what;
+  }
+  for (const std::uint32_t code : {0u, 1u, 2u, 16u, kCommandFire}) {
+    EXPECT_EQ(KeyFilterNone(code), kCommandNone) << code;
+    EXPECT_EQ(MapMouseButton(code), kCommandNone) << code;
+  }
+}
+
 TEST(ScrollMessageLogTest, MovesSevenLinesWithinTheRing) {
   const struct {
     std::int32_t newest;
