@@ -75,8 +75,8 @@ TEST_F(PlayerTankEnergyTest, TheChargeGaugeShowsTheRateTimesTen) {
   const struct {
     float rate;
     std::int32_t gauge;
-  } cases[] = {{10.0f, 100}, {0.05f, 1},       {-0.05f, -1}, {25.0f, 100},
-               {-25.0f, -100}, {0.0f, 0},        {1.0e9f, 100}, {-1.0e9f, -100}};
+  } cases[] = {{10.0f, 100},   {0.05f, 1}, {-0.05f, -1},  {25.0f, 100},
+               {-25.0f, -100}, {0.0f, 0},  {1.0e9f, 100}, {-1.0e9f, -100}};
   for (const auto& c : cases) {
     SetRow(PARAM_BASE_CHARGE_RATE, c.rate);
     tank_->nextEnergyTick = gFrameTime;
@@ -188,8 +188,11 @@ TEST_F(PlayerTankEnergyTest, AFatalFallReportsTheFallAsDestroyer) {
     float linear;
     float constant;
     std::int32_t damage;
-  } cases[] = {{1.0f, 0.0f, 50},      {1.0e8f, 0.0f, kMost}, {1.0e9f, 0.0f, kMost},
-               {1.0f, 3.0e9f, kMost}, {1.0e9f, 1.0e9f, kMost}};
+  } cases[] = {{1.0f, 0.0f, 50},
+               {1.0e8f, 0.0f, kMost},
+               {1.0e9f, 0.0f, kMost},
+               {1.0f, 3.0e9f, kMost},
+               {1.0e9f, 1.0e9f, kMost}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "factors " << c.linear << ", " << c.constant);
     SetRow(PARAM_FALLING_DAMAGE_FACTOR_LINEAR, c.linear);

@@ -28,6 +28,7 @@ TEST_P(LoadChatMacrosTest, OneLineEachWithoutItsEnd) {
 }
 
 const std::string k70(70, 'x');
+const std::string kWithNuls("hi\0there\n\0\nnext\n", 16);
 
 INSTANTIATE_TEST_SUITE_P(
     Files, LoadChatMacrosTest,
@@ -48,9 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // A CR alone is no line end; the chat line takes it for Enter.
                       MacroCase{"ACarriageReturnAlone", "send\rthis\n", {"send\rthis"}},
                       // A NUL ends the macro; the rest of its line is read and dropped.
-                      MacroCase{"ANulInALine",
-                                std::string("hi\0there\n\0\nnext\n", 16),
-                                {"hi", "", "next"}},
+                      MacroCase{"ANulInALine", kWithNuls, {"hi", "", "next"}},
                       MacroCase{"ThreeLines", "one\ntwo\nthree\n", {"one", "two", "three"}},
                       MacroCase{"TenLines",
                                 "1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n",
