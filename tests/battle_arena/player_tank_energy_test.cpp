@@ -126,17 +126,11 @@ TEST_F(PlayerTankEnergyTest, ShieldsChargeToTheirShareAndShowAsNibbles) {
   tank_->nextEnergyTick = gFrameTime;
   tank_->UpdateEnergy();
   EXPECT_EQ(tank_->shieldBits, 0);
-}
-
-// A shield maximum whose front share lies beyond the 32-bit range charges the front shield as a
-// large one does.
-TEST_F(PlayerTankEnergyTest, AShieldShareBeyondTheRangeStillCharges) {
-  SetRow(PARAM_BASE_CHARGE_RATE, 0.0f);
+  // A front share beyond the 32-bit range charges as a large one does.
   tank_->shieldMaximum = 2000000000;
-  tank_->shieldChargeRate = 30;
-  tank_->battery = 50.0f;
-  tank_->frontShieldOn = 1;
   tank_->shieldAllocation = 2.0f;
+  tank_->frontShield = 0;
+  tank_->rearShieldOn = 0;
   tank_->nextEnergyTick = gFrameTime;
   tank_->UpdateEnergy();
   EXPECT_EQ(tank_->frontShield, 30);

@@ -49,6 +49,17 @@ class CockpitLogTest : public DemoSceneTest {
     EXPECT_EQ(scene_.DrawFrame(), 0);
     cockpit_.DrawCockpit(frame);
   }
+  // The log panel's pixels.
+  std::vector<std::uint16_t> LogPicture() const {
+    const CPanel* panel = cockpit_.slot(kSlotLog);
+    return {panel->pixels(), panel->pixels() + panel->rowLength() * panel->height()};
+  }
+  // The log of one line drawn, without the roster: its pixels.
+  std::vector<std::uint16_t> DrawOneLineLog() {
+    cockpit_.AddMessage("a line of the log", "\ae");
+    cockpit_.DrawRosterAndLog(kNow, false, 0, 0);
+    return LogPicture();
+  }
   // The log panel with the cockpit picture around it.
   static std::string Compare(const char* name) {
     return test_support::CompareWithReferencePicture(
@@ -106,16 +117,10 @@ TEST_F(CockpitLogTest, TheRoster) {
 
 TEST_F(CockpitLogTest, TheRosterShowsUntilItsTimeOnItsThreePages) {
   CPanel* panel = cockpit_.slot(kSlotLog);
-  const std::uint16_t* pixels = panel->pixels();
-  auto picture = [&] {
-    return std::vector<std::uint16_t>(pixels, pixels + panel->rowLength() * panel->height());
-  };
-  cockpit_.AddMessage("a line of the log", "\ae");
-  cockpit_.DrawRosterAndLog(kNow, false, 0, 0);
-  const std::vector<std::uint16_t> log = picture();
+  const std::vector<std::uint16_t> log = DrawOneLineLog();
   cockpit_.CollectScoreboard(Tanks({{0, "Rook"}, {3, "Ghost"}}));
   cockpit_.DrawRosterAndLog(kNow, true, kNow + 1, 2);
-  EXPECT_NE(picture(), log);
+  EXPECT_NE(LogPicture(), log);
   EXPECT_TRUE(panel->dirty());
   // Without the log flag nothing is drawn again.
   panel->Draw(0);
@@ -124,24 +129,17 @@ TEST_F(CockpitLogTest, TheRosterShowsUntilItsTimeOnItsThreePages) {
   // The tank's flag once the roster's time is up: the log comes back.
   cockpit_.DrawCockpit(
       {.frameTime = kNow + 1, .logDirty = true, .rosterShown = true, .rosterUntil = kNow + 1});
-  EXPECT_EQ(picture(), log);
+  EXPECT_EQ(LogPicture(), log);
   // A page past the third is no roster.
   cockpit_.CollectScoreboard(Tanks({{1, "Viper"}}));
   cockpit_.DrawRosterAndLog(kNow, true, kNow + 5000, 3);
-  EXPECT_EQ(picture(), log);
+  EXPECT_EQ(LogPicture(), log);
 }
 
 // The roster shows while the tank says so and its time is still to come, also across the wrap
 // of the clock; a roster that ran out 24.8 days ago, whose time reads as to come again, does not.
 TEST_F(CockpitLogTest, TheRosterShowsByTheTanksFlagAcrossTheClocksWrap) {
-  CPanel* panel = cockpit_.slot(kSlotLog);
-  const std::uint16_t* pixels = panel->pixels();
-  auto picture = [&] {
-    return std::vector<std::uint16_t>(pixels, pixels + panel->rowLength() * panel->height());
-  };
-  cockpit_.AddMessage("a line of the log", "\ae");
-  cockpit_.DrawRosterAndLog(kNow, false, 0, 0);
-  const std::vector<std::uint16_t> log = picture();
+  const std::vector<std::uint16_t> log = DrawOneLineLog();
   cockpit_.CollectScoreboard(Tanks({{0, "Rook"}, {3, "Ghost"}}));
   const std::uint32_t nearWrap = 0xFFFFF000u;
   const struct {
@@ -159,7 +157,7 @@ TEST_F(CockpitLogTest, TheRosterShowsByTheTanksFlagAcrossTheClocksWrap) {
   for (const auto& c : cases) {
     cockpit_.DrawCockpit(
         {.frameTime = c.now, .logDirty = true, .rosterShown = c.shown, .rosterUntil = c.until});
-    EXPECT_EQ(picture() != log, c.roster) << c.what;
+    EXPECT_EQ(LogPicture() != log, c.roster) << c.what;
   }
 }
 
