@@ -163,11 +163,12 @@ constinit OwnTankHooks gOwnTankHooks;
 }  // namespace
 
 void CreateOwnTankRow(CGameSession& session, std::span<const std::uint8_t> payload) {
-  DeleteOwnTankRow(session);
+  // A refused record leaves the tank there is, so the player keeps playing (and can quit).
   const std::optional<TankCreateRecord> record = ParseBuildableTankRecord(payload, "player tank");
   if (!record) {
     return;
   }
+  DeleteOwnTankRow(session);
   PlayerTankSession view;
   view.host = gHostRecord;
   view.viewAngle = &session.view.viewAngle;

@@ -49,6 +49,17 @@ class CockpitLogTest : public DemoSceneTest {
     EXPECT_EQ(scene_.DrawFrame(), 0);
     cockpit_.DrawCockpit(frame);
   }
+  // The log panel's pixels.
+  std::vector<std::uint16_t> LogPicture() const {
+    const CPanel* panel = cockpit_.slot(kSlotLog);
+    return {panel->pixels(), panel->pixels() + panel->rowLength() * panel->height()};
+  }
+  // The log of one line drawn, without the roster: its pixels.
+  std::vector<std::uint16_t> DrawOneLineLog() {
+    cockpit_.AddMessage("a line of the log", "\ae");
+    cockpit_.DrawRosterAndLog(kNow, false, 0, 0);
+    return LogPicture();
+  }
   // The log panel with the cockpit picture around it.
   static std::string Compare(const char* name) {
     return test_support::CompareWithReferencePicture(
@@ -102,34 +113,54 @@ TEST_F(CockpitLogTest, TheRoster) {
                                     {1, "Lancer"},
                                     {2, "Blaze"},
                                     {0, "Anvil"}}));
-  Frame({.frameTime = kNow, .rosterUntil = kNow + 10000, .rosterPage = 0});
+  Frame({.frameTime = kNow, .rosterShown = true, .rosterUntil = kNow + 10000, .rosterPage = 0});
   EXPECT_EQ(Compare("roster"), "");
 }
 
 TEST_F(CockpitLogTest, TheRosterShowsUntilItsTimeOnItsThreePages) {
   CPanel* panel = cockpit_.slot(kSlotLog);
-  const std::uint16_t* pixels = panel->pixels();
-  auto picture = [&] {
-    return std::vector<std::uint16_t>(pixels, pixels + panel->rowLength() * panel->height());
-  };
-  cockpit_.AddMessage("a line of the log", "\ae");
-  cockpit_.DrawRosterAndLog(kNow, 0, 0);
-  const std::vector<std::uint16_t> log = picture();
+  const std::vector<std::uint16_t> log = DrawOneLineLog();
   cockpit_.CollectScoreboard(Tanks({{0, "Rook"}, {3, "Ghost"}}));
-  cockpit_.DrawRosterAndLog(kNow, kNow + 1, 2);
-  EXPECT_NE(picture(), log);
+  cockpit_.DrawRosterAndLog(kNow, true, kNow + 1, 2);
+  EXPECT_NE(LogPicture(), log);
   EXPECT_TRUE(panel->dirty());
   // Without the log flag nothing is drawn again.
   panel->Draw(0);
-  cockpit_.DrawRosterAndLog(kNow, kNow + 1, 1);
+  cockpit_.DrawRosterAndLog(kNow, true, kNow + 1, 1);
   EXPECT_FALSE(panel->dirty());
   // The tank's flag once the roster's time is up: the log comes back.
-  cockpit_.DrawCockpit({.frameTime = kNow + 1, .logDirty = true, .rosterUntil = kNow + 1});
-  EXPECT_EQ(picture(), log);
+  cockpit_.DrawCockpit(
+      {.frameTime = kNow + 1, .logDirty = true, .rosterShown = true, .rosterUntil = kNow + 1});
+  EXPECT_EQ(LogPicture(), log);
   // A page past the third is no roster.
   cockpit_.CollectScoreboard(Tanks({{1, "Viper"}}));
-  cockpit_.DrawRosterAndLog(kNow, kNow + 5000, 3);
-  EXPECT_EQ(picture(), log);
+  cockpit_.DrawRosterAndLog(kNow, true, kNow + 5000, 3);
+  EXPECT_EQ(LogPicture(), log);
+}
+
+// The roster shows while the tank says so and its time is still to come, also across the wrap
+// of the clock; a roster that ran out 24.8 days ago, whose time reads as to come again, does not.
+TEST_F(CockpitLogTest, TheRosterShowsByTheTanksFlagAcrossTheClocksWrap) {
+  const std::vector<std::uint16_t> log = DrawOneLineLog();
+  cockpit_.CollectScoreboard(Tanks({{0, "Rook"}, {3, "Ghost"}}));
+  const std::uint32_t nearWrap = 0xFFFFF000u;
+  const struct {
+    const char* what;
+    bool shown;
+    std::uint32_t until;
+    std::uint32_t now;
+    bool roster;
+  } cases[] = {
+      {"shown before the wrap", true, nearWrap + 10000, nearWrap, true},
+      {"shown after the wrap", true, nearWrap + 10000, nearWrap + 5000, true},
+      {"time up after the wrap", true, nearWrap + 10000, nearWrap + 10000, false},
+      {"ran out 2^31 + 1 ms ago", false, nearWrap, nearWrap + 0x80000001u, false},
+  };
+  for (const auto& c : cases) {
+    cockpit_.DrawCockpit(
+        {.frameTime = c.now, .logDirty = true, .rosterShown = c.shown, .rosterUntil = c.until});
+    EXPECT_EQ(LogPicture() != log, c.roster) << c.what;
+  }
 }
 
 TEST_F(CockpitLogTest, TheRoundTripBoxIsRedrawnOnlyWhenTheTimeChanges) {

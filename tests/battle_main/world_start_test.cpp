@@ -567,8 +567,8 @@ std::vector<std::uint8_t> PlayerTankRecord(float x, float y, std::uint32_t chass
 
 }  // namespace
 
-// The server's player tank takes over the camera from the overview; a record that is refused or
-// a tank that cannot be built leaves the session without one.
+// The server's player tank takes over the camera from the overview; a record that is refused
+// keeps the tank there is, and a tank that cannot be built leaves the session without one.
 TEST_F(WorldStartTest, ThePlayersTankTakesTheCameraUntilTheStop) {
   OpenHostDisplay();
   ASSERT_EQ(Start(), StepResult::kDone);
@@ -583,8 +583,10 @@ TEST_F(WorldStartTest, ThePlayersTankTakesTheCameraUntilTheStop) {
   EXPECT_NEAR(gCamera->y, gGameSession.ownTank->position[1], 10.0f);
   EXPECT_EQ(gCamera->x, gListenerPlacement.x);
 
+  CPlayerTank* const built = gGameSession.ownTank;
   DispatchObjectMessage(gGameSession, MSG_CREATE_PLAYER_TANK, PlayerTankRecord(100, 100, 7, id));
-  EXPECT_EQ(gGameSession.ownTank, nullptr) << "a chassis outside 0-4";
+  EXPECT_EQ(gGameSession.ownTank, built) << "a chassis outside 0-4";
+  EXPECT_EQ(gOwnTankId, id);
   ASSERT_EQ(r3xRemoveTag(gWorld, "TURRET_ACTORDEF"), 0);
   DispatchObjectMessage(gGameSession, MSG_CREATE_PLAYER_TANK, PlayerTankRecord(100, 100, 0, id));
   EXPECT_EQ(gGameSession.ownTank, nullptr) << "a tank part that stopped unfinished";
