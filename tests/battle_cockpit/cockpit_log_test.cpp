@@ -3,7 +3,6 @@
 // (ARENA_UPDATE_REFERENCES=1 rewrites them) of the log after a long chat line and of the roster.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <list>
 #include <memory>
 #include <string>
