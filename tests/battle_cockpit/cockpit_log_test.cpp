@@ -204,22 +204,33 @@ TEST_F(CockpitLogTest, TheMessageBoxShowsTheNetworkNotice) {
   ASSERT_NE(box, nullptr);
   const int row = box->rowLength();
   auto at = [&](int x, int y) { return box->pixels()[(box->height() - 1 - y) * row + x]; };
-  const std::uint16_t outside = at(10, 10);
+  const std::vector<std::uint16_t> before(
+      box->pixels(), box->pixels() + static_cast<std::size_t>(row) * box->height());
   const std::uint16_t frame = at(21, 99);
   cockpit_.ShowTextBox(kNetworkNotice);
-  EXPECT_EQ(at(10, 10), outside) << "outside the text rectangle";
   EXPECT_NE(at(21, 99), frame) << "the rectangle is cleared";
-  // The four lines are drawn 12 pixels apart from y = 20; the first holds only a space.
+  // The lines are drawn 12 pixels apart from y = 20; the first holds only a space. The second is
+  // wider than the rectangle and goes on in a line of its own: nothing is drawn outside the
+  // rectangle, where the box's picture would cut it.
+  const std::uint16_t cleared = at(21, 99);
   int textRows = 0;
-  for (int y = 20; y < 80; ++y) {
+  for (int y = 20; y < 100; ++y) {
+    bool text = false;
     for (int x = 22; x < 256; ++x) {
-      if (at(x, y) != at(21, 99)) {
-        ++textRows;
-        break;
-      }
+      text = text || at(x, y) != cleared;
+    }
+    textRows += text ? 1 : 0;
+  }
+  EXPECT_GT(textRows, 30) << "four lines of text";
+  int changedOutside = 0;
+  for (int y = 0; y < box->height(); ++y) {
+    for (int x = 0; x < row; ++x) {
+      const bool inside = x >= 20 && x < 256 && y >= 20 && y < 100;
+      const std::size_t index = static_cast<std::size_t>(box->height() - 1 - y) * row + x;
+      changedOutside += !inside && box->pixels()[index] != before[index] ? 1 : 0;
     }
   }
-  EXPECT_GT(textRows, 20);
+  EXPECT_EQ(changedOutside, 0);
 }
 
 }  // namespace

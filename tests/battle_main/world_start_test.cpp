@@ -80,7 +80,7 @@ std::vector<std::uint8_t> FileBytes(const fs::path& path) {
 class WorldStartTest : public ::testing::Test {
  protected:
   WorldStartTest() {
-    // As after a fresh load: the record an earlier game's stop kept goes with the library.
+    // As after a fresh load: no device is left from an earlier test.
     r3xDestroyRenderDevice(&gRenderDevice, R3X_DEVICE_FREE | R3X_DEVICE_KEEP);
     platform::SetDisplayBackend(std::make_unique<RecordingBackend>(frames_));
     platform::ClearShownFrames();
