@@ -4,7 +4,8 @@
 # builds, build/programs and build/asan-ubsan (so that the files the examples write stay out of
 # the repository, and a path into another build is not found): every line indented as code in
 # README.md, in order, except those that install, build or need a desktop (the set-up commands,
-# playing by hand, the developer's loop: the `skip` pattern below). A line ending in "&" runs in
+# playing by hand: the `skip` pattern below), then the developer's loop in order in the
+# repository itself, whose build/default it builds and tests. A line ending in "&" runs in
 # the background until the end. A line fails when it does not exit with status 0 (probex, whose
 # status is its problem word: when it prints none) or says that a file or module is missing. It
 # also checks that the demo's set-up (scripts/demo.sh) builds every program the examples run from
@@ -34,6 +35,9 @@ done
 
 # The lines that install, build or open a desktop's window rather than show what is built.
 skip='^(bash scripts/(demo|test|play|check-window)\.sh|cmake |ctest |build/default/)'
+# The developer loop's lines, which build and test in the repository's own build/default: run
+# there, in order, after the others.
+loop='^(cmake |ctest |build/default/)'
 mapfile -t lines < <(sed -n 's/^ \{4,\}\([^ ].*\)$/\1/p' "${repo}/README.md")
 failed=0
 ran=0
@@ -85,6 +89,21 @@ for line in "${lines[@]}"; do
     echo "FAILED (status ${status}): ${line}"
     tail -n 20 <<< "${output}"
     failed=1
+  fi
+done
+cd "${repo}"
+for line in "${lines[@]}"; do
+  if ! [[ "${line}" =~ ${loop} ]]; then
+    continue
+  fi
+  ran=$((ran + 1))
+  if output="$(bash -c "${line}" 2>&1)"; then
+    echo "ok (developer loop): ${line}"
+  else
+    echo "FAILED (developer loop): ${line}"
+    tail -n 20 <<< "${output}"
+    failed=1
+    break
   fi
 done
 if [ "${ran}" -eq 0 ]; then

@@ -10,6 +10,10 @@
 # python3-xlib); the screenshots are BUILD/play/window-*.png.
 set -euo pipefail
 repo="$(cd "$(dirname "$0")/.." && pwd)"
+if [ ! -d "${1:-${repo}/build/programs}" ]; then
+  echo "check-window: there is no build folder ${1:-${repo}/build/programs}: cmake --preset programs && cmake --build --preset programs" >&2
+  exit 2
+fi
 build="$(cd "${1:-${repo}/build/programs}" && pwd)"
 play="${build}/play"
 

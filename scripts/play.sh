@@ -13,6 +13,10 @@ set -euo pipefail
 repo="$(cd "$(dirname "$0")/.." && pwd)"
 build=""
 if [ $# -gt 0 ]; then
+  if [ ! -d "$1" ]; then
+    echo "play: there is no build folder $1: cmake --preset programs && cmake --build --preset programs" >&2
+    exit 1
+  fi
   build="$(cd "$1" && pwd)"
 fi
 cd "${repo}"
@@ -30,7 +34,7 @@ if [ -z "${build}" ]; then
   fi
   cmake --preset programs
   cmake --build --preset programs --target gamehost battle.dll sound.dll platform_sdl ostrel \
-    testserver demo_arena
+    testserver r3xtool demo_arena
   build="${repo}/build/programs"
 fi
 
@@ -43,6 +47,12 @@ for file in "${build}"/demo/*.r3x "${build}"/demo/*.amp "${build}"/demo/*.bmp; d
 done
 cd "${play}"
 rm -f server.log
+# The folder is checked as the demo's is, before the game starts.
+if ! problems="$("${build}/bin/r3xtool" folder "${play}" "${arena_pack}" "${arena_world}")"; then
+  sed 's/^/play: /' <<< "${problems}" >&2
+  echo "play: the play folder ${play} is not whole: build the demo's data again (cmake --build ${build} --target demo_arena)" >&2
+  exit 1
+fi
 
 # The match: the opening, then the lap 300 times (24 s each), each lap's times moved on by its
 # start.

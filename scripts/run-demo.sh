@@ -9,9 +9,14 @@
 # arena or when the match's states, shots, hits taken, tanks or captures are missing. Nothing is
 # left running, whatever happens.
 #   run-demo.sh [BUILD [FOLDER]]
-# BUILD defaults to build/programs, where scripts/demo.sh and the test command build.
+# BUILD defaults to build/programs, where scripts/demo.sh and the test command build. FOLDER may
+# be a player's folder: the files of the demo's data it lacks are linked to the build's, and its
+# configuration files ("config.dat", "config.dat.bad") are kept aside while the demo runs from
+# none and put back after it, whatever its outcome (the demo's saved one is then
+# "config.dat.demo"); nothing else of the player's is changed.
 # The folder's packs, height map and pictures are checked with r3xtool before the game starts: a
-# file missing or damaged is named, and the demo ends with status 1.
+# file missing or damaged is named, and the demo ends with status 1 (a damaged file of the build's
+# demo data is removed, so that building the demo's data makes it again).
 # DEMO_PORT=N skips the test server and points the game at 127.0.0.1 port N instead; the summary
 # judges the login, the world and the match by what the test server received, so it then
 # reports none of them and judges the frames drawn alone.
@@ -24,13 +29,19 @@
 # again; the summary counts the whole run and the frames of the first game.
 set -euo pipefail
 repo="$(cd "$(dirname "$0")/.." && pwd)"
+# What builds the programs and the demo's data into build/programs.
+build_command="cmake --preset programs && cmake --build --preset programs (or bash scripts/demo.sh)"
+if [ ! -d "${1:-build/programs}" ]; then
+  echo "run-demo: there is no build folder ${1:-build/programs}: ${build_command}" >&2
+  exit 1
+fi
 build="$(cd "${1:-build/programs}" && pwd)"
 bin="${build}/bin"
 demo="${2:-${build}/demo}"
 
 for program in testserver gamehost ostrel.dll battle.dll r3xtool; do
   if [ ! -e "${bin}/${program}" ]; then
-    echo "run-demo: ${bin}/${program} is missing: build the project first" >&2
+    echo "run-demo: ${bin}/${program} is missing: ${build_command}" >&2
     exit 1
   fi
 done
@@ -46,55 +57,66 @@ fi
 
 mkdir -p "${demo}"
 demo="$(cd "${demo}" && pwd)"
+data="$(cd "${build}" && mkdir -p demo && cd demo && pwd)"
 # The arena's pack and height map, the equipment pack, the design screen's pack, the cockpit's
-# pack, the loading picture and the screens' mouse cursor.
+# pack, the loading picture and the screens' mouse cursor: a folder of the player's own links
+# those it lacks to the build's.
 for file in "${arena_pack}" "${arena_map}" Equip.r3x Design.r3x game.r3x load.bmp cursor.bmp; do
-  if [ ! -e "${demo}/${file}" ] && [ ! -L "${demo}/${file}" ]; then
-    ln -s "${build}/demo/${file}" "${demo}/${file}"
+  # A link to itself makes every later build fail ("Too many levels of symbolic links").
+  if [ -L "${demo}/${file}" ] && [ "$(readlink "${demo}/${file}")" = "${demo}/${file}" ]; then
+    rm -f "${demo}/${file}"
+  fi
+  if [ "${demo}" != "${data}" ] && [ ! -e "${demo}/${file}" ] && [ ! -L "${demo}/${file}" ] &&
+    [ -e "${data}/${file}" ]; then
+    ln -s "${data}/${file}" "${demo}/${file}"
   fi
 done
 cd "${demo}"
 
-# The folder is checked through the engine's own readers before the game starts, so that a file
-# missing or damaged is named here rather than met as a loading picture that stays up or a black
-# cockpit. check FILE COMMAND...: COMMAND reads FILE.
-damaged=""
-check() {
-  local file="$1" said=""
-  shift
-  if [ ! -e "${file}" ]; then
-    echo "run-demo: ${demo}/${file} is missing" >&2
-    damaged="yes"
-  elif ! said="$("$@" 2>&1 >/dev/null)"; then
-    echo "run-demo: ${demo}/${file} is damaged: $(tail -n 1 <<< "${said}")" >&2
-    damaged="yes"
-  fi
-}
-# A pack of pictures: its directory, then each picture in it.
-check_pictures() {
-  check "$1" "${bin}/r3xtool" pack list "$1" || return 0
-  local member
-  for member in $("${bin}/r3xtool" pack list "$1" 2>/dev/null | awk 'NR > 1 && tolower($1) ~ /\.bmp$/ { print $1 }'); do
-    check "$1" "${bin}/r3xtool" bmp "${member}" "$1"
-  done
-}
-check "${arena_pack}" "${bin}/r3xtool" world "${arena_world}" "${arena_pack}"
-check "${arena_map}" "${bin}/r3xtool" amp "${arena_map}"
-check Equip.r3x "${bin}/r3xtool" world equip.wld Equip.r3x
-check_pictures Design.r3x
-check_pictures game.r3x
-check load.bmp "${bin}/r3xtool" bmp load.bmp
-check cursor.bmp "${bin}/r3xtool" bmp cursor.bmp
-if [ -n "${damaged}" ]; then
-  echo "run-demo: the demo's folder ${demo} is not whole: build the demo's data again (demo_arena)" >&2
+# The folder is checked through the engine's own readers before the game starts (the check the
+# front-end stand-in and playing by hand make too), so that a file missing or damaged is named
+# here rather than met as a loading picture that stays up or a black cockpit.
+if ! problems="$("${bin}/r3xtool" folder "${demo}" "${arena_pack}" "${arena_world}")"; then
+  sed 's/^/run-demo: /' <<< "${problems}" >&2
+  # A damaged file of the build's demo data is removed, so that its build makes it again (the
+  # build takes a file that is there for one it made).
+  while read -r named; do
+    file="$(readlink -f "${named}" || true)"
+    if [ -n "${file}" ] && [ -e "${file}" ] && [ "$(dirname "${file}")" = "${data}" ]; then
+      rm -f "${file}"
+      echo "run-demo: ${file} is removed, so that its build makes it again" >&2
+    fi
+  done < <(sed -n 's/ is damaged: .*//p' <<< "${problems}")
+  echo "run-demo: the demo's folder ${demo} is not whole: build the demo's data again (cmake --build ${build} --target demo_arena)" >&2
   exit 1
 fi
 
 frame="${ARENA_FRAME_FILE:-${demo}/frame.png}"
-# Each demo shows its own game: the game appends to an existing log, and the design screen would
-# start from the configurations an earlier demo saved.
-rm -f arena.log server.log frontend.log barf.txt config.dat config.dat.bad zq*.bmp "${frame}"
+# Each demo shows its own game: the game appends to an existing log.
+rm -f arena.log server.log frontend.log barf.txt zq*.bmp "${frame}"
 touch server.log
+
+# The design screen starts from no saved configuration: the player's configuration files are
+# kept aside while the game runs and put back whatever the run's outcome; the demo's saved
+# configuration is then kept as "config.dat.demo".
+kept="$(mktemp -d "${demo}/.run-demo-kept.XXXXXX")"
+for file in config.dat config.dat.bad; do
+  if [ -e "${file}" ] || [ -L "${file}" ]; then
+    mv "${file}" "${kept}/${file}"
+  fi
+done
+restore_configuration() {
+  local file
+  for file in config.dat config.dat.bad; do
+    if [ -e "${kept}/${file}" ] || [ -L "${kept}/${file}" ]; then
+      if [ "${file}" = config.dat ] && [ -e config.dat ]; then
+        mv -f config.dat config.dat.demo
+      fi
+      mv -f "${kept}/${file}" "${file}"
+    fi
+  done
+  rmdir "${kept}" 2>/dev/null || true
+}
 
 server_pid=""
 stop_server() {
@@ -105,7 +127,8 @@ stop_server() {
     wait "${server_pid}" 2>/dev/null || true
   fi
 }
-trap stop_server EXIT
+trap 'stop_server; restore_configuration' EXIT
+trap 'exit 130' INT TERM
 
 port="${DEMO_PORT:-}"
 if [ -n "${port}" ]; then
@@ -120,10 +143,11 @@ fi
 
 echo "== gamehost"
 status=0
+input_script="${ARENA_INPUT_SCRIPT-${repo}/data/demo/input.txt}"
 # The front-end stand-in reports each game on standard error: kept for the summary and shown.
 OSTREL_SERVER=127.0.0.1 OSTREL_PORT="${port}" OSTREL_PACK="${arena_pack}" OSTREL_WORLD="${arena_world}" \
   OSTREL_LOGIN="demo pilot" OSTREL_GAMES="${games}" ARENA_FRAME_FILE="${frame}" \
-  ARENA_INPUT_SCRIPT="${ARENA_INPUT_SCRIPT-${repo}/data/demo/input.txt}" \
+  ARENA_INPUT_SCRIPT="${input_script}" \
   timeout $((120 * games)) "${bin}/gamehost" 2> frontend.log || status=$?
 cat frontend.log >&2
 echo "gamehost exited with status ${status}"
@@ -185,9 +209,13 @@ tanks="$(sed -n 's/^match: tank 0x[0-9A-F]* "\(.*\)" created$/\1/p' server.log |
 tankCount="$(grep -c '^match: tank 0x[0-9A-F]* ".*" created$' server.log || true)"
 loadouts="$(count MSG_DESIGN_MODE)"
 saved="no"
-# The design screen's configuration file: the magic word, then the saved loadouts.
+# The design screen's configuration file: the magic word, then the saved loadouts. It is kept as
+# "config.dat.demo" when the player's own is put back.
 if [ -e config.dat ] && [ -n "$(od -An -tx1 -j4 -v config.dat | tr -d ' 0\n')" ]; then
   saved="yes (${demo}/config.dat)"
+  if [ -e "${kept}/config.dat" ]; then
+    saved="yes (${demo}/config.dat.demo)"
+  fi
 fi
 captures="$(find "${demo}" -maxdepth 1 -name 'zq*.bmp' | sort | paste -sd ' ' -)"
 # The story the player saw: who scored the hits on the player's tank (a remote tank by its name,
@@ -239,7 +267,12 @@ if [ -z "${DEMO_PORT:-}" ]; then
   echo "destroyed:     ${destroyed}"
   echo "hits scored:   ${scored} reported on other tanks (MSG_TANK_HIT)"
   echo "tanks seen:    ${tankCount} remote tanks in the arena${tanks:+ (${tanks})}"
-  echo "design screen: ${loadouts} loadouts taken (MSG_DESIGN_MODE), configuration saved: ${saved}"
+  if [ "${loadouts}" -eq 0 ] && [ "${reached}" -eq 3 ]; then
+    # Without an input script nothing presses the design screen's Done.
+    echo "design screen: never left (no loadout taken, MSG_DESIGN_MODE${input_script:-; no input script, ARENA_INPUT_SCRIPT is empty}), configuration saved: ${saved}"
+  else
+    echo "design screen: ${loadouts} loadouts taken (MSG_DESIGN_MODE), configuration saved: ${saved}"
+  fi
 fi
 echo "game log:      ${demo}/arena.log"
 if [ -e barf.txt ]; then

@@ -20,6 +20,10 @@
 # `taskset -c 6,7 nice -n 10`.
 set -euo pipefail
 repo="$(cd "$(dirname "$0")/.." && pwd)"
+if [ ! -d "${1:-${repo}/build/asan-ubsan}" ]; then
+  echo "soak: there is no build folder ${1:-${repo}/build/asan-ubsan}: cmake --preset asan-ubsan && cmake --build --preset asan-ubsan" >&2
+  exit 2
+fi
 build="$(cd "${1:-${repo}/build/asan-ubsan}" && pwd)"
 seconds="${2:-1800}"
 folder="${3:-${build}/soak}"

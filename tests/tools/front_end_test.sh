@@ -1,63 +1,117 @@
 #!/usr/bin/env bash
-# The front-end stand-in after a game that showed no frame: it says that the login or the world's
-# start failed, where the game's log and statistics are, and names the cause: a server name that
-# does not resolve, a connection nobody took, a server that never answers the login, a pack that
-# is not there. A wrong setting exits non-zero; OSTREL_GAMES=0 says that no game is asked for.
+# The front-end stand-in after a game: a login that failed is told from a world that did not
+# start, and the cause is named: a server name that does not resolve, a connection nobody took, a
+# server that never answered the login, one that sent garbage until the login's wait ran out; a
+# pack that is not there, a world pack or a height map cut short. After a game that played, a
+# design screen's pack that is missing and a cockpit's pack that is damaged are named. A wrong
+# setting exits non-zero; OSTREL_GAMES=0 says that no game is asked for.
 set -uo pipefail
 source "$(dirname "$0")/demo_run.sh" "$1" "$2"
 source "${repo}/scripts/lib/test_server.sh"
 bin="${build}/bin"
 
-cd "${folder}"
-for file in depot.r3x depot.amp Equip.r3x Design.r3x game.r3x load.bmp cursor.bmp; do
-  ln -s "${build}/demo/${file}" "${file}"
-done
+# A working folder of the demo's data, linked to the build's: make_folder NAME.
+make_folder() {
+  mkdir -p "${folder}/$1"
+  for file in depot.r3x depot.amp Equip.r3x Design.r3x game.r3x load.bmp cursor.bmp; do
+    ln -s "${build}/demo/${file}" "${folder}/$1/${file}"
+  done
+}
+make_folder game
+cd "${folder}/game"
 printf 'login off\n' > silent.txt
+printf 'login off\nat 0 tcp raw bytes:ffffffff00112233445566778899aabbccddeeff\n' > garbage.txt
+printf 'at 0 after MSG_SYSTEM_INFO tcp KIND_SESSION MSG_QUIT\n' > quit.txt
 
-# Runs the game headless with the login block's settings (NAME=value ... after the defaults),
-# keeping what it printed in `output` and its exit status in `status`.
+# The game's command, headless, with the login block's settings (NAME=value ... after the
+# defaults).
+game() {
+  env OSTREL_SERVER=127.0.0.1 OSTREL_PORT=1 OSTREL_PACK=depot.r3x OSTREL_WORLD=depotpc.wld \
+    OSTREL_LOGIN=pilot ARENA_INPUT_SCRIPT= "$@" timeout 60 "${bin}/gamehost" 2>&1
+}
+# Runs the game in the working folder, keeping what it printed in `output` and its exit status in
+# `status`.
 run_game() {
   rm -f arena.log barf.txt
-  output="$(env OSTREL_SERVER=127.0.0.1 OSTREL_PORT=1 OSTREL_PACK=depot.r3x \
-    OSTREL_WORLD=depotpc.wld OSTREL_LOGIN=pilot ARENA_INPUT_SCRIPT= "$@" \
-    timeout 60 "${bin}/gamehost" 2>&1)"
+  output="$(game "$@")"
   status=$?
 }
-# The game's end as every failed login or world shows it.
-expect_failed_game() {
-  expect_status 0
-  expect "ostrel.dll: the login or the world's start failed"
-  expect "ostrel.dll: the game's log: ${folder}/arena.log"
-  expect "ostrel.dll: the game's statistics: ${folder}/barf.txt"
-}
-stop_server() {
+# Runs the game against a test server of the script, in the working folder.
+run_served_game() {
+  local script="$1"
+  shift
+  start_test_server "${bin}" "${script}" || fail "the test server did not start"
+  run_game OSTREL_PORT="${port}" "$@"
   kill "${server_pid}" 2>/dev/null
   wait "${server_pid}" 2>/dev/null
 }
+# The game's end as every failed login or world shows it: $1 is "the login failed" or "the login
+# succeeded; ...".
+expect_failed_game() {
+  expect_status 0
+  expect "ostrel.dll: $1"
+  expect "ostrel.dll: the game's log: ${PWD}/arena.log"
+  expect "ostrel.dll: the game's statistics: ${PWD}/barf.txt"
+}
+world_failed="the login succeeded; the world \"depotpc.wld\" of the pack \"depot.r3x\" did not start"
 
 run_game OSTREL_SERVER=nosuch.invalid
-expect_failed_game
-expect "ostrel.dll: the server's name OSTREL_SERVER \"nosuch.invalid\" does not resolve to an address"
+expect_failed_game "the login failed"
+expect "ostrel.dll: the server's name OSTREL_SERVER \"nosuch.invalid\" does not resolve to an address (the game takes IPv4 addresses and names, not IPv6)"
 
 # Port 1 on loopback: nothing listens there.
 run_game
-expect_failed_game
+expect_failed_game "the login failed"
 expect "ostrel.dll:   the connection sent 0 bytes and received 0"
 expect "ostrel.dll: nothing took the connection at 127.0.0.1 port 1 (refused or unreachable): is the server running?"
 
-start_test_server "${bin}" silent.txt || fail "the test server did not start"
-run_game OSTREL_PORT="${port}"
-stop_server
-expect_failed_game
+# A server that never answers and one that sends garbage: each login waits out its time, so the
+# two games run side by side.
+make_folder garbage
+(cd "${folder}/garbage" && start_test_server "${bin}" "${folder}/game/garbage.txt" &&
+  game OSTREL_PORT="${port}" > game.out; kill "${server_pid}" 2>/dev/null) &
+garbage_pid=$!
+run_served_game silent.txt
+expect_failed_game "the login failed"
 expect "ostrel.dll: the server at 127.0.0.1 port ${port} took the connection but never answered the login"
+wait "${garbage_pid}"
+cd "${folder}/garbage"
+output="$(cat game.out)"
+status=0
+expect_failed_game "the login failed"
+grep -q "^ostrel\.dll: the server at 127\.0\.0\.1 port [0-9]* sent 20 bytes, but no login answer the game takes" <<< "${output}" ||
+  fail "the garbage server's answer was not named"
+grep -q "answered the login\|did not start" <<< "${output}" && fail "a garbage server answered the login"
+cd "${folder}/game"
 
-start_test_server "${bin}" /dev/null || fail "the test server did not start"
-run_game OSTREL_PORT="${port}" OSTREL_PACK=lost.r3x
-stop_server
-expect_failed_game
-expect "ostrel.dll: the server answered the login; the world \"depotpc.wld\" of the pack \"lost.r3x\" did not start"
-expect "ostrel.dll: \"lost.r3x\" is not in the working folder"
-expect "ostrel.dll: \"lost.amp\" is not in the working folder"
+# A pack that is not there.
+run_served_game /dev/null OSTREL_PACK=lost.r3x
+expect_failed_game "the login succeeded; the world \"depotpc.wld\" of the pack \"lost.r3x\" did not start"
+expect "ostrel.dll: ${PWD}/lost.r3x is missing"
+expect "ostrel.dll: ${PWD}/lost.amp is missing"
+
+# The world pack, then the height map, cut short.
+for file in depot.r3x depot.amp; do
+  rm "${file}"
+  head -c 2000 "${build}/demo/${file}" > "${file}"
+  run_served_game quit.txt
+  expect_failed_game "${world_failed}"
+  grep -q "^ostrel\.dll: ${PWD}/${file} is damaged: " <<< "${output}" || fail "the cut ${file} was not named"
+  rm "${file}"
+  ln -s "${build}/demo/${file}" "${file}"
+done
+
+# The design screen's pack missing, then the cockpit's damaged: the game plays, and says nothing.
+rm Design.r3x
+run_served_game quit.txt
+expect "ostrel.dll: \"Design.r3x\" could not be read (the design screen is not shown, and the game stays on the loading picture): ${PWD}/Design.r3x is missing"
+ln -s "${build}/demo/Design.r3x" Design.r3x
+rm game.r3x
+head -c 3000 "${build}/demo/game.r3x" > game.r3x
+run_served_game quit.txt
+grep -q "^ostrel\.dll: \"game\.r3x\" could not be read (the cockpit is not drawn): ${PWD}/game\.r3x is damaged: " <<< "${output}" ||
+  fail "the damaged game.r3x was not named"
+grep -q "login failed\|did not start" <<< "${output}" && fail "a game that played was called failed"
 
 run_game OSTREL_GAMES=0
 expect_status 0

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # scripts/lib/test_server.sh's start of the test server, with stand-ins for the server: one that
 # takes longer than ten seconds to listen is waited for (and the wait is said), one that ends
-# without listening is reported at once, and one that never listens is given up on at the bound.
+# without listening is reported at once, and one that never listens is given up on at the bound;
+# a wait that is no number is named.
 set -uo pipefail
 repo="$1"
 folder="$(mktemp -d)"
@@ -35,4 +36,10 @@ TEST_SERVER_WAIT=1 start_test_server silent script.txt 2> said.txt &&
 grep -qxF "the test server did not listen within 1 s; it is stopped" said.txt ||
   fail "the bound was not said: $(cat said.txt)"
 kill -0 "${server_pid}" 2>/dev/null && fail "the server that never listened was left running"
+
+# A wait that is no number of seconds is said, not met as the shell's own error.
+TEST_SERVER_WAIT=abc start_test_server silent script.txt 2> said.txt &&
+  fail "a wait of abc seconds was taken"
+grep -qxF "TEST_SERVER_WAIT is a number of seconds from 1, not abc" said.txt ||
+  fail "the wait's setting was not named: $(cat said.txt)"
 echo "ok"

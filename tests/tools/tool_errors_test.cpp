@@ -102,12 +102,12 @@ constexpr char kTestServerUsage[] =
 
 // A count of clients is a whole number from 1.
 TEST_F(ToolErrorsTest, TestServerRefusesACountOfClientsThatIsNone) {
-  for (const char* count : {"0", "-1", "two", "", "1x"}) {
+  for (const char* count : {"0", "-1", "two", "", "1x", "100000000000"}) {
     const CommandResult run =
         RunCommand(std::string(TESTSERVER_PATH) + " --clients '" + count + "'");
     EXPECT_EQ(run.status, 2) << count;
     EXPECT_EQ(run.out, std::string("testserver: --clients ") + count +
-                           ": not a number of clients from 1\n" + kTestServerUsage)
+                           ": not a number of clients from 1 to 1000000\n" + kTestServerUsage)
         << count;
   }
 }
@@ -140,12 +140,33 @@ TEST_F(ToolErrorsTest, WrongArgumentIsNamed) {
       {std::string(SOUNDCHECK_PATH) + " mix.raw fast 2 FIRESHRIKE",
        "soundcheck: RATE fast: not a number of samples a second\n"},
       {std::string(SOUNDCHECK_PATH) + " mix.raw 22050 0 FIRESHRIKE",
-       "soundcheck: CHANNELS 0: not a number of channels\n"},
+       "soundcheck: CHANNELS 0: not a number of channels (1 or 2)\n"},
+      {std::string(SOUNDCHECK_PATH) + " mix.raw 22050 6 FIRESHRIKE",
+       "soundcheck: CHANNELS 6: not a number of channels (1 or 2)\n"},
+      {std::string(SOUNDCHECK_PATH) + " /dev/null 22050 2 --bogus FIRESHRIKE",
+       "soundcheck: --bogus: not an option\n"},
   };
   for (const auto& c : cases) {
     const CommandResult run = RunCommand(c.command);
     EXPECT_EQ(run.status, 2) << c.command;
     EXPECT_EQ(run.out.rfind(c.named + "usage: ", 0), 0u) << c.command << "\n" << run.out;
+  }
+}
+
+// A command of mkdata given the wrong arguments shows its own usage line, not every command's.
+TEST_F(ToolErrorsTest, CommandWithoutItsArgumentsShowsItsOwnUsage) {
+  const struct {
+    const char* arguments;
+    const char* usage;
+  } cases[] = {
+      {"sky-demo", "usage: mkdata sky-demo DIR\n"},
+      {"depot a b", "usage: mkdata depot DIR\n"},
+      {"pack", "usage: mkdata pack [--layout 1|2] OUT FILE...\n"},
+  };
+  for (const auto& c : cases) {
+    const CommandResult run = RunCommand(std::string(MKDATA_PATH) + " " + c.arguments);
+    EXPECT_EQ(run.status, 2) << c.arguments;
+    EXPECT_EQ(run.out, c.usage) << c.arguments;
   }
 }
 
@@ -180,6 +201,10 @@ TEST_F(ToolErrorsTest, FolderOrMissingFileIsNamedWithItsReason) {
       {r3xtool + " world " + Arg("none"), 1, "r3xtool: " + missing},
       {r3xtool + " bmp " + Arg("none"), 1, "r3xtool: " + missing},
       {r3xtool + " pack list " + Arg("folder"), 1, "r3xtool: " + folder},
+      {r3xtool + " amp " + Arg("folder"), 1, "r3xtool: " + folder},
+      {r3xtool + " amp " + Arg("none"), 1, "r3xtool: " + missing},
+      {std::string(SOUNDCHECK_PATH) + " " + Arg("folder") + " 22050 2 FIRESHRIKE", 2,
+       "soundcheck: " + folder},
   };
   for (const auto& c : cases) {
     const CommandResult run = RunCommand(c.command);

@@ -224,6 +224,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"at 5 tcp len=x KIND_SESSION MSG_CHAT", 1, "bad value in option"},
         BadCase{"at 5 tcp seq=1 KIND_SESSION MSG_CHAT", 1, "does not apply to tcp"},
         BadCase{"at 5 udp split=1 KIND_SESSION MSG_CHAT", 1, "does not apply to udp"},
+        BadCase{"at 5 tcp split=0 KIND_SESSION MSG_CHAT", 1,
+                "option 'split=0': a piece holds at least 1 byte"},
         BadCase{"at 5 tcp from=other KIND_SESSION MSG_CHAT", 1, "applies to udp only"},
         BadCase{"at 5 udp raw len=3 bytes:00", 1, "need a header"},
         BadCase{"at 5 send KIND_SESSION MSG_CHAT", 1, "unknown action 'send'"},
@@ -251,6 +253,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"at 0 tank_fire_along 1 10 1 0.0001 0 0 1 100 0 1", 1,
                 "tank_fire_along would send"},
         BadCase{"at 0 tank_fire_along 1 10 500 1e-30 0 0 1 100 0 1", 1,
+                "tank_fire_along takes longer than the script's times reach"},
+        // A short line that starts close to the end of the 32-bit times.
+        BadCase{"at 4294967000 tank_drive 1 10 20 0 0 1 100 0 1", 1,
+                "tank_drive takes longer than the script's times reach"},
+        BadCase{"at 4294967000 tank_fire_along 1 10 500 20 0 0 1 100 0 1", 1,
                 "tank_fire_along takes longer than the script's times reach"}));
 
 }  // namespace

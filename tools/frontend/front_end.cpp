@@ -5,14 +5,20 @@
 // the host record's front-end block, beside the clock times at which the first and the last game
 // were asked for. Each game after the first plays the headless input script (ARENA_INPUT_SCRIPT)
 // again, from the same moment of the game as the first game played it.
-// Each call after a game writes one line to standard error with what the game library returned,
-// how long it ran and how many frames it showed. A game that showed no frame, or whose world did
-// not start, had its login or its world's start fail: the game says no more than its log
-// ("arena.log") and its statistics ("barf.txt") in the working folder, so the lines after it say
-// where they are, what they say, and what the stand-in can tell of the cause: a server name that
-// does not resolve, a connection nobody took, a server that never answered the login, a world file
-// missing or empty in the working folder.
+// Each call after a game writes one line to standard error with how long the game ran and how
+// many frames it showed. The game says no more than its log ("arena.log") and its statistics
+// ("barf.txt") in the working folder, so after a game whose login failed (no frame shown, and no
+// world's report in the log) or whose world did not start (the log's "[Start World Failed]" and
+// "WORLD:" lines) the lines after it say where they are, what they say, and what the stand-in can
+// tell of the cause: for a login, a server name that does not resolve, a connection nobody took,
+// a server that never answered, one whose answer the game did not take; for a world, the file of
+// the working folder that is missing, cut or damaged. The folder is checked by r3xtool's folder
+// check beside the host program, the check the demo's script makes; after a game that played, a
+// design screen's or cockpit's pack it finds damaged is named too (the game then stays on the
+// loading picture or draws no cockpit, and says nothing of it).
 // A setting that is wrong ends the process with exit status 2 after its report.
+#include <sys/wait.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
@@ -42,8 +48,21 @@ constexpr char kLogFile[] = "arena.log";
 constexpr char kStatisticsFile[] = "barf.txt";
 // The log's lines that every game writes, which say nothing of a failure.
 constexpr std::string_view kRoutineLogLine = " Socket ";
-// The log's line when the world did not start, frames or not (the loading picture is shown).
+// The log's lines when the world did not start, frames or not (the loading picture is shown):
+// the failed step's own report, then the start's.
+constexpr std::string_view kWorldStepLine = "WORLD:";
 constexpr std::string_view kWorldFailedLine = "[Start World Failed]";
+// The folder check, beside the host program.
+constexpr char kFolderCheck[] = "r3xtool";
+// The packs whose pictures the game reads after the world's start, and what the player sees when
+// one cannot be read.
+constexpr struct {
+  std::string_view file;
+  const char* seen;
+} kScreenPacks[] = {
+    {"Design.r3x", "the design screen is not shown, and the game stays on the loading picture"},
+    {"game.r3x", "the cockpit is not drawn"},
+};
 
 // The variable's value; a report when it is unset or empty.
 std::optional<std::string_view> ReadVariable(const char* variable) {
@@ -156,28 +175,88 @@ std::optional<Traffic> ReadTraffic(const std::vector<std::string>& statistics) {
   return std::nullopt;
 }
 
-// The files the world's start reads from the working folder: missing or empty ones are named.
+// The folder check's lines for the working folder, each "PATH is missing" or "PATH is damaged:
+// REASON"; nothing when the check could not run (said once).
+std::optional<std::vector<std::string>> CheckFolder(const LoginBlock& login) {
+  std::error_code error;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+  const std::string tool = (program.parent_path() / kFolderCheck).string();
+  auto quoted = [](std::string_view text) {
+    std::string out = "'";
+    for (const char c : text) {
+      out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return out + "'";
+  };
+  const std::string command = quoted(tool) + " folder . " + quoted(FieldText(login.worldPackName)) +
+                              " " + quoted(FieldText(login.worldFileName)) + " 2>/dev/null";
+  std::FILE* pipe = error ? nullptr : ::popen(command.c_str(), "r");
+  if (pipe == nullptr) {
+    std::fprintf(stderr, "%s: the working folder's files are not checked: %s cannot be run\n",
+                 kName, tool.c_str());
+    return std::nullopt;
+  }
+  std::vector<std::string> lines;
+  char buffer[1024];
+  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
+    std::string line(buffer);
+    if (!line.empty() && line.back() == '\n') {
+      line.pop_back();
+    }
+    lines.push_back(line);
+  }
+  const int status = ::pclose(pipe);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) > 1) {
+    std::fprintf(stderr, "%s: the working folder's files are not checked: %s failed\n", kName,
+                 tool.c_str());
+    return std::nullopt;
+  }
+  return lines;
+}
+
+// Whether the check's line is about the working folder's FILE.
+bool NamesFile(const std::string& line, std::string_view file) {
+  const std::size_t slash = line.rfind('/', line.find(" is "));
+  return slash != std::string::npos && line.compare(slash + 1, file.size(), file) == 0 &&
+         line.compare(slash + 1 + file.size(), 4, " is ") == 0;
+}
+
+// Why the world did not start: the working folder's files that are missing, cut or damaged.
 void ReportWorldFiles(const LoginBlock& login) {
-  const std::string pack(FieldText(login.worldPackName));
-  const std::string map = pack.size() > 4 ? pack.substr(0, pack.size() - 4) + ".amp" : pack;
-  for (const std::string& file : {pack, map, std::string("Equip.r3x"), std::string("load.bmp")}) {
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(file, error);
-    if (error) {
-      std::fprintf(stderr, "%s: \"%s\" is not in the working folder\n", kName, file.c_str());
-    } else if (size == 0) {
-      std::fprintf(stderr, "%s: \"%s\" in the working folder is empty\n", kName, file.c_str());
+  const std::optional<std::vector<std::string>> problems = CheckFolder(login);
+  if (!problems) {
+    return;
+  }
+  for (const std::string& line : *problems) {
+    std::fprintf(stderr, "%s: %s\n", kName, line.c_str());
+  }
+  if (problems->empty()) {
+    std::fprintf(stderr, "%s: the folder check finds the world's files whole\n", kName);
+  }
+}
+
+// After a game that played: a design screen's or cockpit's pack that cannot be read.
+void ReportScreenPacks(const LoginBlock& login) {
+  const std::optional<std::vector<std::string>> problems = CheckFolder(login);
+  for (const auto& pack : kScreenPacks) {
+    for (const std::string& line : problems.value_or(std::vector<std::string>{})) {
+      if (NamesFile(line, pack.file)) {
+        std::fprintf(stderr, "%s: \"%.*s\" could not be read (%s): %s\n", kName,
+                     static_cast<int>(pack.file.size()), pack.file.data(), pack.seen, line.c_str());
+      }
     }
   }
 }
 
-// What the stand-in can tell of why the login or the world's start failed.
-void ReportCause(const LoginBlock& login, const std::optional<Traffic>& traffic) {
+// What the stand-in can tell of why the login failed.
+void ReportLoginCause(const LoginBlock& login, const std::optional<Traffic>& traffic) {
   const std::string host(FieldText(login.serverHost));
   if (winsock::inet_addr(host.c_str()) == winsock::INADDR_NONE &&
       winsock::gethostbyname(host.c_str()) == nullptr) {
+    // The game connects over IPv4 alone.
     std::fprintf(stderr,
-                 "%s: the server's name OSTREL_SERVER \"%s\" does not resolve to an address\n",
+                 "%s: the server's name OSTREL_SERVER \"%s\" does not resolve to an address (the "
+                 "game takes IPv4 addresses and names, not IPv6)\n",
                  kName, host.c_str());
     return;
   }
@@ -195,18 +274,25 @@ void ReportCause(const LoginBlock& login, const std::optional<Traffic>& traffic)
                  kName, host.c_str(), login.serverPort);
   } else {
     std::fprintf(stderr,
-                 "%s: the server answered the login; the world \"%s\" of the pack \"%s\" did not "
-                 "start\n",
-                 kName, std::string(FieldText(login.worldFileName)).c_str(),
-                 std::string(FieldText(login.worldPackName)).c_str());
-    ReportWorldFiles(login);
+                 "%s: the server at %s port %u sent %ld bytes, but no login answer the game takes "
+                 "(its parameters whole and in time, no logout): the server is not a game "
+                 "server, or answered wrongly or too late\n",
+                 kName, host.c_str(), login.serverPort, traffic->received);
   }
 }
 
 // Says that the login or the world's start failed, where the game's log and statistics are and
 // what they say, and the cause as far as the stand-in can tell.
-void ExplainFailedGame(const LoginBlock& login, const std::vector<std::string>& log) {
-  std::fprintf(stderr, "%s: the login or the world's start failed\n", kName);
+void ExplainFailedGame(const LoginBlock& login, const std::vector<std::string>& log,
+                       bool worldFailed) {
+  if (worldFailed) {
+    std::fprintf(stderr,
+                 "%s: the login succeeded; the world \"%s\" of the pack \"%s\" did not start\n",
+                 kName, std::string(FieldText(login.worldFileName)).c_str(),
+                 std::string(FieldText(login.worldPackName)).c_str());
+  } else {
+    std::fprintf(stderr, "%s: the login failed\n", kName);
+  }
   std::fprintf(stderr, "%s: the game's log: %s\n", kName, WorkingPath(kLogFile).c_str());
   for (const std::string& line : log) {
     if (line.find(kRoutineLogLine) == std::string::npos) {
@@ -229,7 +315,11 @@ void ExplainFailedGame(const LoginBlock& login, const std::vector<std::string>& 
     std::fprintf(stderr, "%s:   the connection sent %ld bytes and received %ld\n", kName,
                  traffic->sent, traffic->received);
   }
-  ReportCause(login, traffic);
+  if (worldFailed) {
+    ReportWorldFiles(login);
+  } else {
+    ReportLoginCause(login, traffic);
+  }
 }
 
 // The host runs this library again only after a game library returned 1 (run the front end) or
@@ -244,10 +334,13 @@ void ReportGameEnd(HostRecord& record) {
                kName, block.count, elapsed / 1000.0, frames);
   const std::vector<std::string> log = ReadLines(kLogFile);
   const bool worldFailed = std::any_of(log.begin(), log.end(), [](const std::string& line) {
-    return line.find(kWorldFailedLine) != std::string::npos;
+    return line.find(kWorldFailedLine) != std::string::npos ||
+           line.find(kWorldStepLine) != std::string::npos;
   });
   if (frames == 0 || worldFailed) {
-    ExplainFailedGame(record.login, log);
+    ExplainFailedGame(record.login, log, worldFailed);
+  } else {
+    ReportScreenPacks(record.login);
   }
 }
 

@@ -77,6 +77,24 @@ int PrintUsage() {
   return 2;
 }
 
+// The usage's line of one command on standard error after a wrong command line of it, exit
+// status 2.
+int PrintUsage(const std::string& command) {
+  const std::string_view usage = kUsage;
+  const std::string form = "mkdata " + command + " ";
+  for (std::size_t start = 0; start < usage.size();) {
+    const std::size_t end = usage.find('\n', start);
+    const std::string_view line = usage.substr(start, end - start);
+    const std::size_t at = line.find(form);
+    if (at != std::string_view::npos) {
+      std::fprintf(stderr, "usage: %.*s\n", static_cast<int>(line.size() - at), line.data() + at);
+      return 2;
+    }
+    start = end + 1;
+  }
+  return PrintUsage();
+}
+
 // A refused argument, named in one line; exit status 2 like every usage error.
 int Refuse(const std::string& command, const std::string& why) {
   std::fprintf(stderr, "mkdata %s: %s\n", command.c_str(), why.c_str());
@@ -127,7 +145,7 @@ int RunPack(const std::vector<std::string>& args) {
     next += 2;
   }
   if (next >= args.size()) {
-    return PrintUsage();
+    return PrintUsage("pack");
   }
   const std::string out = args[next++];
   const std::vector<std::string> files(args.begin() + static_cast<std::ptrdiff_t>(next),
@@ -171,11 +189,11 @@ int RunPrecompiled(const std::vector<std::string>& args) {
     } else if (args[next] == "--pack" && next + 1 < args.size()) {
       pack = args[++next];
     } else {
-      return PrintUsage();
+      return PrintUsage("wld-precompiled");
     }
   }
   if (args.size() - next != 2) {
-    return PrintUsage();
+    return PrintUsage("wld-precompiled");
   }
   if (const int status = CheckInputs({pack.empty() ? args[next] : pack}); status != 0) {
     return status;
@@ -219,14 +237,14 @@ int main(int argc, char** argv) {
     }
     if (command == "fuzz-seeds") {
       if (args.size() < 2) {
-        return PrintUsage();
+        return PrintUsage(command);
       }
       mkdata::WriteFuzzSeeds(args[0], args[1], {args.begin() + 2, args.end()});
       return 0;
     }
     if (command == "sound-library") {
       if (args.size() != 1) {
-        return PrintUsage();
+        return PrintUsage(command);
       }
       const std::string source = mkdata::BuildSoundLibrarySource();
       mkdata::WriteFileBytes(args[0], std::vector<std::uint8_t>(source.begin(), source.end()));
@@ -234,14 +252,14 @@ int main(int argc, char** argv) {
     }
     if (command == "amp-demo") {
       if (args.size() != 1) {
-        return PrintUsage();
+        return PrintUsage(command);
       }
       mkdata::WriteFileBytes(args[0], mkdata::EncodeArenaMap(mkdata::BuildDemoArenaMap()));
       return 0;
     }
     if (command == "depot" || command == "amp-depot") {
       if (args.size() != 1) {
-        return PrintUsage();
+        return PrintUsage(command);
       }
       if (command == "depot") {
         WriteDepot(args[0]);
@@ -252,7 +270,7 @@ int main(int argc, char** argv) {
     }
     if (command == "palettes-demo") {
       if (args.size() != 2) {
-        return PrintUsage();
+        return PrintUsage(command);
       }
       mkdata::WriteFileBytes(args[0], mkdata::BuildBmp(mkdata::MakeDemoPaletteImage()));
       mkdata::WriteFileBytes(args[1], mkdata::BuildBmp(mkdata::MakeInfraRedPaletteImage()));
@@ -260,7 +278,7 @@ int main(int argc, char** argv) {
     }
     if (command == "arena-demo") {
       if (args.size() != 1) {
-        return PrintUsage();
+        return PrintUsage(command);
       }
       for (const auto& [name, image] : mkdata::MakeDemoArenaImages()) {
         mkdata::WriteFileBytes((std::filesystem::path(args[0]) / name).string(),
@@ -270,7 +288,7 @@ int main(int argc, char** argv) {
     }
     if (command == "sky-demo") {
       if (args.size() != 1) {
-        return PrintUsage();
+        return PrintUsage(command);
       }
       for (const auto& [name, image] : mkdata::MakeSkyImages()) {
         mkdata::WriteFileBytes((std::filesystem::path(args[0]) / name).string(),
@@ -280,7 +298,7 @@ int main(int argc, char** argv) {
     }
     if (command == "cockpit-demo") {
       if (args.size() != 1) {
-        return PrintUsage();
+        return PrintUsage(command);
       }
       for (const auto& [name, image] : mkdata::MakeCockpitImages()) {
         mkdata::WriteFileBytes((std::filesystem::path(args[0]) / name).string(),
@@ -290,7 +308,7 @@ int main(int argc, char** argv) {
     }
     if (command == "design-demo") {
       if (args.size() != 1) {
-        return PrintUsage();
+        return PrintUsage(command);
       }
       for (const auto& [name, image] : mkdata::MakeDesignImages()) {
         mkdata::WriteFileBytes((std::filesystem::path(args[0]) / name).string(),
@@ -300,14 +318,14 @@ int main(int argc, char** argv) {
     }
     if (command == "cursor-demo") {
       if (args.size() != 1) {
-        return PrintUsage();
+        return PrintUsage(command);
       }
       mkdata::WriteFileBytes(args[0], mkdata::BuildBmp(mkdata::MakeCursorImage()));
       return 0;
     }
     if (command == "equip-demo") {
       if (args.size() != 1) {
-        return PrintUsage();
+        return PrintUsage(command);
       }
       const std::string text =
           "// The equipment's shared world file, read into every arena's world after the arena's "
@@ -323,14 +341,14 @@ int main(int argc, char** argv) {
     }
     if (command == "loading-demo") {
       if (args.size() != 1) {
-        return PrintUsage();
+        return PrintUsage(command);
       }
       mkdata::WriteFileBytes(args[0], mkdata::BuildBmp(mkdata::MakeLoadingImage()));
       return 0;
     }
     if (command == "wld-binary") {
       if (args.size() != 2) {
-        return PrintUsage();
+        return PrintUsage(command);
       }
       if (const int status = CheckInputs({args[0]}); status != 0) {
         return status;

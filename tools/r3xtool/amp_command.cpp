@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "battle/arena/arena_map.h"
 #include "engine/r3x.h"
+#include "tools/mkdata/file_bytes.h"
 
 namespace {
 
@@ -68,6 +70,10 @@ int RunAmpCommand(const std::vector<std::string>& args) {
   if (args.size() != 1) {
     std::fputs("usage: r3xtool amp FILE\n", stderr);
     return 2;
+  }
+  if (const std::optional<std::string> error = mkdata::FindReadError(args[0])) {
+    std::fprintf(stderr, "r3xtool: %s\n", error->c_str());
+    return 1;
   }
   if (r3xInit() != R3X_DONE) {
     std::fputs("r3xtool: the engine did not start\n", stderr);

@@ -5,6 +5,7 @@
 
 #include "tools/r3xtool/amp_command.h"
 #include "tools/r3xtool/bmp_command.h"
+#include "tools/r3xtool/folder_command.h"
 #include "tools/r3xtool/pack_command.h"
 #include "tools/r3xtool/world_command.h"
 
@@ -12,7 +13,7 @@ namespace {
 
 constexpr char kUsage[] =
     "usage: r3xtool pack list FILE | pack extract FILE MEMBER OUT | bmp FILE [PACK] | "
-    "world FILE [PACK] | amp FILE\n";
+    "world FILE [PACK] | amp FILE | folder FOLDER PACK WORLD\n";
 
 }  // namespace
 
@@ -26,6 +27,9 @@ int main(int argc, char** argv) {
   }
   if (argc > 1 && std::string(argv[1]) == "amp") {
     return RunAmpCommand(args);
+  }
+  if (argc > 1 && std::string(argv[1]) == "folder") {
+    return RunFolderCommand(args);
   }
   if (argc > 1 && std::string(argv[1]) == "world") {
     return RunWorldCommand(args);

@@ -11,11 +11,13 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "sound/sound_list.h"
+#include "tools/mkdata/file_bytes.h"
 #include "tools/mkdata/sound_synth.h"
 #include "tools/soundcheck/sound_scan.h"
 
@@ -70,14 +72,15 @@ int main(int argc, char** argv) {
   if (!ParseInt(argv[2], rate)) {
     return Refuse(std::string("RATE ") + argv[2] + ": not a number of samples a second");
   }
-  if (!ParseInt(argv[3], channels)) {
-    return Refuse(std::string("CHANNELS ") + argv[3] + ": not a number of channels");
+  // The disk audio driver writes a mono or a stereo mix.
+  if (!ParseInt(argv[3], channels) || channels > 2) {
+    return Refuse(std::string("CHANNELS ") + argv[3] + ": not a number of channels (1 or 2)");
   }
-  std::ifstream file(argv[1], std::ios::binary);
-  if (!file) {
-    std::fprintf(stderr, "soundcheck: cannot read %s\n", argv[1]);
+  if (const std::optional<std::string> error = mkdata::FindReadError(argv[1])) {
+    std::fprintf(stderr, "soundcheck: %s\n", error->c_str());
     return 2;
   }
+  std::ifstream file(argv[1], std::ios::binary);
   const std::vector<char> bytes{std::istreambuf_iterator<char>(file),
                                 std::istreambuf_iterator<char>()};
   std::vector<std::int16_t> samples(bytes.size() / 2);
@@ -108,6 +111,9 @@ int main(int argc, char** argv) {
         std::printf("level %.2f s: %.0f\n", static_cast<double>(w) * value, levels[w]);
       }
       continue;
+    }
+    if (argument.starts_with("-")) {
+      return Refuse(std::string(argument) + ": not an option");
     }
     const std::size_t at = argument.find('@');
     const sound::SoundListEntry* entry = FindEntry(argument.substr(0, at));

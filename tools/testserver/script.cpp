@@ -321,6 +321,10 @@ std::optional<LineError> ParseOption(std::string_view text, Action& action) {
   } else if (name == "seq" && !tcp) {
     action.sequence = *value;
   } else if (name == "split" && tcp) {
+    // No split is written by leaving the option out: a piece holds at least one byte.
+    if (*value == 0) {
+      return Fail("option " + Quote(text) + ": a piece holds at least 1 byte");
+    }
     action.split = *value;
   } else {
     return Fail("option " + Quote(text) + " does not apply to " + (tcp ? "tcp" : "udp"));
@@ -440,11 +444,12 @@ LineResult<ScriptStep> ParseStep(std::span<const Token> tokens) {
 // speed or a huge rate would otherwise take the machine's memory.
 constexpr double kMostStepsOfALine = 100000.0;
 
-// A line whose last message comes later than the script's 32-bit milliseconds reach, or that would
-// make more than kMostStepsOfALine messages (`count`, one more for the path's end), is refused.
-std::optional<LineError> CheckLineSteps(const std::string& verb, const char* what, double seconds,
-                                        double count) {
-  if (!(seconds * 1000.0 <= UINT32_MAX)) {
+// A line whose last message, `seconds` after the line's time `startMs`, comes later than the
+// script's 32-bit milliseconds reach, or that would make more than kMostStepsOfALine messages
+// (`count`, one more for the path's end), is refused.
+std::optional<LineError> CheckLineSteps(const std::string& verb, const char* what,
+                                        std::uint32_t startMs, double seconds, double count) {
+  if (!(startMs + seconds * 1000.0 <= UINT32_MAX)) {
     return Fail(verb + " takes longer than the script's times reach (49 days)");
   }
   if (!(count + 1.0 <= kMostStepsOfALine)) {
@@ -522,8 +527,9 @@ std::optional<LineResult<std::vector<ScriptStep>>> ParseTankLine(std::span<const
     const std::vector<float> path(values->begin() + 2, values->end());
     // The state at the path's end comes up to one state's interval after it.
     const double seconds = PathSeconds(path, (*values)[1]);
-    if (const std::optional<LineError> error = CheckLineSteps(
-            "tank_drive", "states", seconds + 1.0 / (*values)[0], seconds * (*values)[0])) {
+    if (const std::optional<LineError> error =
+            CheckLineSteps("tank_drive", "states", step.atMs, seconds + 1.0 / (*values)[0],
+                           seconds * (*values)[0])) {
       return *error;
     }
     for (TankDriveStep& drive : MakeTankDrive(id, path, (*values)[0], (*values)[1])) {
@@ -600,8 +606,8 @@ std::optional<LineResult<std::vector<ScriptStep>>> ParseMatchLine(std::span<cons
   }
   const std::vector<float> path(values.begin() + 1, values.end());
   const double seconds = PathSeconds(path, values[0]);
-  if (const std::optional<LineError> error =
-          CheckLineSteps("tank_fire_along", "shots", seconds, seconds * 1000.0 / words[2])) {
+  if (const std::optional<LineError> error = CheckLineSteps("tank_fire_along", "shots", step.atMs,
+                                                            seconds, seconds * 1000.0 / words[2])) {
     return *error;
   }
   for (TankDriveStep& fire :

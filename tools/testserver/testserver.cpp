@@ -27,6 +27,9 @@ constexpr std::size_t kShownWords = 6;
 
 void OnSignal(int) { gInterrupted = true; }
 
+// Clients are served one after another, each by a fresh server: a count beyond this is a slip.
+constexpr unsigned long kMostClients = 1000000;
+
 struct Options {
   std::string address = "127.0.0.1";
   std::uint16_t port = 0;
@@ -77,8 +80,9 @@ ParseResult ParseOptions(int argc, char** argv, Options& options) {
       options.scriptFile = value;
     } else {
       options.clients = std::strtoul(value, &end, 10);
-      if (*value < '1' || *value > '9' || *end != '\0') {
-        return Refuse(named + ": not a number of clients from 1");
+      if (*value < '1' || *value > '9' || *end != '\0' || options.clients > kMostClients) {
+        return Refuse(named + ": not a number of clients from 1 to " +
+                      std::to_string(kMostClients));
       }
     }
   }
