@@ -1,5 +1,6 @@
 #include "probex/server_ping.h"
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -82,6 +83,14 @@ int PingServerOnce(HWND dialog, HMODULE icmp, const char* serverText) {
     host = winsock::gethostbyname(name);
   }
   if (host == nullptr || host->h_addr_list == nullptr || host->h_addr_list[0] == nullptr) {
+    // The ping goes over IPv4 alone; an IPv6 address (it holds a colon) finds no address, and the
+    // dialog's own text cannot say why.
+    if (std::strchr(serverText, ':') != nullptr) {
+      std::fprintf(stderr,
+                   "probex: the server \"%s\" is an IPv6 address: the ping takes IPv4 addresses "
+                   "and names\n",
+                   serverText);
+    }
     return Complain(dialog, "CAN'T FIND SERVER IP ADDRESS!");
   }
   IPAddr address = 0;

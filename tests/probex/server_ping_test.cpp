@@ -271,6 +271,18 @@ TEST_F(ServerPing, SetUpFailuresShowTheirMessageAndEndAsNc) {
   }
 }
 
+TEST_F(ServerPing, AnIpv6AddressIsSaidToBeOneTheDialogCannotPing) {
+  const platform::ScopedSystemLibraries icmp(LibrariesWithFakeIcmp(true));
+  for (const char* server : {"::1", "no-such-host.invalid"}) {
+    platform::ClearShownMessageBoxes();
+    testing::internal::CaptureStderr();
+    Ping(server, {});
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"CAN'T FIND SERVER IP ADDRESS!"}) << server;
+    EXPECT_EQ(said.find("IPv6") != std::string::npos, std::string(server) == "::1") << said;
+  }
+}
+
 TEST_F(ServerPing, ANameOfIpDatLongerThan19CharactersIsPingedWhole) {
   // 127.0.0.1 in 29 characters (octal parts); its first 19 name 127.0.0.0.
   test_support::WriteTestFile("ip.dat", "0177.00000000.00000000.000001\n");
