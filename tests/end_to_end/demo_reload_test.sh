@@ -13,7 +13,7 @@ set -uo pipefail
 source "$(dirname "$0")/demo_run.sh" "$1" "$2"
 
 run_demo ARENA_DISPLAY= ARENA_FRAME_FILE= DEMO_GAMES=2 \
-  ARENA_INPUT_SCRIPT="${repo}/tests/tools/demo_reload_input.txt"
+  ARENA_INPUT_SCRIPT="${repo}/tests/end_to_end/demo_reload_input.txt"
 grep -qx "gamehost exited with status 0" <<< "${output}" || fail "gamehost failed"
 expect "in the arena:  yes"
 for game in 1 2; do
