@@ -210,6 +210,7 @@ void CGameSession::Tick() {
   if (quitFlag != 0) {
     return;
   }
+  CloseTimedPhase(kPhaseDispatch);
   UpdateObjects(*this);
   // The own tank's full-screen screens run instead of the render path.
   if (ownTank != nullptr && ownTank->designScreenOpen != 0) {

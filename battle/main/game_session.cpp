@@ -423,4 +423,9 @@ void CGameSession::TakeDownDisplay() {
   }
 }
 
-void CGameSession::ToggleTiming() { timing.on ^= 1; }
+void CGameSession::ToggleTiming() {
+  timing.on ^= 1;
+  if (timing.on != 0) {
+    timing.Start(timeGetTime());
+  }
+}

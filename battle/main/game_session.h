@@ -56,7 +56,7 @@ class CGameSession : public CMailbox {
   // Takes down whatever the world start built, sets the quit flag and closes the connection.
   // Runs after every game, also after a failed login or world start, and may run again.
   void StopWorld();
-  // Flips phase timing on or off.
+  // Flips phase timing on or off; switched on, it measures from now.
   void ToggleTiming();
   // One frame; returns at once while the quit flag is set.
   void Tick();
