@@ -25,6 +25,7 @@
 #include "battle/core/frame_time.h"
 #include "battle/core/game_params.h"
 #include "battle/core/global_params.h"
+#include "battle/core/list_members.h"
 #include "common/messages.h"
 #include "engine/r3x.h"
 #include "tests/support/scoped_arena.h"
@@ -93,7 +94,7 @@ class BusyArena {
   ~BusyArena() {
     DeleteAllTanks();
     DeleteAllMissiles();
-    gBulletPool.clear();
+    DeleteBulletPool();
     DeleteAllSmoke();
     DeleteAllExplosions();
     arena_.reset();
@@ -114,15 +115,15 @@ class BusyArena {
   };
   static Counts Count() {
     Counts counts;
-    counts.tanks = static_cast<int>(gTankList.size());
-    for (const auto& node : gBulletPool) {
+    counts.tanks = static_cast<int>(ListMembers<CTank>(gTankList).size());
+    for (const auto& node : PoolMembers<CBulletPool>(gBulletPool)) {
       counts.shots += node != nullptr && !node->IsFinished() ? 1 : 0;
     }
-    counts.missiles = static_cast<int>(gMissileList.size());
-    for (const auto& member : gExplosionList) {
+    counts.missiles = static_cast<int>(ListMembers<CMissile>(gMissileList).size());
+    for (const auto& member : PoolMembers<CExplosionNode>(gExplosionList)) {
       counts.explosions += member != nullptr && !member->IsFinished() ? 1 : 0;
     }
-    for (const auto& puff : gSmokeList) {
+    for (const auto& puff : PoolMembers<CSmokeNode>(gSmokeList)) {
       counts.puffs += puff != nullptr && !puff->IsFinished() ? 1 : 0;
     }
     return counts;
@@ -161,7 +162,10 @@ class BusyArena {
     UpdateAllTanks(500.0f);
   }
 
-  bool ready() const { return map_.IsValid() && !gBulletPool.empty() && Count().tanks == kTanks; }
+  bool ready() const {
+    return map_.IsValid() && !ListMembers<CBulletPool>(gBulletPool).empty() &&
+           Count().tanks == kTanks;
+  }
 
  private:
   // Ends in the destructor, before the world goes.

@@ -76,7 +76,7 @@ struct Obstacles {
   float edgeStart[3] = {-3, -1, 0.5f};
   float edgeEnd[3] = {3, 1, -0.5f};
   R3xXYZEdge edge{R3X_TYPE_XYZ_EDGE, edgeStart, edgeEnd, 6.4031242f};
-  R3xXYLine xyEdge{R3X_TYPE_XY_EDGE, 0.31622776f, -0.9486833f, 0.0f,
+  R3xXYEdge xyEdge{R3X_TYPE_XY_EDGE, 0.31622776f, -0.9486833f, 0.0f,
                    edgeStart,        edgeEnd,     6.3245553f};
   R3xPlane plane{R3X_TYPE_PLANE, 0.48f, 0.6f, 0.64f, -0.5f};
   float corners[6][3] = {};

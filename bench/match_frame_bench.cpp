@@ -30,6 +30,7 @@
 #include "battle/cockpit/cockpit.h"
 #include "battle/controls/input_event.h"
 #include "battle/controls/player_commands.h"
+#include "battle/core/list_members.h"
 #include "battle/main/game_session.h"
 #include "battle/main/object_kinds.h"
 #include "common/messages.h"
@@ -207,18 +208,18 @@ class Match {
   // What the frame was measured at: the tanks listed (the player's included), the shots,
   // missiles and explosions in flight, and the weather level.
   void Count(benchmark::State& state) const {
-    const auto tanks = static_cast<int>(gTankList.size());
+    const auto tanks = static_cast<int>(ListMembers<CTank>(gTankList).size());
     int shots = 0;
-    for (const auto& node : gBulletPool) {
+    for (const auto& node : PoolMembers<CBulletPool>(gBulletPool)) {
       shots += node != nullptr && !node->IsFinished() ? 1 : 0;
     }
     int explosions = 0;
-    for (const auto& member : gExplosionList) {
+    for (const auto& member : PoolMembers<CExplosionNode>(gExplosionList)) {
       explosions += member != nullptr && !member->IsFinished() ? 1 : 0;
     }
     state.counters["tanks"] = tanks;
     state.counters["shots"] = shots;
-    state.counters["missiles"] = static_cast<double>(gMissileList.size());
+    state.counters["missiles"] = static_cast<double>(ListMembers<CMissile>(gMissileList).size());
     state.counters["explosions"] = explosions;
     state.counters["rain"] = gGameSession.atmosphere.Sky().weatherLevel;
   }
@@ -226,7 +227,7 @@ class Match {
  private:
   void Refill() {
     int shots = 0;
-    for (const auto& node : gBulletPool) {
+    for (const auto& node : PoolMembers<CBulletPool>(gBulletPool)) {
       shots += node != nullptr && !node->IsFinished() ? 1 : 0;
     }
     for (; shots < scene_.shots; ++shots) {
@@ -235,14 +236,14 @@ class Match {
       CBulletPool::Fire(kind, Spread(ground_, next_, 2.0f), KIND_TANK | kFirstRemote, 20, 60.0f, 0,
                         0);
     }
-    for (auto missiles = static_cast<int>(gMissileList.size()); missiles < scene_.missiles;
-         ++missiles) {
+    for (auto missiles = static_cast<int>(ListMembers<CMissile>(gMissileList).size());
+         missiles < scene_.missiles; ++missiles) {
       ++next_;
       ListMissile(
           std::make_unique<CMissile>(Spread(ground_, next_, 6.0f), 1, KIND_TANK | kFirstRemote, 0));
     }
     int explosions = 0;
-    for (const auto& member : gExplosionList) {
+    for (const auto& member : PoolMembers<CExplosionNode>(gExplosionList)) {
       explosions += member != nullptr && !member->IsFinished() ? 1 : 0;
     }
     for (; explosions < scene_.explosions; ++explosions) {

@@ -25,6 +25,7 @@
 #include "battle/core/game_param_rows.h"
 #include "battle/core/game_params.h"
 #include "battle/core/global_params.h"
+#include "battle/core/list_members.h"
 #include "common/messages.h"
 #include "engine/r3x.h"
 #include "tests/support/scoped_arena.h"
@@ -187,7 +188,7 @@ void RunUpdates(benchmark::State& state, const ArenaFiles& files, bool everyFram
     UpdateAllTanks(500.0f);
     ++frame;
   }
-  state.counters["tanks"] = static_cast<double>(gTankList.size());
+  state.counters["tanks"] = static_cast<double>(ListMembers<CTank>(gTankList).size());
 }
 
 void BM_UpdateAllTanks64(benchmark::State& state) { RunUpdates(state, kTestArena, false); }

@@ -2,6 +2,7 @@
 
 #include "engine/core/math_tables_internal.h"
 #include "engine/display/direct3d_block_internal.h"
+#include "engine/display/render_device_internal.h"
 #include "engine/raster/software_drawers_internal.h"
 
 std::int32_t r3xInit() {
@@ -11,6 +12,7 @@ std::int32_t r3xInit() {
 }
 
 std::int32_t r3xShutdown() {
+  _r3xFreeClosedDevices();
   _r3xFreeMathTables();
   return 0;
 }

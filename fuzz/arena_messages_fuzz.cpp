@@ -17,6 +17,7 @@
 #include "battle/core/arena_geometry.h"
 #include "battle/core/arena_world.h"
 #include "battle/core/frame_time.h"
+#include "battle/core/list_members.h"
 #include "common/mailbox.h"
 #include "common/messages.h"
 #include "fuzz/demo_arena_fuzz.h"
@@ -30,11 +31,11 @@ using demo_arena_fuzz::Take;
 // An address the objects bear, or one from the bytes.
 std::uint32_t Address(arena::ByteReader& reader) {
   const std::uint8_t pick = reader.U8();
-  if (pick % 4 == 0 && !gMissileList.empty()) {
-    return gMissileList.front()->Address();
+  if (pick % 4 == 0 && !ListMembers<CMissile>(gMissileList).empty()) {
+    return ListMembers<CMissile>(gMissileList).front()->Address();
   }
-  if (pick % 4 == 1 && !gMineList.empty()) {
-    return gMineList.back()->Address();
+  if (pick % 4 == 1 && !ListMembers<CMine>(gMineList).empty()) {
+    return LastMember<CMine>(gMineList)->Address();
   }
   if (pick % 4 == 2) {
     return kMissileAddressPhoenix + (pick >> 2) % 4 * 0x1000;
@@ -77,13 +78,13 @@ std::uint64_t Run(demo_arena_fuzz::DemoArena& arena, const std::uint8_t* data, s
         demo_arena_fuzz::CheckTanks();
         break;
       case mkdata::kArenaInputMineTouch:
-        if (!gMineList.empty()) {
-          gMineList.front()->ReportHit(kOwnTank, reader.I32());
+        if (!ListMembers<CMine>(gMineList).empty()) {
+          ListMembers<CMine>(gMineList).front()->ReportHit(kOwnTank, reader.I32());
         }
         break;
       case mkdata::kArenaInputMissileReport:
-        if (!gMissileList.empty()) {
-          CMissile& missile = *gMissileList.back();
+        if (!ListMembers<CMissile>(gMissileList).empty()) {
+          CMissile& missile = *LastMember<CMissile>(gMissileList);
           missile.SendState();
           if (reader.U8() % 2 == 0 && missile.IsSteered()) {
             gSteeredMissile = &missile;

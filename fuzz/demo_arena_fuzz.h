@@ -34,6 +34,7 @@
 #include "battle/core/frame_time.h"
 #include "battle/core/game_params.h"
 #include "battle/core/global_params.h"
+#include "battle/core/list_members.h"
 #include "common/mailbox.h"
 #include "common/messages.h"
 #include "common/socket/net_incoming.h"
@@ -70,7 +71,7 @@ inline std::uint64_t AddToDigest(std::uint64_t digest, const MailboxMessage& mes
 
 // Adds where every listed tank is and whether it lives.
 inline std::uint64_t AddTanksToDigest(std::uint64_t digest) {
-  for (const CTank* tank : gTankList) {
+  for (const CTank* tank : ListMembers<CTank>(gTankList)) {
     digest =
         AddToDigest(digest, {tank->Address(), std::bit_cast<std::uint32_t>(tank->position[0]),
                              std::bit_cast<std::uint32_t>(tank->position[1]),
@@ -130,10 +131,10 @@ struct DemoArena {
     DeleteAllMissiles();
     DeleteAllMines();
     DeleteAllFlares();
-    gBulletPool.clear();
+    DeleteBulletPool();
     DeleteAllSmoke();
     // An explosion leaves its actor to the world's end; here the world stays.
-    for (const std::unique_ptr<CExplosion>& member : gExplosionList) {
+    for (const std::unique_ptr<CExplosion>& member : PoolMembers<CExplosionNode>(gExplosionList)) {
       if (member != nullptr && member->Actor() != nullptr) {
         r3xDestroyActor(world, member->Actor());
       }
@@ -237,7 +238,7 @@ inline void TankMessage(arena::ByteReader& reader) {
 
 // Every listed tank's chassis lies in its table (a tank of any team is built).
 inline void CheckTanks() {
-  for (const CTank* tank : gTankList) {
+  for (const CTank* tank : ListMembers<CTank>(gTankList)) {
     if (tank->chassis >= kTankChassisCount) {
       std::abort();
     }

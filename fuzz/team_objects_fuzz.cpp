@@ -71,7 +71,7 @@ struct Arena {
     gArenaMap = map.get();
     gWorldCeiling = kCeiling;
     gMover = &mover;
-    gSphereVolume02 = r3xCreateSphereVolume(0.2f);
+    gRayVolume = r3xCreateSphereVolume(0.2f);
     const R3xPlacement at{100.0f, 100.0f, 2.0f, 0.0f, 0.0f, 0.0f, -1};
     body = r3xCreateActor(world, reinterpret_cast<R3xActorDef*>(r3xFindTag(world, "BODY_DEF")),
                           nullptr, &at, nullptr, nullptr, 1.0f, 2.0f,

@@ -5,6 +5,7 @@
 #include "battle/arena/flag.h"
 #include "battle/arena/mine.h"
 #include "battle/arena/tank_list.h"
+#include "battle/core/list_members.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ std::vector<MoverNeighbour>& MineStore() {
 MoverNeighbours CollectArenaNeighbours() {
   std::vector<MoverNeighbour>& flags = FlagStore();
   flags.clear();
-  for (const std::unique_ptr<CFlag>& flag : gFlagList) {
+  for (const CFlag* flag : ListMembers<CFlag>(gFlagList)) {
     if (flag->Actor() == nullptr) {
       continue;
     }
@@ -33,7 +34,7 @@ MoverNeighbours CollectArenaNeighbours() {
   }
   std::vector<MoverNeighbour>& mines = MineStore();
   mines.clear();
-  for (const std::unique_ptr<CMine>& mine : gMineList) {
+  for (const CMine* mine : ListMembers<CMine>(gMineList)) {
     if (mine->Actor() == nullptr) {
       continue;
     }

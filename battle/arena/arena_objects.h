@@ -1,51 +1,74 @@
 // The arena objects: the list of each object kind the server or a tank makes in the running
-// arena. Owner: the game session. Its world stop deletes each kind in the object kinds' teardown
-// order and then resets the record as a whole; only the bullet pool outlives the world, and the
-// next world start refills it. The names the arena objects use are references to the members.
+// arena, and the arena-wide state the objects share. Owner of the record: the game session. Its
+// world stop deletes each kind in the object kinds' teardown order and then resets the record as
+// a whole; only the bullet pool outlives the world, and the next world start refills it. The
+// names the arena objects use are references to the members.
+//
+// Each list is a head of CListLink nodes (list_link.h) and owns nothing: an object links itself
+// in when its construction succeeds and leaves as it is destroyed, whoever destroys it. The kind
+// owns its objects: its factory makes them, its update-all deletes the ones whose update ends
+// them and its delete-all deletes the rest at the world stop. The pools' nodes (bullets,
+// explosions, smoke) belong to their kind in the same way, and each node owns its member. The one
+// exception is the own tank, which the game session deletes.
 #pragma once
 
-#include <list>
-#include <memory>
+#include <cstdint>
 
-class CBullet;
-class CDefenseTower;
-class CExplosion;
-class CFlag;
-class CFlare;
-class CMine;
+#include "battle/arena/arena_targets.h"
+#include "battle/core/list_link.h"
+#include "engine/r3x_core.h"
+
 class CMissile;
-class CRecon;
-class CReconGun;
-class CSmoke;
-class CTank;
+
+// What an object's update asks of the update-all that runs it.
+enum class UpdateOutcome {
+  kKeep,
+  kDelete,
+};
 
 struct ArenaObjects {
-  // The special members are out of line: they need every object's class.
   ArenaObjects();
-  ~ArenaObjects();
-  ArenaObjects(ArenaObjects&&) noexcept;
-  ArenaObjects& operator=(ArenaObjects&&) noexcept;
 
-  // Every tank, newest first. The list does not own them: the own tank belongs to the game
-  // session, which deletes it, while the others are deleted through the list; so each tank joins
-  // the list as it is built and leaves it as it is destroyed, whoever deletes it.
-  std::list<CTank*> tanks;
-  // Listed towers, flags, flares, recon drones and recon guns, each in creation order.
-  std::list<std::unique_ptr<CDefenseTower>> towers;
-  std::list<std::unique_ptr<CFlag>> flags;
-  std::list<std::unique_ptr<CFlare>> flares;
-  std::list<std::unique_ptr<CRecon>> recons;
-  std::list<std::unique_ptr<CReconGun>> reconGuns;
-  // Newest node first; a node whose bullet could not be made (or has no actor) holds null.
-  std::list<std::unique_ptr<CBullet>> bullets;
-  // The pool, newest member first; a member that could not make its actor leaves its node empty.
-  std::list<std::unique_ptr<CExplosion>> explosions;
+  // Every tank, newest first; each tank's `listLink`.
+  LinkNode* tanks = nullptr;
+  // Towers, flags, flares, recon drones and recon guns, each in creation order.
+  LinkNode* towers = nullptr;
+  LinkNode* flags = nullptr;
+  LinkNode* flares = nullptr;
+  LinkNode* recons = nullptr;
+  LinkNode* reconGuns = nullptr;
+  // The bullet pool's nodes (CBulletPool), newest first; a node whose bullet could not be made
+  // (or has no actor) holds null.
+  LinkNode* bullets = nullptr;
+  // The explosion pool's nodes (CExplosionNode), newest first; a member that could not make its
+  // actor leaves its node empty.
+  LinkNode* explosions = nullptr;
   // The mines in the order laid.
-  std::list<std::unique_ptr<CMine>> mines;
+  LinkNode* mines = nullptr;
   // The listed missiles, in the order made.
-  std::list<std::unique_ptr<CMissile>> missiles;
-  // The pool, newest first; a grown puff without an actor leaves its node empty.
-  std::list<std::unique_ptr<CSmoke>> smoke;
+  LinkNode* missiles = nullptr;
+  // The smoke pool's nodes (CSmokeNode), newest first; a grown puff without an actor leaves its
+  // node empty.
+  LinkNode* smoke = nullptr;
+
+  // The missile the player steers; it stays listed when it ends until the player's tank deletes
+  // it.
+  CMissile* steeredMissile = nullptr;
+  // The pose that the camera follows, or null: a shell's motion-model pose while the player's
+  // camera rides it. The player's vehicle camera reads it.
+  R3xPlacement* cameraFollow = nullptr;
+  // The local player's tank id, to which the arena objects address the reports meant for the
+  // player's own vehicle (a mine's blast report). The player's tank sets it when it is made; 0
+  // until then, which no mailbox bears.
+  std::uint32_t ownTankId = 0;
+  // 1 while the local player sees cloaked tanks (infra-red or the satellite view); set by the
+  // player's tank.
+  std::uint32_t seeCloaked = 0;
+  // The camera's far distance beyond which remote tanks step least often; set by UpdateAllTanks.
+  float tankZoneFarDistance = 0.0f;
+  // What the defense towers and recon guns see of the tanks: every listed tank unless a test
+  // sets its own lister.
+  ArenaTargetLister listTargets;
 };
 
 extern ArenaObjects gArenaObjects;
@@ -54,36 +77,20 @@ extern ArenaObjects gArenaObjects;
 // bullet pool.
 void ResetArenaObjects();
 
-// A delete-all of a kind the list owns: the objects go front first, each leaving the list before
-// it is destroyed.
-template <class Object>
-void DeleteFrontFirst(std::list<std::unique_ptr<Object>>& list) {
-  while (!list.empty()) {
-    list.pop_front();
-  }
-}
-
-// The update of a kind whose objects end themselves: each in list order, and one whose update
-// returns non-zero is deleted there.
-template <class Object>
-void UpdateDeletingEnded(std::list<std::unique_ptr<Object>>& list) {
-  for (auto it = list.begin(); it != list.end();) {
-    if ((*it)->Update() != 0) {
-      it = list.erase(it);
-    } else {
-      ++it;
-    }
-  }
-}
-
-inline std::list<CTank*>& gTankList = gArenaObjects.tanks;
-inline std::list<std::unique_ptr<CDefenseTower>>& gTowerList = gArenaObjects.towers;
-inline std::list<std::unique_ptr<CFlag>>& gFlagList = gArenaObjects.flags;
-inline std::list<std::unique_ptr<CFlare>>& gFlareList = gArenaObjects.flares;
-inline std::list<std::unique_ptr<CRecon>>& gReconList = gArenaObjects.recons;
-inline std::list<std::unique_ptr<CReconGun>>& gReconGunList = gArenaObjects.reconGuns;
-inline std::list<std::unique_ptr<CBullet>>& gBulletPool = gArenaObjects.bullets;
-inline std::list<std::unique_ptr<CExplosion>>& gExplosionList = gArenaObjects.explosions;
-inline std::list<std::unique_ptr<CMine>>& gMineList = gArenaObjects.mines;
-inline std::list<std::unique_ptr<CMissile>>& gMissileList = gArenaObjects.missiles;
-inline std::list<std::unique_ptr<CSmoke>>& gSmokeList = gArenaObjects.smoke;
+inline LinkNode*& gTankList = gArenaObjects.tanks;
+inline LinkNode*& gTowerList = gArenaObjects.towers;
+inline LinkNode*& gFlagList = gArenaObjects.flags;
+inline LinkNode*& gFlareList = gArenaObjects.flares;
+inline LinkNode*& gReconList = gArenaObjects.recons;
+inline LinkNode*& gReconGunList = gArenaObjects.reconGuns;
+inline LinkNode*& gBulletPool = gArenaObjects.bullets;
+inline LinkNode*& gExplosionList = gArenaObjects.explosions;
+inline LinkNode*& gMineList = gArenaObjects.mines;
+inline LinkNode*& gMissileList = gArenaObjects.missiles;
+inline LinkNode*& gSmokeList = gArenaObjects.smoke;
+inline CMissile*& gSteeredMissile = gArenaObjects.steeredMissile;
+inline R3xPlacement*& gCameraFollow = gArenaObjects.cameraFollow;
+inline std::uint32_t& gOwnTankId = gArenaObjects.ownTankId;
+inline std::uint32_t& gSeeCloaked = gArenaObjects.seeCloaked;
+inline float& gTankZoneFarDistance = gArenaObjects.tankZoneFarDistance;
+inline ArenaTargetLister& gListArenaTargets = gArenaObjects.listTargets;

@@ -1,5 +1,7 @@
 #include "battle/arena/arena_targets.h"
 
+#include "battle/arena/arena_objects.h"
+
 std::span<const ArenaTarget> ListArenaTargets() {
   return gListArenaTargets != nullptr ? gListArenaTargets() : std::span<const ArenaTarget>{};
 }

@@ -21,11 +21,7 @@ struct ArenaTarget {
 
 using ArenaTargetLister = std::span<const ArenaTarget> (*)();
 
-// The tank list (tank_list.cpp) starts it with a function that lists every tank on the tank
-// list, in the list's order; tests may set their own.
-extern ArenaTargetLister gListArenaTargets;
-
-// The listed tanks; empty when no lister is set.
+// The listed tanks through gListArenaTargets (arena_objects.h); empty when no lister is set.
 std::span<const ArenaTarget> ListArenaTargets();
 // The listed tank with this address, or null.
 const ArenaTarget* FindArenaTarget(std::uint32_t id);

@@ -21,10 +21,9 @@
 #include "battle/core/frame_time.h"
 #include "battle/core/game_params.h"
 #include "battle/core/global_params.h"
+#include "battle/core/list_members.h"
 #include "battle/core/sound_code.h"
 #include "common/messages.h"
-
-R3xPlacement* gCameraFollow = nullptr;
 
 namespace {
 
@@ -308,7 +307,7 @@ std::optional<SplashOrders> CBullet::SplashOnTank(const Vector3& centre, const V
 
 void CBullet::ApplySplash(const R3xPlacement& at, bool pushed) {
   const Vector3 centre{at.x, at.y, at.z};
-  for (CTank* tank : gTankList) {
+  for (CTank* tank : ListMembers<CTank>(gTankList)) {
     const float bodyRadius = tank->bodyActor != nullptr ? r3xGetActorRadius(tank->bodyActor) : 0.0f;
     const std::optional<SplashOrders> orders =
         SplashOnTank(centre, {tank->position[0], tank->position[1], tank->position[2]}, bodyRadius,

@@ -8,16 +8,13 @@
 #include <cstdint>
 #include <optional>
 
+#include "battle/arena/arena_objects.h"
 #include "battle/arena/motion_model.h"
 #include "battle/arena/shot_hits.h"
 #include "battle/core/vector3.h"
 #include "common/mailbox.h"
 #include "engine/r3x_collide.h"
 #include "engine/r3x_core.h"
-
-// The pose that the camera follows, or null: a shell's motion-model pose while the player's
-// camera rides it. The player's vehicle camera reads it.
-extern R3xPlacement* gCameraFollow;
 
 // The kind word's sharpshooter bit: the shot flies "!Sharpshooter Range Multiplier" times longer
 // and the camera never follows it.

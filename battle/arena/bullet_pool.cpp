@@ -1,11 +1,13 @@
 #include "battle/arena/bullet_pool.h"
 
+#include "battle/core/list_members.h"
+
 namespace {
 
 // A bullet without an actor is never shown or moved: its node is emptied.
-void KeepWithActor(std::unique_ptr<CBullet>& node) {
-  if (node != nullptr && !node->HasActor()) {
-    node.reset();
+void KeepWithActor(std::unique_ptr<CBullet>& bullet) {
+  if (bullet != nullptr && !bullet->HasActor()) {
+    bullet.reset();
   }
 }
 
@@ -16,34 +18,34 @@ bool TakesCamera(std::uint32_t kind, std::uint32_t camera) {
 
 }  // namespace
 
-void CBulletPool::AddNode() {
-  std::unique_ptr<CBullet>& node = gBulletPool.emplace_front(std::make_unique<CBullet>());
-  KeepWithActor(node);
+CBulletPool::CBulletPool() : bullet(std::make_unique<CBullet>()) {
+  link_.LinkHead(&gBulletPool, this);
+  KeepWithActor(bullet);
 }
 
 void CBulletPool::Fire(std::uint32_t kind, const R3xPlacement& pose, std::uint32_t owner,
                        std::int32_t damage, float speed, std::uint32_t report,
                        std::uint32_t camera) {
-  if (gBulletPool.empty()) {
+  if (gBulletPool == nullptr) {
     return;  // no world: no pool
   }
   std::unique_ptr<CBullet>* shot = nullptr;
-  std::unique_ptr<CBullet>& head = gBulletPool.front();
+  std::unique_ptr<CBullet>& head = ListMembers<CBulletPool>(gBulletPool).front()->bullet;
   if (head == nullptr) {
     head = std::make_unique<CBullet>(kind, pose, owner, damage, speed, report);
     shot = &head;
   } else {
-    for (std::unique_ptr<CBullet>& node : gBulletPool) {
-      if (node != nullptr && node->IsFinished()) {
-        node->Relaunch(kind, pose, owner, damage, speed, report);
-        shot = &node;
+    for (CBulletPool* node : ListMembers<CBulletPool>(gBulletPool)) {
+      if (node->bullet != nullptr && node->bullet->IsFinished()) {
+        node->bullet->Relaunch(kind, pose, owner, damage, speed, report);
+        shot = &node->bullet;
         break;
       }
     }
   }
   if (shot == nullptr) {
-    AddNode();
-    return;  // lost; the pool has one more bullet for later shots
+    new CBulletPool();  // the pool's node, deleted with the pool
+    return;             // lost; the pool has one more bullet for later shots
   }
   KeepWithActor(*shot);
   // The original also hands the camera a shot that was dropped; only a flying shell takes it.
@@ -53,21 +55,23 @@ void CBulletPool::Fire(std::uint32_t kind, const R3xPlacement& pose, std::uint32
 }
 
 void MakeBulletPool() {
-  for (std::unique_ptr<CBullet>& node : gBulletPool) {
-    if (node != nullptr) {
-      node->ForgetActor();
+  for (CBulletPool* node : ListMembers<CBulletPool>(gBulletPool)) {
+    if (node->bullet != nullptr) {
+      node->bullet->ForgetActor();
     }
   }
-  gBulletPool.clear();
+  DeleteBulletPool();
   for (int i = 0; i < CBulletPool::kWorldStartSize; ++i) {
-    CBulletPool::AddNode();
+    new CBulletPool();  // the pool's node, deleted with the pool
   }
 }
 
+void DeleteBulletPool() { DeleteMembers<CBulletPool>(gBulletPool); }
+
 void UpdateAllBullets() {
-  for (const std::unique_ptr<CBullet>& node : gBulletPool) {
-    if (node != nullptr && !node->IsFinished()) {
-      node->Update();
+  for (const CBulletPool* node : ListMembers<CBulletPool>(gBulletPool)) {
+    if (node->bullet != nullptr && !node->bullet->IsFinished()) {
+      node->bullet->Update();
     }
   }
 }

@@ -22,6 +22,7 @@
 #include "battle/core/game_param_rows.h"
 #include "battle/core/game_params.h"
 #include "battle/core/global_params.h"
+#include "battle/core/list_members.h"
 #include "battle/core/log.h"
 #include "battle/core/sound_code.h"
 #include "battle/core/sound_table.h"
@@ -101,6 +102,7 @@ CDefenseTower::CDefenseTower(std::uint32_t address, std::int32_t colour, float x
   r3xGetActorPlacement(actor_, &destination_);
   UpdateGround();
   Place(x, y);
+  motion_.listLink.LinkTail(&gTowerList, this);
 }
 
 CDefenseTower::~CDefenseTower() {
@@ -381,9 +383,9 @@ void CDefenseTower::UpdateGround() {
 void CDefenseTower::ShowActor() { r3xSetActorHidden(actor_, 0); }
 
 CDefenseTower* FindTower(std::uint32_t address) {
-  for (const std::unique_ptr<CDefenseTower>& tower : gTowerList) {
+  for (CDefenseTower* tower : ListMembers<CDefenseTower>(gTowerList)) {
     if (tower->Address() == address) {
-      return tower.get();
+      return tower;
     }
   }
   return nullptr;
@@ -400,19 +402,19 @@ void CreateTower(std::span<const std::uint8_t> payload) {
   reader.U32();
   const float x = reader.F32();
   const float y = reader.F32();
-  auto tower = std::make_unique<CDefenseTower>(address, colour, x, y);
-  if (tower->IsMade()) {
-    gTowerList.push_back(std::move(tower));  // the tower list owns it until the world stop
+  auto* tower = new CDefenseTower(address, colour, x, y);
+  if (!tower->IsMade()) {
+    delete tower;  // unlisted: nothing would ever delete it
   }
 }
 
 void UpdateAllTowers() {
-  for (const std::unique_ptr<CDefenseTower>& tower : gTowerList) {
+  for (CDefenseTower* tower : ListMembers<CDefenseTower>(gTowerList)) {
     tower->Update();
   }
 }
 
-void DeleteAllTowers() { DeleteFrontFirst(gTowerList); }
+void DeleteAllTowers() { DeleteMembers<CDefenseTower>(gTowerList); }
 
 void CreateTower(CGameSession& /*session*/, std::span<const std::uint8_t> payload) {
   CreateTower(payload);

@@ -7,6 +7,7 @@
 #include "battle/core/arena_world.h"
 #include "battle/core/frame_time.h"
 #include "battle/core/global_params.h"
+#include "battle/core/list_members.h"
 
 namespace {
 
@@ -55,21 +56,20 @@ CExplosion* CExplosion::Spawn(int kind, const float* position) {
     return nullptr;
   }
   CExplosion* chosen = nullptr;
-  for (const std::unique_ptr<CExplosion>& member : gExplosionList) {
-    if (member != nullptr && member->IsFinished()) {
-      chosen = member.get();
+  for (const CExplosionNode* node : ListMembers<CExplosionNode>(gExplosionList)) {
+    if (node->explosion != nullptr && node->explosion->IsFinished()) {
+      chosen = node->explosion.get();
       break;
     }
   }
   if (chosen == nullptr) {
-    std::unique_ptr<CExplosion>& node =
-        gExplosionList.emplace_front(std::make_unique<CExplosion>());
-    node->Init(kind, position);
-    if (node->actor_ == nullptr) {
-      node.reset();
+    auto* node = new CExplosionNode();  // the pool's node, deleted with the pool
+    node->explosion->Init(kind, position);
+    if (node->explosion->actor_ == nullptr) {
+      node->explosion.reset();
       return nullptr;
     }
-    chosen = node.get();
+    chosen = node->explosion.get();
   } else {
     chosen->Init(kind, position);
   }
@@ -177,14 +177,20 @@ void CExplosion::SetPosition(const R3xPlacement& placement) {
   }
 }
 
+CExplosionNode::CExplosionNode() {
+  link_.LinkHead(&gExplosionList, this);
+  explosion = std::make_unique<CExplosion>();
+}
+
 void MakeExplosionPool() {
   for (int i = 0; i < kPoolSize; ++i) {
-    gExplosionList.emplace_front(std::make_unique<CExplosion>());
+    new CExplosionNode();  // the pool's node, deleted with the pool
   }
 }
 
 void UpdateAllExplosions() {
-  for (const std::unique_ptr<CExplosion>& member : gExplosionList) {
+  for (const CExplosionNode* node : ListMembers<CExplosionNode>(gExplosionList)) {
+    CExplosion* member = node->explosion.get();
     if (member == nullptr || member->IsFinished()) {
       continue;
     }
@@ -196,4 +202,4 @@ void UpdateAllExplosions() {
   }
 }
 
-void DeleteAllExplosions() { gExplosionList.clear(); }
+void DeleteAllExplosions() { DeleteMembers<CExplosionNode>(gExplosionList); }

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "battle/arena/arena_objects.h"
+#include "battle/core/list_link.h"
 #include "engine/r3x_core.h"
 
 class CExplosion {
@@ -49,10 +51,24 @@ class CExplosion {
   std::uint32_t finished_ = 1;
 };
 
+// A member of the explosion pool: its node on gExplosionList and its explosion, or null when a
+// member made to grow the pool could not make its actor.
+class CExplosionNode {
+ public:
+  // Links the node at the head of the explosion list with a parked explosion.
+  CExplosionNode();
+
+  std::unique_ptr<CExplosion> explosion;
+  const std::unique_ptr<CExplosion>& Member() const { return explosion; }
+
+ private:
+  CListLink link_;
+};
+
 // The world start's 30 members.
 void MakeExplosionPool();
 // Animates every running explosion; a one-shot run that is over parks its member. Looping ones
 // run until stopped.
 void UpdateAllExplosions();
-// The world stop: frees every member (their actors go with the world).
+// The world stop: frees every node and its explosion (their actors go with the world).
 void DeleteAllExplosions();

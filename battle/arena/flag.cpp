@@ -8,6 +8,7 @@
 #include "battle/core/arena_world.h"
 #include "battle/core/checked_receive.h"
 #include "battle/core/frame_time.h"
+#include "battle/core/list_members.h"
 #include "common/messages.h"
 
 namespace {
@@ -44,6 +45,7 @@ CFlag::CFlag(std::uint32_t id, std::int32_t team, float x, float y, float z, std
     Post(carrier, MSG_FLAG_TAKEN, static_cast<std::uint32_t>(taken.size()), taken.bytes().data());
   }
   Drop(0);
+  listLink_.LinkTail(&gFlagList, this);
 }
 
 CFlag::~CFlag() {
@@ -139,9 +141,9 @@ void CFlag::RestoreVolume() {
 }
 
 CFlag* FindFlag(std::uint32_t id) {
-  for (const std::unique_ptr<CFlag>& flag : gFlagList) {
+  for (CFlag* flag : ListMembers<CFlag>(gFlagList)) {
     if (flag->Address() == id) {
-      return flag.get();
+      return flag;
     }
   }
   return nullptr;
@@ -158,19 +160,19 @@ void CreateFlag(std::span<const std::uint8_t> payload) {
   const float y = reader.F32();
   const float z = reader.F32();
   const std::uint32_t carrier = reader.U32();
-  auto flag = std::make_unique<CFlag>(id, team, x, y, z, carrier);
-  if (flag->IsMade()) {
-    gFlagList.push_back(std::move(flag));  // the flag list owns it until the world stop
+  auto* flag = new CFlag(id, team, x, y, z, carrier);
+  if (!flag->IsMade()) {
+    delete flag;  // unlisted: nothing would ever delete it
   }
 }
 
 void UpdateAllFlags() {
-  for (const std::unique_ptr<CFlag>& flag : gFlagList) {
+  for (CFlag* flag : ListMembers<CFlag>(gFlagList)) {
     flag->Update();
   }
 }
 
-void DeleteAllFlags() { DeleteFrontFirst(gFlagList); }
+void DeleteAllFlags() { DeleteMembers<CFlag>(gFlagList); }
 
 void CreateFlag(CGameSession& /*session*/, std::span<const std::uint8_t> payload) {
   CreateFlag(payload);

@@ -10,6 +10,7 @@
 
 #include "battle/arena/arena_objects.h"
 #include "battle/arena/motion_model.h"
+#include "battle/core/list_link.h"
 #include "common/mailbox.h"
 #include "engine/r3x_core.h"
 
@@ -47,6 +48,7 @@ class CFlag : public CMailbox {
   R3xActor* Actor() const { return actor_; }
 
  private:
+  CListLink listLink_;
   void PlaceActor();
   // Gives the actor a copy of the volume it was made with.
   void RestoreVolume();

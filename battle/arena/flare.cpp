@@ -10,6 +10,7 @@
 #include "battle/core/frame_time.h"
 #include "battle/core/game_param_rows.h"
 #include "battle/core/game_params.h"
+#include "battle/core/list_members.h"
 #include "common/messages.h"
 
 namespace {
@@ -55,6 +56,7 @@ CFlare::CFlare(float x, float y, float z, float heading, float pitch) {
     return;
   }
   r3xSetActorCurrentAction(actor_, 0);
+  listLink.LinkTail(&gFlareList, this);
 }
 
 CFlare::~CFlare() {
@@ -64,20 +66,20 @@ CFlare::~CFlare() {
   }
 }
 
-int CFlare::Update() {
+UpdateOutcome CFlare::Update() {
   if (done_ != 0) {
-    return 1;
+    return UpdateOutcome::kDelete;
   }
   if (timer_ < gFrameTime) {
     if (lit_ == 0) {
       Ignite();
-      return 0;
+      return UpdateOutcome::kKeep;
     }
     done_ = 1;
-    return 1;
+    return UpdateOutcome::kDelete;
   }
   if (lit_ != 0) {
-    return 0;
+    return UpdateOutcome::kKeep;
   }
   R3xPlacement q{};
   r3xGetActorPlacement(actor_, &q);
@@ -92,7 +94,7 @@ int CFlare::Update() {
   if (contact != nullptr) {
     Ignite();
   }
-  return 0;
+  return UpdateOutcome::kKeep;
 }
 
 void CFlare::Ignite() {
@@ -111,15 +113,21 @@ void CFlare::Ignite() {
 }
 
 void LaunchFlare(float x, float y, float z, float heading, float pitch) {
-  auto flare = std::make_unique<CFlare>(x, y, z, heading, pitch);
-  if (flare->IsMade()) {
-    gFlareList.push_back(std::move(flare));  // the flare list owns it until it burns out
+  auto* flare = new CFlare(x, y, z, heading, pitch);
+  if (!flare->IsMade()) {
+    delete flare;  // unlisted: nothing would ever delete it
   }
 }
 
-void UpdateAllFlares() { UpdateDeletingEnded(gFlareList); }
+void UpdateAllFlares() {
+  for (CFlare* flare : ListMembers<CFlare>(gFlareList)) {
+    if (flare->Update() == UpdateOutcome::kDelete) {
+      delete flare;
+    }
+  }
+}
 
-void DeleteAllFlares() { DeleteFrontFirst(gFlareList); }
+void DeleteAllFlares() { DeleteMembers<CFlare>(gFlareList); }
 
 std::uint32_t FlareSweepFilter(R3xActor* actor, void* /*flare*/) {
   return IsStoppingKind(ActorOwnerKind(actor)) ? R3X_SWEEP_PARTS : R3X_SWEEP_IGNORE;

@@ -24,8 +24,8 @@ class CFlare : public CMotionModel {
   ~CFlare();
 
   bool IsMade() const { return actor_ != nullptr; }
-  // 1 when the flare has burnt out and is to be deleted.
-  int Update();
+  // To be deleted once the flare has burnt out.
+  UpdateOutcome Update();
 
   bool IsLit() const { return lit_ != 0; }
   std::uint32_t Timer() const { return timer_; }

@@ -18,6 +18,7 @@
 #include "battle/core/game_param_rows.h"
 #include "battle/core/game_params.h"
 #include "battle/core/global_params.h"
+#include "battle/core/list_members.h"
 #include "battle/core/sound_code.h"
 #include "battle/core/sound_table.h"
 #include "common/messages.h"
@@ -80,6 +81,7 @@ CMine::CMine(R3xWorld* world, std::span<const std::uint32_t, 7> record)
   if (gArenaMap != nullptr) {
     gArenaMap->GroundHeight(&pose_.x, &ground_);
   }
+  listLink_.LinkTail(&gMineList, this);
 }
 
 CMine::~CMine() {
@@ -115,7 +117,7 @@ void CMine::CreateActor() {
   r3xSetActorRadius(actor_, trigger, 0);
 }
 
-std::uint32_t CMine::Update() {
+UpdateOutcome CMine::Update() {
   if (motion_ != nullptr) {
     motion_->IntegrateBallistic(&pose_);
     if (ground_ + kRestAboveGround > pose_.z) {
@@ -141,7 +143,7 @@ std::uint32_t CMine::Update() {
     Detonate();
     done_ = 1;
   }
-  return done_;
+  return done_ != 0 ? UpdateOutcome::kDelete : UpdateOutcome::kKeep;
 }
 
 void CMine::ReportHit(std::uint32_t tankId, std::int32_t tankTeam) {
@@ -199,17 +201,15 @@ void CreateMine(std::span<const std::uint8_t> payload) {
   for (std::uint32_t& word : record) {
     word = reader.U32();
   }
-  gMineList.push_back(std::make_unique<CMine>(gWorld, record));
+  new CMine(gWorld, record);  // listed: the mines' update-all or delete-all deletes it
 }
 
 void UpdateAllMines() {
-  for (auto it = gMineList.begin(); it != gMineList.end();) {
-    if ((*it)->Update() != 0) {
-      it = gMineList.erase(it);
-    } else {
-      ++it;
+  for (CMine* mine : ListMembers<CMine>(gMineList)) {
+    if (mine->Update() == UpdateOutcome::kDelete) {
+      delete mine;
     }
   }
 }
 
-void DeleteAllMines() { gMineList.clear(); }
+void DeleteAllMines() { DeleteMembers<CMine>(gMineList); }

@@ -10,6 +10,7 @@
 
 #include "battle/arena/arena_objects.h"
 #include "battle/arena/motion_model.h"
+#include "battle/core/list_link.h"
 #include "common/mailbox.h"
 #include "engine/r3x_core.h"
 
@@ -23,9 +24,9 @@ class CMine : public CMailbox {
   CMine(R3xWorld* world, std::span<const std::uint32_t, 7> record);
   ~CMine() override;
 
-  // One frame: falls while it falls, takes its messages, detonates on order. Nonzero: done,
-  // delete me.
-  std::uint32_t Update();
+  // One frame: falls while it falls, takes its messages, detonates on order; to be deleted once
+  // done.
+  UpdateOutcome Update();
   // The local vehicle (tank id, team) touched it along a clear line: the touch report to the
   // server, unless the vehicle is of the mine's team.
   void ReportHit(std::uint32_t tankId, std::int32_t tankTeam);
@@ -44,6 +45,7 @@ class CMine : public CMailbox {
  private:
   void CreateActor();
 
+  CListLink listLink_;
   std::uint32_t triggered_ = 0;
   std::int32_t kind_ = 0;
   std::int32_t team_ = 0;

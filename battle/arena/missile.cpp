@@ -24,11 +24,10 @@
 #include "battle/core/frame_time.h"
 #include "battle/core/game_param_rows.h"
 #include "battle/core/game_params.h"
+#include "battle/core/list_members.h"
 #include "battle/core/sound_code.h"
 #include "battle/core/sound_table.h"
 #include "common/messages.h"
-
-CMissile* gSteeredMissile = nullptr;
 
 namespace {
 
@@ -148,6 +147,7 @@ CMissile::CMissile(const R3xPlacement& pose, std::int32_t kind, std::uint32_t ow
                             1.0f, 0);
   if (exhaust_ != nullptr) {
     AddPartRenderBits(exhaust_, 0, kExhaustRenderBits);
+    motion_.listLink.LinkTail(&gMissileList, this);
   }
 }
 
@@ -178,9 +178,9 @@ R3xPlacement CMissile::PlaceExhaust(const R3xPlacement& pose) {
   return exhaust;
 }
 
-std::uint32_t CMissile::Update() {
+UpdateOutcome CMissile::Update() {
   if (finished_ != 0) {
-    return 0;
+    return UpdateOutcome::kKeep;
   }
   if (expiry_ < gFrameTime) {
     return Explode();
@@ -230,7 +230,7 @@ std::uint32_t CMissile::Update() {
       }
       gListenerPlacement = motion_.pose;
     }
-    return 0;
+    return UpdateOutcome::kKeep;
   }
   bool pushed = false;
   if (contact->contactClass == R3X_CONTACT_OBJECT) {
@@ -281,7 +281,7 @@ std::optional<SplashOrders> CMissile::BlastOnTank(const Vector3& centre, const V
 
 void CMissile::ApplyBlast(const R3xPlacement& at, bool pushed) {
   const Vector3 centre{at.x, at.y, at.z};
-  for (CTank* tank : gTankList) {
+  for (CTank* tank : ListMembers<CTank>(gTankList)) {
     const std::optional<SplashOrders> orders =
         BlastOnTank(centre, {tank->position[0], tank->position[1], tank->position[2]},
                     TankFactsForShot(*tank, centre.data(), proximityRadius_), pushed);
@@ -291,7 +291,7 @@ void CMissile::ApplyBlast(const R3xPlacement& at, bool pushed) {
   }
 }
 
-std::uint32_t CMissile::Explode() {
+UpdateOutcome CMissile::Explode() {
   R3xPlacement at{};
   r3xGetActorPlacement(actor_, &at);
   at.z += kExplosionRaise;
@@ -300,7 +300,7 @@ std::uint32_t CMissile::Explode() {
   }
   finished_ = 1;
   PlayArenaSoundAt(Address(), kSoundExplosion | SOUND_POSITIONAL, at.x, at.y);
-  return this == gSteeredMissile ? 0 : 1;
+  return this == gSteeredMissile ? UpdateOutcome::kKeep : UpdateOutcome::kDelete;
 }
 
 void CMissile::SendState() {
@@ -342,11 +342,10 @@ void CMissile::ApplyState(std::span<const std::uint8_t> payload) {
 }
 
 CMissile* ListMissile(std::unique_ptr<CMissile> missile) {
-  if (!missile->IsMade()) {
+  if (!missile->IsListed()) {
     return nullptr;
   }
-  gMissileList.push_back(std::move(missile));
-  return gMissileList.back().get();
+  return missile.release();  // the missiles' update-all or delete-all deletes it
 }
 
 void CreateMissile(std::span<const std::uint8_t> payload) {
@@ -365,9 +364,15 @@ void CreateMissile(std::span<const std::uint8_t> payload) {
   ListMissile(std::make_unique<CMissile>(pose, kind, owner, 0));
 }
 
-void UpdateAllMissiles() { UpdateDeletingEnded(gMissileList); }
+void UpdateAllMissiles() {
+  for (CMissile* missile : ListMembers<CMissile>(gMissileList)) {
+    if (missile->Update() == UpdateOutcome::kDelete) {
+      delete missile;
+    }
+  }
+}
 
-void DeleteAllMissiles() { gMissileList.clear(); }
+void DeleteAllMissiles() { DeleteMembers<CMissile>(gMissileList); }
 
 std::uint32_t MissileSweepFilter(R3xActor* actor, void* user) {
   const auto* missile = static_cast<const CMissile*>(user);

@@ -35,16 +35,18 @@ class CMissile : public CMailbox {
   ~CMissile() override;
 
   bool IsMade() const { return actor_ != nullptr && exhaust_ != nullptr; }
-  // One frame; nonzero when the missile is to be deleted.
-  std::uint32_t Update();
+  // Made, and so on the missile list.
+  bool IsListed() const { return motion_.listLink.GetNode() != nullptr; }
+  // One frame; whether the missile is to be deleted.
+  UpdateOutcome Update();
   // The steering's state report to the other clients.
   void SendState();
   // A state report: the pose and the turn rates. A payload shorter than its 40 bytes is dropped
   // and logged.
   void ApplyState(std::span<const std::uint8_t> payload);
-  // Ends the missile: explosion and sound. Nonzero unless it is the steered missile, which the
-  // player's vehicle deletes.
-  std::uint32_t Explode();
+  // Ends the missile: explosion and sound. To be deleted unless it is the steered missile, which
+  // the player's vehicle deletes.
+  UpdateOutcome Explode();
 
   // A direct hit on a tank, given what the tank tells: what the tank is to do. Reported only by
   // a missile without blast.
@@ -98,13 +100,9 @@ class CMissile : public CMailbox {
   float proximityRadius_ = 0.0f;
 };
 
-// The guided missile that the local player steers (and the camera rides), or null. Set and
-// cleared by the player's vehicle.
-extern CMissile* gSteeredMissile;
-
-// Lists a missile that was made, and deletes at once (with its mailbox) one that was not: it
-// would never be updated, yet its mailbox would take the state reports meant for its address.
-// The listed missile, or null.
+// Hands a listed missile to the missile kind, and deletes at once (with its mailbox) one that
+// was not made: it would never be updated, yet its mailbox would take the state reports meant for
+// its address. The listed missile, or null.
 CMissile* ListMissile(std::unique_ptr<CMissile> missile);
 // The session's MSG_CREATE_MISSILE {owner, kind, x, y, z, heading, pitch}: a missile this client
 // does not report. A record shorter than its 28 bytes is dropped and logged.

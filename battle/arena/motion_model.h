@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "battle/core/list_link.h"
 #include "engine/r3x_core.h"
 
 // vx, vy, vz, then the heading, pitch and roll rates that the next step turns the angles with,
@@ -50,6 +51,9 @@ class CMotionModel {
   // Back to the state before the last step.
   void Revert(R3xPlacement* out);
 
+  // The owner's membership in its kind's list, for the kinds that embed a model; never linked
+  // for the others.
+  CListLink listLink;
   R3xPlacement previousPose{};
   MotionVelocity previousVelocity;
   R3xPlacement pose{};

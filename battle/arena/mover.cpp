@@ -120,7 +120,7 @@ std::int32_t MoverSweepHit(R3xContact* contact, void* /*user*/, std::int32_t* pa
           R3X_OBSTACLE_EDGEPOLYGON &&
       static_cast<const R3xObjectHeader*>(contact->geometry)->type == R3X_TYPE_EDGE_POLYGON) {
     r3xGetEdgePolygonPlane(static_cast<const R3xEdgePolygon*>(contact->geometry),
-                           gMover->contactNormal);
+                           gMover->gContactNormal);
   }
   gMover->hitFlag = 1;
   return 0;
@@ -176,16 +176,16 @@ float CMover::ProbeGround(R3xActor* actor, float* normal, const MoverCallbacks& 
   target_ = below;
   MoverCallbacks down = callbacks;
   down.hit = MoverSweepHit;
-  contactNormal[0] = 0.0f;
-  contactNormal[1] = 0.0f;
-  contactNormal[2] = 1.0f;
+  gContactNormal[0] = 0.0f;
+  gContactNormal[1] = 0.0f;
+  gContactNormal[2] = 1.0f;
   const std::int32_t result = SweepWorld(query1_, down);
   target_ = nullptr;
   if (result < 0) {
     return 0.0f;
   }
   if (normal != nullptr) {
-    std::copy(contactNormal, contactNormal + 3, normal);
+    std::copy(gContactNormal, gContactNormal + 3, normal);
   }
   return stopPosition[2];
 }

@@ -15,6 +15,7 @@
 #include <span>
 
 #include "battle/core/arena_tools.h"
+#include "battle/core/list_link.h"
 #include "engine/r3x_collide.h"
 #include "engine/r3x_core.h"
 
@@ -78,7 +79,7 @@ class CMover {
   std::uint32_t hitFlag = 0;
   // The plane normal of the edge polygon on whose face the last stop through MoverSweepHit
   // happened.
-  float contactNormal[3] = {0.0f, 0.0f, 1.0f};
+  float gContactNormal[3] = {0.0f, 0.0f, 1.0f};
   // Where the last sweep stopped (or ended), and the contact of the last stopping operation.
   float stopPosition[3] = {0.0f, 0.0f, 0.0f};
   R3xContact* stopContact = nullptr;
@@ -87,6 +88,8 @@ class CMover {
   MoverNeighbours (*neighbourSource)() = nullptr;
 
  private:
+  // The mover is on no list.
+  CListLink listLink_;
   // The phases of MoveWithCollision.
   struct TankMove;
   // Puts the actor back at its old placement: null with fraction 0.

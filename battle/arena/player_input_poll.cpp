@@ -1,6 +1,8 @@
 #include "battle/arena/player_input_poll.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 #include "battle/arena/missile.h"
 #include "battle/arena/player_tank.h"
@@ -23,6 +25,8 @@ constexpr std::uint32_t kMissileReportInterval = 250;
 constexpr std::uint32_t kJoystickPollInterval = 125;
 constexpr DWORD kJoystickReadFlags = JOY_RETURNX | JOY_RETURNY | JOY_RETURNPOV | JOY_RETURNBUTTONS;
 constexpr int kJoystickButtons = 32;
+// The longest wait a frame-time difference can tell from one that has passed.
+constexpr std::int64_t kLongestWait = std::numeric_limits<std::int32_t>::max();
 
 // A rate this small is stored as none.
 constexpr float kLeastMissileRate = 0.001f;
@@ -96,6 +100,9 @@ class Poll {
         if (gSteeredMissile != nullptr) {
           gSteeredMissile->ReleaseSteering();
         }
+        // The missile flies on alone: the frame's later keys go to the tank, and it reports
+        // nothing more.
+        tank_.steeringMissile = false;
         return;
       }
       const KeyBinding* binding = Binding(kKeyboardDevice, scanCode);
@@ -119,8 +126,9 @@ class Poll {
       return;
     }
     if (scanCode == DIK_Q && modifiers_ == kAlt) {
-      *tank_.quitTime =
-          gFrameTime + static_cast<std::uint32_t>(GetGameParamInt(PARAM_LOGOUT_TIMER) * 1000);
+      const std::int64_t wait = std::clamp<std::int64_t>(
+          std::int64_t{GetGameParamInt(PARAM_LOGOUT_TIMER)} * 1000, -kLongestWait, kLongestWait);
+      *tank_.quitTime = gFrameTime + static_cast<std::uint32_t>(wait);
       if (tank_.controls != nullptr) {
         tank_.controls->SetThrottle(0);
       }

@@ -225,11 +225,7 @@ void CPlayerTank::AddMessage(const std::string& text, const char* prefix) {
 
 void CPlayerTank::OpenParamEditor(std::span<const std::uint8_t> payload) {
   ResetMotion(1, 1);
-  if (session_.host != nullptr) {
-    savedScreenWidth = static_cast<std::uint32_t>(session_.host->screenWidth);
-    savedScreenHeight = static_cast<std::uint32_t>(session_.host->screenHeight);
-    savedViewFlags = session_.host->viewFlags;
-  }
+  SaveHostView();
   const ParamEditorTable table = PrepareParamEditorTable(payload);
   // The session switches the view to 640 x 480 and opens the editor; with no table, or when no
   // editor can be made, the editor mode is not entered.

@@ -118,6 +118,12 @@ inline constexpr std::uint32_t kArenaTableRows = 99;
 // A kind-4 event's code as a command: the turn and throttle steps pass, ten codes map onto
 // turret and weapon commands (kControlCodeCommands), anything else is kCommandNone.
 std::uint32_t MapControlCode(std::uint32_t code);
+// A key press's or release's scan code as a command: kCommandNone, as keys reach the tank's
+// commands only through the bindings of the input poll.
+std::uint32_t KeyFilterNone(std::uint32_t scanCode);
+// A mouse event's code (move, left, right or middle button) as a command: kCommandNone, as no
+// button has one.
+std::uint32_t MapMouseButton(std::uint32_t mouseCode);
 
 // The message log's view after Scroll Up (`up`) or Scroll Down: `shown` is the index of the
 // newest line shown, `newest` that of the newest line, both in the 64-line ring.
@@ -152,6 +158,9 @@ class CPlayerTank : public CTank {
   void ProcessMessages();
   // The frame's step (player_tank_update.cpp).
   void Update();
+  // The sound of a move's contact (a CTank::Move result) by the impulse it gave and the momentum
+  // the tank had before the move.
+  void PlayContactSound(std::int32_t contact, const float* momentumBefore);
   void PlaceCamera();
   void SetTurn(std::int32_t percent);
   void SetThrottle(std::int32_t percent);
@@ -378,7 +387,6 @@ class CPlayerTank : public CTank {
   void StepTurret();
   void StepZoom();
   void SetProjection();
-  void PlayContactSound(std::int32_t contact, const float* momentumBefore);
   void PlaceFollowCamera();
   void SetTurretTargets(float pitch, float heading, bool setPitch, bool setHeading);
   float SwivelTarget() const;
@@ -406,6 +414,9 @@ class CPlayerTank : public CTank {
   void AddShield(bool boost);
   void ApplyModule(const LoadoutBay& bay);
   void EndTargetChange();
+  // The host's view before a full-screen screen (design screen, parameter editor) took it; a
+  // screen opened while one is up keeps the view saved first, which its close gives back.
+  void SaveHostView();
   void RestoreHostView();
   // The satellite view on a tower; the first active tower of the own team after `after` on the
   // tower list (from the list's start for 0), or null.

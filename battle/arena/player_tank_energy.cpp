@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/saturating.h"
 #include "battle/arena/charge_zones.h"
 #include "battle/arena/player_loadout_slots.h"
 #include "battle/arena/player_tank.h"
@@ -162,10 +163,10 @@ void CPlayerTank::UpdateEnergy() {
       DrainBattery(-amount);
     }
   }
-  const auto frontMaximum =
-      static_cast<std::int32_t>(static_cast<float>(shieldMaximum) * shieldAllocation);
-  const auto rearMaximum =
-      static_cast<std::int32_t>(static_cast<float>(shieldMaximum) * (2.0f - shieldAllocation));
+  const std::int32_t frontMaximum =
+      arena::TruncatedToInt32(static_cast<float>(shieldMaximum) * shieldAllocation);
+  const std::int32_t rearMaximum =
+      arena::TruncatedToInt32(static_cast<float>(shieldMaximum) * (2.0f - shieldAllocation));
   ShieldSide front{&frontShield,
                    frontMaximum,
                    &frontShieldOn,
@@ -189,7 +190,7 @@ void CPlayerTank::UpdateEnergy() {
     shieldBits = bits;
     UpdateShieldVisibility();
   }
-  std::int32_t gauge = static_cast<std::int32_t>(rate * 10.0f);
+  std::int32_t gauge = arena::TruncatedToInt32(rate * 10.0f);
   if (gauge == 0 && rate != 0.0f) {
     gauge = rate > 0.0f ? 1 : -1;
   } else {
@@ -261,9 +262,11 @@ std::int32_t CPlayerTank::CheckFallDamage() {
   if (fallHeight < GetGameParamFloat(PARAM_FALLING_DAMAGE_MINIMUM_FALL_HEIGHT)) {
     return 0;
   }
-  const std::int32_t damage =
-      static_cast<std::int32_t>(s * GetGameParamFloat(PARAM_FALLING_DAMAGE_FACTOR_LINEAR)) +
-      static_cast<std::int32_t>(GetGameParamFloat(PARAM_FALLING_DAMAGE_FACTOR_CONSTANT));
+  // The server's factors may be anything: each part and their sum stop at the ends of the range.
+  const std::int32_t damage = arena::DifferenceHeld(
+      arena::TruncatedToInt32(s * GetGameParamFloat(PARAM_FALLING_DAMAGE_FACTOR_LINEAR)),
+      -std::int64_t{
+          arena::TruncatedToInt32(GetGameParamFloat(PARAM_FALLING_DAMAGE_FACTOR_CONSTANT))});
   if (damage <= 0) {
     return 0;
   }

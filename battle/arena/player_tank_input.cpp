@@ -65,6 +65,10 @@ std::uint32_t MapControlCode(std::uint32_t code) {
   return kCommandNone;
 }
 
+std::uint32_t KeyFilterNone(std::uint32_t /*scanCode*/) { return kCommandNone; }
+
+std::uint32_t MapMouseButton(std::uint32_t /*mouseCode*/) { return kCommandNone; }
+
 void CPlayerTank::HandleFollowCameraInput(InputEvent& event) {
   std::uint32_t key = 0;
   switch (event.kind) {
@@ -173,8 +177,15 @@ void CPlayerTank::HandleInput(InputEvent& event) {
       code = static_cast<std::uint32_t>(
           chatLine_->ChatLineKey(static_cast<int>(static_cast<std::int32_t>(event.value))));
       break;
+    case kInputKeyRelease:
+    case kInputKeyPress:
+      code = KeyFilterNone(event.value);
+      break;
     case kInputControlCode:
       code = MapControlCode(event.value);
+      break;
+    case kInputMouse:
+      code = MapMouseButton(event.mouseCode);
       break;
     case kInputCommand:
       code = event.value;
@@ -209,6 +220,14 @@ bool CPlayerTank::DrainBattery(float amount) {
   battery = 0.0f;
   ResetMotion(0, 0);
   return false;
+}
+
+void CPlayerTank::SaveHostView() {
+  if (session_.host != nullptr && designScreenOpen == 0 && paramEditorOpen == 0) {
+    savedScreenWidth = static_cast<std::uint32_t>(session_.host->screenWidth);
+    savedScreenHeight = static_cast<std::uint32_t>(session_.host->screenHeight);
+    savedViewFlags = session_.host->viewFlags;
+  }
 }
 
 void CPlayerTank::RestoreHostView() {

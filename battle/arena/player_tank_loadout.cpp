@@ -244,10 +244,8 @@ void CPlayerTank::EnterDesignMode(std::uint32_t flag) {
   if (deactivated != 0 || alive == 0) {
     return;
   }
+  SaveHostView();
   if (session_.host != nullptr) {
-    savedScreenWidth = static_cast<std::uint32_t>(session_.host->screenWidth);
-    savedScreenHeight = static_cast<std::uint32_t>(session_.host->screenHeight);
-    savedViewFlags = session_.host->viewFlags;
     session_.host->viewFlags &= ~1u;
     session_.host->screenWidth = kScreenWidth;
     session_.host->screenHeight = kScreenHeight;

@@ -21,6 +21,7 @@
 #include "battle/core/frame_time.h"
 #include "battle/core/game_param_rows.h"
 #include "battle/core/global_params.h"
+#include "battle/core/list_members.h"
 #include "battle/core/sound_table.h"
 #include "common/messages.h"
 #include "engine/r3x_core.h"
@@ -67,10 +68,12 @@ std::int32_t ZoomLevelOf(float viewAngle) {
 
 float Length(const float* v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
 
-// The steered missile is deleted through the missile list, which owns it.
+// The steered missile is deleted here rather than by the missiles' update-all; deleting it takes
+// it off the missile list.
 void DeleteSteeredMissile() {
-  gMissileList.remove_if(
-      [](const std::unique_ptr<CMissile>& missile) { return missile.get() == gSteeredMissile; });
+  if (gSteeredMissile != nullptr && gSteeredMissile->IsListed()) {
+    delete gSteeredMissile;
+  }
   gSteeredMissile = nullptr;
 }
 
@@ -347,7 +350,7 @@ void CPlayerTank::HandleOwnMessages(bool& destroyed) {
         const std::int32_t kind = reader.I32();
         if ((hitter & 0xFFFF0000u) == KIND_TANK) {
           bool hitterDead = false;
-          for (const CTank* tank : gTankList) {
+          for (const CTank* tank : ListMembers<CTank>(gTankList)) {
             hitterDead = hitterDead || (tank->Address() == hitter && tank->dead != 0);
           }
           if (hitterDead) {
@@ -677,26 +680,26 @@ std::span<const PlayerCommandHandler> CPlayerTank::TurretCommandRows() {
 }
 
 CDefenseTower* CPlayerTank::NextTeamTower(std::uint32_t after) const {
-  const auto eligible = [this](const std::unique_ptr<CDefenseTower>& tower) {
+  const ListMembers<CDefenseTower> towers(gTowerList);
+  const auto eligible = [this](const CDefenseTower* tower) {
     return tower->IsActive() && tower->Team() == static_cast<std::int32_t>(team);
   };
   // The original went on from the followed tower's own list link; one that is no longer listed
   // starts the search at the list's start instead.
-  auto start = gTowerList.begin();
+  auto start = towers.begin();
   if (after != 0) {
-    const auto followed = std::find_if(
-        gTowerList.begin(), gTowerList.end(),
-        [after](const std::unique_ptr<CDefenseTower>& tower) { return tower->Address() == after; });
-    if (followed != gTowerList.end()) {
+    const auto followed =
+        std::find_if(towers.begin(), towers.end(),
+                     [after](const CDefenseTower* tower) { return tower->Address() == after; });
+    if (followed != towers.end()) {
       start = std::next(followed);
     }
   }
-  if (const auto found = std::find_if(start, gTowerList.end(), eligible);
-      found != gTowerList.end()) {
-    return found->get();
+  if (const auto found = std::find_if(start, towers.end(), eligible); found != towers.end()) {
+    return *found;
   }
-  const auto found = std::find_if(gTowerList.begin(), start, eligible);
-  return found != start ? found->get() : nullptr;
+  const auto found = std::find_if(towers.begin(), start, eligible);
+  return found != start ? *found : nullptr;
 }
 
 void CPlayerTank::FollowTower(CDefenseTower& tower) {

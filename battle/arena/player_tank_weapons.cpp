@@ -15,6 +15,7 @@
 #include "battle/core/frame_time.h"
 #include "battle/core/game_param_rows.h"
 #include "battle/core/game_params.h"
+#include "battle/core/list_members.h"
 #include "battle/core/sound_table.h"
 #include "common/messages.h"
 #include "engine/r3x_core.h"
@@ -319,23 +320,24 @@ bool CPlayerTank::IsEligibleTarget(const CTank& tank) const {
 }
 
 std::uint32_t CPlayerTank::SelectPriorTarget(std::uint32_t id) const {
-  auto node = gTankList.begin();
+  const ListMembers<CTank> tanks(gTankList);
+  auto node = tanks.begin();
   if (id != 0) {
-    node = std::find_if(gTankList.begin(), gTankList.end(),
+    node = std::find_if(tanks.begin(), tanks.end(),
                         [id](const CTank* tank) { return tank->Address() == id; });
-    if (node == gTankList.end()) {
+    if (node == tanks.end()) {
       return 0;
     }
     ++node;
   }
-  const auto eligible = std::find_if(node, gTankList.end(),
+  const auto eligible = std::find_if(node, tanks.end(),
                                      [this](const CTank* tank) { return IsEligibleTarget(*tank); });
-  return eligible != gTankList.end() ? (*eligible)->Address() : 0;
+  return eligible != tanks.end() ? (*eligible)->Address() : 0;
 }
 
 std::uint32_t CPlayerTank::SelectNextTarget(std::uint32_t id) const {
   std::uint32_t last = 0;
-  for (const CTank* tank : gTankList) {
+  for (const CTank* tank : ListMembers<CTank>(gTankList)) {
     if (tank->Address() == id) {
       break;
     }

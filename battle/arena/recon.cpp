@@ -7,6 +7,7 @@
 #include "battle/core/arena_world.h"
 #include "battle/core/checked_receive.h"
 #include "battle/core/frame_time.h"
+#include "battle/core/list_members.h"
 #include "common/messages.h"
 
 namespace {
@@ -34,6 +35,7 @@ CRecon::CRecon(float x, float y, float z, std::uint32_t id, std::int32_t team,
   r3xSetActorCurrentAction(actor_, static_cast<std::uint32_t>(frame_));
   r3xSetActorRadius(actor_, CurrentPartRadius(actor_, 1.0f), 0);
   r3xSetActorScale(actor_, ModelTable[kModelRecon].scale, 1);
+  listLink_.LinkTail(&gReconList, this);
 }
 
 CRecon::~CRecon() {
@@ -94,9 +96,9 @@ void CRecon::NextFrame() {
 }
 
 CRecon* FindRecon(std::uint32_t id) {
-  for (const std::unique_ptr<CRecon>& recon : gReconList) {
+  for (CRecon* recon : ListMembers<CRecon>(gReconList)) {
     if (recon->Address() == id) {
-      return recon.get();
+      return recon;
     }
   }
   return nullptr;
@@ -113,19 +115,19 @@ void CreateRecon(std::span<const std::uint8_t> payload) {
   const std::uint32_t id = reader.U32();
   const auto team = static_cast<std::int32_t>(reader.U32());
   const std::uint32_t deployed = reader.U32();
-  auto recon = std::make_unique<CRecon>(x, y, z, id, team, deployed);
-  if (recon->IsMade()) {
-    gReconList.push_back(std::move(recon));  // the recon list owns it until the world stop
+  auto* recon = new CRecon(x, y, z, id, team, deployed);
+  if (!recon->IsMade()) {
+    delete recon;  // unlisted: nothing would ever delete it
   }
 }
 
 void UpdateAllRecons() {
-  for (const std::unique_ptr<CRecon>& recon : gReconList) {
+  for (CRecon* recon : ListMembers<CRecon>(gReconList)) {
     recon->Update();
   }
 }
 
-void DeleteAllRecons() { DeleteFrontFirst(gReconList); }
+void DeleteAllRecons() { DeleteMembers<CRecon>(gReconList); }
 
 void CreateRecon(CGameSession& /*session*/, std::span<const std::uint8_t> payload) {
   CreateRecon(payload);

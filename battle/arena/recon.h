@@ -8,6 +8,7 @@
 #include <span>
 
 #include "battle/arena/arena_objects.h"
+#include "battle/core/list_link.h"
 #include "common/mailbox.h"
 #include "engine/r3x_core.h"
 
@@ -41,6 +42,7 @@ class CRecon : public CMailbox {
   R3xActor* Actor() const { return actor_; }
 
  private:
+  CListLink listLink_;
   // The team's frames, team x 3 to team x 3 + 2.
   void SetTeamFrames();
   // Team x 3 + offset.

@@ -20,6 +20,7 @@
 #include "battle/core/frame_time.h"
 #include "battle/core/game_param_rows.h"
 #include "battle/core/game_params.h"
+#include "battle/core/list_members.h"
 #include "battle/core/sound_code.h"
 #include "battle/core/sound_table.h"
 #include "common/messages.h"
@@ -66,6 +67,7 @@ CReconGun::CReconGun(const ReconGunRecord& record) : CMailbox(record.id), range_
   r3xSetActorCurrentAction(actor_, static_cast<std::uint32_t>(frame_));
   r3xSetActorRadius(actor_, CurrentPartRadius(actor_, 1.0f), 0);
   r3xSetActorScale(actor_, ModelTable[kModelReconGun].scale, 1);
+  listLink_.LinkTail(&gReconGunList, this);
 }
 
 CReconGun::~CReconGun() {
@@ -93,7 +95,7 @@ std::int32_t CReconGun::FirstFrame() const {
   return FrameWord(std::int64_t{team_} * kFramesPerTeam);
 }
 
-int CReconGun::Update() {
+UpdateOutcome CReconGun::Update() {
   while (const MailboxMessagePtr message = ReceiveChecked(*this)) {
     if (message->type == MSG_CREATE_RECON_GUN) {
       const std::optional<ReconGunRecord> record = ReadRecord(message->Bytes());
@@ -104,7 +106,7 @@ int CReconGun::Update() {
       }
     } else if (message->type == MSG_RECON_GUN_DESTROY) {
       CExplosion::Spawn(1, &pose_.x);
-      return 1;
+      return UpdateOutcome::kDelete;
     }
   }
   if (nextTargetTime_ < gFrameTime) {
@@ -120,7 +122,7 @@ int CReconGun::Update() {
     r3xSetActorCurrentAction(actor_, static_cast<std::uint32_t>(frame_));
     nextFrameTime_ = gFrameTime + kFrameInterval;
   }
-  return 0;
+  return UpdateOutcome::kKeep;
 }
 
 void CReconGun::AcquireTarget(float range) {
@@ -142,8 +144,7 @@ void CReconGun::AcquireTarget(float range) {
 
 void CReconGun::Fire() {
   const ArenaTarget* tank = FindArenaTarget(target_);
-  if (tank == nullptr || tank->bodyActor == nullptr || gMover == nullptr ||
-      gSphereVolume02 == nullptr) {
+  if (tank == nullptr || tank->bodyActor == nullptr || gMover == nullptr || gRayVolume == nullptr) {
     return;
   }
   R3xPlacement aim{};
@@ -154,7 +155,7 @@ void CReconGun::Fire() {
   float point[3] = {aim.x, aim.y, aim.z};
   const MoverCallbacks callbacks{ReconGunSweepFilter, MoverSweepHit, this, R3X_SWEEP_EXACT};
   const R3xContact* contact =
-      gMover->Sweep(reinterpret_cast<R3xVolume*>(gSphereVolume02), &start, point, callbacks);
+      gMover->Sweep(reinterpret_cast<R3xVolume*>(gRayVolume), &start, point, callbacks);
   if (contact != nullptr) {
     if (contact->contactClass == R3X_CONTACT_OBSTACLE) {
       return;
@@ -181,9 +182,9 @@ void CReconGun::ReportHit(std::uint32_t damage) {
 }
 
 CReconGun* FindReconGun(std::uint32_t id) {
-  for (const std::unique_ptr<CReconGun>& gun : gReconGunList) {
+  for (CReconGun* gun : ListMembers<CReconGun>(gReconGunList)) {
     if (gun->Address() == id) {
-      return gun.get();
+      return gun;
     }
   }
   return nullptr;
@@ -193,15 +194,21 @@ void CreateReconGun(std::span<const std::uint8_t> payload) {
   if (!HoldsReceivedSize(MSG_CREATE_RECON_GUN, payload)) {
     return;
   }
-  auto gun = std::make_unique<CReconGun>(*ReadRecord(payload));
-  if (gun->IsMade()) {
-    gReconGunList.push_back(std::move(gun));  // the recon-gun list owns it until it is destroyed
+  auto* gun = new CReconGun(*ReadRecord(payload));
+  if (!gun->IsMade()) {
+    delete gun;  // unlisted: nothing would ever delete it
   }
 }
 
-void UpdateAllReconGuns() { UpdateDeletingEnded(gReconGunList); }
+void UpdateAllReconGuns() {
+  for (CReconGun* gun : ListMembers<CReconGun>(gReconGunList)) {
+    if (gun->Update() == UpdateOutcome::kDelete) {
+      delete gun;
+    }
+  }
+}
 
-void DeleteAllReconGuns() { DeleteFrontFirst(gReconGunList); }
+void DeleteAllReconGuns() { DeleteMembers<CReconGun>(gReconGunList); }
 
 void CreateReconGun(CGameSession& /*session*/, std::span<const std::uint8_t> payload) {
   CreateReconGun(payload);

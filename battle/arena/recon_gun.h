@@ -9,6 +9,7 @@
 #include <span>
 
 #include "battle/arena/arena_objects.h"
+#include "battle/core/list_link.h"
 #include "common/mailbox.h"
 #include "engine/r3x_collide.h"
 #include "engine/r3x_core.h"
@@ -36,8 +37,8 @@ class CReconGun : public CMailbox {
   ~CReconGun() override;
 
   bool IsMade() const { return actor_ != nullptr; }
-  // 1 when the server destroyed the gun: it is to be deleted.
-  int Update();
+  // To be deleted once the server destroyed the gun.
+  UpdateOutcome Update();
   // The nearest tank of another team, not dead, strictly within the range; the first of equals.
   void AcquireTarget(float range);
   // A shot at the target when it is still listed and the line to it is clear.
@@ -52,6 +53,7 @@ class CReconGun : public CMailbox {
   R3xActor* Actor() const { return actor_; }
 
  private:
+  CListLink listLink_;
   // Address, team and pose from a record; the frames restart at the team's first.
   void TakeRecord(const ReconGunRecord& record);
   void RestartFrames();

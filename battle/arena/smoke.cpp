@@ -6,6 +6,7 @@
 #include "battle/core/arena_world.h"
 #include "battle/core/frame_time.h"
 #include "battle/core/global_params.h"
+#include "battle/core/list_members.h"
 #include "platform/kernel/random.h"
 
 namespace {
@@ -32,19 +33,19 @@ CSmoke::~CSmoke() {
 }
 
 CSmoke* CSmoke::Spawn(std::int32_t kind, const float* position, std::uint32_t duration) {
-  for (const std::unique_ptr<CSmoke>& puff : gSmokeList) {
-    if (puff != nullptr && puff->IsFinished()) {
-      puff->Init(kind, position, duration);
-      return puff.get();
+  for (const CSmokeNode* node : ListMembers<CSmokeNode>(gSmokeList)) {
+    if (node->puff != nullptr && node->puff->IsFinished()) {
+      node->puff->Init(kind, position, duration);
+      return node->puff.get();
     }
   }
-  std::unique_ptr<CSmoke>& node = gSmokeList.emplace_front(std::make_unique<CSmoke>());
-  node->Init(kind, position, duration);
-  if (node->actor_ == nullptr) {
-    node.reset();
+  auto* node = new CSmokeNode();  // the pool's node, deleted with the pool
+  node->puff->Init(kind, position, duration);
+  if (node->puff->actor_ == nullptr) {
+    node->puff.reset();
     return nullptr;
   }
-  return node.get();
+  return node->puff.get();
 }
 
 CSmoke* CSmoke::SpawnGrowing(std::int32_t kind, const float* position, std::uint32_t duration) {
@@ -150,18 +151,23 @@ void CSmoke::Animate() {
   r3xSetActorPlacement(gWorld, actor_, &placement);
 }
 
+CSmokeNode::CSmokeNode() {
+  link_.LinkHead(&gSmokeList, this);
+  puff = std::make_unique<CSmoke>();
+}
+
 void MakeSmokePool() {
   for (int i = 0; i < kPoolSize; ++i) {
-    gSmokeList.emplace_front(std::make_unique<CSmoke>());
+    new CSmokeNode();  // the pool's node, deleted with the pool
   }
 }
 
 void UpdateAllSmoke() {
-  for (const std::unique_ptr<CSmoke>& puff : gSmokeList) {
-    if (puff != nullptr && !puff->IsFinished()) {
-      puff->Animate();
+  for (const CSmokeNode* node : ListMembers<CSmokeNode>(gSmokeList)) {
+    if (node->puff != nullptr && !node->puff->IsFinished()) {
+      node->puff->Animate();
     }
   }
 }
 
-void DeleteAllSmoke() { gSmokeList.clear(); }
+void DeleteAllSmoke() { DeleteMembers<CSmokeNode>(gSmokeList); }

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "battle/arena/arena_objects.h"
+#include "battle/core/list_link.h"
 #include "engine/r3x_core.h"
 
 class CSmoke {
@@ -38,6 +40,8 @@ class CSmoke {
  private:
   void Select();
 
+  // A puff is on no list: its pool node is.
+  CListLink listLink_;
   std::uint32_t finished_ = 1;
   R3xActor* actor_ = nullptr;
   std::uint32_t nextFrameTime_ = 0;  // 200 ms steps
@@ -51,6 +55,20 @@ class CSmoke {
   float driftY_ = 0.0f;
   float rise_ = 0.0f;
   std::uint32_t growing_ = 0;
+};
+
+// A member of the smoke pool: its node on gSmokeList and its puff, or null when a puff made to
+// grow the pool has no actor.
+class CSmokeNode {
+ public:
+  // Links the node at the head of the smoke list with a parked puff.
+  CSmokeNode();
+
+  std::unique_ptr<CSmoke> puff;
+  const std::unique_ptr<CSmoke>& Member() const { return puff; }
+
+ private:
+  CListLink link_;
 };
 
 // The world start's 50 puffs.

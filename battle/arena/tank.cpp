@@ -20,9 +20,6 @@
 #include "common/messages.h"
 #include "platform/win32.h"
 
-std::uint32_t gSeeCloaked = 0;
-float gTankZoneFarDistance = 0.0f;
-
 namespace {
 
 constexpr std::uint32_t kShieldActions = 5;
@@ -159,7 +156,7 @@ CTank::CTank(const TankCreateRecord& record, std::uint32_t local) {
     HideAllParts();
   }
   PlaceParts();
-  listing_.Join(this);
+  listLink.LinkHead(&gTankList, this);
   alive = 1;
   SettleOnGround();
   RaiseTo(groundHeight + GetGameParamFloat(PARAM_NO_GRAVITY_ZONE_HEIGHT) - 0.001f);
@@ -220,17 +217,6 @@ void CTank::SettleOnGround() {
     const MoverCallbacks probe{TankOnlySweepFilter, nullptr, static_cast<CMailbox*>(this)};
     groundHeight = gMover->ProbeGround(mediumCollisionActor, nullptr, probe);
   }
-}
-
-CTankListing::~CTankListing() {
-  if (tank_ != nullptr) {
-    gTankList.remove(tank_);
-  }
-}
-
-void CTankListing::Join(CTank* tank) {
-  gTankList.push_front(tank);
-  tank_ = tank;
 }
 
 CTank::~CTank() {

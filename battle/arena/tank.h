@@ -13,8 +13,10 @@
 #include <cstdint>
 #include <span>
 
+#include "battle/arena/arena_objects.h"
 #include "battle/arena/rigid_body.h"
 #include "battle/arena/tank_records.h"
+#include "battle/core/list_link.h"
 #include "common/mailbox.h"
 #include "engine/r3x_collide.h"
 #include "engine/r3x_core.h"
@@ -51,33 +53,6 @@ struct TankDebris {
   float spin = 0.0f;
 };
 
-// 1 while the local player sees cloaked tanks (infra-red or the satellite view); set by the
-// player's tank.
-extern std::uint32_t gSeeCloaked;
-// The camera's far distance beyond which remote tanks step least often; set by UpdateAllTanks.
-extern float gTankZoneFarDistance;
-
-class CTank;
-
-// A tank's entry in gTankList, from the moment its construction succeeds until the tank is
-// destroyed. The list holds the tanks without owning them (the game session deletes the own
-// tank), so the entry leaves with the tank, whoever deletes it; it leaves whatever list the
-// arena holds then, by value, so a tank outliving its arena's record is harmless.
-class CTankListing {
- public:
-  CTankListing() = default;
-  ~CTankListing();
-  CTankListing(const CTankListing&) = delete;
-  CTankListing& operator=(const CTankListing&) = delete;
-
-  // Pushes the tank in front of the list.
-  void Join(CTank* tank);
-  bool IsListed() const { return tank_ != nullptr; }
-
- private:
-  CTank* tank_ = nullptr;
-};
-
 class CTank : public CMailbox, public CRigidBody {
  public:
   // Builds the tank; on success it is on gTankList with `constructed` 1. A start outside the
@@ -100,10 +75,11 @@ class CTank : public CMailbox, public CRigidBody {
   void ShowParts();
   void UpdateShieldVisibility();
   void Kill();
-  bool IsOnList() const { return listing_.IsListed(); }
+  bool IsOnList() const { return listLink.GetNode() != nullptr; }
 
   // tank_update.cpp
-  std::uint32_t Update();
+  // One frame of a remote tank; to be deleted once its death has run out (`finished`).
+  UpdateOutcome Update();
   void ApplyState(const TankStateRecord& record);
   void UpdateEngineSound();
 
@@ -126,7 +102,9 @@ class CTank : public CMailbox, public CRigidBody {
   void Die();
   void SpawnDeathExplosions();
 
-  CTankListing listing_;
+  // The tank's node on gTankList, from the moment its construction succeeds until the tank is
+  // destroyed.
+  CListLink listLink;
   std::uint32_t finished = 0;
   TankStateRecord receivedState{};
   std::uint32_t stateReceived = 0;
@@ -204,6 +182,9 @@ class CTank : public CMailbox, public CRigidBody {
   float flipThrustMultiplier = 0.0f;
 
  private:
+  UpdateOutcome Outcome() const {
+    return finished != 0 ? UpdateOutcome::kDelete : UpdateOutcome::kKeep;
+  }
   // Construction steps 6-13; false where it stops.
   bool CreateActors(const char* tag, const R3xPlacement& at);
   void SettleOnGround();

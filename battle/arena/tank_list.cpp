@@ -8,6 +8,7 @@
 #include "base/byte_reader.h"
 #include "battle/arena/arena_targets.h"
 #include "battle/arena/tank.h"
+#include "battle/core/list_members.h"
 #include "battle/core/vector3.h"
 
 namespace {
@@ -24,11 +25,12 @@ std::vector<ArenaTarget>& TargetStore() {
   return store;
 }
 
-// Every listed tank as the defense towers and recon guns see it.
+}  // namespace
+
 std::span<const ArenaTarget> ListTankTargets() {
   std::vector<ArenaTarget>& store = TargetStore();
   store.clear();
-  for (const CTank* tank : gTankList) {
+  for (const CTank* tank : ListMembers<CTank>(gTankList)) {
     const bool moving = std::any_of(std::begin(tank->momentum), std::end(tank->momentum),
                                     [](float m) { return std::fabs(m) >= 0.001f; });
     const float forwardSpeed = Dot(tank->orientation[0], tank->momentum) * tank->inverseMass;
@@ -37,10 +39,6 @@ std::span<const ArenaTarget> ListTankTargets() {
   }
   return store;
 }
-
-}  // namespace
-
-ArenaTargetLister gListArenaTargets = ListTankTargets;
 
 CTank* CreateTankFromMessage(std::span<const std::uint8_t> payload) {
   const std::optional<TankCreateRecord> record = ParseBuildableTankRecord(payload, "tank");
@@ -63,33 +61,27 @@ void RemoveTankFromMessage(std::span<const std::uint8_t> payload) {
 
 void UpdateAllTanks(float farDistance) {
   gTankZoneFarDistance = farDistance;
-  // A deleted tank leaves the list itself, so the walk steps on before the update.
-  for (auto it = gTankList.begin(); it != gTankList.end();) {
-    CTank* tank = *it++;
-    if (tank->Update() != 0) {
+  for (CTank* tank : ListMembers<CTank>(gTankList)) {
+    if (tank->Update() == UpdateOutcome::kDelete) {
       delete tank;
     }
   }
 }
 
 void KillTank(std::uint32_t id) {
-  for (CTank* tank : gTankList) {
+  for (CTank* tank : ListMembers<CTank>(gTankList)) {
     if (tank->Address() == id) {
       tank->Kill();
     }
   }
 }
 
-void DeleteAllTanks() {
-  while (!gTankList.empty()) {
-    delete gTankList.front();
-  }
-}
+void DeleteAllTanks() { DeleteMembers<CTank>(gTankList); }
 
 MoverNeighbours CollectTankNeighbours() {
   std::vector<MoverNeighbour>& store = NeighbourStore();
   store.clear();
-  for (const CTank* tank : gTankList) {
+  for (const CTank* tank : ListMembers<CTank>(gTankList)) {
     if (tank->smallCollisionActor == nullptr) {
       continue;
     }

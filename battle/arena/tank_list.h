@@ -7,6 +7,7 @@
 #include <span>
 
 #include "battle/arena/arena_objects.h"
+#include "battle/arena/arena_targets.h"
 #include "battle/arena/mover.h"
 
 class CTank;
@@ -22,7 +23,11 @@ void RemoveTankFromMessage(std::span<const std::uint8_t> payload);
 void UpdateAllTanks(float farDistance);
 // Kills every tank bearing the id; the next UpdateAllTanks deletes them.
 void KillTank(std::uint32_t id);
+// The world stop: every listed tank, the own tank too when it is still listed.
 void DeleteAllTanks();
 // The tanks for the mover's neighbour test: each tank's small collision actor, and its medium one
 // as the mover.
 MoverNeighbours CollectTankNeighbours();
+// Every listed tank as the defense towers and recon guns see it, in the list's order: the arena
+// objects' default target lister.
+std::span<const ArenaTarget> ListTankTargets();

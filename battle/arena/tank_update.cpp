@@ -36,9 +36,9 @@ constexpr EngineLoop kEngineLoops[kTankChassisCount] = {{kSoundLoopLTank, 13000}
 
 }  // namespace
 
-std::uint32_t CTank::Update() {
+UpdateOutcome CTank::Update() {
   if (isLocal != 0) {
-    return 0;
+    return UpdateOutcome::kKeep;
   }
   stateReceived = 0;
   while (const MailboxMessagePtr message = ReceiveChecked(*this)) {
@@ -52,7 +52,7 @@ std::uint32_t CTank::Update() {
     float pose[6];
     Move(pose);
     UpdateDebris();
-    return finished;
+    return Outcome();
   }
   if (stateReceived != 0) {
     ApplyState(receivedState);
@@ -71,7 +71,7 @@ std::uint32_t CTank::Update() {
   UpdateEngineSound();
   UpdateCloakAfterFiring();
   EmitDamageSmoke(pose);
-  return finished;
+  return Outcome();
 }
 
 void CTank::HandleMessage(std::uint32_t type, std::span<const std::uint8_t> payload) {

@@ -148,7 +148,7 @@ void CCockpit::DrawCockpit(const CockpitFrame& frame) {
     DrawStatusLine(*frame.statusLine);
   }
   gauges_.log = gauges_.log || frame.logDirty;
-  DrawRosterAndLog(frame.frameTime, frame.rosterUntil, frame.rosterPage);
+  DrawRosterAndLog(frame.frameTime, frame.rosterShown, frame.rosterUntil, frame.rosterPage);
   if (frame.weapons != nullptr) {
     DrawWeaponsOrMap(frame.mapMode, *frame.weapons, frame.tank);
   }
@@ -247,7 +247,7 @@ void CCockpit::ReportPosition(const float (&position)[3], float heading, float p
   AddMessage(text, "\ae");
 }
 
-void CCockpit::CollectScoreboard(const std::list<CTank*>& tanks) {
+void CCockpit::CollectScoreboard(ListMembers<CTank> tanks) {
   roster_.CollectScoreboard(tanks);
   gauges_.log = true;
 }
@@ -288,16 +288,14 @@ void CCockpit::DrawStatusLine(StatusLineState& state) {
   }
 }
 
-void CCockpit::DrawRosterAndLog(std::uint32_t frameTime, std::uint32_t rosterUntil,
-                                int rosterPage) {
+void CCockpit::DrawRosterAndLog(std::uint32_t frameTime, bool rosterShown,
+                                std::uint32_t rosterUntil, int rosterPage) {
   CPanel* panel = slot(kSlotLog);
   if (!gauges_.log || panel == nullptr) {
     return;
   }
-  const bool rosterShown = rosterUntil != 0 &&
-                           static_cast<std::int32_t>(rosterUntil - frameTime) > 0 &&
-                           rosterPage >= 0 && rosterPage < kRosterPages;
-  if (rosterShown) {
+  if (rosterShown && static_cast<std::int32_t>(rosterUntil - frameTime) > 0 && rosterPage >= 0 &&
+      rosterPage < kRosterPages) {
     roster_.Draw(*panel, rosterPage);
   } else {
     log_.DrawMessageLog(*panel, panel->source());

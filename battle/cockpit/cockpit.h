@@ -79,7 +79,9 @@ struct CockpitFrame {
   StatusLineState* statusLine = nullptr;
   // The tank asked for the log panel to be repainted (a scroll, the roster shown or ended).
   bool logDirty = false;
-  // The roster shows until this frame time (0: none), on its page 0 to 2.
+  // The tank shows the roster, until this frame time, on its page 0 to 2. The flag tells a roster
+  // whose time ran out long ago from one still to come, which the wrapping time alone cannot.
+  bool rosterShown = false;
   std::uint32_t rosterUntil = 0;
   int rosterPage = 0;
   // The player's tank: the radar shows its surroundings and sets its flags and target.
@@ -144,12 +146,13 @@ class CCockpit {
   void ReportPosition(const float (&position)[3], float heading, float pitch, float roll,
                       std::uint32_t time);
   // The roster of the tank list's tanks; the log panel is repainted.
-  void CollectScoreboard(const std::list<CTank*>& tanks);
+  void CollectScoreboard(ListMembers<CTank> tanks);
   // The network notice or another text in the message box.
   void ShowTextBox(const char* text);
   // The per-frame drawers of the status line with the round-trip box, and of the log panel.
   void DrawStatusLine(StatusLineState& state);
-  void DrawRosterAndLog(std::uint32_t frameTime, std::uint32_t rosterUntil, int rosterPage);
+  void DrawRosterAndLog(std::uint32_t frameTime, bool rosterShown, std::uint32_t rosterUntil,
+                        int rosterPage);
   // A new tank's log and roster start empty, the log at its first line.
   void ResetLogAndRoster();
   const CMessageLog& log() const { return log_; }

@@ -10,12 +10,13 @@
 #include "battle/arena/player_tank.h"
 #include "battle/arena/tank_list.h"
 #include "battle/core/frame_time.h"
+#include "battle/core/list_members.h"
 
 namespace {
 
 // The tank on the tank list with the mailbox address; null for none.
 const CTank* FindListedTank(std::uint32_t address) {
-  for (const CTank* tank : gTankList) {
+  for (const CTank* tank : ListMembers<CTank>(gTankList)) {
     if (tank != nullptr && tank->Address() == address) {
       return tank;
     }

@@ -7,6 +7,7 @@
 #include "battle/arena/player_tank.h"
 #include "battle/arena/recon.h"
 #include "battle/arena/tank_list.h"
+#include "battle/core/list_members.h"
 
 namespace {
 
@@ -15,9 +16,9 @@ bool Place(const R3xActor* actor, R3xPlacement& at) {
   return actor != nullptr && r3xGetActorPlacement(actor, &at) == 0;
 }
 
-template <class List, class Add>
-void ForEachListed(const List& list, Add add) {
-  for (const auto& object : list) {
+template <class Object, class Add>
+void ForEachListed(LinkNode* list, Add add) {
+  for (const Object* object : ListMembers<Object>(list)) {
     add(*object);
   }
 }
@@ -35,7 +36,7 @@ void CollectRadarScene(const CPlayerTank& tank, RadarScene& scene) {
   scene.followed.reset();
   const auto ownTeam = static_cast<std::int32_t>(tank.team);
   R3xPlacement at{};
-  ForEachListed(gTowerList, [&](const CDefenseTower& tower) {
+  ForEachListed<CDefenseTower>(gTowerList, [&](const CDefenseTower& tower) {
     if (Place(tower.Actor(), at)) {
       scene.defenses.push_back({at.x, at.y, tower.Team(), !tower.IsActive(), tower.ViewNumber()});
     }
@@ -44,29 +45,29 @@ void CollectRadarScene(const CPlayerTank& tank, RadarScene& scene) {
           SceneFollowed{tower.GetState(), tower.IsPersonal(), tower.Address(), tower.ViewNumber()};
     }
   });
-  ForEachListed(gReconList, [&](const CRecon& recon) {
+  ForEachListed<CRecon>(gReconList, [&](const CRecon& recon) {
     if (Place(recon.Actor(), at)) {
       scene.recons.push_back(
           {at.x, at.y, recon.Team(), recon.IsVisibleToTeam(ownTeam) != 0, recon.IsActive() != 0});
     }
   });
-  ForEachListed(gTankList, [&](const CTank& other) {
+  ForEachListed<CTank>(gTankList, [&](const CTank& other) {
     if (Place(other.bodyActor, at)) {
       scene.tanks.push_back({other.Address(), static_cast<std::int32_t>(other.team),
                              other.stealthOn != 0, other.cloakState == 1, at});
     }
   });
-  ForEachListed(gFlagList, [&](const CFlag& flag) {
+  ForEachListed<CFlag>(gFlagList, [&](const CFlag& flag) {
     if (Place(flag.Actor(), at)) {
       scene.flags.push_back({at.x, at.y, flag.Team()});
     }
   });
-  for (const auto& missile : gMissileList) {
+  for (const CMissile* missile : ListMembers<CMissile>(gMissileList)) {
     if (Place(missile->Actor(), at)) {
       scene.missiles.push_back({at.x, at.y, 0});
     }
   }
-  for (const auto& mine : gMineList) {
+  for (const CMine* mine : ListMembers<CMine>(gMineList)) {
     if (Place(mine->Actor(), at)) {
       scene.mines.push_back({at.x, at.y, mine->Team(), mine->Kind()});
     }

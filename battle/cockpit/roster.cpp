@@ -31,7 +31,7 @@ void CRoster::Add(std::uint32_t team, const char* name, std::int32_t bounty) {
   ++count;
 }
 
-void CRoster::CollectScoreboard(const std::list<CTank*>& tanks) {
+void CRoster::CollectScoreboard(ListMembers<CTank> tanks) {
   Clear();
   for (const CTank* tank : tanks) {
     Add(tank->team, tank->name, static_cast<std::int32_t>(tank->score[kBountyWord]));

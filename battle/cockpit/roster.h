@@ -4,9 +4,9 @@
 
 #include <array>
 #include <cstdint>
-#include <list>
 #include <string>
 
+#include "battle/core/list_members.h"
 #include "platform/window/rect.h"
 
 class CPanel;
@@ -22,7 +22,7 @@ class CRoster {
   // A tank of a team 0 to 3 joins its team's entries while the team has fewer than five.
   void Add(std::uint32_t team, const char* name, std::int32_t bounty);
   // Clears the roster and adds the tanks of a tank list in the list's order.
-  void CollectScoreboard(const std::list<CTank*>& tanks);
+  void CollectScoreboard(ListMembers<CTank> tanks);
   // Page 0 the names of the four teams; page 1 names and bounties of teams 0 and 1; page 2 of
   // teams 2 and 3; each column a quarter of the panel's source rectangle.
   void Draw(CPanel& panel, int page) const;

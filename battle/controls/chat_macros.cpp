@@ -1,5 +1,6 @@
 #include "battle/controls/chat_macros.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "base/unique_file.h"
@@ -47,6 +48,8 @@ ChatMacros LoadChatMacros(const char* fileName) {
     if (macro.back() == '\n') {
       macro.pop_back();
     }
+    // The macro is a C string: it ends at a NUL, whatever else the line holds.
+    macro.resize(std::min(macro.size(), macro.find('\0')));
   }
   return macros;
 }

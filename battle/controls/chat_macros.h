@@ -13,5 +13,6 @@ inline constexpr std::size_t kChatMacroLength = 64;
 using ChatMacros = std::array<std::string, kChatMacroCount>;
 
 // Up to eight lines of the file; a missing file leaves every macro empty, a short one the
-// macros after its last line. Line ends (LF or CR LF) are not part of a macro.
+// macros after its last line. Line ends (LF or CR LF) are not part of a macro, and a macro ends
+// at a NUL byte.
 ChatMacros LoadChatMacros(const char* fileName);

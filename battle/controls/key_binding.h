@@ -44,8 +44,21 @@ struct KeyBinding {
   bool operator==(const KeyBinding&) const = default;
 };
 
-// Groups 0 to 11 (their names are in key_binding_names.h).
-inline constexpr std::int32_t kKeyBindingGroups = 12;
+// The groups a binding editor sorts the bindings into, by number (their names are in
+// key_binding_names.h, in this order).
+inline constexpr std::int32_t kBindingGroupManeuvering = 0;
+inline constexpr std::int32_t kBindingGroupTurret = 1;
+inline constexpr std::int32_t kBindingGroupWeaponUsage = 2;
+inline constexpr std::int32_t kBindingGroupTargetingComputer = 3;
+inline constexpr std::int32_t kBindingGroupMissiles = 4;
+inline constexpr std::int32_t kBindingGroupMines = 5;
+inline constexpr std::int32_t kBindingGroupCockpitOptions = 6;
+inline constexpr std::int32_t kBindingGroupChat = 7;
+inline constexpr std::int32_t kBindingGroupSatelliteControl = 8;
+inline constexpr std::int32_t kBindingGroupShieldOperation = 9;
+inline constexpr std::int32_t kBindingGroupSpecial = 10;
+inline constexpr std::int32_t kBindingGroupDebug = 11;
+inline constexpr std::int32_t kKeyBindingGroups = kBindingGroupDebug + 1;
 
 inline constexpr std::size_t kKeyBindingBytes = 52;
 inline constexpr std::int32_t kRestrictedBinding = 1;

@@ -13,7 +13,8 @@
 
 inline constexpr std::array<const char*, kKeyBindingGroups + kBuiltInKeyBindingRows + 1>
     kKeyBindingNames = {
-        // Groups 0 to 11.
+        // Groups kBindingGroupManeuvering to kBindingGroupDebug: the list is sized by their
+        // count, and every entry must be a name.
         "Maneuvering",
         "Turret",
         "Weapon Usage",

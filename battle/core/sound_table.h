@@ -110,6 +110,7 @@ inline constexpr std::uint32_t kSoundWeatherThunder2 = NamedSound("WEATHERTHUNDE
 inline constexpr std::uint32_t kSoundShellGround = NamedSound("SHELLGROUND");
 inline constexpr std::uint32_t kSoundExplosion = NamedSound("EXPLOSION");
 inline constexpr std::uint32_t kSoundExpDetonation = NamedSound("EXPDETONATION");
+inline constexpr std::uint32_t kSoundBumpHard = NamedSound("BUMPHARD");
 inline constexpr std::uint32_t kSoundBumpSqueak3 = NamedSound("BUMPSQUEAK3");
 inline constexpr std::uint32_t kSoundBumpDamage = NamedSound("BUMPDAMAGE");
 inline constexpr std::uint32_t kSoundHitShrike = NamedSound("HITSHRIKE");

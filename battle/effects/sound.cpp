@@ -54,8 +54,8 @@ CSound::CSound(HWND window, int enabled) : enabled_(enabled) {
   soundCountdowns_.fill(kCountdownStart);
   channelVolumes_.fill(kFreeChannelVolume);
   channelCountdowns_.fill(kCountdownStart);
-  if (enabled_ != 0 && Init(window) == kInitFailed) {
-    enabled_ = 0;
+  if (enabled_ != 0) {
+    Init(window);
   }
 }
 
@@ -84,14 +84,14 @@ CSound::~CSound() {
   }
 }
 
-int CSound::Init(HWND window) {
+void CSound::Init(HWND window) {
   if (directSound_ == nullptr && DirectSoundCreate(nullptr, &directSound_, nullptr) == DS_OK &&
       directSound_->SetCooperativeLevel(window, DSSCL_EXCLUSIVE) != DS_OK) {
     directSound_->Release();
     directSound_ = nullptr;
   }
   if (directSound_ == nullptr) {
-    return kInitDone;
+    return;
   }
   DSCAPS caps{};
   caps.dwSize = sizeof(DSCAPS);
@@ -115,12 +115,11 @@ int CSound::Init(HWND window) {
   }
   const DSBUFFERDESC primary{sizeof(DSBUFFERDESC), DSBCAPS_PRIMARYBUFFER, 0, 0, nullptr};
   if (directSound_->CreateSoundBuffer(&primary, &gPrimaryBuffer, nullptr) != DS_OK) {
-    return kInitDone;
+    return;
   }
   const WAVEFORMATEX output{WAVE_FORMAT_PCM, 2, 22050, 88200, 4, 16, 0};
   gPrimaryBuffer->SetFormat(&output);
   gPrimaryBuffer->Play(0, 0, DSBPLAY_LOOPING);
-  return kInitDone;
 }
 
 void CSound::FreeChannel(int channel) {

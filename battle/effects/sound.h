@@ -36,13 +36,9 @@ class CSound {
   CSound(const CSound&) = delete;
   CSound& operator=(const CSound&) = delete;
 
-  // Init's results: it reports done even without DirectSound (the manager then plays nothing);
-  // the constructor still reads a failure as disabling the manager.
-  static constexpr int kInitFailed = 0;
-  static constexpr int kInitDone = 1;
-
-  // Opens DirectSound and loads the buffers that are not loaded yet; returns kInitDone.
-  int Init(HWND window);
+  // Opens DirectSound and loads the buffers that are not loaded yet. It cannot fail: without
+  // DirectSound, or without a primary buffer, the manager plays nothing.
+  void Init(HWND window);
   // Silences every channel, own buffer and loop; the slots stay with their owners.
   void StopAll();
   // A one-shot of a SoundCode at a distance and bearing (degrees): 1 when it started.

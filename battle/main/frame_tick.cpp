@@ -84,6 +84,7 @@ void DrawAndPresent(CGameSession& session) {
                                  .frameTime = gFrameTime,
                                  .statusLine = &status,
                                  .logDirty = tank->rosterDirty != 0,
+                                 .rosterShown = tank->rosterShown != 0,
                                  .rosterUntil = tank->rosterShownUntil,
                                  .rosterPage = tank->rosterPresses,
                                  .tank = tank,

@@ -140,15 +140,15 @@ CGameSession::CGameSession()
   DetectJoystick();
   platform::CrtSrand(gFrameTime);
   frameRate.nextReport = gFrameTime + kFrameRateReportInterval;
-  gSphereVolume02 = r3xCreateSphereVolume(kSmallSphereRadius);
+  gRayVolume = r3xCreateSphereVolume(kSmallSphereRadius);
 }
 
 CGameSession::~CGameSession() {
   delete gMover;
   gMover = nullptr;
   gArenaSound = {};
-  r3xFreeVolumeRecord(reinterpret_cast<R3xVolume*>(gSphereVolume02));
-  gSphereVolume02 = nullptr;
+  r3xFreeVolumeRecord(reinterpret_cast<R3xVolume*>(gRayVolume));
+  gRayVolume = nullptr;
   gArenaParticles = {};
   // The world stop closes the render device keeping the host's objects; its record, palette
   // and clipper go with the library.

@@ -5,6 +5,7 @@
 #include "battle/arena/player_tank.h"
 #include "battle/arena/tank_list.h"
 #include "battle/controls/player_commands.h"
+#include "battle/core/list_members.h"
 #include "battle/core/log.h"
 #include "battle/effects/sound.h"
 #include "battle/main/game_session.h"
@@ -152,7 +153,9 @@ class OwnTankHooks final : public PlayerTankHooks {
     gGameSession.cockpit.ReportPosition(position, heading, pitch, roll, timeGetTime());
   }
 
-  void collectScoreboard() override { gGameSession.cockpit.CollectScoreboard(gTankList); }
+  void collectScoreboard() override {
+    gGameSession.cockpit.CollectScoreboard(ListMembers<CTank>(gTankList));
+  }
 };
 
 constinit OwnTankHooks gOwnTankHooks;
@@ -160,11 +163,12 @@ constinit OwnTankHooks gOwnTankHooks;
 }  // namespace
 
 void CreateOwnTankRow(CGameSession& session, std::span<const std::uint8_t> payload) {
-  DeleteOwnTankRow(session);
+  // A refused record leaves the tank there is, so the player keeps playing (and can quit).
   const std::optional<TankCreateRecord> record = ParseBuildableTankRecord(payload, "player tank");
   if (!record) {
     return;
   }
+  DeleteOwnTankRow(session);
   PlayerTankSession view;
   view.host = gHostRecord;
   view.viewAngle = &session.view.viewAngle;

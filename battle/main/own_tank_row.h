@@ -1,5 +1,6 @@
 // The player's tank's rows of the object kinds: MSG_CREATE_PLAYER_TANK replaces the own tank
-// (a tank whose construction failed is deleted and the frames run without one), its update and
+// (a refused record keeps the tank there is; a tank whose construction failed is deleted and the
+// frames run without one), its update and
 // its messages' step run while it exists, and the world stop deletes it.
 #pragma once
 

@@ -4,10 +4,14 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <system_error>
+#include <utility>
 #include <vector>
 
+#include "base/unique_file.h"
 #include "battle/core/log.h"
 #include "battle/screens/configuration_file.h"
+#include "battle/screens/configuration_file_faults.h"
 #include "battle/screens/design_screen.h"
 
 namespace {
@@ -16,25 +20,27 @@ constexpr char kTemporarySuffix[] = ".new";
 // Links followed to the file they name, as the system itself follows them.
 constexpr int kMostLinks = 40;
 
-// The whole file, opened with the mode ("rb", or "rb+" for a file about to be written), or
-// nothing when it does not open or cannot be read.
-std::optional<std::vector<std::uint8_t>> ReadWholeFile(const char* path, const char* mode) {
-  std::FILE* file = std::fopen(path, mode);
-  if (file == nullptr) {
-    return std::nullopt;
-  }
+// The rest of an open file, or nothing when it cannot be read.
+std::optional<std::vector<std::uint8_t>> ReadRest(std::FILE* file) {
   std::vector<std::uint8_t> bytes;
   std::uint8_t block[4096];
   std::size_t got = 0;
   while ((got = std::fread(block, 1, sizeof block, file)) > 0) {
     bytes.insert(bytes.end(), block, block + got);
   }
-  const bool failed = std::ferror(file) != 0;
-  std::fclose(file);
-  if (failed) {
+  if (std::ferror(file) != 0) {
     return std::nullopt;
   }
   return bytes;
+}
+
+// The whole file, or nothing when it does not open or cannot be read.
+std::optional<std::vector<std::uint8_t>> ReadWholeFile(const char* path) {
+  const arena::UniqueFile file = OpenConfigurationFile(path, "rb");
+  if (!file) {
+    return std::nullopt;
+  }
+  return ReadRest(file.get());
 }
 
 // The file that a path names through its symbolic links; the path itself when it is no link.
@@ -57,48 +63,61 @@ std::filesystem::path LinkTarget(const std::filesystem::path& path) {
 bool ReplaceFile(const char* path, const std::vector<std::uint8_t>& bytes) {
   const std::filesystem::path target = LinkTarget(path);
   const std::string temporary = target.string() + kTemporarySuffix;
-  std::FILE* file = std::fopen(temporary.c_str(), "wb");
-  if (file == nullptr) {
+  arena::UniqueFile file = OpenConfigurationFile(temporary.c_str(), "wb");
+  if (!file) {
     return false;
   }
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  const bool closed = std::fclose(file) == 0;
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
+  const bool closed = std::fclose(file.release()) == 0;
   std::error_code error;
   if (const std::filesystem::file_status old = std::filesystem::status(target, error);
       !error && std::filesystem::exists(old)) {
     std::filesystem::permissions(temporary, old.permissions(), error);
   }
-  if (!written || !closed || std::rename(temporary.c_str(), target.c_str()) != 0) {
+  if (!written || !closed || !RenameConfigurationFile(temporary.c_str(), target.c_str())) {
     std::remove(temporary.c_str());
     return false;
   }
   return true;
 }
 
+// Writes the record alone over the open file, where no whole file can be made beside it (a
+// read-only folder, a full disk, a quota): a crash may then leave the record half written.
+bool WriteRecordInPlace(arena::UniqueFile file, const std::vector<std::uint8_t>& bytes,
+                        std::size_t offset) {
+  const bool written = std::fseek(file.get(), static_cast<long>(offset), SEEK_SET) == 0 &&
+                       std::fwrite(bytes.data() + offset, 1, kConfigurationRecordSize,
+                                   file.get()) == kConfigurationRecordSize;
+  return std::fclose(file.release()) == 0 && written;
+}
+
 }  // namespace
 
 void CDesignScreen::CheckOrCreateConfigurations() {
-  if (const std::optional<std::vector<std::uint8_t>> file =
-          ReadWholeFile(kConfigurationFileName, "rb");
+  if (const std::optional<std::vector<std::uint8_t>> file = ReadWholeFile(kConfigurationFileName);
       file && !HasConfigurationMagic(*file)) {
     // The original deleted a damaged file, and every saved configuration in it with it.
     std::remove(kDamagedConfigurationFileName);
-    if (std::rename(kConfigurationFileName, kDamagedConfigurationFileName) == 0) {
+    if (RenameConfigurationFile(kConfigurationFileName, kDamagedConfigurationFileName)) {
       LogPrintf(0, "%s is damaged (no magic); kept as %s, an empty one is made",
                 kConfigurationFileName, kDamagedConfigurationFileName);
     } else {
       std::remove(kConfigurationFileName);
     }
   }
-  if (std::FILE* file = std::fopen(kConfigurationFileName, "rb"); file != nullptr) {
-    std::fclose(file);
+  if (OpenConfigurationFile(kConfigurationFileName, "rb")) {
+    return;
+  }
+  // A file that is there but cannot be read keeps its records: only a missing one is made.
+  std::error_code error;
+  if (std::filesystem::exists(kConfigurationFileName, error) || error) {
     return;
   }
   ReplaceFile(kConfigurationFileName, EmptyConfigurationFile());
 }
 
 bool CDesignScreen::LoadConfiguration(int configuration) {
-  const std::optional<std::vector<std::uint8_t>> file = ReadWholeFile(kConfigurationFileName, "rb");
+  const std::optional<std::vector<std::uint8_t>> file = ReadWholeFile(kConfigurationFileName);
   if (!file) {
     return false;
   }
@@ -118,14 +137,19 @@ bool CDesignScreen::SaveConfiguration() {
     return false;
   }
   // A file that cannot be opened for update (one that is read-only) is not written.
-  const std::optional<std::vector<std::uint8_t>> file =
-      ReadWholeFile(kConfigurationFileName, "rb+");
+  arena::UniqueFile file = OpenConfigurationFile(kConfigurationFileName, "rb+");
   if (!file) {
     return false;
   }
+  const std::optional<std::vector<std::uint8_t>> old = ReadRest(file.get());
   const std::optional<std::vector<std::uint8_t>> saved =
-      WriteConfiguration(*file, chassis_, currentConfiguration_, loadout_);
-  if (!saved || !ReplaceFile(kConfigurationFileName, *saved)) {
+      old ? WriteConfiguration(*old, chassis_, currentConfiguration_, loadout_) : std::nullopt;
+  if (!saved) {
+    return false;
+  }
+  if (!ReplaceFile(kConfigurationFileName, *saved) &&
+      !WriteRecordInPlace(std::move(file), *saved,
+                          ConfigurationOffset(chassis_, currentConfiguration_))) {
     return false;
   }
   return LoadConfiguration(currentConfiguration_);

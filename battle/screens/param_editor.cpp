@@ -11,6 +11,7 @@
 #include "battle/ui/hud_text.h"
 #include "engine/r3x_display.h"
 #include "host/interface/host_record.h"
+#include "platform/dinput.h"
 #include "platform/kernel/allocation_hook.h"
 
 namespace {
@@ -24,19 +25,6 @@ constexpr int kRowsAbove = 15;
 constexpr int kRowsBelow = 14;
 constexpr int kPageRows = 10;
 constexpr int kLimit = 30000;
-
-enum ScanCode : std::uint32_t {
-  kEscape = 0x01,
-  kReturn = 0x1C,
-  kSpace = 0x39,
-  kUp = 0xC8,
-  kPageUp = 0xC9,
-  kLeft = 0xCB,
-  kRight = 0xCD,
-  kDown = 0xD0,
-  kPageDown = 0xD1,
-  kDelete = 0xD3,
-};
 
 std::string Coloured(char colour, const std::string& text) {
   return std::string{'\a', colour} + text;
@@ -105,7 +93,7 @@ void CParamEditor::OnKey(InputEventWords& event, std::uint8_t modifiers) {
   }
   CParam& row = table_[selected_];
   switch (key) {
-    case kEscape:
+    case DIK_ESCAPE:
       for (std::uint32_t index = 0; index < rowCount_; ++index) {
         if (table_[index].modified != 0) {
           table_[index].Restore();
@@ -114,7 +102,7 @@ void CParamEditor::OnKey(InputEventWords& event, std::uint8_t modifiers) {
       event = InputEventWords{kInputCommand, kCommandCloseParamEditor};
       redraw_ = true;
       return;
-    case kReturn: {
+    case DIK_RETURN: {
       bool changed = false;
       for (std::uint32_t index = 0; index < rowCount_; ++index) {
         changed = changed || table_[index].modified != 0;
@@ -126,35 +114,35 @@ void CParamEditor::OnKey(InputEventWords& event, std::uint8_t modifiers) {
       redraw_ = true;
       return;
     }
-    case kSpace:
+    case DIK_SPACE:
       if (row.type != PARAM_TYPE_UNUSED) {
         row.SetEdited(0);
         redraw_ = true;
       }
       return;
-    case kPageUp:
+    case DIK_PRIOR:
       if (selected_ > kPageRows) {
         selected_ -= kPageRows;
       }
       MoveUp();
       return;
-    case kUp:
+    case DIK_UP:
       MoveUp();
       return;
-    case kPageDown:
+    case DIK_NEXT:
       if (selected_ < static_cast<int>(rowCount_) - 11) {
         selected_ += kPageRows;
       }
       MoveDown();
       return;
-    case kDown:
+    case DIK_DOWN:
       MoveDown();
       return;
-    case kLeft:
-    case kRight:
-      Step(key == kLeft ? -1 : 1, (modifiers & kModifierLeftShift) != 0);
+    case DIK_LEFT:
+    case DIK_RIGHT:
+      Step(key == DIK_LEFT ? -1 : 1, (modifiers & kModifierLeftShift) != 0);
       return;
-    case kDelete:
+    case DIK_DELETE:
       if (row.modified != 0) {
         row.Restore();
       }

@@ -28,7 +28,7 @@ std::int32_t startOverlaps(const R3xObstacle* obstacle, const float* centre, flo
                                   static_cast<const R3xXYLine*>(obstacle->geometry));
     case R3X_OBSTACLE_XY_EDGE:
       return _r3xCircleHitsEdge2D(centre, radius,
-                                  static_cast<const R3xXYLine*>(obstacle->geometry));
+                                  static_cast<const R3xXYEdge*>(obstacle->geometry));
     case R3X_OBSTACLE_PLANE:
       return _r3xSphereHitsPlane(centre, radius, static_cast<const R3xPlane*>(obstacle->geometry));
     case R3X_OBSTACLE_EDGEPOLYGON:

@@ -367,8 +367,10 @@ std::uint32_t _r3xAskSweepFilter(R3xSweepQuery* query, R3xActor* actor) {
   return (bits & kKeptBits) | kAddedBits;
 }
 
-std::int32_t _r3xSweepSpherePart(R3xSweepQuery* query, R3xActor* actor, std::uint32_t bits,
-                                 float entryTime) {
+namespace {
+
+// The swept part test of both forms; a sphere list's members are tested one by one.
+std::int32_t sweepPart(R3xSweepQuery* query, R3xActor* actor, std::uint32_t bits, float entryTime) {
   const PartToTest tested = partToTest(actor, bits);
   if (!tested.found) {
     return tested.result;
@@ -376,14 +378,28 @@ std::int32_t _r3xSweepSpherePart(R3xSweepQuery* query, R3xActor* actor, std::uin
   R3xObjectHeader* part = tested.part;
   R3xVolume* volume = tested.volume;
   const float* centre = tested.centre;
-  // The part of the actor that carries the moving list itself is met at once.
+  // The part of the actor that carries the moving list itself is met at once. A sphere volume's
+  // own test, with the filter bits as options, needs no bounding test before it.
   const bool carriesMover = actor->volume->type == R3X_TYPE_SPHERE_LIST &&
                             attachedToMover(query, reinterpret_cast<R3xSphereList*>(actor->volume));
-  if (!carriesMover && !sweptBoundsMeet(query, centre, boundingRadius(actor, volume))) {
+  if (!carriesMover && volume->type != R3X_TYPE_SPHERE_VOLUME &&
+      !sweptBoundsMeet(query, centre, boundingRadius(actor, volume))) {
     return R3X_DONE;
   }
   const Found hit = carriesMover ? atOnce(centre) : sweepVolume(query, actor, volume, centre, bits);
   return addFound(query, actor, part, volume, hit, entryTime + hit.time);
+}
+
+}  // namespace
+
+std::int32_t _r3xSweepSpherePart(R3xSweepQuery* query, R3xActor* actor, std::uint32_t bits,
+                                 float entryTime) {
+  return sweepPart(query, actor, bits, entryTime);
+}
+
+std::int32_t _r3xSweepSphereListPart(R3xSweepQuery* query, R3xActor* actor, std::uint32_t bits,
+                                     float entryTime) {
+  return sweepPart(query, actor, bits, entryTime);
 }
 
 std::int32_t _r3xSweepObject(R3xSweepQuery* query, R3xActor* actor, float entryTime) {
@@ -424,7 +440,8 @@ std::int32_t _r3xSweepObject(R3xSweepQuery* query, R3xActor* actor, float entryT
       return added;
     }
   }
-  return _r3xSweepSpherePart(query, actor, bits, entryTime);
+  return query->sphereList != nullptr ? _r3xSweepSphereListPart(query, actor, bits, entryTime)
+                                      : _r3xSweepSpherePart(query, actor, bits, entryTime);
 }
 
 namespace {
@@ -462,12 +479,20 @@ std::int32_t _r3xSweepSphereObjects(R3xSweepQuery* query, R3xSweepCandidate* /*e
       query, region, [&](R3xActor* actor) { return _r3xSweepObject(query, actor, entryTime); });
 }
 
+std::int32_t _r3xSweepSphereListObjects(R3xSweepQuery* query, R3xSweepCandidate* entry,
+                                        const R3xRegion* region, float entryTime) {
+  return _r3xSweepSphereObjects(query, entry, region, entryTime);
+}
+
 std::int32_t _r3xOverlapSphereObjects(R3xSweepQuery* query, const R3xRegion* region) {
   return eachRegionObject(query, region,
                           [&](R3xActor* actor) { return _r3xOverlapObject(query, actor); });
 }
 
-std::int32_t _r3xOverlapSpherePart(R3xSweepQuery* query, R3xActor* actor, std::uint32_t bits) {
+namespace {
+
+// The part test at rest of both forms.
+std::int32_t overlapPart(R3xSweepQuery* query, R3xActor* actor, std::uint32_t bits) {
   const PartToTest tested = partToTest(actor, bits);
   if (!tested.found) {
     return tested.result;
@@ -481,6 +506,16 @@ std::int32_t _r3xOverlapSpherePart(R3xSweepQuery* query, R3xActor* actor, std::u
     return R3X_DONE;
   }
   return addFound(query, actor, part, volume, overlapVolume(query, actor, volume, centre), 0.0f);
+}
+
+}  // namespace
+
+std::int32_t _r3xOverlapSpherePart(R3xSweepQuery* query, R3xActor* actor, std::uint32_t bits) {
+  return overlapPart(query, actor, bits);
+}
+
+std::int32_t _r3xOverlapSphereListPart(R3xSweepQuery* query, R3xActor* actor, std::uint32_t bits) {
+  return overlapPart(query, actor, bits);
 }
 
 std::int32_t _r3xOverlapObject(R3xSweepQuery* query, R3xActor* actor) {
@@ -510,6 +545,7 @@ std::int32_t _r3xOverlapObject(R3xSweepQuery* query, R3xActor* actor) {
       }
     }
   }
-  _r3xOverlapSpherePart(query, actor, bits);
+  query->sphereList != nullptr ? _r3xOverlapSphereListPart(query, actor, bits)
+                               : _r3xOverlapSpherePart(query, actor, bits);
   return R3X_DONE;
 }

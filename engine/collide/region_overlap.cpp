@@ -30,8 +30,8 @@ std::int32_t overlaps(const R3xSweepQuery* query, const R3xObstacle* obstacle) {
       return list != nullptr ? _r3xSphereListHitsLine2D(list, static_cast<const R3xXYLine*>(g))
                              : _r3xCircleHitsLine2D(c, r, static_cast<const R3xXYLine*>(g));
     case R3X_OBSTACLE_XY_EDGE:
-      return list != nullptr ? _r3xSphereListHitsEdge2D(list, static_cast<const R3xXYLine*>(g))
-                             : _r3xCircleHitsEdge2D(c, r, static_cast<const R3xXYLine*>(g));
+      return list != nullptr ? _r3xSphereListHitsEdge2D(list, static_cast<const R3xXYEdge*>(g))
+                             : _r3xCircleHitsEdge2D(c, r, static_cast<const R3xXYEdge*>(g));
     case R3X_OBSTACLE_XYZ_EDGE:
       return list != nullptr ? _r3xSphereListHitsEdge(list, static_cast<const R3xXYZEdge*>(g))
                              : _r3xSphereHitsEdge(c, r, static_cast<const R3xXYZEdge*>(g));

@@ -63,8 +63,8 @@ bool runAcrossTest(R3xSweepQuery* query, const R3xObstacle* obstacle, R3xSweepRe
       return true;
     case R3X_OBSTACLE_XY_EDGE:
       isList(query)
-          ? _r3xSweepSphereListEdge2D(query, static_cast<const R3xXYLine*>(g), mode, result)
-          : _r3xSweepCircleEdge2D(s, static_cast<const R3xXYLine*>(g), mode, result);
+          ? _r3xSweepSphereListEdge2D(query, static_cast<const R3xXYEdge*>(g), mode, result)
+          : _r3xSweepCircleEdge2D(s, static_cast<const R3xXYEdge*>(g), mode, result);
       return true;
     case R3X_OBSTACLE_PLANE:
       isList(query) ? _r3xSweepSphereListPlane(query, static_cast<const R3xPlane*>(g), mode, result)
@@ -160,28 +160,34 @@ std::int32_t testObstacles(R3xSweepQuery* query, R3xRegion* region, float entryT
   return R3X_DONE;
 }
 
-// Tests candidates until one adds contacts, merging them; false when none is left.
+// The region routine of the moving sphere or sphere list.
+std::int32_t sweepCandidate(R3xSweepQuery* query, R3xSweepCandidate* entry,
+                            float* earliestBlocking) {
+  return isList(query) ? _r3xSweepSphereListRegion(query, entry, earliestBlocking)
+                       : _r3xSweepSphereRegion(query, entry, earliestBlocking);
+}
+
+// The candidates still to test and the sweep's earliest blocking time.
 struct Scan {
   R3xSweepQuery* query;
   float blocking;
   R3xSweepCandidate* next;
   std::int32_t result;
 
-  // Tests the next candidate and merges its contacts. False on failure.
+  // Tests the next candidate; its contacts stay unsorted after the sorted run. False on failure.
   bool testNext() {
-    R3xContactList* list = query->contacts;
-    const std::uint32_t before = list->count;
-    result = _r3xSweepSphereRegion(query, next, &blocking);
+    result = sweepCandidate(query, next, &blocking);
     next = _r3xNextUnvisitedCandidate(query);
-    if (result != R3X_DONE) {
-      return false;
-    }
-    if (list->count > before) {
-      _r3xSortContacts(list, before);
-    }
-    return true;
+    return result == R3X_DONE;
   }
 };
+
+// Sorts the contacts from firstNew on and merges them into the sorted run.
+void mergeNew(R3xContactList* list, std::uint32_t firstNew) {
+  if (list->count > firstNew) {
+    _r3xSortContacts(list, firstNew);
+  }
+}
 
 std::int32_t sweepThroughRegions(R3xSweepQuery* query) {
   if (query->segment.distance == 0.0f) {
@@ -195,7 +201,7 @@ std::int32_t sweepThroughRegions(R3xSweepQuery* query) {
   Scan scan{query, R3X_NO_TIME, nullptr, 1};
   const std::uint32_t startRegions = query->candidateCount;
   for (std::uint32_t i = 0; i < startRegions; ++i) {
-    scan.result = _r3xSweepSphereRegion(query, &query->candidates[i], &scan.blocking);
+    scan.result = sweepCandidate(query, &query->candidates[i], &scan.blocking);
     if (scan.result != R3X_DONE) {
       writeEnd(query, false);
       return scan.result;
@@ -207,13 +213,17 @@ std::int32_t sweepThroughRegions(R3xSweepQuery* query) {
   scan.next = _r3xNextUnvisitedCandidate(query);
   for (;;) {
     if (position < list->count) {
-      // Regions entered before the next contact may hold an earlier one.
-      while (scan.next != nullptr && scan.next->entryTime < list->index[position]->time) {
+      // Regions entered before the next contact may hold an earlier one; all that are entered
+      // before it are tested, and their contacts merged at once.
+      const std::uint32_t firstNew = list->count;
+      const float nextTime = list->index[position]->time;
+      while (scan.next != nullptr && scan.next->entryTime < nextTime) {
         if (!scan.testNext()) {
           writeEnd(query, false);
           return scan.result;
         }
       }
+      mergeNew(list, firstNew);
       if (report(query, list->index[position]) == R3X_SWEEP_STOPPED) {
         return scan.result;
       }
@@ -223,10 +233,12 @@ std::int32_t sweepThroughRegions(R3xSweepQuery* query) {
     if (scan.next == nullptr) {
       break;
     }
+    const std::uint32_t firstNew = list->count;
     if (!scan.testNext()) {
       writeEnd(query, false);
       return scan.result;
     }
+    mergeNew(list, firstNew);
   }
   writeEnd(query, false);
   return scan.result;
@@ -310,8 +322,11 @@ std::int32_t _r3xAddSweepCandidate(R3xSweepQuery* query, const R3xSweepResult* r
   return R3X_DONE;
 }
 
-std::int32_t _r3xSweepSphereRegion(R3xSweepQuery* query, R3xSweepCandidate* entry,
-                                   float* earliestBlocking) {
+namespace {
+
+// The region routine of both forms: a list's members are placed from its actor, which stands at
+// the region's start while the region is tested.
+std::int32_t sweepRegion(R3xSweepQuery* query, R3xSweepCandidate* entry, float* earliestBlocking) {
   const float entryTime = entry->entryTime;
   R3xRegion* region = r3xGetRegion(query->world, entry->region);
   if (region == nullptr) {
@@ -354,7 +369,8 @@ std::int32_t _r3xSweepSphereRegion(R3xSweepQuery* query, R3xSweepCandidate* entr
     if (state.blocking < R3X_NO_TIME) {
       *earliestBlocking = std::min(*earliestBlocking, entryTime + state.blocking);
     }
-    result = _r3xSweepSphereObjects(query, entry, region, entryTime);
+    result = isList(query) ? _r3xSweepSphereListObjects(query, entry, region, entryTime)
+                           : _r3xSweepSphereObjects(query, entry, region, entryTime);
   }
   entry->visited = 1;
   segment = saved;
@@ -362,6 +378,18 @@ std::int32_t _r3xSweepSphereRegion(R3xSweepQuery* query, R3xSweepCandidate* entr
     carrier->placement = carrierPlacement;
   }
   return result;
+}
+
+}  // namespace
+
+std::int32_t _r3xSweepSphereRegion(R3xSweepQuery* query, R3xSweepCandidate* entry,
+                                   float* earliestBlocking) {
+  return sweepRegion(query, entry, earliestBlocking);
+}
+
+std::int32_t _r3xSweepSphereListRegion(R3xSweepQuery* query, R3xSweepCandidate* entry,
+                                       float* earliestBlocking) {
+  return sweepRegion(query, entry, earliestBlocking);
 }
 
 std::int32_t _r3xSweepSphere(R3xSweepQuery* query) { return sweepThroughRegions(query); }

@@ -93,7 +93,7 @@ std::int32_t _r3xSphereListHitsPlane(const R3xSphereList* list, const R3xPlane* 
   return membersInWorld(atRest(list), plane, _r3xSphereHitsPlane);
 }
 
-std::int32_t _r3xSphereListHitsEdge2D(const R3xSphereList* list, const R3xXYLine* edge) {
+std::int32_t _r3xSphereListHitsEdge2D(const R3xSphereList* list, const R3xXYEdge* edge) {
   return membersInWorld(atRest(list), edge, _r3xCircleHitsEdge2D);
 }
 

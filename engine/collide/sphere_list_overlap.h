@@ -7,6 +7,7 @@
 
 struct R3xSphereList;
 struct R3xXYLine;
+using R3xXYEdge = R3xXYLine;
 struct R3xXYZEdge;
 struct R3xPlane;
 struct R3xEdgePolygon;
@@ -19,7 +20,7 @@ std::int32_t _r3xSphereListHitsPoint(const R3xSphereList* list, float extraRadiu
 // The other kinds test each member's world centre.
 std::int32_t _r3xSphereListHitsLine2D(const R3xSphereList* list, const R3xXYLine* line);
 std::int32_t _r3xSphereListHitsPlane(const R3xSphereList* list, const R3xPlane* plane);
-std::int32_t _r3xSphereListHitsEdge2D(const R3xSphereList* list, const R3xXYLine* edge);
+std::int32_t _r3xSphereListHitsEdge2D(const R3xSphereList* list, const R3xXYEdge* edge);
 std::int32_t _r3xSphereListHitsEdge(const R3xSphereList* list, const R3xXYZEdge* edge);
 std::int32_t _r3xSphereListHitsEdgePolygon(const R3xSphereList* list,
                                            const R3xEdgePolygon* polygon);

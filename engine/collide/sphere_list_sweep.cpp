@@ -127,7 +127,7 @@ void _r3xSweepSphereListPlane(R3xSweepQuery* query, const R3xPlane* plane, std::
   sweepListAcross(query, plane, options, _r3xSweepSpherePlane, result);
 }
 
-void _r3xSweepSphereListEdge2D(R3xSweepQuery* query, const R3xXYLine* edge, std::uint32_t options,
+void _r3xSweepSphereListEdge2D(R3xSweepQuery* query, const R3xXYEdge* edge, std::uint32_t options,
                                R3xSweepResult* result) {
   sweepListAcross(query, edge, options, _r3xSweepCircleEdge2D, result);
 }

@@ -12,6 +12,7 @@
 struct R3xSweepQuery;
 struct R3xSweepResult;
 struct R3xXYLine;
+using R3xXYEdge = R3xXYLine;
 struct R3xXYZEdge;
 struct R3xPlane;
 struct R3xEdgePolygon;
@@ -26,7 +27,7 @@ void _r3xSweepSphereListLine2D(R3xSweepQuery* query, const R3xXYLine* line, std:
                                R3xSweepResult* result);
 void _r3xSweepSphereListPlane(R3xSweepQuery* query, const R3xPlane* plane, std::uint32_t options,
                               R3xSweepResult* result);
-void _r3xSweepSphereListEdge2D(R3xSweepQuery* query, const R3xXYLine* edge, std::uint32_t options,
+void _r3xSweepSphereListEdge2D(R3xSweepQuery* query, const R3xXYEdge* edge, std::uint32_t options,
                                R3xSweepResult* result);
 void _r3xSweepSphereListEdge(R3xSweepQuery* query, const R3xXYZEdge* edge, std::uint32_t options,
                              R3xSweepResult* result);

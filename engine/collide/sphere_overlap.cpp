@@ -65,7 +65,7 @@ std::int32_t _r3xCircleHitsLine2D(const float* centre, float radius, const R3xXY
   return withinSlab(s, radius) ? 1 : 0;
 }
 
-std::int32_t _r3xCircleHitsEdge2D(const float* centre, float radius, const R3xXYLine* edge) {
+std::int32_t _r3xCircleHitsEdge2D(const float* centre, float radius, const R3xXYEdge* edge) {
   if (_r3xCircleHitsLine2D(centre, radius, edge) == 0) {
     return 0;
   }

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 struct R3xXYLine;
+using R3xXYEdge = R3xXYLine;
 struct R3xXYZEdge;
 struct R3xPlane;
 struct R3xEdgePolygon;
@@ -20,7 +21,7 @@ std::int32_t _r3xSphereHitsPoint(const float* centre, float radius, const float*
 // nothing.
 std::int32_t _r3xCircleHitsLine2D(const float* centre, float radius, const R3xXYLine* line);
 // XY_EDGE: the line within the radius and, beyond an end of the edge, that end's vertex too.
-std::int32_t _r3xCircleHitsEdge2D(const float* centre, float radius, const R3xXYLine* edge);
+std::int32_t _r3xCircleHitsEdge2D(const float* centre, float radius, const R3xXYEdge* edge);
 // XYZ_EDGE: the segment within the radius. An edge of length 0 overlaps nothing.
 std::int32_t _r3xSphereHitsEdge(const float* centre, float radius, const R3xXYZEdge* edge);
 // PLANE.

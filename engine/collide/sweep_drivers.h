@@ -37,6 +37,9 @@ struct R3xRegionSweepState {
 // candidate scan instead when a blocking contact comes before the entry time.
 std::int32_t _r3xSweepSphereRegion(R3xSweepQuery* query, R3xSweepCandidate* entry,
                                    float* earliestBlocking);
+// The same for a sphere list, whose actor stands at the region's start while it is tested.
+std::int32_t _r3xSweepSphereListRegion(R3xSweepQuery* query, R3xSweepCandidate* entry,
+                                       float* earliestBlocking);
 // The common tail of the line, plane, XY edge and polygon cases: the touch, the region behind a
 // passable obstacle, the crossing and the leave.
 std::int32_t _r3xAddSweepCandidate(R3xSweepQuery* query, const R3xSweepResult* result,

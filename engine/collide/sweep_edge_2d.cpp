@@ -21,13 +21,13 @@ void touchVertex(const R3xSweepSegment* segment, const float* vertex, std::uint3
 }
 
 // Along the edge from its first vertex, in the direction (-ny, nx).
-float alongEdge(const R3xXYLine* edge, const float* p) {
+float alongEdge(const R3xXYEdge* edge, const float* p) {
   return -edge->ny * (p[0] - edge->first[0]) + edge->nx * (p[1] - edge->first[1]);
 }
 
 }  // namespace
 
-void _r3xSweepCircleEdge2D(const R3xSweepSegment* segment, const R3xXYLine* edge,
+void _r3xSweepCircleEdge2D(const R3xSweepSegment* segment, const R3xXYEdge* edge,
                            std::uint32_t options, R3xSweepResult* result) {
   result->featureKind = R3X_OBSTACLE_XY_EDGE;
   result->feature = edge;

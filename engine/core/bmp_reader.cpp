@@ -168,11 +168,15 @@ R3xDib* ReadDib(BmpStream& stream) {
   return dib.release();
 }
 
+// The whole colour entries the block holds after its header, at most count.
+std::uint64_t ColoursPresent(const R3xDib& block, std::uint32_t count) {
+  const std::uint64_t held = (block.size - _r3xBmpHeaderSize(&block)) / ColourEntrySize(block);
+  return std::min<std::uint64_t>(count, held);
+}
+
+// A colour count past the table keeps the entries there are; the table's other entries stay 0.
 std::int32_t ReadColourTable(const R3xDib& block, R3xBitmap* bitmap) {
-  const std::uint32_t count = _r3xBmpColorCount(&block);
-  if (!_r3xBmpColorsFit(&block, count)) {
-    return R3X_ERR_BMP_HEADER;
-  }
+  const std::uint64_t count = ColoursPresent(block, _r3xBmpColorCount(&block));
   auto* table = static_cast<std::uint8_t*>(r3xMalloc(R3X_BITMAP_COLOUR_ENTRIES * 4));
   if (table == nullptr) {
     return R3X_ERR_NO_MEMORY;

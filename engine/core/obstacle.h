@@ -35,6 +35,8 @@ struct R3xXYLine {
   float* second;
   float length;
 };
+// An edge is laid out as its line.
+using R3xXYEdge = R3xXYLine;
 
 // R3X_TYPE_PLANE.
 struct R3xPlane {
@@ -51,8 +53,8 @@ struct R3xObstacle {
   // One of the R3X_OBSTACLE_ kinds, never R3X_OBSTACLE_EDGEWALL.
   std::int32_t kind;
   // Kinds 8 and 9: a vertex in the region's vertex array. Otherwise the owned geometry record
-  // of the kind: R3xXYLine (10, 11), R3xXYZEdge (12), R3xPlane (13), R3xEdgePolygon with its
-  // owned edge array (14).
+  // of the kind: R3xXYLine (10), R3xXYEdge (11), R3xXYZEdge (12), R3xPlane (13), R3xEdgePolygon
+  // with its owned edge array (14).
   void* geometry;
   // The region behind the obstacle; the obstacle's own region when it leads nowhere.
   std::int32_t neighbour;

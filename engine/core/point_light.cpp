@@ -19,16 +19,6 @@ R3xLightRegionList regionsOf(R3xPointLight* light) {
   return {light->regionCount, light->regionCapacity, light->regions};
 }
 
-std::int32_t addLightToRegionCallback(R3xWorld* world, R3xRegion* region, void* user) {
-  auto* light = static_cast<R3xPointLight*>(user);
-  // Regions that nothing can be linked into are passed over.
-  if (_r3xRegionInfo(region) == nullptr) {
-    return 0;
-  }
-  return _r3xAddLightRegion(world, &light->header, regionsOf(light), region->header.slot,
-                            R3xRegionLightPlace::kBack);
-}
-
 bool isLight(const R3xLight* light) {
   return light != nullptr && light->header.type == R3X_TYPE_LIGHT;
 }
@@ -142,12 +132,22 @@ std::int32_t r3xAddPointLightToRegion(R3xWorld* world, R3xPointLight* light, std
                             R3xRegionLightPlace::kBack);
 }
 
+std::int32_t _r3xAddLightToRegionCallback(R3xWorld* world, R3xRegion* region, void* light) {
+  // Regions that nothing can be linked into are passed over.
+  if (_r3xRegionInfo(region) == nullptr) {
+    return 0;
+  }
+  auto* pointLight = static_cast<R3xPointLight*>(light);
+  return _r3xAddLightRegion(world, &pointLight->header, regionsOf(pointLight), region->header.slot,
+                            R3xRegionLightPlace::kBack);
+}
+
 void _r3xUnlinkLightRegions(R3xWorld* world, R3xPointLight* light) {
   _r3xLeaveLightRegions(world, &light->header, regionsOf(light));
 }
 
 std::int32_t _r3xUpdateLightInfluence(R3xWorld* world, R3xPointLight* light) {
   _r3xUnlinkLightRegions(world, light);
-  return r3xQueryRegionsInSphere(world, light->position, light->radius, addLightToRegionCallback,
-                                 light);
+  return r3xQueryRegionsInSphere(world, light->position, light->radius,
+                                 _r3xAddLightToRegionCallback, light);
 }

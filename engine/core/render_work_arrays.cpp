@@ -77,6 +77,12 @@ std::int32_t _r3xAllocRenderVertexList(R3xRenderWorkArrays* work, std::uint32_t 
   return R3X_DONE;
 }
 
+void _r3xFreeRenderVertexList(R3xRenderWorkArrays* work) {
+  r3xFree(work->renderVertices);
+  work->renderVertices = nullptr;
+  work->renderVertexCapacity = 0;
+}
+
 std::int32_t _r3xAllocSpanLists(R3xRenderWorkArrays* work, std::uint32_t lists,
                                 std::uint32_t entries) {
   work->spanLists = allocArray<R3xList16>(lists);
@@ -146,7 +152,7 @@ void _r3xFreeWorkArrays(R3xRenderWorkArrays* work) {
   _r3xFreeVertexArrays(work);
   freeSpanLists(work);
   freeScanlineLists(work);
-  r3xFree(work->renderVertices);
+  _r3xFreeRenderVertexList(work);
   r3xFree(work->edges);
   r3xFree(work->rowBlock);
   r3xFree(work->smallBlock12);

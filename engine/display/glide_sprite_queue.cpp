@@ -177,17 +177,16 @@ void QueueFace(R3xRenderContext* context, const R3x3DSpriteDef* def, const R3xSu
   }
 }
 
-// 1, or -1 when the stack cannot be made.
-std::int32_t QueueFaces(R3xRenderContext* context, const R3x3DSprite* sprite, const float* vertices,
-                        const float* viewer) {
+}  // namespace
+
+std::int32_t _r3xGlideQueue3DSpriteFaces(R3xRenderContext* context, const R3x3DSprite* sprite,
+                                         const float* vertices, const float* viewer) {
   const R3x3DSpriteDef* def = sprite->definition;
   const R3xSurface* surfaces =
       sprite->surfaces != nullptr ? sprite->surfaces : def->defaultInstance->surfaces;
   R3xRenderWorkArrays* work = &context->work;
   if (work->renderVertexCapacity <= def->faceCount) {
-    r3xFree(work->renderVertices);
-    work->renderVertices = nullptr;
-    work->renderVertexCapacity = 0;
+    _r3xFreeRenderVertexList(work);
     if (_r3xAllocRenderVertexList(work, def->faceCount + 1) != R3X_DONE) {
       return -1;
     }
@@ -209,6 +208,8 @@ std::int32_t QueueFaces(R3xRenderContext* context, const R3x3DSprite* sprite, co
   }
   return 1;
 }
+
+namespace {
 
 // The cached world vertices, rebuilt when the key changed: 0 or R3X_ERR_SPRITE3D_NO_MEMORY.
 std::int32_t PlaceVertices(R3xActor* actor, const R3x3DSpriteDef* def, const float* offset,
@@ -299,7 +300,9 @@ std::int32_t Queue3D(R3xRenderContext* context, R3xActor* actor, const R3x3DSpri
   for (int k = 0; k < 3; ++k) {
     viewer[k] = inv[k] * d[0] + inv[3 + k] * d[1] + inv[6 + k] * d[2] - offset[k];
   }
-  return QueueFaces(context, sprite, actor->vertexCache, viewer) < 0 ? R3X_ERR_SPRITE3D_FACES : 1;
+  return _r3xGlideQueue3DSpriteFaces(context, sprite, actor->vertexCache, viewer) < 0
+             ? R3X_ERR_SPRITE3D_FACES
+             : 1;
 }
 
 }  // namespace

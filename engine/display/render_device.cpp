@@ -24,6 +24,37 @@ void releaseField(T*& field) {
   }
 }
 
+// Records closed with the keep mode alone: their callers' variables are cleared, and the records
+// (with their palettes and clippers) live on until they are reopened, freed or the engine shuts
+// down.
+struct ClosedRecords {
+  R3xRenderDevice** records = nullptr;
+  std::int32_t count = 0;
+};
+ClosedRecords gClosedRecords;
+
+// Whether the record is now on the list.
+bool listClosedRecord(R3xRenderDevice* device) {
+  auto** grown = static_cast<R3xRenderDevice**>(
+      r3xRealloc(gClosedRecords.records,
+                 static_cast<std::size_t>(gClosedRecords.count + 1) * sizeof(R3xRenderDevice*)));
+  if (grown == nullptr) {
+    return false;
+  }
+  gClosedRecords.records = grown;
+  gClosedRecords.records[gClosedRecords.count++] = device;
+  return true;
+}
+
+void unlistClosedRecord(const R3xRenderDevice* device) {
+  for (std::int32_t i = 0; i < gClosedRecords.count; ++i) {
+    if (gClosedRecords.records[i] == device) {
+      gClosedRecords.records[i] = gClosedRecords.records[--gClosedRecords.count];
+      return;
+    }
+  }
+}
+
 std::int32_t scaleFactorOf(std::uint32_t flags) {
   if ((flags & R3X_DEVICE_SCALE_1) != 0) {
     return 1;
@@ -63,6 +94,8 @@ std::int32_t openFullScreen(R3xRenderDevice* device, R3xCamera* camera, std::uin
       return created;
     }
   }
+  // A closed full-screen record still holds the back buffer of the chain it had.
+  releaseField(device->back);
   DDSCAPS caps{DDSCAPS_BACKBUFFER};
   HRESULT result = device->primary->GetAttachedSurface(&caps, &device->back);
   if (result == DDERR_SURFACELOST) {
@@ -275,6 +308,7 @@ std::int32_t r3xCreateRenderDevice(R3xRenderDevice** slot, const R3xCamera* came
     if (device->open != 0) {
       return R3X_DEVICE_FAILED;
     }
+    unlistClosedRecord(device);
     for3D = device->direct3D != nullptr;
   }
   // The device records the camera's row length, as the surface's pitch.
@@ -340,9 +374,11 @@ std::int32_t r3xDestroyRenderDevice(R3xRenderDevice** slot, std::int32_t mode) {
   if (device->direct3D != nullptr) {
     _r3xReleaseD3DObjects(device, level == R3X_DEVICE_FREE ? 1 : 0);
   }
-  // A windowed back surface is the device's own; a full-screen one belongs to the flip chain,
-  // and only the device's reference to it goes here.
-  releaseField(device->back);
+  // A windowed back surface is the device's own; a full-screen one belongs to the flip chain and
+  // stays with the record (a clear still fills it) while the record keeps the primary.
+  if (device->fullScreen == 0) {
+    releaseField(device->back);
+  }
   releaseField(device->scale);
   device->open = 0;
   if (level == R3X_DEVICE_FREE || level == R3X_DEVICE_CLOSE) {
@@ -351,6 +387,9 @@ std::int32_t r3xDestroyRenderDevice(R3xRenderDevice** slot, std::int32_t mode) {
       device->directDraw->RestoreDisplayMode();
     }
     releaseField(device->clipper);
+    if (!keep || level == R3X_DEVICE_FREE) {
+      releaseField(device->back);
+    }
     if (!keep) {
       releaseField(device->primary);
     }
@@ -359,7 +398,16 @@ std::int32_t r3xDestroyRenderDevice(R3xRenderDevice** slot, std::int32_t mode) {
       releaseField(device->surfaces[i].surface);
     }
   }
+  if (mode == R3X_DEVICE_KEEP) {
+    // The world stop's close: the caller forgets the record. Kept in the variable when it
+    // cannot be listed, so that it is not lost.
+    if (listClosedRecord(device)) {
+      *slot = nullptr;
+    }
+    return 0;
+  }
   if (level == R3X_DEVICE_FREE) {
+    unlistClosedRecord(device);
     releaseField(device->palette);
     if (!keep) {
       releaseField(device->directDraw);
@@ -370,4 +418,13 @@ std::int32_t r3xDestroyRenderDevice(R3xRenderDevice** slot, std::int32_t mode) {
     _r3xForgetDisplayModes();
   }
   return 0;
+}
+
+void _r3xFreeClosedDevices() {
+  while (gClosedRecords.count > 0) {
+    R3xRenderDevice* device = gClosedRecords.records[gClosedRecords.count - 1];
+    r3xDestroyRenderDevice(&device, R3X_DEVICE_FREE | R3X_DEVICE_KEEP);
+  }
+  r3xFree(gClosedRecords.records);
+  gClosedRecords = {};
 }

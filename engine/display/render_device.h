@@ -51,7 +51,10 @@ std::int32_t r3xCreateRenderDevice(R3xRenderDevice** device, const R3xCamera* ca
 // nothing changed. A failed reopen is tried once more windowed; the first result is returned.
 std::int32_t r3xResetRenderDevice(R3xRenderDevice* device, const R3xCamera* camera,
                                   std::int32_t fullScreen, std::uint32_t flags);
-// Closes the device as far as the mode says; R3X_DEVICE_FREE frees it and clears *device. 0.
+// Closes the device as far as the mode says; R3X_DEVICE_FREE frees it and clears *device.
+// R3X_DEVICE_KEEP alone (the world stop's close) clears *device too and keeps the closed record,
+// which another pointer to it can still clear, reopen or free; r3xShutdown frees it. A closed
+// full-screen record keeps the flip chain's back buffer while it keeps the primary. 0.
 std::int32_t r3xDestroyRenderDevice(R3xRenderDevice** device, std::int32_t mode);
 
 // The colour key: the index on an 8-bit display, the packed colour (required) on a 16-bit one.

@@ -35,6 +35,8 @@ std::int32_t _r3xPackRgb16(const R3xDeviceColour* colour, std::int32_t pixelForm
 std::int32_t _r3xPixelFormatOf(const DDPIXELFORMAT& format);
 // Empties the display-mode list so that the next device enumerates again.
 void _r3xForgetDisplayModes();
+// Frees the records closed with the keep mode alone (the engine shuts down).
+void _r3xFreeClosedDevices();
 
 // Runs the call; when its surfaces were lost, restores them and runs it once more.
 template <typename Call, typename Restore>

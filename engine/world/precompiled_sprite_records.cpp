@@ -186,7 +186,9 @@ bool readSpriteFace(R3xWorldReader* reader, arena::ByteReader& in, float* vertic
     face.distance = in.F32();
     return in.ok();
   }
-  return r3xPlaneFromIndexedPolygon(&face) > 0 || in.Fail("face without a plane");
+  // A face of fewer than three corners has no plane to compute and keeps a zero plane.
+  r3xPlaneFromIndexedPolygon(&face);
+  return true;
 }
 
 }  // namespace

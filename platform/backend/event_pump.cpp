@@ -48,8 +48,9 @@ void PumpBackendEvents() {
     if (const EventSink sink = Sinks()[static_cast<std::size_t>(KindOf(event))].load()) {
       sink(event);
     }
-    // The window also hears keys go down, as WM_KEYDOWN of the keys that have no character.
-    if (event.kind == BackendEventKind::kKeyDown) {
+    // The window also hears keys go down, as WM_KEYDOWN of the keys that have no character, and
+    // keeps the Shift keys' state.
+    if (event.kind == BackendEventKind::kKeyDown || event.kind == BackendEventKind::kKeyUp) {
       if (const EventSink sink = Sinks()[static_cast<std::size_t>(EventSinkKind::kWindow)].load()) {
         sink(event);
       }

@@ -119,12 +119,15 @@ int ButtonAt(const DialogState& state, int x, int y) {
   return at >= 0 ? state.layout->controls[static_cast<std::size_t>(at)].id : 0;
 }
 
-// The index of the first tab stop after `from` in template order, wrapping round; -1 for none.
-int NextTabStop(const DialogState& state, int from) {
+// The index of the first tab stop after `from` in template order (before it when `backwards`),
+// wrapping round; -1 for none.
+int NextTabStop(const DialogState& state, int from, bool backwards = false) {
   const auto& controls = state.layout->controls;
   const int count = static_cast<int>(controls.size());
+  // Backwards from no focus starts at the last control.
+  const int start = backwards && from < 0 ? count : from;
   for (int step = 1; step <= count; ++step) {
-    const int at = ((from + step) % count + count) % count;
+    const int at = ((start + (backwards ? -step : step)) % count + count) % count;
     if (controls[static_cast<std::size_t>(at)].tabStop) {
       return at;
     }
@@ -163,6 +166,7 @@ void AnswerBox(DialogTable& table, DialogState& state) {
 constexpr int kBackspace = 0x08;
 constexpr int kTab = 0x09;
 constexpr int kEnter = 0x0D;
+constexpr int kEscape = 0x1B;
 constexpr int kFirstPrintable = 0x20;
 constexpr int kDelete = 0x7F;
 constexpr int kLastCharacter = 0xFF;
@@ -179,8 +183,11 @@ int Type(DialogTable& table, DialogState& state, int character) {
   }
   const DialogControlTemplate* focused = FocusedControl(state);
   if (character == kTab) {
-    state.focus = NextTabStop(state, state.focus);
+    state.focus = NextTabStop(state, state.focus, GetKeyState(VK_SHIFT) < 0);
     return 0;
+  }
+  if (character == kEscape) {
+    return IDCANCEL;
   }
   if (character == kEnter) {
     return focused != nullptr && IsButton(focused->kind) ? focused->id : state.defaultId;

@@ -93,7 +93,12 @@ std::size_t& TextureMemorySetting();
 GrState DefaultState();
 // Resolves the state's texture source against texture memory (after grTexSource or a restore).
 void ResolveSource(Board& board);
-// The swaps that wait for their retraces (presentation.cpp); 0 while pacing is off.
+// The swaps that wait for their retraces (presentation.cpp), after handing the backend those
+// whose retraces have come; 0 while pacing is off.
 int PendingSwaps();
+// Hands the backend the swaps whose retraces have come.
+void ShowDueSwaps();
+// Hands the backend every waiting swap at its retrace (the board closes).
+void ShowQueuedSwaps();
 
 }  // namespace platform::glide

@@ -25,9 +25,10 @@ enum class StageBuild { kAvx512, kAvx2, kBase };
 void CapStageBuild(StageBuild widest);
 bool StageBuildRuns(StageBuild build);
 
-// grBufferSwap(1) queues the swap for a retrace of a 60 Hz display and sleeps while more than two
-// swaps wait for theirs, unless pacing is off. The environment variable ARENA_GLIDE_PACING=0 turns
-// it off for the whole process.
+// grBufferSwap(1) queues the swap for a retrace of a 60 Hz display, hands it to the display
+// backend at that retrace and sleeps while more than two swaps wait for theirs, unless pacing is
+// off. Turning pacing on or off hands the waiting swaps to the backend at once. The environment
+// variable ARENA_GLIDE_PACING=0 turns it off for the whole process.
 void SetSwapPacing(bool on);
 
 // The colour buffers (GR_BUFFER_FRONTBUFFER or GR_BUFFER_BACKBUFFER) and the depth buffer,

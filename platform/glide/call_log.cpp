@@ -62,8 +62,6 @@ std::string RecordedCall::Text() const {
   return text + ")";
 }
 
-bool Recording() { return Log().on; }
-
 void Record(const char* name, std::initializer_list<double> args,
             std::span<const GrVertex> vertices, std::span<const std::uint32_t> table) {
   CallUnderWay& call = UnderWay();

@@ -9,7 +9,6 @@
 
 namespace platform::glide {
 
-bool Recording();
 // Records a call while recording is on, and always keeps its name and codes as the call under way.
 void Record(const char* name, std::initializer_list<double> args,
             std::span<const GrVertex> vertices = {}, std::span<const std::uint32_t> table = {});

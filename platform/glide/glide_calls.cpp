@@ -84,6 +84,7 @@ void grGlideInit() { Record("grGlideInit", {}); }
 
 void grGlideShutdown() {
   Record("grGlideShutdown", {});
+  ShowQueuedSwaps();
   ForgetUnknownCodeNotes();
   Board& board = GetBoard();
   board.open = false;
@@ -142,6 +143,8 @@ void grBufferClear(GrColor color, FxU8 alpha, FxU16 depth) {
   if (!board.open) {
     return;
   }
+  // A frame begins: the swaps whose retraces passed while the game was busy reach the display.
+  ShowDueSwaps();
   PrepareDraw(board, setup);
   const auto pixel = static_cast<std::uint16_t>(arena::Pack565(color));
   // A window as wide as the screen is one run of words.

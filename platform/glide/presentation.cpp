@@ -1,15 +1,21 @@
 // Swapping and showing frames. A swap exchanges the two colour buffers (both keep their
-// contents) and hands the new front buffer to the display backend. A swap interval of 1 ties the
-// frames to a 60 Hz display, as the board does: each swap is shown at its own retrace, the first
-// free one after the swap, and the board lets the game run ahead of the display by a few swaps.
-// Instead of the game spinning on the pending count, a swap sleeps on the process clock until no
-// more than kMostPendingSwaps are left waiting for their retraces. Running ahead lets a frame that
-// comes late (the system kept the game from running for a while) use the retraces the frames
-// queued before it hold, so a late frame costs the display a retrace only when the queue ran dry.
+// contents) and takes a picture of the new front buffer for the display backend. A swap interval
+// of 1 ties the frames to a 60 Hz display, as the board does: each swap is given its own retrace,
+// the first free one after the swap, and its picture is handed to the backend at that retrace, so
+// that the backend sees the frames as the display shows them. The board lets the game run ahead
+// of the display by two swaps: a swap returns at once while no more than kMostPendingSwaps wait
+// for their retraces, and otherwise sleeps on the process clock, handing each waiting picture to
+// the backend as its retrace comes, until only that many are left. Running ahead lets a frame
+// that comes late (the system kept the game from running for a while) use the retraces the
+// frames queued before it hold, so a late frame costs the display a retrace only when the queue
+// ran dry. The backend is driven from the game's thread only (a window is), so a picture whose
+// retrace passes while the game is busy goes to the backend at the game's next clear, pending
+// count or swap.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -25,16 +31,15 @@
 namespace platform::glide {
 namespace {
 
-// The pixel storage of the frame shown before the last, filled with the next frame shown: a
-// frame's worth of memory is neither allocated nor cleared for every swap.
-std::vector<BYTE>& SpareFramePixels() {
-  static std::vector<BYTE> pixels;
-  return pixels;
-}
-
 // Swaps left waiting for their retraces when grBufferSwap returns: the game's present spins while
 // more than two are pending, so it never needs to.
-constexpr std::int64_t kMostPendingSwaps = 2;
+constexpr std::size_t kMostPendingSwaps = 2;
+
+// A swapped picture waiting for the retrace it is shown at.
+struct QueuedSwap {
+  std::int64_t slot = 0;
+  platform::Frame frame;
+};
 
 struct Pacing {
   std::optional<bool> on;
@@ -43,6 +48,11 @@ struct Pacing {
   ProcessClock* clock = nullptr;
   std::int64_t firstRetrace = 0;
   std::int64_t lastSlot = 0;
+  // The swaps not yet handed to the backend, oldest first.
+  std::deque<QueuedSwap> queued;
+  // Pixel storage of pictures the backend no longer holds, filled with the next swaps: a frame's
+  // worth of memory is neither allocated nor cleared for every swap.
+  std::vector<std::vector<BYTE>> sparePixels;
 };
 
 Pacing& GetPacing() {
@@ -72,42 +82,110 @@ std::int64_t RetraceNow(const Pacing& pacing, ProcessClock& clock) {
   return (clock.PerformanceCounter() - pacing.firstRetrace) / RetracePeriod(clock);
 }
 
-// Gives the swap the first free retrace after now, then sleeps until at most kMostPendingSwaps
-// swaps wait for theirs. The first swap after pacing starts is shown at once, at retrace 0.
-void QueueSwap() {
+// A picture of the front buffer, in storage a shown picture gave back when there is some.
+platform::Frame TakeFrontPicture(Board& board) {
+  Pacing& pacing = GetPacing();
+  platform::Frame frame;
+  frame.width = kScreenWidth;
+  frame.height = kScreenHeight;
+  frame.bitsPerPixel = 16;
+  if (!pacing.sparePixels.empty()) {
+    frame.pixels = std::move(pacing.sparePixels.back());
+    pacing.sparePixels.pop_back();
+  }
+  const auto* front = reinterpret_cast<const BYTE*>(board.Front());
+  frame.pixels.assign(front, front + kScreenPixels * 2);
+  return frame;
+}
+
+void Show(platform::Frame frame) {
+  std::vector<BYTE> spare = platform::ShowFrame(std::move(frame));
+  if (spare.capacity() > 0) {
+    GetPacing().sparePixels.push_back(std::move(spare));
+  }
+}
+
+void ShowOldestQueued(Pacing& pacing) {
+  platform::Frame frame = std::move(pacing.queued.front().frame);
+  pacing.queued.pop_front();
+  Show(std::move(frame));
+}
+
+void ShowAllQueued(Pacing& pacing) {
+  while (!pacing.queued.empty()) {
+    ShowOldestQueued(pacing);
+  }
+}
+
+// Hands the backend every queued swap whose retrace has come; all of them when the retraces are
+// no longer counted on the process clock.
+void ShowDue(Pacing& pacing) {
+  ProcessClock& clock = GetProcessClock();
+  const bool counting = Counting(pacing, clock);
+  while (!pacing.queued.empty() &&
+         (!counting || pacing.queued.front().slot <= RetraceNow(pacing, clock))) {
+    ShowOldestQueued(pacing);
+  }
+}
+
+// Sleeps until the oldest queued swap's retrace and shows it.
+void ShowOldestAtItsRetrace(Pacing& pacing) {
+  ProcessClock& clock = GetProcessClock();
+  const std::int64_t frequency = clock.PerformanceFrequency();
+  const std::int64_t showAt =
+      pacing.firstRetrace + pacing.queued.front().slot * RetracePeriod(clock);
+  const std::int64_t now = clock.PerformanceCounter();
+  if (now < showAt) {
+    // Rounded up: the retrace has passed when the sleep ends.
+    clock.Sleep(static_cast<DWORD>(((showAt - now) * 1000 + frequency - 1) / frequency));
+  }
+  ShowOldestQueued(pacing);
+}
+
+// Gives the swap the first free retrace after now, then shows the queued swaps at their
+// retraces until at most kMostPendingSwaps wait. The first swap after pacing starts is shown at
+// once, at retrace 0.
+void QueueSwap(platform::Frame frame) {
   Pacing& pacing = GetPacing();
   ProcessClock& clock = GetProcessClock();
+  ShowDue(pacing);
   if (!Counting(pacing, clock)) {
     pacing.clock = &clock;
     pacing.firstRetrace = clock.PerformanceCounter();
     pacing.lastSlot = 0;
+    Show(std::move(frame));
     return;
   }
   pacing.lastSlot = std::max(pacing.lastSlot + 1, RetraceNow(pacing, clock) + 1);
-  const std::int64_t frequency = clock.PerformanceFrequency();
-  const std::int64_t wakeAt =
-      pacing.firstRetrace + (pacing.lastSlot - kMostPendingSwaps) * RetracePeriod(clock);
-  const std::int64_t now = clock.PerformanceCounter();
-  if (now < wakeAt) {
-    // Rounded up: the retrace has passed when the sleep ends.
-    clock.Sleep(static_cast<DWORD>(((wakeAt - now) * 1000 + frequency - 1) / frequency));
+  pacing.queued.push_back({pacing.lastSlot, std::move(frame)});
+  while (pacing.queued.size() > kMostPendingSwaps) {
+    ShowOldestAtItsRetrace(pacing);
   }
 }
 
 }  // namespace
 
 void SetSwapPacing(bool on) {
-  GetPacing().on = on;
-  GetPacing().clock = nullptr;
+  Pacing& pacing = GetPacing();
+  ShowAllQueued(pacing);
+  pacing.clock = nullptr;
+  pacing.on = on;
 }
+
+void ShowDueSwaps() { ShowDue(GetPacing()); }
 
 int PendingSwaps() {
   Pacing& pacing = GetPacing();
-  ProcessClock& clock = GetProcessClock();
-  if (!PacingOn() || !Counting(pacing, clock)) {
-    return 0;
+  ShowDue(pacing);
+  return static_cast<int>(pacing.queued.size());
+}
+
+void ShowQueuedSwaps() {
+  Pacing& pacing = GetPacing();
+  ShowDue(pacing);
+  while (!pacing.queued.empty()) {
+    ShowOldestAtItsRetrace(pacing);
   }
-  return static_cast<int>(std::max<std::int64_t>(0, pacing.lastSlot - RetraceNow(pacing, clock)));
 }
 
 }  // namespace platform::glide
@@ -120,16 +198,13 @@ void grBufferSwap(int swapInterval) {
   if (!board.open) {
     return;
   }
-  if (swapInterval > 0 && PacingOn()) {
-    QueueSwap();
-  }
   board.front = 1 - board.front;
-  platform::Frame frame;
-  frame.width = kScreenWidth;
-  frame.height = kScreenHeight;
-  frame.bitsPerPixel = 16;
-  frame.pixels = std::move(SpareFramePixels());
-  const auto* front = reinterpret_cast<const BYTE*>(board.Front());
-  frame.pixels.assign(front, front + kScreenPixels * 2);
-  SpareFramePixels() = platform::ShowFrame(std::move(frame));
+  platform::Frame frame = TakeFrontPicture(board);
+  if (swapInterval > 0 && PacingOn()) {
+    QueueSwap(std::move(frame));
+    return;
+  }
+  // Shown behind the swaps queued before it.
+  ShowAllQueued(GetPacing());
+  Show(std::move(frame));
 }

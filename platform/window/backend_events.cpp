@@ -1,5 +1,10 @@
-// The display backend's mouse, focus and close events: focus changes go to the window services,
-// the rest to the shown window's queue as the messages a window receives.
+// The display backend's mouse, key, focus and close events: focus changes go to the window
+// services, the Shift keys to the key state, the rest to the shown window's queue as the
+// messages a window receives.
+#include <atomic>
+#include <cstdint>
+#include <limits>
+
 #include "platform/backend/event_pump.h"
 #include "platform/input/dik_codes.h"
 #include "platform/window/messages.h"
@@ -53,10 +58,25 @@ WPARAM VirtualKeyOf(int scanCode) {
 // The buttons held, as a mouse message's wParam reports them.
 WPARAM gButtonsHeld = 0;
 
+// The Shift keys held: bit 0 the left one, bit 1 the right one.
+std::atomic<unsigned> gShiftsHeld{0};
+
+void NoteShift(const BackendEvent& event) {
+  const unsigned bit = event.scanCode == DIK_LSHIFT ? 1u : event.scanCode == DIK_RSHIFT ? 2u : 0u;
+  if (event.kind == BackendEventKind::kKeyDown) {
+    gShiftsHeld.fetch_or(bit);
+  } else {
+    gShiftsHeld.fetch_and(~bit);
+  }
+}
+
 void DeliverWindowEvent(const BackendEvent& event) {
   if (event.kind == BackendEventKind::kFocusLost || event.kind == BackendEventKind::kFocusGained) {
     SetApplicationFocus(event.kind == BackendEventKind::kFocusGained);
     return;
+  }
+  if (event.kind == BackendEventKind::kKeyDown || event.kind == BackendEventKind::kKeyUp) {
+    NoteShift(event);
   }
   // Mouse and close go to the shown window; without one they are lost, as on a bare screen.
   const HWND window = GetShownWindow();
@@ -83,6 +103,8 @@ void DeliverWindowEvent(const BackendEvent& event) {
         PostMessageA(window, WM_KEYDOWN, key, 0);
       }
       return;
+    case BackendEventKind::kKeyUp:
+      return;
     case BackendEventKind::kCharacter:
       PostMessageA(window, WM_CHAR, static_cast<WPARAM>(event.character), 0);
       return;
@@ -99,3 +121,9 @@ void DeliverWindowEvent(const BackendEvent& event) {
 
 }  // namespace
 }  // namespace platform
+
+std::int16_t GetKeyState(int virtualKey) {
+  return virtualKey == VK_SHIFT && platform::gShiftsHeld.load() != 0
+             ? std::numeric_limits<std::int16_t>::min()
+             : std::int16_t{0};
+}

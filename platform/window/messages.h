@@ -1,6 +1,8 @@
 // Window messages and the per-thread message queue.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/kernel/types.h"
 #include "platform/window/handles.h"
 
@@ -37,6 +39,8 @@ inline constexpr WPARAM VK_UP = 0x26;
 inline constexpr WPARAM VK_RIGHT = 0x27;
 inline constexpr WPARAM VK_DOWN = 0x28;
 inline constexpr WPARAM VK_DELETE = 0x2E;
+// GetKeyState's key for either Shift key.
+inline constexpr int VK_SHIFT = 0x10;
 
 // WM_SYSCOMMAND's wParam.
 inline constexpr WPARAM SC_SCREENSAVE = 0xF140;
@@ -86,5 +90,8 @@ LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Asks the calling thread's queue for a WM_QUIT with this exit code in its wParam.
 void PostQuitMessage(int exitCode);
+// Negative while the key is held, as of the input that the queues have taken in so far; only
+// VK_SHIFT is kept, every other key reads 0.
+std::int16_t GetKeyState(int virtualKey);
 // The default answers: WM_CLOSE destroys the window; everything else is answered 0.
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

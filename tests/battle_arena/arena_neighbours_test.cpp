@@ -17,6 +17,7 @@
 #include "battle/arena/tank.h"
 #include "battle/arena/tank_list.h"
 #include "battle/core/frame_time.h"
+#include "battle/core/list_members.h"
 #include "common/messages.h"
 #include "tests/battle_arena/tank_arena.h"
 #include "tests/support/word_payload.h"
@@ -40,7 +41,7 @@ CMine* Lay(std::uint32_t team, float x, float y, std::uint32_t id = kMineId) {
   std::vector<std::uint8_t> bytes(sizeof words);
   std::memcpy(bytes.data(), words.data(), sizeof words);
   CreateMine(bytes);
-  return gMineList.empty() ? nullptr : gMineList.back().get();
+  return LastMember<CMine>(gMineList);
 }
 
 class ArenaNeighboursTest : public TankArena {
@@ -186,7 +187,7 @@ TEST_F(ArenaNeighboursTest, ATankRestingOnTheFloorReportsTheMineItTouches) {
                  ", sunk " + std::to_string(c.sunk));
     CMine* mine = Lay(1, c.mineX, 100.0f, KIND_MINE_A | ++instance);
     ASSERT_NE(mine, nullptr);
-    for (int frame = 0; frame < 20 && mine->Update() == 0; ++frame) {
+    for (int frame = 0; frame < 20 && mine->Update() == UpdateOutcome::kKeep; ++frame) {
     }
     CTank* local = MakeLocal(c.mineX < 200.0f ? 110.0f : 280.0f, 100.0f, c.chassis);
     ASSERT_NE(local, nullptr);

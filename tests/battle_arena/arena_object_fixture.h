@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <list>
 #include <memory>
 #include <optional>
 #include <span>
@@ -69,11 +68,10 @@ struct ReceivedMessage {
 };
 std::vector<ReceivedMessage> Drain(CMailbox& mailbox);
 // The objects on an object list, in list order.
-template <class Object>
-std::vector<const void*> Listed(const std::list<std::unique_ptr<Object>>& list) {
+inline std::vector<const void*> Listed(const LinkNode* list) {
   std::vector<const void*> objects;
-  for (const std::unique_ptr<Object>& object : list) {
-    objects.push_back(object.get());
+  for (const LinkNode* node = list; node != nullptr; node = node->next) {
+    objects.push_back(node->object);
   }
   return objects;
 }

@@ -21,6 +21,7 @@
 #include "battle/core/game_param_rows.h"
 #include "battle/core/game_params.h"
 #include "battle/core/global_params.h"
+#include "battle/core/list_members.h"
 #include "common/messages.h"
 #include "tests/support/demo_arena_scene.h"
 #include "tests/support/reference_picture.h"
@@ -95,8 +96,8 @@ TEST_F(TeamObjectFrames, AReconGun) {
 TEST_F(TeamObjectFrames, ALitFlareLightsTheFloorAroundIt) {
   GameParamTable[PARAM_FLARE_SPEED].SetConfirmed(std::bit_cast<std::uint32_t>(0.0f));
   LaunchFlare(200.0f, 200.0f, 15.0f, 0.0f, 0.0f);
-  ASSERT_FALSE(gFlareList.empty());
-  const auto* flare = gFlareList.front().get();
+  ASSERT_FALSE(ListMembers<CFlare>(gFlareList).empty());
+  const auto* flare = ListMembers<CFlare>(gFlareList).front();
   // Night: the demo's walls and floor, lit at a constant full brightness, turned down so that
   // the lamp shows.
   for (std::int32_t index = 0;; ++index) {

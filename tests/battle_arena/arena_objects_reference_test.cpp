@@ -21,6 +21,7 @@
 #include "battle/core/frame_time.h"
 #include "battle/core/game_params.h"
 #include "battle/core/global_params.h"
+#include "battle/core/list_members.h"
 #include "battle/effects/flare_and_particles.h"
 #include "battle/effects/particle_pool.h"
 #include "battle/effects/sky_state.h"
@@ -129,7 +130,7 @@ TEST_F(ArenaObjectFrames, AMissileWithItsExhaust) {
     gFrameTime += 30;
     UpdateAllMissiles();
   }
-  ASSERT_EQ(gMissileList.size(), 1u);
+  ASSERT_EQ(ListMembers<CMissile>(gMissileList).size(), 1u);
   EXPECT_TRUE(Matches("missile"));
 }
 
@@ -154,7 +155,7 @@ TEST_F(ArenaObjectFrames, AMissileWithItsParticleTrail) {
     ASSERT_EQ(scene_.DrawFrame(), 0);
     ASSERT_EQ(DrawFlareAndParticles(&sky), 0);
   }
-  ASSERT_EQ(gMissileList.size(), 1u);
+  ASSERT_EQ(ListMembers<CMissile>(gMissileList).size(), 1u);
   EXPECT_NE(pool.Count(), 0);
   EXPECT_TRUE(Shows("missile_trail"));
 }
@@ -170,13 +171,13 @@ TEST_F(ArenaObjectFrames, AMineOnTheFloor) {
                                    std::bit_cast<std::uint32_t>(40.0f),
                                    std::bit_cast<std::uint32_t>(3.0f)};
   CreateMine({reinterpret_cast<const std::uint8_t*>(record), sizeof record});
-  ASSERT_EQ(gMineList.size(), 1u);
-  for (int i = 0; i < 100 && gMineList.front()->IsFalling(); ++i) {
+  ASSERT_EQ(ListMembers<CMine>(gMineList).size(), 1u);
+  for (int i = 0; i < 100 && ListMembers<CMine>(gMineList).front()->IsFalling(); ++i) {
     gFrameTime += 20;
     UpdateAllMines();
   }
   gGravity = 0.0f;
-  EXPECT_FALSE(gMineList.front()->IsFalling());
+  EXPECT_FALSE(ListMembers<CMine>(gMineList).front()->IsFalling());
   EXPECT_TRUE(Matches("mine"));
 }
 

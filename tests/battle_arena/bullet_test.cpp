@@ -21,6 +21,7 @@
 #include "battle/core/game_param_rows.h"
 #include "battle/core/game_params.h"
 #include "battle/core/global_params.h"
+#include "battle/core/list_members.h"
 #include "battle/core/sound_code.h"
 #include "common/messages.h"
 #include "tests/battle_arena/demo_arena_fixture.h"
@@ -65,14 +66,14 @@ class BulletTest : public DemoArenaFixture {
     gCameraFollow = nullptr;
   }
   void TearDown() override {
-    gBulletPool.clear();
+    DeleteBulletPool();
     DeleteAllExplosions();
     DemoArenaFixture::TearDown();
   }
 
   static int Flying() {
     int count = 0;
-    for (const auto& node : gBulletPool) {
+    for (const auto& node : PoolMembers<CBulletPool>(gBulletPool)) {
       count += node != nullptr && !node->IsFinished() ? 1 : 0;
     }
     return count;
@@ -93,8 +94,8 @@ class BulletTest : public DemoArenaFixture {
 
 TEST_F(BulletTest, TheWorldStartsPoolIsIdleAndParked) {
   MakeBulletPool();
-  ASSERT_EQ(gBulletPool.size(), 31u);
-  for (const auto& node : gBulletPool) {
+  ASSERT_EQ(ListMembers<CBulletPool>(gBulletPool).size(), 31u);
+  for (const auto& node : PoolMembers<CBulletPool>(gBulletPool)) {
     ASSERT_NE(node, nullptr);
     EXPECT_TRUE(node->IsFinished());
     EXPECT_EQ(node->Address(), KIND_BULLET);
@@ -113,12 +114,12 @@ TEST_F(BulletTest, TheThirtySecondShotIsLostAndGrowsThePool) {
   EXPECT_EQ(Flying(), 31);
   CBulletPool::Fire(9, kMuzzle, kTank, 10, 0.0f, 1, 1);
   EXPECT_EQ(Flying(), 31);
-  EXPECT_EQ(gBulletPool.size(), 32u);
-  EXPECT_TRUE(gBulletPool.front()->IsFinished());
+  EXPECT_EQ(ListMembers<CBulletPool>(gBulletPool).size(), 32u);
+  EXPECT_TRUE(ListMembers<CBulletPool>(gBulletPool).front()->bullet->IsFinished());
   EXPECT_EQ(gCameraFollow, nullptr);
   CBulletPool::Fire(4, kMuzzle, kTank, 10, 0.0f, 1, 0);
   EXPECT_EQ(Flying(), 32);
-  EXPECT_EQ(gBulletPool.size(), 32u);
+  EXPECT_EQ(ListMembers<CBulletPool>(gBulletPool).size(), 32u);
 }
 
 TEST_F(BulletTest, AnExpiredShotEndsWithoutEffects) {
@@ -169,7 +170,7 @@ TEST_F(BulletTest, ImpactsShowTheirClassAndSound) {
     ASSERT_EQ(gSounds.size(), 1u) << c.kind;
     EXPECT_EQ(gSounds[0].code, c.sound | SOUND_POSITIONAL) << c.kind;
     EXPECT_EQ(gSounds[0].owner, bullet->Address()) << c.kind;
-    EXPECT_EQ(gExplosionList.size(), c.explosion ? 1u : 0u)
+    EXPECT_EQ(ListMembers<CExplosionNode>(gExplosionList).size(), c.explosion ? 1u : 0u)
         << c.kind << " at " << PlacementOf(bullet->Actor()).x;
     ASSERT_EQ(gBursts.size(), c.explosion ? 0u : 1u) << c.kind;
     if (!c.explosion) {
@@ -189,7 +190,7 @@ TEST_F(BulletTest, ImpactsBeyondTheFarDistanceShowNothing) {
   FlyOut(*bullet);
   ASSERT_TRUE(bullet->IsFinished());
   EXPECT_TRUE(gSounds.empty());
-  EXPECT_TRUE(gExplosionList.empty());
+  EXPECT_TRUE(ListMembers<CExplosionNode>(gExplosionList).empty());
 }
 
 // The reach of the effects is the camera's far distance, which the zoom changes, not the
@@ -200,7 +201,7 @@ TEST_F(BulletTest, ImpactsReachAsFarAsTheCameraSees) {
   auto bullet = Shot(8, kDown, 100, 10.0f);
   FlyOut(*bullet);
   ASSERT_TRUE(bullet->IsFinished());
-  EXPECT_FALSE(gExplosionList.empty());
+  EXPECT_FALSE(ListMembers<CExplosionNode>(gExplosionList).empty());
 }
 
 // What a direct hit on a tank orders, as a table of the shot's kind and splash radius.
@@ -247,7 +248,7 @@ TEST_F(BulletTest, TheLocalTanksHitShowsNothingHere) {
     EXPECT_EQ(bullet->ShowsEffects(), !local);
     FlyOut(*bullet);
     EXPECT_EQ(gSounds.size(), local ? 0u : 1u);
-    EXPECT_EQ(gExplosionList.size(), local ? 0u : 1u);
+    EXPECT_EQ(ListMembers<CExplosionNode>(gExplosionList).size(), local ? 0u : 1u);
   }
 }
 
@@ -461,7 +462,7 @@ TEST_F(BulletTest, TheHitCallbackStopsAtSolidTouches) {
 TEST_F(BulletTest, AddressesRepeatAfter65536Shots) {
   MakeBulletPool();
   CBulletPool::Fire(4, kMuzzle, kTank, 10, 0.0f, 1, 0);
-  const std::uint32_t first = gBulletPool.front()->Address();
+  const std::uint32_t first = ListMembers<CBulletPool>(gBulletPool).front()->bullet->Address();
   EXPECT_EQ(first & 0xFFFF0000u, KIND_BULLET);
   for (int i = 0; i < 65535; ++i) {
     NextShotAddress();
@@ -470,7 +471,7 @@ TEST_F(BulletTest, AddressesRepeatAfter65536Shots) {
   UpdateAllBullets();
   ASSERT_EQ(Flying(), 0);
   CBulletPool::Fire(4, kMuzzle, kTank, 10, 0.0f, 1, 0);
-  EXPECT_EQ(gBulletPool.front()->Address(), first);
+  EXPECT_EQ(ListMembers<CBulletPool>(gBulletPool).front()->bullet->Address(), first);
 }
 
 TEST_F(BulletTest, ShellsTakeTheCameraUnlessSharpshooting) {
@@ -489,7 +490,7 @@ TEST_F(BulletTest, ShellsTakeTheCameraUnlessSharpshooting) {
     gCameraFollow = nullptr;
     CBulletPool::Fire(c.kind, kMuzzle, kTank, 10, 0.0f, 1, c.camera);
     const CBullet* shot = nullptr;
-    for (const auto& node : gBulletPool) {
+    for (const auto& node : PoolMembers<CBulletPool>(gBulletPool)) {
       if (!node->IsFinished()) {
         shot = node.get();
       }
@@ -511,9 +512,9 @@ TEST_F(BulletTest, AShotWithoutAKindIsDropped) {
   for (std::uint32_t kind : {0u, 11u, 15u, 0xFFFFu}) {
     CBulletPool::Fire(kind, kMuzzle, kTank, 10, 0.0f, 1, 1);
     EXPECT_EQ(Flying(), 0) << kind;
-    EXPECT_EQ(gBulletPool.size(), 31u);
+    EXPECT_EQ(ListMembers<CBulletPool>(gBulletPool).size(), 31u);
   }
-  for (const auto& node : gBulletPool) {
+  for (const auto& node : PoolMembers<CBulletPool>(gBulletPool)) {
     EXPECT_EQ(r3xIsActorHidden(node->Actor()), 1);
   }
   EXPECT_EQ(gCameraFollow, nullptr);
@@ -535,7 +536,7 @@ class BulletEdgeTest : public ::testing::Test {
     gFrameTime = 1000;
   }
   void TearDown() override {
-    gBulletPool.clear();
+    DeleteBulletPool();
     arena_.reset();
     mover_.reset();
     r3xDestroyWorld(world_);
@@ -551,24 +552,24 @@ class BulletEdgeTest : public ::testing::Test {
 TEST_F(BulletEdgeTest, AShotFromAMuzzleInNoRegionIsDropped) {
   ASSERT_NE(MakeBareActorDef(world_, "BULLETS_ACTORDEF", 24), nullptr);
   MakeBulletPool();
-  ASSERT_EQ(gBulletPool.size(), 31u);
+  ASSERT_EQ(ListMembers<CBulletPool>(gBulletPool).size(), 31u);
   const R3xPlacement outside{-10.0f, 0.0f, 5.0f, 0.0f, 0.0f, 0.0f, -1};
   CBulletPool::Fire(9, outside, kTank, 10, 0.0f, 1, 1);
-  for (const auto& node : gBulletPool) {
+  for (const auto& node : PoolMembers<CBulletPool>(gBulletPool)) {
     EXPECT_TRUE(node->IsFinished());
   }
   EXPECT_EQ(gCameraFollow, nullptr);
   const R3xPlacement inside{10.0f, 0.0f, 5.0f, 0.0f, 0.0f, 0.0f, -1};
   CBulletPool::Fire(9, inside, kTank, 10, 0.0f, 1, 1);
-  EXPECT_FALSE(gBulletPool.front()->IsFinished());
+  EXPECT_FALSE(ListMembers<CBulletPool>(gBulletPool).front()->bullet->IsFinished());
 }
 
 // Without the bullets' definition no bullet has an actor: the pool holds empty nodes, and shots
 // are lost without touching a missing actor or growing the pool.
 TEST_F(BulletEdgeTest, BulletsWithoutTheirDefinitionAreNeverShown) {
   MakeBulletPool();
-  ASSERT_EQ(gBulletPool.size(), 31u);
-  for (const auto& node : gBulletPool) {
+  ASSERT_EQ(ListMembers<CBulletPool>(gBulletPool).size(), 31u);
+  for (const auto& node : PoolMembers<CBulletPool>(gBulletPool)) {
     EXPECT_EQ(node, nullptr);
   }
   const R3xPlacement inside{10.0f, 0.0f, 5.0f, 0.0f, 0.0f, 0.0f, -1};
@@ -576,8 +577,8 @@ TEST_F(BulletEdgeTest, BulletsWithoutTheirDefinitionAreNeverShown) {
     CBulletPool::Fire(4, inside, kTank, 10, 0.0f, 1, 0);
   }
   UpdateAllBullets();
-  EXPECT_EQ(gBulletPool.size(), 31u);
-  EXPECT_EQ(gBulletPool.front(), nullptr);
+  EXPECT_EQ(ListMembers<CBulletPool>(gBulletPool).size(), 31u);
+  EXPECT_EQ(ListMembers<CBulletPool>(gBulletPool).front()->bullet, nullptr);
 }
 
 // The world stop leaves the pool; the next world start must not touch the bullets' old actors,
@@ -590,10 +591,10 @@ TEST_F(BulletEdgeTest, TheNextWorldStartsAFreshPool) {
   gWorld = world_;
   ASSERT_NE(MakeBareActorDef(world_, "BULLETS_ACTORDEF", 24), nullptr);
   MakeBulletPool();
-  ASSERT_EQ(gBulletPool.size(), 31u);
+  ASSERT_EQ(ListMembers<CBulletPool>(gBulletPool).size(), 31u);
   const R3xPlacement inside{10.0f, 0.0f, 5.0f, 0.0f, 0.0f, 0.0f, -1};
   CBulletPool::Fire(4, inside, kTank, 10, 0.0f, 1, 0);
-  EXPECT_FALSE(gBulletPool.front()->IsFinished());
+  EXPECT_FALSE(ListMembers<CBulletPool>(gBulletPool).front()->bullet->IsFinished());
 }
 
 }  // namespace

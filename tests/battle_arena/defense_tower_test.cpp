@@ -23,6 +23,7 @@
 #include "battle/core/game_param_rows.h"
 #include "battle/core/game_params.h"
 #include "battle/core/global_params.h"
+#include "battle/core/list_members.h"
 #include "battle/core/sound_code.h"
 #include "battle/core/sound_table.h"
 #include "common/messages.h"
@@ -65,7 +66,7 @@ struct Blast {
 };
 std::vector<Blast> RunningBlasts() {
   std::vector<Blast> blasts;
-  for (const auto& member : gExplosionList) {
+  for (const auto& member : PoolMembers<CExplosionNode>(gExplosionList)) {
     if (member != nullptr && !member->IsFinished()) {
       R3xPlacement at{};
       r3xGetActorPlacement(member->Actor(), &at);
@@ -76,7 +77,7 @@ std::vector<Blast> RunningBlasts() {
 }
 
 const CBullet* FlyingBullet() {
-  for (const auto& bullet : gBulletPool) {
+  for (const auto& bullet : PoolMembers<CBulletPool>(gBulletPool)) {
     if (bullet != nullptr && !bullet->IsFinished()) {
       return bullet.get();
     }
@@ -115,7 +116,7 @@ class DefenseTowerTest : public ArenaObjectTest {
   }
   void TearDown() override {
     DeleteAllTowers();
-    gBulletPool.clear();
+    DeleteBulletPool();
     DeleteAllExplosions();
     DeleteAllRecons();
     gListArenaTargets = previousLister_;
@@ -411,7 +412,7 @@ TEST_F(DefenseTowerTest, AShotIsADefenseLaserFromTheBulletPoolAimedAtTheTank) {
                         std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
     EXPECT_GT(along, 0.999f) << c.kind;
     DeleteAllTowers();
-    gBulletPool.clear();
+    DeleteBulletPool();
   }
 }
 

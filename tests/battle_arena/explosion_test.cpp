@@ -4,6 +4,7 @@
 
 #include "battle/core/arena_world.h"
 #include "battle/core/frame_time.h"
+#include "battle/core/list_members.h"
 #include "tests/battle_arena/demo_arena_fixture.h"
 #include "tests/support/test_world_builder.h"
 
@@ -85,20 +86,20 @@ TEST_F(ExplosionTest, LoopingKindsRunUntilStopped) {
 
 TEST_F(ExplosionTest, TheRequestAfterThirtyRunningGrowsThePoolByOne) {
   MakeExplosionPool();
-  ASSERT_EQ(gExplosionList.size(), 30u);
+  ASSERT_EQ(ListMembers<CExplosionNode>(gExplosionList).size(), 30u);
   for (int i = 0; i < 30; ++i) {
     ASSERT_NE(CExplosion::Spawn(1, kOpen), nullptr);
   }
-  EXPECT_EQ(gExplosionList.size(), 30u);
+  EXPECT_EQ(ListMembers<CExplosionNode>(gExplosionList).size(), 30u);
   CExplosion* grown = CExplosion::Spawn(1, kOpen);
   ASSERT_NE(grown, nullptr);
-  EXPECT_EQ(gExplosionList.size(), 31u);
-  EXPECT_EQ(gExplosionList.front().get(), grown);
+  EXPECT_EQ(ListMembers<CExplosionNode>(gExplosionList).size(), 31u);
+  EXPECT_EQ(ListMembers<CExplosionNode>(gExplosionList).front()->explosion.get(), grown);
   // Once one run is over its member serves the next request.
   gFrameTime += 834;
   UpdateAllExplosions();
   ASSERT_NE(CExplosion::Spawn(1, kOpen), nullptr);
-  EXPECT_EQ(gExplosionList.size(), 31u);
+  EXPECT_EQ(ListMembers<CExplosionNode>(gExplosionList).size(), 31u);
 }
 
 TEST_F(ExplosionTest, BlastSpritesAreDrawnAdditive) {
@@ -129,14 +130,14 @@ TEST_F(ExplosionEdgeTest, ARequestThatStartsNothingGivesNull) {
   EXPECT_EQ(CExplosion::Spawn(8, kInside), nullptr);
   EXPECT_EQ(CExplosion::Spawn(-1, kInside), nullptr);
   // The one grown member, empty, and nothing else touched.
-  ASSERT_EQ(gExplosionList.size(), 1u);
-  EXPECT_EQ(gExplosionList.front(), nullptr);
+  ASSERT_EQ(ListMembers<CExplosionNode>(gExplosionList).size(), 1u);
+  EXPECT_EQ(ListMembers<CExplosionNode>(gExplosionList).front()->explosion, nullptr);
   CExplosion* blast = CExplosion::Spawn(1, kInside);
   ASSERT_NE(blast, nullptr);
   blast->Stop();
   EXPECT_EQ(CExplosion::Spawn(1, kOutside), nullptr);
   EXPECT_TRUE(blast->IsFinished());
-  EXPECT_EQ(gExplosionList.size(), 2u);
+  EXPECT_EQ(ListMembers<CExplosionNode>(gExplosionList).size(), 2u);
 }
 
 TEST_F(ExplosionEdgeTest, DriftMovesAtFrameChangesAndEndsOutsideTheWorld) {
@@ -164,12 +165,12 @@ TEST_F(ExplosionEdgeTest, DriftMovesAtFrameChangesAndEndsOutsideTheWorld) {
 
 TEST_F(ExplosionEdgeTest, AGrownMemberWithoutItsDefinitionIsDiscarded) {
   EXPECT_EQ(CExplosion::Spawn(1, kInside), nullptr);
-  ASSERT_EQ(gExplosionList.size(), 1u);
-  EXPECT_EQ(gExplosionList.front(), nullptr);
+  ASSERT_EQ(ListMembers<CExplosionNode>(gExplosionList).size(), 1u);
+  EXPECT_EQ(ListMembers<CExplosionNode>(gExplosionList).front()->explosion, nullptr);
   // An empty node is passed over by the update and the next request.
   UpdateAllExplosions();
   EXPECT_EQ(CExplosion::Spawn(1, kInside), nullptr);
-  EXPECT_EQ(gExplosionList.size(), 2u);
+  EXPECT_EQ(ListMembers<CExplosionNode>(gExplosionList).size(), 2u);
 }
 
 }  // namespace

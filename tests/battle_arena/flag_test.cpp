@@ -4,6 +4,7 @@
 
 #include "arena_object_fixture.h"
 #include "base/byte_reader.h"
+#include "battle/core/list_members.h"
 #include "common/messages.h"
 #include "tests/support/word_payload.h"
 
@@ -193,7 +194,7 @@ TEST_F(FlagTest, TheWorldStopDeletesEveryFlag) {
   CreateFlag(WordPayload({kFlagId + 1, 2, Bits(120.0f), Bits(100.0f), Bits(10.0f), 0}));
   ASSERT_NE(FindFlag(kFlagId + 1), nullptr);
   DeleteAllFlags();
-  EXPECT_TRUE(gFlagList.empty());
+  EXPECT_TRUE(ListMembers<CFlag>(gFlagList).empty());
   EXPECT_EQ(FindFlag(kFlagId), nullptr);
 }
 

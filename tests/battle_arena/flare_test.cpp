@@ -11,6 +11,7 @@
 #include "battle/core/frame_time.h"
 #include "battle/core/game_param_rows.h"
 #include "battle/core/game_params.h"
+#include "battle/core/list_members.h"
 #include "common/messages.h"
 #include "tests/battle_arena/demo_arena_fixture.h"
 #include "tests/support/failing_memory.h"
@@ -51,7 +52,8 @@ class FlareTest : public ArenaObjectTest {
   }
   CFlare* Launch(float x = 100.0f, float y = 100.0f, float z = 10.0f) {
     LaunchFlare(x, y, z, 0.0f, 0.0f);
-    return !gFlareList.empty() ? gFlareList.front().get() : nullptr;
+    return !ListMembers<CFlare>(gFlareList).empty() ? ListMembers<CFlare>(gFlareList).front()
+                                                    : nullptr;
   }
   // Steps the frame clock and the flares until the flare is lit; the steps taken.
   int FlyUntilLit(const CFlare* flare, int limit) {
@@ -117,8 +119,8 @@ class FlareInArenaTest : public DemoArenaFixture {
 
 TEST_F(FlareInArenaTest, AFlareStoppedByTheFloorIgnitesOneStepBack) {
   LaunchFlare(100.0f, 100.0f, 20.0f, 0.0f, 384.0f);
-  ASSERT_FALSE(gFlareList.empty());
-  const auto* flare = gFlareList.front().get();
+  ASSERT_FALSE(ListMembers<CFlare>(gFlareList).empty());
+  const auto* flare = ListMembers<CFlare>(gFlareList).front();
   int steps = 0;
   while (!flare->IsLit() && steps < 20) {
     gFrameTime += kStepMs;
@@ -143,10 +145,10 @@ TEST_F(FlareTest, ALitFlareBurnsForExactlyItsDurationThenIsDeleted) {
   EXPECT_EQ(CSharedLights::Users(), 1u);
   SetFrameTime(litAt + 10000);
   UpdateAllFlares();
-  ASSERT_FALSE(gFlareList.empty());
+  ASSERT_FALSE(ListMembers<CFlare>(gFlareList).empty());
   Step(1);
   UpdateAllFlares();
-  EXPECT_TRUE(gFlareList.empty());
+  EXPECT_TRUE(ListMembers<CFlare>(gFlareList).empty());
   EXPECT_EQ(CSharedLights::Users(), 0u);
 }
 
@@ -165,10 +167,10 @@ TEST_F(FlareTest, AFlareWhoseLightCannotBeMadeBurnsUnlitForItsDuration) {
   const std::uint32_t end = flare->Timer();
   SetFrameTime(end);
   UpdateAllFlares();
-  ASSERT_FALSE(gFlareList.empty());
+  ASSERT_FALSE(ListMembers<CFlare>(gFlareList).empty());
   Step(1);
   UpdateAllFlares();
-  EXPECT_TRUE(gFlareList.empty());
+  EXPECT_TRUE(ListMembers<CFlare>(gFlareList).empty());
 }
 
 // An angle that is no number or infinite is the listener's; a finite one far past a turn is kept.
@@ -177,13 +179,13 @@ TEST_F(FlareTest, AnglesThatAreNoNumberAreTheListeners) {
   LaunchFlare(100.0f, 100.0f, 10.0f, std::numeric_limits<float>::quiet_NaN(),
               std::numeric_limits<float>::infinity());
   LaunchFlare(100.0f, 100.0f, 10.0f, 2000000.0f, 0.0f);
-  ASSERT_EQ(gFlareList.size(), 2u);
-  const auto* flare = gFlareList.front().get();
+  ASSERT_EQ(ListMembers<CFlare>(gFlareList).size(), 2u);
+  const auto* flare = ListMembers<CFlare>(gFlareList).front();
   EXPECT_EQ(flare->pose.heading, 100.0f);
   EXPECT_EQ(flare->pose.pitch, 20.0f);
   EXPECT_EQ(flare->pose.roll, 5.0f);
   EXPECT_EQ(PlacementOf(flare->Actor()).heading, 100.0f);
-  const auto* turned = std::next(gFlareList.begin())->get();
+  const auto* turned = *std::next(ListMembers<CFlare>(gFlareList).begin());
   EXPECT_EQ(turned->pose.heading, 2000000.0f);
   EXPECT_EQ(turned->pose.pitch, 0.0f);
   gListenerPlacement = {};

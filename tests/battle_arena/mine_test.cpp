@@ -4,6 +4,7 @@
 
 #include <array>
 #include <bit>
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "battle/core/game_param_rows.h"
 #include "battle/core/game_params.h"
 #include "battle/core/global_params.h"
+#include "battle/core/list_members.h"
 #include "battle/core/log.h"
 #include "battle/core/sound_code.h"
 #include "battle/core/sound_table.h"
@@ -84,7 +86,7 @@ class MineTest : public DemoArenaFixture {
 
   static CMine* Lay(std::uint32_t kind, std::uint32_t team = 1, float z = 0.1f) {
     CreateMine(RecordBytes(kind, team, 100.0f, 100.0f, z));
-    return gMineList.empty() ? nullptr : gMineList.back().get();
+    return LastMember<CMine>(gMineList);
   }
 
   CMailbox network_{kNetworkAddress};
@@ -116,7 +118,7 @@ TEST_F(MineTest, AMineLaidInTheAirFallsToRestAboveTheGround) {
   ASSERT_EQ(map_->GroundHeight(&mine->Pose().x, &ground), 0);
   for (int i = 0; i < 200 && mine->IsFalling(); ++i) {
     gFrameTime += 20;
-    EXPECT_EQ(mine->Update(), 0u);
+    EXPECT_EQ(mine->Update(), UpdateOutcome::kKeep);
   }
   EXPECT_FALSE(mine->IsFalling());
   EXPECT_EQ(mine->Pose().z, ground + 0.1f);
@@ -147,14 +149,14 @@ TEST_F(MineTest, TheBlastReportCarriesDamageBlasterAndModel) {
     // The server's order may name a new owner word.
     const std::uint32_t newOwner = 0x00090123;
     mine->Post(kMineId, MSG_MINE_DETONATE, 4, &newOwner);
-    EXPECT_EQ(mine->Update(), 1u);
+    EXPECT_EQ(mine->Update(), UpdateOutcome::kDelete);
     EXPECT_EQ(mine->OwnerWord(), newOwner);
     const auto reports = Drain(ownTank_, MSG_MINE_DETONATE);
     ASSERT_EQ(reports.size(), 1u) << c.kind;
     EXPECT_EQ(reports[0],
               (std::vector<std::uint32_t>{c.damage, KIND_MINE_A | 0x0123, 1, c.modelCode}));
     UpdateAllMines();
-    EXPECT_TRUE(gMineList.empty());
+    EXPECT_TRUE(ListMembers<CMine>(gMineList).empty());
   }
 }
 
@@ -188,7 +190,8 @@ TEST_F(MineTest, ReportSoundAndExplosionHaveTheirOwnReach) {
     mine->Detonate();
     EXPECT_EQ(Drain(ownTank_, MSG_MINE_DETONATE).size(), c.report ? 1u : 0u) << c.tankX;
     EXPECT_EQ(gSoundCodes, std::vector<std::uint32_t>{kSoundExpDetonation | SOUND_POSITIONAL});
-    EXPECT_EQ(gExplosionList.size(), c.explosion ? 1u : 0u) << c.listenerX;
+    EXPECT_EQ(ListMembers<CExplosionNode>(gExplosionList).size(), c.explosion ? 1u : 0u)
+        << c.listenerX;
     DeleteAllMines();
   }
 }
@@ -197,18 +200,57 @@ TEST_F(MineTest, ARemovalInTheSameFrameWinsOverADetonation) {
   CMine* mine = Lay(2);
   mine->Post(kMineId, MSG_MINE_REMOVE, 0, nullptr);
   mine->Post(kMineId, MSG_MINE_DETONATE, 0, nullptr);
-  EXPECT_EQ(mine->Update(), 1u);
+  EXPECT_EQ(mine->Update(), UpdateOutcome::kDelete);
   EXPECT_TRUE(gSoundCodes.empty());
   EXPECT_TRUE(Drain(ownTank_, MSG_MINE_DETONATE).empty());
   UpdateAllMines();
-  EXPECT_TRUE(gMineList.empty());
+  EXPECT_TRUE(ListMembers<CMine>(gMineList).empty());
+}
+
+// A mine that goes leaves the list whole wherever it lay: deleted by hand, or by the update-all
+// walk when the server removes it.
+TEST_F(MineTest, AMineThatGoesLeavesItsNeighboursLinked) {
+  struct Case {
+    std::size_t gone;
+    bool byUpdate;
+  };
+  const Case cases[] = {{0, false}, {1, false}, {2, false}, {0, true}, {1, true}, {2, true}};
+  for (const Case& c : cases) {
+    std::vector<CMine*> laid;
+    for (std::uint32_t i = 0; i < 3; ++i) {
+      const std::array<std::uint32_t, 7> record{2,
+                                                KIND_MINE_A | (0x100 + i),
+                                                1,
+                                                kOwnerWord,
+                                                std::bit_cast<std::uint32_t>(100.0f + i),
+                                                std::bit_cast<std::uint32_t>(100.0f),
+                                                std::bit_cast<std::uint32_t>(0.1f)};
+      laid.push_back(new CMine(gWorld, record));
+    }
+    if (c.byUpdate) {
+      laid[c.gone]->Post(laid[c.gone]->Address(), MSG_MINE_REMOVE, 0, nullptr);
+      UpdateAllMines();
+    } else {
+      delete laid[c.gone];
+    }
+    laid.erase(laid.begin() + static_cast<std::ptrdiff_t>(c.gone));
+    const ListMembers<CMine> listed(gMineList);
+    EXPECT_EQ(std::vector<CMine*>(listed.begin(), listed.end()), laid) << c.gone;
+    ASSERT_NE(gMineList, nullptr);
+    EXPECT_EQ(gMineList->previous, nullptr);
+    ASSERT_NE(gMineList->next, nullptr);
+    EXPECT_EQ(gMineList->next->previous, gMineList) << c.gone;
+    EXPECT_EQ(gMineList->next->next, nullptr) << c.gone;
+    DeleteAllMines();
+    EXPECT_EQ(gMineList, nullptr);
+  }
 }
 
 TEST_F(MineTest, AnOrderOfAnotherLengthKeepsTheOwnerWord) {
   CMine* mine = Lay(2);
   const std::array<std::uint32_t, 2> words{1, 2};
   mine->Post(kMineId, MSG_MINE_DETONATE, sizeof words, words.data());
-  EXPECT_EQ(mine->Update(), 1u);
+  EXPECT_EQ(mine->Update(), UpdateOutcome::kDelete);
   EXPECT_EQ(mine->OwnerWord(), kOwnerWord);
   const auto reports = Drain(ownTank_, MSG_MINE_DETONATE);
   ASSERT_EQ(reports.size(), 1u);
@@ -233,7 +275,7 @@ TEST_F(MineTest, AShortRecordIsDroppedAndLogged) {
   bytes.pop_back();
   CreateMine(bytes);
   CloseLog();
-  EXPECT_TRUE(gMineList.empty());
+  EXPECT_TRUE(ListMembers<CMine>(gMineList).empty());
   EXPECT_EQ(test_support::ReadTestFile(log), "00 short message: type 0x04004001, 27 bytes of 28\n");
 }
 
@@ -244,7 +286,7 @@ TEST_F(MineTest, AMineWithoutItsModelStillObeysTheServer) {
                                                    std::bit_cast<std::uint32_t>(0.1f)});
   EXPECT_EQ(mine.Actor(), nullptr);
   mine.Post(kMineId, MSG_MINE_DETONATE, 0, nullptr);
-  EXPECT_EQ(mine.Update(), 1u);
+  EXPECT_EQ(mine.Update(), UpdateOutcome::kDelete);
   EXPECT_EQ(gSoundCodes.size(), 1u);
 }
 

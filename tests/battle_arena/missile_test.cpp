@@ -20,6 +20,7 @@
 #include "battle/core/game_param_rows.h"
 #include "battle/core/game_params.h"
 #include "battle/core/global_params.h"
+#include "battle/core/list_members.h"
 #include "battle/core/log.h"
 #include "battle/core/sound_code.h"
 #include "battle/core/sound_table.h"
@@ -94,8 +95,8 @@ class MissileTest : public DemoArenaFixture {
   static void FlyOut(const CMissile* missile) {
     for (int i = 0; i < 400; ++i) {
       bool listed = false;
-      for (const auto& m : gMissileList) {
-        listed |= m.get() == missile && !m->IsFinished();
+      for (const auto& m : ListMembers<CMissile>(gMissileList)) {
+        listed |= m == missile && !m->IsFinished();
       }
       if (!listed) {
         return;
@@ -142,9 +143,9 @@ TEST_F(MissileTest, AnExpiredMissileExplodesWithoutBlastOrReport) {
   ASSERT_NE(missile, nullptr);
   gFrameTime = missile->Expiry() + 1;
   UpdateAllMissiles();
-  EXPECT_TRUE(gMissileList.empty());
+  EXPECT_TRUE(ListMembers<CMissile>(gMissileList).empty());
   EXPECT_EQ(gSoundCodes, std::vector<std::uint32_t>{kSoundExplosion | SOUND_POSITIONAL});
-  EXPECT_EQ(gExplosionList.size(), 1u);
+  EXPECT_EQ(ListMembers<CExplosionNode>(gExplosionList).size(), 1u);
 }
 
 TEST_F(MissileTest, AMissileFliesTrailingItsExhaustIntoTheFloor) {
@@ -152,7 +153,7 @@ TEST_F(MissileTest, AMissileFliesTrailingItsExhaustIntoTheFloor) {
   ASSERT_NE(missile, nullptr);
   gFrameTime += 20;
   UpdateAllMissiles();
-  ASSERT_EQ(gMissileList.size(), 1u);
+  ASSERT_EQ(ListMembers<CMissile>(gMissileList).size(), 1u);
   ASSERT_EQ(gBursts.size(), 1u);
   EXPECT_EQ(gBursts[0].attempts, 80u);
   EXPECT_EQ(gBursts[0].kind, 3);
@@ -165,9 +166,9 @@ TEST_F(MissileTest, AMissileFliesTrailingItsExhaustIntoTheFloor) {
   EXPECT_NEAR(exhaust.z - body.z, 2.5f, 1e-4f);
   EXPECT_GT(gBursts[0].velocity[2], 0.0f);
   FlyOut(missile);
-  EXPECT_TRUE(gMissileList.empty());
+  EXPECT_TRUE(ListMembers<CMissile>(gMissileList).empty());
   EXPECT_EQ(gSoundCodes, std::vector<std::uint32_t>{kSoundExplosion | SOUND_POSITIONAL});
-  EXPECT_EQ(gExplosionList.size(), 1u);
+  EXPECT_EQ(ListMembers<CExplosionNode>(gExplosionList).size(), 1u);
 }
 
 TEST_F(MissileTest, EffectMissilesReportNoDamageButTheirModelCode) {
@@ -276,15 +277,15 @@ TEST_F(MissileTest, TheSteeredMissileEndsButStaysListed) {
   EXPECT_FLOAT_EQ(gListenerPlacement.x, missile->Motion().pose.x);
   gFrameTime = missile->Expiry() + 1;
   UpdateAllMissiles();
-  ASSERT_EQ(gMissileList.size(), 1u);
+  ASSERT_EQ(ListMembers<CMissile>(gMissileList).size(), 1u);
   EXPECT_TRUE(missile->IsFinished());
   const float x = gListenerPlacement.x;
   gFrameTime += 50;
   UpdateAllMissiles();
-  EXPECT_EQ(gMissileList.size(), 1u);
+  EXPECT_EQ(ListMembers<CMissile>(gMissileList).size(), 1u);
   EXPECT_EQ(gListenerPlacement.x, x);
   // The player's vehicle deletes it.
-  gMissileList.clear();
+  DeleteAllMissiles();
   EXPECT_EQ(gSteeredMissile, nullptr);
 }
 
@@ -350,7 +351,7 @@ TEST_F(MissileTest, AShortStateReportIsDroppedAndLogged) {
   CreateMissile(record);
   CloseLog();
   EXPECT_EQ(copy->Motion().pose.x, x);
-  EXPECT_EQ(gMissileList.size(), 1u);
+  EXPECT_EQ(ListMembers<CMissile>(gMissileList).size(), 1u);
   EXPECT_EQ(test_support::ReadTestFile(log),
             "00 short message: type 0x04007003, 36 bytes of 40\n"
             "00 short message: type 0x04007001, 20 bytes of 28\n");
@@ -358,8 +359,8 @@ TEST_F(MissileTest, AShortStateReportIsDroppedAndLogged) {
 
 TEST_F(MissileTest, TheSessionsRecordMakesAnUnreportedMissile) {
   CreateMissile(CreateRecord(kLauncher, 0, kLevel));
-  ASSERT_EQ(gMissileList.size(), 1u);
-  const CMissile& missile = *gMissileList.front();
+  ASSERT_EQ(ListMembers<CMissile>(gMissileList).size(), 1u);
+  const CMissile& missile = *ListMembers<CMissile>(gMissileList).front();
   EXPECT_FALSE(missile.IsSteered());
   EXPECT_EQ(missile.Owner(), kLauncher);
   EXPECT_EQ(missile.Kind(), 0);
@@ -367,7 +368,7 @@ TEST_F(MissileTest, TheSessionsRecordMakesAnUnreportedMissile) {
   std::vector<std::uint8_t> shorter = CreateRecord(kLauncher, 0, kLevel);
   shorter.pop_back();
   CreateMissile(shorter);
-  EXPECT_EQ(gMissileList.size(), 1u);
+  EXPECT_EQ(ListMembers<CMissile>(gMissileList).size(), 1u);
 }
 
 // A record's angle that is no number or infinite gives no direction and is taken as 0, as a state
@@ -391,8 +392,8 @@ TEST_F(MissileTest, ALaunchAngleThatIsNoNumberIsTakenAsZero) {
     wild.heading = c.heading;
     wild.pitch = c.pitch;
     CreateMissile(CreateRecord(kLauncher, 1, wild));
-    ASSERT_EQ(gMissileList.size(), 1u) << c.heading;
-    const CMissile& missile = *gMissileList.front();
+    ASSERT_EQ(ListMembers<CMissile>(gMissileList).size(), 1u) << c.heading;
+    const CMissile& missile = *ListMembers<CMissile>(gMissileList).front();
     EXPECT_EQ(missile.Motion().pose.heading, std::isfinite(c.heading) ? c.heading : 0.0f);
     EXPECT_EQ(missile.Motion().pose.pitch, 0.0f) << c.heading;
     EXPECT_NEAR(missile.Motion().pose.x, c.x, 1e-4f) << c.heading;
@@ -440,23 +441,23 @@ TEST_F(MissileEdgeTest, AMissileThatCannotBeListedGoesWithItsMailbox) {
   CreateMissile(CreateRecord(kLauncher, 1, inside));
   CreateMissile(CreateRecord(kLauncher, 1, outside));
   CreateMissile(CreateRecord(kLauncher, 7, inside));
-  ASSERT_EQ(gMissileList.size(), 1u);
+  ASSERT_EQ(ListMembers<CMissile>(gMissileList).size(), 1u);
   const std::vector<std::uint8_t> state =
       StateBytes({0.0f, 30.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f});
   CMailbox::PostAnonymous(kMissileAddressPhoenix, MSG_MISSILE_STATE,
                           static_cast<std::uint32_t>(state.size()), state.data());
-  EXPECT_EQ(gMissileList.front()->Count(), 1u);
+  EXPECT_EQ(ListMembers<CMissile>(gMissileList).front()->Count(), 1u);
 }
 
 TEST_F(MissileEdgeTest, AMissileLeavingTheWorldEndsAtOnce) {
   const R3xPlacement back{2.0f, 0.0f, 0.0f, 256.0f, 0.0f, 0.0f, 0};
   CMissile* missile = ListMissile(std::make_unique<CMissile>(back, 1, kLauncher, 1));
   ASSERT_NE(missile, nullptr);
-  for (int i = 0; i < 10 && !gMissileList.empty(); ++i) {
+  for (int i = 0; i < 10 && !ListMembers<CMissile>(gMissileList).empty(); ++i) {
     gFrameTime += 50;
     UpdateAllMissiles();
   }
-  EXPECT_TRUE(gMissileList.empty());
+  EXPECT_TRUE(ListMembers<CMissile>(gMissileList).empty());
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "battle/arena/recon.h"
 #include "battle/arena/recon_gun.h"
 #include "battle/core/checked_receive.h"
+#include "battle/core/list_members.h"
 #include "battle/core/log.h"
 #include "common/messages.h"
 #include "tests/support/scratch_folder.h"
@@ -52,16 +53,16 @@ TEST_F(ObjectRecordTest, AShortCreatingRecordIsDroppedAndLogged) {
     const char* line;
   };
   const Case cases[] = {
-      {"tower", CreateTower, [] { return gTowerList.size(); },
+      {"tower", CreateTower, [] { return ListMembers<CDefenseTower>(gTowerList).size(); },
        WordPayload({KIND_DEFENSE | 7, 1, 0, 0, Bits(150.0f), Bits(160.0f)}),
        "00 short message: type 0x04005001, 23 bytes of 24\n"},
-      {"recon gun", CreateReconGun, [] { return gReconGunList.size(); },
+      {"recon gun", CreateReconGun, [] { return ListMembers<CReconGun>(gReconGunList).size(); },
        WordPayload({Bits(100.0f), Bits(100.0f), 0, Bits(50.0f), KIND_RECON_GUN | 4, 1}),
        "00 short message: type 0x04009004, 23 bytes of 24\n"},
-      {"recon", CreateRecon, [] { return gReconList.size(); },
+      {"recon", CreateRecon, [] { return ListMembers<CRecon>(gReconList).size(); },
        WordPayload({Bits(100.0f), Bits(120.0f), Bits(10.0f), 0x30005, 1, 1}),
        "00 short message: type 0x04009001, 23 bytes of 24\n"},
-      {"flag", CreateFlag, [] { return gFlagList.size(); },
+      {"flag", CreateFlag, [] { return ListMembers<CFlag>(gFlagList).size(); },
        WordPayload({KIND_FLAG | 3, 1, Bits(100.0f), Bits(120.0f), Bits(30.0f), 0}),
        "00 short message: type 0x04006002, 23 bytes of 24\n"},
   };

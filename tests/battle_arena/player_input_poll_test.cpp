@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "battle/controls/built_in_key_bindings.h"
@@ -10,6 +11,7 @@
 #include "battle/controls/key_binding.h"
 #include "battle/controls/player_commands.h"
 #include "battle/core/frame_time.h"
+#include "battle/core/game_param_rows.h"
 #include "battle/core/game_params.h"
 #include "common/mailbox.h"
 #include "common/messages.h"
@@ -232,6 +234,29 @@ TEST_F(PlayerInputPollTest, AltQArmsTheQuitOnlyWithAltAlone) {
   }
 }
 
+// The quit comes after the logout timer; a timer too long for the frame time to tell from one
+// that has passed waits as long as it can, and a negative one quits at once.
+TEST_F(PlayerInputPollTest, AltQWaitsTheLogoutTimer) {
+  const struct {
+    std::int32_t seconds;
+    std::int32_t wait;
+  } cases[] = {{5, 5000},
+               {3000000, std::numeric_limits<std::int32_t>::max()},
+               {-5, -5000},
+               {-3000000, -std::numeric_limits<std::int32_t>::max()}};
+  for (const auto& c : cases) {
+    GameParamTable[PARAM_LOGOUT_TIMER].SetConfirmed(static_cast<std::uint32_t>(c.seconds));
+    quitTime_ = 0;
+    Press(DIK_LMENU);
+    Press(DIK_Q);
+    Release(DIK_Q);
+    Release(DIK_LMENU);
+    Poll();
+    EXPECT_EQ(static_cast<std::int32_t>(quitTime_ - gFrameTime), c.wait) << c.seconds;
+  }
+  InitGameParams();
+}
+
 TEST_F(PlayerInputPollTest, AnArmedQuitReadsNothing) {
   quitTime_ = 1;
   Press(DIK_1);
@@ -307,10 +332,13 @@ TEST_F(PlayerInputPollTest, ArrowsSteerTheGuidedMissile) {
   Poll();
   EXPECT_EQ(state_.missilePitch, 0);
   EXPECT_FLOAT_EQ(state_.missilePitchRate, 0.0f);
+  // Space lets the missile go on its curve; the Tab after it in the same frame is the tank's.
   Press(DIK_SPACE);
-  Poll();
+  Press(DIK_TAB);
+  EXPECT_EQ(Poll(), std::vector<InputEvent>{Command(kCommandNextWeapon)});
+  EXPECT_FALSE(tank_.steeringMissile);
   EXPECT_EQ(state_.missileTurn, 0);
-  EXPECT_FLOAT_EQ(state_.missileTurnRate, 0.0f);
+  EXPECT_FLOAT_EQ(state_.missileTurnRate, -4.0f);
 }
 
 TEST_F(PlayerInputPollTest, TheStickSteersTheGuidedMissileWhileNoArrowIsHeld) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -74,12 +75,32 @@ TEST_F(PlayerTankEnergyTest, TheChargeGaugeShowsTheRateTimesTen) {
   const struct {
     float rate;
     std::int32_t gauge;
-  } cases[] = {{10.0f, 100}, {0.05f, 1}, {-0.05f, -1}, {25.0f, 100}, {-25.0f, -100}, {0.0f, 0}};
+  } cases[] = {{10.0f, 100},   {0.05f, 1}, {-0.05f, -1},  {25.0f, 100},
+               {-25.0f, -100}, {0.0f, 0},  {1.0e9f, 100}, {-1.0e9f, -100}};
   for (const auto& c : cases) {
     SetRow(PARAM_BASE_CHARGE_RATE, c.rate);
     tank_->nextEnergyTick = gFrameTime;
     tank_->UpdateEnergy();
     EXPECT_EQ(tank_->chargeGauge, c.gauge) << c.rate;
+  }
+}
+
+// The Controller's charge comes only once the server confirmed the raise.
+TEST_F(PlayerTankEnergyTest, TheControllerChargesARaisedTank) {
+  SetRow(PARAM_BASE_CHARGE_RATE, 0.0f);
+  SetRow(PARAM_CONTROLLER_CHARGE_RATE, 8.0f);
+  const struct {
+    std::int32_t raise;
+    float battery;
+    std::int32_t gauge;
+  } cases[] = {{0, 10.0f, 0}, {1, 10.0f, 0}, {2, 12.0f, 80}};
+  for (const auto& c : cases) {
+    tank_->raiseState = c.raise;
+    tank_->battery = 10.0f;
+    tank_->nextEnergyTick = gFrameTime;
+    tank_->UpdateEnergy();
+    EXPECT_FLOAT_EQ(tank_->battery, c.battery) << c.raise;
+    EXPECT_EQ(tank_->chargeGauge, c.gauge) << c.raise;
   }
 }
 
@@ -105,6 +126,14 @@ TEST_F(PlayerTankEnergyTest, ShieldsChargeToTheirShareAndShowAsNibbles) {
   tank_->nextEnergyTick = gFrameTime;
   tank_->UpdateEnergy();
   EXPECT_EQ(tank_->shieldBits, 0);
+  // A front share beyond the 32-bit range charges as a large one does.
+  tank_->shieldMaximum = 2000000000;
+  tank_->shieldAllocation = 2.0f;
+  tank_->frontShield = 0;
+  tank_->rearShieldOn = 0;
+  tank_->nextEnergyTick = gFrameTime;
+  tank_->UpdateEnergy();
+  EXPECT_EQ(tank_->frontShield, 30);
 }
 
 TEST_F(PlayerTankEnergyTest, FallDamageNeedsAHardLandingFromHighEnough) {
@@ -143,22 +172,37 @@ TEST_F(PlayerTankEnergyTest, FallDamageNeedsAHardLandingFromHighEnough) {
   }
 }
 
+// A fall that uses up armor and crits reports the fall as the destroyer; factors so large that
+// the damage leaves the 32-bit range destroy the tank as a large one does.
 TEST_F(PlayerTankEnergyTest, AFatalFallReportsTheFallAsDestroyer) {
   SetRow(PARAM_FALLING_DAMAGE_MINIMUM_FALL_HEIGHT, 1.0f);
   SetRow(PARAM_FALLING_DAMAGE_MINIMUM_SPEED, 0.0f);
-  SetRow(PARAM_FALLING_DAMAGE_FACTOR_LINEAR, 1.0f);
-  SetRow(PARAM_FALLING_DAMAGE_FACTOR_CONSTANT, 0.0f);
-  tank_->armor = 5;
-  tank_->crits = 5;
-  tank_->fallHeight = 30.0f;
-  tank_->contactImpulse[2] = 50.0f;
-  EXPECT_EQ(tank_->CheckFallDamage(), 50);
-  EXPECT_EQ(tank_->armor, 0);
-  EXPECT_EQ(tank_->crits, 0);
-  const std::vector<ReceivedMessage> sent = Drain(network_);
-  ASSERT_EQ(sent.size(), 1u);
-  EXPECT_EQ(sent[0].type, MSG_TANK_DESTROYED);
-  EXPECT_EQ(sent[0].payload, (std::vector<std::uint8_t>{0xF0, 0x0F, 0, 0}));
+  constexpr std::int32_t kMost = std::numeric_limits<std::int32_t>::max();
+  const struct {
+    float linear;
+    float constant;
+    std::int32_t damage;
+  } cases[] = {{1.0f, 0.0f, 50},
+               {1.0e8f, 0.0f, kMost},
+               {1.0e9f, 0.0f, kMost},
+               {1.0f, 3.0e9f, kMost},
+               {1.0e9f, 1.0e9f, kMost}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "factors " << c.linear << ", " << c.constant);
+    SetRow(PARAM_FALLING_DAMAGE_FACTOR_LINEAR, c.linear);
+    SetRow(PARAM_FALLING_DAMAGE_FACTOR_CONSTANT, c.constant);
+    tank_->armor = 5;
+    tank_->crits = 5;
+    tank_->fallHeight = 30.0f;
+    tank_->contactImpulse[2] = 50.0f;
+    EXPECT_EQ(tank_->CheckFallDamage(), c.damage);
+    EXPECT_EQ(tank_->armor, 0);
+    EXPECT_EQ(tank_->crits, 0);
+    const std::vector<ReceivedMessage> sent = Drain(network_);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].type, MSG_TANK_DESTROYED);
+    EXPECT_EQ(sent[0].payload, (std::vector<std::uint8_t>{0xF0, 0x0F, 0, 0}));
+  }
 }
 
 TEST_F(PlayerTankEnergyTest, ARocketBurnsItsFuelAndIsUsedUp) {

@@ -102,6 +102,33 @@ TEST(MapControlCodeTest, PassesStepsMapsTenCodesAndDropsTheRest) {
   }
 }
 
+// Keys and mouse buttons reaching the tank as events of their own perform nothing, even with the
+// value of a command: the poll posts a key's command through its binding.
+TEST_F(PlayerTankInputTest, KeyAndMouseEventsPerformNothing) {
+  tank_->weaponWord = 3;
+  const struct {
+    const char* what;
+    InputEvent event;
+    std::uint32_t fireHeld;
+  } cases[] = {
+      {"key press", {kInputKeyPress, kCommandFire}, 0},
+      {"key release", {kInputKeyRelease, kCommandFire}, 0},
+      {"left button", {kInputMouse, kCommandFire, 1}, 0},
+      {"middle button", {kInputMouse, 0, 16}, 0},
+      {"the command", {kInputCommand, kCommandFire}, 1},
+  };
+  for (const auto& c : cases) {
+    tank_->fireHeld = 0;
+    InputEvent event = c.event;
+    tank_->HandleInput(event);
+    EXPECT_EQ(tank_->fireHeld, c.fireHeld) << c.what;
+  }
+  for (const std::uint32_t code : {0u, 1u, 2u, 16u, kCommandFire}) {
+    EXPECT_EQ(KeyFilterNone(code), kCommandNone) << code;
+    EXPECT_EQ(MapMouseButton(code), kCommandNone) << code;
+  }
+}
+
 TEST(ScrollMessageLogTest, MovesSevenLinesWithinTheRing) {
   const struct {
     std::int32_t newest;
@@ -316,6 +343,53 @@ TEST_F(PlayerTankInputTest, ShieldAllocationStepsStayWithinZeroToEight) {
     EXPECT_EQ(tank_->shieldAllocationStep, c.after);
     EXPECT_EQ(tank_->shieldAllocation, c.allocation) << c.step << " " << std::hex << c.command;
   }
+}
+
+// The sharpshooter's zoom keys set where the view angle goes: in to 3, out to 85, and a release
+// stops it where it is; each press needs the device and power. Off resets a running zoom.
+TEST_F(PlayerTankInputTest, SharpshooterKeysSetWhereTheZoomGoes) {
+  const struct {
+    const char* what;
+    std::uint32_t command;
+    bool fitted;
+    float battery;
+    float target;
+  } cases[] = {
+      {"in", kCommandSharpshooterZoomIn, true, 50.0f, 3.0f},
+      {"in without the device", kCommandSharpshooterZoomIn, false, 50.0f, 40.0f},
+      {"in without power", kCommandSharpshooterZoomIn, true, 0.0f, 40.0f},
+      {"out", kCommandSharpshooterZoomOut, true, 50.0f, 85.0f},
+      {"out without the device", kCommandSharpshooterZoomOut, false, 50.0f, 40.0f},
+      {"out without power", kCommandSharpshooterZoomOut, true, 0.0f, 40.0f},
+      {"in released", kCommandSharpshooterZoomInRelease, false, 0.0f, 31.0f},
+      {"out released", kCommandSharpshooterZoomOutRelease, false, 0.0f, 31.0f},
+  };
+  for (const auto& c : cases) {
+    tank_->modules[kSharpshooterModule] = c.fitted ? &kFitted : nullptr;
+    tank_->battery = c.battery;
+    tank_->viewAngle = 31.0f;
+    tank_->targetViewAngle = 40.0f;
+    Command(c.command);
+    EXPECT_EQ(tank_->targetViewAngle, c.target) << c.what;
+  }
+  for (const std::int32_t level : {0, 2}) {
+    tank_->zoomLevel = level;
+    tank_->viewAngle = 31.0f;
+    tank_->weaponsDirty = 0;
+    Command(kCommandSharpshooterOff);
+    EXPECT_EQ(tank_->zoomLevel, 0);
+    EXPECT_EQ(tank_->viewAngle, level != 0 ? 85.0f : 31.0f) << level;
+    EXPECT_EQ(tank_->weaponsDirty, level != 0 ? 1u : 0u) << level;
+  }
+}
+
+// Shell Camera Toggle switches whether the next shells fired take the camera along.
+TEST_F(PlayerTankInputTest, ShellCameraToggleSwitchesTheShellCamera) {
+  ASSERT_EQ(tank_->followShot, 0u);
+  Command(kCommandShellCameraToggle);
+  EXPECT_EQ(tank_->followShot, 1u);
+  Command(kCommandShellCameraToggle);
+  EXPECT_EQ(tank_->followShot, 0u);
 }
 
 TEST_F(PlayerTankInputTest, RadarDepthCyclesLongShortMedium) {

@@ -170,8 +170,7 @@ TEST_F(PlayerTankSatelliteTest, NextSatelliteAfterAnUnlistedTowerStartsAtTheList
   Command(kCommandSatelliteCamera);
   ASSERT_EQ(tank_->followedObject, kPersonalId);
   // Deleting it lets the camera go as well.
-  gTowerList.remove_if(
-      [gone](const std::unique_ptr<CDefenseTower>& tower) { return tower.get() == gone; });
+  delete gone;
   Command(kCommandNextShell);
   EXPECT_EQ(tank_->followedObject, KIND_DEFENSE | 2);
   EXPECT_EQ(tank_->satelliteView, 1u);

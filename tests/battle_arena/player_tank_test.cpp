@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -18,6 +19,7 @@
 #include "battle/core/frame_time.h"
 #include "battle/core/game_param_rows.h"
 #include "battle/core/game_params.h"
+#include "battle/core/list_members.h"
 #include "battle/core/sound_code.h"
 #include "battle/core/sound_table.h"
 #include "common/messages.h"
@@ -318,7 +320,7 @@ TEST_F(PlayerTankTest, TheStickAndTheQuitKeyDriveTheTankThroughThePoll) {
 }
 
 // The steered missile takes the keys' rates, reports its state once per 250 ms and flies on
-// alone after Space.
+// alone after Space, on its curve and without a report, even when one is due.
 TEST_F(PlayerTankTest, TheSteeredMissileTakesTheKeysAndReportsEvery250Ms) {
   KeyboardHost keyboard;
   ASSERT_TRUE(keyboard.Opened());
@@ -352,9 +354,13 @@ TEST_F(PlayerTankTest, TheSteeredMissileTakesTheKeysAndReportsEvery250Ms) {
   EXPECT_EQ(missile->nextStateTime, gFrameTime + 250);
   poll();
   EXPECT_EQ(reports(), 0u);
+  const float curve = missile->Motion().targetHeadingRate;
+  missile->nextStateTime = gFrameTime;
   platform::DeliverKeyToKeyboards(DIK_SPACE, true, timeGetTime());
   poll();
   EXPECT_FALSE(missile->IsSteered());
+  EXPECT_FLOAT_EQ(missile->Motion().targetHeadingRate, curve);
+  EXPECT_EQ(reports(), 0u);
   gSteeredMissile = nullptr;
   missile.reset();
 }
@@ -428,10 +434,10 @@ TEST_F(PlayerTankTest, AFinishedSteeredMissileGivesTheCameraBackAndLeavesTheList
   EXPECT_TRUE(tank->InputPollView().steeringMissile) << "the poll steers it";
   Step(*tank, 33);
   EXPECT_EQ(gSteeredMissile, missile) << "steered and flying: the camera rides it";
-  EXPECT_EQ(missile->Explode(), 0u);
+  EXPECT_EQ(missile->Explode(), UpdateOutcome::kKeep);
   Step(*tank, 33);
   EXPECT_EQ(gSteeredMissile, nullptr);
-  EXPECT_TRUE(gMissileList.empty());
+  EXPECT_TRUE(ListMembers<CMissile>(gMissileList).empty());
   EXPECT_FALSE(tank->InputPollView().steeringMissile);
   R3xPlacement barrel{};
   r3xGetActorPlacement(tank->barrelActor, &barrel);
@@ -522,6 +528,161 @@ TEST_F(PlayerTankTest, NoPowerAndACarriedFlagClampTheThrottle) {
   tank->carriedFlag = 0;
   tank->SetThrottle(100);
   EXPECT_EQ(tank->throttleTarget, 100);
+}
+
+struct DistantSound {
+  std::uint32_t code;
+  int distance;
+  bool operator==(const DistantSound&) const = default;
+};
+std::vector<DistantSound> gDistantSounds;
+
+// A wall's squeak needs a rebound above 0.2 of the wall's factor, a floor's crash one above 0.5
+// of the floor's, a tank always squeaks; the harder the contact, the nearer the sound. A tank
+// that was at rest rebounds fully.
+TEST_F(PlayerTankTest, ContactSoundsFollowTheReboundAndTheImpulse) {
+  const ArenaSound saved = gArenaSound;
+  gArenaSound.playAtDistance = [](std::uint32_t, std::uint32_t code, int distance) {
+    gDistantSounds.push_back({code, distance});
+  };
+  auto tank = MakeTank();
+  struct Vector {
+    float x, y, z;
+  };
+  const struct {
+    const char* what;
+    std::int32_t contact;
+    float factor;
+    Vector before;
+    Vector linear;
+    Vector angular;
+    std::vector<DistantSound> sounds;
+  } cases[] = {
+      {"wall, rebound 0.3",
+       kTankContactWall,
+       1.0f,
+       {10, 0, 0},
+       {-3, 0, 0},
+       {0, 0, 1},
+       {{kSoundBumpSqueak3, 999}}},
+      {"wall, rebound 0.2", kTankContactWall, 1.0f, {10, 0, 0}, {-2, 0, 0}, {0, 0, 1}, {}},
+      {"wall, rebound 0.3 of factor 2",
+       kTankContactWall,
+       2.0f,
+       {10, 0, 0},
+       {-3, 0, 0},
+       {0, 0, 1},
+       {}},
+      {"wall, from rest",
+       kTankContactWall,
+       1.0f,
+       {0, 0, 0},
+       {0, 4, 0},
+       {0, 0, 0},
+       {{kSoundBumpSqueak3, 833}}},
+      {"floor, rebound 0.6",
+       kTankContactFloor,
+       1.0f,
+       {0, 0, -10},
+       {0, 0, 6},
+       {3, 4, 0},
+       {{kSoundCollision, 434}}},
+      {"slope, rebound 0.6",
+       kTankContactSlope,
+       1.0f,
+       {0, 0, -10},
+       {0, 0, 6},
+       {0, 0, 0},
+       {{kSoundCollision, 555}}},
+      {"floor, rebound 0.5", kTankContactFloor, 1.0f, {0, 0, -10}, {0, 0, 5}, {0, 0, 0}, {}},
+      {"another tank",
+       kTankContactRemoteTank,
+       1.0f,
+       {10, 0, 0},
+       {3, 4, 0},
+       {0, 0, 2},
+       {{kSoundBumpSqueak3, 1176}}},
+      {"the own tank", kTankContactLocalTank, 1.0f, {10, 0, 0}, {3, 4, 0}, {0, 0, 2}, {}},
+      {"an object", kTankContactOtherObject, 1.0f, {10, 0, 0}, {3, 4, 0}, {0, 0, 2}, {}},
+      {"none", kTankContactNone, 1.0f, {10, 0, 0}, {3, 4, 0}, {0, 0, 2}, {}},
+  };
+  for (const auto& c : cases) {
+    gDistantSounds.clear();
+    GameParamTable[PARAM_WALL_REBOUND_IMPULSE_FACTOR].SetConfirmed(
+        std::bit_cast<std::uint32_t>(c.factor));
+    GameParamTable[PARAM_FLOOR_REBOUND_IMPULSE_FACTOR].SetConfirmed(
+        std::bit_cast<std::uint32_t>(c.factor));
+    const float before[3] = {c.before.x, c.before.y, c.before.z};
+    tank->contactImpulse[0] = c.linear.x;
+    tank->contactImpulse[1] = c.linear.y;
+    tank->contactImpulse[2] = c.linear.z;
+    tank->contactAngularImpulse[0] = c.angular.x;
+    tank->contactAngularImpulse[1] = c.angular.y;
+    tank->contactAngularImpulse[2] = c.angular.z;
+    tank->PlayContactSound(c.contact, before);
+    EXPECT_EQ(gDistantSounds, c.sounds) << c.what;
+  }
+  gArenaSound = saved;
+  InitGameParams();
+}
+
+// The server's MSG_RAISED confirms only a raise the tank asked for; the raise ends when the tank
+// comes to rest.
+TEST_F(PlayerTankTest, TheServersRaiseHoldsUntilTheTankIsAtRest) {
+  const struct {
+    std::int32_t before;
+    bool raised;
+    bool moving;
+    std::int32_t after;
+  } cases[] = {{1, true, true, 2},
+               {0, true, true, 0},
+               {2, false, true, 2},
+               {2, false, false, 0},
+               {1, false, false, 0}};
+  for (const auto& c : cases) {
+    auto tank = MakeTank();
+    tank->designScreenOpen = 0;
+    tank->raiseState = c.before;
+    tank->weaponsDirty = 0;
+    std::fill_n(tank->momentum, 3, 0.0f);
+    std::fill_n(tank->angularMomentum, 3, 0.0f);
+    if (c.moving) {
+      tank->momentum[0] = 50.0f * tank->mass;
+    }
+    if (c.raised) {
+      Send(kOwnId, MSG_RAISED, {});
+    }
+    Step(*tank, 33);
+    EXPECT_EQ(tank->raiseState, c.after) << c.before << (c.moving ? " moving" : " at rest");
+    EXPECT_EQ(tank->weaponsDirty, c.before != 0 && c.after == 0 ? 1u : 0u) << c.before;
+  }
+}
+
+// The precision lock creeps the turret a fixed step a frame, however long the frame; without it
+// the step follows the frame's length.
+TEST_F(PlayerTankTest, ThePrecisionLockCreepsTheTurretAFixedStepAFrame) {
+  auto tank = MakeTank();
+  tank->designScreenOpen = 0;
+  tank->target = 0;
+  const float factor = GetGameParamFloat(PARAM_DIZURORUV_HORIZONTAL_TURRET_FACTOR);
+  const struct {
+    bool lock;
+    std::uint32_t frameMs;
+    float step;
+  } cases[] = {{true, 20, 0.001f * factor},
+               {true, 80, 0.001f * factor},
+               {false, 20, 20 * 0.06f * factor},
+               {false, 80, 80 * 0.06f * factor}};
+  for (const auto& c : cases) {
+    tank->PerformCommand(c.lock ? kCommandPrecisionLockOn : kCommandPrecisionLockOff);
+    EXPECT_EQ(tank->precisionLock, c.lock ? 1u : 0u);
+    tank->turretHeading = 0.0f;
+    tank->turretHeadingTarget = 500.0f;
+    tank->turretStepTime = gFrameTime;
+    tank->turretCommandTime = gFrameTime - 100000;
+    Step(*tank, c.frameMs);
+    EXPECT_NEAR(tank->turretHeading, c.step, 1e-5f) << c.lock << " " << c.frameMs;
+  }
 }
 
 TEST_F(PlayerTankTest, ZoomTakes41StepsOf60MsFrom85To3) {

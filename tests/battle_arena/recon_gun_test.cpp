@@ -12,6 +12,7 @@
 #include "battle/arena/bullet_pool.h"
 #include "battle/arena/explosion.h"
 #include "battle/core/arena_tools.h"
+#include "battle/core/list_members.h"
 #include "battle/core/sound_code.h"
 #include "battle/core/sound_table.h"
 #include "common/messages.h"
@@ -40,14 +41,14 @@ class ReconGunTest : public ArenaObjectTest {
     MakeModel("BODY_DEF", 1, 1.0f, 2.0f);
     MakeModel("BULLETS_ACTORDEF", 24);
     MakeModel("EXPLODE_DEF", 43);
-    gSphereVolume02 = r3xCreateSphereVolume(0.2f);
+    gRayVolume = r3xCreateSphereVolume(0.2f);
     gTargets.clear();
     previousLister_ = gListArenaTargets;
     gListArenaTargets = ListTargets;
   }
   void TearDown() override {
     DeleteAllReconGuns();
-    gBulletPool.clear();
+    DeleteBulletPool();
     DeleteAllExplosions();
     gListArenaTargets = previousLister_;
     gTargets.clear();
@@ -55,8 +56,8 @@ class ReconGunTest : public ArenaObjectTest {
       r3xDestroyActor(world_, actor);
     }
     owners_.clear();
-    r3xFreeVolumeRecord(reinterpret_cast<R3xVolume*>(gSphereVolume02));
-    gSphereVolume02 = nullptr;
+    r3xFreeVolumeRecord(reinterpret_cast<R3xVolume*>(gRayVolume));
+    gRayVolume = nullptr;
     ArenaObjectTest::TearDown();
   }
   static std::vector<std::uint8_t> Record(float x, float y, float z, float range,
@@ -192,7 +193,7 @@ TEST_F(ReconGunTest, TheShotIsADefenseLaserFromTheBulletPoolAimedAtTheTank) {
   UpdateAllReconGuns();
   ASSERT_EQ(Shots(), 1);
   const CBullet* shot = nullptr;
-  for (const auto& bullet : gBulletPool) {
+  for (const auto& bullet : PoolMembers<CBulletPool>(gBulletPool)) {
     if (bullet != nullptr && !bullet->IsFinished()) {
       ASSERT_EQ(shot, nullptr);
       shot = bullet.get();
@@ -303,10 +304,10 @@ TEST_F(ReconGunTest, DestroyDeletesTheGunAndHitsAreReported) {
   EXPECT_EQ(reports[0].payload, WordPayload({kGunId, 25}));
   Send(kGunId, MSG_RECON_GUN_DESTROY, {});
   UpdateAllReconGuns();
-  EXPECT_TRUE(gReconGunList.empty());
+  EXPECT_TRUE(ListMembers<CReconGun>(gReconGunList).empty());
   // It goes with a blast of kind 1 at its pose.
   int blasts = 0;
-  for (const auto& member : gExplosionList) {
+  for (const auto& member : PoolMembers<CExplosionNode>(gExplosionList)) {
     if (member != nullptr && !member->IsFinished()) {
       ++blasts;
       EXPECT_EQ(member->Frame(), 6);

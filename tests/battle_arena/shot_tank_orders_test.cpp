@@ -20,6 +20,7 @@
 #include "battle/core/frame_time.h"
 #include "battle/core/game_param_rows.h"
 #include "battle/core/game_params.h"
+#include "battle/core/list_members.h"
 #include "common/messages.h"
 #include "tests/battle_arena/tank_arena.h"
 
@@ -113,7 +114,7 @@ TEST_F(ShotTankOrdersTest, ATanksShellFliesFromThePoolAndHitsTheTankAhead) {
     std::fill(target_->momentum, target_->momentum + 3, 0.0f);
     ASSERT_EQ(shooter_->FireShell(10, Level(-40.0f), 1.0f), 10u);
     CBullet* shot = nullptr;
-    for (const auto& node : gBulletPool) {
+    for (const auto& node : PoolMembers<CBulletPool>(gBulletPool)) {
       if (node != nullptr && !node->IsFinished()) {
         ASSERT_EQ(shot, nullptr) << "one shot";
         shot = node.get();
@@ -161,7 +162,7 @@ TEST_F(ShotTankOrdersTest, ThePhaseMultiplierReachesTheShotsDamage) {
     GameParamTable[PARAM_MARK_I_DAMAGE].SetConfirmed(static_cast<std::uint32_t>(c.row));
     ASSERT_EQ(shooter_->FireShell(c.word, Level(-40.0f), c.multiplier), 12u);
     CBullet* shot = nullptr;
-    for (const auto& node : gBulletPool) {
+    for (const auto& node : PoolMembers<CBulletPool>(gBulletPool)) {
       if (node != nullptr && !node->IsFinished()) {
         shot = node.get();
       }

@@ -6,6 +6,7 @@
 
 #include "battle/core/arena_world.h"
 #include "battle/core/frame_time.h"
+#include "battle/core/list_members.h"
 #include "platform/kernel/random.h"
 #include "tests/battle_arena/demo_arena_fixture.h"
 
@@ -134,7 +135,7 @@ TEST_F(SmokeTest, APuffThatWouldLeaveTheOpenSpaceDissolves) {
 
 TEST_F(SmokeTest, ThePoolGrowsOnlyWhenEveryPuffRuns) {
   MakeSmokePool();
-  ASSERT_EQ(gSmokeList.size(), 50u);
+  ASSERT_EQ(ListMembers<CSmokeNode>(gSmokeList).size(), 50u);
   // The world start's puffs run their 1 ms start under the ceiling, then dissolve and park.
   for (int i = 0; i < 100; ++i) {
     gFrameTime += 10;
@@ -143,11 +144,11 @@ TEST_F(SmokeTest, ThePoolGrowsOnlyWhenEveryPuffRuns) {
   for (int i = 0; i < 50; ++i) {
     ASSERT_NE(CSmoke::Spawn(1, kOpen, 5000), nullptr);
   }
-  EXPECT_EQ(gSmokeList.size(), 50u);
+  EXPECT_EQ(ListMembers<CSmokeNode>(gSmokeList).size(), 50u);
   CSmoke* grown = CSmoke::Spawn(1, kOpen, 5000);
   ASSERT_NE(grown, nullptr);
-  EXPECT_EQ(gSmokeList.size(), 51u);
-  EXPECT_EQ(gSmokeList.front().get(), grown);
+  EXPECT_EQ(ListMembers<CSmokeNode>(gSmokeList).size(), 51u);
+  EXPECT_EQ(ListMembers<CSmokeNode>(gSmokeList).front()->puff.get(), grown);
 }
 
 // The half-space world, without the puffs' definition: no puff gets an actor.
@@ -164,11 +165,11 @@ class SmokeEdgeTest : public HalfSpaceWorldTest {
 // through requests and updates.
 TEST_F(SmokeEdgeTest, APuffWithoutAnActorNeverStarts) {
   EXPECT_EQ(CSmoke::Spawn(1, kInside, 3000), nullptr);
-  ASSERT_EQ(gSmokeList.size(), 1u);
-  EXPECT_EQ(gSmokeList.front(), nullptr);
+  ASSERT_EQ(ListMembers<CSmokeNode>(gSmokeList).size(), 1u);
+  EXPECT_EQ(ListMembers<CSmokeNode>(gSmokeList).front()->puff, nullptr);
   UpdateAllSmoke();
   EXPECT_EQ(CSmoke::Spawn(1, kInside, 3000), nullptr);
-  EXPECT_EQ(gSmokeList.size(), 2u);
+  EXPECT_EQ(ListMembers<CSmokeNode>(gSmokeList).size(), 2u);
 
   MakeSmokePool();
   for (int i = 0; i < 10; ++i) {
@@ -176,8 +177,8 @@ TEST_F(SmokeEdgeTest, APuffWithoutAnActorNeverStarts) {
     gFrameTime += 100;
     UpdateAllSmoke();
   }
-  EXPECT_EQ(gSmokeList.size(), 52u);
-  for (const auto& puff : gSmokeList) {
+  EXPECT_EQ(ListMembers<CSmokeNode>(gSmokeList).size(), 52u);
+  for (const auto& puff : PoolMembers<CSmokeNode>(gSmokeList)) {
     if (puff != nullptr) {
       EXPECT_EQ(puff->Actor(), nullptr);
       EXPECT_TRUE(puff->IsFinished());

@@ -12,6 +12,7 @@
 #include "battle/core/frame_time.h"
 #include "battle/core/game_params.h"
 #include "battle/core/global_params.h"
+#include "battle/core/list_members.h"
 #include "battle/core/log.h"
 #include "tests/support/test_files.h"
 #include "tools/mkdata/arena_map_writer.h"
@@ -100,7 +101,7 @@ void TankArena::TearDown() {
   DeleteAllTanks();
   DeleteAllFlares();  // the flares that tanks dropped
   // The shots and effects the tanks made hold actors of this world.
-  gBulletPool.clear();
+  DeleteBulletPool();
   DeleteAllMines();
   DeleteAllExplosions();
   DeleteAllSmoke();
@@ -130,11 +131,11 @@ void TankArena::Frame(std::uint32_t ms) {
   UpdateAllTanks(500.0f);
 }
 
-std::size_t TankArena::ListLength() { return gTankList.size(); }
+std::size_t TankArena::ListLength() { return ListMembers<CTank>(gTankList).size(); }
 
 int TankArena::RunningExplosions() {
   int count = 0;
-  for (const auto& explosion : gExplosionList) {
+  for (const auto& explosion : PoolMembers<CExplosionNode>(gExplosionList)) {
     count += explosion != nullptr && !explosion->IsFinished() ? 1 : 0;
   }
   return count;
@@ -142,7 +143,7 @@ int TankArena::RunningExplosions() {
 
 int TankArena::RunningSmoke() {
   int count = 0;
-  for (const auto& puff : gSmokeList) {
+  for (const auto& puff : PoolMembers<CSmokeNode>(gSmokeList)) {
     count += puff != nullptr && !puff->IsFinished() ? 1 : 0;
   }
   return count;

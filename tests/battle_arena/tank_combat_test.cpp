@@ -14,6 +14,7 @@
 #include "battle/core/frame_time.h"
 #include "battle/core/game_param_rows.h"
 #include "battle/core/game_params.h"
+#include "battle/core/list_members.h"
 #include "common/messages.h"
 #include "tests/battle_arena/tank_arena.h"
 
@@ -266,7 +267,7 @@ TEST_F(TankCombatTest, TheTanksOwnSmokeGrowsAndTheDebrisSmokeNot) {
   int plain = 0;
   auto check = [&] {
     growing = plain = 0;
-    for (const auto& puff : gSmokeList) {
+    for (const auto& puff : PoolMembers<CSmokeNode>(gSmokeList)) {
       if (puff != nullptr && !puff->IsFinished()) {
         EXPECT_EQ(puff->IsGrowing(), puff->Frame() >= 8) << puff->Frame();
         (puff->IsGrowing() ? growing : plain) += 1;
@@ -334,7 +335,7 @@ TEST_F(TankCombatTest, TheWreckBurnsUntilTheRespawn) {
   Frame();
   EXPECT_EQ(tank_->hullExplosion, nullptr);
   // The fire's member was freed and burst again for the hull: no fire burns on.
-  for (const auto& explosion : gExplosionList) {
+  for (const auto& explosion : PoolMembers<CExplosionNode>(gExplosionList)) {
     EXPECT_FALSE(explosion != nullptr && !explosion->IsFinished() && explosion->IsLooping());
   }
   // The fire out; three bursts along the hull and two for the debris still in flight.

@@ -15,6 +15,7 @@
 #include "battle/arena/tank_list.h"
 #include "battle/core/arena_tools.h"
 #include "battle/core/frame_time.h"
+#include "battle/core/list_members.h"
 #include "battle/core/vector3.h"
 #include "common/messages.h"
 #include "tests/battle_arena/tank_arena.h"
@@ -44,7 +45,7 @@ R3xPlacement PlacementOf(const R3xActor* actor) {
   return at;
 }
 
-int FlareCount() { return static_cast<int>(gFlareList.size()); }
+int FlareCount() { return static_cast<int>(ListMembers<CFlare>(gFlareList).size()); }
 
 using TankTeamObjectsTest = TankArena;
 
@@ -79,7 +80,7 @@ TEST_F(TankTeamObjectsTest, TheGunsSeeEveryTankOnTheTankList) {
 // A recon gun of another team picks a tank from the tank list and shoots at it.
 TEST_F(TankTeamObjectsTest, AReconGunShootsAtAnEnemyTankOfTheTankList) {
   ASSERT_NE(Create({.id = kRed, .team = 0, .x = 100, .y = 100}), nullptr);
-  gSphereVolume02 = r3xCreateSphereVolume(0.2f);
+  gRayVolume = r3xCreateSphereVolume(0.2f);
   MakeBulletPool();
   constexpr std::uint32_t kGun = KIND_RECON_GUN | 3;
   CreateReconGun(WordPayload({Bits(130.0f), Bits(100.0f), Bits(0.0f), Bits(50.0f), kGun, 1}));
@@ -89,7 +90,7 @@ TEST_F(TankTeamObjectsTest, AReconGunShootsAtAnEnemyTankOfTheTankList) {
   UpdateAllReconGuns();
   EXPECT_EQ(gun->Target(), kRed);
   int shots = 0;
-  for (const auto& bullet : gBulletPool) {
+  for (const auto& bullet : PoolMembers<CBulletPool>(gBulletPool)) {
     if (bullet != nullptr && !bullet->IsFinished()) {
       ++shots;
       EXPECT_EQ(bullet->Owner(), kGun);
@@ -97,9 +98,9 @@ TEST_F(TankTeamObjectsTest, AReconGunShootsAtAnEnemyTankOfTheTankList) {
   }
   EXPECT_EQ(shots, 1);
   DeleteAllReconGuns();
-  gBulletPool.clear();
-  r3xFreeVolumeRecord(reinterpret_cast<R3xVolume*>(gSphereVolume02));
-  gSphereVolume02 = nullptr;
+  DeleteBulletPool();
+  r3xFreeVolumeRecord(reinterpret_cast<R3xVolume*>(gRayVolume));
+  gRayVolume = nullptr;
 }
 
 // The server gives a flag to a tank; the tank, told by the flag, carries it 3.0 above its point
@@ -135,14 +136,14 @@ TEST_F(TankTeamObjectsTest, TanksMakeTheFlaresTheyDropAndHearOf) {
   ASSERT_NE(red, nullptr);
   red->DropFlares(100.0f, 100.0f, 6.0f, 64.0f, 20.0f);
   ASSERT_EQ(FlareCount(), 1);
-  const auto* dropped = gFlareList.front().get();
+  const auto* dropped = ListMembers<CFlare>(gFlareList).front();
   EXPECT_EQ(dropped->pose.x, 100.0f);
   EXPECT_EQ(dropped->pose.heading, 64.0f);
   Send(kRed, MSG_FIRE_FLARES, Floats({120.0f, 90.0f, 7.0f, 128.0f, 10.0f}));
   Send(kRed, MSG_FIRE_FLARES, Floats({120.0f, 90.0f, 7.0f, 128.0f}));
   Frame();
   ASSERT_EQ(FlareCount(), 2);
-  const auto* heard = std::next(gFlareList.begin())->get();
+  const auto* heard = *std::next(ListMembers<CFlare>(gFlareList).begin());
   EXPECT_EQ(PlacementOf(heard->Actor()).x, 120.0f);
   EXPECT_EQ(PlacementOf(heard->Actor()).y, 90.0f);
   EXPECT_EQ(heard->pose.pitch, 10.0f);

@@ -9,6 +9,7 @@
 #include "battle/core/arena_world.h"
 #include "battle/core/game_param_rows.h"
 #include "battle/core/game_params.h"
+#include "battle/core/list_members.h"
 #include "common/messages.h"
 #include "tests/battle_arena/tank_arena.h"
 
@@ -22,7 +23,7 @@ constexpr std::uint32_t kIdB = KIND_TANK | 8;
 
 std::vector<std::uint32_t> ListedIds() {
   std::vector<std::uint32_t> ids;
-  for (const CTank* tank : gTankList) {
+  for (const CTank* tank : ListMembers<CTank>(gTankList)) {
     ids.push_back(tank->Address());
   }
   return ids;
@@ -56,7 +57,7 @@ TEST_F(TankListTest, DeleteAllTanksEmptiesTheList) {
   Create({.id = kIdA});
   Create({.id = kIdB, .x = 150});
   DeleteAllTanks();
-  EXPECT_TRUE(gTankList.empty());
+  EXPECT_TRUE(ListMembers<CTank>(gTankList).empty());
 }
 
 // A record the tank cannot be built from is refused at the message, and a tank whose start lies

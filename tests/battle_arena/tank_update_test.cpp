@@ -11,6 +11,7 @@
 #include "battle/core/frame_time.h"
 #include "battle/core/game_param_rows.h"
 #include "battle/core/game_params.h"
+#include "battle/core/list_members.h"
 #include "battle/core/sound_code.h"
 #include "common/messages.h"
 #include "tests/battle_arena/tank_arena.h"
@@ -183,7 +184,7 @@ TEST_F(TankUpdateTest, ADamagedTankSmokesBehindItsHull) {
   Frame(500);
   ASSERT_EQ(RunningSmoke(), 1);
   R3xPlacement puff{};
-  for (const auto& smoke : gSmokeList) {
+  for (const auto& smoke : PoolMembers<CSmokeNode>(gSmokeList)) {
     if (smoke != nullptr && !smoke->IsFinished()) {
       r3xGetActorPlacement(smoke->Actor(), &puff);
     }
@@ -272,7 +273,7 @@ TEST_F(TankUpdateTest, TheLocalTanksEntryIsLeftToItsOwnUpdate) {
   CTank local(*ParseTankCreateRecord(tank_test::CreatePayload({.id = KIND_TANK | 9, .x = 150})), 1);
   ASSERT_EQ(local.constructed, 1u);
   local.finished = 1;
-  EXPECT_EQ(local.Update(), 0u);
+  EXPECT_EQ(local.Update(), UpdateOutcome::kKeep);
   EXPECT_TRUE(Hidden(local.bodyActor));
 }
 

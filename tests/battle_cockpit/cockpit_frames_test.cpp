@@ -4,14 +4,18 @@
 // every gauge showing a tank in a fight; the weapons list of that tank and of a full loadout.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <string>
 
+#include "base/pixel16.h"
 #include "battle/cockpit/cockpit.h"
 #include "battle/core/arena_view.h"
 #include "battle/core/arena_world.h"
 #include "battle/ui/hud_text.h"
 #include "engine/r3x_core.h"
 #include "engine/r3x_display.h"
+#include "platform/glide/board_control.h"
 #include "tests/battle_cockpit/demo_scene_test.h"
 #include "tests/support/fighting_cockpit.h"
 #include "tests/support/reference_picture.h"
@@ -45,7 +49,8 @@ class CockpitFrames : public DemoSceneTest {
 
   // A layout over the demo arena with the gauges and weapons of a tank in a fight.
   void DrawFightingCockpit(CockpitLayout layout, int width, int height, int viewHeight,
-                           const WeaponsListState& weapons) {
+                           const WeaponsListState& weapons,
+                           const CockpitGaugeValues& gauges = test_support::FightingGauges()) {
     scene_.Place(test_support::kArenaPlacements[0], width, viewHeight);
     EXPECT_EQ(scene_.DrawFrame(), 0);
     CreateHudFont(width > 320 ? 14 : 10);
@@ -56,7 +61,6 @@ class CockpitFrames : public DemoSceneTest {
     CPanel* status = cockpit_.slot(9);
     ASSERT_NE(status, nullptr);
     DrawHudText(status->dc(), "\abVandal: you will not get my flag", 2, 0);
-    const CockpitGaugeValues gauges = test_support::FightingGauges();
     cockpit_.DrawCockpit({.heading = test_support::kArenaPlacements[0].heading,
                           .reconLamp = 1,
                           .gauges = &gauges,
@@ -125,6 +129,44 @@ TEST_F(CockpitFrames, CockpitPictureWithGauges) {
   EXPECT_EQ(test_support::CompareWithReferencePicture(
                 std::string(ARENA_COCKPIT_REFERENCE_DIR) + "/cockpit_gauges.png", 0, 0, 640, 480),
             "");
+}
+
+// The turret picture in the shield and armor box is green while the turret is whole (over 80 %
+// of its criticals) and darker the fewer criticals it keeps.
+TEST_F(CockpitFrames, TheTurretPictureDarkensAsCriticalsFall) {
+  double darkestLight = std::numeric_limits<double>::infinity();
+  for (const int crits : {100, 70, 50, 30, 10}) {
+    CockpitGaugeValues gauges = test_support::FightingGauges();
+    gauges.crits = crits;
+    gauges.critsMaximum = 100;
+    // No armor: the hull under the turret is grey, neither red nor green.
+    gauges.armor = 0;
+    DrawFightingCockpit(CockpitLayout::kCockpitPicture, 640, 480, 264,
+                        test_support::FightingWeapons(), gauges);
+    const RECT box = cockpit_.slot(kSlotShieldBox)->destination();
+    const RECT turret = cockpit_.slot(kSlotTurretPicture)->destination();
+    const auto back = platform::glide::ColorBuffer(GR_BUFFER_BACKBUFFER);
+    double red = 0.0;
+    double green = 0.0;
+    double light = 0.0;
+    for (int y = box.top + turret.top; y < box.top + turret.bottom; ++y) {
+      for (int x = box.left + turret.left; x < box.left + turret.right; ++x) {
+        const std::uint32_t rgb =
+            arena::Widen565(back[static_cast<std::size_t>(y) * 640 + static_cast<std::size_t>(x)]);
+        red += rgb >> 16 & 0xFF;
+        green += rgb >> 8 & 0xFF;
+        light += (rgb >> 16 & 0xFF) + (rgb >> 8 & 0xFF) + (rgb & 0xFF);
+      }
+    }
+    if (crits > 80) {
+      EXPECT_GT(green, red) << crits;
+    } else {
+      EXPECT_GT(red, green) << crits;
+      EXPECT_LT(light, darkestLight) << crits;
+      darkestLight = light;
+    }
+    DeleteHudFont();
+  }
 }
 
 TEST_F(CockpitFrames, WeaponsList) {

@@ -3,7 +3,6 @@
 // (ARENA_UPDATE_REFERENCES=1 rewrites them) of the log after a long chat line and of the roster.
 #include <gtest/gtest.h>
 
-#include <list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "battle/cockpit/message_box.h"
 #include "battle/core/arena_view.h"
 #include "battle/core/arena_world.h"
+#include "battle/core/list_members.h"
 #include "battle/ui/hud_text.h"
 #include "common/messages.h"
 #include "engine/r3x_core.h"
@@ -49,13 +49,24 @@ class CockpitLogTest : public DemoSceneTest {
     EXPECT_EQ(scene_.DrawFrame(), 0);
     cockpit_.DrawCockpit(frame);
   }
+  // The log panel's pixels.
+  std::vector<std::uint16_t> LogPicture() const {
+    const CPanel* panel = cockpit_.slot(kSlotLog);
+    return {panel->pixels(), panel->pixels() + panel->rowLength() * panel->height()};
+  }
+  // The log of one line drawn, without the roster: its pixels.
+  std::vector<std::uint16_t> DrawOneLineLog() {
+    cockpit_.AddMessage("a line of the log", "\ae");
+    cockpit_.DrawRosterAndLog(kNow, false, 0, 0);
+    return LogPicture();
+  }
   // The log panel with the cockpit picture around it.
   static std::string Compare(const char* name) {
     return test_support::CompareWithReferencePicture(
         std::string(ARENA_COCKPIT_REFERENCE_DIR) + "/" + name + ".png", 24, 293, 262, 124);
   }
   // Tanks that never joined the arena, on a list of the test's own.
-  const std::list<CTank*>& Tanks(const std::vector<std::pair<std::uint32_t, std::string>>& specs) {
+  ListMembers<CTank> Tanks(const std::vector<std::pair<std::uint32_t, std::string>>& specs) {
     for (const auto& [team, name] : specs) {
       TankCreateRecord record;
       record.team = team;
@@ -64,16 +75,18 @@ class CockpitLogTest : public DemoSceneTest {
       tanks_.push_back(std::make_unique<CTank>(record, 0));
       tanks_.back()->score[3] = static_cast<std::uint32_t>(250 * tanks_.size());
     }
-    list_.clear();
+    links_.clear();
     for (const std::unique_ptr<CTank>& tank : tanks_) {
-      list_.push_back(tank.get());
+      links_.push_back(std::make_unique<CListLink>());
+      links_.back()->LinkTail(&list_, tank.get());
     }
-    return list_;
+    return ListMembers<CTank>(list_);
   }
 
   CCockpit cockpit_;
   std::vector<std::unique_ptr<CTank>> tanks_;
-  std::list<CTank*> list_;
+  LinkNode* list_ = nullptr;
+  std::vector<std::unique_ptr<CListLink>> links_;
 };
 
 TEST_F(CockpitLogTest, TheLogAfterALongChatLine) {
@@ -100,34 +113,54 @@ TEST_F(CockpitLogTest, TheRoster) {
                                     {1, "Lancer"},
                                     {2, "Blaze"},
                                     {0, "Anvil"}}));
-  Frame({.frameTime = kNow, .rosterUntil = kNow + 10000, .rosterPage = 0});
+  Frame({.frameTime = kNow, .rosterShown = true, .rosterUntil = kNow + 10000, .rosterPage = 0});
   EXPECT_EQ(Compare("roster"), "");
 }
 
 TEST_F(CockpitLogTest, TheRosterShowsUntilItsTimeOnItsThreePages) {
   CPanel* panel = cockpit_.slot(kSlotLog);
-  const std::uint16_t* pixels = panel->pixels();
-  auto picture = [&] {
-    return std::vector<std::uint16_t>(pixels, pixels + panel->rowLength() * panel->height());
-  };
-  cockpit_.AddMessage("a line of the log", "\ae");
-  cockpit_.DrawRosterAndLog(kNow, 0, 0);
-  const std::vector<std::uint16_t> log = picture();
+  const std::vector<std::uint16_t> log = DrawOneLineLog();
   cockpit_.CollectScoreboard(Tanks({{0, "Rook"}, {3, "Ghost"}}));
-  cockpit_.DrawRosterAndLog(kNow, kNow + 1, 2);
-  EXPECT_NE(picture(), log);
+  cockpit_.DrawRosterAndLog(kNow, true, kNow + 1, 2);
+  EXPECT_NE(LogPicture(), log);
   EXPECT_TRUE(panel->dirty());
   // Without the log flag nothing is drawn again.
   panel->Draw(0);
-  cockpit_.DrawRosterAndLog(kNow, kNow + 1, 1);
+  cockpit_.DrawRosterAndLog(kNow, true, kNow + 1, 1);
   EXPECT_FALSE(panel->dirty());
   // The tank's flag once the roster's time is up: the log comes back.
-  cockpit_.DrawCockpit({.frameTime = kNow + 1, .logDirty = true, .rosterUntil = kNow + 1});
-  EXPECT_EQ(picture(), log);
+  cockpit_.DrawCockpit(
+      {.frameTime = kNow + 1, .logDirty = true, .rosterShown = true, .rosterUntil = kNow + 1});
+  EXPECT_EQ(LogPicture(), log);
   // A page past the third is no roster.
   cockpit_.CollectScoreboard(Tanks({{1, "Viper"}}));
-  cockpit_.DrawRosterAndLog(kNow, kNow + 5000, 3);
-  EXPECT_EQ(picture(), log);
+  cockpit_.DrawRosterAndLog(kNow, true, kNow + 5000, 3);
+  EXPECT_EQ(LogPicture(), log);
+}
+
+// The roster shows while the tank says so and its time is still to come, also across the wrap
+// of the clock; a roster that ran out 24.8 days ago, whose time reads as to come again, does not.
+TEST_F(CockpitLogTest, TheRosterShowsByTheTanksFlagAcrossTheClocksWrap) {
+  const std::vector<std::uint16_t> log = DrawOneLineLog();
+  cockpit_.CollectScoreboard(Tanks({{0, "Rook"}, {3, "Ghost"}}));
+  const std::uint32_t nearWrap = 0xFFFFF000u;
+  const struct {
+    const char* what;
+    bool shown;
+    std::uint32_t until;
+    std::uint32_t now;
+    bool roster;
+  } cases[] = {
+      {"shown before the wrap", true, nearWrap + 10000, nearWrap, true},
+      {"shown after the wrap", true, nearWrap + 10000, nearWrap + 5000, true},
+      {"time up after the wrap", true, nearWrap + 10000, nearWrap + 10000, false},
+      {"ran out 2^31 + 1 ms ago", false, nearWrap, nearWrap + 0x80000001u, false},
+  };
+  for (const auto& c : cases) {
+    cockpit_.DrawCockpit(
+        {.frameTime = c.now, .logDirty = true, .rosterShown = c.shown, .rosterUntil = c.until});
+    EXPECT_EQ(LogPicture() != log, c.roster) << c.what;
+  }
 }
 
 TEST_F(CockpitLogTest, TheRoundTripBoxIsRedrawnOnlyWhenTheTimeChanges) {
@@ -171,22 +204,33 @@ TEST_F(CockpitLogTest, TheMessageBoxShowsTheNetworkNotice) {
   ASSERT_NE(box, nullptr);
   const int row = box->rowLength();
   auto at = [&](int x, int y) { return box->pixels()[(box->height() - 1 - y) * row + x]; };
-  const std::uint16_t outside = at(10, 10);
+  const std::vector<std::uint16_t> before(
+      box->pixels(), box->pixels() + static_cast<std::size_t>(row) * box->height());
   const std::uint16_t frame = at(21, 99);
   cockpit_.ShowTextBox(kNetworkNotice);
-  EXPECT_EQ(at(10, 10), outside) << "outside the text rectangle";
   EXPECT_NE(at(21, 99), frame) << "the rectangle is cleared";
-  // The four lines are drawn 12 pixels apart from y = 20; the first holds only a space.
+  // The lines are drawn 12 pixels apart from y = 20; the first holds only a space. The second is
+  // wider than the rectangle and goes on in a line of its own: nothing is drawn outside the
+  // rectangle, where the box's picture would cut it.
+  const std::uint16_t cleared = at(21, 99);
   int textRows = 0;
-  for (int y = 20; y < 80; ++y) {
+  for (int y = 20; y < 100; ++y) {
+    bool text = false;
     for (int x = 22; x < 256; ++x) {
-      if (at(x, y) != at(21, 99)) {
-        ++textRows;
-        break;
-      }
+      text = text || at(x, y) != cleared;
+    }
+    textRows += text ? 1 : 0;
+  }
+  EXPECT_GT(textRows, 30) << "four lines of text";
+  int changedOutside = 0;
+  for (int y = 0; y < box->height(); ++y) {
+    for (int x = 0; x < row; ++x) {
+      const bool inside = x >= 20 && x < 256 && y >= 20 && y < 100;
+      const std::size_t index = static_cast<std::size_t>(box->height() - 1 - y) * row + x;
+      changedOutside += !inside && box->pixels()[index] != before[index] ? 1 : 0;
     }
   }
-  EXPECT_GT(textRows, 20);
+  EXPECT_EQ(changedOutside, 0);
 }
 
 }  // namespace

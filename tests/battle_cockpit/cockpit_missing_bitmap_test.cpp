@@ -11,6 +11,7 @@
 
 #include "battle/cockpit/cockpit.h"
 #include "battle/core/arena_world.h"
+#include "battle/core/list_members.h"
 #include "battle/ui/hud_text.h"
 #include "tests/battle_cockpit/cockpit_on_empty_world.h"
 #include "tests/battle_cockpit/radar_fixture.h"
@@ -51,7 +52,7 @@ class MissingBitmapTest : public CockpitOnEmptyWorld<RadarFixture> {
     cockpit_.AddMessage("Vandal: a chat line long enough to be wrapped over two lines of the log",
                         "\ab");
     cockpit_.ScrollLog(true);
-    cockpit_.CollectScoreboard({});
+    cockpit_.CollectScoreboard(ListMembers<CTank>(nullptr));
     cockpit_.ShowTextBox("The network has a problem");
     StatusLineState status;
     status.statusDirty = true;
@@ -71,7 +72,8 @@ class MissingBitmapTest : public CockpitOnEmptyWorld<RadarFixture> {
                             .frameTime = 1000,
                             .statusLine = &status,
                             .logDirty = true,
-                            .rosterUntil = mapMode ? 5000u : 0u,
+                            .rosterShown = mapMode,
+                            .rosterUntil = 5000u,
                             .rosterPage = 0,
                             .tank = tank_.get(),
                             .gauges = &gauges,

@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <list>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "battle/arena/tank.h"
+#include "battle/core/list_members.h"
 #include "common/messages.h"
 #include "engine/r3x_core.h"
 
@@ -26,17 +26,19 @@ class TankChain {
     tanks_.back()->score[3] = bounty;
   }
   // In the order added.
-  const std::list<CTank*>& List() {
-    list_.clear();
+  ListMembers<CTank> List() {
+    links_.clear();
     for (const std::unique_ptr<CTank>& tank : tanks_) {
-      list_.push_back(tank.get());
+      links_.push_back(std::make_unique<CListLink>());
+      links_.back()->LinkTail(&list_, tank.get());
     }
-    return list_;
+    return ListMembers<CTank>(list_);
   }
 
  private:
   std::vector<std::unique_ptr<CTank>> tanks_;
-  std::list<CTank*> list_;
+  LinkNode* list_ = nullptr;
+  std::vector<std::unique_ptr<CListLink>> links_;
 };
 
 // A tank turns its angles through the engine's tables.

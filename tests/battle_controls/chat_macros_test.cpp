@@ -28,6 +28,7 @@ TEST_P(LoadChatMacrosTest, OneLineEachWithoutItsEnd) {
 }
 
 const std::string k70(70, 'x');
+const std::string kWithNuls("hi\0there\n\0\nnext\n", 16);
 
 INSTANTIATE_TEST_SUITE_P(
     Files, LoadChatMacrosTest,
@@ -47,6 +48,8 @@ INSTANTIATE_TEST_SUITE_P(
                                 {std::string(64, 'x'), "", "next"}},
                       // A CR alone is no line end; the chat line takes it for Enter.
                       MacroCase{"ACarriageReturnAlone", "send\rthis\n", {"send\rthis"}},
+                      // A NUL ends the macro; the rest of its line is read and dropped.
+                      MacroCase{"ANulInALine", kWithNuls, {"hi", "", "next"}},
                       MacroCase{"ThreeLines", "one\ntwo\nthree\n", {"one", "two", "three"}},
                       MacroCase{"TenLines",
                                 "1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n",
@@ -70,6 +73,24 @@ TEST(LoadChatMacrosTest, AMacroFromACrLfFileTypesWithoutSending) {
   EXPECT_TRUE(line.IsOpen());
   EXPECT_EQ(line.Text(), "good game");
   EXPECT_EQ(network.Count(), 0u);
+}
+
+// A macro with a NUL sends its text up to the NUL, and the NUL that ends it.
+TEST(LoadChatMacrosTest, AMacroWithANulSendsItsTextUpToTheNul) {
+  test_support::ScratchFolder folder("chat_macros");
+  const ChatMacros macros =
+      LoadChatMacros(folder.Write("macro.dat", std::string("hi\0yo\n", 6)).c_str());
+  CMailbox network(kNetworkAddress);
+  CMailbox tank(KIND_TANK | 1);
+  CChatLine line(tank, 4);
+  line.Open(false);
+  line.PlayChatMacro(macros, 0);
+  line.ChatLineKey('\r');
+  std::uint32_t length = 0;
+  const MailboxMessagePtr sent = network.Receive(length);
+  ASSERT_NE(sent, nullptr);
+  EXPECT_EQ(sent->type, MSG_CHAT);
+  EXPECT_EQ(std::string(sent->Bytes().begin(), sent->Bytes().end()), std::string("hi", 3));
 }
 
 }  // namespace

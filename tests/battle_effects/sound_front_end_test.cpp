@@ -6,6 +6,7 @@
 
 #include "battle/core/arena_geometry.h"
 #include "battle/core/sound_code.h"
+#include "battle/core/sound_table.h"
 #include "tests/battle_effects/sound_fixture.h"
 #include "tests/support/scoped_arena.h"
 
@@ -57,17 +58,16 @@ TEST_F(SoundFrontEnd, DistanceIsOctagonalAndBearingTurnsWithTheListener) {
 }
 
 TEST_F(SoundFrontEnd, PlaySoundAtPlacesOneShotsAndLoopsFromTheListener) {
-  constexpr int kBumpHard = 14;
   gListenerPlacement.x = 1000;
   gListenerPlacement.y = 1000;
   // Along +y from the listener: bearing 90, panned fully right-attenuated.
-  ASSERT_EQ(PlaySoundAt(0, SOUND_POSITIONAL | kBumpHard, 1000, 1100), 1);
-  IDirectSoundBuffer* own = gSound->soundBuffer(kBumpHard);
+  ASSERT_EQ(PlaySoundAt(0, SOUND_POSITIONAL | kSoundBumpHard, 1000, 1100), 1);
+  IDirectSoundBuffer* own = gSound->soundBuffer(kSoundBumpHard);
   EXPECT_EQ(VolumeOf(own), -320);
   EXPECT_EQ(PanOf(own), -1000);
 
   gSound->StopAll();
-  ASSERT_EQ(PlaySoundAt(0, kBumpHard, 5000, 1100), 1);  // not positional: x and y ignored
+  ASSERT_EQ(PlaySoundAt(0, kSoundBumpHard, 5000, 1100), 1);  // not positional: x and y ignored
   EXPECT_EQ(VolumeOf(own), 0);
   EXPECT_EQ(PanOf(own), 0);
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "battle/core/sound_code.h"
+#include "battle/core/sound_table.h"
 #include "battle/effects/wave_resource.h"
 #include "common/messages.h"
 #include "platform/dsound.h"
@@ -17,11 +18,6 @@
 
 namespace {
 
-constexpr int kBumpHard = 14;      // attenuation 0
-constexpr int kExplosion = 11;     // attenuation 100
-constexpr int kLoopDefense = 0;    // attenuation 1000
-constexpr int kLoopLightTank = 1;  // attenuation 0
-constexpr int kLoopRain = 6;       // attenuation 500
 constexpr DWORD kLoopFrequency = 11025;
 
 using SoundTest = SoundFixture;
@@ -88,17 +84,17 @@ TEST_F(SoundTest, OneShotVolumeAndPanFollowDistanceAndBearing) {
     LONG volume;
     LONG pan;
   } cases[] = {
-      {SOUND_POSITIONAL | kBumpHard, 500, 0, 1, -1920, 0},
-      {SOUND_POSITIONAL | kBumpHard, 501, 0, 0, 0, 0},
-      {SOUND_POSITIONAL | kBumpHard, 20, 0, 1, 0, 0},
-      {SOUND_POSITIONAL | kBumpHard, 21, 0, 1, -4, 0},
-      {SOUND_POSITIONAL | kBumpHard, 2, 90, 1, 0, -1000},
-      {SOUND_POSITIONAL | kBumpHard, 2, 270, 1, 0, 1000},
-      {SOUND_POSITIONAL | kBumpHard, 1, 90, 1, 0, 0},
-      {SOUND_POSITIONAL | kBumpHard, 0, 270, 1, 0, 0},
-      {SOUND_POSITIONAL | kBumpHard, 2, 30, 1, 0, -499},  // sin 30 is just under 0.5
-      {SOUND_POSITIONAL | kExplosion, 100, 0, 1, -420, 0},
-      {kExplosion, 600, 90, 1, -100, 0},  // not positional: full level less the attenuation
+      {SOUND_POSITIONAL | kSoundBumpHard, 500, 0, 1, -1920, 0},
+      {SOUND_POSITIONAL | kSoundBumpHard, 501, 0, 0, 0, 0},
+      {SOUND_POSITIONAL | kSoundBumpHard, 20, 0, 1, 0, 0},
+      {SOUND_POSITIONAL | kSoundBumpHard, 21, 0, 1, -4, 0},
+      {SOUND_POSITIONAL | kSoundBumpHard, 2, 90, 1, 0, -1000},
+      {SOUND_POSITIONAL | kSoundBumpHard, 2, 270, 1, 0, 1000},
+      {SOUND_POSITIONAL | kSoundBumpHard, 1, 90, 1, 0, 0},
+      {SOUND_POSITIONAL | kSoundBumpHard, 0, 270, 1, 0, 0},
+      {SOUND_POSITIONAL | kSoundBumpHard, 2, 30, 1, 0, -499},  // sin 30 is just under 0.5
+      {SOUND_POSITIONAL | kSoundExplosion, 100, 0, 1, -420, 0},
+      {kSoundExplosion, 600, 90, 1, -100, 0},  // not positional: full level less the attenuation
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.code << " at " << c.distance << ", " << c.bearing);
@@ -124,12 +120,12 @@ TEST_F(SoundTest, LoopVolumePanAndFrequencyFollowTheRequest) {
     LONG volume;
     LONG pan;
   } cases[] = {
-      {SOUND_POSITIONAL | LoopCode(kLoopLightTank, 11025), 150, 0, -2100, 0},
-      {SOUND_POSITIONAL | SOUND_QUIET | LoopCode(kLoopLightTank, 11025), 150, 0, -3100, 0},
-      {SOUND_POSITIONAL | LoopCode(kLoopRain, 22050), 10, 90, -500, -1000},
-      {SOUND_POSITIONAL | LoopCode(kLoopLightTank, 8000), 0, 270, 0, 1000},  // pan at any distance
-      {LoopCode(kLoopLightTank, 15000), 120, 90, 0, 0},                      // not positional
-      {SOUND_QUIET | LoopCode(kLoopDefense, 11025), 0, 0, -2000, 0},
+      {SOUND_POSITIONAL | LoopCode(kSoundLoopLTank, 11025), 150, 0, -2100, 0},
+      {SOUND_POSITIONAL | SOUND_QUIET | LoopCode(kSoundLoopLTank, 11025), 150, 0, -3100, 0},
+      {SOUND_POSITIONAL | LoopCode(kSoundLoopRain, 22050), 10, 90, -500, -1000},
+      {SOUND_POSITIONAL | LoopCode(kSoundLoopLTank, 8000), 0, 270, 0, 1000},  // pan at any distance
+      {LoopCode(kSoundLoopLTank, 15000), 120, 90, 0, 0},                      // not positional
+      {SOUND_QUIET | LoopCode(kSoundLoopDefense, 11025), 0, 0, -2000, 0},
   };
   constexpr std::uint32_t kOwner = 0x20005;
   for (const auto& c : cases) {
@@ -151,9 +147,9 @@ TEST_F(SoundTest, LoopVolumePanAndFrequencyFollowTheRequest) {
 TEST_F(SoundTest, LoopsStopBeyondRangeAtLowFrequencyAndOnTheStopIndex) {
   CSound& sound = Make();
   constexpr std::uint32_t kOwner = 0x20001;
-  const std::uint32_t tank = SOUND_POSITIONAL | LoopCode(kLoopLightTank, kLoopFrequency);
+  const std::uint32_t tank = SOUND_POSITIONAL | LoopCode(kSoundLoopLTank, kLoopFrequency);
   // No slot yet: a silent request takes none.
-  EXPECT_EQ(sound.PlayLoop(kOwner, LoopCode(kLoopLightTank, 99), 0, 0), 0);
+  EXPECT_EQ(sound.PlayLoop(kOwner, LoopCode(kSoundLoopLTank, 99), 0, 0), 0);
   EXPECT_EQ(sound.PlayLoop(kOwner, tank, 151, 0), 0);
   for (int slot = 0; slot < CSound::kLoopSlotCount; ++slot) {
     EXPECT_FALSE(sound.loopSlot(slot).inUse);
@@ -164,7 +160,7 @@ TEST_F(SoundTest, LoopsStopBeyondRangeAtLowFrequencyAndOnTheStopIndex) {
     int distance;
   } stops[] = {
       {tank, 151},
-      {LoopCode(kLoopLightTank, 99), 0},
+      {LoopCode(kSoundLoopLTank, 99), 0},
       {LoopCode(kSoundStopIndex, 0), 0},
       {LoopCode(kSoundStopIndex, kLoopFrequency), 0},  // the stop index ignores the frequency
   };
@@ -186,7 +182,7 @@ TEST_F(SoundTest, ANewOwnerTakesOverTheLoudestSlotPlayingItsSoundOrIsRefused) {
   CSound& sound = Make();
   // Six owners fill the slots: two play the light tank loop, at -300 and -150.
   const int distances[] = {30, 20, 10, 10, 10, 10};
-  const int indexes[] = {kLoopLightTank, kLoopLightTank, 2, 3, 4, 5};
+  const int indexes[] = {kSoundLoopLTank, kSoundLoopLTank, 2, 3, 4, 5};
   for (std::uint32_t owner = 1; owner <= 6; ++owner) {
     ASSERT_EQ(sound.PlayLoop(0x20000 + owner,
                              SOUND_POSITIONAL | LoopCode(indexes[owner - 1], kLoopFrequency),
@@ -198,9 +194,10 @@ TEST_F(SoundTest, ANewOwnerTakesOverTheLoudestSlotPlayingItsSoundOrIsRefused) {
   ASSERT_EQ(sound.loopSlot(louder).owner, 0x20002u);
   IDirectSoundBuffer* kept = sound.loopSlot(louder).buffer;
 
-  EXPECT_EQ(sound.PlayLoop(0x20007, SOUND_POSITIONAL | LoopCode(kLoopRain, kLoopFrequency), 0, 0),
-            0);
-  EXPECT_EQ(sound.PlayLoop(0x20007, SOUND_POSITIONAL | LoopCode(kLoopLightTank, 9000), 0, 0), 1);
+  EXPECT_EQ(
+      sound.PlayLoop(0x20007, SOUND_POSITIONAL | LoopCode(kSoundLoopRain, kLoopFrequency), 0, 0),
+      0);
+  EXPECT_EQ(sound.PlayLoop(0x20007, SOUND_POSITIONAL | LoopCode(kSoundLoopLTank, 9000), 0, 0), 1);
   const CSound::LoopSlot& taken = sound.loopSlot(louder);
   EXPECT_EQ(taken.owner, 0x20007u);
   EXPECT_EQ(taken.buffer, kept);
@@ -211,7 +208,7 @@ TEST_F(SoundTest, ANewOwnerTakesOverTheLoudestSlotPlayingItsSoundOrIsRefused) {
 
 TEST_F(SoundTest, PersonalDefensesShareOneSlotAndAQuieterOneIsRefused) {
   CSound& sound = Make();
-  const std::uint32_t hum = SOUND_POSITIONAL | LoopCode(kLoopDefense, kLoopFrequency);
+  const std::uint32_t hum = SOUND_POSITIONAL | LoopCode(kSoundLoopDefense, kLoopFrequency);
   ASSERT_EQ(sound.PlayLoop(KIND_PERSONAL_DEFENSE | 1, hum, 5, 0), 1);   // -1000
   EXPECT_EQ(sound.PlayLoop(KIND_PERSONAL_DEFENSE | 2, hum, 20, 0), 0);  // -1150
   int used = 0;
@@ -236,7 +233,7 @@ TEST_F(SoundTest, PersonalDefensesShareOneSlotAndAQuieterOneIsRefused) {
 
 TEST_F(SoundTest, OnlyThePersonalDefenseHoldingTheSharedSlotStopsItsHum) {
   CSound& sound = Make();
-  const std::uint32_t hum = LoopCode(kLoopDefense, kLoopFrequency);
+  const std::uint32_t hum = LoopCode(kSoundLoopDefense, kLoopFrequency);
   constexpr std::uint32_t kHolder = KIND_PERSONAL_DEFENSE | 1;
   constexpr std::uint32_t kOther = KIND_PERSONAL_DEFENSE | 2;
   const struct {
@@ -244,7 +241,7 @@ TEST_F(SoundTest, OnlyThePersonalDefenseHoldingTheSharedSlotStopsItsHum) {
     int distance;
   } stops[] = {
       {LoopCode(kSoundStopIndex, 0), 0},
-      {LoopCode(kLoopDefense, 99), 0},
+      {LoopCode(kSoundLoopDefense, 99), 0},
       {hum, 151},
   };
   ASSERT_EQ(sound.PlayLoop(kHolder, hum, 0, 0), 1);
@@ -269,7 +266,7 @@ TEST_F(SoundTest, OnlyThePersonalDefenseHoldingTheSharedSlotStopsItsHum) {
 
 TEST_F(SoundTest, ABusyOwnBufferFillsChannelsAndALouderSoundStealsTheQuietest) {
   CSound& sound = Make();
-  const std::uint32_t bump = SOUND_POSITIONAL | kBumpHard;
+  const std::uint32_t bump = SOUND_POSITIONAL | kSoundBumpHard;
   // 16 plays at -1000, the clock moving on so that every cursor leaves 0: the own buffer and
   // then the 15 channels, filled from the last one.
   for (int play = 0; play < 16; ++play) {
@@ -294,13 +291,13 @@ TEST_F(SoundTest, ABusyOwnBufferFillsChannelsAndALouderSoundStealsTheQuietest) {
 
 TEST_F(SoundTest, FinishedChannelsAreFreedAndStuckOnesGoOnTheFourthSighting) {
   CSound& sound = Make();
-  const std::uint32_t bump = SOUND_POSITIONAL | kBumpHard;
+  const std::uint32_t bump = SOUND_POSITIONAL | kSoundBumpHard;
   ASSERT_EQ(sound.Play(bump, 0, 0), 1);
   clock_.Advance(1);
   ASSERT_EQ(sound.Play(bump, 0, 0), 1);  // the own buffer is busy: channel 14
   ASSERT_NE(sound.channelBuffer(14), nullptr);
   clock_.Advance(400);  // both have ended
-  ASSERT_EQ(sound.Play(kExplosion, 0, 0), 1);
+  ASSERT_EQ(sound.Play(kSoundExplosion, 0, 0), 1);
   EXPECT_EQ(sound.channelBuffer(14), nullptr);
   EXPECT_EQ(sound.channelVolume(14), CSound::kFreeChannelVolume);
 
@@ -313,29 +310,29 @@ TEST_F(SoundTest, FinishedChannelsAreFreedAndStuckOnesGoOnTheFourthSighting) {
   ASSERT_NE(stuck, nullptr);
   ASSERT_EQ(sound.channelVolume(14), 0);
   for (int sighting = 1; sighting <= 3; ++sighting) {
-    sound.Play(kExplosion, 0, 0);
+    sound.Play(kSoundExplosion, 0, 0);
     EXPECT_EQ(sound.channelBuffer(14), stuck) << sighting;
     EXPECT_EQ(sound.channelVolume(14), 0) << sighting;
   }
   // Freed, and refilled at once by the explosion (at its attenuation of 100).
-  ASSERT_EQ(sound.Play(kExplosion, 0, 0), 1);
+  ASSERT_EQ(sound.Play(kSoundExplosion, 0, 0), 1);
   EXPECT_EQ(sound.channelVolume(14), -100);
 }
 
 TEST_F(SoundTest, StopAllSilencesEverythingAndALoopOwnerRestartsInItsSlot) {
   CSound& sound = Make();
-  const std::uint32_t tank = SOUND_POSITIONAL | LoopCode(kLoopLightTank, kLoopFrequency);
+  const std::uint32_t tank = SOUND_POSITIONAL | LoopCode(kSoundLoopLTank, kLoopFrequency);
   ASSERT_EQ(sound.PlayLoop(0x20001, tank, 0, 0), 1);
   const int slot = 5;
   ASSERT_TRUE(sound.loopSlot(slot).inUse);
-  ASSERT_EQ(sound.Play(kBumpHard, 0, 0), 1);
+  ASSERT_EQ(sound.Play(kSoundBumpHard, 0, 0), 1);
   clock_.Advance(1);
-  ASSERT_EQ(sound.Play(kBumpHard, 0, 0), 1);
+  ASSERT_EQ(sound.Play(kSoundBumpHard, 0, 0), 1);
   ASSERT_NE(sound.channelBuffer(14), nullptr);
 
   sound.StopAll();
   EXPECT_EQ(sound.channelBuffer(14), nullptr);
-  EXPECT_EQ(StatusOf(sound.soundBuffer(kBumpHard)), 0u);
+  EXPECT_EQ(StatusOf(sound.soundBuffer(kSoundBumpHard)), 0u);
   EXPECT_TRUE(sound.loopSlot(slot).inUse);
   EXPECT_EQ(sound.loopSlot(slot).buffer, nullptr);
 
@@ -350,10 +347,9 @@ TEST_F(SoundTest, StopAllSilencesEverythingAndALoopOwnerRestartsInItsSlot) {
 
 TEST_F(SoundTest, ALostBufferIsRestoredRefilledAndPlayedFromTheStart) {
   CSound& sound = Make();
-  constexpr int kMessage = 44;
   const std::vector<std::uint8_t> message = LibrarySamples("MESSAGE");
   ASSERT_FALSE(Silent(message));
-  IDirectSoundBuffer* own = sound.soundBuffer(kMessage);
+  IDirectSoundBuffer* own = sound.soundBuffer(kSoundMessage);
   ASSERT_EQ(SamplesOf(own, message.size()), message);
 
   platform::LoseSoundBuffer(own);
@@ -361,9 +357,9 @@ TEST_F(SoundTest, ALostBufferIsRestoredRefilledAndPlayedFromTheStart) {
     platform::DirectSoundFaults faults;
     faults.restore = E_FAIL;
     platform::ScopedDirectSoundFaults failing(faults);
-    EXPECT_EQ(sound.Play(kMessage, 0, 0), 0);
+    EXPECT_EQ(sound.Play(kSoundMessage, 0, 0), 0);
   }
-  EXPECT_EQ(sound.Play(kMessage, 0, 0), 1);  // the next request tries the same buffer again
+  EXPECT_EQ(sound.Play(kSoundMessage, 0, 0), 1);  // the next request tries the same buffer again
   EXPECT_EQ(StatusOf(own), DSBSTATUS_PLAYING);
   DWORD cursor = 1;
   ASSERT_EQ(own->GetCurrentPosition(&cursor, nullptr), DS_OK);
@@ -372,26 +368,26 @@ TEST_F(SoundTest, ALostBufferIsRestoredRefilledAndPlayedFromTheStart) {
 
   // A lost loop buffer recovers the same way, and so do the samples that its own buffer shares.
   const std::vector<std::uint8_t> tank = LibrarySamples("LOOPLTANK");
-  ASSERT_EQ(sound.PlayLoop(0x20001, LoopCode(kLoopLightTank, kLoopFrequency), 0, 0), 1);
+  ASSERT_EQ(sound.PlayLoop(0x20001, LoopCode(kSoundLoopLTank, kLoopFrequency), 0, 0), 1);
   IDirectSoundBuffer* loop = sound.loopSlot(5).buffer;
   platform::LoseSoundBuffer(loop);
-  EXPECT_EQ(sound.PlayLoop(0x20001, LoopCode(kLoopLightTank, kLoopFrequency), 0, 0), 1);
+  EXPECT_EQ(sound.PlayLoop(0x20001, LoopCode(kSoundLoopLTank, kLoopFrequency), 0, 0), 1);
   EXPECT_EQ(StatusOf(loop), DSBSTATUS_PLAYING | DSBSTATUS_LOOPING);
   EXPECT_EQ(SamplesOf(loop, tank.size()), tank);
-  EXPECT_EQ(SamplesOf(sound.soundBuffer(kLoopLightTank), tank.size()), tank);
+  EXPECT_EQ(SamplesOf(sound.soundBuffer(kSoundLoopLTank), tank.size()), tank);
 }
 
 TEST_F(SoundTest, AFailedRefillAnswersZeroAndTheNextRequestRefills) {
   CSound& sound = Make();
-  ASSERT_EQ(sound.PlayLoop(0x20001, LoopCode(kLoopLightTank, kLoopFrequency), 0, 0), 1);
+  ASSERT_EQ(sound.PlayLoop(0x20001, LoopCode(kSoundLoopLTank, kLoopFrequency), 0, 0), 1);
   const struct {
     IDirectSoundBuffer* buffer;
     const char* name;
     std::uint32_t code;
     bool looping;
   } cases[] = {
-      {sound.soundBuffer(kExplosion), "EXPLOSION", kExplosion, false},
-      {sound.loopSlot(5).buffer, "LOOPLTANK", LoopCode(kLoopLightTank, kLoopFrequency), true},
+      {sound.soundBuffer(kSoundExplosion), "EXPLOSION", kSoundExplosion, false},
+      {sound.loopSlot(5).buffer, "LOOPLTANK", LoopCode(kSoundLoopLTank, kLoopFrequency), true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -422,8 +418,8 @@ TEST_F(SoundTest, WithoutAPrimaryBufferTheSoundsStillPlay) {
   for (int index = 0; index < kSoundCount; ++index) {
     EXPECT_NE(sound.soundBuffer(index), nullptr) << index;
   }
-  EXPECT_EQ(sound.Play(kExplosion, 0, 0), 1);
-  EXPECT_EQ(sound.PlayLoop(0x20001, LoopCode(kLoopLightTank, kLoopFrequency), 0, 0), 1);
+  EXPECT_EQ(sound.Play(kSoundExplosion, 0, 0), 1);
+  EXPECT_EQ(sound.PlayLoop(0x20001, LoopCode(kSoundLoopLTank, kLoopFrequency), 0, 0), 1);
   clock_.Advance(10);
   EXPECT_FALSE(Silent(platform::TakeSoundOutput()));
 }
@@ -479,42 +475,42 @@ TEST_F(SoundTest, RowsWhoseBuffersCannotBeMadeStaySilent) {
 
 TEST_F(SoundTest, AnUnreadableStatusCountsAsNotPlaying) {
   CSound& sound = Make();
-  ASSERT_EQ(sound.Play(kBumpHard, 0, 0), 1);
+  ASSERT_EQ(sound.Play(kSoundBumpHard, 0, 0), 1);
   clock_.Advance(1);
   {
     platform::DirectSoundFaults faults;
     faults.status = E_FAIL;
     platform::ScopedDirectSoundFaults failing(faults);
-    EXPECT_EQ(sound.Play(kBumpHard, 0, 0), 1);
+    EXPECT_EQ(sound.Play(kSoundBumpHard, 0, 0), 1);
   }
   for (int channel = 0; channel < CSound::kChannelCount; ++channel) {
     EXPECT_EQ(sound.channelBuffer(channel), nullptr);
   }
   DWORD cursor = 1;
-  ASSERT_EQ(sound.soundBuffer(kBumpHard)->GetCurrentPosition(&cursor, nullptr), DS_OK);
+  ASSERT_EQ(sound.soundBuffer(kSoundBumpHard)->GetCurrentPosition(&cursor, nullptr), DS_OK);
   EXPECT_EQ(cursor, 0u);  // restarted
 }
 
 TEST_F(SoundTest, ALoopOnItsOwnBufferIsKeptInItsSlotAndStoppedWithIt) {
   CSound& sound = Make();
-  IDirectSoundBuffer* own = sound.soundBuffer(kLoopLightTank);
+  IDirectSoundBuffer* own = sound.soundBuffer(kSoundLoopLTank);
   {
     platform::DirectSoundFaults faults;
     faults.duplicate = E_FAIL;
     platform::ScopedDirectSoundFaults failing(faults);
-    ASSERT_EQ(sound.PlayLoop(0x20001, LoopCode(kLoopLightTank, kLoopFrequency), 0, 0), 1);
+    ASSERT_EQ(sound.PlayLoop(0x20001, LoopCode(kSoundLoopLTank, kLoopFrequency), 0, 0), 1);
     // A one-shot that cannot duplicate restarts the own buffer.
-    ASSERT_EQ(sound.Play(kBumpHard, 0, 0), 1);
+    ASSERT_EQ(sound.Play(kSoundBumpHard, 0, 0), 1);
     clock_.Advance(1);
-    EXPECT_EQ(sound.Play(kBumpHard, 0, 0), 1);
+    EXPECT_EQ(sound.Play(kSoundBumpHard, 0, 0), 1);
     EXPECT_EQ(sound.channelBuffer(14), nullptr);
   }
   EXPECT_EQ(sound.loopSlot(5).buffer, own);
   EXPECT_EQ(StatusOf(own), DSBSTATUS_PLAYING | DSBSTATUS_LOOPING);
   EXPECT_EQ(sound.PlayLoop(0x20001, LoopCode(kSoundStopIndex, 0), 0, 0), 0);
   EXPECT_EQ(StatusOf(own), 0u);
-  EXPECT_EQ(sound.soundBuffer(kLoopLightTank), own);  // still the row's buffer
-  EXPECT_EQ(sound.Play(kLoopLightTank, 0, 0), 1);
+  EXPECT_EQ(sound.soundBuffer(kSoundLoopLTank), own);  // still the row's buffer
+  EXPECT_EQ(sound.Play(kSoundLoopLTank, 0, 0), 1);
 }
 
 TEST_F(SoundTest, ADisabledManagerOrOneWithoutDirectSoundPlaysNothing) {
@@ -522,8 +518,8 @@ TEST_F(SoundTest, ADisabledManagerOrOneWithoutDirectSoundPlaysNothing) {
     CSound& sound = Make(0);
     EXPECT_FALSE(sound.enabled());
     EXPECT_EQ(sound.directSound(), nullptr);
-    EXPECT_EQ(sound.Play(kBumpHard, 0, 0), 0);
-    EXPECT_EQ(sound.PlayLoop(1, LoopCode(kLoopLightTank, kLoopFrequency), 0, 0), 0);
+    EXPECT_EQ(sound.Play(kSoundBumpHard, 0, 0), 0);
+    EXPECT_EQ(sound.PlayLoop(1, LoopCode(kSoundLoopLTank, kLoopFrequency), 0, 0), 0);
   }
   for (const bool failCreate : {true, false}) {
     platform::DirectSoundFaults faults;
@@ -532,9 +528,9 @@ TEST_F(SoundTest, ADisabledManagerOrOneWithoutDirectSoundPlaysNothing) {
     CSound& sound = Make();
     EXPECT_TRUE(sound.enabled());
     EXPECT_EQ(sound.directSound(), nullptr);
-    EXPECT_EQ(sound.soundBuffer(kBumpHard), nullptr);
-    EXPECT_EQ(sound.Play(kBumpHard, 0, 0), 0);
-    EXPECT_EQ(sound.PlayLoop(1, LoopCode(kLoopLightTank, kLoopFrequency), 0, 0), 0);
+    EXPECT_EQ(sound.soundBuffer(kSoundBumpHard), nullptr);
+    EXPECT_EQ(sound.Play(kSoundBumpHard, 0, 0), 0);
+    EXPECT_EQ(sound.PlayLoop(1, LoopCode(kSoundLoopLTank, kLoopFrequency), 0, 0), 0);
   }
 }
 

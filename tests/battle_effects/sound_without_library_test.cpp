@@ -7,14 +7,13 @@
 #include <vector>
 
 #include "battle/core/sound_code.h"
+#include "battle/core/sound_table.h"
 #include "battle/effects/sound.h"
 #include "tests/battle_effects/sound_fixture.h"
 #include "tests/support/scoped_working_folder.h"
 #include "tests/support/scratch_folder.h"
 
 namespace {
-
-constexpr int kBumpHard = 14;
 
 class SoundWithoutLibrary : public SoundFixture {
  protected:
@@ -39,7 +38,7 @@ TEST_F(SoundWithoutLibrary, TheManagerIsDisabledAndHoldsNoDevice) {
   CSound& sound = Make();
   EXPECT_FALSE(sound.enabled());
   EXPECT_EQ(sound.directSound(), nullptr);
-  EXPECT_EQ(sound.PlayOnChannel(kBumpHard, 0, 0), 0);
+  EXPECT_EQ(sound.PlayOnChannel(kSoundBumpHard, 0, 0), 0);
   ExpectSilent(sound);
   for (int slot = 0; slot < CSound::kLoopSlotCount; ++slot) {
     EXPECT_FALSE(sound.loopSlot(slot).inUse) << slot;

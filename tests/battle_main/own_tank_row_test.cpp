@@ -46,13 +46,18 @@ class OwnTankRowTest : public ::testing::Test {
     tank_->ProcessMessages();
   }
   // The server's player tank at (x, 100), which replaces the tank there was.
+  // A nonzero `size` cuts the record to that many bytes.
   void CreateOwnTank(std::uint32_t id, const char* name, float x, std::uint32_t chassis = 0,
-                     std::uint32_t team = 0) {
+                     std::uint32_t team = 0, std::size_t size = 0) {
     const float place[3] = {x, 100.0f, 1.0f};
     const testserver::Action create =
         testserver::MakePlayerTankCreate(id, chassis, team, name, place, 0.0f);
-    DispatchObjectMessage(gGameSession, MSG_CREATE_PLAYER_TANK,
-                          testserver::BuildPayload(create.payload, testserver::PayloadSources{}));
+    std::vector<std::uint8_t> payload =
+        testserver::BuildPayload(create.payload, testserver::PayloadSources{});
+    if (size != 0) {
+      payload.resize(size);
+    }
+    DispatchObjectMessage(gGameSession, MSG_CREATE_PLAYER_TANK, payload);
     tank_ = gGameSession.ownTank;
   }
   void TearDown() override {
@@ -126,6 +131,39 @@ TEST_F(OwnTankRowTest, TheParameterEditorTakesTheKeys) {
   EXPECT_EQ(tank_->paramEditorOpen, 0u);
   EXPECT_EQ(gGameSession.paramEditor, nullptr);
   EXPECT_EQ(gHostRecord->viewFlags, flags);
+}
+
+// A full-screen screen opened while one is up (the same one again, or the other) leaves the view
+// the first one took: closing them gives the player the view there was before.
+TEST_F(OwnTankRowTest, AScreenOpenedWhileOneIsUpKeepsTheViewToGoBackTo) {
+  enum Screen { kDesign, kEditor };
+  const std::uint32_t flags = gHostRecord->viewFlags;
+  const std::int32_t width = gHostRecord->screenWidth;
+  const std::int32_t height = gHostRecord->screenHeight;
+  ASSERT_NE(flags & kViewFlagCockpit, 0u);
+  const Screen cases[][2] = {
+      {kDesign, kDesign}, {kEditor, kEditor}, {kDesign, kEditor}, {kEditor, kDesign}};
+  for (const auto& pair : cases) {
+    SCOPED_TRACE(testing::Message() << "screens " << pair[0] << ", " << pair[1]);
+    for (const Screen screen : pair) {
+      if (screen == kDesign) {
+        const std::uint32_t chassisChange = 1;
+        CMailbox::PostAnonymous(kPlayerInputAddress, MSG_DESIGN_MODE, sizeof chassisChange,
+                                &chassisChange);
+      } else {
+        CMailbox::PostAnonymous(kPlayerInputAddress, MSG_PARAM_EDITOR, 0, nullptr);
+      }
+      tank_->ProcessMessages();
+    }
+    ASSERT_EQ(gHostRecord->viewFlags & kViewFlagCockpit, 0u);
+    tank_->PerformCommand(kCommandCloseParamEditor);
+    tank_->PerformCommand(kCommandLeaveDesignMode);
+    ASSERT_EQ(tank_->designScreenOpen, 0u);
+    ASSERT_EQ(tank_->paramEditorOpen, 0u);
+    EXPECT_EQ(gHostRecord->viewFlags, flags);
+    EXPECT_EQ(gHostRecord->screenWidth, width);
+    EXPECT_EQ(gHostRecord->screenHeight, height);
+  }
 }
 
 // RETURN after a change closes the editor the way the game does: the changed row and the
@@ -270,27 +308,31 @@ TEST_F(OwnTankRowTest, TheTanksEndFreesItsCockpit) {
 }
 
 // The server's own tank on a team outside 0-3 is built as a remote tank of such a team is, and
-// plays: its cockpit, roster and team chat draw; only a chassis outside 0-4 is refused.
-TEST_F(OwnTankRowTest, ATeamOutsideTheFourIsBuiltAndAChassisOutsideTheFiveIsNot) {
+// plays: its cockpit, roster and team chat draw. A record that is refused (a chassis outside 0-4,
+// a short record) keeps the tank there was, which still takes the player's commands.
+TEST_F(OwnTankRowTest, ATeamOutsideTheFourIsBuiltAndARefusedRecordKeepsTheTank) {
   struct Case {
     std::uint32_t chassis;
     std::uint32_t team;
-    bool built;
+    std::size_t size;  // 0: the whole record
+    const char* refusal;
   };
-  for (const Case& c : {Case{0, 4, true}, Case{4, 7, true}, Case{5, 0, false}}) {
+  for (const Case& c : {Case{0, 4, 0, nullptr}, Case{4, 7, 0, nullptr},
+                        Case{5, 0, 0, "player tank 0x00090005 refused: chassis 5 (0-4)"},
+                        Case{0, 0, 40, "player tank record of 40 bytes refused: 48 needed"}}) {
     SCOPED_TRACE(testing::Message() << "chassis " << c.chassis << ", team " << c.team);
+    CPlayerTank* const before = tank_;
     OpenLog("arena.log");
-    CreateOwnTank(KIND_TANK | 5, "other", 120.0f, c.chassis, c.team);
+    CreateOwnTank(KIND_TANK | 5, "other", 120.0f, c.chassis, c.team, c.size);
     CloseLog();
-    ASSERT_EQ(tank_ != nullptr, c.built);
-    if (!c.built) {
-      EXPECT_NE(test_support::ReadTestFile("arena.log")
-                    .find("player tank 0x00090005 refused: chassis 5 (0-4)"),
-                std::string::npos)
+    ASSERT_NE(tank_, nullptr);
+    if (c.refusal != nullptr) {
+      EXPECT_EQ(tank_, before);
+      EXPECT_NE(test_support::ReadTestFile("arena.log").find(c.refusal), std::string::npos)
           << test_support::ReadTestFile("arena.log");
-      continue;
+    } else {
+      EXPECT_EQ(tank_->team, c.team);
     }
-    EXPECT_EQ(tank_->team, c.team);
     tank_->designScreenOpen = 0;
     tank_->PerformCommand(kCommandTeamRoster);
     const char line[] = "to the team";

@@ -21,6 +21,7 @@
 #include "battle/core/arena_geometry.h"
 #include "battle/core/arena_view.h"
 #include "battle/core/arena_world.h"
+#include "battle/core/list_members.h"
 #include "battle/core/log.h"
 #include "battle/main/game_session.h"
 #include "battle/main/host_link.h"
@@ -79,7 +80,7 @@ std::vector<std::uint8_t> FileBytes(const fs::path& path) {
 class WorldStartTest : public ::testing::Test {
  protected:
   WorldStartTest() {
-    // As after a fresh load: the record an earlier game's stop kept goes with the library.
+    // As after a fresh load: no device is left from an earlier test.
     r3xDestroyRenderDevice(&gRenderDevice, R3X_DEVICE_FREE | R3X_DEVICE_KEEP);
     platform::SetDisplayBackend(std::make_unique<RecordingBackend>(frames_));
     platform::ClearShownFrames();
@@ -528,8 +529,8 @@ TEST_F(WorldStartTest, TheWorldClockRunsOnTheCRuntimeClock) {
 // What the library's load made with the session.
 TEST(SessionLoadTest, TheMoverAndTheSmallSphereVolumeExist) {
   EXPECT_NE(gMover, nullptr);
-  ASSERT_NE(gSphereVolume02, nullptr);
-  EXPECT_EQ(gSphereVolume02->radius, 0.2f);
+  ASSERT_NE(gRayVolume, nullptr);
+  EXPECT_EQ(gRayVolume->radius, 0.2f);
 }
 
 TEST_F(WorldStartTest, AStopAfterAFailedLoginOnlyCloses) {
@@ -566,8 +567,8 @@ std::vector<std::uint8_t> PlayerTankRecord(float x, float y, std::uint32_t chass
 
 }  // namespace
 
-// The server's player tank takes over the camera from the overview; a record that is refused or
-// a tank that cannot be built leaves the session without one.
+// The server's player tank takes over the camera from the overview; a record that is refused
+// keeps the tank there is, and a tank that cannot be built leaves the session without one.
 TEST_F(WorldStartTest, ThePlayersTankTakesTheCameraUntilTheStop) {
   OpenHostDisplay();
   ASSERT_EQ(Start(), StepResult::kDone);
@@ -582,12 +583,14 @@ TEST_F(WorldStartTest, ThePlayersTankTakesTheCameraUntilTheStop) {
   EXPECT_NEAR(gCamera->y, gGameSession.ownTank->position[1], 10.0f);
   EXPECT_EQ(gCamera->x, gListenerPlacement.x);
 
+  CPlayerTank* const built = gGameSession.ownTank;
   DispatchObjectMessage(gGameSession, MSG_CREATE_PLAYER_TANK, PlayerTankRecord(100, 100, 7, id));
-  EXPECT_EQ(gGameSession.ownTank, nullptr) << "a chassis outside 0-4";
+  EXPECT_EQ(gGameSession.ownTank, built) << "a chassis outside 0-4";
+  EXPECT_EQ(gOwnTankId, id);
   ASSERT_EQ(r3xRemoveTag(gWorld, "TURRET_ACTORDEF"), 0);
   DispatchObjectMessage(gGameSession, MSG_CREATE_PLAYER_TANK, PlayerTankRecord(100, 100, 0, id));
   EXPECT_EQ(gGameSession.ownTank, nullptr) << "a tank part that stopped unfinished";
-  EXPECT_TRUE(gTankList.empty());
+  EXPECT_TRUE(ListMembers<CTank>(gTankList).empty());
   UpdateObjects(gGameSession);
 
   gGameSession.StopWorld();
@@ -621,7 +624,7 @@ TEST_F(WorldStartTest, TheStopDeletesThePlayersTank) {
   gGameSession.StopWorld();
   EXPECT_EQ(gGameSession.ownTank, nullptr);
   EXPECT_EQ(gOwnTankId, 0u);
-  EXPECT_TRUE(gTankList.empty());
+  EXPECT_TRUE(ListMembers<CTank>(gTankList).empty());
 }
 
 // The stop empties every object list of the arena; the bullet pool alone stays for the next world
@@ -631,22 +634,22 @@ TEST_F(WorldStartTest, TheStopEmptiesTheObjectListsButTheBulletPool) {
   ASSERT_EQ(Start(), StepResult::kDone);
   ASSERT_TRUE(DispatchObjectMessage(gGameSession, MSG_CREATE_PLAYER_TANK,
                                     PlayerTankRecord(100, 100, 0, KIND_TANK | 3)));
-  ASSERT_FALSE(gSmokeList.empty());
-  ASSERT_FALSE(gExplosionList.empty());
-  const std::size_t bullets = gBulletPool.size();
+  ASSERT_FALSE(ListMembers<CSmokeNode>(gSmokeList).empty());
+  ASSERT_FALSE(ListMembers<CExplosionNode>(gExplosionList).empty());
+  const std::size_t bullets = ListMembers<CBulletPool>(gBulletPool).size();
   ASSERT_GT(bullets, 0u);
   gGameSession.StopWorld();
-  EXPECT_TRUE(gTankList.empty());
-  EXPECT_TRUE(gTowerList.empty());
-  EXPECT_TRUE(gFlagList.empty());
-  EXPECT_TRUE(gFlareList.empty());
-  EXPECT_TRUE(gReconList.empty());
-  EXPECT_TRUE(gReconGunList.empty());
-  EXPECT_TRUE(gSmokeList.empty());
-  EXPECT_TRUE(gExplosionList.empty());
-  EXPECT_TRUE(gMineList.empty());
-  EXPECT_TRUE(gMissileList.empty());
-  EXPECT_EQ(gBulletPool.size(), bullets);
+  EXPECT_TRUE(ListMembers<CTank>(gTankList).empty());
+  EXPECT_TRUE(ListMembers<CDefenseTower>(gTowerList).empty());
+  EXPECT_TRUE(ListMembers<CFlag>(gFlagList).empty());
+  EXPECT_TRUE(ListMembers<CFlare>(gFlareList).empty());
+  EXPECT_TRUE(ListMembers<CRecon>(gReconList).empty());
+  EXPECT_TRUE(ListMembers<CReconGun>(gReconGunList).empty());
+  EXPECT_TRUE(ListMembers<CSmokeNode>(gSmokeList).empty());
+  EXPECT_TRUE(ListMembers<CExplosionNode>(gExplosionList).empty());
+  EXPECT_TRUE(ListMembers<CMine>(gMineList).empty());
+  EXPECT_TRUE(ListMembers<CMissile>(gMissileList).empty());
+  EXPECT_EQ(ListMembers<CBulletPool>(gBulletPool).size(), bullets);
 }
 
 // The editor message switches the view to 640 x 480 without the cockpit; only the lengths that

@@ -5,12 +5,15 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "base/byte_writer.h"
 #include "battle/core/log.h"
+#include "battle/screens/configuration_file_faults.h"
 #include "battle/screens/design_screen.h"
 #include "tests/support/scoped_working_folder.h"
 #include "tests/support/scratch_folder.h"
@@ -142,26 +145,125 @@ TEST_F(ConfigurationFileTest, SavingBOfChassis2WritesSixtyBytesAt424AndLoadsThem
   EXPECT_FALSE(std::filesystem::exists(folder_ / "config.dat.new"));
 }
 
-TEST_F(ConfigurationFileTest, ASaveWhoseWriteFailsHalfWayLeavesTheOldFile) {
-  const std::vector<std::uint8_t> before = NumberedFile();
-  Write(before);
-  screen_.SetChassis(2);
-  screen_.SetCurrentConfiguration(1);
-  screen_.GetLoadout().fill(20);
-  // Files may not grow past the middle of B of chassis 2: the write fails there.
-  const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit previous{};
-  getrlimit(RLIMIT_FSIZE, &previous);
-  rlimit limit = previous;
-  limit.rlim_cur = 424 + 30;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-  const bool saved = screen_.SaveConfiguration();
-  setrlimit(RLIMIT_FSIZE, &previous);
-  std::signal(SIGXFSZ, previousHandler);
+// Files may not grow past `limit` bytes while the object lives: a write past it fails.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t limit) : previousHandler_(std::signal(SIGXFSZ, SIG_IGN)) {
+    getrlimit(RLIMIT_FSIZE, &previous_);
+    rlimit lowered = previous_;
+    lowered.rlim_cur = limit;
+    set_ = setrlimit(RLIMIT_FSIZE, &lowered) == 0;
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &previous_);
+    std::signal(SIGXFSZ, previousHandler_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+  bool set() const { return set_; }
 
-  EXPECT_FALSE(saved);
-  EXPECT_EQ(File(), before);
-  EXPECT_FALSE(std::filesystem::exists(folder_ / "config.dat.new"));
+ private:
+  void (*previousHandler_)(int);
+  rlimit previous_{};
+  bool set_ = false;
+};
+
+// Refuses the calls of one kind on the file of one name, for one open mode (null: any).
+class RefusedCall : public ConfigurationFileFaultHook {
+ public:
+  RefusedCall(ConfigurationFileCall call, const char* name, const char* mode)
+      : call_(call), name_(name), mode_(mode) {}
+  bool Allows(ConfigurationFileCall call, const char* path, const char* mode) override {
+    const bool named = call == call_ && std::filesystem::path(path).filename() == name_;
+    return !named || (mode_ != nullptr && std::strcmp(mode, mode_) != 0);
+  }
+
+ private:
+  ConfigurationFileCall call_;
+  const char* name_;
+  const char* mode_;
+  ScopedConfigurationFileFaultHook installed_{*this};
+};
+
+// Where no whole new file can be made beside the old one (a read-only folder, a full disk, a
+// quota), the record is written into the file itself; a write that fails there too reports the
+// failure and leaves the rest of the file alone.
+TEST_F(ConfigurationFileTest, ASaveThatCannotReplaceTheFileWritesTheRecordInPlace) {
+  using Call = ConfigurationFileCall;
+  const struct {
+    const char* name;
+    std::optional<Call> refused;
+    rlim_t sizeLimit;
+    bool saved;
+  } cases[] = {
+      {"no file can be made beside it", Call::kOpen, RLIM_INFINITY, true},
+      {"the new file cannot be renamed", Call::kRename, RLIM_INFINITY, true},
+      {"the disk fills before the whole file", std::nullopt, 1000, true},
+      {"the disk fills in the record", std::nullopt, 424 + 30, false},
+  };
+  const std::vector<std::uint8_t> before = NumberedFile();
+  for (const auto& c : cases) {
+    Write(before);
+    screen_.SetChassis(2);
+    screen_.SetCurrentConfiguration(1);
+    screen_.GetLoadout().fill(20);
+    bool saved = false;
+    {
+      std::optional<RefusedCall> refusal;
+      if (c.refused) {
+        refusal.emplace(*c.refused, "config.dat.new", nullptr);
+      }
+      const FileSizeLimit limit(c.sizeLimit);
+      ASSERT_TRUE(limit.set()) << c.name;
+      saved = screen_.SaveConfiguration();
+    }
+    EXPECT_EQ(saved, c.saved) << c.name;
+    const std::vector<std::uint8_t> after = File();
+    ASSERT_EQ(after.size(), before.size()) << c.name;
+    for (std::size_t offset = 0; offset < after.size(); ++offset) {
+      if (offset < 424 || offset >= 484) {
+        ASSERT_EQ(after[offset], before[offset]) << c.name << " " << offset;
+      } else if (c.saved && offset % 4 == 0) {
+        EXPECT_EQ(after[offset], 20) << c.name << " " << offset;
+      }
+    }
+    if (c.saved) {
+      EXPECT_EQ(screen_.GetStoredConfiguration(), screen_.GetLoadout()) << c.name;
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "config.dat.new")) << c.name;
+  }
+}
+
+// Whoever runs the game: a file that cannot be opened for update is not written, and one that
+// cannot be read is never replaced when the screen opens.
+TEST_F(ConfigurationFileTest, AFileThatCannotBeOpenedIsLeftAsItIs) {
+  const struct {
+    const char* refusedMode;
+    void (*step)(CDesignScreen& screen);
+  } cases[] = {
+      {"rb+", [](CDesignScreen& screen) { EXPECT_FALSE(screen.SaveConfiguration()); }},
+      {"rb", [](CDesignScreen& screen) { screen.CheckOrCreateConfigurations(); }},
+  };
+  const std::vector<std::uint8_t> damaged = {1, 2, 3};
+  for (const auto& c : cases) {
+    for (const std::vector<std::uint8_t>& before : {NumberedFile(), damaged}) {
+      Write(before);
+      std::filesystem::permissions(folder_ / "config.dat", std::filesystem::perms::owner_write);
+      screen_.SetChassis(2);
+      screen_.SetCurrentConfiguration(1);
+      screen_.GetLoadout().fill(20);
+      {
+        RefusedCall refusal(ConfigurationFileCall::kOpen, "config.dat", c.refusedMode);
+        c.step(screen_);
+      }
+      EXPECT_EQ(std::filesystem::status(folder_ / "config.dat").permissions(),
+                std::filesystem::perms::owner_write)
+          << c.refusedMode;
+      std::filesystem::permissions(folder_ / "config.dat", std::filesystem::perms::owner_all);
+      EXPECT_EQ(File(), before) << c.refusedMode;
+      EXPECT_FALSE(std::filesystem::exists(folder_ / "config.dat.bad")) << c.refusedMode;
+    }
+  }
 }
 
 // A save changes the file's records, never what the file is: its permissions stay, a symbolic

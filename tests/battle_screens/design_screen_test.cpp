@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "battle/controls/player_commands.h"
@@ -95,6 +97,85 @@ class DesignScreenTest : public CockpitTest {
     }
   }
   std::string BayText(CTextList* list, int row) { return list->GetRow(row)->further.front().text; }
+
+  // A text of the screen: its box, font (the small one or the list's), colour and alignment.
+  struct ShownText {
+    int x;
+    int y;
+    int width;
+    bool small;
+    COLORREF colour;
+    int alignment;
+    std::string text;
+    // Columns at the box's right that a text drawn later covers.
+    int covered = 0;
+  };
+  // Whether the background holds the text as the toolkit draws it into its box: drawing it there
+  // again changes no pixel (and a text that is not empty has ink). The box's last row is left
+  // out, as the line below covers it; the background is put back as it was.
+  ::testing::AssertionResult Shows(const ShownText& shown) {
+    const UiSprite* background = screen_.GetBackground();
+    const std::vector<std::uint16_t> frame(
+        background->panel.pixels(),
+        background->panel.pixels() + background->height * background->panel.rowLength());
+    const int height = shown.small ? 12 : 13;
+    const auto box = [&] {
+      std::vector<std::uint16_t> pixels;
+      for (int y = shown.y; y < shown.y + height - 1; ++y) {
+        for (int x = shown.x; x < shown.x + shown.width - shown.covered; ++x) {
+          pixels.push_back(background->At(x, y));
+        }
+      }
+      return pixels;
+    };
+    const std::vector<std::uint16_t> drawn = box();
+    (shown.small ? DrawUiSmallText : DrawUiText)(shown.x, shown.y, shown.width, height,
+                                                 shown.colour, shown.text.c_str(), shown.alignment);
+    const std::vector<std::uint16_t> expected = box();
+    std::copy(frame.begin(), frame.end(), background->panel.pixels());
+    if (drawn != expected) {
+      return ::testing::AssertionFailure()
+             << "\"" << shown.text << "\" is not what " << shown.x << ", " << shown.y << " shows";
+    }
+    if (!shown.text.empty() && std::count(expected.begin(), expected.end(), expected.front()) ==
+                                   static_cast<std::ptrdiff_t>(expected.size())) {
+      return ::testing::AssertionFailure() << "\"" << shown.text << "\" draws no ink";
+    }
+    return ::testing::AssertionSuccess();
+  }
+  // The two special lines, each its label and its text (empty: the line is blank).
+  ::testing::AssertionResult ShowsSpecials(const std::array<std::string, 2>& lines) {
+    for (std::size_t line = 0; line < lines.size(); ++line) {
+      const int y = line == 0 ? 180 : 191;
+      const bool used = !lines[line].empty();
+      for (const ShownText& shown :
+           {ShownText{280, y, 124, true, kWhite, kLeft, lines[line]},
+            ShownText{242, y, 60, true, kGreen, kLeft, used ? "Special:" : "", 302 - 280}}) {
+        if (::testing::AssertionResult result = Shows(shown); !result) {
+          return result;
+        }
+      }
+    }
+    return ::testing::AssertionSuccess();
+  }
+  // The chassis's name above its figures and beside "Chassis:".
+  ::testing::AssertionResult ShowsChassis(int chassis) {
+    const std::string name = kChassisCatalogue[static_cast<std::size_t>(chassis)].name;
+    for (const ShownText& shown : {ShownText{242, 134, 172, false, kGreen, kCentred, name},
+                                   ShownText{472, 76, 48, false, kWhite, kLeft, "Chassis:"},
+                                   ShownText{520, 76, 92, false, kGreen, kLeft, name}}) {
+      if (::testing::AssertionResult result = Shows(shown); !result) {
+        return result;
+      }
+    }
+    return ::testing::AssertionSuccess();
+  }
+
+  static constexpr COLORREF kWhite = 0xFFFFFF;
+  static constexpr COLORREF kGreen = 0x00FF00;
+  static constexpr int kLeft = 0;
+  static constexpr int kCentred = 1;
+  static constexpr int kRight = 2;
 
   test_support::ScratchFolder folder_;
   test_support::ScopedWorkingFolder working_;
@@ -480,6 +561,98 @@ TEST_F(DesignScreenTest, SaveApplyAndTheConfigurationButtons) {
   Click(screen_.GetButton(CDesignScreen::kApply));
   EXPECT_EQ(screen_.GetLoadout()[1], static_cast<std::uint32_t>(Slot("Cloak")));
   EXPECT_EQ(BayText(screen_.GetBayList(), 1), "Cloak");
+}
+
+// The chassis's figures and name, and its special lines: the built-in weapon first, then what
+// the chassis has integrated.
+TEST_F(DesignScreenTest, TheTextsShowTheChassisItsFiguresAndItsSpecials) {
+  const std::string weapon = kModuleCatalogue[static_cast<std::size_t>(kWeaponMap[2])].name;
+  const struct {
+    int chassis;
+    int builtInWeapon;
+    std::array<std::string, 2> specials;
+  } cases[] = {
+      {3, 0, {"Integrated Cloak & Stealth", ""}},
+      {3, 2, {weapon, "Integrated Cloak & Stealth"}},
+      {4, 0, {"Silent DriveTrain", ""}},
+      {4, 2, {weapon, "Silent DriveTrain"}},
+  };
+  for (const auto& c : cases) {
+    const ChassisEntry& chassis = kChassisCatalogue[static_cast<std::size_t>(c.chassis)];
+    const struct {
+      const char* label;
+      int x;
+      int y;
+      std::size_t row;
+    } figures[] = {
+        {"Forward:", 242, 147, chassis.forwardRow},
+        {"Reverse:", 328, 147, chassis.reverseRow},
+        {"Turret Radius:", 242, 158, chassis.turretRow},
+        {"Armor:", 328, 158, chassis.armorRow},
+        {"Criticals:", 242, 169, chassis.criticalsRow},
+        {"Battery Size:", 328, 169, chassis.batteryRow},
+    };
+    int value = 10 * c.chassis;
+    for (const auto& figure : figures) {
+      SetRow(figure.row, ++value);
+    }
+    SetRow(BuiltInWeaponRow(c.chassis), c.builtInWeapon);
+    screen_.Close();
+    screen_.SetChassis(c.chassis);
+    screen_.Run();
+    ASSERT_TRUE(screen_.IsOpen());
+    value = 10 * c.chassis;
+    for (const auto& figure : figures) {
+      EXPECT_TRUE(Shows({figure.x, figure.y, 60, true, kGreen, kLeft, figure.label})) << c.chassis;
+      EXPECT_TRUE(
+          Shows({figure.x + 60, figure.y, 16, true, kWhite, kRight, std::to_string(++value)}))
+          << c.chassis;
+    }
+    EXPECT_TRUE(ShowsChassis(c.chassis)) << c.chassis;
+    EXPECT_TRUE(ShowsSpecials(c.specials)) << c.chassis << " " << c.builtInWeapon;
+  }
+}
+
+// A chassis change draws the lines the new chassis does not need empty, which erases what the
+// old chassis showed there.
+TEST_F(DesignScreenTest, AChassisChangeErasesTheLinesTheNewChassisDoesNotNeed) {
+  const std::string weapon = kModuleCatalogue[static_cast<std::size_t>(kWeaponMap[2])].name;
+  SetRow(BuiltInWeaponRow(3), 2);
+  screen_.SetChassis(3);
+  screen_.Run();
+  ASSERT_TRUE(ShowsSpecials({weapon, "Integrated Cloak & Stealth"}));
+  const struct {
+    CDesignScreen::DesignButton button;
+    int chassis;
+    std::array<std::string, 2> specials;
+  } steps[] = {
+      {CDesignScreen::kNext, 0, {"", ""}},
+      {CDesignScreen::kPrevious, 3, {weapon, "Integrated Cloak & Stealth"}},
+      {CDesignScreen::kPrevious, 2, {"", ""}},
+  };
+  for (const auto& step : steps) {
+    Click(screen_.GetButton(step.button));
+    ASSERT_EQ(screen_.GetChassis(), step.chassis);
+    EXPECT_TRUE(ShowsChassis(step.chassis)) << step.chassis;
+    EXPECT_TRUE(ShowsSpecials(step.specials)) << step.chassis;
+  }
+}
+
+// "Config:" names the configuration last loaded, whichever button loaded it.
+TEST_F(DesignScreenTest, TheConfigLetterFollowsTheLoadedConfiguration) {
+  screen_.Run();
+  EXPECT_TRUE(Shows({472, 63, 48, false, kWhite, kLeft, "Config:"}));
+  const struct {
+    CDesignScreen::DesignButton button;
+    const char* letter;
+  } cases[] = {{CDesignScreen::kConfigB, "B"},
+               {CDesignScreen::kConfigC, "C"},
+               {CDesignScreen::kConfigA, "A"},
+               {CDesignScreen::kConfigC, "C"}};
+  for (const auto& c : cases) {
+    Click(screen_.GetButton(c.button));
+    EXPECT_TRUE(Shows({520, 63, 92, false, kGreen, kLeft, c.letter})) << c.letter;
+  }
 }
 
 // A configurations file of its magic alone: the load at opening fails, no configuration is

@@ -259,6 +259,30 @@ TEST_F(SweepObjects, AnActorWithoutCollisionIsMetOnlyThroughItsPart) {
   EXPECT_FLOAT_EQ(objects[0].time, 8.5f);
 }
 
+TEST_F(SweepObjects, APartsSphereVolumeTakesTheFilterBitsAsItsTestOptions) {
+  ASSERT_EQ(loaded_.result(), 0);
+  // The gem (0.5) stands 1.2 to the side of the path, 10 ahead of its start: without exact times
+  // the estimate, 10 - 1.5, falls within the 9 swept; the exact touch at 10 - 0.9 does not.
+  R3xActor* actor = Make("carrier", r3xNoCollisionVolume(), 15.0f, 6.2f, 1.0f);
+  ASSERT_NE(actor, nullptr);
+  struct Case {
+    std::uint32_t answer;
+    bool met;
+  };
+  for (const Case& c : {Case{0x400, true}, Case{0x400 | R3X_SWEEP_EXACT, false}}) {
+    Record record;
+    record.filterAnswer = c.answer;
+    ASSERT_EQ(Sweep({5, 5, 0}, {14, 5, 0}, &record), 0);
+    EXPECT_EQ(record.filterCalls, 1) << std::hex << c.answer;
+    const std::vector<R3xContact> objects = ObjectContacts(record);
+    ASSERT_EQ(objects.size(), c.met ? 1u : 0u) << std::hex << c.answer;
+    if (c.met) {
+      EXPECT_EQ(objects[0].obstacle, r3xGetActorPart(actor, 0, 0));
+      EXPECT_FLOAT_EQ(objects[0].time, 8.5f);
+    }
+  }
+}
+
 TEST_F(SweepObjects, ZeroLengthSweepsFindEveryVolumeKindAtTimeZero) {
   ASSERT_EQ(loaded_.result(), 0);
   R3xSphereVolume* ball = r3xCreateSphereVolume(1.0f);

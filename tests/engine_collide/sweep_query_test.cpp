@@ -196,6 +196,40 @@ TEST(SweepQuery, AWallBeforeThePortalStopsWithoutTheSecondRoomBeingTested) {
   }
 }
 
+// Passes every contact but those of the region given as user data.
+std::int32_t StopInRegion(R3xContact* contact, void* user, std::int32_t* pass,
+                          std::int32_t* remaining, float* backoff) {
+  *pass = contact->target == user ? 0 : 1;
+  *remaining = 0;
+  *backoff = 0.0f;
+  return 0;
+}
+
+TEST(SweepQuery, RegionsEnteredBeforeTheNextContactAreAllTestedBeforeItIsReported) {
+  // Three rooms and a post at (28, 5) listed with the west room: its touch at 22 is the next
+  // contact once the portal at 10 is passed, and both rooms beyond are entered before it.
+  RoomsSpec spec;
+  spec.rooms = 3;
+  spec.extraVertexLines = "XYZ 28.0 5.0 0.0\n";
+  spec.extraVertices = 1;
+  spec.extraObstacles = "  OBSTACLE 100 XY_VERTEX 0 9 NEXTREGION 0 ENDOBSTACLE 100\n";
+  spec.extraCount = 1;
+  LoadedWorld loaded(RoomsWorld(spec));
+  ASSERT_EQ(loaded.result(), 0);
+  R3xRegion* middle = r3xGetRegion(loaded.world(), 1);
+  FreeSphere sphere(1.0f);
+  ASSERT_EQ(sphere.Sweep(loaded.world(), {5, 5, 0}, {35, 5, 0}, StopInRegion, nullptr, middle), 0);
+  // The middle room's first contact stops the sweep; the east room, entered through the middle
+  // room's portal at 14, was tested all the same, as it is entered before the post's touch.
+  const R3xContact* stop = sphere.Contacts()->stopContact;
+  ASSERT_NE(stop, nullptr);
+  EXPECT_EQ(stop->target, middle);
+  EXPECT_LT(stop->time, 14.0f);
+  const std::vector<R3xRegion*> regions = ContactRegions(sphere.Contacts());
+  EXPECT_NE(std::find(regions.begin(), regions.end(), r3xGetRegion(loaded.world(), 2)),
+            regions.end());
+}
+
 TEST(SweepQuery, ContactsComeInTimeOrderWithTheCrossingsWhenAsked) {
   LoadedWorld loaded(RoomsWorld({}));
   ASSERT_EQ(loaded.result(), 0);

@@ -123,19 +123,28 @@ TEST_P(BmpSourceTest, AMissingImageCannotBeOpenedAndAMissingLevelCannotBeRead) {
   EXPECT_EQ(noLevel.result, R3X_ERR_BMP_READ);
 }
 
-TEST_P(BmpSourceTest, ColoursAreKeptForEightBitImagesWhenAsked) {
+// An 8 x 2 image of three colours, and the loaded colour table it gives: those three entries as
+// red, green, blue and a 0 byte, then zeros.
+BmpImage ThreeColourImage() {
   BmpImage image = MakePatternImage(8, 2, 3);
   image.colours = {{1, 2, 3}, {10, 20, 30}, {200, 100, 50}};
-  LoadedBitmap loaded;
-  Load(&loaded, {{"tex.bmp", BuildBmp(image)}}, GetParam(), 1);
-  ASSERT_EQ(loaded.result, 0);
-  ASSERT_NE(loaded.bitmap.colourTable, nullptr);
-  const Bytes table(loaded.bitmap.colourTable,
-                    loaded.bitmap.colourTable + 4 * R3X_BITMAP_COLOUR_ENTRIES);
+  return image;
+}
+
+void ExpectThreeColourTable(const R3xBitmap& bitmap) {
+  ASSERT_NE(bitmap.colourTable, nullptr);
+  const Bytes table(bitmap.colourTable, bitmap.colourTable + 4 * R3X_BITMAP_COLOUR_ENTRIES);
   Bytes expected(4 * R3X_BITMAP_COLOUR_ENTRIES, 0);
   const std::uint8_t colours[] = {1, 2, 3, 0, 10, 20, 30, 0, 200, 100, 50, 0};
   std::memcpy(expected.data(), colours, sizeof colours);
   EXPECT_EQ(table, expected);
+}
+
+TEST_P(BmpSourceTest, ColoursAreKeptForEightBitImagesWhenAsked) {
+  LoadedBitmap loaded;
+  Load(&loaded, {{"tex.bmp", BuildBmp(ThreeColourImage())}}, GetParam(), 1);
+  ASSERT_EQ(loaded.result, 0);
+  ExpectThreeColourTable(loaded.bitmap);
 }
 
 INSTANTIATE_TEST_SUITE_P(FileAndPack, BmpSourceTest, ::testing::Bool(),
@@ -224,7 +233,6 @@ const BadFileCase kBadFiles[] = {
        PutU32(f, kHeightAt, 0x7FFFFFFF);
      }},
     {"PixelsCutShort", R3X_ERR_BMP_READ, [](Bytes& f) { f.pop_back(); }},
-    {"ColourCountPastTable", R3X_ERR_BMP_HEADER, [](Bytes& f) { PutU32(f, kUsedColoursAt, 300); }},
 };
 
 TEST_F(BmpReaderTest, DamagedFilesGiveTheirErrorCodeAndKeepNothing) {
@@ -234,6 +242,21 @@ TEST_F(BmpReaderTest, DamagedFilesGiveTheirErrorCodeAndKeepNothing) {
     Bytes file = BuildBmp(MakePatternImage(8, 8, 16));
     bad.damage(file);
     EXPECT_EQ(LoadResult(file), bad.expected);
+  }
+}
+
+TEST_F(BmpReaderTest, AColourCountPastTheTableKeepsTheEntriesThereAndThePixels) {
+  // The table holds three entries; the counts name more, and more than the loaded table holds.
+  for (std::uint32_t usedColours : {4u, 256u, 300u}) {
+    SCOPED_TRACE(usedColours);
+    const BmpImage image = ThreeColourImage();
+    Bytes file = BuildBmp(image);
+    PutU32(file, kUsedColoursAt, usedColours);
+    LoadedBitmap loaded;
+    Load(&loaded, {{"tex.bmp", file}}, false, 1);
+    ASSERT_EQ(loaded.result, 0);
+    EXPECT_EQ(loaded.Pixels(), image.pixels);
+    ExpectThreeColourTable(loaded.bitmap);
   }
 }
 

@@ -220,6 +220,17 @@ TEST_F(LightTest, StaticLightsKeepTheirPlaceAndRadius) {
   EXPECT_EQ(regionsOf(given), (std::vector<std::int32_t>{0, 2}));
 }
 
+TEST_F(LightTest, TheInfluenceCallbackLinksALightIntoEachRegionItIsCalledFor) {
+  const float position[3] = {5, 0, 0};
+  R3xPointLight* lamp = r3xCreatePointLight(world(), light_, position, 1, 0);
+  ASSERT_NE(lamp, nullptr);
+  for (const std::int32_t region : {2, 0, 2}) {
+    EXPECT_EQ(_r3xAddLightToRegionCallback(world(), r3xGetRegion(world(), region), lamp), 0);
+  }
+  EXPECT_EQ(regionsOf(lamp), (std::vector<std::int32_t>{0, 2}));
+  EXPECT_EQ(regionsListing(world(), &lamp->header), (std::vector<std::int32_t>{0, 2}));
+}
+
 TEST_F(LightTest, ARegionListsDirectionalLightsNewestFirstThenPointLightsInOrder) {
   const float down[3] = {0, 0, -1};
   R3xDirectionalLight* sun = r3xCreateDirectionalLight(world(), light_, down);

@@ -63,11 +63,35 @@ TEST_F(DeviceFrameTest, AClosedOrMissingDeviceIsRefused) {
   EXPECT_EQ(r3xSetDevicePalette(nullptr, &palette), R3X_DEVICE_FAILED);
   EXPECT_EQ(r3xClearDevice(nullptr, 0, nullptr), R3X_DEVICE_FAILED);
   ASSERT_EQ(OpenAsTheGameDoes(), 0);
+  R3xRenderDevice* record = device_;
   ASSERT_EQ(r3xDestroyRenderDevice(&device_, R3X_DEVICE_KEEP), 0);
+  device_ = record;
   EXPECT_EQ(r3xPresentDevice(device_), R3X_DEVICE_FAILED);
   EXPECT_EQ(r3xSetDevicePalette(device_, &palette), R3X_DEVICE_FAILED);
   EXPECT_EQ(r3xSetDeviceColorKey(device_, 3, nullptr), R3X_DEVICE_FAILED);
-  EXPECT_EQ(r3xClearDevice(device_, 0, nullptr), R3X_DEVICE_FAILED) << "no surface to fill";
+}
+
+// A clear does not ask whether the device is open: a full-screen device closed without losing
+// its primary still fills the flip chain's back buffer, which the record keeps.
+TEST_F(DeviceFrameTest, AClosedFullScreenDeviceThatKeepsItsPrimaryStillClears) {
+  SetUpHostDisplay();
+  for (const std::int32_t mode : {R3X_DEVICE_CLOSE_BACK, R3X_DEVICE_KEEP}) {
+    SCOPED_TRACE(mode);
+    ASSERT_EQ(OpenAsTheGameDoes(), 0);
+    R3xRenderDevice* record = device_;
+    IDirectDrawSurface* const back = record->back;
+    ASSERT_EQ(r3xDestroyRenderDevice(&device_, mode), 0);
+    EXPECT_EQ(record->open, 0);
+    EXPECT_EQ(record->back, back);
+    EXPECT_EQ(r3xClearDevice(record, 7, nullptr), DD_OK);
+    DDSURFACEDESC desc{};
+    desc.dwSize = sizeof(desc);
+    ASSERT_EQ(back->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr), DD_OK);
+    EXPECT_EQ(static_cast<const BYTE*>(desc.lpSurface)[0], 7);
+    back->Unlock(nullptr);
+    device_ = record;
+    ASSERT_EQ(r3xDestroyRenderDevice(&device_, R3X_DEVICE_FREE | R3X_DEVICE_KEEP), 0);
+  }
 }
 
 TEST_F(DeviceFrameTest, SurfaceNumbersOutsideTheTableAreRefusedAndItsSlotsAreEmpty) {

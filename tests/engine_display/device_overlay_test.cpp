@@ -24,7 +24,9 @@ class DeviceOverlayTest : public DeviceTest {
     SetUpHostDisplay();
     ASSERT_EQ(OpenAsTheGameDoes(), 0);
     ASSERT_EQ(device_->overlay, nullptr);
+    R3xRenderDevice* record = device_;
     ASSERT_EQ(r3xDestroyRenderDevice(&device_, R3X_DEVICE_KEEP), 0);
+    device_ = record;
     device_->overlayOn = 1;
     ASSERT_EQ(OpenAsTheGameDoes(), 0);
     ASSERT_NE(device_->overlay, nullptr);

@@ -8,6 +8,7 @@
 #include "engine/display/render_device_internal.h"
 #include "platform/d3d.h"
 #include "tests/support/direct_draw_faults.h"
+#include "tests/support/failing_memory.h"
 #include "tests/support/scratch_folder.h"
 #include "tools/mkdata/bmp_writer.h"
 
@@ -467,6 +468,11 @@ class DeviceWorldTest : public Direct3DBlockTest {
       palette_.entries[i] = {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(255 - i),
                              static_cast<std::uint8_t>(i * 3), 0};
     }
+    // The device's colours of the image's four pixel values.
+    palette_.entries[0] = {40, 80, 120, 0};
+    palette_.entries[1] = {255, 0, 0, 0};
+    palette_.entries[2] = {0, 255, 0, 0};
+    palette_.entries[3] = {7, 8, 255, 0};
     image_.width = 4;
     image_.height = 2;
     image_.colours = {{200, 16, 8}, {8, 200, 16}, {16, 8, 200}, {255, 255, 255}};
@@ -479,18 +485,12 @@ class DeviceWorldTest : public Direct3DBlockTest {
     r3xShutdown();
   }
 
-  // The image's pixels as 16-bit 555 values, coloured by the file's colours or the device's.
-  std::vector<std::uint16_t> Expected16(bool fileColours) const {
-    std::vector<std::uint16_t> expected;
-    for (const std::uint8_t index : image_.pixels) {
-      const PALETTEENTRY& entry = device_->entries[index];
-      const mkdata::BmpColour colour =
-          fileColours ? image_.colours[index]
-                      : mkdata::BmpColour{entry.peRed, entry.peGreen, entry.peBlue};
-      expected.push_back(static_cast<std::uint16_t>((colour.red >> 3) << 10 |
-                                                    (colour.green >> 3) << 5 | colour.blue >> 3));
-    }
-    return expected;
+  // A world on a device opened for 3D on a 16-bit desktop.
+  void OpenSixteenBitWorld() {
+    SetDesktopDepth(16);
+    ASSERT_EQ(Open3D(R3X_DEVICE_SOFTWARE_3D, 0, 16), 0);
+    world_ = r3xCreateWorld(nullptr, 0, device_);
+    ASSERT_NE(world_, nullptr);
   }
 
   // The texture surface's rows, width x 2 bytes each.
@@ -532,11 +532,17 @@ TEST_F(DeviceWorldTest, AWorldMadeWithA3DDeviceIsInItsListUntilDestroyed) {
   EXPECT_EQ(r3xCreateWorld(nullptr, 0, device_), nullptr);
 }
 
+// The image's pixels 0 1 2 3 3 2 1 0 as 16-bit 555 values (red, green, blue each cut to its top
+// five bits), by the device's palette: (40, 80, 120) is 5 10 15, (255, 0, 0) 31 0 0,
+// (0, 255, 0) 0 31 0 and (7, 8, 255) 0 1 31; and by the file's colours: (200, 16, 8) is
+// 25 2 1, (8, 200, 16) 1 25 2, (16, 8, 200) 2 1 25 and (255, 255, 255) 31 31 31.
+const std::vector<std::uint16_t> kByDevicePalette = {0x154F, 0x7C00, 0x03E0, 0x003F,
+                                                     0x003F, 0x03E0, 0x7C00, 0x154F};
+const std::vector<std::uint16_t> kByFileColours = {0x6441, 0x0722, 0x0839, 0x7FFF,
+                                                   0x7FFF, 0x0839, 0x0722, 0x6441};
+
 TEST_F(DeviceWorldTest, ABitmapOfTheWorldBecomes16BitsInATextureSurfaceUntilDestroyed) {
-  SetDesktopDepth(16);
-  ASSERT_EQ(Open3D(R3X_DEVICE_SOFTWARE_3D, 0, 16), 0);
-  world_ = r3xCreateWorld(nullptr, 0, device_);
-  ASSERT_NE(world_, nullptr);
+  ASSERT_NO_FATAL_FAILURE(OpenSixteenBitWorld());
   const std::size_t surfaces = platform::LiveSurfaceCount();
   for (const bool fileColours : {false, true}) {
     SCOPED_TRACE(fileColours ? "the file's colours" : "the device's palette");
@@ -549,7 +555,7 @@ TEST_F(DeviceWorldTest, ABitmapOfTheWorldBecomes16BitsInATextureSurfaceUntilDest
     const auto* node = static_cast<const R3xTextureSurface*>(bitmap->texture);
     ASSERT_NE(node, nullptr);
     EXPECT_EQ(Block()->head, node);
-    EXPECT_EQ(TexturePixels(node), Expected16(fileColours));
+    EXPECT_EQ(TexturePixels(node), fileColours ? kByFileColours : kByDevicePalette);
     EXPECT_EQ(r3xDestroyBitmap(world_, handle), 0);
     EXPECT_EQ(Block()->head, nullptr);
     EXPECT_EQ(platform::LiveSurfaceCount(), surfaces);
@@ -560,6 +566,22 @@ TEST_F(DeviceWorldTest, ABitmapOfTheWorldBecomes16BitsInATextureSurfaceUntilDest
   EXPECT_NE(Block()->head, nullptr);
   r3xDestroyWorld(world_);
   world_ = nullptr;
+  EXPECT_EQ(Block()->head, nullptr);
+  EXPECT_EQ(platform::LiveSurfaceCount(), surfaces);
+}
+
+TEST_F(DeviceWorldTest, ABitmapWhose16BitPixelsFindNoMemoryIsNotLoaded) {
+  ASSERT_NO_FATAL_FAILURE(OpenSixteenBitWorld());
+  const std::size_t surfaces = platform::LiveSurfaceCount();
+  {
+    // Record, tag, name array, name, header block and pixels come through; the 16-bit pixels
+    // do not.
+    test_support::FailingMemory failing(6);
+    EXPECT_EQ(r3xLoadBitmap(world_, "TILE", file_.c_str(), nullptr), nullptr);
+    EXPECT_EQ(failing.Asked(), 7);
+  }
+  EXPECT_EQ(r3xFindTag(world_, "TILE"), nullptr);
+  EXPECT_EQ(world_->bitmaps.count, 0u);
   EXPECT_EQ(Block()->head, nullptr);
   EXPECT_EQ(platform::LiveSurfaceCount(), surfaces);
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/math_plane.h"
+#include "engine/core/render_work_arrays_internal.h"
 #include "engine/display/glide_draw_list_internal.h"
 #include "engine/display/glide_sprite_queue_internal.h"
 #include "tests/engine_display/display_fixture.h"
@@ -253,11 +254,12 @@ TEST_F(SpriteQueueTest, ACacheOrStackThatCannotBeMadeFailsTheSpriteUntilMemoryRe
   EXPECT_EQ(Queue3D(sprite), 1);
   EXPECT_EQ(DrawnX().size(), 3u);
   // A face-walk stack too small for the tree must grow.
-  r3xFree(render_->work.renderVertices);
-  render_->work.renderVertices = nullptr;
-  render_->work.renderVertexCapacity = 0;
+  _r3xFreeRenderVertexList(&render_->work);
+  EXPECT_EQ(render_->work.renderVertexCapacity, 0u);
   {
     test_support::FailingMemory failing(0);
+    const float viewer[3] = {0.0f, 0.0f, 100.0f};
+    EXPECT_EQ(_r3xGlideQueue3DSpriteFaces(render_, sprite, actor_.vertexCache, viewer), -1);
     EXPECT_EQ(Queue3D(sprite), R3X_ERR_SPRITE3D_FACES);
   }
   EXPECT_TRUE(DrawnX().empty());

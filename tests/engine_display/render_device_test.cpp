@@ -125,39 +125,42 @@ TEST_F(RenderDeviceTest, AResetToTheSameSizeDoesNothingAndANewSizeReplacesThePri
   EXPECT_EQ(attached, device_->palette);
   attached->Release();
 
-  // The world stop keeps the host's objects and hands the live primary back; the host's release
-  // of it is the last one.
+  // The world stop keeps the host's objects and hands the live primary back; once the closed
+  // record goes, the host's release of it is the last one.
+  R3xRenderDevice* record = device_;
   ASSERT_EQ(r3xDestroyRenderDevice(&device_, R3X_DEVICE_KEEP), 0);
-  ASSERT_NE(device_, nullptr);
-  EXPECT_EQ(device_->open, 0);
-  IDirectDrawSurface* handedBack = device_->primary;
+  EXPECT_EQ(record->open, 0);
+  IDirectDrawSurface* handedBack = record->primary;
   EXPECT_EQ(platform::LiveSurfaceCount(), 2u);
+  ASSERT_EQ(r3xDestroyRenderDevice(&record, R3X_DEVICE_FREE | R3X_DEVICE_KEEP), 0);
   EXPECT_EQ(handedBack->Release(), 0u);
   EXPECT_EQ(platform::LiveSurfaceCount(), 0u);
 }
 
-TEST_F(RenderDeviceTest, TheKeepModeLeavesTheHostsObjectsAndTheRecordAlive) {
+// The world stop's close clears the caller's variable and leaves the record closed but alive,
+// holding the flip chain's back buffer and its palette: a clear still fills the back buffer.
+TEST_F(RenderDeviceTest, TheKeepModeClearsTheVariableAndLeavesTheHostsObjectsAndTheRecordAlive) {
   SetUpHostDisplay();
   ASSERT_EQ(OpenAsTheGameDoes(), 0);
+  R3xRenderDevice* record = device_;
+  IDirectDrawSurface* const back = record->back;
   ASSERT_EQ(r3xDestroyRenderDevice(&device_, R3X_DEVICE_KEEP), 0);
-  ASSERT_NE(device_, nullptr);
-  EXPECT_EQ(device_->open, 0);
-  EXPECT_EQ(device_->primary, primary_);
-  EXPECT_EQ(device_->directDraw, directDraw_);
-  EXPECT_EQ(device_->back, nullptr);
-  ASSERT_NE(device_->palette, nullptr);
+  EXPECT_EQ(device_, nullptr);
+  EXPECT_EQ(record->open, 0);
+  EXPECT_EQ(record->primary, primary_);
+  EXPECT_EQ(record->directDraw, directDraw_);
+  EXPECT_EQ(record->back, back);
+  ASSERT_NE(record->palette, nullptr);
   // The device's and the primary's references.
-  EXPECT_EQ(device_->palette->AddRef(), 3u);
-  device_->palette->Release();
-  EXPECT_EQ(primary_->AddRef(), 2u);
-  primary_->Release();
+  EXPECT_EQ(record->palette->AddRef(), 3u);
+  record->palette->Release();
   EXPECT_EQ(directDraw_->AddRef(), 2u);
   directDraw_->Release();
-  EXPECT_EQ(r3xPresentDevice(device_), R3X_DEVICE_FAILED) << "closed";
+  EXPECT_EQ(r3xPresentDevice(record), R3X_DEVICE_FAILED) << "closed";
 
   // Unloading the game frees what the keep mode left, still without the host's objects.
-  ASSERT_EQ(r3xDestroyRenderDevice(&device_, R3X_DEVICE_FREE | R3X_DEVICE_KEEP), 0);
-  EXPECT_EQ(device_, nullptr);
+  r3xShutdown();
+  r3xInit();
   EXPECT_EQ(platform::LiveSurfaceCount(), 2u);
   EXPECT_EQ(std::exchange(primary_, nullptr)->Release(), 0u);
   EXPECT_EQ(platform::LiveSurfaceCount(), 0u);

@@ -46,7 +46,7 @@ TEST_F(ObstacleActions, XYLinesAndEdgesTakeTheirNormalFromTheVertices) {
   EXPECT_EQ(line->second, Vertex(2));
 
   ASSERT_EQ(Obstacle(R3X_OBSTACLE_XY_EDGE, {1, 6}), 0);
-  const auto* edge = static_cast<const R3xXYLine*>(Last().geometry);
+  const auto* edge = static_cast<const R3xXYEdge*>(Last().geometry);
   EXPECT_EQ(edge->type, R3X_TYPE_XY_EDGE);
   EXPECT_EQ(edge->nx, 1);
   EXPECT_EQ(edge->ny, 0);

@@ -59,11 +59,16 @@ class PrecompiledWorld : public ::testing::Test {
     folder_.Write("test.wld", bytes);
     return r3xLoadWorldFile("test.wld", world_, nullptr, nullptr, nullptr, nullptr);
   }
-  // Loads "test.wld" out of a pack holding the file and, when given, its ".VIS" member.
-  std::int32_t LoadFromPack(const std::string& bytes, const std::string* vis) {
+  // Loads "test.wld" out of a pack holding the file and, when given, its ".VIS" member; a member
+  // of `padding` bytes goes before them.
+  std::int32_t LoadFromPack(const std::string& bytes, const std::string* vis,
+                            std::size_t padding = 0) {
     std::vector<mkdata::PackMember> members{{"test.wld", AsBytes(bytes)}};
     if (vis != nullptr) {
       members.push_back({"test.VIS", AsBytes(*vis)});
+    }
+    if (padding != 0) {
+      members.push_back({"a.pad", std::vector<std::uint8_t>(padding, 0)});
     }
     const std::vector<std::uint8_t> pack =
         mkdata::BuildPack(std::move(members), mkdata::PackLayout::kHeader);
@@ -392,6 +397,54 @@ TEST_F(PrecompiledWorld, VolumeTakenByOneRecordCannotBeTakenByAnother) {
   EXPECT_EQ(r3xFindTag(world_, "second"), nullptr);
 }
 
+TEST_F(PrecompiledWorld, SpriteFacesOfFewerThanThreeCornersLoadWithAZeroPlane) {
+  const std::vector<std::vector<std::uint32_t>> shortFaces = {{}, {2}, {0, 1}};
+  PrecompiledFile file;
+  for (std::size_t i = 0; i < shortFaces.size(); ++i) {
+    arena::ByteWriter sprite;
+    sprite.I32(file.Name("sprite" + std::to_string(i)));
+    sprite.U32(0);
+    sprite.U32(3);
+    sprite.U32(2);
+    sprite.I32(0);
+    for (const float value : {0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f}) {
+      sprite.F32(value);
+    }
+    // A triangle with the short face behind it; each face ends with a plain surface.
+    for (const std::vector<std::uint32_t>& corners :
+         {std::vector<std::uint32_t>{0, 1, 2}, shortFaces[i]}) {
+      sprite.U32(static_cast<std::uint32_t>(corners.size()));
+      sprite.U32(0);
+      sprite.U32(corners.size() == 3 ? 2 : 0);
+      for (const std::uint32_t corner : corners) {
+        sprite.U32(corner);
+      }
+      sprite.U32(1);
+      sprite.U32(0);
+    }
+    file.Add(R3X_RECORD_3D_SPRITE_DEF, sprite);
+  }
+  ASSERT_EQ(Load(file.Bytes()), 0);
+  for (std::size_t i = 0; i < shortFaces.size(); ++i) {
+    SCOPED_TRACE(i);
+    const auto* definition = reinterpret_cast<const R3x3DSpriteDef*>(
+        r3xFindTag(world_, ("sprite" + std::to_string(i)).c_str()));
+    ASSERT_NE(definition, nullptr);
+    ASSERT_EQ(definition->faceCount, 2u);
+    const R3xIndexedPolygon& triangle = definition->faces[0].polygon;
+    EXPECT_EQ(std::fabs(triangle.normal[2]), 1.0f);
+    EXPECT_EQ(definition->faces[0].back, &definition->faces[1]);
+    const R3xIndexedPolygon& face = definition->faces[1].polygon;
+    ASSERT_EQ(face.vertexCount, static_cast<std::int32_t>(shortFaces[i].size()));
+    EXPECT_TRUE(std::equal(face.vertexIndexes, face.vertexIndexes + face.vertexCount,
+                           shortFaces[i].begin()));
+    EXPECT_EQ(face.normal[0], 0.0f);
+    EXPECT_EQ(face.normal[1], 0.0f);
+    EXPECT_EQ(face.normal[2], 0.0f);
+    EXPECT_EQ(face.distance, 0.0f);
+  }
+}
+
 TEST_F(PrecompiledWorld, RecordCountBeyondTheFileFailsKeepingTheRecordsRead) {
   PrecompiledFile file;
   file.Add(R3X_RECORD_LIGHT_DEF, LightDefPayload(file.Name("lamp")));
@@ -540,6 +593,45 @@ TEST_F(PrecompiledWorld, VisibleListsPointIntoTheVisMemberUntilTheLastRegionGoes
   EXPECT_EQ(_r3xMeshGeometry(second)->visLists[0].regions[0], 1);
   // The last region releases it: the sanitizer build sees it unmapped and freed once.
   r3xDestroyRegionData(world_, second);
+}
+
+TEST_F(PrecompiledWorld, VisibleListsAreReadAlikeFromAVisMemberAtAnEvenOrOddOffset) {
+  const std::vector<MeshRegionSpec> regions = {
+      {.visLists = {{0, 1}}, .listsInVis = true},
+      {.visLists = {{1, 0, 1}}, .listsInVis = true},
+  };
+  PrecompiledFile file = WithVertices();
+  for (const MeshRegionSpec& spec : regions) {
+    file.Add(R3X_RECORD_MESH_REGION, MeshRegionPayload(spec));
+  }
+  const std::string vis = VisMember(regions);
+  // Paddings of one and two bytes put the member at offsets of both parities.
+  std::vector<bool> oddOffsets;
+  for (const std::size_t padding : {1u, 2u}) {
+    SCOPED_TRACE(padding);
+    r3xDestroyWorld(world_);
+    r3xCloseWad(pack_);
+    world_ = r3xCreateWorld(nullptr, 0, nullptr);
+    ASSERT_EQ(LoadFromPack(file.Bytes(R3X_PRECOMPILED_VERSION + 1, 2), &vis, padding), 0);
+    R3xWadMember* member = r3xOpenWadMember(pack_, "test.VIS");
+    ASSERT_NE(member, nullptr);
+    const bool odd = member->start % 2 != 0;
+    oddOffsets.push_back(odd);
+    r3xCloseWadMember(member);
+    const R3xVisibleList& first = _r3xMeshGeometry(r3xGetRegion(world_, 0))->visLists[0];
+    const R3xVisibleList& second = _r3xMeshGeometry(r3xGetRegion(world_, 1))->visLists[0];
+    // The lists are 16-bit words: read in place on an even offset, from a copy on an odd one.
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(first.regions) % alignof(std::uint16_t), 0u);
+    EXPECT_EQ(_r3xMeshGeometry(r3xGetRegion(world_, 0))->visData->ownedCopy != nullptr, odd);
+    ASSERT_EQ(first.count, 2u);
+    EXPECT_EQ(first.regions[0], 0);
+    EXPECT_EQ(first.regions[1], 1);
+    ASSERT_EQ(second.count, 3u);
+    EXPECT_EQ(second.regions[0], 1);
+    EXPECT_EQ(second.regions[1], 0);
+    EXPECT_EQ(second.regions[2], 1);
+  }
+  EXPECT_NE(oddOffsets[0], oddOffsets[1]);
 }
 
 // A light definition and a light of it (records 1 and 2 of the file, or later), the light

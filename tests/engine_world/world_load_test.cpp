@@ -322,7 +322,7 @@ const AcceptedWorld kAcceptedWorlds[] = {
     {"PointXYEdge",
      {{"XY_LINE 0 5 2", "XY_EDGE 0 2 2"}},
      [](const R3xWorld* world) {
-       const auto* edge = static_cast<const R3xXYLine*>(WestObstacle(world, 0).geometry);
+       const auto* edge = static_cast<const R3xXYEdge*>(WestObstacle(world, 0).geometry);
        EXPECT_EQ(edge->type, R3X_TYPE_XY_EDGE);
        EXPECT_EQ(edge->nx, 0);
        EXPECT_EQ(edge->offset, 0);

@@ -10,8 +10,11 @@
 #include <vector>
 
 #include "platform/backend/display_backend.h"
+#include "platform/backend/event_pump.h"
+#include "platform/backend/headless_backend.h"
 #include "platform/dialog/dialog_picture.h"
 #include "platform/dialog/dialog_resources.h"
+#include "platform/input/dik_codes.h"
 #include "platform/kernel/message_box.h"
 #include "platform/window/window.h"
 #include "platform/window/window_class.h"
@@ -179,9 +182,9 @@ TEST_F(Dialog, AClickedEditBoxTakesCharactersAndBackspaceAtTheEnd) {
   EXPECT_EQ(Text(10), "startac 9");
   Type(std::string(20, '\b'));
   EXPECT_EQ(Text(10), "");
-  // Control characters other than Backspace, Tab and Enter, DEL and codes beyond 255 are not
-  // text.
-  Type(std::string("\x01\x1b\x7f") + "\xe9");
+  // Control characters other than Backspace, Tab, Enter and Escape, DEL and codes beyond 255
+  // are not text.
+  Type(std::string("\x01\x7f") + "\xe9");
   SendMessageA(dialog_, WM_CHAR, 0x141, 0);
   EXPECT_EQ(Text(10), "\xe9");
   // A click on no tab stop leaves the focus where it is.
@@ -203,6 +206,32 @@ TEST_F(Dialog, TabGoesRoundTheTabStopsAndEnterPressesTheFocusedButtonOrTheDefaul
   Click(140, 170);
   Type("\r");
   EXPECT_EQ(CommandIds(), (std::vector<WORD>{3, 3}));
+}
+
+// Holds or lets go of the left Shift key, as the display backend reports it.
+void SetShift(bool held) {
+  platform::BackendEvent event{};
+  event.kind = held ? platform::BackendEventKind::kKeyDown : platform::BackendEventKind::kKeyUp;
+  event.scanCode = DIK_LSHIFT;
+  auto previous = platform::SetDisplayBackend(
+      std::make_unique<platform::HeadlessBackend>(std::vector<platform::BackendEvent>{event}));
+  platform::PumpBackendEvents();
+  platform::SetDisplayBackend(std::move(previous));
+}
+
+TEST_F(Dialog, ShiftTabGoesBackRoundTheTabStopsAndEscapePressesCancel) {
+  Open();
+  SetShift(true);
+  EXPECT_LT(GetKeyState(VK_SHIFT), 0);
+  // From OK back to the edit box (Enter then presses the default, OK), then to Other.
+  Type("\t\r\t\r");
+  SetShift(false);
+  EXPECT_EQ(GetKeyState(VK_SHIFT), 0);
+  // Forwards again from Other to the edit box.
+  Type("\tz");
+  EXPECT_EQ(Text(10), "startz");
+  Type("\x1b");
+  EXPECT_EQ(CommandIds(), (std::vector<WORD>{1, 3, IDCANCEL}));
 }
 
 TEST_F(Dialog, WithoutTabStopsEnterPressesTheDefaultButton) {

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,68 @@ TEST_F(PresentationTest, AHeldUpGameLosesARetraceOnlyWhenTheQueueRunsDry) {
                 1.0);
   }
   platform::glide::SetSwapPacing(false);
+}
+
+// Notes the process clock's time, in milliseconds, of each frame it is given.
+class TimingBackend : public platform::DisplayBackend {
+ public:
+  explicit TimingBackend(std::vector<double>& times) : times_(times) {}
+  bool PollEvent(DWORD /*now*/, platform::BackendEvent& /*event*/) override { return false; }
+  std::optional<DWORD> NextEventTime() const override { return std::nullopt; }
+  void ShowWindow(const std::string& /*title*/, int /*width*/, int /*height*/) override {}
+  void HideWindow() override {}
+  void SetCursorVisible(bool /*visible*/) override {}
+  void Present(const platform::Frame& /*frame*/) override {
+    platform::ProcessClock& clock = platform::GetProcessClock();
+    times_.push_back(static_cast<double>(clock.PerformanceCounter()) * 1000.0 /
+                     static_cast<double>(clock.PerformanceFrequency()));
+  }
+
+ private:
+  std::vector<double>& times_;
+};
+
+// The display is handed each swap at its own retrace, one a retrace, not when the game swaps. A
+// hold-up longer than the queue keeps the two swaps queued before it from the display until the
+// game's next frame begins (its clear); the swaps after it again go one a retrace.
+TEST_F(PresentationTest, EachSwapReachesTheDisplayAtItsOwnRetrace) {
+  struct Case {
+    DWORD holdUpMs;
+    std::size_t shownByTheNextClear;
+  };
+  const double period = 1000.0 / 60;
+  for (const Case& c : {Case{0, 8}, Case{10, 8}, Case{100, 10}}) {
+    SCOPED_TRACE(c.holdUpMs);
+    platform::VirtualClock clock;
+    platform::ScopedProcessClock scoped(clock);
+    std::vector<double> shown;
+    auto previous = platform::SetDisplayBackend(std::make_unique<TimingBackend>(shown));
+    platform::glide::SetSwapPacing(true);
+    for (int i = 0; i < 10; ++i) {
+      grBufferSwap(1);
+    }
+    clock.Advance(c.holdUpMs);
+    grBufferClear(0, 0, 0xFFFF);
+    EXPECT_EQ(shown.size(), c.shownByTheNextClear);
+    for (int i = 0; i < 60; ++i) {
+      grBufferSwap(1);
+    }
+    EXPECT_EQ(shown.size(), 68u);
+    // The game spins on the pending count.
+    while (grBufferNumPending() > 0) {
+      clock.Advance(1);
+    }
+    ASSERT_EQ(shown.size(), 70u);
+    // Swaps 8 and 9 wait out the hold-up; every other one follows the one before by a retrace
+    // (the sleeps end on the next whole millisecond).
+    for (std::size_t i = 1; i < shown.size(); ++i) {
+      if (i != 8 && i != 9) {
+        EXPECT_NEAR(shown[i] - shown[i - 1], period, 1.0) << "swap " << i;
+      }
+    }
+    platform::glide::SetSwapPacing(false);
+    platform::SetDisplayBackend(std::move(previous));
+  }
 }
 
 TEST_F(PresentationTest, ReadRegionCopiesTheFrontBufferRows) {

@@ -40,6 +40,10 @@ DemoArenaScene::DemoArenaScene(const std::string& packPath, const std::string& e
   }
   palette_ = r3xCreatePalette(world_, pack_, "palette.bmp", 1);
   render_ = CreateRenderContext(0, nullptr);
+  // As the game's world start: palette index 0 is the transparent colour of the cards.
+  if (render_ != nullptr) {
+    r3xSetTransparentIndex(render_, 0);
+  }
   if (palette_ == nullptr || render_ == nullptr || r3xGlideInit(&glide_) != 0 ||
       r3xGlideAttach(glide_, render_, palette_) != 0) {
     return;

@@ -2,6 +2,17 @@
 
 #include <utility>
 
+#include "battle/arena/bullet_pool.h"
+#include "battle/arena/defense_tower.h"
+#include "battle/arena/explosion.h"
+#include "battle/arena/flag.h"
+#include "battle/arena/flare.h"
+#include "battle/arena/mine.h"
+#include "battle/arena/missile.h"
+#include "battle/arena/recon.h"
+#include "battle/arena/recon_gun.h"
+#include "battle/arena/smoke.h"
+#include "battle/arena/tank_list.h"
 #include "battle/core/frame_time.h"
 
 ScopedArena::ScopedArena()
@@ -16,11 +27,10 @@ ScopedArena::ScopedArena()
       teamBases_(std::exchange(gTeamBases, {})),
       frameTime_(std::exchange(gFrameTime, 0)) {}
 
-// The test's records change places with those put back; its objects go with the guard's members,
-// after the records are back.
+// The test's records change places with those put back. Its objects go after the other records
+// are back, while their lists are still the installed ones, which they leave as they go.
 ScopedArena::~ScopedArena() {
   std::swap(gArenaWorld, world_);
-  std::swap(gArenaObjects, objects_);
   std::swap(gArenaView, view_);
   std::swap(gArenaTools, tools_);
   std::swap(gArenaSound, sound_);
@@ -29,4 +39,16 @@ ScopedArena::~ScopedArena() {
   std::swap(gArenaGlobalParams, globalParams_);
   std::swap(gTeamBases, teamBases_);
   std::swap(gFrameTime, frameTime_);
+  DeleteAllTanks();
+  DeleteAllTowers();
+  DeleteAllReconGuns();
+  DeleteAllMissiles();
+  DeleteAllMines();
+  DeleteAllRecons();
+  DeleteAllFlags();
+  DeleteAllFlares();
+  DeleteAllSmoke();
+  DeleteAllExplosions();
+  DeleteBulletPool();
+  gArenaObjects = objects_;
 }

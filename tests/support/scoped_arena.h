@@ -1,8 +1,8 @@
 // ScopedArena: fresh arena records for a test's life. It installs empty records of the arena's
 // world, objects, view, tools, sound, particles, shared placements, global parameters and team
 // bases and a frame time of 0, and puts back the records it found when it goes. Objects still
-// listed in the test's record are deleted after the records are back, so they never reach the
-// test's world.
+// listed in the test's record (the own tank too) are deleted after the other records are back,
+// so they never reach the test's world.
 #pragma once
 
 #include <array>

@@ -187,7 +187,8 @@ BmpImage ArmorFrames() {
   });
 }
 
-// The turret from above: twelve swivel directions across, five crit levels down.
+// The turret from above: twelve swivel directions across, five crit levels down, the last row
+// (over 80 %) whole and green, each row above it darker, the first (up to 20 %) darkest.
 BmpImage TurretFrames() {
   constexpr int kWidth = 56;
   constexpr int kHeight = 50;
@@ -205,10 +206,11 @@ BmpImage TurretFrames() {
     if (!ring && !barrel) {
       return kBlack;
     }
-    if (row == 0) {
+    const int damage = 4 - row;
+    if (damage == 0) {
       return Shade(kGrass, ring ? 0.75 : 0.9);
     }
-    return Shade(kFire, (ring ? 0.95 : 1.0) - 0.18 * row);
+    return Shade(kFire, (ring ? 0.95 : 1.0) - 0.18 * damage);
   });
 }
 

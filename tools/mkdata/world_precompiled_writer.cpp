@@ -1,3 +1,6 @@
+// The precompiled writer loads the text world through the engine itself, so a precompiled file
+// holds exactly the world the game's parser would build, and then hands the loaded world to the
+// encoder. The engine is started for the one load and shut down again.
 #include "tools/mkdata/world_precompiled_writer.h"
 
 #include <stdexcept>

@@ -1,3 +1,6 @@
+// What a script makes the server do at one moment: a message on the TCP stream, a datagram, a
+// close or a change in how alive requests are answered, with payloads that may hold values only the
+// running server knows.
 #pragma once
 
 #include <cstdint>

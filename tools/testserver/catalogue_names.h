@@ -1,3 +1,5 @@
+// The message catalogue's names for the test server's scripts and reports: types and object kinds
+// looked up by name, and names given back for the values the client sends.
 #pragma once
 
 #include <cstdint>

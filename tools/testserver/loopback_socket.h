@@ -1,3 +1,5 @@
+// The test server's sockets: self-closing descriptors, listeners and datagram sockets bound only
+// to loopback addresses, so that no test sends traffic off the machine.
 #pragma once
 
 #include <netinet/in.h>

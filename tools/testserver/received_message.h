@@ -1,3 +1,4 @@
+// A message the client sent, as the server recorded it for the test to read.
 #pragma once
 
 #include <cstdint>

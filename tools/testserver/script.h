@@ -1,3 +1,4 @@
+// A script: what the test server does with one client, read from the text format of its README.
 #pragma once
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// The login the test server plays to every client unless its script switches it off.
 #pragma once
 
 #include <vector>

@@ -1,3 +1,4 @@
+// The test server: a game server for one client on loopback, driven by a script.
 #pragma once
 
 #include <netinet/in.h>

@@ -1,0 +1,29 @@
+#include "battle/screens/configuration_file_faults.h"
+
+#include <cstdio>
+
+namespace {
+
+// Main thread only, as the design screen is.
+ConfigurationFileFaultHook* gHook = nullptr;
+
+bool Allowed(ConfigurationFileCall call, const char* path, const char* mode) {
+  return gHook == nullptr || gHook->Allows(call, path, mode);
+}
+
+}  // namespace
+
+ConfigurationFileFaultHook* SetConfigurationFileFaultHook(ConfigurationFileFaultHook* hook) {
+  ConfigurationFileFaultHook* previous = gHook;
+  gHook = hook;
+  return previous;
+}
+
+arena::UniqueFile OpenConfigurationFile(const char* path, const char* mode) {
+  return Allowed(ConfigurationFileCall::kOpen, path, mode) ? arena::OpenFile(path, mode)
+                                                           : arena::UniqueFile();
+}
+
+bool RenameConfigurationFile(const char* from, const char* to) {
+  return Allowed(ConfigurationFileCall::kRename, from, nullptr) && std::rename(from, to) == 0;
+}
