@@ -30,8 +30,8 @@ void CWeatherQueue::Refuse(const WeatherEvent& event) {
     return;
   }
   refusalLogged_ = true;
-  LogPrintf(0, "weather event dropped: type %u, start %u, end %u; %u events are queued",
-            event.type, event.start, event.end, events_.GetCount());
+  LogPrintf(0, "weather event dropped: type %u, start %u, end %u; %u events are queued", event.type,
+            event.start, event.end, events_.GetCount());
 }
 
 std::optional<WeatherEvent> CWeatherQueue::TakeDue(std::uint32_t dayClock) {

@@ -138,8 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
                    return file;
                  }(),
                  {}},
-        LoadCase{"HugeCount",
-                 ControlFile(0, 0xFFFFFFFF, OwnRows(2)), {}},
+        LoadCase{"HugeCount", ControlFile(0, 0xFFFFFFFF, OwnRows(2)), {}},
         LoadCase{"ThousandsOfRows", ControlFile(0, 5000, OwnRows(5000)),
                  WithTerminator(OwnRows(5000))}),
     [](const auto& info) { return info.param.name; });
