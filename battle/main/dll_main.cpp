@@ -35,7 +35,7 @@ void PlayGame(HostRecord* host, const SystemFacts& facts) {
     return;
   }
   // Load the palette into the device, then attach the device palette to its surfaces.
-  r3xSetDevicePalette(gRenderDevice, gGameSession.palettes.Current());
+  r3xSetDevicePalette(gRenderDevice, gCurrentPalette);
   r3xSetDevicePalette(gRenderDevice, nullptr);
   RunMainLoop(gGameSession);
 }
