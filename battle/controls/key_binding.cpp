@@ -8,7 +8,6 @@
 #include "base/byte_reader.h"
 #include "base/unique_file.h"
 #include "battle/controls/built_in_key_bindings.h"
-#include "battle/core/log.h"
 
 namespace {
 
@@ -84,10 +83,6 @@ KeyBindingTable LoadKeyBindings(const char* fileName) {
   const std::uint64_t needed = std::uint64_t{count} * kKeyBindingBytes;
   const std::vector<std::uint8_t> records = ReadUpTo(file.get(), needed);
   if (records.size() < needed) {
-    LogPrintf(0,
-              "%s: %u key bindings need %llu bytes, the file has %zu; the built-in bindings are "
-              "used",
-              fileName, count, static_cast<unsigned long long>(needed), records.size());
     return nullptr;
   }
   const std::size_t rows = std::max<std::size_t>(count, kBuiltInKeyBindingRows);

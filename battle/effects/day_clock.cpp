@@ -87,8 +87,8 @@ void CDayClock::SetTimeOfDay(std::span<const std::uint8_t> payload, std::uint32_
   }
   const auto step = static_cast<std::int32_t>(time->step);
   const auto target = static_cast<std::int32_t>(time->target);
-  timeOfDayStep_ = step;
-  targetStep_ = target;
+  timeOfDayStep = step;
+  targetStep = target;
   ShineAmbient(targets, AmbientTable[step]);
 
   if (time->phaseSeconds != 0 && time->cycleSeconds != 0) {
@@ -191,7 +191,7 @@ void CDayClock::RunDayPhase(const DayLightTargets& targets, bool infraRed) {
   }
   if (step) {
     sky_.step = *step;
-    timeOfDayStep_ = *step;
+    timeOfDayStep = *step;
   }
 
   skyClearGrey_ = static_cast<std::uint8_t>(std::trunc(daylight_ * kClearGreyOfDaylight));

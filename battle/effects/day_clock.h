@@ -49,12 +49,12 @@ class CDayClock {
   // when a phase ran.
   bool UpdateAtmosphere(const DayLightTargets& targets, bool infraRed);
   // The weather's start takes the step the server is heading for.
-  void TakeTargetStep() { timeOfDayStep_ = targetStep_; }
+  void TakeTargetStep() { timeOfDayStep = targetStep; }
   // A lightning flash whitens the clear colour; its end brings back a grey.
   void SetSkyClearGrey(std::uint8_t grey) { skyClearGrey_ = grey; }
 
-  std::int32_t TimeOfDayStep() const { return timeOfDayStep_; }
-  std::int32_t TargetStep() const { return targetStep_; }
+  std::int32_t TimeOfDayStep() const { return timeOfDayStep; }
+  std::int32_t TargetStep() const { return targetStep; }
   // 0 at night, rising through the dawn, 1 by day, falling through the dusk.
   float Daylight() const { return daylight_; }
   // The grey of the 3D view's clear colour and of the fog (red = green = blue).
@@ -65,8 +65,8 @@ class CDayClock {
   void RunDayPhase(const DayLightTargets& targets, bool infraRed);
 
   SkyState& sky_;
-  std::int32_t timeOfDayStep_ = kInitialTimeOfDayStep;
-  std::int32_t targetStep_ = kInitialTimeOfDayStep;
+  std::int32_t timeOfDayStep = kInitialTimeOfDayStep;
+  std::int32_t targetStep = kInitialTimeOfDayStep;
   float daylight_ = 1.0f;
   std::uint8_t skyClearGrey_ = 0;
   SunMotion sun_;

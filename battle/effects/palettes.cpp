@@ -41,7 +41,7 @@ std::uint32_t CPalettes::LoadPalettes(const PaletteTargets& targets) {
 
 void CPalettes::SetInfraRed(int on) {
   current_ = on != 0 ? infraRed_ : normal_;
-  paletteDirty_ = true;
+  paletteDirty = true;
 }
 
 void CPalettes::Destroy(R3xWorld* world) {

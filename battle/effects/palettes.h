@@ -49,9 +49,9 @@ class CPalettes {
   R3xShadeTable* ShadeTable() const { return shadeTable_; }
   // Set by SetInfraRed and the view rebuild until the frame tick has installed the palette
   // again.
-  bool PaletteDirty() const { return paletteDirty_; }
-  void MarkPaletteDirty() { paletteDirty_ = true; }
-  void ClearPaletteDirty() { paletteDirty_ = false; }
+  bool PaletteDirty() const { return paletteDirty; }
+  void MarkPaletteDirty() { paletteDirty = true; }
+  void ClearPaletteDirty() { paletteDirty = false; }
   // The palette the frame tick installed on the device last (the design screen installs too).
   R3xPalette* Applied() const { return applied_; }
   void SetApplied(R3xPalette* palette) { applied_ = palette; }
@@ -61,13 +61,13 @@ class CPalettes {
   void RequestReselect() { reselectPending_ = true; }
   void ClearReselectPending() { reselectPending_ = false; }
 
- private:
+  // The state itself: the game session names each part as a global of its own.
   R3xPalette* normal_ = nullptr;
   R3xPalette* infraRed_ = nullptr;
   // One of the two above or the loading palette; owns nothing.
   R3xPalette* current_ = nullptr;
   R3xShadeTable* shadeTable_ = nullptr;
   R3xPalette* applied_ = nullptr;
-  bool paletteDirty_ = false;
+  bool paletteDirty = false;
   bool reselectPending_ = false;
 };

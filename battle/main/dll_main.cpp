@@ -1,5 +1,7 @@
 #include "battle/main/dll_main.h"
 
+#include <new>
+
 #include "battle/core/arena_view.h"
 #include "battle/core/log.h"
 #include "battle/core/system_info.h"
@@ -12,6 +14,7 @@
 #include "common/messages.h"
 #include "engine/r3x_display.h"
 #include "host/interface/host_record.h"
+#include "platform/kernel/allocation_hook.h"
 #include "platform/window/cursor.h"
 #include "platform/window/window.h"
 
@@ -32,12 +35,19 @@ void PlayGame(HostRecord* host, const SystemFacts& facts) {
     return;
   }
   // Load the palette into the device, then attach the device palette to its surfaces.
-  r3xSetDevicePalette(gRenderDevice, gGameSession.palettes.Current());
+  r3xSetDevicePalette(gRenderDevice, gCurrentPalette);
   r3xSetDevicePalette(gRenderDevice, nullptr);
   RunMainLoop(gGameSession);
 }
 
 }  // namespace
+
+CSound* CreateSoundManager(HWND window) {
+  if (!platform::AllocationAllowed(sizeof(CSound))) {
+    return nullptr;
+  }
+  return new (std::nothrow) CSound(window, 1);
+}
 
 extern "C" int dll_main(HMODULE /*module*/, HostRecord* host) {
   gHostRecord = host;
@@ -47,7 +57,7 @@ extern "C" int dll_main(HMODULE /*module*/, HostRecord* host) {
   OpenLog("arena.log");
   const SystemFacts facts = GatherSystemFacts();
   SetCursor(nullptr);
-  gSound = new CSound(gGameWindow, 1);
+  gSound = CreateSoundManager(gGameWindow);
   host->login.window = gGameWindow;
 
   PlayGame(host, facts);

@@ -37,13 +37,13 @@ constexpr std::int32_t kSwapInterval = 1;
 // palette switched since the last frame (the atmosphere or the infra-red view) is installed.
 // True when another palette was installed.
 bool ApplyPalette(CPalettes& palettes) {
-  if (palettes.PaletteDirty()) {
-    r3xSetDevicePalette(gRenderDevice, palettes.Applied());
-    palettes.ClearPaletteDirty();
+  if (palettes.paletteDirty) {
+    r3xSetDevicePalette(gRenderDevice, gAppliedPalette);
+    palettes.paletteDirty = false;
   }
-  if (palettes.Applied() != palettes.Current()) {
-    palettes.SetApplied(palettes.Current());
-    r3xSetDevicePalette(gRenderDevice, palettes.Current());
+  if (gAppliedPalette != gCurrentPalette) {
+    gAppliedPalette = gCurrentPalette;
+    r3xSetDevicePalette(gRenderDevice, gCurrentPalette);
     return true;
   }
   return false;
@@ -64,8 +64,9 @@ void DrawAndPresent(CGameSession& session) {
     session.noDrawUntil = 0;
   }
   session.CloseTimedPhase(kPhaseView);
-  // The after-view hook of a drawn view does nothing.
-  if (session.noDrawUntil != 0) {
+  if (session.noDrawUntil == 0) {
+    session.AfterWorldDraw(gRenderContext);
+  } else {
     ClearCameraImage(gCamera);
   }
   session.CloseTimedPhase(kPhaseViewEnd);
@@ -160,10 +161,10 @@ void RenderFrame(CGameSession& session) {
 // A frame of a full-screen screen: the palette reloaded when it changed, the screen's own frame
 // (it presents itself), the atmosphere without its view, and the timing stamps.
 void RunScreenFrame(CGameSession& session, const std::function<void()>& screenFrame) {
-  if (session.palettes.PaletteDirty()) {
-    r3xSetDevicePalette(gRenderDevice, session.palettes.Current());
-    r3xSetDevicePalette(gRenderDevice, session.palettes.Current());
-    session.palettes.ClearPaletteDirty();
+  if (session.palettes.paletteDirty) {
+    r3xSetDevicePalette(gRenderDevice, gCurrentPalette);
+    r3xSetDevicePalette(gRenderDevice, gCurrentPalette);
+    session.palettes.paletteDirty = false;
   }
   screenFrame();
   session.atmosphere.UpdateAtmosphere(gFrameTime, /*infraRed=*/false);
@@ -211,6 +212,7 @@ void CGameSession::Tick() {
   if (quitFlag != 0) {
     return;
   }
+  CloseTimedPhase(kPhaseDispatch);
   UpdateObjects(*this);
   // The own tank's full-screen screens run instead of the render path.
   if (ownTank != nullptr && ownTank->designScreenOpen != 0) {

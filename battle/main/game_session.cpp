@@ -228,8 +228,8 @@ StepResult CGameSession::StartWorld(const LoginBlock* block, IDirectDraw* direct
     return StepResult::kFailed;
   }
 
-  palettes.ClearPaletteDirty();
-  palettes.RequestReselect();
+  palettes.paletteDirty = false;
+  gPaletteReselectPending = true;
   SendMessageA(window, WM_ACTIVATE, WA_ACTIVE, 0);
   SendMessageA(window, WM_QUERYNEWPALETTE, 0, 0);
   ShowLoadingPicture();
@@ -261,7 +261,7 @@ StepResult CGameSession::StartWorld(const LoginBlock* block, IDirectDraw* direct
 
   gFrameTime = timeGetTime();
   noDrawUntil = gFrameTime;
-  timing.frameCount = 0;
+  gFrameCount = 0;
   syncPingPending = 0;
   MakeObjectPools(*this);
 
@@ -416,11 +416,16 @@ void CGameSession::TakeDownDisplay() {
     r3xDestroyRenderDevice(&gRenderDevice, R3X_DEVICE_KEEP);
   }
   gArenaView = ArenaView{.renderDevice = gRenderDevice};
-  palettes.ClearReselectPending();
+  gPaletteReselect = false;
   if (loadingPalette_ != nullptr) {
     r3xDestroyPalette(gWorld, loadingPalette_);
     loadingPalette_ = nullptr;
   }
 }
 
-void CGameSession::ToggleTiming() { timing.on ^= 1; }
+void CGameSession::ToggleTiming() {
+  timing.on ^= 1;
+  if (timing.on != 0) {
+    timing.Start(timeGetTime());
+  }
+}

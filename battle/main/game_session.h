@@ -56,7 +56,7 @@ class CGameSession : public CMailbox {
   // Takes down whatever the world start built, sets the quit flag and closes the connection.
   // Runs after every game, also after a failed login or world start, and may run again.
   void StopWorld();
-  // Flips phase timing on or off.
+  // Flips phase timing on or off; switched on, it measures from now.
   void ToggleTiming();
   // One frame; returns at once while the quit flag is set.
   void Tick();
@@ -89,6 +89,8 @@ class CGameSession : public CMailbox {
   void ToggleSky() { skySwitch ^= 1u; }
   // Called after the player's view was rebuilt; the session has nothing to redo then.
   void OnViewReset() {}
+  // Called after the 3D view was drawn; the session draws nothing over it.
+  void AfterWorldDraw(R3xRenderContext* /*context*/) {}
 
   std::uint32_t quitFlag = 0;
   // Toggled by the player's User Sky Toggle; nothing in the frame reads it.
@@ -150,3 +152,17 @@ class CGameSession : public CMailbox {
 
 // The one game session, constructed when the library loads and destroyed when it unloads.
 extern CGameSession gGameSession;
+
+// The session's palette state under the names the frame tick, the window procedure and the world
+// start use.
+inline R3xPalette*& gNormalPalette = gGameSession.palettes.normal_;
+inline R3xPalette*& gInfraRedPalette = gGameSession.palettes.infraRed_;
+inline R3xPalette*& gCurrentPalette = gGameSession.palettes.current_;
+inline R3xShadeTable*& gShadeTable = gGameSession.palettes.shadeTable_;
+// The palette the frame tick installed on the device last.
+inline R3xPalette*& gAppliedPalette = gGameSession.palettes.applied_;
+// Set until the window procedure has selected the display palette again.
+inline bool& gPaletteReselect = gGameSession.palettes.reselectPending_;
+inline bool& gPaletteReselectPending = gGameSession.palettes.reselectPending_;
+// Frames measured since the world start while phase timing is on.
+inline std::uint32_t& gFrameCount = gGameSession.timing.frameCount;

@@ -14,14 +14,14 @@
 namespace {
 
 LRESULT AnswerQueryNewPalette(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (!gGameSession.palettes.ReselectPending()) {
+  if (!gPaletteReselect) {
     return 1;
   }
   if (gRenderDevice == nullptr) {
     return DefWindowProcA(window, message, wParam, lParam);
   }
   r3xSetDevicePalette(gRenderDevice, nullptr);
-  gGameSession.palettes.ClearReselectPending();
+  gPaletteReselect = false;
   return 1;
 }
 
@@ -57,8 +57,8 @@ LRESULT GameWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
       return 0;
     case WM_ACTIVATE:
     case WM_ACTIVATEAPP:
-      if (R3xPalette* palette = gGameSession.palettes.Current()) {
-        r3xSetDevicePalette(gRenderDevice, palette);
+      if (gCurrentPalette != nullptr) {
+        r3xSetDevicePalette(gRenderDevice, gCurrentPalette);
       }
       return 0;
     case WM_SETFOCUS:
@@ -82,7 +82,7 @@ LRESULT GameWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
       return AnswerQueryNewPalette(window, message, wParam, lParam);
     case WM_PALETTECHANGED:
       if (reinterpret_cast<HWND>(wParam) != window) {
-        gGameSession.palettes.RequestReselect();
+        gPaletteReselect = true;
       }
       return DefWindowProcA(window, message, wParam, lParam);
     default:

@@ -188,7 +188,7 @@ void CreateOwnTankRow(CGameSession& session, std::span<const std::uint8_t> paylo
   session.cockpit.ResetLogAndRoster();
   const HostRecord host = gHostRecord != nullptr ? *gHostRecord : HostRecord{};
   BuildOwnCockpit(session.cockpit, host, *tank);
-  CMailbox::PostAnonymous(kPlayerInputAddress, MSG_COCKPIT_REFRESH, 0, nullptr);
+  session.Post(kPlayerInputAddress, MSG_COCKPIT_REFRESH, 0, nullptr);
   session.inPlay = 1;
 }
 

@@ -2,6 +2,11 @@
 
 #include <algorithm>
 
+void PhaseTiming::Start(std::uint32_t now) {
+  phaseStart = now;
+  current[kPhaseLoop] = now;
+}
+
 void PhaseTiming::BeginTick(std::uint32_t now) {
   current[kPhaseLoop] = now - current[kPhaseLoop];
   phaseStart = now;

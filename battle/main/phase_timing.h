@@ -39,6 +39,9 @@ inline constexpr std::size_t kPhaseEntries = 50;
 using PhaseTable = std::array<std::uint32_t, kPhaseEntries>;
 
 struct PhaseTiming {
+  // Timing switched on at `now`: the phase in progress and the time between ticks count from
+  // here, not from a stamp of an earlier timed stretch (or 0).
+  void Start(std::uint32_t now);
   // At the start of a timed tick: entry 1, which holds the previous tick's end stamp, becomes
   // the time spent in between, and the dispatch phase starts.
   void BeginTick(std::uint32_t now);

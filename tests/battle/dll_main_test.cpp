@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 #include <variant>
@@ -12,6 +13,7 @@
 #include "base/byte_reader.h"
 #include "battle/core/game_params.h"
 #include "battle/core/log.h"
+#include "battle/effects/sound.h"
 #include "battle/main/game_session.h"
 #include "battle/main/game_window_proc.h"
 #include "common/mailbox.h"
@@ -21,6 +23,7 @@
 #include "platform/window/cursor.h"
 #include "tests/battle/game_fixture.h"
 #include "tests/battle_processor/scripted_processor.h"
+#include "tests/support/failing_memory.h"
 #include "tools/testserver/server_params.h"
 #include "tools/testserver/test_server.h"
 
@@ -167,6 +170,25 @@ TEST_F(DllMainTest, RefusedConnectionSkipsReportAndWorld) {
   EXPECT_EQ(dll_main(nullptr, &host_), 1);
   EXPECT_TRUE(Reports().empty()) << "no world start";
   ExpectStopped();
+}
+
+// Without memory for the sound manager the game goes on without sound.
+TEST(SoundManagerTest, ShortMemoryGivesNoManager) {
+  struct Case {
+    const char* name;
+    long allocationsAllowed;
+    bool made;
+  };
+  const Case cases[] = {{"memory enough", 1000, true}, {"memory short", 0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<CSound> sound;
+    {
+      test_support::FailingMemory memory(c.allocationsAllowed);
+      sound.reset(CreateSoundManager(nullptr));
+    }
+    EXPECT_EQ(sound != nullptr, c.made);
+  }
 }
 
 }  // namespace

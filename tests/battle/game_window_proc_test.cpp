@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "battle/arena/player_tank.h"
 #include "battle/controls/input_event.h"
 #include "battle/core/arena_view.h"
@@ -14,9 +17,35 @@
 
 namespace {
 
-// Stands for a device and a palette: the window procedure only passes them on.
-int gDeviceStandIn;
-int gPaletteStandIn;
+// An open 16-bit device without DirectDraw: loading a palette fills its entries and nothing else.
+R3xRenderDevice MakeDevice() {
+  R3xRenderDevice device{};
+  device.open = 1;
+  device.bitsPerPixel = 16;
+  return device;
+}
+R3xRenderDevice gDevice = MakeDevice();
+
+// A palette whose entries differ from the device's until it is loaded.
+R3xPalette MakePalette() {
+  R3xPalette palette{};
+  for (int i = 0; i < 256; ++i) {
+    palette.entries[i] = {static_cast<BYTE>(i), static_cast<BYTE>(255 - i), 7, 0};
+  }
+  return palette;
+}
+R3xPalette gPalette = MakePalette();
+
+bool DeviceShowsThePalette() {
+  for (int i = 0; i < 256; ++i) {
+    if (gDevice.entries[i].peRed != gPalette.entries[i].peRed ||
+        gDevice.entries[i].peGreen != gPalette.entries[i].peGreen ||
+        gDevice.entries[i].peBlue != gPalette.entries[i].peBlue) {
+      return false;
+    }
+  }
+  return true;
+}
 
 class GameWindowProcTest : public test::GameFixture {
  protected:
@@ -29,6 +58,7 @@ class GameWindowProcTest : public test::GameFixture {
 
   static void ClearPaletteState() {
     gRenderDevice = nullptr;
+    std::fill(std::begin(gDevice.entries), std::end(gDevice.entries), PALETTEENTRY{});
     gGameSession.palettes.ShowLoadingPalette(nullptr);
     gGameSession.palettes.ClearReselectPending();
   }
@@ -44,6 +74,7 @@ struct MessageCase {
   LRESULT result;
   std::uint32_t reselectAfter;
   bool windowSurvives;
+  bool paletteLoaded;  // the current palette was loaded into the device
 };
 
 class GameWindowProcMessages : public GameWindowProcTest,
@@ -52,9 +83,9 @@ class GameWindowProcMessages : public GameWindowProcTest,
 TEST_P(GameWindowProcMessages, AnswersAsTheTableSays) {
   const MessageCase& c = GetParam();
   if (c.deviceExists) {
-    gRenderDevice = reinterpret_cast<R3xRenderDevice*>(&gDeviceStandIn);
+    gRenderDevice = &gDevice;
   }
-  gGameSession.palettes.ShowLoadingPalette(reinterpret_cast<R3xPalette*>(&gPaletteStandIn));
+  gGameSession.palettes.ShowLoadingPalette(&gPalette);
   if (c.reselectBefore != 0) {
     gGameSession.palettes.RequestReselect();
   }
@@ -64,6 +95,7 @@ TEST_P(GameWindowProcMessages, AnswersAsTheTableSays) {
   EXPECT_EQ(gGameSession.palettes.ReselectPending(), c.reselectAfter != 0);
   platform::WindowState state{};
   EXPECT_EQ(platform::GetWindowState(window_, state), c.windowSurvives);
+  EXPECT_EQ(DeviceShowsThePalette(), c.paletteLoaded);
   EXPECT_TRUE(test::HostMessages().empty()) << "the host's procedure is not chained";
 }
 
@@ -73,35 +105,36 @@ constexpr WPARAM kOtherWindow = 0x1234;
 INSTANTIATE_TEST_SUITE_P(
     Table, GameWindowProcMessages,
     testing::Values(
-        MessageCase{"Create", WM_CREATE, 0, false, true, 0, 0, 0, true},
-        MessageCase{"Destroy", WM_DESTROY, 0, false, true, 0, 0, 0, true},
-        MessageCase{"Move", WM_MOVE, 0, false, true, 0, 0, 0, true},
-        MessageCase{"Size", WM_SIZE, 0, false, true, 0, 0, 0, true},
-        MessageCase{"Paint", WM_PAINT, 0, false, true, 0, 0, 0, true},
-        MessageCase{"Activate", WM_ACTIVATE, WA_ACTIVE, false, true, 0, 0, 0, true},
-        MessageCase{"ActivateApp", WM_ACTIVATEAPP, 1, false, true, 0, 0, 0, true},
+        MessageCase{"Create", WM_CREATE, 0, false, true, 0, 0, 0, true, false},
+        MessageCase{"Destroy", WM_DESTROY, 0, false, true, 0, 0, 0, true, false},
+        MessageCase{"Move", WM_MOVE, 0, false, true, 0, 0, 0, true, false},
+        MessageCase{"Size", WM_SIZE, 0, false, true, 0, 0, 0, true, false},
+        MessageCase{"Paint", WM_PAINT, 0, false, true, 0, 0, 0, true, false},
+        MessageCase{"Activate", WM_ACTIVATE, WA_ACTIVE, false, true, 0, 0, 0, true, true},
+        MessageCase{"ActivateApp", WM_ACTIVATEAPP, 1, false, true, 0, 0, 0, true, true},
         MessageCase{"ScreenSaverNeverStarts", WM_SYSCOMMAND, SC_SCREENSAVE, false, true, 0, 0, 0,
-                    true},
+                    true, false},
         MessageCase{"OtherSystemCommandsAreDefault", WM_SYSCOMMAND, kScClose, false, true, 0, 0, 0,
-                    true},
+                    true, false},
         // Mouse messages before the server has made the own tank: answered, nothing posted.
-        MessageCase{"MouseMove", WM_MOUSEMOVE, 0, false, true, 0, 0, 0, true},
-        MessageCase{"LeftButton", WM_LBUTTONDOWN, MK_LBUTTON, false, true, 0, 0, 0, true},
-        MessageCase{"RightButton", WM_RBUTTONDOWN, MK_RBUTTON, false, true, 0, 0, 0, true},
-        MessageCase{"MiddleButton", WM_MBUTTONDOWN, MK_MBUTTON, false, true, 0, 0, 0, true},
+        MessageCase{"MouseMove", WM_MOUSEMOVE, 0, false, true, 0, 0, 0, true, false},
+        MessageCase{"LeftButton", WM_LBUTTONDOWN, MK_LBUTTON, false, true, 0, 0, 0, true, false},
+        MessageCase{"RightButton", WM_RBUTTONDOWN, MK_RBUTTON, false, true, 0, 0, 0, true, false},
+        MessageCase{"MiddleButton", WM_MBUTTONDOWN, MK_MBUTTON, false, true, 0, 0, 0, true, false},
         MessageCase{"QueryPaletteWithoutReselect", WM_QUERYNEWPALETTE, 0, false, true, 0, 1, 0,
-                    true},
-        MessageCase{"QueryPaletteReattaches", WM_QUERYNEWPALETTE, 0, false, true, 1, 1, 0, true},
+                    true, false},
+        MessageCase{"QueryPaletteReattaches", WM_QUERYNEWPALETTE, 0, false, true, 1, 1, 0, true,
+                    false},
         MessageCase{"QueryPaletteWithoutDeviceIsDefault", WM_QUERYNEWPALETTE, 0, false, false, 1, 0,
-                    1, true},
+                    1, true, false},
         MessageCase{"PaletteChangedByAnotherWindow", WM_PALETTECHANGED, kOtherWindow, false, true,
-                    0, 0, 1, true},
+                    0, 0, 1, true, false},
         MessageCase{"PaletteChangedByTheGameWindow", WM_PALETTECHANGED, 0, true, true, 0, 0, 0,
-                    true},
+                    true, false},
         // Closing ends the game (below) and leaves the host its window.
-        MessageCase{"CloseKeepsTheWindow", WM_CLOSE, 0, false, true, 0, 0, 0, true},
+        MessageCase{"CloseKeepsTheWindow", WM_CLOSE, 0, false, true, 0, 0, 0, true, false},
         // Anything else goes to the default procedure.
-        MessageCase{"UserMessageIsDefault", WM_USER, 0, false, true, 1, 0, 1, true}),
+        MessageCase{"UserMessageIsDefault", WM_USER, 0, false, true, 1, 0, 1, true, false}),
     [](const auto& info) { return info.param.name; });
 
 // Closing the window, as its close button does, ends the main loop as WM_QUIT does.

@@ -12,6 +12,7 @@
 #include "platform/kernel/module.h"
 #include "tests/battle/game_fixture.h"
 #include "tests/battle/library_probe.h"
+#include "tests/support/failing_memory.h"
 #include "tools/testserver/server_params.h"
 #include "tools/testserver/test_server.h"
 
@@ -38,9 +39,16 @@ class LibraryReloadTest : public test::GameFixture {
     bool systemInfoSent = false;
   };
 
-  // One load, one game against a fresh server, one unload.
-  std::optional<Run> LoadAndPlay() {
-    HMODULE library = LoadLibraryA("battle_probe.dll");
+  // One load, one game against a fresh server, one unload. `memoryAtLoad`: the allocations the
+  // load may make before memory runs out (unlimited by default).
+  std::optional<Run> LoadAndPlay(std::optional<long> memoryAtLoad = std::nullopt) {
+    HMODULE library = nullptr;
+    if (memoryAtLoad) {
+      test_support::FailingMemory memory(*memoryAtLoad);
+      library = LoadLibraryA("battle_probe.dll");
+    } else {
+      library = LoadLibraryA("battle_probe.dll");
+    }
     if (library == nullptr) {
       ADD_FAILURE() << "battle_probe.dll did not load";
       return std::nullopt;
@@ -109,6 +117,18 @@ TEST_F(LibraryReloadTest, EachLoadStartsFresh) {
   const std::size_t firstLine = log.find("00 Socket send buffer is ");
   ASSERT_NE(firstLine, std::string::npos);
   EXPECT_NE(log.find("00 Socket send buffer is ", firstLine + 1), std::string::npos);
+}
+
+// Without memory at load the engine does not start: the game logs in and reports, and the world
+// start says why it fails.
+TEST_F(LibraryReloadTest, AnEngineThatDidNotStartFailsTheWorldStart) {
+  const std::optional<Run> run = LoadAndPlay(0);
+  ASSERT_TRUE(run.has_value());
+  EXPECT_EQ(run->result, 1);
+  EXPECT_TRUE(run->systemInfoSent);
+  const std::string log = Log();
+  EXPECT_NE(log.find("00 WORLD:1 [The 3D engine did not start.]\n"), std::string::npos) << log;
+  EXPECT_EQ(log.find("WORLD:2"), std::string::npos) << "no later step ran";
 }
 
 }  // namespace

@@ -96,8 +96,6 @@ struct LoadCase {
   std::vector<std::uint8_t> file;
   // Empty: refused.
   std::vector<KeyBinding> expected;
-  // A text the log must show.
-  const char* logged;
 };
 
 void PrintTo(const LoadCase& c, std::ostream* out) { *out << c.name; }
@@ -117,40 +115,32 @@ TEST_P(LoadKeyBindingsTest, LoadsOrRefusesTheFile) {
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(Records(table.get()), c.expected);
   }
+  // A refused file is not reported: the built-in bindings serve.
   std::ifstream in(log);
   const std::string text{std::istreambuf_iterator<char>(in), {}};
-  if (c.logged != nullptr) {
-    EXPECT_NE(text.find(c.logged), std::string::npos) << text;
-  } else {
-    EXPECT_EQ(text, "");
-  }
+  EXPECT_EQ(text, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, LoadKeyBindingsTest,
     ::testing::Values(
-        LoadCase{"VersionOne", ControlFile(1, 0, {}), {}, nullptr},
-        LoadCase{"ShortHeader", {0, 0, 0, 0, 0, 0}, {}, nullptr},
-        LoadCase{"NoRows", ControlFile(0, 0, {}), BuiltInRows(kBuiltInKeyBindingRows + 1), nullptr},
+        LoadCase{"VersionOne", ControlFile(1, 0, {}), {}},
+        LoadCase{"ShortHeader", {0, 0, 0, 0, 0, 0}, {}},
+        LoadCase{"NoRows", ControlFile(0, 0, {}), BuiltInRows(kBuiltInKeyBindingRows + 1)},
         LoadCase{"FortyRows", ControlFile(0, 40, FortyRowsTakingSpace()),
-                 FortyRowsTakingSpaceLoaded(), nullptr},
-        LoadCase{"AllRows", ControlFile(0, 79, OwnRows(79)), WithTerminator(OwnRows(79)), nullptr},
-        LoadCase{"MoreRows", ControlFile(0, 100, OwnRows(100)), WithTerminator(OwnRows(100)),
-                 nullptr},
+                 FortyRowsTakingSpaceLoaded()},
+        LoadCase{"AllRows", ControlFile(0, 79, OwnRows(79)), WithTerminator(OwnRows(79))},
+        LoadCase{"MoreRows", ControlFile(0, 100, OwnRows(100)), WithTerminator(OwnRows(100))},
         LoadCase{"CutRecordBlock",
                  [] {
                    std::vector<std::uint8_t> file = ControlFile(0, 10, OwnRows(10));
                    file.resize(file.size() - 26);
                    return file;
                  }(),
-                 {},
-                 "10 key bindings need 520 bytes, the file has 494"},
-        LoadCase{"HugeCount",
-                 ControlFile(0, 0xFFFFFFFF, OwnRows(2)),
-                 {},
-                 "4294967295 key bindings need 223338299340 bytes, the file has 104"},
+                 {}},
+        LoadCase{"HugeCount", ControlFile(0, 0xFFFFFFFF, OwnRows(2)), {}},
         LoadCase{"ThousandsOfRows", ControlFile(0, 5000, OwnRows(5000)),
-                 WithTerminator(OwnRows(5000)), nullptr}),
+                 WithTerminator(OwnRows(5000))}),
     [](const auto& info) { return info.param.name; });
 
 TEST(LoadKeyBindingsTest, AMissingFileGivesNoTable) {

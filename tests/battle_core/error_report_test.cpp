@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "common/mailbox.h"
@@ -43,12 +44,27 @@ INSTANTIATE_TEST_SUITE_P(Texts, PostErrorReportTest,
                                          ReportCase{"WORLD", 1, kLongMessage.c_str(),
                                                     "WORLD:1 [" + std::string(90, 'x')}));
 
-TEST(PostErrorReport, ToTheErrorSinkReachesNoMailbox) {
-  CMailbox other(0x456);
-  PostErrorReport(KIND_ERROR_SINK, "WORLD", 1, "lost");
-  std::uint32_t length = 0;
-  EXPECT_EQ(other.Receive(length), nullptr);
-  EXPECT_EQ(other.Count(), 0u);
+// A report reaches the error sink when a mailbox bears its address, and otherwise no mailbox at
+// all: not one at address 0, not one at the sender's address.
+TEST(PostErrorReport, ReachesTheErrorSinkOrNoMailbox) {
+  for (const bool sinkExists : {true, false}) {
+    SCOPED_TRACE(sinkExists ? "sink" : "no sink");
+    CMailbox unaddressed(0);
+    CMailbox atTheSender(kErrorReportSender);
+    std::optional<CMailbox> sink;
+    if (sinkExists) {
+      sink.emplace(KIND_ERROR_SINK);
+    }
+    PostErrorReport(KIND_ERROR_SINK, "WORLD", 1, "lost");
+    EXPECT_EQ(unaddressed.Count(), 0u);
+    EXPECT_EQ(atTheSender.Count(), 0u);
+    if (sink) {
+      std::uint32_t length = 0;
+      const MailboxMessagePtr report = sink->Receive(length);
+      ASSERT_NE(report, nullptr);
+      EXPECT_STREQ(reinterpret_cast<const char*>(report->Payload()), "WORLD:1 [lost]");
+    }
+  }
 }
 
 // The report's sender lives only while it posts: a reply to it afterwards reaches the newest

@@ -252,7 +252,8 @@ TEST_F(WeatherTest, AShortMessageChangesNothing) {
   EXPECT_EQ(atmosphere_.Lightning().NextStrike(), 0u);
 }
 
-TEST_F(WeatherTest, TheQueueIsBoundedAndLogsEachEventItDrops) {
+// A flood stops at the bound; only the first refused event is logged.
+TEST_F(WeatherTest, TheQueueIsBoundedAndLogsTheFirstEventItDrops) {
   test_support::ScratchFolder folder("weather");
   const std::string log = folder / "arena.log";
   OpenLog(log.c_str());
@@ -263,10 +264,43 @@ TEST_F(WeatherTest, TheQueueIsBoundedAndLogsEachEventItDrops) {
   CloseLog();
   EXPECT_EQ(atmosphere_.QueuedWeather(), CWeatherQueue::kCapacity);
   EXPECT_EQ(test_support::ReadTestFile(log),
-            "00 weather event dropped: type 1, start 2147483647, end 2147483903; 256 events are "
-            "queued\n"
-            "00 weather event dropped: type 1, start 2147483647, end 2147483904; 256 events are "
+            "00 weather event dropped: type 1, start 2147483647, end 2147549183; 65536 events are "
             "queued\n");
+}
+
+// A long schedule is kept whole and comes due event by event in the order it was sent.
+TEST(WeatherQueueTest, KeepsAThousandEventsAndGivesThemInOrder) {
+  constexpr std::uint32_t kEvents = 1000;
+  CWeatherQueue queue;
+  for (std::uint32_t i = 0; i < kEvents; ++i) {
+    ASSERT_TRUE(queue.Push({1 + i % 3, 100 * (i + 1), 100 * (i + 1) + 50}));
+  }
+  EXPECT_EQ(queue.Count(), kEvents);
+  EXPECT_FALSE(queue.TakeDue(99).has_value());
+  for (std::uint32_t i = 0; i < kEvents; ++i) {
+    const std::optional<WeatherEvent> due = queue.TakeDue(100 * (i + 1));
+    ASSERT_TRUE(due.has_value()) << i;
+    EXPECT_EQ(due->type, 1 + i % 3);
+    EXPECT_EQ(due->start, 100 * (i + 1));
+    EXPECT_EQ(due->end, 100 * (i + 1) + 50);
+  }
+  EXPECT_EQ(queue.Count(), 0u);
+}
+
+// The atmosphere puts a thousand queued events in force one after the other.
+TEST_F(WeatherTest, AThousandQueuedEventsTakeForceInOrder) {
+  constexpr std::uint32_t kEvents = 1000;
+  ClockAt(1000);
+  for (std::uint32_t i = 0; i < kEvents; ++i) {
+    Event(kWeatherFadeIn, 2000 + 10 * i, 2000 + 10 * i + 5);
+  }
+  EXPECT_EQ(atmosphere_.QueuedWeather(), kEvents);
+  for (std::uint32_t i = 0; i < kEvents; ++i) {
+    ClockAt(2000 + 10 * i);
+    Frame();
+    ASSERT_EQ(atmosphere_.Sky().weather.start, 2000 + 10 * i);
+  }
+  EXPECT_EQ(atmosphere_.QueuedWeather(), 0u);
 }
 
 TEST_F(WeatherTest, GlobalParamsResetTheClockAndLevelAndLightTheStep) {

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <variant>
 #include <vector>
@@ -165,6 +166,54 @@ TEST_F(FrameTickTest, LostConnectionIsNoticedOnceAndPlayGoesOn) {
   gGameSession.Tick();
   EXPECT_EQ(gGameSession.networkNoticeTime, 11000u);
   EXPECT_EQ(gFrameTime, 12000u);
+}
+
+// Timing switched on by the player's key measures its first phases from the switch: between
+// frames the time until the next tick, inside a frame the rest of the phase in progress.
+TEST_F(FrameTickTest, TimingSwitchedOnMeasuresFromTheSwitch) {
+  struct Case {
+    const char* name;
+    std::function<std::uint32_t()> firstPhase;
+  };
+  const Case cases[] = {
+      {"between frames",
+       [] {
+         gGameSession.Tick();
+         return gGameSession.timing.last[kPhaseLoop];
+       }},
+      {"inside a frame",
+       [] {
+         gGameSession.CloseTimedPhase(kPhaseOwnMessages);
+         return gGameSession.timing.current[kPhaseOwnMessages];
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reset();
+    clock_.Advance(1000);
+    gGameSession.ToggleTiming();
+    clock_.Advance(3);
+    EXPECT_EQ(c.firstPhase(), 3u);
+  }
+}
+
+// A clock that moves on by 1 ms at every reading, so that every timed phase takes time.
+class SteppingClock : public platform::VirtualClock {
+ public:
+  using VirtualClock::VirtualClock;
+  DWORD Milliseconds() override {
+    Advance(1);
+    return VirtualClock::Milliseconds();
+  }
+};
+
+// The frame time, notice, input poll and dispatch are a phase of their own.
+TEST_F(FrameTickTest, DispatchIsTimedAsItsOwnPhase) {
+  SteppingClock clock{5000};
+  platform::ScopedProcessClock scopedClock{clock};
+  gGameSession.ToggleTiming();
+  gGameSession.Tick();
+  EXPECT_GT(gGameSession.timing.last[kPhaseDispatch], 0u);
 }
 
 }  // namespace

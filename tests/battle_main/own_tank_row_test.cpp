@@ -233,6 +233,20 @@ TEST_F(OwnTankRowTest, TheCockpitRepaintsAndShowsTheCrosshair) {
   EXPECT_TRUE(gGameSession.cockpit.crosshairVisible());
 }
 
+// The new tank's first cockpit refresh comes from the session, not from an anonymous sender.
+TEST_F(OwnTankRowTest, TheSessionAsksTheNewTankForItsCockpit) {
+  CreateOwnTank(KIND_TANK | 5, "again", 120.0f);
+  ASSERT_NE(tank_, nullptr);
+  std::uint32_t length = 0;
+  std::vector<std::uint32_t> refreshSenders;
+  while (const MailboxMessagePtr message = tank_->InputMailbox().Receive(length)) {
+    if (message->type == MSG_COCKPIT_REFRESH) {
+      refreshSenders.push_back(message->sender);
+    }
+  }
+  EXPECT_EQ(refreshSenders, std::vector<std::uint32_t>{kSessionAddress});
+}
+
 // The crosshair as a cockpit frame shows it: the back buffer under the crosshair's panel after
 // the cockpit is drawn on a cleared buffer.
 std::vector<std::uint16_t> ShownCrosshair() {
