@@ -356,8 +356,6 @@ TEST_F(PlayerTankTest, TheSteeredMissileTakesTheKeysAndReportsEvery250Ms) {
   platform::DeliverKeyToKeyboards(DIK_SPACE, true, timeGetTime());
   poll();
   EXPECT_FALSE(missile->IsSteered());
-  gSteeredMissile = nullptr;
-  missile.reset();
 }
 
 // The satellite view takes the keys only while it follows an object. When a shell it followed
