@@ -1,46 +1,17 @@
-// ListData: the data of a CLinkedList's nodes as pointers of their kind, from the head, and the
-// owner's tools for finding, reaching by position and freeing them. The walk takes each node's
-// successor before it hands out the data, so the body may remove the node it holds, though no
-// other.
+// ListData: the data of a CLinkedList's nodes as pointers of their kind, from the head (a
+// NodeWalk: the body may remove the node it holds), and the owner's tools for finding, reaching
+// by position and freeing them.
 #pragma once
 
-#include <cstddef>
-#include <iterator>
+#include <cstdint>
 
 #include "battle/core/linked_list.h"
+#include "battle/core/node_walk.h"
 
 template <class Data>
 class ListData {
  public:
-  class Iterator {
-   public:
-    using iterator_category = std::forward_iterator_tag;
-    using value_type = Data*;
-    using difference_type = std::ptrdiff_t;
-    using pointer = Data* const*;
-    using reference = Data*;
-
-    Iterator() = default;
-    explicit Iterator(ListNode* node)
-        : node_(node), next_(node != nullptr ? node->next : nullptr) {}
-
-    Data* operator*() const { return static_cast<Data*>(node_->data); }
-    Iterator& operator++() {
-      node_ = next_;
-      next_ = node_ != nullptr ? node_->next : nullptr;
-      return *this;
-    }
-    Iterator operator++(int) {
-      Iterator before = *this;
-      ++*this;
-      return before;
-    }
-    bool operator==(const Iterator& other) const { return node_ == other.node_; }
-
-   private:
-    ListNode* node_ = nullptr;
-    ListNode* next_ = nullptr;
-  };
+  using Iterator = NodeWalk<Data, ListNode, &ListNode::data>;
 
   explicit ListData(const CLinkedList& list) : head_(list.GetHeadNode()) {}
 
