@@ -231,9 +231,9 @@ CTank::~CTank() {
   DestroyActor(smallCollisionActor);
   DestroyActor(mediumCollisionActor);
   DestroyActor(turretActor);
-  delete turretDebris.model;
+  delete turretDebris;
   DestroyActor(barrelActor);
-  delete barrelDebris.model;
+  delete barrelDebris;
   DestroyActor(bodyActor);
 }
 

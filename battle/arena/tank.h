@@ -46,13 +46,6 @@ struct TankMount {
   float roll = 0.0f;
 };
 
-// A part thrown off a dying tank.
-struct TankDebris {
-  CMotionModel* model = nullptr;
-  R3xPlacement pose{};
-  float spin = 0.0f;
-};
-
 class CTank : public CMailbox, public CRigidBody {
  public:
   // Builds the tank; on success it is on gTankList with `constructed` 1. A start outside the
@@ -120,8 +113,14 @@ class CTank : public CMailbox, public CRigidBody {
   TankMount hullMount;
   TankMount turretMount;
   TankMount barrelMount;
-  TankDebris turretDebris;
-  TankDebris barrelDebris;
+  // The turret and barrel thrown off a dying tank: each part's flight (null when it flies
+  // none), the placement it is drawn at and the spin it adds a step.
+  CMotionModel* turretDebris = nullptr;
+  R3xPlacement turretDebrisPose{};
+  float turretDebrisSpin = 0.0f;
+  CMotionModel* barrelDebris = nullptr;
+  R3xPlacement barrelDebrisPose{};
+  float barrelDebrisSpin = 0.0f;
   std::uint32_t turretStepTime = 0;
   std::uint32_t turretCommandTime = 0;
   float barrelPitch = 0.0f;
@@ -197,8 +196,9 @@ class CTank : public CMailbox, public CRigidBody {
   void EmitDamageSmoke(const float* pose);
   // The zone's step of a remote tank: whether it moves this frame.
   bool IsStepDue() const;
-  void EndDebris(TankDebris& debris);
-  void StepDebris(TankDebris& debris, R3xActor* actor, bool spinHeading);
+  void EndDebris(CMotionModel*& debris);
+  void StepDebris(CMotionModel*& debris, R3xPlacement& pose, float spin, R3xActor* actor,
+                  bool spinHeading);
 
  protected:
   // The kick back of a shot or launch of `impulse` along heading and pitch.

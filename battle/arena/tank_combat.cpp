@@ -55,14 +55,14 @@ const TankWeapon* FindWeapon(std::uint32_t kind) {
 
 // The part thrown off: drawn from its placement at death on, it flies out along the heading and
 // pitch of `flight` at v, pulled down by gravity.
-void LaunchPart(TankDebris& debris, const R3xPlacement& death, const R3xPlacement& flight,
-                float limits, float speedFactor) {
+void LaunchPart(CMotionModel*& debris, R3xPlacement& pose, const R3xPlacement& death,
+                const R3xPlacement& flight, float limits, float speedFactor) {
   CMotionModel* model = new (std::nothrow) CMotionModel();
   if (model == nullptr) {
     return;  // that part then throws no debris
   }
-  debris.model = model;
-  debris.pose = death;
+  debris = model;
+  pose = death;
   model->SetPose(flight.x, flight.y, flight.z, flight.heading, flight.pitch, flight.roll);
   model->velocity = {};
   model->headingRate = model->previousHeadingRate = model->targetHeadingRate = 0.0f;
@@ -191,25 +191,25 @@ void CTank::ResetState() {
 void CTank::LaunchDebris() {
   driveForce = turnForce = 0.0f;
   damageLevel = -1;
-  if (turretActor != nullptr && turretDebris.model == nullptr) {
+  if (turretActor != nullptr && turretDebris == nullptr) {
     R3xPlacement death{};
     r3xGetActorPlacement(turretActor, &death);
     R3xPlacement flight = death;
     flight.pitch = static_cast<float>(std::rand() % 30 - 30 + 128);
     flight.heading = static_cast<float>(std::rand() % 511);
     r3xSetActorPlacement(gWorld, turretActor, &flight);
-    turretDebris.spin = static_cast<float>(8 - std::rand() % 6);
-    LaunchPart(turretDebris, death, flight, 2000.0f, 14.0f);
+    turretDebrisSpin = static_cast<float>(8 - std::rand() % 6);
+    LaunchPart(turretDebris, turretDebrisPose, death, flight, 2000.0f, 14.0f);
   }
-  if (barrelActor != nullptr && barrelDebris.model == nullptr) {
+  if (barrelActor != nullptr && barrelDebris == nullptr) {
     R3xPlacement death{};
     r3xGetActorPlacement(barrelActor, &death);
     R3xPlacement flight = death;
     flight.pitch = static_cast<float>(std::rand() % 30 - 30 + 128);
     flight.heading += static_cast<float>(std::rand() % 511);
     r3xSetActorPlacement(gWorld, barrelActor, &flight);
-    barrelDebris.spin = static_cast<float>(8 - std::rand() % 6);
-    LaunchPart(barrelDebris, death, flight, 1000.0f, 16.0f);
+    barrelDebrisSpin = static_cast<float>(8 - std::rand() % 6);
+    LaunchPart(barrelDebris, barrelDebrisPose, death, flight, 1000.0f, 16.0f);
   }
   R3xPlacement e = HullFirePoint(bodyActor);
   CExplosion::Spawn(1, &e.x);
@@ -218,41 +218,42 @@ void CTank::LaunchDebris() {
   dead = 1;
 }
 
-void CTank::StepDebris(TankDebris& debris, R3xActor* actor, bool spinHeading) {
-  if (debris.model == nullptr) {
+void CTank::StepDebris(CMotionModel*& debris, R3xPlacement& pose, float spin, R3xActor* actor,
+                       bool spinHeading) {
+  if (debris == nullptr) {
     return;
   }
   R3xPlacement out{};
-  debris.model->IntegrateBallistic(&out);
+  debris->IntegrateBallistic(&out);
   const float at[3] = {out.x, out.y, out.z};
   if (out.z > 0.0f && r3xFindRegionAt(gWorld, at) != nullptr) {
-    auto spin = [&](float& angle) {
-      angle += debris.spin;
+    auto turn = [spin](float& angle) {
+      angle += spin;
       if (angle >= 512.0f) {
         angle -= 512.0f;
       }
     };
     if (spinHeading) {
-      spin(debris.pose.heading);
+      turn(pose.heading);
     }
-    spin(debris.pose.pitch);
-    debris.pose.x = out.x;
-    debris.pose.y = out.y;
-    debris.pose.z = out.z;
-    r3xSetActorPlacement(gWorld, actor, &debris.pose);
+    turn(pose.pitch);
+    pose.x = out.x;
+    pose.y = out.y;
+    pose.z = out.z;
+    r3xSetActorPlacement(gWorld, actor, &pose);
     return;
   }
   r3xSetActorHidden(actor, 1);
   CExplosion::Spawn(1, &out.x);
   const float above[3] = {out.x, out.y, out.z + 4.0f};
   CSmoke::Spawn(1, above, 3000);
-  delete debris.model;
-  debris.model = nullptr;
+  delete debris;
+  debris = nullptr;
 }
 
 void CTank::UpdateDebris() {
-  StepDebris(turretDebris, turretActor, true);
-  StepDebris(barrelDebris, barrelActor, false);
+  StepDebris(turretDebris, turretDebrisPose, turretDebrisSpin, turretActor, true);
+  StepDebris(barrelDebris, barrelDebrisPose, barrelDebrisSpin, barrelActor, false);
   if (nextSmokeTime < gFrameTime) {
     R3xPlacement point{position[0], position[1], position[2], heading, pitch, roll, 0};
     const float above[3] = {0.0f, 0.0f, 7.0f};
@@ -271,13 +272,13 @@ void CTank::UpdateDebris() {
   }
 }
 
-void CTank::EndDebris(TankDebris& debris) {
-  if (debris.model == nullptr) {
+void CTank::EndDebris(CMotionModel*& debris) {
+  if (debris == nullptr) {
     return;
   }
-  CExplosion::Spawn(1, &debris.model->pose.x);
-  delete debris.model;
-  debris.model = nullptr;
+  CExplosion::Spawn(1, &debris->pose.x);
+  delete debris;
+  debris = nullptr;
 }
 
 void CTank::Die() {

@@ -4,42 +4,14 @@
 #pragma once
 
 #include <cstddef>
-#include <iterator>
 
 #include "battle/core/list_link.h"
+#include "battle/core/node_walk.h"
 
 template <class Object>
 class ListMembers {
  public:
-  class Iterator {
-   public:
-    using iterator_category = std::forward_iterator_tag;
-    using value_type = Object*;
-    using difference_type = std::ptrdiff_t;
-    using pointer = Object* const*;
-    using reference = Object*;
-
-    Iterator() = default;
-    explicit Iterator(LinkNode* node)
-        : node_(node), next_(node != nullptr ? node->next : nullptr) {}
-
-    Object* operator*() const { return static_cast<Object*>(node_->object); }
-    Iterator& operator++() {
-      node_ = next_;
-      next_ = node_ != nullptr ? node_->next : nullptr;
-      return *this;
-    }
-    Iterator operator++(int) {
-      Iterator before = *this;
-      ++*this;
-      return before;
-    }
-    bool operator==(const Iterator& other) const { return node_ == other.node_; }
-
-   private:
-    LinkNode* node_ = nullptr;
-    LinkNode* next_ = nullptr;
-  };
+  using Iterator = NodeWalk<Object, LinkNode, &LinkNode::object>;
 
   explicit ListMembers(LinkNode* head) : head_(head) {}
 

@@ -1,8 +1,9 @@
 #include "battle/ui/text_list.h"
 
 #include <algorithm>
-#include <iterator>
+#include <new>
 
+#include "battle/core/list_data.h"
 #include "battle/ui/ui_toolkit.h"
 
 namespace {
@@ -25,7 +26,21 @@ void DrawCell(HDC dc, const UiCell& cell, bool selected, int& left, int top) {
   left = box.right;
 }
 
+// Appends a new cell to the cells; null (nothing added) when it cannot be allocated.
+UiCell* AppendCell(CLinkedList& cells, int width, const char* text, int value, COLORREF colour) {
+  auto* cell = new (std::nothrow) UiCell{width, text, value, colour, {}};
+  if (cell != nullptr && cells.InsertAfter(cell) == nullptr) {
+    delete cell;
+    cell = nullptr;
+  }
+  return cell;
+}
+
 }  // namespace
+
+UiCell::~UiCell() { DeleteData<UiCell>(further); }
+
+UiCell* FurtherCell(const UiCell& row, int index) { return DataAt<UiCell>(row.further, index); }
 
 CTextList* CTextList::Create(int x, int y, int width, int height) {
   auto* list = new CTextList();
@@ -38,6 +53,7 @@ CTextList* CTextList::Create(int x, int y, int width, int height) {
 }
 
 void CTextList::Destroy(CTextList* list) {
+  DeleteData<UiCell>(list->rows_);
   RemoveUiWidget(list);
   DestroyUiSprite(list->sprite);
   delete list;
@@ -49,14 +65,19 @@ void CTextList::Draw() {
   const HGDIOBJ previous = font != nullptr ? SelectObject(dc, font) : nullptr;
   SetTextAlign(dc, TA_LEFT | TA_TOP);
   int top = 0;
-  int index = first_;
-  for (auto row = std::next(rows_.begin(), std::min(first_, RowCount()));
-       row != rows_.end() && top + kUiRowHeight <= sprite->height; ++row, ++index) {
+  int index = -1;
+  for (const UiCell* row : ListData<UiCell>(rows_)) {
+    if (++index < first_) {
+      continue;
+    }
+    if (top + kUiRowHeight > sprite->height) {
+      break;
+    }
     const bool selected = index == selected_;
     int left = 0;
     DrawCell(dc, *row, selected, left, top);
-    for (const UiCell& cell : row->further) {
-      DrawCell(dc, cell, selected, left, top);
+    for (const UiCell* cell : ListData<UiCell>(row->further)) {
+      DrawCell(dc, *cell, selected, left, top);
     }
     top += kUiRowHeight;
   }
@@ -67,36 +88,37 @@ void CTextList::Draw() {
 }
 
 UiCell* CTextList::AddRow(int width, const char* text, int value, COLORREF colour) {
-  rows_.push_back(UiCell{width, text, value, colour, {}});
-  if (RowCount() - first_ <= visible_) {
+  UiCell* row = AppendCell(rows_, width, text, value, colour);
+  if (row != nullptr && RowCount() - first_ <= visible_) {
     Draw();
   }
-  return &rows_.back();
+  return row;
 }
 
 UiCell* CTextList::AddCell(UiCell* row, int width, const char* text, COLORREF colour) {
-  const int value = static_cast<int>(row->further.size());
-  row->further.push_back(UiCell{width, text, value, colour, {}});
-  Draw();
-  return &row->further.back();
+  // A row that could not be allocated takes no cells.
+  if (row == nullptr) {
+    return nullptr;
+  }
+  const int value = static_cast<int>(row->further.GetCount());
+  UiCell* cell = AppendCell(row->further, width, text, value, colour);
+  if (cell != nullptr) {
+    Draw();
+  }
+  return cell;
 }
 
 void CTextList::SetCellText(UiCell* row, int index, const char* text, COLORREF colour) {
-  if (index < 0 || index >= static_cast<int>(row->further.size())) {
+  UiCell* cell = FurtherCell(*row, index);
+  if (cell == nullptr) {
     return;
   }
-  UiCell& cell = *std::next(row->further.begin(), index);
-  cell.text = text;
-  cell.colour = colour;
+  cell->text = text;
+  cell->colour = colour;
   Draw();
 }
 
-UiCell* CTextList::GetRow(int index) {
-  if (index < 0 || index >= RowCount()) {
-    return nullptr;
-  }
-  return &*std::next(rows_.begin(), index);
-}
+UiCell* CTextList::GetRow(int index) { return DataAt<UiCell>(rows_, index); }
 
 UiCell* CTextList::GetSelectedRow() { return selected_ < 0 ? nullptr : GetRow(selected_); }
 

@@ -3,9 +3,9 @@
 // clicks on some rows.
 #pragma once
 
-#include <list>
 #include <string>
 
+#include "battle/core/linked_list.h"
 #include "battle/ui/ui_widget.h"
 
 class CTextList;
@@ -14,14 +14,20 @@ class CTextList;
 // clicked again) or 3 (right click), with the mouse's screen position; 0 refuses the click.
 using UiListCallback = int (*)(int kind, CTextList* list, int x, int y);
 
-// A row is its first cell with that cell's further cells; a row's value is its first cell's.
+// A row is its first cell with that cell's further cells; a row's value is its first cell's. A
+// cell owns its further cells and frees them as it goes.
 struct UiCell {
+  ~UiCell();
+
   int width;
   std::string text;
   int value;
   COLORREF colour;
-  std::list<UiCell> further;
+  CLinkedList further;
 };
+
+// The row's further cell at the index (0 is the first after the row's own cell), or null.
+UiCell* FurtherCell(const UiCell& row, int index);
 
 inline constexpr int kUiRowHeight = 13;
 
@@ -34,6 +40,7 @@ class CTextList : public UiWidget {
   void SetCallback(UiListCallback callback) { callback_ = callback; }
   UiListCallback GetCallback() const { return callback_; }
   void Draw();
+  // Null when the row or cell could not be allocated (nothing is added then).
   UiCell* AddRow(int width, const char* text, int value, COLORREF colour);
   UiCell* AddCell(UiCell* row, int width, const char* text, COLORREF colour);
   // Index 0 is the row's first further cell; a row without that cell is left alone.
@@ -43,7 +50,7 @@ class CTextList : public UiWidget {
   void ScrollToSelection();
   void ScrollTo(int index);
 
-  int RowCount() const { return static_cast<int>(rows_.size()); }
+  int RowCount() const { return static_cast<int>(rows_.GetCount()); }
   int FirstVisibleRow() const { return first_; }
   int VisibleRowCount() const { return visible_; }
   int SelectedRow() const { return selected_; }
@@ -54,7 +61,8 @@ class CTextList : public UiWidget {
  private:
   CTextList() = default;
 
-  std::list<UiCell> rows_;
+  // The rows' first cells, in display order, freed by Destroy.
+  CLinkedList rows_;
   int first_ = 0;
   int visible_ = 0;
   int selected_ = -1;

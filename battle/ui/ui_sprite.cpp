@@ -1,23 +1,22 @@
 #include "battle/ui/ui_sprite.h"
 
-#include <list>
 #include <memory>
 
 #include "battle/core/arena_view.h"
+#include "battle/core/linked_list.h"
+#include "battle/core/list_data.h"
 #include "engine/r3x_display.h"
 
 namespace {
 
-// Newest at the front.
-std::list<std::unique_ptr<UiSprite>>& Sprites() {
-  static std::list<std::unique_ptr<UiSprite>> sprites;
-  return sprites;
-}
+// Newest at the head. A sprite whose node cannot be allocated still works; only the count leaves
+// it out.
+CLinkedList gUiSprites;
 
 UiSprite* AddSprite(std::unique_ptr<UiSprite> sprite, int x, int y, int colourKey) {
   sprite->panel.Place(x, y, colourKey);
-  Sprites().push_front(std::move(sprite));
-  return Sprites().front().get();
+  gUiSprites.InsertBefore(sprite.get());
+  return sprite.release();
 }
 
 }  // namespace
@@ -43,11 +42,13 @@ UiSprite* CreateUiKeyedSprite(R3xWad* archive, const char* name, int x, int y, i
 }
 
 void DestroyUiSprite(UiSprite* sprite) {
-  Sprites().remove_if(
-      [sprite](const std::unique_ptr<UiSprite>& held) { return held.get() == sprite; });
+  if (ListNode* node = FindNode(gUiSprites, sprite); node != nullptr) {
+    gUiSprites.RemoveAt(node);
+  }
+  delete sprite;
 }
 
-int CountUiSprites() { return static_cast<int>(Sprites().size()); }
+int CountUiSprites() { return static_cast<int>(gUiSprites.GetCount()); }
 
 void BlitUiSpriteKeyed(const UiSprite& source, UiSprite& target, int x, int y) {
   if (source.panel.image() == nullptr || target.panel.image() == nullptr) {

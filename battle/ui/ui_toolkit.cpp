@@ -1,11 +1,11 @@
 #include "battle/ui/ui_toolkit.h"
 
-#include <algorithm>
 #include <cstring>
-#include <deque>
-#include <vector>
+#include <new>
 
 #include "battle/core/arena_view.h"
+#include "battle/core/linked_list.h"
+#include "battle/core/list_data.h"
 #include "battle/ui/text_list.h"
 #include "engine/r3x_display.h"
 #include "platform/ddraw.h"
@@ -17,8 +17,10 @@ constexpr int kSmallFontHeight = 12;
 constexpr COLORREF kTextBackground = 0x101010;
 
 struct UiState {
-  std::vector<UiWidget*> widgets;
-  std::deque<UiEvent> events;
+  // UiWidget, in creation order.
+  CLinkedList widgets;
+  // UiEvent, the toolkit's own, first in first out.
+  CLinkedList events;
   int mouseX = 0;
   int mouseY = 0;
   UiButton* hover = nullptr;
@@ -35,11 +37,19 @@ struct UiState {
 
 UiState gUi;
 
-void Queue(std::uint32_t kind, UiWidget* widget) {
-  gUi.events.push_back(UiEvent{kind, widget, 0, gUi.mouseX, gUi.mouseY});
+// An event that cannot be allocated is not queued; what caused it stands.
+void QueueEvent(const UiEvent& event) {
+  auto* queued = new (std::nothrow) UiEvent(event);
+  if (queued != nullptr && gUi.events.InsertAfter(queued) == nullptr) {
+    delete queued;
+  }
 }
 
-void QueueKey(std::uint32_t key) { gUi.events.push_back(UiEvent{kUiKey, nullptr, key, 0, 0}); }
+void Queue(std::uint32_t kind, UiWidget* widget) {
+  QueueEvent(UiEvent{kind, widget, 0, gUi.mouseX, gUi.mouseY});
+}
+
+void QueueKey(std::uint32_t key) { QueueEvent(UiEvent{kUiKey, nullptr, key, 0, 0}); }
 
 void Redraw(UiWidget* widget) { DrawUiWidget(widget); }
 
@@ -116,7 +126,7 @@ void ClickList(CTextList* list) {
 }
 
 void MouseMove() {
-  for (UiWidget* widget : gUi.widgets) {
+  for (UiWidget* widget : ListData<UiWidget>(gUi.widgets)) {
     if (widget == gUi.hover || widget->kind != kUiButton) {
       continue;
     }
@@ -140,9 +150,7 @@ void MouseMove() {
 }
 
 void LeftButtonDown() {
-  // A copy: a widget's handling never adds or removes widgets, but the walk stays safe if it did.
-  const std::vector<UiWidget*> widgets = gUi.widgets;
-  for (UiWidget* widget : widgets) {
+  for (UiWidget* widget : ListData<UiWidget>(gUi.widgets)) {
     if (!ContainsPoint(widget->rect, gUi.mouseX, gUi.mouseY)) {
       continue;
     }
@@ -196,7 +204,7 @@ void LeftButtonUp() {
 }
 
 void RightButtonDown() {
-  for (UiWidget* widget : gUi.widgets) {
+  for (UiWidget* widget : ListData<UiWidget>(gUi.widgets)) {
     if (widget->kind != kUiTextList || !ContainsPoint(widget->rect, gUi.mouseX, gUi.mouseY)) {
       continue;
     }
@@ -289,11 +297,13 @@ std::optional<UiEvent> PumpUiEvents() {
     TranslateMessage(&message);
     DispatchMessageA(&message);
   }
-  if (gUi.events.empty()) {
+  ListNode* first = gUi.events.GetHeadNode();
+  if (first == nullptr) {
     return std::nullopt;
   }
-  const UiEvent event = gUi.events.front();
-  gUi.events.pop_front();
+  auto* taken = static_cast<UiEvent*>(gUi.events.RemoveAt(first));
+  const UiEvent event = *taken;
+  delete taken;
   return event;
 }
 
@@ -394,10 +404,12 @@ void DrawUiSmallText(int x, int y, int width, int height, COLORREF colour, const
 
 HFONT GetUiListFont() { return gUi.listFont; }
 
-void AddUiWidget(UiWidget* widget) { gUi.widgets.push_back(widget); }
+void AddUiWidget(UiWidget* widget) { gUi.widgets.InsertAfter(widget); }
 
 void RemoveUiWidget(UiWidget* widget) {
-  std::erase(gUi.widgets, widget);
+  if (ListNode* node = FindNode(gUi.widgets, widget); node != nullptr) {
+    gUi.widgets.RemoveAt(node);
+  }
   ForgetUiWidget(widget);
 }
 
@@ -412,25 +424,31 @@ void ForgetUiWidget(UiWidget* widget) {
     gUi.repeating = nullptr;
   }
   // Unread events must not hand the screen a widget that is gone.
-  std::erase_if(gUi.events, [widget](const UiEvent& event) { return event.widget == widget; });
+  for (ListNode* node = gUi.events.GetHeadNode(); node != nullptr;) {
+    ListNode* next = node->next;
+    if (static_cast<UiEvent*>(node->data)->widget == widget) {
+      delete static_cast<UiEvent*>(gUi.events.RemoveAt(node));
+    }
+    node = next;
+  }
 }
 
 void RedrawUiWidgets() {
-  for (UiWidget* widget : gUi.widgets) {
+  for (UiWidget* widget : ListData<UiWidget>(gUi.widgets)) {
     DrawUiWidget(widget);
   }
 }
 
 void DrawUiWidgetSprites() {
-  for (UiWidget* widget : gUi.widgets) {
+  for (UiWidget* widget : ListData<UiWidget>(gUi.widgets)) {
     if (widget->sprite != nullptr) {
       widget->sprite->panel.Draw(1);
     }
   }
 }
 
-int CountUiWidgets() { return static_cast<int>(gUi.widgets.size()); }
+int CountUiWidgets() { return static_cast<int>(gUi.widgets.GetCount()); }
 
 UiButton* GetUiHoverButton() { return gUi.hover; }
 
-int CountUiEvents() { return static_cast<int>(gUi.events.size()); }
+int CountUiEvents() { return static_cast<int>(gUi.events.GetCount()); }

@@ -63,7 +63,6 @@ class BulletTest : public DemoArenaFixture {
     gArenaSound.playAt = RecordSound;
     gArenaParticles.burst = RecordBurst;
     gListenerPlacement = kMuzzle;
-    gCameraFollow = nullptr;
   }
   void TearDown() override {
     DeleteBulletPool();

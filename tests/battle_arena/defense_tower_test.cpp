@@ -109,7 +109,6 @@ class DefenseTowerTest : public ArenaObjectTest {
     gDefenseRange = 100.0f;
     gCameraFarDistance = gFarDistance;  // as the world start gives it
     gTargets.clear();
-    previousLister_ = gListArenaTargets;
     gListArenaTargets = ListTargets;
     gSparks.clear();
     gArenaParticles.sparks = RecordSparks;
@@ -119,7 +118,6 @@ class DefenseTowerTest : public ArenaObjectTest {
     DeleteBulletPool();
     DeleteAllExplosions();
     DeleteAllRecons();
-    gListArenaTargets = previousLister_;
     gTargets.clear();
     for (R3xActor* actor : actors_) {
       r3xDestroyActor(world_, actor);
@@ -178,7 +176,6 @@ class DefenseTowerTest : public ArenaObjectTest {
   }
 
   std::vector<std::unique_ptr<CMailbox>> owners_;
-  ArenaTargetLister previousLister_ = nullptr;
   std::vector<R3xActor*> actors_;
 };
 

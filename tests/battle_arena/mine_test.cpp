@@ -80,7 +80,6 @@ class MineTest : public DemoArenaFixture {
   void TearDown() override {
     DeleteAllMines();
     DeleteAllExplosions();
-    gOwnTankId = 0;
     DemoArenaFixture::TearDown();
   }
 

@@ -81,7 +81,6 @@ class MissileTest : public DemoArenaFixture {
     gListenerPlacement = kLevel;
   }
   void TearDown() override {
-    gSteeredMissile = nullptr;
     DeleteAllMissiles();
     DeleteAllExplosions();
     DemoArenaFixture::TearDown();

@@ -356,7 +356,6 @@ TEST_F(PlayerTankDamageTest, AFlashBlanksTheViewUnlessTheCameraFollowsAShot) {
   noDrawUntil = 0;
   tank_->TakeHit(0, kFront, 25);
   EXPECT_EQ(noDrawUntil, 0u);
-  gCameraFollow = nullptr;
 }
 
 // The effect times are rows the server may set to any value, and a shield above its maximum turns

@@ -864,7 +864,6 @@ TEST_F(PlayerTankInputTest, ASteeredMissileSwallowsTheEvents) {
     tank_->fireHeld = 0;
     InputEvent event = c.event;
     tank_->HandleInput(event);
-    gSteeredMissile = nullptr;
     EXPECT_EQ((*tank_).*c.field, c.after) << c.what;
   }
 }

@@ -54,7 +54,6 @@ class PlayerTankSatelliteTest : public TankArena {
   }
   void TearDown() override {
     DeleteAllTowers();
-    gCameraFollow = nullptr;
     tank_.reset();
     TankArena::TearDown();
   }

@@ -361,8 +361,6 @@ TEST_F(PlayerTankTest, TheSteeredMissileTakesTheKeysAndReportsEvery250Ms) {
   EXPECT_FALSE(missile->IsSteered());
   EXPECT_FLOAT_EQ(missile->Motion().targetHeadingRate, curve);
   EXPECT_EQ(reports(), 0u);
-  gSteeredMissile = nullptr;
-  missile.reset();
 }
 
 // The satellite view takes the keys only while it follows an object. When a shell it followed

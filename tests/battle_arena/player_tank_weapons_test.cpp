@@ -132,7 +132,6 @@ TEST_F(PlayerTankWeaponsTest, ASecondGuidedMissileIsRefused) {
   EXPECT_TRUE(Drain(network_).empty());
   EXPECT_EQ(tank_->stocks[kGuidedStock], 3);
   EXPECT_EQ(tank_->weaponReady, 0u);
-  gSteeredMissile = nullptr;
 }
 
 // The launch record: the own id, the missile kind and the barrel's x, y, z, heading and pitch.

@@ -43,14 +43,12 @@ class ReconGunTest : public ArenaObjectTest {
     MakeModel("EXPLODE_DEF", 43);
     gRayVolume = r3xCreateSphereVolume(0.2f);
     gTargets.clear();
-    previousLister_ = gListArenaTargets;
     gListArenaTargets = ListTargets;
   }
   void TearDown() override {
     DeleteAllReconGuns();
     DeleteBulletPool();
     DeleteAllExplosions();
-    gListArenaTargets = previousLister_;
     gTargets.clear();
     for (R3xActor* actor : actors_) {
       r3xDestroyActor(world_, actor);
@@ -100,7 +98,6 @@ class ReconGunTest : public ArenaObjectTest {
   }
 
   std::vector<std::unique_ptr<CMailbox>> owners_;
-  ArenaTargetLister previousLister_ = nullptr;
   std::vector<R3xActor*> actors_;
 };
 

@@ -94,7 +94,6 @@ void TankArena::SetUp() {
   mover_->neighbourSource = CollectTankNeighbours;
   gMover = mover_.get();
   gListenerPlacement = {100.0f, 60.0f, 10.0f, 128.0f, 0.0f, 0.0f, 0};
-  gSeeCloaked = 0;
 }
 
 void TankArena::TearDown() {
@@ -107,7 +106,6 @@ void TankArena::TearDown() {
   DeleteAllSmoke();
   arena_.reset();
   mover_.reset();
-  gSeeCloaked = 0;
   if (world_ != nullptr) {
     r3xDestroyWorld(world_);
   }

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <utility>
 
 #include "base/byte_reader.h"
 #include "base/byte_writer.h"
@@ -180,27 +179,26 @@ TEST_F(TankCombatTest, DebrisFliesLandsAndTheWreckBurns) {
   Frame();
   EXPECT_EQ(tank_->dead, 1u);
   EXPECT_EQ(tank_->damageLevel, -1);
-  ASSERT_NE(tank_->turretDebris.model, nullptr);
-  ASSERT_NE(tank_->barrelDebris.model, nullptr);
-  EXPECT_GE(tank_->turretDebris.pose.pitch, 0.0f);
-  EXPECT_GE(tank_->turretDebris.spin, 3.0f);
-  EXPECT_LE(tank_->turretDebris.spin, 8.0f);
+  ASSERT_NE(tank_->turretDebris, nullptr);
+  ASSERT_NE(tank_->barrelDebris, nullptr);
+  EXPECT_GE(tank_->turretDebrisPose.pitch, 0.0f);
+  EXPECT_GE(tank_->turretDebrisSpin, 3.0f);
+  EXPECT_LE(tank_->turretDebrisSpin, 8.0f);
   float highest = 0.0f;
   int frames = 0;
   int landings = 0;
-  while ((tank_->turretDebris.model != nullptr || tank_->barrelDebris.model != nullptr) &&
-         frames < 1000) {
-    const int flying = (tank_->turretDebris.model != nullptr ? 1 : 0) +
-                       (tank_->barrelDebris.model != nullptr ? 1 : 0);
+  while ((tank_->turretDebris != nullptr || tank_->barrelDebris != nullptr) && frames < 1000) {
+    const int flying =
+        (tank_->turretDebris != nullptr ? 1 : 0) + (tank_->barrelDebris != nullptr ? 1 : 0);
     const int explosions = RunningExplosions();
     Frame();
-    const int landed = flying - (tank_->turretDebris.model != nullptr ? 1 : 0) -
-                       (tank_->barrelDebris.model != nullptr ? 1 : 0);
+    const int landed = flying - (tank_->turretDebris != nullptr ? 1 : 0) -
+                       (tank_->barrelDebris != nullptr ? 1 : 0);
     // Each part bursts where it lands.
     EXPECT_GE(RunningExplosions(), explosions + landed - 1);
     landings += landed;
-    if (tank_->turretDebris.model != nullptr) {
-      highest = std::max(highest, tank_->turretDebris.pose.z);
+    if (tank_->turretDebris != nullptr) {
+      highest = std::max(highest, tank_->turretDebrisPose.z);
     }
     ++frames;
   }
@@ -232,27 +230,32 @@ TEST_F(TankCombatTest, TheDebrisStartsDrawnAsThePartsStood) {
   tank_->turretHeading = 40.0f;
   tank_->barrelPitch = 12.0f;
   tank_->PlaceParts();
-  const std::pair<R3xActor*, TankDebris*> parts[] = {{tank_->turretActor, &tank_->turretDebris},
-                                                     {tank_->barrelActor, &tank_->barrelDebris}};
+  const struct {
+    R3xActor* actor;
+    CMotionModel* const& debris;
+    const R3xPlacement& pose;
+    const float& spin;
+  } parts[] = {
+      {tank_->turretActor, tank_->turretDebris, tank_->turretDebrisPose, tank_->turretDebrisSpin},
+      {tank_->barrelActor, tank_->barrelDebris, tank_->barrelDebrisPose, tank_->barrelDebrisSpin}};
   R3xPlacement death[2] = {};
   for (int i = 0; i < 2; ++i) {
-    r3xGetActorPlacement(parts[i].first, &death[i]);
+    r3xGetActorPlacement(parts[i].actor, &death[i]);
   }
   std::srand(11);
   tank_->LaunchDebris();
   for (int i = 0; i < 2; ++i) {
-    const TankDebris& debris = *parts[i].second;
-    ASSERT_NE(debris.model, nullptr) << i;
-    EXPECT_EQ(debris.pose.heading, death[i].heading) << i;
-    EXPECT_EQ(debris.pose.pitch, death[i].pitch) << i;
-    EXPECT_GE(debris.model->pose.pitch, 98.0f) << i;
-    EXPECT_LE(debris.model->pose.pitch, 127.0f) << i;
+    ASSERT_NE(parts[i].debris, nullptr) << i;
+    EXPECT_EQ(parts[i].pose.heading, death[i].heading) << i;
+    EXPECT_EQ(parts[i].pose.pitch, death[i].pitch) << i;
+    EXPECT_GE(parts[i].debris->pose.pitch, 98.0f) << i;
+    EXPECT_LE(parts[i].debris->pose.pitch, 127.0f) << i;
   }
   tank_->UpdateDebris();
   for (int i = 0; i < 2; ++i) {
     R3xPlacement drawn{};
-    r3xGetActorPlacement(parts[i].first, &drawn);
-    const float spin = parts[i].second->spin;
+    r3xGetActorPlacement(parts[i].actor, &drawn);
+    const float spin = parts[i].spin;
     EXPECT_FLOAT_EQ(drawn.pitch, death[i].pitch + spin) << i;
     // The turret spins its heading too, the barrel only its pitch.
     EXPECT_FLOAT_EQ(drawn.heading, death[i].heading + (i == 0 ? spin : 0.0f)) << i;
@@ -287,8 +290,8 @@ TEST_F(TankCombatTest, TheTanksOwnSmokeGrowsAndTheDebrisSmokeNot) {
     debrisSmoked = debrisSmoked || plain > 0;
   }
   EXPECT_TRUE(debrisSmoked);
-  EXPECT_EQ(tank_->turretDebris.model, nullptr);
-  EXPECT_EQ(tank_->barrelDebris.model, nullptr);
+  EXPECT_EQ(tank_->turretDebris, nullptr);
+  EXPECT_EQ(tank_->barrelDebris, nullptr);
   tank_test::StateSpec state;
   state.position[0] = 150.0f;
   state.position[1] = 150.0f;
@@ -356,9 +359,9 @@ TEST_F(TankCombatTest, ADeletedWreckPutsItsFireOut) {
 TEST_F(TankCombatTest, RemovalEndsDebrisInFlight) {
   Send(kId, MSG_TANK_DESTROYED, {});
   Frame();
-  ASSERT_NE(tank_->turretDebris.model, nullptr);
+  ASSERT_NE(tank_->turretDebris, nullptr);
   KillTank(kId);
-  EXPECT_EQ(tank_->turretDebris.model, nullptr);
+  EXPECT_EQ(tank_->turretDebris, nullptr);
   EXPECT_EQ(tank_->dead, 0u);
   Frame();
   EXPECT_EQ(ListLength(), 0u);

@@ -93,7 +93,7 @@ TEST_F(TankFrames, DebrisOfADestroyedTank) {
     UpdateAllSmoke();
     UpdateAllExplosions();
   }
-  ASSERT_NE(tank->turretDebris.model, nullptr);
+  ASSERT_NE(tank->turretDebris, nullptr);
   EXPECT_EQ(Compare("tank_debris"), "");
 }
 

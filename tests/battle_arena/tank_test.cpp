@@ -21,10 +21,14 @@ using tank_test::TankSpec;
 constexpr std::uint32_t kIdA = KIND_TANK | 7;
 constexpr std::uint32_t kIdB = KIND_TANK | 8;
 
+// The ids from the head, after checking that each node links back to the one before it.
 std::vector<std::uint32_t> ListedIds() {
   std::vector<std::uint32_t> ids;
-  for (const CTank* tank : ListMembers<CTank>(gTankList)) {
-    ids.push_back(tank->Address());
+  const LinkNode* previous = nullptr;
+  for (const LinkNode* node = gTankList; node != nullptr; node = node->next) {
+    EXPECT_EQ(node->previous, previous);
+    ids.push_back(static_cast<const CTank*>(node->object)->Address());
+    previous = node;
   }
   return ids;
 }
@@ -51,6 +55,33 @@ TEST_F(TankListTest, NewTanksComeFirstAndKillTankTakesEveryMatch) {
   RemoveTankFromMessage(std::vector<std::uint8_t>{8, 0, 9, 0});
   Frame();
   EXPECT_EQ(ListLength(), 0u);
+}
+
+// A tank that goes from the list leaves its neighbours linked to each other; the head stays
+// unless the first tank went, and then the second becomes the head.
+TEST_F(TankListTest, ATankThatGoesLeavesItsNeighboursLinked) {
+  constexpr std::uint32_t kIdC = KIND_TANK | 9;
+  const struct {
+    const char* what;
+    std::uint32_t gone;
+    std::vector<std::uint32_t> left;
+  } cases[] = {
+      {"the middle", kIdB, {kIdC, kIdA}},
+      {"the first", kIdC, {kIdB, kIdA}},
+      {"the last", kIdA, {kIdC, kIdB}},
+  };
+  for (const auto& c : cases) {
+    ASSERT_NE(Create({.id = kIdA, .x = 60}), nullptr);
+    ASSERT_NE(Create({.id = kIdB, .x = 100}), nullptr);
+    ASSERT_NE(Create({.id = kIdC, .x = 140}), nullptr);
+    const LinkNode* head = gTankList;
+    const LinkNode* second = head->next;
+    KillTank(c.gone);
+    Frame();
+    EXPECT_EQ(ListedIds(), c.left) << c.what;
+    EXPECT_EQ(gTankList, c.gone == kIdC ? second : head) << c.what;
+    DeleteAllTanks();
+  }
 }
 
 TEST_F(TankListTest, DeleteAllTanksEmptiesTheList) {

@@ -270,7 +270,7 @@ TEST(DesignScreenSession, ConfigurationASavedInOneGameComesBackInTheNext) {
     // The screen opens on configuration A as saved; the vehicle shown is still empty.
     EXPECT_EQ(screen.GetCurrentConfiguration(), 0);
     EXPECT_EQ(screen.GetStoredConfiguration()[0], static_cast<std::uint32_t>(controller));
-    EXPECT_EQ(screen.GetStoredList()->GetRow(0)->further.front().text, "Controller");
+    EXPECT_EQ(FurtherCell(*screen.GetStoredList()->GetRow(0), 0)->text, "Controller");
     EXPECT_EQ(screen.GetLoadout()[0], 0u);
     // Apply takes it onto the vehicle, and done leaves with it.
     ScriptedInput input;

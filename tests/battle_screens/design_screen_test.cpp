@@ -96,7 +96,7 @@ class DesignScreenTest : public CockpitTest {
       screen_.Run();
     }
   }
-  std::string BayText(CTextList* list, int row) { return list->GetRow(row)->further.front().text; }
+  std::string BayText(CTextList* list, int row) { return FurtherCell(*list->GetRow(row), 0)->text; }
 
   // A text of the screen: its box, font (the small one or the list's), colour and alignment.
   struct ShownText {

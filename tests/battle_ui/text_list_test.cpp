@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tests/battle_ui/ui_fixture.h"
+#include "tests/support/failing_memory.h"
 
 namespace {
 
@@ -90,16 +91,34 @@ TEST_F(TextListTest, CellEditsReachOnlyFurtherCellsThatExist) {
   EXPECT_EQ(second->value, 1);
   list->SetCellText(row, 0, "3", 0x000000FF);
   EXPECT_EQ(row->text, "Shield");
-  EXPECT_EQ(row->further.front().text, "3");
-  EXPECT_EQ(row->further.front().colour, 0x000000FFu);
+  EXPECT_EQ(FurtherCell(*row, 0)->text, "3");
+  EXPECT_EQ(FurtherCell(*row, 0)->colour, 0x000000FFu);
   list->SetCellText(row, 2, "never", 0);
-  EXPECT_EQ(row->further.back().text, "x");
+  EXPECT_EQ(FurtherCell(*row, 1)->text, "x");
+  EXPECT_EQ(FurtherCell(*row, 2), nullptr);
   EXPECT_EQ(list->GetRow(-1), nullptr);
   EXPECT_EQ(list->GetRow(1), nullptr);
   EXPECT_EQ(list->GetRow(0), row);
   EXPECT_EQ(list->GetSelectedRow(), nullptr);
   list->SelectRow(0);
   EXPECT_EQ(list->GetSelectedRow(), row);
+  CTextList::Destroy(list);
+}
+
+TEST_F(TextListTest, ARowOrCellWithoutMemoryIsNotAdded) {
+  CTextList* list = CTextList::Create(0, 0, 200, 130);
+  UiCell* row = list->AddRow(60, "Shield", 1, 0x00FFFFFF);
+  {
+    test_support::FailingMemory noMemory(0);
+    UiCell* lost = list->AddRow(60, "Armour", 2, 0x00FFFFFF);
+    EXPECT_EQ(lost, nullptr);
+    EXPECT_EQ(list->AddCell(lost, 30, "1", 0x0000FF00), nullptr);
+    EXPECT_EQ(list->AddCell(row, 30, "2", 0x0000FF00), nullptr);
+  }
+  EXPECT_EQ(list->RowCount(), 1);
+  EXPECT_EQ(FurtherCell(*row, 0), nullptr);
+  ASSERT_NE(list->AddCell(row, 30, "2", 0x0000FF00), nullptr);
+  EXPECT_EQ(FurtherCell(*row, 0)->value, 0);
   CTextList::Destroy(list);
 }
 

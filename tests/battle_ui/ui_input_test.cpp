@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <vector>
 
 #include "battle/ui/text_list.h"
 #include "platform/window/window.h"
 #include "tests/battle_ui/ui_fixture.h"
+#include "tests/support/failing_memory.h"
 
 namespace {
 
@@ -320,6 +322,67 @@ TEST_F(UiInputTest, ClosingTheToolkitKeepsTheQueueAndDropsTheHeldArrow) {
   EXPECT_EQ(events[0].key, static_cast<std::uint32_t>('x'));
   EXPECT_EQ(again->position, 0);
   DestroyBar(again);
+}
+
+// With a button and a sprite gone from the middle of their lists, the others still answer, and
+// the events come out in the order they arose.
+TEST_F(UiInputTest, WithAWidgetGoneFromTheMiddleTheOthersAnswerAndEventsKeepTheirOrder) {
+  const int sprites = CountUiSprites();
+  UiSprite* made[3];
+  for (UiSprite*& sprite : made) {
+    sprite = CreateUiSprite(0, 0, 4, 4);
+  }
+  DestroyUiSprite(made[1]);
+  EXPECT_EQ(CountUiSprites(), sprites + 2);
+  DestroyUiSprite(made[0]);
+  DestroyUiSprite(made[2]);
+  EXPECT_EQ(CountUiSprites(), sprites);
+
+  const int widgets = CountUiWidgets();
+  UiButton* buttons[3];
+  for (int i = 0; i < 3; ++i) {
+    buttons[i] = CreateUiButton(10 + 50 * i, 10, 40, 20, images_[0], images_[1], nullptr);
+  }
+  DestroyUiButton(buttons[1]);
+  EXPECT_EQ(CountUiWidgets(), widgets + 2);
+  Post(WM_LBUTTONDOWN, 120, 15);
+  Post(WM_LBUTTONUP, 120, 15);
+  Post(WM_LBUTTONDOWN, 70, 15);  // where the middle button was
+  Post(WM_LBUTTONDOWN, 20, 15);
+  Post(WM_CHAR, 0, 0, 'k');
+  Post(WM_LBUTTONUP, 20, 15);
+  const std::vector<UiEvent> events = Drain();
+  const struct {
+    std::uint32_t kind;
+    UiWidget* widget;
+  } expected[] = {{kUiActivated, buttons[2]},
+                  {kUiReleased, buttons[2]},
+                  {kUiActivated, buttons[0]},
+                  {kUiKey, nullptr},
+                  {kUiReleased, buttons[0]}};
+  ASSERT_EQ(events.size(), std::size(expected));
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    EXPECT_EQ(events[i].kind, expected[i].kind) << i;
+    EXPECT_EQ(events[i].widget, expected[i].widget) << i;
+  }
+  DestroyUiButton(buttons[0]);
+  DestroyUiButton(buttons[2]);
+}
+
+// An event that finds no memory is not queued; the press itself stands.
+TEST_F(UiInputTest, AnEventWithoutMemoryIsNotQueuedButThePressStands) {
+  UiButton* button = CreateUiButton(10, 10, 40, 20, images_[0], images_[1], nullptr);
+  Post(WM_LBUTTONDOWN, 20, 15);
+  MSG message{};
+  ASSERT_TRUE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE));
+  {
+    test_support::FailingMemory noMemory(0);
+    DispatchMessageA(&message);
+    EXPECT_GT(noMemory.Refused(), 0);
+  }
+  EXPECT_EQ(CountUiEvents(), 0);
+  EXPECT_EQ(button->state, kUiPressed);
+  DestroyUiButton(button);
 }
 
 // The bar's picture is its pieces copied in at their places, the thumb where its position puts
