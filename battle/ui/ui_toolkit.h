@@ -21,8 +21,9 @@ inline constexpr int kUiCursorHeight = 19;
 
 // The fonts, the text sprite that DrawUiText writes into, and the cursor sprite.
 void InitUi(UiSprite* textSprite);
-// Frees the cursor and the fonts, forgets the pressed, hover and repeating widgets and drops the
-// queued events, so nothing from this opening reaches the next.
+// Frees the cursor and the fonts and forgets the pressed, hover and repeating widgets, so no
+// widget of this opening is reached from the next; unread events stay queued (those of the
+// screen's widgets went with the widgets).
 void ShutdownUi();
 // Auto-repeat, then the window messages waiting, then the oldest queued event.
 std::optional<UiEvent> PumpUiEvents();
