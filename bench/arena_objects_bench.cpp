@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "base/byte_writer.h"
-#include "battle/arena/arena_map.h"
+#include "battle/core/arena_map.h"
 #include "battle/arena/arena_neighbours.h"
 #include "battle/arena/bullet_pool.h"
 #include "battle/arena/explosion.h"

@@ -11,7 +11,7 @@
 #include <random>
 #include <vector>
 
-#include "battle/arena/arena_map.h"
+#include "battle/core/arena_map.h"
 #include "battle/arena/mover.h"
 #include "battle/core/arena_world.h"
 #include "battle/core/game_params.h"

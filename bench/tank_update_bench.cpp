@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "base/byte_writer.h"
-#include "battle/arena/arena_map.h"
+#include "battle/core/arena_map.h"
 #include "battle/arena/mover.h"
 #include "battle/arena/tank.h"
 #include "battle/arena/tank_list.h"

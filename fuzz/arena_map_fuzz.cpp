@@ -7,7 +7,7 @@
 #include <span>
 
 #include "base/byte_reader.h"
-#include "battle/arena/arena_map.h"
+#include "battle/core/arena_map.h"
 #include "engine/r3x.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "base/byte_reader.h"
-#include "battle/arena/arena_map.h"
+#include "battle/core/arena_map.h"
 #include "battle/arena/arena_neighbours.h"
 #include "battle/arena/bullet.h"
 #include "battle/arena/bullet_pool.h"

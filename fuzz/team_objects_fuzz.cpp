@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "base/byte_reader.h"
-#include "battle/arena/arena_map.h"
+#include "battle/core/arena_map.h"
 #include "battle/arena/arena_targets.h"
 #include "battle/arena/defense_tower.h"
 #include "battle/arena/flag.h"

@@ -62,9 +62,13 @@ TABLE = [
     # The test server takes the parameter tables' rows from the game's core folder; its build
     # target lets it see those two headers only.
     ("tools/testserver/*", BELOW_GAME + ["battle/core/*", "tools/*"]),
-    # The demo data's writer draws the design screen's pictures to its layout header.
-    ("tools/mkdata/*", BELOW_GAME + ["sound/*", "tools/*", "battle/screens/design_layout.h"]),
-    ("tools/r3xtool/*", BELOW_GAME + ["battle/arena/*", "tools/*"]),
+    # The demo data's writer draws the design screen's pictures to its layout header and writes
+    # height maps in the format the game reads.
+    ("tools/mkdata/*", BELOW_GAME + ["sound/*", "tools/*", "battle/screens/design_layout.h",
+                                     "battle/core/arena_map_format.h"]),
+    # The data viewer reads height maps with the game's own reader.
+    ("tools/r3xtool/*", BELOW_GAME + ["battle/core/arena_map.h", "battle/core/arena_map_format.h",
+                                      "battle/core/vector3.h", "tools/*"]),
     # The sound list, whose sounds soundcheck looks for in a mix.
     ("tools/soundcheck/*", BELOW_GAME + ["sound/*", "tools/*"]),
     ("tools/*", BELOW_GAME + ["tools/*"]),

@@ -7,7 +7,7 @@
 #include "base/byte_reader.h"
 #include "base/byte_writer.h"
 #include "battle/arena/actor_owner.h"
-#include "battle/arena/arena_map.h"
+#include "battle/core/arena_map.h"
 #include "battle/arena/arena_models.h"
 #include "battle/arena/bullet.h"
 #include "battle/arena/explosion.h"

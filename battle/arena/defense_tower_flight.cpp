@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "base/byte_writer.h"
-#include "battle/arena/arena_map.h"
+#include "battle/core/arena_map.h"
 #include "battle/arena/arena_targets.h"
 #include "battle/arena/bullet_pool.h"
 #include "battle/arena/defense_tower.h"

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "battle/arena/arena_map.h"
+#include "battle/core/arena_map.h"
 #include "battle/arena/sprite_parts.h"
 #include "battle/core/arena_world.h"
 #include "battle/core/frame_time.h"

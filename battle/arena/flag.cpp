@@ -3,7 +3,7 @@
 #include "base/byte_reader.h"
 #include "base/byte_writer.h"
 #include "battle/arena/actor_owner.h"
-#include "battle/arena/arena_map.h"
+#include "battle/core/arena_map.h"
 #include "battle/arena/arena_models.h"
 #include "battle/core/arena_world.h"
 #include "battle/core/checked_receive.h"

@@ -5,7 +5,7 @@
 
 #include "base/byte_reader.h"
 #include "battle/arena/actor_owner.h"
-#include "battle/arena/arena_map.h"
+#include "battle/core/arena_map.h"
 #include "battle/arena/explosion.h"
 #include "battle/arena/model_table.h"
 #include "battle/arena/own_tank.h"

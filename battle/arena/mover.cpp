@@ -4,7 +4,7 @@
 #include <cmath>
 #include <optional>
 
-#include "battle/arena/arena_map.h"
+#include "battle/core/arena_map.h"
 #include "battle/core/arena_world.h"
 #include "battle/core/game_params.h"
 #include "battle/core/global_params.h"

@@ -1,6 +1,6 @@
 #include "battle/arena/smoke.h"
 
-#include "battle/arena/arena_map.h"
+#include "battle/core/arena_map.h"
 #include "battle/arena/model_table.h"
 #include "battle/arena/sprite_parts.h"
 #include "battle/core/arena_world.h"

@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "battle/arena/arena_map.h"
+#include "battle/core/arena_map.h"
 #include "battle/arena/mine.h"
 #include "battle/arena/mover.h"
 #include "battle/arena/player_tank.h"

@@ -5,7 +5,7 @@
 #include <new>
 #include <string>
 
-#include "battle/arena/arena_map.h"
+#include "battle/core/arena_map.h"
 #include "battle/arena/arena_neighbours.h"
 #include "battle/arena/arena_objects.h"
 #include "battle/arena/mover.h"

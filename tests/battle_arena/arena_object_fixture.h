@@ -12,7 +12,7 @@
 #include <span>
 #include <vector>
 
-#include "battle/arena/arena_map.h"
+#include "battle/core/arena_map.h"
 #include "battle/arena/mover.h"
 #include "common/mailbox.h"
 #include "engine/r3x.h"

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "battle/arena/arena_map.h"
+#include "battle/core/arena_map.h"
 #include "battle/arena/defense_tower.h"
 #include "battle/arena/flag.h"
 #include "battle/arena/flare.h"

@@ -8,7 +8,7 @@
 #include <memory>
 #include <optional>
 
-#include "battle/arena/arena_map.h"
+#include "battle/core/arena_map.h"
 #include "battle/arena/mover.h"
 #include "engine/r3x_core.h"
 #include "tests/support/scoped_arena.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <optional>
 
-#include "battle/arena/arena_map.h"
+#include "battle/core/arena_map.h"
 #include "battle/core/arena_world.h"
 #include "battle/core/game_params.h"
 #include "battle/core/global_params.h"

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "battle/arena/arena_map.h"
+#include "battle/core/arena_map.h"
 #include "battle/arena/mover.h"
 #include "battle/arena/tank.h"
 #include "common/messages.h"

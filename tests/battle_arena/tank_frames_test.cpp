@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "battle/arena/arena_map.h"
+#include "battle/core/arena_map.h"
 #include "battle/arena/explosion.h"
 #include "battle/arena/mover.h"
 #include "battle/arena/smoke.h"

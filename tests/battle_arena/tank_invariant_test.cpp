@@ -13,7 +13,7 @@
 #include <random>
 #include <string>
 
-#include "battle/arena/arena_map.h"
+#include "battle/core/arena_map.h"
 #include "battle/arena/mover.h"
 #include "battle/arena/tank.h"
 #include "battle/arena/tank_list.h"

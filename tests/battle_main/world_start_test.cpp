@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "base/byte_writer.h"
-#include "battle/arena/arena_map.h"
+#include "battle/core/arena_map.h"
 #include "battle/arena/arena_objects.h"
 #include "battle/arena/mover.h"
 #include "battle/arena/own_tank.h"

@@ -35,8 +35,8 @@ std::vector<std::uint8_t> EncodeArenaMap(const AmpMap& map, AmpLayout* layout) {
       out.U8(cell.layers[i].slope);
     }
   }
-  const std::array<const std::array<float, 256>*, 4> tables = {&map.top, &map.base, &map.xSlope,
-                                                               &map.ySlope};
+  const std::array<const std::array<float, kArenaMapTableEntries>*, 4> tables = {
+      &map.top, &map.base, &map.xSlope, &map.ySlope};
   std::array<std::size_t*, 4> starts = {&offsets.top, &offsets.base, &offsets.xSlope,
                                         &offsets.ySlope};
   for (std::size_t t = 0; t < tables.size(); ++t) {

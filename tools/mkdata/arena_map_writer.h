@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "battle/core/arena_map_format.h"
+
 namespace mkdata {
 
 // One layer record: kind (0 flat, 1 and 2 sloped along x, 3 and 4 along y), then indexes into
@@ -26,16 +28,16 @@ struct AmpCell {
 };
 
 struct AmpMap {
-  std::array<std::uint8_t, 5> version = {'0', '.', '9', '1', 0};
+  std::array<std::uint8_t, kArenaMapVersion.size()> version = kArenaMapVersion;
   std::int32_t width = 0;
   std::int32_t height = 0;
   std::int32_t scale = 0;
   // width x height cells, row 0 first, column 0 first in each row; none unless both are >= 1.
   std::vector<AmpCell> cells;
-  std::array<float, 256> top{};
-  std::array<float, 256> base{};
-  std::array<float, 256> xSlope{};
-  std::array<float, 256> ySlope{};
+  std::array<float, kArenaMapTableEntries> top{};
+  std::array<float, kArenaMapTableEntries> base{};
+  std::array<float, kArenaMapTableEntries> xSlope{};
+  std::array<float, kArenaMapTableEntries> ySlope{};
 };
 
 // Byte offsets of the file's sections, so that tests can cut a file inside any of them.

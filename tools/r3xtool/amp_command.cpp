@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "battle/arena/arena_map.h"
+#include "battle/core/arena_map.h"
 #include "engine/r3x.h"
 #include "tools/mkdata/file_bytes.h"
 

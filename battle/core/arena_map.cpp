@@ -1,9 +1,8 @@
-#include "battle/arena/arena_map.h"
+#include "battle/core/arena_map.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 
 #include "base/byte_reader.h"
 #include "base/unique_file.h"
@@ -11,10 +10,9 @@
 
 namespace {
 
-constexpr std::uint8_t kVersion[5] = {'0', '.', '9', '1', 0};
 // The smallest a cell can be in the file: its count and one layer record.
 constexpr std::uint64_t kMinCellBytes = 6;
-constexpr std::uint64_t kTableBytes = 4 * 256 * 4;
+constexpr std::uint64_t kTableBytes = 4 * kArenaMapTableEntries * 4;
 // A point counts as on the ground when its layer's surface lies at most this far above it.
 constexpr float kGroundTolerance = 2.0f;
 
@@ -77,9 +75,9 @@ CArenaMap::CArenaMap(std::span<const std::uint8_t> bytes) { Read(bytes); }
 
 void CArenaMap::Read(std::span<const std::uint8_t> bytes) {
   arena::ByteReader reader(bytes);
-  std::uint8_t version[5];
+  std::array<std::uint8_t, kArenaMapVersion.size()> version;
   // Exactly the five bytes of the version text with its terminating zero.
-  if (!reader.Bytes(version, sizeof version) || std::memcmp(version, kVersion, 5) != 0) {
+  if (!reader.Bytes(version.data(), version.size()) || version != kArenaMapVersion) {
     return;
   }
   const std::int32_t width = reader.I32();
@@ -122,7 +120,7 @@ void CArenaMap::Read(std::span<const std::uint8_t> bytes) {
     }
     cellStart_.push_back(layers_.size());
   }
-  for (std::array<float, 256>* table : {&top_, &base_, &xSlope_, &ySlope_}) {
+  for (std::array<float, kArenaMapTableEntries>* table : {&top_, &base_, &xSlope_, &ySlope_}) {
     for (float& value : *table) {
       value = reader.F32();
     }

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/core/arena_map_format.h"
 #include "battle/core/vector3.h"
 
 // One layer of a cell: kind 0 is flat, 1 and 2 slope along x, 3 and 4 along y; the three indexes
@@ -96,9 +97,9 @@ class CArenaMap {
   // All layers, cell after cell (row by row); cellStart_[i] .. cellStart_[i + 1] is cell i's.
   std::vector<ArenaMapLayer> layers_;
   std::vector<std::size_t> cellStart_;
-  std::array<float, 256> top_{};
-  std::array<float, 256> base_{};
-  std::array<float, 256> xSlope_{};
-  std::array<float, 256> ySlope_{};
+  std::array<float, kArenaMapTableEntries> top_{};
+  std::array<float, kArenaMapTableEntries> base_{};
+  std::array<float, kArenaMapTableEntries> xSlope_{};
+  std::array<float, kArenaMapTableEntries> ySlope_{};
   bool valid_ = false;
 };

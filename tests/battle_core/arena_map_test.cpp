@@ -1,4 +1,4 @@
-#include "battle/arena/arena_map.h"
+#include "battle/core/arena_map.h"
 
 #include <gtest/gtest.h>
 
