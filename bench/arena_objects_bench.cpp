@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "base/byte_writer.h"
-#include "battle/core/arena_map.h"
 #include "battle/arena/arena_neighbours.h"
 #include "battle/arena/bullet_pool.h"
 #include "battle/arena/explosion.h"
@@ -21,6 +20,7 @@
 #include "battle/arena/smoke.h"
 #include "battle/arena/tank_list.h"
 #include "battle/core/arena_geometry.h"
+#include "battle/core/arena_map.h"
 #include "battle/core/arena_world.h"
 #include "battle/core/frame_time.h"
 #include "battle/core/game_params.h"

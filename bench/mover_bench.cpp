@@ -11,8 +11,8 @@
 #include <random>
 #include <vector>
 
-#include "battle/core/arena_map.h"
 #include "battle/arena/mover.h"
+#include "battle/core/arena_map.h"
 #include "battle/core/arena_world.h"
 #include "battle/core/game_params.h"
 #include "engine/r3x.h"

@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "base/byte_writer.h"
-#include "battle/core/arena_map.h"
 #include "battle/arena/mover.h"
 #include "battle/arena/tank.h"
 #include "battle/arena/tank_list.h"
 #include "battle/core/arena_geometry.h"
+#include "battle/core/arena_map.h"
 #include "battle/core/arena_world.h"
 #include "battle/core/frame_time.h"
 #include "battle/core/game_param_rows.h"

@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "base/byte_reader.h"
-#include "battle/core/arena_map.h"
 #include "battle/arena/arena_neighbours.h"
 #include "battle/arena/bullet.h"
 #include "battle/arena/bullet_pool.h"
@@ -30,6 +29,7 @@
 #include "battle/arena/tank.h"
 #include "battle/arena/tank_list.h"
 #include "battle/core/arena_geometry.h"
+#include "battle/core/arena_map.h"
 #include "battle/core/arena_world.h"
 #include "battle/core/frame_time.h"
 #include "battle/core/game_params.h"

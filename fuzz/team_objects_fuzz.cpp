@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "base/byte_reader.h"
-#include "battle/core/arena_map.h"
 #include "battle/arena/arena_targets.h"
 #include "battle/arena/defense_tower.h"
 #include "battle/arena/flag.h"
@@ -18,6 +17,7 @@
 #include "battle/arena/recon.h"
 #include "battle/arena/recon_gun.h"
 #include "battle/core/arena_geometry.h"
+#include "battle/core/arena_map.h"
 #include "battle/core/arena_tools.h"
 #include "battle/core/arena_world.h"
 #include "battle/core/frame_time.h"

@@ -3,12 +3,12 @@
 #include <cmath>
 
 #include "base/byte_writer.h"
-#include "battle/core/arena_map.h"
 #include "battle/arena/arena_targets.h"
 #include "battle/arena/bullet_pool.h"
 #include "battle/arena/defense_tower.h"
 #include "battle/arena/explosion.h"
 #include "battle/core/arena_geometry.h"
+#include "battle/core/arena_map.h"
 #include "battle/core/arena_sound.h"
 #include "battle/core/arena_world.h"
 #include "battle/core/frame_time.h"

@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "battle/core/arena_map.h"
 #include "battle/arena/sprite_parts.h"
+#include "battle/core/arena_map.h"
 #include "battle/core/arena_world.h"
 #include "battle/core/frame_time.h"
 #include "battle/core/global_params.h"

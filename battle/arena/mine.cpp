@@ -5,12 +5,12 @@
 
 #include "base/byte_reader.h"
 #include "battle/arena/actor_owner.h"
-#include "battle/core/arena_map.h"
 #include "battle/arena/explosion.h"
 #include "battle/arena/model_table.h"
 #include "battle/arena/own_tank.h"
 #include "battle/arena/sprite_parts.h"
 #include "battle/core/arena_geometry.h"
+#include "battle/core/arena_map.h"
 #include "battle/core/arena_sound.h"
 #include "battle/core/arena_view.h"
 #include "battle/core/arena_world.h"

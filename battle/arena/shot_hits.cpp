@@ -1,7 +1,7 @@
 #include "battle/arena/shot_hits.h"
 
-#include "battle/core/arena_map.h"
 #include "battle/core/arena_geometry.h"
+#include "battle/core/arena_map.h"
 #include "battle/core/arena_world.h"
 #include "battle/core/game_param_rows.h"
 #include "battle/core/game_params.h"

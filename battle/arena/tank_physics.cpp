@@ -1,12 +1,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "battle/core/arena_map.h"
 #include "battle/arena/mine.h"
 #include "battle/arena/mover.h"
 #include "battle/arena/player_tank.h"
 #include "battle/arena/tank.h"
 #include "battle/core/arena_geometry.h"
+#include "battle/core/arena_map.h"
 #include "battle/core/arena_world.h"
 #include "battle/core/frame_time.h"
 #include "battle/core/game_param_rows.h"

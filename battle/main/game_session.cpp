@@ -5,12 +5,12 @@
 #include <new>
 #include <string>
 
-#include "battle/core/arena_map.h"
 #include "battle/arena/arena_neighbours.h"
 #include "battle/arena/arena_objects.h"
 #include "battle/arena/mover.h"
 #include "battle/arena/shared_lights.h"
 #include "battle/controls/joystick.h"
+#include "battle/core/arena_map.h"
 #include "battle/core/arena_particles.h"
 #include "battle/core/arena_sound.h"
 #include "battle/core/arena_tools.h"

@@ -12,8 +12,8 @@
 #include <span>
 #include <vector>
 
-#include "battle/core/arena_map.h"
 #include "battle/arena/mover.h"
+#include "battle/core/arena_map.h"
 #include "common/mailbox.h"
 #include "engine/r3x.h"
 #include "tests/support/scoped_arena.h"

@@ -9,13 +9,13 @@
 #include <optional>
 #include <string>
 
-#include "battle/core/arena_map.h"
 #include "battle/arena/defense_tower.h"
 #include "battle/arena/flag.h"
 #include "battle/arena/flare.h"
 #include "battle/arena/mover.h"
 #include "battle/arena/recon_gun.h"
 #include "battle/arena/shared_lights.h"
+#include "battle/core/arena_map.h"
 #include "battle/core/arena_world.h"
 #include "battle/core/frame_time.h"
 #include "battle/core/game_param_rows.h"

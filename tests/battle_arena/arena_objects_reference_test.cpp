@@ -9,13 +9,13 @@
 #include <optional>
 #include <string>
 
-#include "battle/core/arena_map.h"
 #include "battle/arena/bullet.h"
 #include "battle/arena/explosion.h"
 #include "battle/arena/mine.h"
 #include "battle/arena/missile.h"
 #include "battle/arena/mover.h"
 #include "battle/arena/smoke.h"
+#include "battle/core/arena_map.h"
 #include "battle/core/arena_particles.h"
 #include "battle/core/arena_world.h"
 #include "battle/core/frame_time.h"

@@ -8,8 +8,8 @@
 #include <memory>
 #include <optional>
 
-#include "battle/core/arena_map.h"
 #include "battle/arena/mover.h"
+#include "battle/core/arena_map.h"
 #include "engine/r3x_core.h"
 #include "tests/support/scoped_arena.h"
 

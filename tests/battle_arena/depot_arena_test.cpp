@@ -10,10 +10,10 @@
 #include <optional>
 #include <string>
 
-#include "battle/core/arena_map.h"
 #include "battle/arena/mover.h"
 #include "battle/arena/tank.h"
 #include "battle/arena/tank_list.h"
+#include "battle/core/arena_map.h"
 #include "battle/core/arena_world.h"
 #include "battle/core/frame_time.h"
 #include "battle/core/game_params.h"

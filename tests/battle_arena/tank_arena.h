@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "battle/core/arena_map.h"
 #include "battle/arena/mover.h"
 #include "battle/arena/tank.h"
+#include "battle/core/arena_map.h"
 #include "common/messages.h"
 #include "engine/r3x.h"
 #include "platform/kernel/clock.h"

@@ -13,11 +13,11 @@
 #include <random>
 #include <string>
 
-#include "battle/core/arena_map.h"
 #include "battle/arena/mover.h"
 #include "battle/arena/tank.h"
 #include "battle/arena/tank_list.h"
 #include "battle/core/arena_geometry.h"
+#include "battle/core/arena_map.h"
 #include "battle/core/arena_world.h"
 #include "common/messages.h"
 #include "engine/r3x.h"

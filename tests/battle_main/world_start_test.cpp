@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "base/byte_writer.h"
-#include "battle/core/arena_map.h"
 #include "battle/arena/arena_objects.h"
 #include "battle/arena/mover.h"
 #include "battle/arena/own_tank.h"
 #include "battle/arena/player_tank.h"
 #include "battle/arena/tank_list.h"
 #include "battle/core/arena_geometry.h"
+#include "battle/core/arena_map.h"
 #include "battle/core/arena_view.h"
 #include "battle/core/arena_world.h"
 #include "battle/core/list_members.h"
