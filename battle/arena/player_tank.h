@@ -4,8 +4,11 @@
 // camera, the energy and loadout state the cockpit shows). At most one exists; the game session
 // makes it on MSG_CREATE_PLAYER_TANK and the world stop deletes it.
 //   player_tank.cpp          construction, destruction and the input mailbox's messages
-//   player_tank_update.cpp   the frame's step, the movement controls, camera and zoom, and the
-//                            drive, turret and view commands
+//   player_tank_update.cpp   the frame's step, the death wait and the contact sounds
+//   player_tank_drive.cpp    the movement controls, the throttle and turret steps, and the drive
+//                            and turret commands
+//   player_tank_view.cpp     the camera, the zoom, the satellite view and the follow camera, and
+//                            the view commands
 //   player_tank_input.cpp    input events to commands, and the session and chat commands
 //   player_tank_weapons.cpp  firing, mines, missiles, weapon, shell and target choice, and the
 //                            weapon commands
@@ -368,6 +371,8 @@ class CPlayerTank : public CTank {
   }
 
  private:
+  // The milliseconds between two flag-taken reports, and from a dropped flag to the next report.
+  static constexpr std::uint32_t kFlagReportHoldOff = 2000;
   // Each group's handler rows, defined in the file of the group (player_commands.h).
   static std::span<const PlayerCommandHandler> DriveCommandRows();
   static std::span<const PlayerCommandHandler> TurretCommandRows();

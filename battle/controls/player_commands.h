@@ -13,12 +13,12 @@
 // Who performs a command.
 enum class PlayerCommandGroup : std::uint8_t {
   kNone,     // nobody: the command "none", and commands without an effect on the tank
-  kDrive,    // turning, throttle, rockets and turbo (player_tank_update.cpp)
-  kTurret,   // the turret and precision aiming (player_tank_update.cpp)
+  kDrive,    // turning, throttle, rockets and turbo (player_tank_drive.cpp)
+  kTurret,   // the turret and precision aiming (player_tank_drive.cpp)
   kWeapons,  // firing, mines, missiles, weapon, shell and target choice (player_tank_weapons.cpp)
   kShields,  // the shields and their allocation (player_tank_energy.cpp)
   kModules,  // the devices the loadout fits (player_tank_loadout.cpp)
-  kView,     // the camera, the zoom and the cockpit's displays (player_tank_update.cpp)
+  kView,     // the camera, the zoom and the cockpit's displays (player_tank_view.cpp)
   kSession,  // the game session's view and the screens (player_tank_input.cpp)
   kChat,     // the chat macros (player_tank_input.cpp)
 };
