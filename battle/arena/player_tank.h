@@ -382,6 +382,87 @@ class CPlayerTank : public CTank {
   static std::span<const PlayerCommandHandler> ViewCommandRows();
   static std::span<const PlayerCommandHandler> SessionCommandRows();
   static std::span<const PlayerCommandHandler> ChatCommandRows();
+  // The commands' handlers. Drive and turret (player_tank_drive.cpp):
+  void SetTurnStep(std::uint32_t command);
+  void SetThrottleStep(std::uint32_t command);
+  void DriveForward();
+  void DriveReverse();
+  void HoldThrottle();
+  void TurnLeft();
+  void TurnRight();
+  void StopTurning();
+  void StartRockets();
+  void ReleaseRockets();
+  void StartTurbo();
+  void EnterRecon();
+  void RaiseBarrel();
+  void LowerBarrel();
+  void SwivelLeft();
+  void SwivelRight();
+  void HoldTurret();
+  void CenterTurret();
+  void HoldPitch();
+  void HoldSwivel();
+  void StartPrecisionAiming();
+  void EndPrecisionAiming();
+  void LockPrecision();
+  void UnlockPrecision();
+  // Weapons (player_tank_weapons.cpp):
+  void PullTrigger();
+  void HoldFire();
+  void ReleaseFire();
+  void ChooseNextWeapon();
+  void LayProximityMine();
+  void UseDetonator();
+  void LaunchStockedMissile(std::uint32_t command);
+  void LayDeactivatorMine();
+  void ChooseNextShellOrSatellite();
+  void TargetPriorEnemy();
+  void TargetNextEnemy();
+  // Shields (player_tank_energy.cpp):
+  void ToggleFrontShield();
+  void ToggleRearShield();
+  void AllocateForward();
+  void AllocateRear();
+  void EqualizeAllocation();
+  // Modules (player_tank_loadout.cpp):
+  void CallSatellite();
+  void Recharge();
+  void ToggleFlagCatcher();
+  void ToggleCloak();
+  void ToggleStealth();
+  void ToggleNightVision();
+  void TogglePhaseMultiplier();
+  void LaunchFlares();
+  void SweepMines();
+  void CaptureRecon();
+  // View (player_tank_view.cpp):
+  void CycleRadarDepth();
+  void ReportPosition();
+  void CycleGroundTexture();
+  void ShowTeamRoster();
+  void ToggleShellCamera();
+  void ToggleSatelliteView();
+  void ToggleGridMap();
+  void ShowVersion();
+  void ZoomIn();
+  void ZoomOut();
+  void StopZoom();
+  void EndZoom();
+  void ScrollLog(std::uint32_t command);
+  // Session and chat (player_tank_input.cpp):
+  void ToggleTiming();
+  void RaiseLightLevel();
+  void LowerLightLevel();
+  void OpenDesignScreen();
+  void LeaveDesignMode();
+  void ToggleRenderQuality();
+  void LeaveParamEditor();
+  void ToggleSky();
+  void ToggleCockpit();
+  void EnterConsoleMode();
+  void CaptureScreen();
+  void PlayChatMacro(std::uint32_t command);
   void HandleInputMessage(const MailboxMessage& message);
   void HandleOwnMessages(bool& destroyed);
   void HandleChat(std::uint32_t type, std::span<const std::uint8_t> payload);
@@ -396,6 +477,9 @@ class CPlayerTank : public CTank {
   void SetTurretTargets(float pitch, float heading, bool setPitch, bool setHeading);
   float SwivelTarget() const;
   void ToggleShield(std::uint32_t& on, std::uint32_t& dirty);
+  void SetShieldAllocation(std::int32_t step);
+  // Posts a message to the server with the x, y and z of a place.
+  void PostPlace(std::uint32_t type, float x, float y, float z);
   void StartFireInterval();
   void PostDamageLevel(std::int32_t level);
   // One shield's share of a hit; the damage it passes on.

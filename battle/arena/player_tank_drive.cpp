@@ -132,93 +132,104 @@ void CPlayerTank::StepTurret() {
   turretStepTime = gFrameTime;
 }
 
+void CPlayerTank::SetTurnStep(std::uint32_t command) {
+  SetTurn(kSteps[command - kCommandTurnRight100]);
+}
+
+void CPlayerTank::SetThrottleStep(std::uint32_t command) {
+  SetThrottle(kSteps[command - kCommandThrottleReverse100]);
+}
+
+// Forward while reversing first stops, and Reverse while driving forward.
+void CPlayerTank::DriveForward() { SetThrottle(throttle < 0 ? 0 : 100); }
+
+void CPlayerTank::DriveReverse() { SetThrottle(throttle > 0 ? 0 : -100); }
+
+void CPlayerTank::HoldThrottle() { SetThrottle(throttle); }
+
+void CPlayerTank::TurnLeft() { SetTurn(100); }
+
+void CPlayerTank::TurnRight() { SetTurn(-100); }
+
+void CPlayerTank::StopTurning() { SetTurn(0); }
+
+void CPlayerTank::StartRockets() {
+  if (!Fitted(kRocketsModule) || stocks[kRocketStock] <= 0 || dead != 0 || upsideDown != 0) {
+    return;
+  }
+  if (nextRocketDrain == 0) {
+    if (rocketLockout != 0 && airborne != 0) {
+      return;
+    }
+    rocketLockout = 0;
+    nextRocketDrain = gFrameTime;
+    angularMomentum[0] = angularMomentum[1] = angularMomentum[2] = 0.0f;
+    rocketThrust = 1;
+    rocketFlight = 1;
+    rocketBarDirty = 1;
+  }
+  if (rocketFuelSet == 0) {
+    rocketFuel = GetGameParamFloat(PARAM_ROCKET_FUEL_MAX);
+    rocketFuelSet = 1;
+  }
+  if (carriedFlag != 0) {
+    DropCarriedFlag(1);
+    nextFlagReport = gFrameTime + kFlagReportHoldOff;
+  }
+}
+
+void CPlayerTank::ReleaseRockets() {
+  if (Fitted(kRocketsModule)) {
+    StopThrusters();
+  }
+}
+
+void CPlayerTank::StartTurbo() {
+  if (Fitted(kTurboModule) && battery > 0.0f && stocks[kTurboStock] > 0 && turboOn == 0 &&
+      upsideDown == 0 && airborne == 0) {
+    const auto duration = static_cast<std::uint32_t>(GetGameParamInt(PARAM_TURBO_BOOST_DURATION));
+    turboEnd = gFrameTime +
+               (DrainBattery(GetGameParamFloat(PARAM_TURBO_BOOST_DRAIN)) ? duration : duration / 2);
+    turboOn = 1;
+    --stocks[kTurboStock];
+    throttle = 0;
+    turnForce = 0.0f;
+    weaponsDirty = 1;
+  }
+}
+
+// A halt in a recon's reach: the tank stops at once and tells the server.
+void CPlayerTank::EnterRecon() {
+  float forward = 0.0f;
+  for (int i = 0; i < 3; ++i) {
+    forward += orientation[0][i] * momentum[i];
+  }
+  forward *= inverseMass;
+  if (forward > -17.0f && forward < 17.0f && reconRelation == 1) {
+    momentum[0] = momentum[1] = momentum[2] = 0.0f;
+    angularMomentum[0] = angularMomentum[1] = angularMomentum[2] = 0.0f;
+    throttleTarget = 0;
+    throttle = 0;
+    driveForce = 0.0f;
+    throttleDirty = 1;
+    PostWords(kNetworkAddress, MSG_TANK_HALT, {});
+  }
+}
+
 std::span<const PlayerCommandHandler> CPlayerTank::DriveCommandRows() {
   static constexpr PlayerCommandHandler kRows[] = {
-      {kCommandTurnRight100, kCommandTurnLeft100,
-       [](CPlayerTank& tank, std::uint32_t command) {
-         tank.SetTurn(kSteps[command - kCommandTurnRight100]);
-       }},
-      {kCommandThrottleReverse100, kCommandThrottleForward100,
-       [](CPlayerTank& tank, std::uint32_t command) {
-         tank.SetThrottle(kSteps[command - kCommandThrottleReverse100]);
-       }},
-      // Forward while reversing first stops, and Reverse while driving forward.
-      {kCommandForward,
-       [](CPlayerTank& tank, std::uint32_t) { tank.SetThrottle(tank.throttle < 0 ? 0 : 100); }},
-      {kCommandReverse,
-       [](CPlayerTank& tank, std::uint32_t) { tank.SetThrottle(tank.throttle > 0 ? 0 : -100); }},
-      {kCommandThrottleHold,
-       [](CPlayerTank& tank, std::uint32_t) { tank.SetThrottle(tank.throttle); }},
-      {kCommandLeft, [](CPlayerTank& tank, std::uint32_t) { tank.SetTurn(100); }},
-      {kCommandRight, [](CPlayerTank& tank, std::uint32_t) { tank.SetTurn(-100); }},
-      {kCommandTurnStop, [](CPlayerTank& tank, std::uint32_t) { tank.SetTurn(0); }},
-      {kCommandRockets,
-       [](CPlayerTank& tank, std::uint32_t) {
-         if (!tank.Fitted(kRocketsModule) || tank.stocks[kRocketStock] <= 0 || tank.dead != 0 ||
-             tank.upsideDown != 0) {
-           return;
-         }
-         if (tank.nextRocketDrain == 0) {
-           if (tank.rocketLockout != 0 && tank.airborne != 0) {
-             return;
-           }
-           tank.rocketLockout = 0;
-           tank.nextRocketDrain = gFrameTime;
-           tank.angularMomentum[0] = tank.angularMomentum[1] = tank.angularMomentum[2] = 0.0f;
-           tank.rocketThrust = 1;
-           tank.rocketFlight = 1;
-           tank.rocketBarDirty = 1;
-         }
-         if (tank.rocketFuelSet == 0) {
-           tank.rocketFuel = GetGameParamFloat(PARAM_ROCKET_FUEL_MAX);
-           tank.rocketFuelSet = 1;
-         }
-         if (tank.carriedFlag != 0) {
-           tank.DropCarriedFlag(1);
-           tank.nextFlagReport = gFrameTime + kFlagReportHoldOff;
-         }
-       }},
-      {kCommandRocketsRelease,
-       [](CPlayerTank& tank, std::uint32_t) {
-         if (tank.Fitted(kRocketsModule)) {
-           tank.StopThrusters();
-         }
-       }},
-      {kCommandTurbo,
-       [](CPlayerTank& tank, std::uint32_t) {
-         if (tank.Fitted(kTurboModule) && tank.battery > 0.0f && tank.stocks[kTurboStock] > 0 &&
-             tank.turboOn == 0 && tank.upsideDown == 0 && tank.airborne == 0) {
-           const auto duration =
-               static_cast<std::uint32_t>(GetGameParamInt(PARAM_TURBO_BOOST_DURATION));
-           tank.turboEnd =
-               gFrameTime + (tank.DrainBattery(GetGameParamFloat(PARAM_TURBO_BOOST_DRAIN))
-                                 ? duration
-                                 : duration / 2);
-           tank.turboOn = 1;
-           --tank.stocks[kTurboStock];
-           tank.throttle = 0;
-           tank.turnForce = 0.0f;
-           tank.weaponsDirty = 1;
-         }
-       }},
-      // A halt in a recon's reach: the tank stops at once and tells the server.
-      {kCommandEnterRecon,
-       [](CPlayerTank& tank, std::uint32_t) {
-         float forward = 0.0f;
-         for (int i = 0; i < 3; ++i) {
-           forward += tank.orientation[0][i] * tank.momentum[i];
-         }
-         forward *= tank.inverseMass;
-         if (forward > -17.0f && forward < 17.0f && tank.reconRelation == 1) {
-           tank.momentum[0] = tank.momentum[1] = tank.momentum[2] = 0.0f;
-           tank.angularMomentum[0] = tank.angularMomentum[1] = tank.angularMomentum[2] = 0.0f;
-           tank.throttleTarget = 0;
-           tank.throttle = 0;
-           tank.driveForce = 0.0f;
-           tank.throttleDirty = 1;
-           tank.PostWords(kNetworkAddress, MSG_TANK_HALT, {});
-         }
-       }},
+      {kCommandTurnRight100, kCommandTurnLeft100, &CPlayerTank::SetTurnStep},
+      {kCommandThrottleReverse100, kCommandThrottleForward100, &CPlayerTank::SetThrottleStep},
+      {kCommandForward, &CPlayerTank::DriveForward},
+      {kCommandReverse, &CPlayerTank::DriveReverse},
+      {kCommandThrottleHold, &CPlayerTank::HoldThrottle},
+      {kCommandLeft, &CPlayerTank::TurnLeft},
+      {kCommandRight, &CPlayerTank::TurnRight},
+      {kCommandTurnStop, &CPlayerTank::StopTurning},
+      {kCommandRockets, &CPlayerTank::StartRockets},
+      {kCommandRocketsRelease, &CPlayerTank::ReleaseRockets},
+      {kCommandTurbo, &CPlayerTank::StartTurbo},
+      {kCommandEnterRecon, &CPlayerTank::EnterRecon},
   };
   static_assert(HandlersBelongTo(kRows, PlayerCommandGroup::kDrive));
   return kRows;
@@ -242,44 +253,48 @@ float CPlayerTank::SwivelTarget() const {
   return turretRange * 512.0f / 360.0f;
 }
 
+void CPlayerTank::RaiseBarrel() { SetTurretTargets(90.0f, 0.0f, true, false); }
+
+// Chassis 0 lowers the barrel all the way only while the turret faces ahead.
+void CPlayerTank::LowerBarrel() {
+  const bool deep = chassis == 0 && turretHeadingTarget > -8.0f && turretHeadingTarget < 8.0f;
+  SetTurretTargets(deep ? -90.0f : -20.0f, 0.0f, true, false);
+}
+
+void CPlayerTank::SwivelLeft() { SetTurretTargets(0.0f, SwivelTarget(), false, true); }
+
+void CPlayerTank::SwivelRight() { SetTurretTargets(0.0f, -SwivelTarget(), false, true); }
+
+void CPlayerTank::HoldTurret() { SetTurretTargets(barrelPitch, turretHeading, true, true); }
+
+void CPlayerTank::CenterTurret() { SetTurretTargets(0.0f, 0.0f, true, true); }
+
+void CPlayerTank::HoldPitch() { SetTurretTargets(barrelPitch, 0.0f, true, false); }
+
+void CPlayerTank::HoldSwivel() { SetTurretTargets(0.0f, turretHeading, false, true); }
+
+void CPlayerTank::StartPrecisionAiming() { precisionAiming = 1; }
+
+void CPlayerTank::EndPrecisionAiming() { precisionAiming = 0; }
+
+void CPlayerTank::LockPrecision() { precisionLock = 1; }
+
+void CPlayerTank::UnlockPrecision() { precisionLock = 0; }
+
 std::span<const PlayerCommandHandler> CPlayerTank::TurretCommandRows() {
   static constexpr PlayerCommandHandler kRows[] = {
-      {kCommandRaise,
-       [](CPlayerTank& tank, std::uint32_t) { tank.SetTurretTargets(90.0f, 0.0f, true, false); }},
-      // Chassis 0 lowers the barrel all the way only while the turret faces ahead.
-      {kCommandLower,
-       [](CPlayerTank& tank, std::uint32_t) {
-         const bool deep = tank.chassis == 0 && tank.turretHeadingTarget > -8.0f &&
-                           tank.turretHeadingTarget < 8.0f;
-         tank.SetTurretTargets(deep ? -90.0f : -20.0f, 0.0f, true, false);
-       }},
-      {kCommandSwivelLeft,
-       [](CPlayerTank& tank, std::uint32_t) {
-         tank.SetTurretTargets(0.0f, tank.SwivelTarget(), false, true);
-       }},
-      {kCommandSwivelRight,
-       [](CPlayerTank& tank, std::uint32_t) {
-         tank.SetTurretTargets(0.0f, -tank.SwivelTarget(), false, true);
-       }},
-      {kCommandTurretHold,
-       [](CPlayerTank& tank, std::uint32_t) {
-         tank.SetTurretTargets(tank.barrelPitch, tank.turretHeading, true, true);
-       }},
-      {kCommandCenterTurret,
-       [](CPlayerTank& tank, std::uint32_t) { tank.SetTurretTargets(0.0f, 0.0f, true, true); }},
-      {kCommandPitchHold,
-       [](CPlayerTank& tank, std::uint32_t) {
-         tank.SetTurretTargets(tank.barrelPitch, 0.0f, true, false);
-       }},
-      {kCommandSwivelHold,
-       [](CPlayerTank& tank, std::uint32_t) {
-         tank.SetTurretTargets(0.0f, tank.turretHeading, false, true);
-       }},
-      {kCommandPrecisionAiming, [](CPlayerTank& tank, std::uint32_t) { tank.precisionAiming = 1; }},
-      {kCommandPrecisionAimingRelease,
-       [](CPlayerTank& tank, std::uint32_t) { tank.precisionAiming = 0; }},
-      {kCommandPrecisionLockOn, [](CPlayerTank& tank, std::uint32_t) { tank.precisionLock = 1; }},
-      {kCommandPrecisionLockOff, [](CPlayerTank& tank, std::uint32_t) { tank.precisionLock = 0; }},
+      {kCommandRaise, &CPlayerTank::RaiseBarrel},
+      {kCommandLower, &CPlayerTank::LowerBarrel},
+      {kCommandSwivelLeft, &CPlayerTank::SwivelLeft},
+      {kCommandSwivelRight, &CPlayerTank::SwivelRight},
+      {kCommandTurretHold, &CPlayerTank::HoldTurret},
+      {kCommandCenterTurret, &CPlayerTank::CenterTurret},
+      {kCommandPitchHold, &CPlayerTank::HoldPitch},
+      {kCommandSwivelHold, &CPlayerTank::HoldSwivel},
+      {kCommandPrecisionAiming, &CPlayerTank::StartPrecisionAiming},
+      {kCommandPrecisionAimingRelease, &CPlayerTank::EndPrecisionAiming},
+      {kCommandPrecisionLockOn, &CPlayerTank::LockPrecision},
+      {kCommandPrecisionLockOff, &CPlayerTank::UnlockPrecision},
   };
   static_assert(HandlersBelongTo(kRows, PlayerCommandGroup::kTurret));
   return kRows;

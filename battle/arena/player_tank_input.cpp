@@ -285,56 +285,76 @@ void CPlayerTank::SessionCommand(std::uint32_t code, std::uint32_t value) {
   hooks_.sessionCommand(code, value);
 }
 
+void CPlayerTank::ToggleTiming() { SessionCommand(kCommandFramerate, 0); }
+
+void CPlayerTank::RaiseLightLevel() { SessionCommand(kCommandLightLevelUp, 0); }
+
+void CPlayerTank::LowerLightLevel() { SessionCommand(kCommandLightLevelDown, 0); }
+
+void CPlayerTank::OpenDesignScreen() { EnterDesignMode(1); }
+
+void CPlayerTank::LeaveDesignMode() {
+  if (designScreenOpen != 0) {
+    hooks_.closeDesignScreen();
+    designScreenOpen = 0;
+    ResetView();
+    RestoreHostView();
+  }
+}
+
+void CPlayerTank::ToggleRenderQuality() {
+  alternateRender = alternateRender == 0 ? 1 : 0;
+  SessionCommand(kCommandUserRenderToggle, alternateRender);
+}
+
+void CPlayerTank::LeaveParamEditor() {
+  if (paramEditorOpen != 0) {
+    CloseParamEditor();
+  }
+}
+
+void CPlayerTank::ToggleSky() { SessionCommand(kCommandUserSkyToggle, 0); }
+
+void CPlayerTank::ToggleCockpit() {
+  SessionCommand(kCommandFullScreenToggle, 0);
+  InvalidateCockpit();
+}
+
+void CPlayerTank::EnterConsoleMode() {
+  SessionCommand(kCommandConsoleMode, 0);
+  InvalidateCockpit();
+}
+
+void CPlayerTank::CaptureScreen() {
+  SessionCommand(kCommandScreenCapture, 0);
+  PlayArenaSoundAt(Address(), kSoundMessage, 0.0f, 0.0f);
+}
+
 std::span<const PlayerCommandHandler> CPlayerTank::SessionCommandRows() {
-  // The game session performs most of them (PlayerTankHooks::sessionCommand).
-  static constexpr auto kSession = [](CPlayerTank& tank, std::uint32_t command) {
-    tank.SessionCommand(command, 0);
-  };
   static constexpr PlayerCommandHandler kRows[] = {
-      {kCommandFramerate, kCommandLightLevelDown, kSession},
-      {kCommandEnterDesignMode, [](CPlayerTank& tank, std::uint32_t) { tank.EnterDesignMode(1); }},
-      {kCommandLeaveDesignMode,
-       [](CPlayerTank& tank, std::uint32_t) {
-         if (tank.designScreenOpen != 0) {
-           tank.hooks_.closeDesignScreen();
-           tank.designScreenOpen = 0;
-           tank.ResetView();
-           tank.RestoreHostView();
-         }
-       }},
-      {kCommandUserRenderToggle,
-       [](CPlayerTank& tank, std::uint32_t command) {
-         tank.alternateRender = tank.alternateRender == 0 ? 1 : 0;
-         tank.SessionCommand(command, tank.alternateRender);
-       }},
-      {kCommandCloseParamEditor,
-       [](CPlayerTank& tank, std::uint32_t) {
-         if (tank.paramEditorOpen != 0) {
-           tank.CloseParamEditor();
-         }
-       }},
-      {kCommandUserSkyToggle, kSession},
-      {kCommandFullScreenToggle, kCommandConsoleMode,
-       [](CPlayerTank& tank, std::uint32_t command) {
-         tank.SessionCommand(command, 0);
-         tank.InvalidateCockpit();
-       }},
-      {kCommandScreenCapture,
-       [](CPlayerTank& tank, std::uint32_t command) {
-         tank.SessionCommand(command, 0);
-         PlayArenaSoundAt(tank.Address(), kSoundMessage, 0.0f, 0.0f);
-       }},
+      {kCommandFramerate, &CPlayerTank::ToggleTiming},
+      {kCommandLightLevelUp, &CPlayerTank::RaiseLightLevel},
+      {kCommandLightLevelDown, &CPlayerTank::LowerLightLevel},
+      {kCommandEnterDesignMode, &CPlayerTank::OpenDesignScreen},
+      {kCommandLeaveDesignMode, &CPlayerTank::LeaveDesignMode},
+      {kCommandUserRenderToggle, &CPlayerTank::ToggleRenderQuality},
+      {kCommandCloseParamEditor, &CPlayerTank::LeaveParamEditor},
+      {kCommandUserSkyToggle, &CPlayerTank::ToggleSky},
+      {kCommandFullScreenToggle, &CPlayerTank::ToggleCockpit},
+      {kCommandConsoleMode, &CPlayerTank::EnterConsoleMode},
+      {kCommandScreenCapture, &CPlayerTank::CaptureScreen},
   };
   static_assert(HandlersBelongTo(kRows, PlayerCommandGroup::kSession));
   return kRows;
 }
 
+void CPlayerTank::PlayChatMacro(std::uint32_t command) {
+  chatLine_->PlayChatMacro(chatMacros, static_cast<int>(command - kCommandMacro1));
+}
+
 std::span<const PlayerCommandHandler> CPlayerTank::ChatCommandRows() {
   static constexpr PlayerCommandHandler kRows[] = {
-      {kCommandMacro1, kCommandMacro8,
-       [](CPlayerTank& tank, std::uint32_t command) {
-         tank.chatLine_->PlayChatMacro(tank.chatMacros, static_cast<int>(command - kCommandMacro1));
-       }},
+      {kCommandMacro1, kCommandMacro8, &CPlayerTank::PlayChatMacro},
   };
   static_assert(HandlersBelongTo(kRows, PlayerCommandGroup::kChat));
   return kRows;
@@ -367,12 +387,12 @@ std::span<const PlayerCommandHandler> CPlayerTank::CommandHandlers(PlayerCommand
 void CPlayerTank::PerformCommand(std::uint32_t code) {
   // Every group's rows, by code; codes without a handler do nothing.
   static const auto kHandlers = [] {
-    std::array<PlayerCommandHandler::Perform, kLastPlayerCommand - kFirstPlayerCommand + 1>
+    std::array<const PlayerCommandHandler*, kLastPlayerCommand - kFirstPlayerCommand + 1>
         handlers{};
     for (const PlayerCommandInfo& info : kPlayerCommands) {
       for (const PlayerCommandHandler& row : CommandHandlers(info.group)) {
         if (info.code >= row.first && info.code <= row.last) {
-          handlers[info.code - kFirstPlayerCommand] = row.perform;
+          handlers[info.code - kFirstPlayerCommand] = &row;
         }
       }
     }
@@ -381,7 +401,11 @@ void CPlayerTank::PerformCommand(std::uint32_t code) {
   if (code < kFirstPlayerCommand || code > kLastPlayerCommand) {
     return;
   }
-  if (const PlayerCommandHandler::Perform perform = kHandlers[code - kFirstPlayerCommand]) {
-    perform(*this, code);
+  if (const PlayerCommandHandler* row = kHandlers[code - kFirstPlayerCommand]) {
+    if (row->perform != nullptr) {
+      (this->*row->perform)();
+    } else {
+      (this->*row->performCommand)(code);
+    }
   }
 }

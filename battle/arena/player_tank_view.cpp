@@ -169,104 +169,112 @@ void CPlayerTank::FollowTower(CDefenseTower& tower) {
   followedTeam = tower.Team();
 }
 
+// Long, short, medium, long ...; a range that is none of them goes to long.
+void CPlayerTank::CycleRadarDepth() {
+  const float longRange = GetGameParamFloat(PARAM_RADAR_RANGE_LONG);
+  const float shortRange = GetGameParamFloat(PARAM_RADAR_RANGE_SHORT);
+  if (radarRange == longRange) {
+    radarRange = shortRange;
+  } else if (radarRange == shortRange) {
+    radarRange = GetGameParamFloat(PARAM_RADAR_RANGE_MEDIUM);
+  } else {
+    radarRange = longRange;
+  }
+}
+
+void CPlayerTank::ReportPosition() { hooks_.reportPosition(position, heading, pitch, roll); }
+
+void CPlayerTank::CycleGroundTexture() {
+  ++groundTextureCycle;
+  if (gRenderContext != nullptr) {
+    // The ground's two indirect methods: textured, flat, or one of each.
+    const std::int32_t step = groundTextureCycle % 3;
+    r3xSetIndirectRenderMethod(gRenderContext, kGroundMethodA, step == 2 ? 0x53 : 0x553);
+    r3xSetIndirectRenderMethod(gRenderContext, kGroundMethodB, step == 0 ? 0x553 : 0x53);
+  }
+}
+
+void CPlayerTank::ShowTeamRoster() {
+  rosterPresses = rosterShown != 0 && !FrameTimePassed(rosterShownUntil) ? rosterPresses + 1 : 0;
+  if (rosterPresses < 3) {
+    hooks_.collectScoreboard();
+    rosterShown = 1;
+    rosterShownUntil = gFrameTime + kRosterShowTime;
+  } else {
+    // Shown until now: the cockpit draws the roster only before its time.
+    rosterShown = 0;
+    rosterShownUntil = gFrameTime;
+  }
+  rosterDirty = 1;
+}
+
+void CPlayerTank::ToggleShellCamera() { followShot = followShot == 0 ? 1 : 0; }
+
+void CPlayerTank::ToggleSatelliteView() {
+  if (!Fitted(kSatelliteCameraModule)) {
+    return;
+  }
+  if (satelliteView != 0) {
+    EndSatelliteView();
+  } else if (gCameraFollow == nullptr && stealthOn == 0 && cloakOn == 0) {
+    // The own personal tower, or while it is down the first active one of the team.
+    if (CDefenseTower* own = FindTower(KIND_PERSONAL_DEFENSE | (Address() & 0xFFFFu))) {
+      if (CDefenseTower* tower = own->IsActive() ? own : NextTeamTower(0)) {
+        FollowTower(*tower);
+      }
+    }
+  }
+}
+
+void CPlayerTank::ToggleGridMap() {
+  weaponsDirty = 1;
+  gridMapShown = gridMapShown == 0 ? 1 : 0;
+}
+
+void CPlayerTank::ShowVersion() { AddMessage(kVersionLine, "\af"); }
+
+void CPlayerTank::ZoomIn() {
+  if (Fitted(kSharpshooterModule) && battery > 0.0f) {
+    targetViewAngle = kNarrowestViewAngle;
+  }
+}
+
+void CPlayerTank::ZoomOut() {
+  if (Fitted(kSharpshooterModule) && battery > 0.0f) {
+    targetViewAngle = kNormalViewAngle;
+  }
+}
+
+// Releasing a zoom key stops the zoom where it is.
+void CPlayerTank::StopZoom() { targetViewAngle = viewAngle; }
+
+void CPlayerTank::EndZoom() {
+  if (zoomLevel != 0) {
+    ResetZoom();
+    weaponsDirty = 1;
+  }
+}
+
+void CPlayerTank::ScrollLog(std::uint32_t command) {
+  hooks_.scrollLog(command == kCommandScrollUp);
+}
+
 std::span<const PlayerCommandHandler> CPlayerTank::ViewCommandRows() {
   static constexpr PlayerCommandHandler kRows[] = {
-      // Long, short, medium, long ...; a range that is none of them goes to long.
-      {kCommandRadarDepth,
-       [](CPlayerTank& tank, std::uint32_t) {
-         const float longRange = GetGameParamFloat(PARAM_RADAR_RANGE_LONG);
-         const float shortRange = GetGameParamFloat(PARAM_RADAR_RANGE_SHORT);
-         if (tank.radarRange == longRange) {
-           tank.radarRange = shortRange;
-         } else if (tank.radarRange == shortRange) {
-           tank.radarRange = GetGameParamFloat(PARAM_RADAR_RANGE_MEDIUM);
-         } else {
-           tank.radarRange = longRange;
-         }
-       }},
-      {kCommandPositionReport,
-       [](CPlayerTank& tank, std::uint32_t) {
-         tank.hooks_.reportPosition(tank.position, tank.heading, tank.pitch, tank.roll);
-       }},
-      {kCommandGroundTextureToggle,
-       [](CPlayerTank& tank, std::uint32_t) {
-         ++tank.groundTextureCycle;
-         if (gRenderContext != nullptr) {
-           // The ground's two indirect methods: textured, flat, or one of each.
-           const std::int32_t step = tank.groundTextureCycle % 3;
-           r3xSetIndirectRenderMethod(gRenderContext, kGroundMethodA, step == 2 ? 0x53 : 0x553);
-           r3xSetIndirectRenderMethod(gRenderContext, kGroundMethodB, step == 0 ? 0x553 : 0x53);
-         }
-       }},
-      {kCommandTeamRoster,
-       [](CPlayerTank& tank, std::uint32_t) {
-         tank.rosterPresses = tank.rosterShown != 0 && !FrameTimePassed(tank.rosterShownUntil)
-                                  ? tank.rosterPresses + 1
-                                  : 0;
-         if (tank.rosterPresses < 3) {
-           tank.hooks_.collectScoreboard();
-           tank.rosterShown = 1;
-           tank.rosterShownUntil = gFrameTime + kRosterShowTime;
-         } else {
-           // Shown until now: the cockpit draws the roster only before its time.
-           tank.rosterShown = 0;
-           tank.rosterShownUntil = gFrameTime;
-         }
-         tank.rosterDirty = 1;
-       }},
-      {kCommandShellCameraToggle,
-       [](CPlayerTank& tank, std::uint32_t) { tank.followShot = tank.followShot == 0 ? 1 : 0; }},
-      {kCommandSatelliteCamera,
-       [](CPlayerTank& tank, std::uint32_t) {
-         if (!tank.Fitted(kSatelliteCameraModule)) {
-           return;
-         }
-         if (tank.satelliteView != 0) {
-           tank.EndSatelliteView();
-         } else if (gCameraFollow == nullptr && tank.stealthOn == 0 && tank.cloakOn == 0) {
-           // The own personal tower, or while it is down the first active one of the team.
-           if (CDefenseTower* own = FindTower(KIND_PERSONAL_DEFENSE | (tank.Address() & 0xFFFFu))) {
-             if (CDefenseTower* tower = own->IsActive() ? own : tank.NextTeamTower(0)) {
-               tank.FollowTower(*tower);
-             }
-           }
-         }
-       }},
-      {kCommandGridMap,
-       [](CPlayerTank& tank, std::uint32_t) {
-         tank.weaponsDirty = 1;
-         tank.gridMapShown = tank.gridMapShown == 0 ? 1 : 0;
-       }},
-      {kCommandVersion,
-       [](CPlayerTank& tank, std::uint32_t) { tank.AddMessage(kVersionLine, "\af"); }},
-      {kCommandSharpshooterZoomIn,
-       [](CPlayerTank& tank, std::uint32_t) {
-         if (tank.Fitted(kSharpshooterModule) && tank.battery > 0.0f) {
-           tank.targetViewAngle = kNarrowestViewAngle;
-         }
-       }},
-      // Releasing a zoom key stops the zoom where it is.
-      {kCommandSharpshooterZoomInRelease,
-       [](CPlayerTank& tank, std::uint32_t) { tank.targetViewAngle = tank.viewAngle; }},
-      {kCommandSharpshooterZoomOut,
-       [](CPlayerTank& tank, std::uint32_t) {
-         if (tank.Fitted(kSharpshooterModule) && tank.battery > 0.0f) {
-           tank.targetViewAngle = kNormalViewAngle;
-         }
-       }},
-      {kCommandSharpshooterZoomOutRelease,
-       [](CPlayerTank& tank, std::uint32_t) { tank.targetViewAngle = tank.viewAngle; }},
-      {kCommandSharpshooterOff,
-       [](CPlayerTank& tank, std::uint32_t) {
-         if (tank.zoomLevel != 0) {
-           tank.ResetZoom();
-           tank.weaponsDirty = 1;
-         }
-       }},
-      {kCommandScrollUp, kCommandScrollDown,
-       [](CPlayerTank& tank, std::uint32_t command) {
-         tank.hooks_.scrollLog(command == kCommandScrollUp);
-       }},
+      {kCommandRadarDepth, &CPlayerTank::CycleRadarDepth},
+      {kCommandPositionReport, &CPlayerTank::ReportPosition},
+      {kCommandGroundTextureToggle, &CPlayerTank::CycleGroundTexture},
+      {kCommandTeamRoster, &CPlayerTank::ShowTeamRoster},
+      {kCommandShellCameraToggle, &CPlayerTank::ToggleShellCamera},
+      {kCommandSatelliteCamera, &CPlayerTank::ToggleSatelliteView},
+      {kCommandGridMap, &CPlayerTank::ToggleGridMap},
+      {kCommandVersion, &CPlayerTank::ShowVersion},
+      {kCommandSharpshooterZoomIn, &CPlayerTank::ZoomIn},
+      {kCommandSharpshooterZoomInRelease, &CPlayerTank::StopZoom},
+      {kCommandSharpshooterZoomOut, &CPlayerTank::ZoomOut},
+      {kCommandSharpshooterZoomOutRelease, &CPlayerTank::StopZoom},
+      {kCommandSharpshooterOff, &CPlayerTank::EndZoom},
+      {kCommandScrollUp, kCommandScrollDown, &CPlayerTank::ScrollLog},
   };
   static_assert(HandlersBelongTo(kRows, PlayerCommandGroup::kView));
   return kRows;
