@@ -69,10 +69,16 @@ class PlayerTankHooks {
   // The design screen's translation of an input event's twelve words: consumed, or rewritten
   // into its exit command.
   virtual void translateDesignKey(std::array<std::uint32_t, 12>& words) = 0;
-  // The commands the session performs (PlayerCommandGroup::kSession but the screens'): timing
-  // display, light level up and down, render quality (`value` the alternate render flag), sky
-  // switch, full screen, console mode, screen capture.
-  virtual void sessionCommand(std::uint32_t command, std::uint32_t value) = 0;
+  // The commands the session performs (PlayerCommandGroup::kSession but the screens'): the timing
+  // display, the light level a step up or down, the render quality (the alternate render flag),
+  // the sky switch, the cockpit (full screen), the console mode and a screen capture.
+  virtual void toggleTiming() = 0;
+  virtual void stepLightLevel(bool up) = 0;
+  virtual void setRenderQuality(std::uint32_t alternateRender) = 0;
+  virtual void toggleSky() = 0;
+  virtual void toggleCockpit() = 0;
+  virtual void enterConsoleMode() = 0;
+  virtual void captureScreen() = 0;
   // Selects the infra-red palette (on != 0) or the normal one.
   virtual void setInfraRed(std::uint32_t on) = 0;
   // The session's hook after the tank rebuilt the view.
@@ -513,7 +519,6 @@ class CPlayerTank : public CTank {
   CDefenseTower* NextTeamTower(std::uint32_t after) const;
   void SetSessionInfraRed(std::uint32_t on);
   void CloseParamEditor();
-  void SessionCommand(std::uint32_t code, std::uint32_t value);
   void PostMissileLaunch(const R3xPlacement& from, std::int32_t kind);
   bool SlotUsable(std::size_t slot) const;
   bool IsEligibleTarget(const CTank& tank) const;

@@ -281,15 +281,11 @@ void CPlayerTank::CloseParamEditor() {
   RestoreHostView();
 }
 
-void CPlayerTank::SessionCommand(std::uint32_t code, std::uint32_t value) {
-  hooks_.sessionCommand(code, value);
-}
+void CPlayerTank::ToggleTiming() { hooks_.toggleTiming(); }
 
-void CPlayerTank::ToggleTiming() { SessionCommand(kCommandFramerate, 0); }
+void CPlayerTank::RaiseLightLevel() { hooks_.stepLightLevel(true); }
 
-void CPlayerTank::RaiseLightLevel() { SessionCommand(kCommandLightLevelUp, 0); }
-
-void CPlayerTank::LowerLightLevel() { SessionCommand(kCommandLightLevelDown, 0); }
+void CPlayerTank::LowerLightLevel() { hooks_.stepLightLevel(false); }
 
 void CPlayerTank::OpenDesignScreen() { EnterDesignMode(1); }
 
@@ -304,7 +300,7 @@ void CPlayerTank::LeaveDesignMode() {
 
 void CPlayerTank::ToggleRenderQuality() {
   alternateRender = alternateRender == 0 ? 1 : 0;
-  SessionCommand(kCommandUserRenderToggle, alternateRender);
+  hooks_.setRenderQuality(alternateRender);
 }
 
 void CPlayerTank::LeaveParamEditor() {
@@ -313,20 +309,20 @@ void CPlayerTank::LeaveParamEditor() {
   }
 }
 
-void CPlayerTank::ToggleSky() { SessionCommand(kCommandUserSkyToggle, 0); }
+void CPlayerTank::ToggleSky() { hooks_.toggleSky(); }
 
 void CPlayerTank::ToggleCockpit() {
-  SessionCommand(kCommandFullScreenToggle, 0);
+  hooks_.toggleCockpit();
   InvalidateCockpit();
 }
 
 void CPlayerTank::EnterConsoleMode() {
-  SessionCommand(kCommandConsoleMode, 0);
+  hooks_.enterConsoleMode();
   InvalidateCockpit();
 }
 
 void CPlayerTank::CaptureScreen() {
-  SessionCommand(kCommandScreenCapture, 0);
+  hooks_.captureScreen();
   PlayArenaSoundAt(Address(), kSoundMessage, 0.0f, 0.0f);
 }
 

@@ -1035,11 +1035,17 @@ TEST_F(PlayerTankInputTest, TheDesignScreenTranslatesEventsFirst) {
 // The session's commands the tank asked for, in order.
 class CommandHooks : public test_support::QuietPlayerTankHooks {
  public:
-  void sessionCommand(std::uint32_t command, std::uint32_t value) override {
-    commands.emplace_back(command, value);
+  void toggleTiming() override { commands.emplace_back("timing"); }
+  void stepLightLevel(bool up) override { commands.emplace_back(up ? "light up" : "light down"); }
+  void setRenderQuality(std::uint32_t alternateRender) override {
+    commands.push_back("render " + std::to_string(alternateRender));
   }
+  void toggleSky() override { commands.emplace_back("sky"); }
+  void toggleCockpit() override { commands.emplace_back("cockpit"); }
+  void enterConsoleMode() override { commands.emplace_back("console"); }
+  void captureScreen() override { commands.emplace_back("capture"); }
 
-  std::vector<std::pair<std::uint32_t, std::uint32_t>> commands;
+  std::vector<std::string> commands;
 };
 
 TEST_F(PlayerTankInputTest, SessionCommandsGoToTheSession) {
@@ -1054,15 +1060,8 @@ TEST_F(PlayerTankInputTest, SessionCommandsGoToTheSession) {
     Command(code);
   }
   EXPECT_EQ(session.commands,
-            (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{kCommandFramerate, 0},
-                                                                  {kCommandLightLevelUp, 0},
-                                                                  {kCommandLightLevelDown, 0},
-                                                                  {kCommandUserRenderToggle, 1},
-                                                                  {kCommandUserRenderToggle, 0},
-                                                                  {kCommandUserSkyToggle, 0},
-                                                                  {kCommandFullScreenToggle, 0},
-                                                                  {kCommandConsoleMode, 0},
-                                                                  {kCommandScreenCapture, 0}}));
+            (std::vector<std::string>{"timing", "light up", "light down", "render 1", "render 0",
+                                      "sky", "cockpit", "console", "capture"}));
 }
 
 // What the tank asked of the cockpit, in order.
