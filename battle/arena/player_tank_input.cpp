@@ -19,6 +19,7 @@
 #include "battle/core/sound_table.h"
 #include "common/messages.h"
 #include "host/interface/host_record.h"
+#include "platform/dinput.h"
 
 namespace {
 
@@ -78,11 +79,11 @@ void CPlayerTank::HandleFollowCameraInput(InputEvent& event) {
       }
       break;
     case kInputKeyRelease:
-      if (event.value == 0x1E || event.value == 0x2C) {
+      if (event.value == DIK_A || event.value == DIK_Z) {
         key = kCommandPitchHold;
-      } else if (event.value == 0xC8 || event.value == 0xD0) {
+      } else if (event.value == DIK_UP || event.value == DIK_DOWN) {
         key = kCommandThrottleHold;
-      } else if (event.value == 0xCB || event.value == 0xCD) {
+      } else if (event.value == DIK_LEFT || event.value == DIK_RIGHT) {
         key = kCommandTurnStop;
       }
       break;
@@ -92,20 +93,20 @@ void CPlayerTank::HandleFollowCameraInput(InputEvent& event) {
     case kInputControlCode: {
       const std::uint32_t code = event.value;
       if (code >= kCommandTurnRight100 && code <= kCommandTurnRight15) {
-        key = 0xCD;
+        key = DIK_RIGHT;
       } else if (code == kCommandTurnStraight) {
         key = kCommandTurnStop;
       } else if (code >= kCommandTurnLeft15 && code <= kCommandTurnLeft100) {
-        key = 0xCB;
+        key = DIK_LEFT;
       } else if (code >= kCommandThrottleReverse100 && code <= kCommandThrottleReverse15) {
-        key = 0xC8;
+        key = DIK_UP;
       } else if (code == kCommandThrottleZero) {
         key = kCommandThrottleHold;
       } else if (code >= kCommandThrottleForward15 && code <= kCommandThrottleForward100) {
-        key = 0xD0;
+        key = DIK_DOWN;
       } else if (MapControlCode(code) == kCommandFire) {
         // The control code for Fire acts as Space.
-        key = 0x39;
+        key = DIK_SPACE;
       }
       break;
     }
@@ -114,33 +115,33 @@ void CPlayerTank::HandleFollowCameraInput(InputEvent& event) {
   }
   event = InputEvent{};
   switch (key) {
-    case 0x0F:
+    case DIK_TAB:
     case kCommandNextSatellite:
       event = {kInputCommand, kCommandNextSatellite};
       break;
-    case 0x01:
-    case 0x1C:
-    case 0x39:
-    case 0x2F:
+    case DIK_ESCAPE:
+    case DIK_RETURN:
+    case DIK_SPACE:
+    case DIK_V:
       event = {kInputCommand, kCommandLeaveSatellite};
       break;
-    case 0x1E:
+    case DIK_A:
       satellitePanPitch = 1;
       break;
-    case 0x2C:
+    case DIK_Z:
       satellitePanPitch = -1;
       break;
-    case 0x1F:
+    case DIK_S:
       satellitePitch = -30.0f;
       satellitePanPitch = 0;
       break;
     case kCommandPitchHold:
       satellitePanPitch = 0;
       break;
-    case 0xCB:
+    case DIK_LEFT:
       satellitePanHeading = 1;
       break;
-    case 0xCD:
+    case DIK_RIGHT:
       satellitePanHeading = -1;
       break;
     case kCommandTurnStop:
