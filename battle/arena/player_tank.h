@@ -41,18 +41,18 @@ struct HostRecord;
 struct InputEvent;
 
 // What the tank changes of the game session's view: the projection the zoom keeps equal to the
-// camera's, the host's screen and the blank-out time. Installed by the session.
+// camera's, the host's screen and the blank-out time. The session supplies every part.
 struct PlayerTankSession {
   // The host's record: its keyboard and the view the screens save and give back.
-  HostRecord* host = nullptr;
-  float* viewAngle = nullptr;
-  float* farDistance = nullptr;
+  HostRecord& host;
+  float& viewAngle;
+  float& farDistance;
+  // The milliseconds between state reports, which the server's global parameters set.
+  const std::uint32_t& stateReportInterval;
+  // The time until which the session draws no 3D view (a flash missile's blank-out).
+  std::uint32_t& noDrawUntil;
   float aspect = 4.0f / 3.0f;
   float nearDistance = 0.8f;
-  // The milliseconds between state reports, which the server's global parameters set.
-  const std::uint32_t* stateReportInterval = nullptr;
-  // The time until which the session draws no 3D view (a flash missile's blank-out).
-  std::uint32_t* noDrawUntil = nullptr;
 };
 
 // What the game session does for the tank: its screens, its cockpit and its view. Every hook is
@@ -156,8 +156,7 @@ class CPlayerTank : public CTank {
  public:
   // Builds the tank from a MSG_CREATE_PLAYER_TANK record. Works() is false when the tank part
   // stopped unfinished: nothing else is set up and the tank must be deleted.
-  CPlayerTank(const TankCreateRecord& record, PlayerTankHooks& hooks,
-              PlayerTankSession session = {});
+  CPlayerTank(const TankCreateRecord& record, PlayerTankHooks& hooks, PlayerTankSession session);
   ~CPlayerTank() override;
 
   bool Works() const { return inputMailbox_ != nullptr; }

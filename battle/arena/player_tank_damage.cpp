@@ -214,12 +214,12 @@ void CPlayerTank::ApplyHitEffect(std::int32_t kind, std::uint32_t sides) {
       DrainBattery(strength * GetGameParamFloat(PARAM_BATTERY_DRAIN_AMOUNT));
       break;
     case 25:
-      if (gCameraFollow == nullptr && session_.noDrawUntil != nullptr) {
+      if (gCameraFollow == nullptr) {
         const auto time = static_cast<float>(
             GetGameParamInt(infraRedOn != 0 ? PARAM_FLASH_MISSILE_INFRA_RED_EFFECT_TIME
                                             : PARAM_FLASH_MISSILE_NORMAL_EFFECT_TIME));
         // A negative strength (a shield above its maximum) gives a time already past.
-        *session_.noDrawUntil =
+        session_.noDrawUntil =
             gFrameTime + static_cast<std::uint32_t>(arena::TruncatedToInt32(strength * time));
       }
       break;

@@ -224,20 +224,18 @@ bool CPlayerTank::DrainBattery(float amount) {
 }
 
 void CPlayerTank::SaveHostView() {
-  if (session_.host != nullptr && designScreenOpen == 0 && paramEditorOpen == 0) {
-    savedScreenWidth = static_cast<std::uint32_t>(session_.host->screenWidth);
-    savedScreenHeight = static_cast<std::uint32_t>(session_.host->screenHeight);
-    savedViewFlags = session_.host->viewFlags;
+  if (designScreenOpen == 0 && paramEditorOpen == 0) {
+    savedScreenWidth = static_cast<std::uint32_t>(session_.host.screenWidth);
+    savedScreenHeight = static_cast<std::uint32_t>(session_.host.screenHeight);
+    savedViewFlags = session_.host.viewFlags;
   }
 }
 
 void CPlayerTank::RestoreHostView() {
   InvalidateCockpit();
-  if (session_.host != nullptr) {
-    session_.host->screenWidth = static_cast<std::int32_t>(savedScreenWidth);
-    session_.host->screenHeight = static_cast<std::int32_t>(savedScreenHeight);
-    session_.host->viewFlags = savedViewFlags;
-  }
+  session_.host.screenWidth = static_cast<std::int32_t>(savedScreenWidth);
+  session_.host.screenHeight = static_cast<std::int32_t>(savedScreenHeight);
+  session_.host.viewFlags = savedViewFlags;
   hooks_.rebuildView();
   hooks_.viewReset();
 }

@@ -207,8 +207,8 @@ void CPlayerTank::ResetView() {
   hooks_.readLoadout(config);
   ApplyLoadout(config);
   InvalidateCockpit();
-  if (gCameraFollow == nullptr && session_.noDrawUntil != nullptr) {
-    *session_.noDrawUntil = gFrameTime;  // a flash blank-out ends
+  if (gCameraFollow == nullptr) {
+    session_.noDrawUntil = gFrameTime;  // a flash blank-out ends
   }
   reactivationTime = gFrameTime;
   deactivated = 0;
@@ -245,12 +245,10 @@ void CPlayerTank::EnterDesignMode(std::uint32_t flag) {
     return;
   }
   SaveHostView();
-  if (session_.host != nullptr) {
-    session_.host->viewFlags &= ~1u;
-    session_.host->screenWidth = kScreenWidth;
-    session_.host->screenHeight = kScreenHeight;
-    hooks_.rebuildView();
-  }
+  session_.host.viewFlags &= ~1u;
+  session_.host.screenWidth = kScreenWidth;
+  session_.host.screenHeight = kScreenHeight;
+  hooks_.rebuildView();
   ResetMotion(1, 1);
   frontShield = 0;
   rearShield = 0;

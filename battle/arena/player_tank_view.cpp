@@ -47,12 +47,8 @@ std::int32_t ZoomLevelOf(float viewAngle) {
 void CPlayerTank::SetProjection() {
   const float far = std::clamp(
       zoomLevel > 0 ? static_cast<float>(zoomLevel) * gFarDistance : gFarDistance, 50.0f, 3000.0f);
-  if (session_.viewAngle != nullptr) {
-    *session_.viewAngle = viewAngle;
-  }
-  if (session_.farDistance != nullptr) {
-    *session_.farDistance = far;
-  }
+  session_.viewAngle = viewAngle;
+  session_.farDistance = far;
   r3xSetCameraProjection(gCamera, viewAngle, session_.aspect, session_.nearDistance, far);
 }
 

@@ -145,6 +145,10 @@ class OwnTankHooks final : public PlayerTankHooks {
 
 constinit OwnTankHooks gOwnTankHooks;
 
+// The host record of a session that runs without a host (its tests): the tank's own, which no
+// one else reads.
+HostRecord gNoHostRecord;
+
 }  // namespace
 
 void CreateOwnTankRow(CGameSession& session, std::span<const std::uint8_t> payload) {
@@ -154,14 +158,13 @@ void CreateOwnTankRow(CGameSession& session, std::span<const std::uint8_t> paylo
     return;
   }
   DeleteOwnTankRow(session);
-  PlayerTankSession view;
-  view.host = gHostRecord;
-  view.viewAngle = &session.view.viewAngle;
-  view.farDistance = &session.view.farDistance;
-  view.aspect = session.view.aspect;
-  view.nearDistance = gNearDistance;
-  view.stateReportInterval = &session.globalParams.stateReportInterval;
-  view.noDrawUntil = &session.noDrawUntil;
+  const PlayerTankSession view{.host = gHostRecord != nullptr ? *gHostRecord : gNoHostRecord,
+                               .viewAngle = session.view.viewAngle,
+                               .farDistance = session.view.farDistance,
+                               .stateReportInterval = session.globalParams.stateReportInterval,
+                               .noDrawUntil = session.noDrawUntil,
+                               .aspect = session.view.aspect,
+                               .nearDistance = gNearDistance};
   auto* tank = new CPlayerTank(*record, gOwnTankHooks, view);
   if (!tank->Works()) {
     // The original kept a tank that could not work; the frames run without one instead.

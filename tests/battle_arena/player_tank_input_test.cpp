@@ -25,6 +25,7 @@
 #include "tests/battle_arena/arena_object_fixture.h"
 #include "tests/battle_arena/tank_arena.h"
 #include "tests/support/quiet_player_tank_hooks.h"
+#include "tests/support/test_player_tank_session.h"
 #include "tests/support/word_payload.h"
 
 namespace {
@@ -48,7 +49,8 @@ class PlayerTankInputTest : public TankArena {
     const auto record = ParseTankCreateRecord(tank_test::CreatePayload(spec));
     ASSERT_TRUE(record.has_value());
     tank_.reset();
-    tank_ = std::make_unique<CPlayerTank>(*record, *hooks_);
+    tank_ =
+        std::make_unique<CPlayerTank>(*record, *hooks_, test_support::DefaultPlayerTankSession());
     tank_->designScreenOpen = 0;
   }
   // A new own tank from `record` in place of the last one, on a session of `Hooks`.
@@ -58,7 +60,8 @@ class PlayerTankInputTest : public TankArena {
     auto hooks = std::make_unique<Hooks>();
     Hooks& session = *hooks;
     hooks_ = std::move(hooks);
-    tank_ = std::make_unique<CPlayerTank>(record, *hooks_);
+    tank_ =
+        std::make_unique<CPlayerTank>(record, *hooks_, test_support::DefaultPlayerTankSession());
     return session;
   }
   void TearDown() override {
