@@ -109,10 +109,8 @@ void CPlayerTank::HandleOwnMessages(bool& destroyed) {
         destroyed = true;
         return;
       case MSG_TANK_STATE:
-        std::copy_n(message->Payload(), kTankStateRecordSize, receivedState.begin());
-        ApplyState(receivedState);
-        framesSinceStep = 0;
-        timeSinceStep = 0.0f;
+        KeepReceivedState(message->Bytes());
+        ApplyReceivedState();
         break;
       case MSG_TANK_HIT:
       case MSG_MINE_DETONATE: {
@@ -159,10 +157,8 @@ void CPlayerTank::HandleOwnMessages(bool& destroyed) {
         }
         heading = pitch = roll = 0.0f;
         SetOrientationFromAngles();
-        std::copy_n(message->Payload(), kTankStateRecordSize, receivedState.begin());
-        ApplyState(receivedState);
-        framesSinceStep = 0;
-        timeSinceStep = 0.0f;
+        KeepReceivedState(message->Bytes());
+        ApplyReceivedState();
         ResetView();
         if (carriedFlag != 0) {
           DropCarriedFlag(1);
