@@ -482,6 +482,8 @@ class CPlayerTank : public CTank {
   void SetTurretTargets(float pitch, float heading, bool setPitch, bool setHeading);
   float SwivelTarget() const;
   void ToggleShield(std::uint32_t& on, std::uint32_t& dirty);
+  // Switches both shields off, marking each one that was on.
+  void SwitchShieldsOff();
   void SetShieldAllocation(std::int32_t step);
   // Posts a message to the server with the x, y and z of a place.
   void PostPlace(std::uint32_t type, float x, float y, float z);
@@ -504,7 +506,6 @@ class CPlayerTank : public CTank {
   void StepShield(ShieldSide& own, ShieldSide& other, float seconds);
   void CloakCheck();
   void HealInRecon(float seconds);
-  void StopRockets();
   void AddShield(bool boost);
   void ApplyModule(const LoadoutBay& bay);
   void EndTargetChange();

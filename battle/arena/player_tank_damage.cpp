@@ -228,16 +228,20 @@ void CPlayerTank::ApplyHitEffect(std::int32_t kind, std::uint32_t sides) {
   }
 }
 
+void CPlayerTank::SwitchShieldsOff() {
+  if (frontShieldOn != 0) {
+    frontShieldOn = 0;
+    frontShieldDirty = 1;
+  }
+  if (rearShieldOn != 0) {
+    rearShieldOn = 0;
+    rearShieldDirty = 1;
+  }
+}
+
 void CPlayerTank::ResetMotion(std::uint32_t shieldsOff, std::uint32_t fullStop) {
   if (shieldsOff != 0) {
-    if (frontShieldOn != 0) {
-      frontShieldOn = 0;
-      frontShieldDirty = 1;
-    }
-    if (rearShieldOn != 0) {
-      rearShieldOn = 0;
-      rearShieldDirty = 1;
-    }
+    SwitchShieldsOff();
   }
   if (fullStop != 0) {
     barrelPitchTarget = barrelPitch;

@@ -203,15 +203,6 @@ void CPlayerTank::UpdateEnergy() {
   previousChargeGauge = gauge;
 }
 
-void CPlayerTank::StopRockets() {
-  rocketThrust = 0;
-  nextRocketDrain = 0;
-  turboEnd = 0;
-  turboOn = 0;
-  throttleTarget = 0;
-  rocketBarDirty = 1;
-}
-
 void CPlayerTank::UpdateRockets() {
   if (rocketThrust == 0) {
     if (rocketFlight != 0 && airborne == 0) {
@@ -229,7 +220,7 @@ void CPlayerTank::UpdateRockets() {
   rocketFuel -= GetGameParamFloat(PARAM_ROCKET_DRAIN_PER_200_MIL);
   rocketBarDirty = 1;
   if (rocketFuel <= 0.0f) {
-    StopRockets();
+    StopThrusters();
     rocketFuelSet = 0;
     weaponsDirty = 1;
     --stocks[kRocketStock];
@@ -291,7 +282,7 @@ std::int32_t CPlayerTank::CheckFallDamage() {
       DropCarriedFlag(1);
     }
     if (modules[kRocketsModule] != nullptr) {
-      StopRockets();
+      StopThrusters();
     }
     PostWords(kNetworkAddress, MSG_TANK_DESTROYED, {kFallDestroyer});
   }

@@ -337,14 +337,7 @@ void CPlayerTank::ToggleCloak() {
   weaponsDirty = 1;
   cloakOn = cloakOn == 0 ? 1 : 0;
   PostWords(kNetworkAddress, MSG_TANK_CLOAK, {cloakOn});
-  if (frontShieldOn != 0) {
-    frontShieldOn = 0;
-    frontShieldDirty = 1;
-  }
-  if (rearShieldOn != 0) {
-    rearShieldOn = 0;
-    rearShieldDirty = 1;
-  }
+  SwitchShieldsOff();
   raiseState = 0;
 }
 
