@@ -29,6 +29,7 @@
 #include "common/messages.h"
 #include "fuzz/demo_arena_fuzz.h"
 #include "tests/support/quiet_player_tank_hooks.h"
+#include "tests/support/test_player_tank_session.h"
 
 namespace {
 
@@ -72,7 +73,8 @@ int RecordSound(std::uint32_t owner, std::uint32_t code, float, float) {
   return 1;
 }
 
-std::unique_ptr<CPlayerTank> MakeTank(arena::ByteReader& reader, std::uint32_t& noDrawUntil) {
+std::unique_ptr<CPlayerTank> MakeTank(arena::ByteReader& reader,
+                                      test_support::TestPlayerTankSession& session) {
   arena::ByteWriter record;
   for (const std::int16_t value : {3200, 3200, 32}) {  // at (100, 100, 1), level
     record.U16(static_cast<std::uint16_t>(value));
@@ -88,10 +90,8 @@ std::unique_ptr<CPlayerTank> MakeTank(arena::ByteReader& reader, std::uint32_t& 
   if (!parsed.has_value()) {
     std::abort();
   }
-  PlayerTankSession session;
-  session.noDrawUntil = &noDrawUntil;
   static test_support::QuietPlayerTankHooks hooks;
-  auto tank = std::make_unique<CPlayerTank>(*parsed, hooks, session);
+  auto tank = std::make_unique<CPlayerTank>(*parsed, hooks, session.View());
   if (!tank->Works()) {
     std::abort();
   }
@@ -150,9 +150,10 @@ void InputMessage(demo_arena_fuzz::DemoArena& arena, arena::ByteReader& reader) 
 std::uint64_t Run(demo_arena_fuzz::DemoArena& arena, const std::uint8_t* data, std::size_t size) {
   gSoundDigest = 0;
   gArenaSound.playAt = RecordSound;
-  std::uint32_t noDrawUntil = 0;
+  test_support::TestPlayerTankSession session;
+  const std::uint32_t& noDrawUntil = session.noDrawUntil;
   arena::ByteReader reader(data, size);
-  std::unique_ptr<CPlayerTank> tank = MakeTank(reader, noDrawUntil);
+  std::unique_ptr<CPlayerTank> tank = MakeTank(reader, session);
   while (reader.remaining() > 0) {
     switch (reader.U8() % kTagCount) {
       case kLoadout:

@@ -209,7 +209,7 @@ float CBullet::Impulse() const {
   return row == kNoRow ? 0.0f : GetGameParamFloat(static_cast<std::size_t>(row));
 }
 
-std::uint32_t CBullet::Update() {
+bool CBullet::Update() {
   R3xPlacement s{};
   if (KindRow(kind_).ballistic) {
     motion_.IntegrateBallistic(&s);
@@ -227,11 +227,16 @@ std::uint32_t CBullet::Update() {
   if (contact == nullptr) {
     if (decay_ < gFrameTime) {
       if (--damage_ == 0) {
-        return End();
+        End();
+        return true;
       }
       decay_ += static_cast<std::uint32_t>(GetGameParamInt(PARAM_AP_MINUS_1_DAMAGE_DURATION));
     }
-    return expiry_ < gFrameTime ? End() : 0;
+    if (expiry_ < gFrameTime) {
+      End();
+      return true;
+    }
+    return false;
   }
   bool pushed = false;
   if (contact->contactClass == R3X_CONTACT_OBJECT) {
@@ -253,7 +258,8 @@ std::uint32_t CBullet::Update() {
     ApplySplash(s, pushed);
   }
   ShowHitEffects(s);
-  return End();
+  End();
+  return true;
 }
 
 ShotTankOrders CBullet::HitTank(const ShotTankFacts& tank) {
@@ -347,7 +353,7 @@ void CBullet::ShowHitEffects(const R3xPlacement& at) {
   PlayArenaSoundAt(Address(), static_cast<std::uint32_t>(sound_) | SOUND_POSITIONAL, at.x, at.y);
 }
 
-std::uint32_t CBullet::End() {
+void CBullet::End() {
   finished_ = 1;
   if (gCameraFollow == &motion_.pose) {
     gCameraFollow = nullptr;
@@ -357,7 +363,6 @@ std::uint32_t CBullet::End() {
   r3xSetActorVolume(gWorld, actor_, r3xEmptyVolume());
   motion_.pose = launchPose_;
   r3xSetActorPlacement(gWorld, actor_, &motion_.pose);
-  return finished_;
 }
 
 void CBullet::FollowWithCamera() { gCameraFollow = &motion_.pose; }

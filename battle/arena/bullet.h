@@ -71,8 +71,8 @@ class CBullet : public CMailbox {
   // drops the shot: the bullet stays finished and parked.
   void Relaunch(std::uint32_t kind, const R3xPlacement& pose, std::uint32_t owner,
                 std::int32_t damage, float speed, std::uint32_t report);
-  // One frame of flight; the finished flag.
-  std::uint32_t Update();
+  // One frame of flight; true when it finished the bullet.
+  bool Update();
   void FollowWithCamera();
   // Lets go of the actor without destroying it: the world that held it is gone.
   void ForgetActor() { actor_ = nullptr; }
@@ -105,7 +105,7 @@ class CBullet : public CMailbox {
   void CreateActor();
   void StartFlight();
   // Finishes the bullet: hidden, given the empty volume and parked under the ceiling.
-  std::uint32_t End();
+  void End();
   // The splash over every tank; none is pushed again when the direct hit pushed one.
   void ApplySplash(const R3xPlacement& at, bool pushed);
   void ShowHitEffects(const R3xPlacement& at);

@@ -69,11 +69,9 @@ CPlayerTank::CPlayerTank(const TankCreateRecord& record, PlayerTankHooks& hooks,
 
   gSeeCloaked = 0;
   radarRange = GetGameParamFloat(PARAM_RADAR_RANGE_LONG);
-  if (session_.host != nullptr) {
-    savedScreenWidth = static_cast<std::uint32_t>(session_.host->screenWidth);
-    savedScreenHeight = static_cast<std::uint32_t>(session_.host->screenHeight);
-    savedViewFlags = session_.host->viewFlags;
-  }
+  savedScreenWidth = static_cast<std::uint32_t>(session_.host.screenWidth);
+  savedScreenHeight = static_cast<std::uint32_t>(session_.host.screenHeight);
+  savedViewFlags = session_.host.viewFlags;
   // No state reports before the first loadout, which resets the damage level.
   damageLevel = -1;
   barrelPitchTarget = 0.0f;
@@ -119,9 +117,7 @@ PlayerInputTank CPlayerTank::InputPollView() {
   view.mailbox = this;
   view.controls = this;
   // A keyboard the host has not opened (or has closed) is not read.
-  view.keyboard = session_.host != nullptr && session_.host->keyboard.device != nullptr
-                      ? &session_.host->keyboard
-                      : nullptr;
+  view.keyboard = session_.host.keyboard.device != nullptr ? &session_.host.keyboard : nullptr;
   view.bindings = keyBindings->Table();
   view.restrictedKeys = restrictedKeys != 0;
   view.chat = chatLine_.get();

@@ -4,8 +4,11 @@
 // camera, the energy and loadout state the cockpit shows). At most one exists; the game session
 // makes it on MSG_CREATE_PLAYER_TANK and the world stop deletes it.
 //   player_tank.cpp          construction, destruction and the input mailbox's messages
-//   player_tank_update.cpp   the frame's step, the movement controls, camera and zoom, and the
-//                            drive, turret and view commands
+//   player_tank_update.cpp   the frame's step, the death wait and the contact sounds
+//   player_tank_drive.cpp    the movement controls, the throttle and turret steps, and the drive
+//                            and turret commands
+//   player_tank_view.cpp     the camera, the zoom, the satellite view and the follow camera, and
+//                            the view commands
 //   player_tank_input.cpp    input events to commands, and the session and chat commands
 //   player_tank_weapons.cpp  firing, mines, missiles, weapon, shell and target choice, and the
 //                            weapon commands
@@ -38,18 +41,18 @@ struct HostRecord;
 struct InputEvent;
 
 // What the tank changes of the game session's view: the projection the zoom keeps equal to the
-// camera's, the host's screen and the blank-out time. Installed by the session.
+// camera's, the host's screen and the blank-out time. The session supplies every part.
 struct PlayerTankSession {
   // The host's record: its keyboard and the view the screens save and give back.
-  HostRecord* host = nullptr;
-  float* viewAngle = nullptr;
-  float* farDistance = nullptr;
+  HostRecord& host;
+  float& viewAngle;
+  float& farDistance;
+  // The milliseconds between state reports, which the server's global parameters set.
+  const std::uint32_t& stateReportInterval;
+  // The time until which the session draws no 3D view (a flash missile's blank-out).
+  std::uint32_t& noDrawUntil;
   float aspect = 4.0f / 3.0f;
   float nearDistance = 0.8f;
-  // The milliseconds between state reports, which the server's global parameters set.
-  const std::uint32_t* stateReportInterval = nullptr;
-  // The time until which the session draws no 3D view (a flash missile's blank-out).
-  std::uint32_t* noDrawUntil = nullptr;
 };
 
 // What the game session does for the tank: its screens, its cockpit and its view. Every hook is
@@ -66,10 +69,16 @@ class PlayerTankHooks {
   // The design screen's translation of an input event's twelve words: consumed, or rewritten
   // into its exit command.
   virtual void translateDesignKey(std::array<std::uint32_t, 12>& words) = 0;
-  // The commands the session performs (PlayerCommandGroup::kSession but the screens'): timing
-  // display, light level up and down, render quality (`value` the alternate render flag), sky
-  // switch, full screen, console mode, screen capture.
-  virtual void sessionCommand(std::uint32_t command, std::uint32_t value) = 0;
+  // The commands the session performs (PlayerCommandGroup::kSession but the screens'): the timing
+  // display, the light level a step up or down, the render quality (the alternate render flag),
+  // the sky switch, the cockpit (full screen), the console mode and a screen capture.
+  virtual void toggleTiming() = 0;
+  virtual void stepLightLevel(bool up) = 0;
+  virtual void setRenderQuality(std::uint32_t alternateRender) = 0;
+  virtual void toggleSky() = 0;
+  virtual void toggleCockpit() = 0;
+  virtual void enterConsoleMode() = 0;
+  virtual void captureScreen() = 0;
   // Selects the infra-red palette (on != 0) or the normal one.
   virtual void setInfraRed(std::uint32_t on) = 0;
   // The session's hook after the tank rebuilt the view.
@@ -147,8 +156,7 @@ class CPlayerTank : public CTank {
  public:
   // Builds the tank from a MSG_CREATE_PLAYER_TANK record. Works() is false when the tank part
   // stopped unfinished: nothing else is set up and the tank must be deleted.
-  CPlayerTank(const TankCreateRecord& record, PlayerTankHooks& hooks,
-              PlayerTankSession session = {});
+  CPlayerTank(const TankCreateRecord& record, PlayerTankHooks& hooks, PlayerTankSession session);
   ~CPlayerTank() override;
 
   bool Works() const { return inputMailbox_ != nullptr; }
@@ -368,6 +376,8 @@ class CPlayerTank : public CTank {
   }
 
  private:
+  // The milliseconds between two flag-taken reports, and from a dropped flag to the next report.
+  static constexpr std::uint32_t kFlagReportHoldOff = 2000;
   // Each group's handler rows, defined in the file of the group (player_commands.h).
   static std::span<const PlayerCommandHandler> DriveCommandRows();
   static std::span<const PlayerCommandHandler> TurretCommandRows();
@@ -377,6 +387,87 @@ class CPlayerTank : public CTank {
   static std::span<const PlayerCommandHandler> ViewCommandRows();
   static std::span<const PlayerCommandHandler> SessionCommandRows();
   static std::span<const PlayerCommandHandler> ChatCommandRows();
+  // The commands' handlers. Drive and turret (player_tank_drive.cpp):
+  void SetTurnStep(std::uint32_t command);
+  void SetThrottleStep(std::uint32_t command);
+  void DriveForward();
+  void DriveReverse();
+  void HoldThrottle();
+  void TurnLeft();
+  void TurnRight();
+  void StopTurning();
+  void StartRockets();
+  void ReleaseRockets();
+  void StartTurbo();
+  void EnterRecon();
+  void RaiseBarrel();
+  void LowerBarrel();
+  void SwivelLeft();
+  void SwivelRight();
+  void HoldTurret();
+  void CenterTurret();
+  void HoldPitch();
+  void HoldSwivel();
+  void StartPrecisionAiming();
+  void EndPrecisionAiming();
+  void LockPrecision();
+  void UnlockPrecision();
+  // Weapons (player_tank_weapons.cpp):
+  void PullTrigger();
+  void HoldFire();
+  void ReleaseFire();
+  void ChooseNextWeapon();
+  void LayProximityMine();
+  void UseDetonator();
+  void LaunchStockedMissile(std::uint32_t command);
+  void LayDeactivatorMine();
+  void ChooseNextShellOrSatellite();
+  void TargetPriorEnemy();
+  void TargetNextEnemy();
+  // Shields (player_tank_energy.cpp):
+  void ToggleFrontShield();
+  void ToggleRearShield();
+  void AllocateForward();
+  void AllocateRear();
+  void EqualizeAllocation();
+  // Modules (player_tank_loadout.cpp):
+  void CallSatellite();
+  void Recharge();
+  void ToggleFlagCatcher();
+  void ToggleCloak();
+  void ToggleStealth();
+  void ToggleNightVision();
+  void TogglePhaseMultiplier();
+  void LaunchFlares();
+  void SweepMines();
+  void CaptureRecon();
+  // View (player_tank_view.cpp):
+  void CycleRadarDepth();
+  void ReportPosition();
+  void CycleGroundTexture();
+  void ShowTeamRoster();
+  void ToggleShellCamera();
+  void ToggleSatelliteView();
+  void ToggleGridMap();
+  void ShowVersion();
+  void ZoomIn();
+  void ZoomOut();
+  void StopZoom();
+  void EndZoom();
+  void ScrollLog(std::uint32_t command);
+  // Session and chat (player_tank_input.cpp):
+  void ToggleTiming();
+  void RaiseLightLevel();
+  void LowerLightLevel();
+  void OpenDesignScreen();
+  void LeaveDesignMode();
+  void ToggleRenderQuality();
+  void LeaveParamEditor();
+  void ToggleSky();
+  void ToggleCockpit();
+  void EnterConsoleMode();
+  void CaptureScreen();
+  void PlayChatMacro(std::uint32_t command);
   void HandleInputMessage(const MailboxMessage& message);
   void HandleOwnMessages(bool& destroyed);
   void HandleChat(std::uint32_t type, std::span<const std::uint8_t> payload);
@@ -391,6 +482,11 @@ class CPlayerTank : public CTank {
   void SetTurretTargets(float pitch, float heading, bool setPitch, bool setHeading);
   float SwivelTarget() const;
   void ToggleShield(std::uint32_t& on, std::uint32_t& dirty);
+  // Switches both shields off, marking each one that was on.
+  void SwitchShieldsOff();
+  void SetShieldAllocation(std::int32_t step);
+  // Posts a message to the server with the x, y and z of a place.
+  void PostPlace(std::uint32_t type, float x, float y, float z);
   void StartFireInterval();
   void PostDamageLevel(std::int32_t level);
   // One shield's share of a hit; the damage it passes on.
@@ -410,7 +506,6 @@ class CPlayerTank : public CTank {
   void StepShield(ShieldSide& own, ShieldSide& other, float seconds);
   void CloakCheck();
   void HealInRecon(float seconds);
-  void StopRockets();
   void AddShield(bool boost);
   void ApplyModule(const LoadoutBay& bay);
   void EndTargetChange();
@@ -424,7 +519,6 @@ class CPlayerTank : public CTank {
   CDefenseTower* NextTeamTower(std::uint32_t after) const;
   void SetSessionInfraRed(std::uint32_t on);
   void CloseParamEditor();
-  void SessionCommand(std::uint32_t code, std::uint32_t value);
   void PostMissileLaunch(const R3xPlacement& from, std::int32_t kind);
   bool SlotUsable(std::size_t slot) const;
   bool IsEligibleTarget(const CTank& tank) const;

@@ -214,12 +214,12 @@ void CPlayerTank::ApplyHitEffect(std::int32_t kind, std::uint32_t sides) {
       DrainBattery(strength * GetGameParamFloat(PARAM_BATTERY_DRAIN_AMOUNT));
       break;
     case 25:
-      if (gCameraFollow == nullptr && session_.noDrawUntil != nullptr) {
+      if (gCameraFollow == nullptr) {
         const auto time = static_cast<float>(
             GetGameParamInt(infraRedOn != 0 ? PARAM_FLASH_MISSILE_INFRA_RED_EFFECT_TIME
                                             : PARAM_FLASH_MISSILE_NORMAL_EFFECT_TIME));
         // A negative strength (a shield above its maximum) gives a time already past.
-        *session_.noDrawUntil =
+        session_.noDrawUntil =
             gFrameTime + static_cast<std::uint32_t>(arena::TruncatedToInt32(strength * time));
       }
       break;
@@ -228,16 +228,20 @@ void CPlayerTank::ApplyHitEffect(std::int32_t kind, std::uint32_t sides) {
   }
 }
 
+void CPlayerTank::SwitchShieldsOff() {
+  if (frontShieldOn != 0) {
+    frontShieldOn = 0;
+    frontShieldDirty = 1;
+  }
+  if (rearShieldOn != 0) {
+    rearShieldOn = 0;
+    rearShieldDirty = 1;
+  }
+}
+
 void CPlayerTank::ResetMotion(std::uint32_t shieldsOff, std::uint32_t fullStop) {
   if (shieldsOff != 0) {
-    if (frontShieldOn != 0) {
-      frontShieldOn = 0;
-      frontShieldDirty = 1;
-    }
-    if (rearShieldOn != 0) {
-      rearShieldOn = 0;
-      rearShieldDirty = 1;
-    }
+    SwitchShieldsOff();
   }
   if (fullStop != 0) {
     barrelPitchTarget = barrelPitch;

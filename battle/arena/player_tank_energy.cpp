@@ -203,15 +203,6 @@ void CPlayerTank::UpdateEnergy() {
   previousChargeGauge = gauge;
 }
 
-void CPlayerTank::StopRockets() {
-  rocketThrust = 0;
-  nextRocketDrain = 0;
-  turboEnd = 0;
-  turboOn = 0;
-  throttleTarget = 0;
-  rocketBarDirty = 1;
-}
-
 void CPlayerTank::UpdateRockets() {
   if (rocketThrust == 0) {
     if (rocketFlight != 0 && airborne == 0) {
@@ -229,7 +220,7 @@ void CPlayerTank::UpdateRockets() {
   rocketFuel -= GetGameParamFloat(PARAM_ROCKET_DRAIN_PER_200_MIL);
   rocketBarDirty = 1;
   if (rocketFuel <= 0.0f) {
-    StopRockets();
+    StopThrusters();
     rocketFuelSet = 0;
     weaponsDirty = 1;
     --stocks[kRocketStock];
@@ -291,7 +282,7 @@ std::int32_t CPlayerTank::CheckFallDamage() {
       DropCarriedFlag(1);
     }
     if (modules[kRocketsModule] != nullptr) {
-      StopRockets();
+      StopThrusters();
     }
     PostWords(kNetworkAddress, MSG_TANK_DESTROYED, {kFallDestroyer});
   }
@@ -305,40 +296,42 @@ void CPlayerTank::ToggleShield(std::uint32_t& on, std::uint32_t& dirty) {
   }
 }
 
+void CPlayerTank::ToggleFrontShield() { ToggleShield(frontShieldOn, frontShieldDirty); }
+
+void CPlayerTank::ToggleRearShield() { ToggleShield(rearShieldOn, rearShieldDirty); }
+
+// The allocation moves in quarters between the rear (0) and the front (8), even at 4.
+void CPlayerTank::SetShieldAllocation(std::int32_t step) {
+  shieldAllocationStep = step;
+  shieldAllocation = static_cast<float>(step) * 0.25f;
+  shieldAllocationDirty = 1;
+}
+
+void CPlayerTank::AllocateForward() {
+  if (shieldAllocationStep <= 7) {
+    SetShieldAllocation(shieldAllocationStep + 1);
+  }
+}
+
+void CPlayerTank::AllocateRear() {
+  if (shieldAllocationStep >= 1) {
+    SetShieldAllocation(shieldAllocationStep - 1);
+  }
+}
+
+void CPlayerTank::EqualizeAllocation() {
+  if (shieldAllocationStep != 4) {
+    SetShieldAllocation(4);
+  }
+}
+
 std::span<const PlayerCommandHandler> CPlayerTank::ShieldCommandRows() {
-  // The allocation moves in quarters between the rear (0) and the front (8), even at 4.
-  static constexpr auto kSetAllocation = [](CPlayerTank& tank, std::int32_t step) {
-    tank.shieldAllocationStep = step;
-    tank.shieldAllocation = static_cast<float>(step) * 0.25f;
-    tank.shieldAllocationDirty = 1;
-  };
   static constexpr PlayerCommandHandler kRows[] = {
-      {kCommandToggleForwardShield,
-       [](CPlayerTank& tank, std::uint32_t) {
-         tank.ToggleShield(tank.frontShieldOn, tank.frontShieldDirty);
-       }},
-      {kCommandToggleRearShield,
-       [](CPlayerTank& tank, std::uint32_t) {
-         tank.ToggleShield(tank.rearShieldOn, tank.rearShieldDirty);
-       }},
-      {kCommandAllocateForward,
-       [](CPlayerTank& tank, std::uint32_t) {
-         if (tank.shieldAllocationStep <= 7) {
-           kSetAllocation(tank, tank.shieldAllocationStep + 1);
-         }
-       }},
-      {kCommandAllocateRear,
-       [](CPlayerTank& tank, std::uint32_t) {
-         if (tank.shieldAllocationStep >= 1) {
-           kSetAllocation(tank, tank.shieldAllocationStep - 1);
-         }
-       }},
-      {kCommandEqualizeAllocation,
-       [](CPlayerTank& tank, std::uint32_t) {
-         if (tank.shieldAllocationStep != 4) {
-           kSetAllocation(tank, 4);
-         }
-       }},
+      {kCommandToggleForwardShield, &CPlayerTank::ToggleFrontShield},
+      {kCommandToggleRearShield, &CPlayerTank::ToggleRearShield},
+      {kCommandAllocateForward, &CPlayerTank::AllocateForward},
+      {kCommandAllocateRear, &CPlayerTank::AllocateRear},
+      {kCommandEqualizeAllocation, &CPlayerTank::EqualizeAllocation},
   };
   static_assert(HandlersBelongTo(kRows, PlayerCommandGroup::kShields));
   return kRows;

@@ -19,6 +19,7 @@
 #include "battle/core/sound_table.h"
 #include "common/messages.h"
 #include "host/interface/host_record.h"
+#include "platform/dinput.h"
 
 namespace {
 
@@ -78,11 +79,11 @@ void CPlayerTank::HandleFollowCameraInput(InputEvent& event) {
       }
       break;
     case kInputKeyRelease:
-      if (event.value == 0x1E || event.value == 0x2C) {
+      if (event.value == DIK_A || event.value == DIK_Z) {
         key = kCommandPitchHold;
-      } else if (event.value == 0xC8 || event.value == 0xD0) {
+      } else if (event.value == DIK_UP || event.value == DIK_DOWN) {
         key = kCommandThrottleHold;
-      } else if (event.value == 0xCB || event.value == 0xCD) {
+      } else if (event.value == DIK_LEFT || event.value == DIK_RIGHT) {
         key = kCommandTurnStop;
       }
       break;
@@ -92,20 +93,20 @@ void CPlayerTank::HandleFollowCameraInput(InputEvent& event) {
     case kInputControlCode: {
       const std::uint32_t code = event.value;
       if (code >= kCommandTurnRight100 && code <= kCommandTurnRight15) {
-        key = 0xCD;
+        key = DIK_RIGHT;
       } else if (code == kCommandTurnStraight) {
         key = kCommandTurnStop;
       } else if (code >= kCommandTurnLeft15 && code <= kCommandTurnLeft100) {
-        key = 0xCB;
+        key = DIK_LEFT;
       } else if (code >= kCommandThrottleReverse100 && code <= kCommandThrottleReverse15) {
-        key = 0xC8;
+        key = DIK_UP;
       } else if (code == kCommandThrottleZero) {
         key = kCommandThrottleHold;
       } else if (code >= kCommandThrottleForward15 && code <= kCommandThrottleForward100) {
-        key = 0xD0;
+        key = DIK_DOWN;
       } else if (MapControlCode(code) == kCommandFire) {
         // The control code for Fire acts as Space.
-        key = 0x39;
+        key = DIK_SPACE;
       }
       break;
     }
@@ -114,33 +115,33 @@ void CPlayerTank::HandleFollowCameraInput(InputEvent& event) {
   }
   event = InputEvent{};
   switch (key) {
-    case 0x0F:
+    case DIK_TAB:
     case kCommandNextSatellite:
       event = {kInputCommand, kCommandNextSatellite};
       break;
-    case 0x01:
-    case 0x1C:
-    case 0x39:
-    case 0x2F:
+    case DIK_ESCAPE:
+    case DIK_RETURN:
+    case DIK_SPACE:
+    case DIK_V:
       event = {kInputCommand, kCommandLeaveSatellite};
       break;
-    case 0x1E:
+    case DIK_A:
       satellitePanPitch = 1;
       break;
-    case 0x2C:
+    case DIK_Z:
       satellitePanPitch = -1;
       break;
-    case 0x1F:
+    case DIK_S:
       satellitePitch = -30.0f;
       satellitePanPitch = 0;
       break;
     case kCommandPitchHold:
       satellitePanPitch = 0;
       break;
-    case 0xCB:
+    case DIK_LEFT:
       satellitePanHeading = 1;
       break;
-    case 0xCD:
+    case DIK_RIGHT:
       satellitePanHeading = -1;
       break;
     case kCommandTurnStop:
@@ -223,20 +224,18 @@ bool CPlayerTank::DrainBattery(float amount) {
 }
 
 void CPlayerTank::SaveHostView() {
-  if (session_.host != nullptr && designScreenOpen == 0 && paramEditorOpen == 0) {
-    savedScreenWidth = static_cast<std::uint32_t>(session_.host->screenWidth);
-    savedScreenHeight = static_cast<std::uint32_t>(session_.host->screenHeight);
-    savedViewFlags = session_.host->viewFlags;
+  if (designScreenOpen == 0 && paramEditorOpen == 0) {
+    savedScreenWidth = static_cast<std::uint32_t>(session_.host.screenWidth);
+    savedScreenHeight = static_cast<std::uint32_t>(session_.host.screenHeight);
+    savedViewFlags = session_.host.viewFlags;
   }
 }
 
 void CPlayerTank::RestoreHostView() {
   InvalidateCockpit();
-  if (session_.host != nullptr) {
-    session_.host->screenWidth = static_cast<std::int32_t>(savedScreenWidth);
-    session_.host->screenHeight = static_cast<std::int32_t>(savedScreenHeight);
-    session_.host->viewFlags = savedViewFlags;
-  }
+  session_.host.screenWidth = static_cast<std::int32_t>(savedScreenWidth);
+  session_.host.screenHeight = static_cast<std::int32_t>(savedScreenHeight);
+  session_.host.viewFlags = savedViewFlags;
   hooks_.rebuildView();
   hooks_.viewReset();
 }
@@ -281,60 +280,76 @@ void CPlayerTank::CloseParamEditor() {
   RestoreHostView();
 }
 
-void CPlayerTank::SessionCommand(std::uint32_t code, std::uint32_t value) {
-  hooks_.sessionCommand(code, value);
+void CPlayerTank::ToggleTiming() { hooks_.toggleTiming(); }
+
+void CPlayerTank::RaiseLightLevel() { hooks_.stepLightLevel(true); }
+
+void CPlayerTank::LowerLightLevel() { hooks_.stepLightLevel(false); }
+
+void CPlayerTank::OpenDesignScreen() { EnterDesignMode(1); }
+
+void CPlayerTank::LeaveDesignMode() {
+  if (designScreenOpen != 0) {
+    hooks_.closeDesignScreen();
+    designScreenOpen = 0;
+    ResetView();
+    RestoreHostView();
+  }
+}
+
+void CPlayerTank::ToggleRenderQuality() {
+  alternateRender = alternateRender == 0 ? 1 : 0;
+  hooks_.setRenderQuality(alternateRender);
+}
+
+void CPlayerTank::LeaveParamEditor() {
+  if (paramEditorOpen != 0) {
+    CloseParamEditor();
+  }
+}
+
+void CPlayerTank::ToggleSky() { hooks_.toggleSky(); }
+
+void CPlayerTank::ToggleCockpit() {
+  hooks_.toggleCockpit();
+  InvalidateCockpit();
+}
+
+void CPlayerTank::EnterConsoleMode() {
+  hooks_.enterConsoleMode();
+  InvalidateCockpit();
+}
+
+void CPlayerTank::CaptureScreen() {
+  hooks_.captureScreen();
+  PlayArenaSoundAt(Address(), kSoundMessage, 0.0f, 0.0f);
 }
 
 std::span<const PlayerCommandHandler> CPlayerTank::SessionCommandRows() {
-  // The game session performs most of them (PlayerTankHooks::sessionCommand).
-  static constexpr auto kSession = [](CPlayerTank& tank, std::uint32_t command) {
-    tank.SessionCommand(command, 0);
-  };
   static constexpr PlayerCommandHandler kRows[] = {
-      {kCommandFramerate, kCommandLightLevelDown, kSession},
-      {kCommandEnterDesignMode, [](CPlayerTank& tank, std::uint32_t) { tank.EnterDesignMode(1); }},
-      {kCommandLeaveDesignMode,
-       [](CPlayerTank& tank, std::uint32_t) {
-         if (tank.designScreenOpen != 0) {
-           tank.hooks_.closeDesignScreen();
-           tank.designScreenOpen = 0;
-           tank.ResetView();
-           tank.RestoreHostView();
-         }
-       }},
-      {kCommandUserRenderToggle,
-       [](CPlayerTank& tank, std::uint32_t command) {
-         tank.alternateRender = tank.alternateRender == 0 ? 1 : 0;
-         tank.SessionCommand(command, tank.alternateRender);
-       }},
-      {kCommandCloseParamEditor,
-       [](CPlayerTank& tank, std::uint32_t) {
-         if (tank.paramEditorOpen != 0) {
-           tank.CloseParamEditor();
-         }
-       }},
-      {kCommandUserSkyToggle, kSession},
-      {kCommandFullScreenToggle, kCommandConsoleMode,
-       [](CPlayerTank& tank, std::uint32_t command) {
-         tank.SessionCommand(command, 0);
-         tank.InvalidateCockpit();
-       }},
-      {kCommandScreenCapture,
-       [](CPlayerTank& tank, std::uint32_t command) {
-         tank.SessionCommand(command, 0);
-         PlayArenaSoundAt(tank.Address(), kSoundMessage, 0.0f, 0.0f);
-       }},
+      {kCommandFramerate, &CPlayerTank::ToggleTiming},
+      {kCommandLightLevelUp, &CPlayerTank::RaiseLightLevel},
+      {kCommandLightLevelDown, &CPlayerTank::LowerLightLevel},
+      {kCommandEnterDesignMode, &CPlayerTank::OpenDesignScreen},
+      {kCommandLeaveDesignMode, &CPlayerTank::LeaveDesignMode},
+      {kCommandUserRenderToggle, &CPlayerTank::ToggleRenderQuality},
+      {kCommandCloseParamEditor, &CPlayerTank::LeaveParamEditor},
+      {kCommandUserSkyToggle, &CPlayerTank::ToggleSky},
+      {kCommandFullScreenToggle, &CPlayerTank::ToggleCockpit},
+      {kCommandConsoleMode, &CPlayerTank::EnterConsoleMode},
+      {kCommandScreenCapture, &CPlayerTank::CaptureScreen},
   };
   static_assert(HandlersBelongTo(kRows, PlayerCommandGroup::kSession));
   return kRows;
 }
 
+void CPlayerTank::PlayChatMacro(std::uint32_t command) {
+  chatLine_->PlayChatMacro(chatMacros, static_cast<int>(command - kCommandMacro1));
+}
+
 std::span<const PlayerCommandHandler> CPlayerTank::ChatCommandRows() {
   static constexpr PlayerCommandHandler kRows[] = {
-      {kCommandMacro1, kCommandMacro8,
-       [](CPlayerTank& tank, std::uint32_t command) {
-         tank.chatLine_->PlayChatMacro(tank.chatMacros, static_cast<int>(command - kCommandMacro1));
-       }},
+      {kCommandMacro1, kCommandMacro8, &CPlayerTank::PlayChatMacro},
   };
   static_assert(HandlersBelongTo(kRows, PlayerCommandGroup::kChat));
   return kRows;
@@ -367,12 +382,12 @@ std::span<const PlayerCommandHandler> CPlayerTank::CommandHandlers(PlayerCommand
 void CPlayerTank::PerformCommand(std::uint32_t code) {
   // Every group's rows, by code; codes without a handler do nothing.
   static const auto kHandlers = [] {
-    std::array<PlayerCommandHandler::Perform, kLastPlayerCommand - kFirstPlayerCommand + 1>
+    std::array<const PlayerCommandHandler*, kLastPlayerCommand - kFirstPlayerCommand + 1>
         handlers{};
     for (const PlayerCommandInfo& info : kPlayerCommands) {
       for (const PlayerCommandHandler& row : CommandHandlers(info.group)) {
         if (info.code >= row.first && info.code <= row.last) {
-          handlers[info.code - kFirstPlayerCommand] = row.perform;
+          handlers[info.code - kFirstPlayerCommand] = &row;
         }
       }
     }
@@ -381,7 +396,11 @@ void CPlayerTank::PerformCommand(std::uint32_t code) {
   if (code < kFirstPlayerCommand || code > kLastPlayerCommand) {
     return;
   }
-  if (const PlayerCommandHandler::Perform perform = kHandlers[code - kFirstPlayerCommand]) {
-    perform(*this, code);
+  if (const PlayerCommandHandler* row = kHandlers[code - kFirstPlayerCommand]) {
+    if (row->perform != nullptr) {
+      (this->*row->perform)();
+    } else {
+      (this->*row->performCommand)(code);
+    }
   }
 }

@@ -207,8 +207,8 @@ void CPlayerTank::ResetView() {
   hooks_.readLoadout(config);
   ApplyLoadout(config);
   InvalidateCockpit();
-  if (gCameraFollow == nullptr && session_.noDrawUntil != nullptr) {
-    *session_.noDrawUntil = gFrameTime;  // a flash blank-out ends
+  if (gCameraFollow == nullptr) {
+    session_.noDrawUntil = gFrameTime;  // a flash blank-out ends
   }
   reactivationTime = gFrameTime;
   deactivated = 0;
@@ -245,12 +245,10 @@ void CPlayerTank::EnterDesignMode(std::uint32_t flag) {
     return;
   }
   SaveHostView();
-  if (session_.host != nullptr) {
-    session_.host->viewFlags &= ~1u;
-    session_.host->screenWidth = kScreenWidth;
-    session_.host->screenHeight = kScreenHeight;
-    hooks_.rebuildView();
-  }
+  session_.host.viewFlags &= ~1u;
+  session_.host.screenWidth = kScreenWidth;
+  session_.host.screenHeight = kScreenHeight;
+  hooks_.rebuildView();
   ResetMotion(1, 1);
   frontShield = 0;
   rearShield = 0;
@@ -287,132 +285,132 @@ std::uint32_t CPlayerTank::CanRise(std::uint32_t fullCheck) const {
                                                                                              : 0;
 }
 
-std::span<const PlayerCommandHandler> CPlayerTank::ModuleCommandRows() {
-  // A message to the server with the x, y and z of a place.
-  static constexpr auto kPostPlace = [](CPlayerTank& tank, std::uint32_t type, float x, float y,
-                                        float z) {
+// A message to the server with the x, y and z of a place.
+void CPlayerTank::PostPlace(std::uint32_t type, float x, float y, float z) {
+  arena::ByteWriter writer;
+  writer.F32(x);
+  writer.F32(y);
+  writer.F32(z);
+  Post(kNetworkAddress, type, static_cast<std::uint32_t>(writer.size()), writer.bytes().data());
+}
+
+void CPlayerTank::CallSatellite() {
+  if (Fitted(kControllerModule) && raiseState == 0 && cloakOn == 0 && stealthOn == 0) {
+    R3xPlacement body{};
+    if (bodyActor != nullptr) {
+      r3xGetActorPlacement(bodyActor, &body);
+    }
+    PostPlace(MSG_DEFENSE_MOVE, body.x, body.y, body.z);
+  }
+}
+
+void CPlayerTank::Recharge() {
+  if (CanRise(1) != 0) {
+    R3xPlacement body{};
+    r3xGetActorPlacement(bodyActor, &body);
+    PostPlace(MSG_RAISE, body.x, body.y, body.z);
+    raiseState = 1;
+    weaponsDirty = 1;
+  }
+}
+
+// Switching the flag catcher drops a carried flag.
+void CPlayerTank::ToggleFlagCatcher() {
+  if (!Fitted(kFlagCatcherModule)) {
+    return;
+  }
+  if (carriedFlag != 0) {
+    if (CFlag* flag = FindFlag(carriedFlag)) {
+      flag->Drop(1);
+    }
+    carriedFlag = 0;
+  }
+  weaponsDirty = 1;
+  flagCatcherOn = flagCatcherOn == 0 ? 1 : 0;
+}
+
+// The cloak needs both shields empty and switches them off.
+void CPlayerTank::ToggleCloak() {
+  if (!Fitted(kCloakModule) || !(battery > 0.0f) || frontShield != 0 || rearShield != 0) {
+    return;
+  }
+  weaponsDirty = 1;
+  cloakOn = cloakOn == 0 ? 1 : 0;
+  PostWords(kNetworkAddress, MSG_TANK_CLOAK, {cloakOn});
+  SwitchShieldsOff();
+  raiseState = 0;
+}
+
+void CPlayerTank::ToggleStealth() {
+  if (Fitted(kStealthModule) && battery > 0.0f) {
+    weaponsDirty = 1;
+    stealthOn = stealthOn == 0 ? 1 : 0;
+    PostWords(kNetworkAddress, MSG_TANK_STEALTH, {stealthOn});
+    raiseState = 0;
+  }
+}
+
+void CPlayerTank::ToggleNightVision() {
+  if (Fitted(kInfraRedModule) && battery > 0.0f) {
+    infraRedOn = infraRedOn == 0 ? 1 : 0;
+    gSeeCloaked = infraRedOn != 0 && GetGameParamInt(PARAM_INFRA_RED_SEES_CLOAKED) != 0 ? 1 : 0;
+    SetSessionInfraRed(infraRedOn);
+    weaponsDirty = 1;
+  }
+}
+
+void CPlayerTank::TogglePhaseMultiplier() {
+  if (Fitted(kPhaseMultiplierModule) && battery > 0.0f) {
+    weaponsDirty = 1;
+    phaseMultiplierOn = phaseMultiplierOn == 0 ? 1 : 0;
+  }
+}
+
+void CPlayerTank::LaunchFlares() {
+  if (Fitted(kFlaresModule) && stocks[kFlareStock] > 0) {
+    R3xPlacement barrel{};
+    if (barrelActor != nullptr) {
+      r3xGetActorPlacement(barrelActor, &barrel);
+    }
+    DropFlares(barrel.x, barrel.y, barrel.z, barrel.heading, barrel.pitch);
+    weaponsDirty = 1;
+    --stocks[kFlareStock];
+  }
+}
+
+void CPlayerTank::SweepMines() {
+  if (Fitted(kMineSweeperModule) && stocks[kMineSweepStock] > 0) {
     arena::ByteWriter writer;
-    writer.F32(x);
-    writer.F32(y);
-    writer.F32(z);
-    tank.Post(kNetworkAddress, type, static_cast<std::uint32_t>(writer.size()),
-              writer.bytes().data());
-  };
+    writer.F32(GetGameParamFloat(PARAM_MINE_SWEEPER_RADIUS));
+    Post(kNetworkAddress, MSG_MINE_SWEEP, static_cast<std::uint32_t>(writer.size()),
+         writer.bytes().data());
+    weaponsDirty = 1;
+    --stocks[kMineSweepStock];
+  }
+}
+
+// A recon in capture range is called to the tank's position.
+void CPlayerTank::CaptureRecon() {
+  if (chargeZones[kZoneReconCapture] != 0 && stocks[kReconCaptureStock] > 0) {
+    PostPlace(MSG_DEFENSE_CALL, position[0], position[1], position[2]);
+    --stocks[kReconCaptureStock];
+    weaponsDirty = 1;
+  }
+}
+
+std::span<const PlayerCommandHandler> CPlayerTank::ModuleCommandRows() {
   static constexpr PlayerCommandHandler kRows[] = {
-      {kCommandCallSatellite,
-       [](CPlayerTank& tank, std::uint32_t) {
-         if (tank.Fitted(kControllerModule) && tank.raiseState == 0 && tank.cloakOn == 0 &&
-             tank.stealthOn == 0) {
-           R3xPlacement body{};
-           if (tank.bodyActor != nullptr) {
-             r3xGetActorPlacement(tank.bodyActor, &body);
-           }
-           kPostPlace(tank, MSG_DEFENSE_MOVE, body.x, body.y, body.z);
-         }
-       }},
-      {kCommandRecharge,
-       [](CPlayerTank& tank, std::uint32_t) {
-         if (tank.CanRise(1) != 0) {
-           R3xPlacement body{};
-           r3xGetActorPlacement(tank.bodyActor, &body);
-           kPostPlace(tank, MSG_RAISE, body.x, body.y, body.z);
-           tank.raiseState = 1;
-           tank.weaponsDirty = 1;
-         }
-       }},
-      // Switching the flag catcher drops a carried flag.
-      {kCommandFlagCatcherToggle,
-       [](CPlayerTank& tank, std::uint32_t) {
-         if (!tank.Fitted(kFlagCatcherModule)) {
-           return;
-         }
-         if (tank.carriedFlag != 0) {
-           if (CFlag* flag = FindFlag(tank.carriedFlag)) {
-             flag->Drop(1);
-           }
-           tank.carriedFlag = 0;
-         }
-         tank.weaponsDirty = 1;
-         tank.flagCatcherOn = tank.flagCatcherOn == 0 ? 1 : 0;
-       }},
-      // The cloak needs both shields empty and switches them off.
-      {kCommandCloak,
-       [](CPlayerTank& tank, std::uint32_t) {
-         if (!tank.Fitted(kCloakModule) || !(tank.battery > 0.0f) || tank.frontShield != 0 ||
-             tank.rearShield != 0) {
-           return;
-         }
-         tank.weaponsDirty = 1;
-         tank.cloakOn = tank.cloakOn == 0 ? 1 : 0;
-         tank.PostWords(kNetworkAddress, MSG_TANK_CLOAK, {tank.cloakOn});
-         if (tank.frontShieldOn != 0) {
-           tank.frontShieldOn = 0;
-           tank.frontShieldDirty = 1;
-         }
-         if (tank.rearShieldOn != 0) {
-           tank.rearShieldOn = 0;
-           tank.rearShieldDirty = 1;
-         }
-         tank.raiseState = 0;
-       }},
-      {kCommandStealth,
-       [](CPlayerTank& tank, std::uint32_t) {
-         if (tank.Fitted(kStealthModule) && tank.battery > 0.0f) {
-           tank.weaponsDirty = 1;
-           tank.stealthOn = tank.stealthOn == 0 ? 1 : 0;
-           tank.PostWords(kNetworkAddress, MSG_TANK_STEALTH, {tank.stealthOn});
-           tank.raiseState = 0;
-         }
-       }},
-      {kCommandNightVision,
-       [](CPlayerTank& tank, std::uint32_t) {
-         if (tank.Fitted(kInfraRedModule) && tank.battery > 0.0f) {
-           tank.infraRedOn = tank.infraRedOn == 0 ? 1 : 0;
-           gSeeCloaked =
-               tank.infraRedOn != 0 && GetGameParamInt(PARAM_INFRA_RED_SEES_CLOAKED) != 0 ? 1 : 0;
-           tank.SetSessionInfraRed(tank.infraRedOn);
-           tank.weaponsDirty = 1;
-         }
-       }},
-      {kCommandPhaseMultiplier,
-       [](CPlayerTank& tank, std::uint32_t) {
-         if (tank.Fitted(kPhaseMultiplierModule) && tank.battery > 0.0f) {
-           tank.weaponsDirty = 1;
-           tank.phaseMultiplierOn = tank.phaseMultiplierOn == 0 ? 1 : 0;
-         }
-       }},
-      {kCommandFireFlare, kCommandFireFlareAlternate,
-       [](CPlayerTank& tank, std::uint32_t) {
-         if (tank.Fitted(kFlaresModule) && tank.stocks[kFlareStock] > 0) {
-           R3xPlacement barrel{};
-           if (tank.barrelActor != nullptr) {
-             r3xGetActorPlacement(tank.barrelActor, &barrel);
-           }
-           tank.DropFlares(barrel.x, barrel.y, barrel.z, barrel.heading, barrel.pitch);
-           tank.weaponsDirty = 1;
-           --tank.stocks[kFlareStock];
-         }
-       }},
-      {kCommandMineSweeper,
-       [](CPlayerTank& tank, std::uint32_t) {
-         if (tank.Fitted(kMineSweeperModule) && tank.stocks[kMineSweepStock] > 0) {
-           arena::ByteWriter writer;
-           writer.F32(GetGameParamFloat(PARAM_MINE_SWEEPER_RADIUS));
-           tank.Post(kNetworkAddress, MSG_MINE_SWEEP, static_cast<std::uint32_t>(writer.size()),
-                     writer.bytes().data());
-           tank.weaponsDirty = 1;
-           --tank.stocks[kMineSweepStock];
-         }
-       }},
-      // A recon in capture range is called to the tank's position.
-      {kCommandReconCapture,
-       [](CPlayerTank& tank, std::uint32_t) {
-         if (tank.chargeZones[kZoneReconCapture] != 0 && tank.stocks[kReconCaptureStock] > 0) {
-           kPostPlace(tank, MSG_DEFENSE_CALL, tank.position[0], tank.position[1], tank.position[2]);
-           --tank.stocks[kReconCaptureStock];
-           tank.weaponsDirty = 1;
-         }
-       }},
+      {kCommandCallSatellite, &CPlayerTank::CallSatellite},
+      {kCommandRecharge, &CPlayerTank::Recharge},
+      {kCommandFlagCatcherToggle, &CPlayerTank::ToggleFlagCatcher},
+      {kCommandCloak, &CPlayerTank::ToggleCloak},
+      {kCommandStealth, &CPlayerTank::ToggleStealth},
+      {kCommandNightVision, &CPlayerTank::ToggleNightVision},
+      {kCommandPhaseMultiplier, &CPlayerTank::TogglePhaseMultiplier},
+      {kCommandFireFlare, &CPlayerTank::LaunchFlares},
+      {kCommandFireFlareAlternate, &CPlayerTank::LaunchFlares},
+      {kCommandMineSweeper, &CPlayerTank::SweepMines},
+      {kCommandReconCapture, &CPlayerTank::CaptureRecon},
   };
   static_assert(HandlersBelongTo(kRows, PlayerCommandGroup::kModules));
   return kRows;

@@ -73,9 +73,7 @@ void CPlayerTank::SendState(std::uint32_t type, std::uint32_t value) {
     Post(kNetworkAddress, MSG_TANK_FIRE, static_cast<std::uint32_t>(writer.size()),
          writer.bytes().data());
   }
-  const std::uint32_t interval =
-      session_.stateReportInterval != nullptr ? *session_.stateReportInterval : 0;
-  nextStateReport = gFrameTime + interval;
+  nextStateReport = gFrameTime + session_.stateReportInterval;
 }
 
 std::vector<std::uint8_t> CPlayerTank::PackVehicleStatus() const {

@@ -355,102 +355,113 @@ void CPlayerTank::EndTargetChange() {
   targetDirty = 1;
 }
 
-std::span<const PlayerCommandHandler> CPlayerTank::WeaponCommandRows() {
-  // A missile command launches its missile while one is in stock.
-  static constexpr auto kLaunch = [](CPlayerTank& tank, std::uint32_t command) {
-    for (const MissileRow& row : kMissiles) {
-      if (row.command == command && tank.stocks[row.stock] > 0) {
-        tank.LaunchMissile(command);
-      }
+void CPlayerTank::PullTrigger() {
+  if (weaponWord != 0 && weaponReady != 0) {
+    fireTrigger = 1;
+  }
+}
+
+void CPlayerTank::HoldFire() {
+  if (weaponWord != 0) {
+    fireHeld = 1;
+  }
+}
+
+void CPlayerTank::ReleaseFire() { fireHeld = 0; }
+
+void CPlayerTank::ChooseNextWeapon() {
+  if (selectedWeapon != nullptr) {
+    SelectNextWeapon();
+    weaponsDirty = 1;
+  }
+}
+
+void CPlayerTank::LayProximityMine() {
+  if (stocks[kProximityMineStock] > 0) {
+    LayMine(2);
+  }
+}
+
+// A pending detonation mine goes off; otherwise a new one is laid.
+void CPlayerTank::UseDetonator() {
+  if (detonationPending == 1) {
+    PostWords(kNetworkAddress, MSG_MINE_DETONATE, {});
+    detonationPending = 0;
+  } else if (stocks[kDetonationMineStock] > 0) {
+    LayMine(1);
+  }
+}
+
+// A missile command launches its missile while one is in stock.
+void CPlayerTank::LaunchStockedMissile(std::uint32_t command) {
+  for (const MissileRow& row : kMissiles) {
+    if (row.command == command && stocks[row.stock] > 0) {
+      LaunchMissile(command);
     }
-  };
+  }
+}
+
+void CPlayerTank::LayDeactivatorMine() {
+  if (stocks[kDeactivatorMineStock] > 0) {
+    LayMine(3);
+  }
+}
+
+// In the satellite view: the next satellite of the own team, or out of the view.
+void CPlayerTank::ChooseNextShellOrSatellite() {
+  if (satelliteView != 0) {
+    gCameraFollow = nullptr;
+    weaponsDirty = 1;
+    if (CDefenseTower* tower = NextTeamTower(followedObject)) {
+      FollowTower(*tower);
+    } else {
+      EndSatelliteView();
+    }
+  } else if (selectedWeapon != nullptr && selectedWeapon == weaponSlots[kSlotCannon]) {
+    SelectNextShell();
+    weaponsDirty = 1;
+  }
+}
+
+void CPlayerTank::TargetPriorEnemy() {
+  if (targetingOff != 0) {
+    targetingOff = 0;
+    target = SelectPriorTarget(0);
+  } else if (target != 0) {
+    target = SelectPriorTarget(target);
+  } else {
+    targetingOff = 1;
+  }
+  EndTargetChange();
+}
+
+void CPlayerTank::TargetNextEnemy() {
+  if (targetingOff == 0) {
+    target = SelectNextTarget(target);
+    if (target == 0) {
+      targetingOff = 1;
+    }
+  } else {
+    targetingOff = 0;
+    target = 0;
+  }
+  EndTargetChange();
+}
+
+std::span<const PlayerCommandHandler> CPlayerTank::WeaponCommandRows() {
   static constexpr PlayerCommandHandler kRows[] = {
-      {kCommandFireTrigger,
-       [](CPlayerTank& tank, std::uint32_t) {
-         if (tank.weaponWord != 0 && tank.weaponReady != 0) {
-           tank.fireTrigger = 1;
-         }
-       }},
-      {kCommandFire,
-       [](CPlayerTank& tank, std::uint32_t) {
-         if (tank.weaponWord != 0) {
-           tank.fireHeld = 1;
-         }
-       }},
-      {kCommandFireRelease, [](CPlayerTank& tank, std::uint32_t) { tank.fireHeld = 0; }},
-      {kCommandNextWeapon,
-       [](CPlayerTank& tank, std::uint32_t) {
-         if (tank.selectedWeapon != nullptr) {
-           tank.SelectNextWeapon();
-           tank.weaponsDirty = 1;
-         }
-       }},
-      {kCommandProximity,
-       [](CPlayerTank& tank, std::uint32_t) {
-         if (tank.stocks[kProximityMineStock] > 0) {
-           tank.LayMine(2);
-         }
-       }},
-      // A pending detonation mine goes off; otherwise a new one is laid.
-      {kCommandDetonator,
-       [](CPlayerTank& tank, std::uint32_t) {
-         if (tank.detonationPending == 1) {
-           tank.PostWords(kNetworkAddress, MSG_MINE_DETONATE, {});
-           tank.detonationPending = 0;
-         } else if (tank.stocks[kDetonationMineStock] > 0) {
-           tank.LayMine(1);
-         }
-       }},
-      {kCommandGuided, kCommandDeactivatorMissile, kLaunch},
-      {kCommandBatteryDrain, kCommandFlash, kLaunch},
-      {kCommandDeactivatorMine,
-       [](CPlayerTank& tank, std::uint32_t) {
-         if (tank.stocks[kDeactivatorMineStock] > 0) {
-           tank.LayMine(3);
-         }
-       }},
-      // In the satellite view: the next satellite of the own team, or out of the view.
-      {kCommandNextShell,
-       [](CPlayerTank& tank, std::uint32_t) {
-         if (tank.satelliteView != 0) {
-           gCameraFollow = nullptr;
-           tank.weaponsDirty = 1;
-           if (CDefenseTower* tower = tank.NextTeamTower(tank.followedObject)) {
-             tank.FollowTower(*tower);
-           } else {
-             tank.EndSatelliteView();
-           }
-         } else if (tank.selectedWeapon != nullptr &&
-                    tank.selectedWeapon == tank.weaponSlots[kSlotCannon]) {
-           tank.SelectNextShell();
-           tank.weaponsDirty = 1;
-         }
-       }},
-      {kCommandTargetPriorEnemy,
-       [](CPlayerTank& tank, std::uint32_t) {
-         if (tank.targetingOff != 0) {
-           tank.targetingOff = 0;
-           tank.target = tank.SelectPriorTarget(0);
-         } else if (tank.target != 0) {
-           tank.target = tank.SelectPriorTarget(tank.target);
-         } else {
-           tank.targetingOff = 1;
-         }
-         tank.EndTargetChange();
-       }},
-      {kCommandTargetEnemyNext,
-       [](CPlayerTank& tank, std::uint32_t) {
-         if (tank.targetingOff == 0) {
-           tank.target = tank.SelectNextTarget(tank.target);
-           if (tank.target == 0) {
-             tank.targetingOff = 1;
-           }
-         } else {
-           tank.targetingOff = 0;
-           tank.target = 0;
-         }
-         tank.EndTargetChange();
-       }},
+      {kCommandFireTrigger, &CPlayerTank::PullTrigger},
+      {kCommandFire, &CPlayerTank::HoldFire},
+      {kCommandFireRelease, &CPlayerTank::ReleaseFire},
+      {kCommandNextWeapon, &CPlayerTank::ChooseNextWeapon},
+      {kCommandProximity, &CPlayerTank::LayProximityMine},
+      {kCommandDetonator, &CPlayerTank::UseDetonator},
+      {kCommandGuided, kCommandDeactivatorMissile, &CPlayerTank::LaunchStockedMissile},
+      {kCommandBatteryDrain, kCommandFlash, &CPlayerTank::LaunchStockedMissile},
+      {kCommandDeactivatorMine, &CPlayerTank::LayDeactivatorMine},
+      {kCommandNextShell, &CPlayerTank::ChooseNextShellOrSatellite},
+      {kCommandTargetPriorEnemy, &CPlayerTank::TargetPriorEnemy},
+      {kCommandTargetEnemyNext, &CPlayerTank::TargetNextEnemy},
   };
   static_assert(HandlersBelongTo(kRows, PlayerCommandGroup::kWeapons));
   return kRows;

@@ -74,6 +74,10 @@ class CTank : public CMailbox, public CRigidBody {
   // One frame of a remote tank; to be deleted once its death has run out (`finished`).
   UpdateOutcome Update();
   void ApplyState(const TankStateRecord& record);
+  // Keeps a received state record (MSG_TANK_STATE, MSG_TANK_RESPAWN) in receivedState; applies
+  // the kept record, restarting the count of the physics step.
+  void KeepReceivedState(std::span<const std::uint8_t> payload);
+  void ApplyReceivedState();
   void UpdateEngineSound();
 
   // tank_physics.cpp

@@ -1,5 +1,5 @@
+#include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "base/byte_reader.h"
 #include "battle/arena/flare.h"
@@ -55,9 +55,7 @@ UpdateOutcome CTank::Update() {
     return Outcome();
   }
   if (stateReceived != 0) {
-    ApplyState(receivedState);
-    framesSinceStep = 0;
-    timeSinceStep = 0.0f;
+    ApplyReceivedState();
   }
   float pose[6];
   if (Move(pose) == kTankContactLocalTank) {
@@ -74,6 +72,16 @@ UpdateOutcome CTank::Update() {
   return Outcome();
 }
 
+void CTank::KeepReceivedState(std::span<const std::uint8_t> payload) {
+  std::copy_n(payload.begin(), kTankStateRecordSize, receivedState.begin());
+}
+
+void CTank::ApplyReceivedState() {
+  ApplyState(receivedState);
+  framesSinceStep = 0;
+  timeSinceStep = 0.0f;
+}
+
 void CTank::HandleMessage(std::uint32_t type, std::span<const std::uint8_t> payload) {
   arena::ByteReader reader(payload);
   switch (type) {
@@ -88,7 +96,7 @@ void CTank::HandleMessage(std::uint32_t type, std::span<const std::uint8_t> payl
       break;
     case MSG_TANK_STATE:
       if (alive != 0) {
-        std::memcpy(receivedState.data(), payload.data(), receivedState.size());
+        KeepReceivedState(payload);
         stateReceived = 1;
         if (receivedState[31] != shieldBits) {
           shieldBits = receivedState[31];
@@ -150,7 +158,7 @@ void CTank::HandleMessage(std::uint32_t type, std::span<const std::uint8_t> payl
     }
     case MSG_TANK_RESPAWN:
       Die();
-      std::memcpy(receivedState.data(), payload.data(), receivedState.size());
+      KeepReceivedState(payload);
       stateReceived = 1;
       alive = 1;
       break;

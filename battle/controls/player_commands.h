@@ -13,12 +13,12 @@
 // Who performs a command.
 enum class PlayerCommandGroup : std::uint8_t {
   kNone,     // nobody: the command "none", and commands without an effect on the tank
-  kDrive,    // turning, throttle, rockets and turbo (player_tank_update.cpp)
-  kTurret,   // the turret and precision aiming (player_tank_update.cpp)
+  kDrive,    // turning, throttle, rockets and turbo (player_tank_drive.cpp)
+  kTurret,   // the turret and precision aiming (player_tank_drive.cpp)
   kWeapons,  // firing, mines, missiles, weapon, shell and target choice (player_tank_weapons.cpp)
   kShields,  // the shields and their allocation (player_tank_energy.cpp)
   kModules,  // the devices the loadout fits (player_tank_loadout.cpp)
-  kView,     // the camera, the zoom and the cockpit's displays (player_tank_update.cpp)
+  kView,     // the camera, the zoom and the cockpit's displays (player_tank_view.cpp)
   kSession,  // the game session's view and the screens (player_tank_input.cpp)
   kChat,     // the chat macros (player_tank_input.cpp)
 };
@@ -393,17 +393,21 @@ constexpr PlayerCommandGroup PlayerCommandGroupOf(std::uint32_t code) {
 
 class CPlayerTank;
 
-// One row of a group's handlers: the commands `first` to `last` (one command, or a run of steps)
-// and what performs them, given the tank and the command.
+// One row of a group's handlers: the commands `first` to `last` and the tank's member that
+// performs them. One command's member takes nothing; a run's (the steps, the missiles, the
+// macros) takes the command.
 struct PlayerCommandHandler {
-  using Perform = void (*)(CPlayerTank& tank, std::uint32_t command);
+  using Perform = void (CPlayerTank::*)();
+  using PerformCommand = void (CPlayerTank::*)(std::uint32_t command);
   constexpr PlayerCommandHandler(std::uint32_t command, Perform perform)
       : first(command), last(command), perform(perform) {}
-  constexpr PlayerCommandHandler(std::uint32_t first, std::uint32_t last, Perform perform)
-      : first(first), last(last), perform(perform) {}
+  constexpr PlayerCommandHandler(std::uint32_t first, std::uint32_t last,
+                                 PerformCommand performCommand)
+      : first(first), last(last), performCommand(performCommand) {}
   std::uint32_t first;
   std::uint32_t last;
-  Perform perform;
+  Perform perform = nullptr;
+  PerformCommand performCommand = nullptr;
 };
 
 // Every code of every row is a command of `group`, and the rows ascend without overlapping.

@@ -5,3 +5,8 @@
 #include <cstdint>
 
 extern std::uint32_t gFrameTime;
+
+// Whether the frame time reached `due`, across the clock's wrap.
+inline bool FrameTimePassed(std::uint32_t due) {
+  return static_cast<std::int32_t>(gFrameTime - due) >= 0;
+}

@@ -4,7 +4,6 @@
 
 #include "battle/arena/player_tank.h"
 #include "battle/arena/tank_list.h"
-#include "battle/controls/player_commands.h"
 #include "battle/core/list_members.h"
 #include "battle/core/log.h"
 #include "battle/effects/sound.h"
@@ -70,35 +69,21 @@ class OwnTankHooks final : public PlayerTankHooks {
 
   void translateDesignKey(InputEventWords& words) override { CDesignScreen::TranslateKey(words); }
 
-  // The own tank's commands that belong to the session.
-  void sessionCommand(std::uint32_t command, std::uint32_t value) override {
-    switch (command) {
-      case kCommandFramerate:
-        gGameSession.ToggleTiming();
-        break;
-      case kCommandLightLevelUp:
-      case kCommandLightLevelDown:
-        gGameSession.StepAmbientLight(command == kCommandLightLevelUp ? 1 : 0);
-        break;
-      case kCommandUserRenderToggle:
-        gGameSession.SetRenderQuality(static_cast<std::int32_t>(value));
-        break;
-      case kCommandUserSkyToggle:
-        gGameSession.ToggleSky();
-        break;
-      case kCommandFullScreenToggle:
-        gGameSession.ToggleCockpit();
-        break;
-      case kCommandConsoleMode:
-        gGameSession.EnterConsoleMode();
-        break;
-      case kCommandScreenCapture:
-        gGameSession.CaptureScreen();
-        break;
-      default:
-        break;
-    }
+  void toggleTiming() override { gGameSession.ToggleTiming(); }
+
+  void stepLightLevel(bool up) override { gGameSession.StepAmbientLight(up ? 1 : 0); }
+
+  void setRenderQuality(std::uint32_t alternateRender) override {
+    gGameSession.SetRenderQuality(static_cast<std::int32_t>(alternateRender));
   }
+
+  void toggleSky() override { gGameSession.ToggleSky(); }
+
+  void toggleCockpit() override { gGameSession.ToggleCockpit(); }
+
+  void enterConsoleMode() override { gGameSession.EnterConsoleMode(); }
+
+  void captureScreen() override { gGameSession.CaptureScreen(); }
 
   void setInfraRed(std::uint32_t on) override { gGameSession.SetInfraRed(on); }
 
@@ -160,6 +145,10 @@ class OwnTankHooks final : public PlayerTankHooks {
 
 constinit OwnTankHooks gOwnTankHooks;
 
+// The host record of a session that runs without a host (its tests): the tank's own, which no
+// one else reads.
+HostRecord gNoHostRecord;
+
 }  // namespace
 
 void CreateOwnTankRow(CGameSession& session, std::span<const std::uint8_t> payload) {
@@ -169,14 +158,13 @@ void CreateOwnTankRow(CGameSession& session, std::span<const std::uint8_t> paylo
     return;
   }
   DeleteOwnTankRow(session);
-  PlayerTankSession view;
-  view.host = gHostRecord;
-  view.viewAngle = &session.view.viewAngle;
-  view.farDistance = &session.view.farDistance;
-  view.aspect = session.view.aspect;
-  view.nearDistance = gNearDistance;
-  view.stateReportInterval = &session.globalParams.stateReportInterval;
-  view.noDrawUntil = &session.noDrawUntil;
+  const PlayerTankSession view{.host = gHostRecord != nullptr ? *gHostRecord : gNoHostRecord,
+                               .viewAngle = session.view.viewAngle,
+                               .farDistance = session.view.farDistance,
+                               .stateReportInterval = session.globalParams.stateReportInterval,
+                               .noDrawUntil = session.noDrawUntil,
+                               .aspect = session.view.aspect,
+                               .nearDistance = gNearDistance};
   auto* tank = new CPlayerTank(*record, gOwnTankHooks, view);
   if (!tank->Works()) {
     // The original kept a tank that could not work; the frames run without one instead.

@@ -14,6 +14,7 @@
 #include "platform/window/cursor.h"
 #include "tests/battle/game_fixture.h"
 #include "tests/support/quiet_player_tank_hooks.h"
+#include "tests/support/test_player_tank_session.h"
 
 namespace {
 
@@ -168,7 +169,9 @@ TEST_F(GameWindowProcTest, MouseMessagesPostInputEventsWhileThePlayersTankExists
   TankCreateRecord record;
   record.id = KIND_TANK | 2;
   test_support::QuietPlayerTankHooks hooks;
-  CPlayerTank tank(record, hooks);  // no world: a tank that does not work, but has its mailbox
+  CPlayerTank tank(record, hooks,
+                   test_support::DefaultPlayerTankSession());  // no world: a tank that does not
+                                                               // work, but has its mailbox
   tank.designScreenOpen = 0;
   gGameSession.ownTank = &tank;
   const struct {
@@ -197,7 +200,7 @@ TEST_F(GameWindowProcTest, TheDesignScreensFlagSendsMessagesToTheToolkit) {
   TankCreateRecord record;
   record.id = KIND_TANK | 2;
   test_support::QuietPlayerTankHooks hooks;
-  CPlayerTank tank(record, hooks);
+  CPlayerTank tank(record, hooks, test_support::DefaultPlayerTankSession());
   ASSERT_EQ(tank.designScreenOpen, 1u);
   ASSERT_FALSE(gGameSession.DesignScreenUp());
   gGameSession.ownTank = &tank;

@@ -126,9 +126,9 @@ TEST_F(BulletTest, AnExpiredShotEndsWithoutEffects) {
   ASSERT_FALSE(bullet->IsFinished());
   EXPECT_EQ(bullet->Expiry(), 1000u + 1500u);  // "!Lazer1 Duration"
   gFrameTime = 2500;
-  EXPECT_EQ(bullet->Update(), 0u);
+  EXPECT_FALSE(bullet->Update());
   gFrameTime = 2501;
-  EXPECT_EQ(bullet->Update(), 1u);
+  EXPECT_TRUE(bullet->Update());
   EXPECT_TRUE(gSounds.empty());
   EXPECT_TRUE(gBursts.empty());
   EXPECT_EQ(r3xIsActorHidden(bullet->Actor()), 1);
@@ -139,10 +139,10 @@ TEST_F(BulletTest, AnAPShellsDamageDecaysByOneEachPeriod) {
   GameParamTable[PARAM_CANNON_DURATION].SetConfirmed(20000);
   auto bullet = Shot(10, kMuzzle, 2);
   gFrameTime = 1000 + 3001;  // "!AP -1 Damage Duration" 3000
-  EXPECT_EQ(bullet->Update(), 0u);
+  EXPECT_FALSE(bullet->Update());
   EXPECT_EQ(bullet->Damage(), 1);
   gFrameTime = 1000 + 6001;
-  EXPECT_EQ(bullet->Update(), 1u);
+  EXPECT_TRUE(bullet->Update());
   EXPECT_TRUE(gSounds.empty());
 }
 

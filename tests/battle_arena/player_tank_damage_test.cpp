@@ -19,6 +19,7 @@
 #include "tests/battle_arena/arena_object_fixture.h"
 #include "tests/battle_arena/tank_arena.h"
 #include "tests/support/quiet_player_tank_hooks.h"
+#include "tests/support/test_player_tank_session.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ class PlayerTankDamageTest : public TankArena {
  protected:
   void SetUp() override {
     TankArena::SetUp();
-    MakeTank({});
+    MakeTank();
     SetRow(PARAM_SHIELD_CHARGE_DOWNTIME, 1000);
     SetRow(PARAM_FRONT_BACK_DOWNTIME_LINK, 0);
     SetRow(PARAM_DIZURORUV_SHIELD_MIN_DOWN_TIME, 3000);
@@ -70,13 +71,13 @@ class PlayerTankDamageTest : public TankArena {
   }
 
   // The own tank after its loadout, with a shield maximum of 100.
-  void MakeTank(const PlayerTankSession& session) {
+  void MakeTank() {
     TankSpec spec;
     spec.id = kOwnId;
     const auto record = ParseTankCreateRecord(tank_test::CreatePayload(spec));
     ASSERT_TRUE(record.has_value());
     tank_.reset();
-    tank_ = std::make_unique<CPlayerTank>(*record, hooks_, session);
+    tank_ = std::make_unique<CPlayerTank>(*record, hooks_, session_.View());
     tank_->damageLevel = 0;
     tank_->shieldMaximum = 100;
   }
@@ -92,6 +93,7 @@ class PlayerTankDamageTest : public TankArena {
   }
 
   test_support::QuietPlayerTankHooks hooks_;
+  test_support::TestPlayerTankSession session_;
   std::unique_ptr<CPlayerTank> tank_;
   CMailbox network_{kNetworkAddress};
 };
@@ -340,10 +342,8 @@ TEST_F(PlayerTankDamageTest, AFlashBlanksTheViewUnlessTheCameraFollowsAShot) {
   SetRow(PARAM_SHIELD_MISSILE_FLASH_DAMAGE_PERCENT, 0);
   SetRow(PARAM_FLASH_MISSILE_NORMAL_EFFECT_TIME, 3000);
   SetRow(PARAM_FLASH_MISSILE_INFRA_RED_EFFECT_TIME, 1000);
-  std::uint32_t noDrawUntil = 0;
-  PlayerTankSession session;
-  session.noDrawUntil = &noDrawUntil;
-  MakeTank(session);
+  std::uint32_t& noDrawUntil = session_.noDrawUntil;
+  MakeTank();
   tank_->frontShield = 50;
   tank_->TakeHit(0, kFront, 25);
   EXPECT_EQ(noDrawUntil, gFrameTime + 1500);
@@ -362,10 +362,8 @@ TEST_F(PlayerTankDamageTest, AFlashBlanksTheViewUnlessTheCameraFollowsAShot) {
 // the strength negative: a time past the ends of its range stops there.
 TEST_F(PlayerTankDamageTest, EffectTimesAtTheEndsOfTheRangeStayInRange) {
   constexpr std::int32_t kMost = std::numeric_limits<std::int32_t>::max();
-  std::uint32_t noDrawUntil = 0;
-  PlayerTankSession session;
-  session.noDrawUntil = &noDrawUntil;
-  MakeTank(session);
+  std::uint32_t& noDrawUntil = session_.noDrawUntil;
+  MakeTank();
   for (const GameParamRow row :
        {PARAM_SHIELD_MISSILE_FLASH_DAMAGE_PERCENT, PARAM_SHIELD_MISSILE_DEACTIVATOR_DAMAGE_PERCENT,
         PARAM_SHIELD_DEACTIVATOR_MINE_DAMAGE_PERCENT}) {

@@ -12,6 +12,7 @@
 #include "host/interface/host_record.h"
 #include "tests/battle_arena/tank_arena.h"
 #include "tests/support/quiet_player_tank_hooks.h"
+#include "tests/support/test_player_tank_session.h"
 
 namespace {
 
@@ -45,13 +46,11 @@ class PlayerTankDesignTest : public TankArena {
     host_.screenWidth = 1024;
     host_.screenHeight = 768;
     host_.viewFlags = 1;
-    PlayerTankSession session;
-    session.host = &host_;
     TankSpec spec;
     spec.id = kOwnId;
     const auto record = ParseTankCreateRecord(tank_test::CreatePayload(spec));
     ASSERT_TRUE(record.has_value());
-    tank_ = std::make_unique<CPlayerTank>(*record, hooks_, session);
+    tank_ = std::make_unique<CPlayerTank>(*record, hooks_, session_.View(host_));
     tank_->designScreenOpen = 0;
   }
   void TearDown() override {
@@ -61,6 +60,7 @@ class PlayerTankDesignTest : public TankArena {
 
   HostRecord host_{};
   DesignHooks hooks_;
+  test_support::TestPlayerTankSession session_;
   std::unique_ptr<CPlayerTank> tank_;
   CMailbox network_{kNetworkAddress};
 };

@@ -14,6 +14,7 @@
 #include "tests/battle_arena/arena_object_fixture.h"
 #include "tests/battle_arena/tank_arena.h"
 #include "tests/support/quiet_player_tank_hooks.h"
+#include "tests/support/test_player_tank_session.h"
 
 namespace {
 
@@ -35,7 +36,8 @@ class PlayerTankEnergyTest : public TankArena {
     spec.id = kOwnId;
     const auto record = ParseTankCreateRecord(tank_test::CreatePayload(spec));
     ASSERT_TRUE(record.has_value());
-    tank_ = std::make_unique<CPlayerTank>(*record, hooks_);
+    tank_ =
+        std::make_unique<CPlayerTank>(*record, hooks_, test_support::DefaultPlayerTankSession());
     tank_->designScreenOpen = 0;
     tank_->battery = 10.0f;
     tank_->momentum[0] = tank_->momentum[1] = tank_->momentum[2] = 0.0f;

@@ -25,6 +25,7 @@
 #include "tests/battle_arena/arena_object_fixture.h"
 #include "tests/battle_arena/tank_arena.h"
 #include "tests/support/quiet_player_tank_hooks.h"
+#include "tests/support/test_player_tank_session.h"
 #include "tests/support/word_payload.h"
 
 namespace {
@@ -48,7 +49,8 @@ class PlayerTankInputTest : public TankArena {
     const auto record = ParseTankCreateRecord(tank_test::CreatePayload(spec));
     ASSERT_TRUE(record.has_value());
     tank_.reset();
-    tank_ = std::make_unique<CPlayerTank>(*record, *hooks_);
+    tank_ =
+        std::make_unique<CPlayerTank>(*record, *hooks_, test_support::DefaultPlayerTankSession());
     tank_->designScreenOpen = 0;
   }
   // A new own tank from `record` in place of the last one, on a session of `Hooks`.
@@ -58,7 +60,8 @@ class PlayerTankInputTest : public TankArena {
     auto hooks = std::make_unique<Hooks>();
     Hooks& session = *hooks;
     hooks_ = std::move(hooks);
-    tank_ = std::make_unique<CPlayerTank>(record, *hooks_);
+    tank_ =
+        std::make_unique<CPlayerTank>(record, *hooks_, test_support::DefaultPlayerTankSession());
     return session;
   }
   void TearDown() override {
@@ -1034,11 +1037,17 @@ TEST_F(PlayerTankInputTest, TheDesignScreenTranslatesEventsFirst) {
 // The session's commands the tank asked for, in order.
 class CommandHooks : public test_support::QuietPlayerTankHooks {
  public:
-  void sessionCommand(std::uint32_t command, std::uint32_t value) override {
-    commands.emplace_back(command, value);
+  void toggleTiming() override { commands.emplace_back("timing"); }
+  void stepLightLevel(bool up) override { commands.emplace_back(up ? "light up" : "light down"); }
+  void setRenderQuality(std::uint32_t alternateRender) override {
+    commands.push_back("render " + std::to_string(alternateRender));
   }
+  void toggleSky() override { commands.emplace_back("sky"); }
+  void toggleCockpit() override { commands.emplace_back("cockpit"); }
+  void enterConsoleMode() override { commands.emplace_back("console"); }
+  void captureScreen() override { commands.emplace_back("capture"); }
 
-  std::vector<std::pair<std::uint32_t, std::uint32_t>> commands;
+  std::vector<std::string> commands;
 };
 
 TEST_F(PlayerTankInputTest, SessionCommandsGoToTheSession) {
@@ -1053,15 +1062,8 @@ TEST_F(PlayerTankInputTest, SessionCommandsGoToTheSession) {
     Command(code);
   }
   EXPECT_EQ(session.commands,
-            (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{kCommandFramerate, 0},
-                                                                  {kCommandLightLevelUp, 0},
-                                                                  {kCommandLightLevelDown, 0},
-                                                                  {kCommandUserRenderToggle, 1},
-                                                                  {kCommandUserRenderToggle, 0},
-                                                                  {kCommandUserSkyToggle, 0},
-                                                                  {kCommandFullScreenToggle, 0},
-                                                                  {kCommandConsoleMode, 0},
-                                                                  {kCommandScreenCapture, 0}}));
+            (std::vector<std::string>{"timing", "light up", "light down", "render 1", "render 0",
+                                      "sky", "cockpit", "console", "capture"}));
 }
 
 // What the tank asked of the cockpit, in order.

@@ -16,6 +16,7 @@
 #include "tests/battle_arena/arena_object_fixture.h"
 #include "tests/battle_arena/tank_arena.h"
 #include "tests/support/quiet_player_tank_hooks.h"
+#include "tests/support/test_player_tank_session.h"
 
 namespace {
 
@@ -49,7 +50,8 @@ class PlayerTankLoadoutTest : public TankArena {
     spec.id = kOwnId;
     const auto record = ParseTankCreateRecord(tank_test::CreatePayload(spec));
     ASSERT_TRUE(record.has_value());
-    tank_ = std::make_unique<CPlayerTank>(*record, hooks_);
+    tank_ =
+        std::make_unique<CPlayerTank>(*record, hooks_, test_support::DefaultPlayerTankSession());
   }
   void TearDown() override {
     tank_.reset();

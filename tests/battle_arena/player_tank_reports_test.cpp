@@ -11,6 +11,7 @@
 #include "tests/battle_arena/arena_object_fixture.h"
 #include "tests/battle_arena/tank_arena.h"
 #include "tests/support/quiet_player_tank_hooks.h"
+#include "tests/support/test_player_tank_session.h"
 
 namespace {
 
@@ -29,9 +30,8 @@ class PlayerTankReportsTest : public TankArena {
     spec.id = kOwnId;
     const auto record = ParseTankCreateRecord(tank_test::CreatePayload(spec));
     EXPECT_TRUE(record.has_value());
-    PlayerTankSession session;
-    session.stateReportInterval = &interval_;
-    return std::make_unique<CPlayerTank>(*record, hooks_, session);
+    session_.stateReportInterval = interval_;
+    return std::make_unique<CPlayerTank>(*record, hooks_, session_.View());
   }
 
   void Step(CPlayerTank& tank, std::uint32_t ms) {
@@ -41,6 +41,7 @@ class PlayerTankReportsTest : public TankArena {
   }
 
   std::uint32_t interval_ = 250;
+  test_support::TestPlayerTankSession session_;
   test_support::QuietPlayerTankHooks hooks_;
   CMailbox network_{kNetworkAddress};
 };

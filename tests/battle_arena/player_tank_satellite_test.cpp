@@ -15,6 +15,7 @@
 #include "tests/battle_arena/arena_object_fixture.h"
 #include "tests/battle_arena/tank_arena.h"
 #include "tests/support/quiet_player_tank_hooks.h"
+#include "tests/support/test_player_tank_session.h"
 #include "tests/support/word_payload.h"
 
 namespace {
@@ -48,7 +49,8 @@ class PlayerTankSatelliteTest : public TankArena {
     spec.team = kOwnTeam;
     const auto record = ParseTankCreateRecord(tank_test::CreatePayload(spec));
     ASSERT_TRUE(record.has_value());
-    tank_ = std::make_unique<CPlayerTank>(*record, hooks_);
+    tank_ =
+        std::make_unique<CPlayerTank>(*record, hooks_, test_support::DefaultPlayerTankSession());
     tank_->designScreenOpen = 0;
     tank_->modules[kSatelliteCameraModule] = &kFitted;
   }

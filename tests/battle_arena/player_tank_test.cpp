@@ -33,6 +33,7 @@
 #include "tests/support/scoped_window_system.h"
 #include "tests/support/scoped_working_folder.h"
 #include "tests/support/test_files.h"
+#include "tests/support/test_player_tank_session.h"
 
 namespace {
 
@@ -85,12 +86,15 @@ std::vector<std::uint8_t> Words(std::initializer_list<std::uint32_t> words) {
 
 class PlayerTankTest : public TankArena {
  protected:
-  std::unique_ptr<CPlayerTank> MakeTank(std::uint32_t team = 0, PlayerTankSession session = {}) {
+  std::unique_ptr<CPlayerTank> MakeTank(
+      std::uint32_t team = 0,
+      PlayerTankSession session = test_support::DefaultPlayerTankSession()) {
     return MakeTankOn(quiet_, team, session);
   }
   // The tank on the session `hooks`, which outlives it.
-  std::unique_ptr<CPlayerTank> MakeTankOn(PlayerTankHooks& hooks, std::uint32_t team,
-                                          PlayerTankSession session = {}) {
+  std::unique_ptr<CPlayerTank> MakeTankOn(
+      PlayerTankHooks& hooks, std::uint32_t team,
+      PlayerTankSession session = test_support::DefaultPlayerTankSession()) {
     TankSpec spec;
     spec.id = kOwnId;
     spec.team = team;
@@ -295,9 +299,8 @@ TEST_F(PlayerTankTest, PlaySoundDropsShortPayloadsAndBoundsTheIndex) {
 TEST_F(PlayerTankTest, TheStickAndTheQuitKeyDriveTheTankThroughThePoll) {
   KeyboardHost keyboard;
   ASSERT_TRUE(keyboard.Opened());
-  PlayerTankSession session;
-  session.host = &keyboard.host;
-  auto tank = MakeTank(0, session);
+  test_support::TestPlayerTankSession session;
+  auto tank = MakeTank(0, session.View(keyboard.host));
   tank->designScreenOpen = 0;
   tank->maxTurningThrust = 10.0f;
   tank->joystickPresent = true;
@@ -324,9 +327,8 @@ TEST_F(PlayerTankTest, TheStickAndTheQuitKeyDriveTheTankThroughThePoll) {
 TEST_F(PlayerTankTest, TheSteeredMissileTakesTheKeysAndReportsEvery250Ms) {
   KeyboardHost keyboard;
   ASSERT_TRUE(keyboard.Opened());
-  PlayerTankSession session;
-  session.host = &keyboard.host;
-  auto tank = MakeTank(0, session);
+  test_support::TestPlayerTankSession session;
+  auto tank = MakeTank(0, session.View(keyboard.host));
   tank->designScreenOpen = 0;
   const R3xPlacement pose{};
   auto missile = std::make_unique<CMissile>(pose, CMissile::kGuided, kOwnId, 1);
@@ -368,8 +370,7 @@ TEST_F(PlayerTankTest, TheSteeredMissileTakesTheKeysAndReportsEvery250Ms) {
 TEST_F(PlayerTankTest, TheSatelliteViewTakesTheKeysOnlyWhileItFollowsAnObject) {
   KeyboardHost keyboard;
   ASSERT_TRUE(keyboard.Opened());
-  PlayerTankSession session;
-  session.host = &keyboard.host;
+  test_support::TestPlayerTankSession session;
   const int fitted = 0;
   R3xPlacement followed{};
   const struct {
@@ -382,7 +383,7 @@ TEST_F(PlayerTankTest, TheSatelliteViewTakesTheKeysOnlyWhileItFollowsAnObject) {
       {"its followed shell ended", nullptr, 0, 10.0f},
   };
   for (const auto& c : cases) {
-    auto tank = MakeTank(0, session);
+    auto tank = MakeTank(0, session.View(keyboard.host));
     tank->designScreenOpen = 0;
     tank->alive = 1;
     tank->maxTurningThrust = 10.0f;

@@ -14,9 +14,9 @@
 #include "battle/core/game_param_rows.h"
 #include "battle/core/game_params.h"
 #include "common/messages.h"
-#include "host/interface/host_record.h"
 #include "tests/battle_arena/tank_arena.h"
 #include "tests/support/quiet_player_tank_hooks.h"
+#include "tests/support/test_player_tank_session.h"
 
 namespace {
 
@@ -253,7 +253,7 @@ TEST_F(TankContactTest, TheOtherTanksShareOfThePushes) {
       {"local, designing", true, GetGameParamFloat(PARAM_TANK_REBOUND_IMPULSE_FACTOR), 0.0f},
       {"factor 0", false, 0.0f, 0.0f},
   };
-  HostRecord host{};
+  test_support::TestPlayerTankSession session;
   test_support::QuietPlayerTankHooks hooks;
   for (const Case& c : cases) {
     GameParamTable[PARAM_TANK_REBOUND_IMPULSE_FACTOR].SetConfirmed(
@@ -263,7 +263,7 @@ TEST_F(TankContactTest, TheOtherTanksShareOfThePushes) {
     ASSERT_TRUE(record.has_value());
     std::unique_ptr<CTank> other;
     if (c.designing) {
-      auto own = std::make_unique<CPlayerTank>(*record, hooks, PlayerTankSession{.host = &host});
+      auto own = std::make_unique<CPlayerTank>(*record, hooks, session.View());
       own->designScreenOpen = 1;
       other = std::move(own);
     } else {

@@ -20,6 +20,7 @@
 #include "tests/battle_cockpit/cockpit_on_empty_world.h"
 #include "tests/battle_cockpit/radar_fixture.h"
 #include "tests/support/quiet_player_tank_hooks.h"
+#include "tests/support/test_player_tank_session.h"
 
 namespace {
 
@@ -46,7 +47,8 @@ class OwnTankGaugesTest : public TankArena {
     spec.id = KIND_TANK | 5;
     const auto record = ParseTankCreateRecord(tank_test::CreatePayload(spec));
     ASSERT_TRUE(record.has_value());
-    tank_ = std::make_unique<CPlayerTank>(*record, hooks_);
+    tank_ =
+        std::make_unique<CPlayerTank>(*record, hooks_, test_support::DefaultPlayerTankSession());
   }
   void TearDown() override {
     tank_.reset();

@@ -13,6 +13,7 @@
 #include "common/messages.h"
 #include "tests/battle_cockpit/cockpit_fixture.h"
 #include "tests/support/quiet_player_tank_hooks.h"
+#include "tests/support/test_player_tank_session.h"
 
 class RadarFixture : public CockpitTest {
  protected:
@@ -27,7 +28,7 @@ class RadarFixture : public CockpitTest {
     record.id = kOwnId;
     record.position[0] = kCentre;
     record.position[1] = kCentre;
-    tank_ = std::make_unique<CPlayerTank>(record, hooks_);
+    tank_ = std::make_unique<CPlayerTank>(record, hooks_, test_support::DefaultPlayerTankSession());
   }
   void TearDown() override {
     tank_.reset();

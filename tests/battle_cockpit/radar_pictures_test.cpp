@@ -24,6 +24,7 @@
 #include "tests/battle_cockpit/demo_scene_test.h"
 #include "tests/support/quiet_player_tank_hooks.h"
 #include "tests/support/reference_picture.h"
+#include "tests/support/test_player_tank_session.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ class RadarPictures : public DemoSceneTest {
     record.id = kOwnId;
     record.position[0] = 200.0f;
     record.position[1] = 150.0f;
-    tank_ = std::make_unique<CPlayerTank>(record, hooks_);
+    tank_ = std::make_unique<CPlayerTank>(record, hooks_, test_support::DefaultPlayerTankSession());
     tank_->heading = 96.0f;
     tank_->radarRange = 500.0f;
     tank_->SetMapZoom(1100.0f);

@@ -14,7 +14,13 @@ class QuietPlayerTankHooks : public PlayerTankHooks {
   bool readLoadout(LoadoutConfig&) override { return false; }
   bool openParamEditor(CParam*, std::uint32_t) override { return false; }
   void translateDesignKey(std::array<std::uint32_t, 12>&) override {}
-  void sessionCommand(std::uint32_t, std::uint32_t) override {}
+  void toggleTiming() override {}
+  void stepLightLevel(bool) override {}
+  void setRenderQuality(std::uint32_t) override {}
+  void toggleSky() override {}
+  void toggleCockpit() override {}
+  void enterConsoleMode() override {}
+  void captureScreen() override {}
   void setInfraRed(std::uint32_t) override {}
   void viewReset() override {}
   void paramEditorKey(std::array<std::uint32_t, 12>&) override {}
