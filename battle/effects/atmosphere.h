@@ -70,10 +70,11 @@ class CAtmosphere {
 
   SkyState& Sky() { return sky_; }
   const SkyState& Sky() const { return sky_; }
-  CAmbientLight& Ambient() { return ambient_; }
-  const CDayClock& DayClock() const { return day_; }
-  CParticlePool& Particles() { return particles_; }
-  const CLightning& Lightning() const { return lightning_; }
+  // Constant expressions, so that the session's names for the state are bound at load.
+  constexpr CAmbientLight& Ambient() { return ambient_; }
+  constexpr const CDayClock& DayClock() const { return day_; }
+  constexpr CParticlePool& Particles() { return particles_; }
+  constexpr const CLightning& Lightning() const { return lightning_; }
   std::size_t QueuedWeather() const { return queue_.Count(); }
 
  private:
