@@ -76,6 +76,7 @@ class CAtmosphere {
   constexpr CParticlePool& Particles() { return particles_; }
   constexpr const CLightning& Lightning() const { return lightning_; }
   std::size_t QueuedWeather() const { return queue_.Count(); }
+  constexpr const CWeatherQueue& WeatherQueue() const { return queue_; }
 
  private:
   DayLightTargets Targets() { return {sky_.world, &ambient_, sky_.renderContext}; }

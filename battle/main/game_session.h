@@ -179,3 +179,5 @@ constinit inline const std::uint8_t& gSkyClearColor =
 constinit inline std::vector<Particle>& gParticles = gGameSession.atmosphere.Particles().particles;
 constinit inline std::int32_t& gParticleCount = gGameSession.atmosphere.Particles().particleCount;
 constinit inline WeatherMode& gWeatherMode = gGameSession.atmosphere.Particles().weatherMode;
+// The weather events waiting for their start; the world stop leaves them.
+constinit inline const CLinkedList& gWeatherQueue = gGameSession.atmosphere.WeatherQueue().Events();
