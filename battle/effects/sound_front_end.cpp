@@ -34,7 +34,7 @@ SoundBearing LocateSound(const R3xPlacement& listener, float x, float y) {
 int PlaySoundAt(std::uint32_t owner, std::uint32_t code, float x, float y) {
   SoundBearing where;
   if ((code & SOUND_POSITIONAL) != 0) {
-    where = LocateSound(gListenerPlacement, x, y);
+    where = LocateSound(gCameraPlacement, x, y);
   }
   if (gSound == nullptr) {
     return 0;

@@ -14,7 +14,7 @@ struct SoundBearing {
 // Where a point lies as heard by a listener. Needs the engine's math tables (r3xInit).
 SoundBearing LocateSound(const R3xPlacement& listener, float x, float y);
 
-// Plays `code` at the world point (x, y), from the listener gListenerPlacement when the code is
+// Plays `code` at the world point (x, y), from the listener gCameraPlacement when the code is
 // positional: a loop of the object `owner` through CSound::PlayLoop, else a one-shot. The
 // manager's result (1 = playing).
 int PlaySoundAt(std::uint32_t owner, std::uint32_t code, float x, float y);
