@@ -136,6 +136,10 @@ class CGameSession : public CMailbox {
   GlobalParamValues globalParams;
 
  private:
+  // The constructor's and the destructor's work, which the library's load and unload do once
+  // with the one session.
+  void InitGameSessionGlobal();
+  void DestroyGameSessionGlobal();
   // Fails the world start: posts the report and returns failed.
   static StepResult Fail(int step, const char* message);
   // The world start's render device (with its two black frames) and Glide: done or failed.
