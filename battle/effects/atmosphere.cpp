@@ -99,18 +99,6 @@ void CAtmosphere::QueueWeather(std::span<const std::uint8_t> payload) {
   ApplyWeather(*event);
 }
 
-void CAtmosphere::EnableWeather(std::span<const std::uint8_t> payload, std::uint32_t frameTime) {
-  const std::optional<bool> enable = ReadWeatherEnable(payload);
-  if (!enable) {
-    return;
-  }
-  if (*enable) {
-    BeginWeather(frameTime);
-  } else {
-    EndWeather();
-  }
-}
-
 void CAtmosphere::ApplyGlobalParams(const GlobalParamValues& values) {
   sky_.moonOrbitPeriod = values.skyWords[kMoonOrbitWord];
   sky_.nearCloudVelocity = std::bit_cast<float>(values.skyWords[kNearCloudVelocityWord]);

@@ -46,8 +46,6 @@ class CAtmosphere {
   // MSG_WEATHER_EVENT: queued until the day clock reaches its start, or put in force at once
   // when that has come (a rain in force is stopped first).
   void QueueWeather(std::span<const std::uint8_t> payload);
-  // MSG_WEATHER_ENABLE: BeginWeather for a nonzero word, else EndWeather.
-  void EnableWeather(std::span<const std::uint8_t> payload, std::uint32_t frameTime);
 
   // GLOBAL_PARAMS_PASS: takes the moon's orbit and the clouds' velocities, gives the ambient
   // light the current step's level and sets the day clock and the weather level to 0.
@@ -63,6 +61,7 @@ class CAtmosphere {
 
   // Puts an event in force: a fade's level by how far it has run, or full rain with its sound.
   void ApplyWeather(const WeatherEvent& event);
+  // MSG_WEATHER_ENABLE with a nonzero word, and with 0.
   // Weather on: the step the server heads for and its ambient; the first strike comes at once.
   void BeginWeather(std::uint32_t frameTime);
   // Weather off: the rain's drops and sound stop; the event in force and its level stay.
