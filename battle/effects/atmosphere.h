@@ -9,6 +9,7 @@
 #include <functional>
 #include <span>
 
+#include "battle/core/sound_code.h"
 #include "battle/effects/ambient_light.h"
 #include "battle/effects/day_clock.h"
 #include "battle/effects/lightning.h"
@@ -26,7 +27,7 @@ struct R3xWorld;
 class CAtmosphere {
  public:
   // Plays a sound code for an owner at a world point, as PlaySoundAt does; tests record them.
-  using SoundPlayer = std::function<int(std::uint32_t owner, std::uint32_t code, float x, float y)>;
+  using SoundPlayer = std::function<int(std::uint32_t owner, SoundCode code, float x, float y)>;
 
   // The positional sound front end and the runtime's rand.
   CAtmosphere();

@@ -7,9 +7,11 @@
 #include <functional>
 #include <optional>
 
+#include "battle/core/sound_code.h"
+
 // A thunder clap, and whether the sky flashes with it.
 struct LightningStrike {
-  std::uint32_t thunderCode;
+  SoundCode thunderCode;
   bool flash;
 };
 
