@@ -187,7 +187,7 @@ MailboxMessagePtr CMailbox::ReceiveTimed(std::uint32_t& length, std::uint32_t& p
   if (message == nullptr) {
     return nullptr;
   }
-  head_ = message->next_;
+  head_ = message->node_.next;
   if (head_ == nullptr) {
     tail_ = nullptr;
   }
@@ -305,7 +305,7 @@ void CMailbox::UnindexLocked() {
 
 void CMailbox::AppendLocked(MailboxMessage* message) {
   if (tail_ != nullptr) {
-    tail_->next_ = message;
+    tail_->node_.next = message;
   } else {
     head_ = message;
   }
@@ -316,7 +316,7 @@ void CMailbox::AppendLocked(MailboxMessage* message) {
 void CMailbox::FreeQueueLocked() {
   while (head_ != nullptr) {
     MailboxMessagePtr message(head_);
-    head_ = message->next_;
+    head_ = message->node_.next;
   }
   tail_ = nullptr;
   count_.store(0, std::memory_order_release);

@@ -13,6 +13,11 @@
 class CMailbox;
 class MailboxMessage;
 
+// A queued message's place in its mailbox's queue, kept in the message's own block.
+struct MailboxQueueNode {
+  MailboxMessage* next = nullptr;  // the next newer message while queued
+};
+
 // Releases a message block taken from a mailbox.
 struct MailboxMessageDeleter {
   void operator()(MailboxMessage* message) const noexcept;
@@ -45,8 +50,8 @@ class MailboxMessage {
   static MailboxMessagePtr Create(std::uint32_t sender, std::uint32_t type, std::uint32_t length,
                                   const void* payload);
 
-  std::uint32_t postTime_;          // timeGetTime at the post
-  MailboxMessage* next_ = nullptr;  // the next newer message while queued
+  std::uint32_t postTime_;  // timeGetTime at the post
+  MailboxQueueNode node_;
 };
 
 // Embedded as a base or a member in its owner. Constructed and destroyed on the main thread

@@ -1,6 +1,6 @@
 #include "host/process_record.h"
 
-#include "host/keyboard_device.h"
+#include "host/interface/host_record.h"
 
 namespace {
 
@@ -10,7 +10,7 @@ struct ProcessRecord {
   ProcessRecord(const ProcessRecord&) = delete;
   ProcessRecord& operator=(const ProcessRecord&) = delete;
   // After a normal quit the keyboard is closed already and this does nothing.
-  ~ProcessRecord() { CloseKeyboardDevice(record.keyboard); }
+  ~ProcessRecord() { record.keyboard.Close(); }
 };
 
 ProcessRecord gProcessRecord;

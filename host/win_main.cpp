@@ -4,7 +4,6 @@
 
 #include "host/interface/host_record.h"
 #include "host/interface/library_entry.h"
-#include "host/keyboard_device.h"
 #include "host/process_record.h"
 #include "host/report_error.h"
 #include "host/update_installer.h"
@@ -38,7 +37,7 @@ bool StartUp(HostRecord& record, HINSTANCE instance) {
     ReportError(&record, "CreateWindowEx failed.\n");
     return false;
   }
-  if (!OpenKeyboardDevice(record.keyboard)) {
+  if (!record.keyboard.Open()) {
     ReportError(&record, "DirectInput keyboard open failed.\n");
     return false;
   }
@@ -91,7 +90,7 @@ void ReleaseHostObjects(HostRecord& record) {
   if (record.directDraw != nullptr) {
     record.directDraw->Release();
   }
-  CloseKeyboardDevice(record.keyboard);
+  record.keyboard.Close();
   if (record.window != nullptr) {
     DestroyWindow(record.window);
   }

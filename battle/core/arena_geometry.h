@@ -18,6 +18,8 @@ extern SharedPlacements gSharedPlacements;
 
 inline R3xPlacement& gOwnTankPlacement = gSharedPlacements.ownTank;
 inline R3xPlacement& gListenerPlacement = gSharedPlacements.listener;
+// The same record as the positional sound front end names it.
+inline R3xPlacement& gCameraPlacement = gSharedPlacements.listener;
 
 // 1 when the point lies within radius of the own tank's position (squares compared), else 0.
 int IsNearOwnTank(const float* point, float radius);

@@ -5,14 +5,16 @@
 
 #include <cstdint>
 
+#include "battle/core/sound_code.h"
+
 struct ArenaSound {
   // As PlaySoundAt: a sound code for an owner at the world point (x, y).
-  int (*playAt)(std::uint32_t owner, std::uint32_t code, float x, float y) = nullptr;
+  int (*playAt)(std::uint32_t owner, SoundCode code, float x, float y) = nullptr;
   // As PlaySoundAtDistance: a one-shot straight ahead at a distance.
-  void (*playAtDistance)(std::uint32_t owner, std::uint32_t code, int distance) = nullptr;
+  void (*playAtDistance)(std::uint32_t owner, SoundCode code, int distance) = nullptr;
 };
 
 extern ArenaSound gArenaSound;
 
-int PlayArenaSoundAt(std::uint32_t owner, std::uint32_t code, float x, float y);
-void PlayArenaSoundAtDistance(std::uint32_t owner, std::uint32_t code, int distance);
+int PlayArenaSoundAt(std::uint32_t owner, SoundCode code, float x, float y);
+void PlayArenaSoundAtDistance(std::uint32_t owner, SoundCode code, int distance);

@@ -17,3 +17,5 @@ extern ArenaTools gArenaTools;
 
 inline CMover*& gMover = gArenaTools.mover;
 inline R3xSphereVolume*& gRayVolume = gArenaTools.rayVolume;
+// The same volume as the game session makes and frees it.
+inline R3xSphereVolume*& gSphereVolume02 = gArenaTools.rayVolume;

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+using SoundCode = std::uint32_t;
+
 inline constexpr std::uint32_t SOUND_POSITIONAL = 0x10000000;
 inline constexpr std::uint32_t SOUND_LOOP = 0x20000000;
 inline constexpr std::uint32_t SOUND_QUIET = 0x40000000;
@@ -18,6 +20,6 @@ inline constexpr int kSoundFrequencyShift = 8;
 inline constexpr std::uint32_t kSoundFrequencyMask = 0xFFFFF;
 
 // A loop code for a frequency in Hz (masked to 20 bits).
-constexpr std::uint32_t LoopCode(std::uint32_t index, std::uint32_t frequency) {
+constexpr SoundCode LoopCode(std::uint32_t index, std::uint32_t frequency) {
   return SOUND_LOOP | ((frequency & kSoundFrequencyMask) << kSoundFrequencyShift) | index;
 }

@@ -33,7 +33,7 @@ void ShineAt(R3xLightDef* definition, float level) {
 
 }  // namespace
 
-CAmbientLight::CAmbientLight() : level_(AmbientTable[kInitialTimeOfDayStep]) {}
+CAmbientLight::CAmbientLight() : ambientLevel(AmbientTable[kInitialTimeOfDayStep]) {}
 
 void CAmbientLight::SetAmbientLight(R3xWorld* world, float level) {
   R3xLightDef* definition = FindAmbientLight(world);
@@ -41,22 +41,22 @@ void CAmbientLight::SetAmbientLight(R3xWorld* world, float level) {
     return;
   }
   ShineAt(definition, level);
-  level_ = level;
+  ambientLevel = level;
 }
 
 void CAmbientLight::StepAmbientLight(R3xWorld* world, int up) {
   if (up != 0) {
-    if (level_ >= kHighest) {
+    if (ambientLevel >= kHighest) {
       return;
     }
-    level_ += kStep;
+    ambientLevel += kStep;
   } else {
-    if (static_cast<double>(level_) <= kLowest) {
+    if (static_cast<double>(ambientLevel) <= kLowest) {
       return;
     }
-    level_ -= kStep;
+    ambientLevel -= kStep;
   }
   if (R3xLightDef* definition = FindAmbientLight(world); definition != nullptr) {
-    ShineAt(definition, level_);
+    ShineAt(definition, ambientLevel);
   }
 }

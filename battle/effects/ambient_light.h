@@ -16,8 +16,8 @@ class CAmbientLight {
   // is kept even when the world has no ambient light definition.
   void StepAmbientLight(R3xWorld* world, int up);
 
-  float Level() const { return level_; }
+  float Level() const { return ambientLevel; }
 
- private:
-  float level_;
+  // The level itself: the game session names it as a global of its own.
+  float ambientLevel;
 };

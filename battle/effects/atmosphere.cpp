@@ -18,8 +18,8 @@ namespace {
 
 // The rain loop belongs to the session's address; a loop frequency of 0 stops it.
 constexpr std::uint32_t kRainFrequency = 11000;
-constexpr std::uint32_t kRainStart = LoopCode(kSoundLoopRain, kRainFrequency);
-constexpr std::uint32_t kRainStop = LoopCode(kSoundLoopRain, 0);
+constexpr SoundCode kRainStart = LoopCode(kSoundLoopRain, kRainFrequency);
+constexpr SoundCode kRainStop = LoopCode(kSoundLoopRain, 0);
 static_assert(kRainStart == 0x202AF806 && kRainStop == 0x20000006);
 
 // Where the sky words of the global parameters keep what the day and the clouds use.
@@ -97,18 +97,6 @@ void CAtmosphere::QueueWeather(std::span<const std::uint8_t> payload) {
     StopRain();
   }
   ApplyWeather(*event);
-}
-
-void CAtmosphere::EnableWeather(std::span<const std::uint8_t> payload, std::uint32_t frameTime) {
-  const std::optional<bool> enable = ReadWeatherEnable(payload);
-  if (!enable) {
-    return;
-  }
-  if (*enable) {
-    BeginWeather(frameTime);
-  } else {
-    EndWeather();
-  }
 }
 
 void CAtmosphere::ApplyGlobalParams(const GlobalParamValues& values) {

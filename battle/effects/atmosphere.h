@@ -9,6 +9,7 @@
 #include <functional>
 #include <span>
 
+#include "battle/core/sound_code.h"
 #include "battle/effects/ambient_light.h"
 #include "battle/effects/day_clock.h"
 #include "battle/effects/lightning.h"
@@ -26,7 +27,7 @@ struct R3xWorld;
 class CAtmosphere {
  public:
   // Plays a sound code for an owner at a world point, as PlaySoundAt does; tests record them.
-  using SoundPlayer = std::function<int(std::uint32_t owner, std::uint32_t code, float x, float y)>;
+  using SoundPlayer = std::function<int(std::uint32_t owner, SoundCode code, float x, float y)>;
 
   // The positional sound front end and the runtime's rand.
   CAtmosphere();
@@ -46,8 +47,6 @@ class CAtmosphere {
   // MSG_WEATHER_EVENT: queued until the day clock reaches its start, or put in force at once
   // when that has come (a rain in force is stopped first).
   void QueueWeather(std::span<const std::uint8_t> payload);
-  // MSG_WEATHER_ENABLE: BeginWeather for a nonzero word, else EndWeather.
-  void EnableWeather(std::span<const std::uint8_t> payload, std::uint32_t frameTime);
 
   // GLOBAL_PARAMS_PASS: takes the moon's orbit and the clouds' velocities, gives the ambient
   // light the current step's level and sets the day clock and the weather level to 0.
@@ -63,6 +62,7 @@ class CAtmosphere {
 
   // Puts an event in force: a fade's level by how far it has run, or full rain with its sound.
   void ApplyWeather(const WeatherEvent& event);
+  // MSG_WEATHER_ENABLE with a nonzero word, and with 0.
   // Weather on: the step the server heads for and its ambient; the first strike comes at once.
   void BeginWeather(std::uint32_t frameTime);
   // Weather off: the rain's drops and sound stop; the event in force and its level stay.
@@ -70,11 +70,13 @@ class CAtmosphere {
 
   SkyState& Sky() { return sky_; }
   const SkyState& Sky() const { return sky_; }
-  CAmbientLight& Ambient() { return ambient_; }
-  const CDayClock& DayClock() const { return day_; }
-  CParticlePool& Particles() { return particles_; }
-  const CLightning& Lightning() const { return lightning_; }
+  // Constant expressions, so that the session's names for the state are bound at load.
+  constexpr CAmbientLight& Ambient() { return ambient_; }
+  constexpr const CDayClock& DayClock() const { return day_; }
+  constexpr CParticlePool& Particles() { return particles_; }
+  constexpr const CLightning& Lightning() const { return lightning_; }
   std::size_t QueuedWeather() const { return queue_.Count(); }
+  constexpr const CWeatherQueue& WeatherQueue() const { return queue_; }
 
  private:
   DayLightTargets Targets() { return {sky_.world, &ambient_, sky_.renderContext}; }

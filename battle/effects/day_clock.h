@@ -51,15 +51,20 @@ class CDayClock {
   // The weather's start takes the step the server is heading for.
   void TakeTargetStep() { timeOfDayStep = targetStep; }
   // A lightning flash whitens the clear colour; its end brings back a grey.
-  void SetSkyClearGrey(std::uint8_t grey) { skyClearGrey_ = grey; }
+  void SetSkyClearGrey(std::uint8_t grey) { skyClearColor = grey; }
 
   std::int32_t TimeOfDayStep() const { return timeOfDayStep; }
   std::int32_t TargetStep() const { return targetStep; }
   // 0 at night, rising through the dawn, 1 by day, falling through the dusk.
-  float Daylight() const { return daylight_; }
+  float Daylight() const { return daylight; }
   // The grey of the 3D view's clear colour and of the fog (red = green = blue).
-  std::uint8_t SkyClearGrey() const { return skyClearGrey_; }
+  std::uint8_t SkyClearGrey() const { return skyClearColor; }
   const SunMotion& Sun() const { return sun_; }
+
+  // The state itself: the game session names each part as a global of its own.
+  float daylight = 1.0f;
+  // The view's clear colour as one grey for red, green and blue.
+  std::uint8_t skyClearColor = 0;
 
  private:
   void RunDayPhase(const DayLightTargets& targets, bool infraRed);
@@ -67,7 +72,5 @@ class CDayClock {
   SkyState& sky_;
   std::int32_t timeOfDayStep = kInitialTimeOfDayStep;
   std::int32_t targetStep = kInitialTimeOfDayStep;
-  float daylight_ = 1.0f;
-  std::uint8_t skyClearGrey_ = 0;
   SunMotion sun_;
 };

@@ -26,8 +26,8 @@ bool CLightning::EndFlash(std::uint32_t frameTime) {
   if (flashEnd_ > frameTime) {
     return false;
   }
-  const bool ended = flashing_;
-  flashing_ = false;
+  const bool ended = lightningFlash;
+  lightningFlash = false;
   return ended;
 }
 
@@ -45,16 +45,16 @@ std::optional<LightningStrike> CLightning::Strike(std::uint32_t frameTime) {
   strike.flash = Draw(kPercent) < kFlashShare;
   if (strike.flash) {
     flashEnd_ = frameTime + kFlashLength;
-    flashing_ = true;
+    lightningFlash = true;
   }
   nextStrike_ = burst_ ? frameTime + kBurstInterval : frameTime + kInterval + Draw(kIntervalSpread);
   return strike;
 }
 
 bool CLightning::EndFlashAfterFrame(std::uint32_t frameTime) {
-  if (!flashing_ || flashEnd_ >= frameTime) {
+  if (!lightningFlash || flashEnd_ >= frameTime) {
     return false;
   }
-  flashing_ = false;
+  lightningFlash = false;
   return true;
 }

@@ -7,9 +7,11 @@
 #include <functional>
 #include <optional>
 
+#include "battle/core/sound_code.h"
+
 // A thunder clap, and whether the sky flashes with it.
 struct LightningStrike {
-  std::uint32_t thunderCode;
+  SoundCode thunderCode;
   bool flash;
 };
 
@@ -34,10 +36,13 @@ class CLightning {
   // and no lightning step has ended it.
   bool EndFlashAfterFrame(std::uint32_t frameTime);
 
-  bool Flashing() const { return flashing_; }
+  bool Flashing() const { return lightningFlash; }
   std::uint32_t FlashEnd() const { return flashEnd_; }
   std::uint32_t NextStrike() const { return nextStrike_; }
   bool Burst() const { return burst_; }
+
+  // Set while a flash shows: the game session names it as a global of its own.
+  bool lightningFlash = false;
 
  private:
   // rand () mod modulus.
@@ -48,5 +53,4 @@ class CLightning {
   std::uint32_t nextStrike_ = 0;
   // Set for the quick follow-up strike, which never brings a third.
   bool burst_ = false;
-  bool flashing_ = false;
 };

@@ -53,10 +53,10 @@ class CParticlePool {
   // point drawer, and the camera of the frame that rain drops wrap around.
   template <typename Draw>
   void DrawAndAge(const R3xCamera& camera, Draw&& draw) {
-    if (count_ == 0) {
+    if (particleCount == 0) {
       return;
     }
-    for (Particle& particle : entries_) {
+    for (Particle& particle : particles) {
       if (particle.kind != ParticleKind::kFree) {
         draw(static_cast<const Particle&>(particle));
         Age(camera, particle);
@@ -64,9 +64,15 @@ class CParticlePool {
     }
   }
 
-  const std::vector<Particle>& Entries() const { return entries_; }
-  std::int32_t Count() const { return count_; }
-  WeatherMode Mode() const { return mode_; }
+  const std::vector<Particle>& Entries() const { return particles; }
+  std::int32_t Count() const { return particleCount; }
+  WeatherMode Mode() const { return weatherMode; }
+
+  // The state itself: the game session names each part as a global of its own. The entries,
+  // kSize of them, and how many of them are taken.
+  std::vector<Particle> particles;
+  std::int32_t particleCount = 0;
+  WeatherMode weatherMode = WeatherMode::kNone;
 
  private:
   struct RingPoint {
@@ -87,8 +93,8 @@ class CParticlePool {
   template <typename Fill>
   std::uint32_t OfferFreeEntries(std::uint32_t tries, Fill fill) {
     bool freeSeen = false;
-    for (std::size_t i = firstMaybeFree_; i < entries_.size() && tries != 0; ++i) {
-      Particle& particle = entries_[i];
+    for (std::size_t i = firstMaybeFree_; i < particles.size() && tries != 0; ++i) {
+      Particle& particle = particles[i];
       if (particle.kind != ParticleKind::kFree) {
         continue;
       }
@@ -100,18 +106,15 @@ class CParticlePool {
       fill(particle, tries);
     }
     if (!freeSeen) {
-      firstMaybeFree_ = entries_.size();
+      firstMaybeFree_ = particles.size();
     }
     return tries;
   }
 
   RandomSource random_;
-  std::vector<Particle> entries_;
-  std::int32_t count_ = 0;
   // No entry before this one is free: the scans for free entries start here rather than behind
   // the rain's 10000 drops.
   std::size_t firstMaybeFree_ = 0;
-  WeatherMode mode_ = WeatherMode::kNone;
   // Counts down to the next ring; the first comes on the 5th call.
   std::int32_t ringCountdown_ = 5;
   bool ringBuilt_ = false;

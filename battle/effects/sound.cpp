@@ -158,7 +158,7 @@ void CSound::StopAll() {
   }
 }
 
-int CSound::Play(std::uint32_t code, int distance, int bearing) {
+int CSound::Play(SoundCode code, int distance, int bearing) {
   if (enabled_ == 0) {
     return 0;
   }
@@ -320,7 +320,7 @@ int CSound::StartLoop(LoopSlot& slot, std::uint32_t owner, int index, int volume
   return PlayBuffer(buffer, index, DSBPLAY_LOOPING) == DS_OK ? 1 : 0;
 }
 
-int CSound::PlayLoop(std::uint32_t owner, std::uint32_t code, int distance, int bearing) {
+int CSound::PlayLoop(std::uint32_t owner, SoundCode code, int distance, int bearing) {
   if (enabled_ == 0 || directSound_ == nullptr) {
     return 0;
   }

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 
+#include "battle/core/sound_code.h"
 #include "battle/core/sound_table.h"
 #include "platform/dsound.h"
 #include "platform/kernel/module.h"
@@ -42,9 +43,9 @@ class CSound {
   // Silences every channel, own buffer and loop; the slots stay with their owners.
   void StopAll();
   // A one-shot of a SoundCode at a distance and bearing (degrees): 1 when it started.
-  int Play(std::uint32_t code, int distance, int bearing);
+  int Play(SoundCode code, int distance, int bearing);
   // Starts, adjusts or stops the loop of the object `owner`: 1 when it plays after the call.
-  int PlayLoop(std::uint32_t owner, std::uint32_t code, int distance, int bearing);
+  int PlayLoop(std::uint32_t owner, SoundCode code, int distance, int bearing);
   // Starts sound `index` at a pan and volume on its own buffer or a channel: 1 when it started.
   int PlayOnChannel(int index, int pan, int volume);
 

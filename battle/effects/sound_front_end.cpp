@@ -31,10 +31,10 @@ SoundBearing LocateSound(const R3xPlacement& listener, float x, float y) {
   return result;
 }
 
-int PlaySoundAt(std::uint32_t owner, std::uint32_t code, float x, float y) {
+int PlaySoundAt(std::uint32_t owner, SoundCode code, float x, float y) {
   SoundBearing where;
   if ((code & SOUND_POSITIONAL) != 0) {
-    where = LocateSound(gListenerPlacement, x, y);
+    where = LocateSound(gCameraPlacement, x, y);
   }
   if (gSound == nullptr) {
     return 0;
@@ -45,7 +45,7 @@ int PlaySoundAt(std::uint32_t owner, std::uint32_t code, float x, float y) {
   return gSound->Play(code, where.distance, where.bearing);
 }
 
-void PlaySoundAtDistance(std::uint32_t /*owner*/, std::uint32_t code, int distance) {
+void PlaySoundAtDistance(std::uint32_t /*owner*/, SoundCode code, int distance) {
   if ((code & (SOUND_POSITIONAL | SOUND_LOOP)) != 0 || gSound == nullptr) {
     return;
   }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "battle/core/sound_code.h"
 #include "engine/r3x_core.h"
 
 struct SoundBearing {
@@ -14,10 +15,10 @@ struct SoundBearing {
 // Where a point lies as heard by a listener. Needs the engine's math tables (r3xInit).
 SoundBearing LocateSound(const R3xPlacement& listener, float x, float y);
 
-// Plays `code` at the world point (x, y), from the listener gListenerPlacement when the code is
+// Plays `code` at the world point (x, y), from the listener gCameraPlacement when the code is
 // positional: a loop of the object `owner` through CSound::PlayLoop, else a one-shot. The
 // manager's result (1 = playing).
-int PlaySoundAt(std::uint32_t owner, std::uint32_t code, float x, float y);
+int PlaySoundAt(std::uint32_t owner, SoundCode code, float x, float y);
 
 // A one-shot straight ahead at a distance already known; nothing for a positional or loop code.
-void PlaySoundAtDistance(std::uint32_t owner, std::uint32_t code, int distance);
+void PlaySoundAtDistance(std::uint32_t owner, SoundCode code, int distance);

@@ -5,6 +5,8 @@
 
 #include "battle/core/log.h"
 
+CLinkedList InitWeatherQueue() { return CLinkedList(); }
+
 CWeatherQueue::~CWeatherQueue() {
   while (ListNode* head = events_.GetHeadNode()) {
     delete static_cast<WeatherEvent*>(events_.RemoveAt(head));

@@ -11,6 +11,9 @@
 #include "battle/core/linked_list.h"
 #include "battle/effects/weather_messages.h"
 
+// The empty list the queue starts as; the game session's queue is made so when the library loads.
+CLinkedList InitWeatherQueue();
+
 class CWeatherQueue {
  public:
   // Far beyond any schedule a server sends (768 KB of events): a server that floods the queue
@@ -30,10 +33,13 @@ class CWeatherQueue {
   std::optional<WeatherEvent> TakeDue(std::uint32_t dayClock);
 
   std::size_t Count() const { return events_.GetCount(); }
+  // The events, heap copies of WeatherEvent in order of arrival. A constant expression, so that
+  // the session's name for it is bound at load.
+  constexpr const CLinkedList& Events() const { return events_; }
 
  private:
   void Refuse(const WeatherEvent& event);
 
-  CLinkedList events_;
+  CLinkedList events_ = InitWeatherQueue();
   bool refusalLogged_ = false;
 };

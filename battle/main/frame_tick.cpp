@@ -55,8 +55,7 @@ const char* ModuleName(const void* record) { return static_cast<const ModuleEntr
 // The 3D view, the cockpit, the palette step and the present.
 void DrawAndPresent(CGameSession& session) {
   if (session.noDrawUntil < gFrameTime) {
-    const std::uint8_t grey = session.atmosphere.DayClock().SkyClearGrey();
-    r3xGlideClear(gGlideContext, 1, 1, grey, grey, grey);
+    r3xGlideClear(gGlideContext, 1, 1, gSkyClearColor, gSkyClearColor, gSkyClearColor);
     r3xGlideBeginFrame(gWorld, gRenderContext, gCamera);
     DrawSky(&session.atmosphere.Sky());
     r3xGlideDrawWorld(gWorld, gRenderContext, gCamera);

@@ -118,6 +118,12 @@ CGameSession gGameSession;
 
 CGameSession::CGameSession()
     : netSocket(CNetSocket::kStreamSocket, CNetSocket::kKeepAlive, /*threaded=*/1) {
+  InitGameSessionGlobal();
+}
+
+CGameSession::~CGameSession() { DestroyGameSessionGlobal(); }
+
+void CGameSession::InitGameSessionGlobal() {
   SetAddress(KIND_SESSION);
   netSocket.SetAddress(kNetworkAddress);
   // The network client writes its socket set-up into the game's log.
@@ -140,15 +146,15 @@ CGameSession::CGameSession()
   DetectJoystick();
   platform::CrtSrand(gFrameTime);
   frameRate.nextReport = gFrameTime + kFrameRateReportInterval;
-  gRayVolume = r3xCreateSphereVolume(kSmallSphereRadius);
+  gSphereVolume02 = r3xCreateSphereVolume(kSmallSphereRadius);
 }
 
-CGameSession::~CGameSession() {
+void CGameSession::DestroyGameSessionGlobal() {
   delete gMover;
   gMover = nullptr;
   gArenaSound = {};
-  r3xFreeVolumeRecord(reinterpret_cast<R3xVolume*>(gRayVolume));
-  gRayVolume = nullptr;
+  r3xFreeVolumeRecord(reinterpret_cast<R3xVolume*>(gSphereVolume02));
+  gSphereVolume02 = nullptr;
   gArenaParticles = {};
   // The world stop closes the render device keeping the host's objects; its record, palette
   // and clipper go with the library.

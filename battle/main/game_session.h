@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <vector>
 
 #include "battle/cockpit/cockpit.h"
 #include "battle/core/frame_time.h"
@@ -135,6 +136,10 @@ class CGameSession : public CMailbox {
   GlobalParamValues globalParams;
 
  private:
+  // The constructor's and the destructor's work, which the library's load and unload do once
+  // with the one session.
+  void InitGameSessionGlobal();
+  void DestroyGameSessionGlobal();
   // Fails the world start: posts the report and returns failed.
   static StepResult Fail(int step, const char* message);
   // The world start's render device (with its two black frames) and Glide: done or failed.
@@ -166,3 +171,17 @@ inline bool& gPaletteReselect = gGameSession.palettes.reselectPending_;
 inline bool& gPaletteReselectPending = gGameSession.palettes.reselectPending_;
 // Frames measured since the world start while phase timing is on.
 inline std::uint32_t& gFrameCount = gGameSession.timing.frameCount;
+
+// The atmosphere's state under the names the frame tick and the sky and particle drawing use;
+// the atmosphere alone changes the day's and the lightning's.
+constinit inline float& gAmbientLevel = gGameSession.atmosphere.Ambient().ambientLevel;
+constinit inline const bool& gLightningFlash = gGameSession.atmosphere.Lightning().lightningFlash;
+constinit inline const float& gDaylight = gGameSession.atmosphere.DayClock().daylight;
+// One grey for red, green and blue.
+constinit inline const std::uint8_t& gSkyClearColor =
+    gGameSession.atmosphere.DayClock().skyClearColor;
+constinit inline std::vector<Particle>& gParticles = gGameSession.atmosphere.Particles().particles;
+constinit inline std::int32_t& gParticleCount = gGameSession.atmosphere.Particles().particleCount;
+constinit inline WeatherMode& gWeatherMode = gGameSession.atmosphere.Particles().weatherMode;
+// The weather events waiting for their start; the world stop leaves them.
+constinit inline const CLinkedList& gWeatherQueue = gGameSession.atmosphere.WeatherQueue().Events();

@@ -1,6 +1,7 @@
 // The game session's messages: object creations from the server, the quit, and the world-wide
 // settings.
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "base/byte_reader.h"
@@ -8,6 +9,7 @@
 #include "battle/core/global_params.h"
 #include "battle/core/log.h"
 #include "battle/core/team_bases.h"
+#include "battle/effects/weather_messages.h"
 #include "battle/main/game_session.h"
 #include "battle/main/object_kinds.h"
 #include "common/messages.h"
@@ -51,9 +53,15 @@ void HandleMessage(CGameSession& session, std::uint32_t type,
     case MSG_WEATHER_EVENT:
       session.atmosphere.QueueWeather(payload);
       break;
-    case MSG_WEATHER_ENABLE:
-      session.atmosphere.EnableWeather(payload, gFrameTime);
+    case MSG_WEATHER_ENABLE: {
+      const std::optional<bool> enable = ReadWeatherEnable(payload);
+      if (enable && *enable) {
+        session.atmosphere.BeginWeather(gFrameTime);
+      } else if (enable) {
+        session.atmosphere.EndWeather();
+      }
       break;
+    }
     default:
       // MSG_SET_GLOBAL_WORD4 among them: the client does not use its value.
       break;

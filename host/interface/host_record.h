@@ -24,9 +24,15 @@ inline constexpr std::uint8_t kModifierRightShift = 0x08;
 inline constexpr std::uint8_t kModifierLeftCtrl = 0x10;
 inline constexpr std::uint8_t kModifierRightCtrl = 0x20;
 
-// Only the host program opens and closes the keyboard (host/keyboard_device.h); the libraries
-// read it.
+// Only the host program opens and closes the keyboard (host/keyboard_device.cpp), through the
+// process's one record gHostRecord, whose module, window and DirectInput object it uses; the
+// libraries read it.
 struct KeyboardDevice {
+  // True when the keyboard is acquired and ready to be read.
+  bool Open();
+  // Safe on a closed device and safe twice.
+  void Close();
+
   std::uint8_t modifiers = 0;
   // The acquired system keyboard with a 32-event buffer; null while closed.
   IDirectInputDevice* device = nullptr;

@@ -16,7 +16,6 @@
 #include "common/mailbox.h"
 #include "common/messages.h"
 #include "host/interface/host_record.h"
-#include "host/keyboard_device.h"
 #include "host/process_record.h"
 #include "platform/dinput.h"
 #include "platform/kernel/clock.h"
@@ -38,7 +37,7 @@ class PlayerInputPollTest : public ::testing::Test {
     host_.window = test_support::CreateShownWindow("input_poll_wc", DefWindowProcA);
     ASSERT_NE(host_.window, nullptr);
     gHostRecord = &host_;
-    ASSERT_TRUE(OpenKeyboardDevice(host_.keyboard));
+    ASSERT_TRUE(host_.keyboard.Open());
     InitGameParams();
     gFrameTime = 50000;
     tank_.mailbox = &tankMailbox_;
@@ -51,7 +50,7 @@ class PlayerInputPollTest : public ::testing::Test {
 
   void TearDown() override {
     platform::SetJoystick(0, std::nullopt);
-    CloseKeyboardDevice(host_.keyboard);
+    host_.keyboard.Close();
     gHostRecord = nullptr;
   }
 

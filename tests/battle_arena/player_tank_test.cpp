@@ -24,7 +24,6 @@
 #include "battle/core/sound_table.h"
 #include "common/messages.h"
 #include "host/interface/host_record.h"
-#include "host/keyboard_device.h"
 #include "host/process_record.h"
 #include "platform/dinput.h"
 #include "platform/win32.h"
@@ -63,10 +62,10 @@ struct KeyboardHost {
   KeyboardHost() {
     host.window = test_support::CreateShownWindow("player_tank_wc", DefWindowProcA);
     gHostRecord = &host;
-    opened = host.window != nullptr && OpenKeyboardDevice(host.keyboard);
+    opened = host.window != nullptr && host.keyboard.Open();
   }
   ~KeyboardHost() {
-    CloseKeyboardDevice(host.keyboard);
+    host.keyboard.Close();
     gHostRecord = nullptr;
   }
   bool Opened() const { return opened; }

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "host/interface/host_record.h"
-#include "host/keyboard_device.h"
 #include "host/process_record.h"
 #include "platform/dinput.h"
 #include "platform/win32.h"
@@ -20,11 +19,11 @@ class KeyboardBufferTest : public ::testing::Test {
     record_.window = test_support::CreateShownWindow("keyboard_buffer_wc", DefWindowProcA);
     ASSERT_NE(record_.window, nullptr);
     gHostRecord = &record_;
-    ASSERT_TRUE(OpenKeyboardDevice(record_.keyboard));
+    ASSERT_TRUE(record_.keyboard.Open());
   }
 
   void TearDown() override {
-    CloseKeyboardDevice(record_.keyboard);
+    record_.keyboard.Close();
     gHostRecord = nullptr;
   }
 

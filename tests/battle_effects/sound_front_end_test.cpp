@@ -58,8 +58,8 @@ TEST_F(SoundFrontEnd, DistanceIsOctagonalAndBearingTurnsWithTheListener) {
 }
 
 TEST_F(SoundFrontEnd, PlaySoundAtPlacesOneShotsAndLoopsFromTheListener) {
-  gListenerPlacement.x = 1000;
-  gListenerPlacement.y = 1000;
+  gCameraPlacement.x = 1000;
+  gCameraPlacement.y = 1000;
   // Along +y from the listener: bearing 90, panned fully right-attenuated.
   ASSERT_EQ(PlaySoundAt(0, SOUND_POSITIONAL | kSoundBumpHard, 1000, 1100), 1);
   IDirectSoundBuffer* own = gSound->soundBuffer(kSoundBumpHard);

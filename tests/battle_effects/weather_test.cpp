@@ -219,7 +219,7 @@ TEST_F(WeatherTest, WeatherOnTakesTheTargetStepAndItsAmbientOnly) {
   // Step 15 heading for 44, no timing: the sun stays.
   atmosphere_.SetTimeOfDay(Payload({15, 44, 0, 0, 0, 0}), frameTime_);
   EXPECT_EQ(ambientDef_->intensity, AmbientTable[15]);
-  atmosphere_.EnableWeather(Payload({1}), frameTime_ + 5);
+  atmosphere_.BeginWeather(frameTime_ + 5);
   EXPECT_EQ(atmosphere_.DayClock().TimeOfDayStep(), 44);
   EXPECT_EQ(ambientDef_->intensity, 0.0f);
   EXPECT_EQ(atmosphere_.Ambient().Level(), 0.0f);
@@ -232,7 +232,7 @@ TEST_F(WeatherTest, WeatherOnTakesTheTargetStepAndItsAmbientOnly) {
 TEST_F(WeatherTest, WeatherOffStopsTheRainButNotTheLightning) {
   ClockAt(2000);
   Event(2, 2000, 9000);
-  atmosphere_.EnableWeather(Payload({0}), frameTime_);
+  atmosphere_.EndWeather();
   EXPECT_EQ(atmosphere_.Particles().Mode(), WeatherMode::kNone);
   EXPECT_EQ(sounds_, (std::vector<std::uint32_t>{kRainStart, kRainStop}));
   EXPECT_EQ(InForce(), 2u);
@@ -245,7 +245,6 @@ TEST_F(WeatherTest, AShortMessageChangesNothing) {
   ClockAt(2000);
   const std::vector<std::uint8_t> event = Payload({2, 1000, 9000});
   atmosphere_.QueueWeather(std::span(event).first(11));
-  atmosphere_.EnableWeather(std::span(event).first(3), frameTime_);
   EXPECT_EQ(InForce(), 0u);
   EXPECT_EQ(atmosphere_.QueuedWeather(), 0u);
   EXPECT_TRUE(sounds_.empty());

@@ -29,7 +29,7 @@ void LetQueuedWeatherPass() {
   gGameSession.DispatchMessages();
   do {
     gGameSession.atmosphere.UpdateAtmosphere(gFrameTime, false);
-  } while (gGameSession.atmosphere.QueuedWeather() != 0);
+  } while (gWeatherQueue.GetCount() != 0);
   gGameSession.atmosphere.UpdateAtmosphere(gFrameTime, false);
 }
 
@@ -42,14 +42,14 @@ TEST(AtmosphereTickTest, AQueuedFadeComesDueAndRunsFrameByFrame) {
   Post(MSG_WEATHER_EVENT, {1, 1100, 1300});
   gGameSession.Tick();
   const SkyState& sky = gGameSession.atmosphere.Sky();
-  EXPECT_EQ(gGameSession.atmosphere.QueuedWeather(), 1u);
+  EXPECT_EQ(gWeatherQueue.GetCount(), 1u);
   EXPECT_EQ(sky.weather.type, 0u);
 
   // One second of local time is 100 hundredths of day clock.
   clock.Advance(1000);
   gGameSession.Tick();
   EXPECT_EQ(sky.dayClock, 1100u);
-  EXPECT_EQ(gGameSession.atmosphere.QueuedWeather(), 0u);
+  EXPECT_EQ(gWeatherQueue.GetCount(), 0u);
   EXPECT_EQ(sky.weather.type, 1u);
   EXPECT_EQ(sky.weatherLevel, 0.0f);
 

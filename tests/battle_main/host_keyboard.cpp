@@ -1,15 +1,15 @@
 #include "tests/battle_main/host_keyboard.h"
 
-#include "host/keyboard_device.h"
+#include "host/interface/host_record.h"
 #include "host/process_record.h"
 
 bool OpenHostKeyboard(HostRecord& record) {
   gHostRecord = &record;
-  return OpenKeyboardDevice(record.keyboard);
+  return record.keyboard.Open();
 }
 
 void CloseHostKeyboard(HostRecord& record) {
   gHostRecord = &record;
-  CloseKeyboardDevice(record.keyboard);
+  record.keyboard.Close();
   gHostRecord = nullptr;
 }

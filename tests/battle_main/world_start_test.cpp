@@ -529,8 +529,8 @@ TEST_F(WorldStartTest, TheWorldClockRunsOnTheCRuntimeClock) {
 // What the library's load made with the session.
 TEST(SessionLoadTest, TheMoverAndTheSmallSphereVolumeExist) {
   EXPECT_NE(gMover, nullptr);
-  ASSERT_NE(gRayVolume, nullptr);
-  EXPECT_EQ(gRayVolume->radius, 0.2f);
+  ASSERT_NE(gSphereVolume02, nullptr);
+  EXPECT_EQ(gSphereVolume02->radius, 0.2f);
 }
 
 TEST_F(WorldStartTest, AStopAfterAFailedLoginOnlyCloses) {

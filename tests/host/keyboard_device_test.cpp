@@ -1,4 +1,3 @@
-#include "host/keyboard_device.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +18,7 @@ class KeyboardDeviceTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    CloseKeyboardDevice(record_.keyboard);
+    record_.keyboard.Close();
     gHostRecord = nullptr;
   }
 
@@ -36,7 +35,7 @@ class KeyboardDeviceTest : public ::testing::Test {
 };
 
 TEST_F(KeyboardDeviceTest, OpenCreatesTheInputObjectAndAcquiresTheKeyboard) {
-  ASSERT_TRUE(OpenKeyboardDevice(record_.keyboard));
+  ASSERT_TRUE(record_.keyboard.Open());
   ASSERT_NE(record_.directInput, nullptr);
   ASSERT_NE(record_.keyboard.device, nullptr);
   EXPECT_EQ(CountOf(record_.directInput), 1u);
@@ -51,7 +50,7 @@ TEST_F(KeyboardDeviceTest, OpenCreatesTheInputObjectAndAcquiresTheKeyboard) {
 }
 
 TEST_F(KeyboardDeviceTest, KeyboardBuffersThirtyTwoEvents) {
-  ASSERT_TRUE(OpenKeyboardDevice(record_.keyboard));
+  ASSERT_TRUE(record_.keyboard.Open());
   for (int i = 0; i < 33; ++i) {
     platform::DeliverKeyToKeyboards(DIK_A, i % 2 == 0, 100 + i);
   }
@@ -63,11 +62,11 @@ TEST_F(KeyboardDeviceTest, KeyboardBuffersThirtyTwoEvents) {
 }
 
 TEST_F(KeyboardDeviceTest, CloseReleasesBothAndASecondCloseDoesNothing) {
-  ASSERT_TRUE(OpenKeyboardDevice(record_.keyboard));
-  CloseKeyboardDevice(record_.keyboard);
+  ASSERT_TRUE(record_.keyboard.Open());
+  record_.keyboard.Close();
   EXPECT_EQ(record_.keyboard.device, nullptr);
   EXPECT_EQ(record_.directInput, nullptr);
-  CloseKeyboardDevice(record_.keyboard);
+  record_.keyboard.Close();
   EXPECT_EQ(record_.keyboard.device, nullptr);
   EXPECT_EQ(record_.directInput, nullptr);
 }
@@ -77,14 +76,14 @@ TEST_F(KeyboardDeviceTest, OpenSharesAnInputObjectThatAnotherHolderMade) {
   ASSERT_EQ(DirectInputCreateA(nullptr, DIRECTINPUT_VERSION, &other, nullptr), DI_OK);
   record_.directInput = other;
 
-  ASSERT_TRUE(OpenKeyboardDevice(record_.keyboard));
+  ASSERT_TRUE(record_.keyboard.Open());
   EXPECT_EQ(record_.directInput, other);
   EXPECT_EQ(CountOf(other), 2u);
 
   // The other holder lets go first: the keyboard's close then brings the count to 0.
   EXPECT_EQ(other->Release(), 1u);
   EXPECT_EQ(record_.directInput, other);
-  CloseKeyboardDevice(record_.keyboard);
+  record_.keyboard.Close();
   EXPECT_EQ(record_.directInput, nullptr);
   EXPECT_EQ(record_.keyboard.device, nullptr);
 }
@@ -93,8 +92,8 @@ TEST_F(KeyboardDeviceTest, CloseLeavesTheFieldWhileAnotherHolderRemains) {
   IDirectInput* other = nullptr;
   ASSERT_EQ(DirectInputCreateA(nullptr, DIRECTINPUT_VERSION, &other, nullptr), DI_OK);
   record_.directInput = other;
-  ASSERT_TRUE(OpenKeyboardDevice(record_.keyboard));
-  CloseKeyboardDevice(record_.keyboard);
+  ASSERT_TRUE(record_.keyboard.Open());
+  record_.keyboard.Close();
   EXPECT_EQ(record_.directInput, other);
   EXPECT_EQ(CountOf(other), 1u);
   EXPECT_EQ(other->Release(), 0u);
@@ -104,14 +103,14 @@ TEST_F(KeyboardDeviceTest, CloseLeavesTheFieldWhileAnotherHolderRemains) {
 // Each failure after the device exists closes what the open made.
 TEST_F(KeyboardDeviceTest, OpenWithoutAWindowFailsAndClosesWhatItMade) {
   platform::ResetWindows();
-  ASSERT_FALSE(OpenKeyboardDevice(record_.keyboard));
+  ASSERT_FALSE(record_.keyboard.Open());
   EXPECT_EQ(record_.keyboard.device, nullptr);
   EXPECT_EQ(record_.directInput, nullptr);
 }
 
 TEST_F(KeyboardDeviceTest, OpenWhileTheWindowIsInactiveFailsAndClosesWhatItMade) {
   platform::SetApplicationFocus(false);
-  ASSERT_FALSE(OpenKeyboardDevice(record_.keyboard));
+  ASSERT_FALSE(record_.keyboard.Open());
   EXPECT_EQ(record_.keyboard.device, nullptr);
   EXPECT_EQ(record_.directInput, nullptr);
 }
