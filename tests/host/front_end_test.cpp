@@ -230,13 +230,26 @@ TEST(FrontEndTest, ReportsEachGameOnceItReturned) {
   clock.Advance(10);
   ASSERT_EQ(CallFrontEnd(record, settings), kHostQuit);
   const std::string said = ::testing::internal::GetCapturedStderr();
-  const std::string games =
+  std::vector<std::string> lines;
+  for (std::size_t at = 0, end; (end = said.find('\n', at)) != std::string::npos; at = end + 1) {
+    lines.push_back(said.substr(at, end - at));
+  }
+  const std::string game1 =
       "ostrel.dll: game 1: the game library returned to the front end (result 1 or 3) "
-      "after 16.25 s, 3 frames shown\n"
+      "after 16.25 s, 3 frames shown";
+  const std::string game2 =
       "ostrel.dll: game 2: the game library returned to the front end (result 1 or 3) "
-      "after 0.01 s, 0 frames shown\n"
-      "ostrel.dll: the login or the world's start failed\n";
-  EXPECT_EQ(said.substr(0, games.size()), games);
+      "after 0.01 s, 0 frames shown";
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines[0], game1);
+  // The first game played; the folder lacks the packs of its screens, which is said.
+  const auto second = std::find(lines.begin(), lines.end(), game2);
+  ASSERT_NE(second, lines.end());
+  for (auto line = lines.begin() + 1; line != second; ++line) {
+    EXPECT_NE(line->find("could not be read"), std::string::npos) << *line;
+  }
+  ASSERT_NE(second + 1, lines.end());
+  EXPECT_EQ(second[1], "ostrel.dll: the login failed");
   EXPECT_EQ(said.find("game 3"), std::string::npos);
 }
 
