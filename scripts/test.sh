@@ -17,6 +17,11 @@ echo "== markers"
 python3 scripts/check-markers.py
 
 export CTEST_PARALLEL_LEVEL="${CTEST_PARALLEL_LEVEL:-$(nproc)}"
+# A compiler cache (build/ccache unless one is set): the README's developer loop builds in
+# build/default the same libraries, with the same flags, that the programs build compiled.
+export CCACHE_DIR="${CCACHE_DIR:-${PWD}/build/ccache}"
+export CMAKE_C_COMPILER_LAUNCHER="${CMAKE_C_COMPILER_LAUNCHER:-ccache}"
+export CMAKE_CXX_COMPILER_LAUNCHER="${CMAKE_CXX_COMPILER_LAUNCHER:-ccache}"
 # The optimised build runs what the programs do at full speed (the demo's match, the window, the
 # sound, the load) and builds the benchmarks.
 echo "== programs"
