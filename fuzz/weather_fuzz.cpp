@@ -6,10 +6,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 
 #include "base/byte_reader.h"
 #include "battle/core/global_params.h"
 #include "battle/effects/atmosphere.h"
+#include "battle/effects/weather_messages.h"
 #include "engine/r3x.h"
 #include "platform/kernel/clock.h"
 
@@ -40,9 +42,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       case 0:
         atmosphere.QueueWeather(Payload(reader));
         break;
-      case 1:
-        atmosphere.EnableWeather(Payload(reader), frameTime);
+      case 1: {
+        // As the session's dispatch of MSG_WEATHER_ENABLE: on for a nonzero word, else off.
+        const std::optional<bool> enable = ReadWeatherEnable(Payload(reader));
+        if (enable && *enable) {
+          atmosphere.BeginWeather(frameTime);
+        } else if (enable) {
+          atmosphere.EndWeather();
+        }
         break;
+      }
       case 2:
         atmosphere.SyncTime(Payload(reader));
         break;
