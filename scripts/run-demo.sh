@@ -267,9 +267,11 @@ if [ -z "${DEMO_PORT:-}" ]; then
   echo "destroyed:     ${destroyed}"
   echo "hits scored:   ${scored} reported on other tanks (MSG_TANK_HIT)"
   echo "tanks seen:    ${tankCount} remote tanks in the arena${tanks:+ (${tanks})}"
-  if [ "${loadouts}" -eq 0 ] && [ "${reached}" -eq 3 ]; then
+  if [ "${loadouts}" -eq 0 ] && [ "${reached}" -ge 2 ]; then
     # Without an input script nothing presses the design screen's Done.
-    echo "design screen: never left (no loadout taken, MSG_DESIGN_MODE${input_script:-; no input script, ARENA_INPUT_SCRIPT is empty}), configuration saved: ${saved}"
+    why=""
+    [ -n "${input_script}" ] || why="; no input script, ARENA_INPUT_SCRIPT is empty"
+    echo "design screen: never left (no loadout taken, MSG_DESIGN_MODE${why}), configuration saved: ${saved}"
   else
     echo "design screen: ${loadouts} loadouts taken (MSG_DESIGN_MODE), configuration saved: ${saved}"
   fi
@@ -300,7 +302,10 @@ if [ -n "${DEMO_PORT:-}" ]; then
   exit 0
 fi
 if [ "${reached}" -lt 3 ] || [ "${frames:-0}" -eq 0 ]; then
-  echo "result:        the game did not get as far as it should (into the arena, drawing frames)"
+  # A game on the design screen answers no sync ping, so it is not seen in the arena.
+  why=""
+  [ "${reached}" -eq 2 ] && [ "${loadouts}" -eq 0 ] && why=": the design screen was never left"
+  echo "result:        the game did not get as far as it should (into the arena, drawing frames)${why}"
   exit 1
 fi
 # What the match must show: the player's states and each kind of shot on the wire, the damage of
