@@ -7,6 +7,7 @@
 
 #include "battle/arena/arena_neighbours.h"
 #include "battle/arena/arena_objects.h"
+#include "battle/arena/bullet_pool.h"
 #include "battle/arena/mover.h"
 #include "battle/arena/shared_lights.h"
 #include "battle/controls/joystick.h"
@@ -150,6 +151,9 @@ void CGameSession::InitGameSessionGlobal() {
 }
 
 void CGameSession::DestroyGameSessionGlobal() {
+  // The bullet pool outlives every world (the world start refills it); it goes with the library,
+  // and its bullets' mailboxes with it, so that the last mailbox frees the mailbox lock.
+  DeleteBulletPool();
   delete gMover;
   gMover = nullptr;
   gArenaSound = {};

@@ -17,5 +17,5 @@ for game in 1 2; do
 done
 # The screen made the configurations file as it opened.
 [ -e "${folder}/config.dat" ] || fail "the design screen never opened"
-expect "design screen: 0 loadouts taken (MSG_DESIGN_MODE), configuration saved: no"
+expect "design screen: never left (no loadout taken, MSG_DESIGN_MODE), configuration saved: no"
 echo "ok: both games drew frames and ended on the design screen"

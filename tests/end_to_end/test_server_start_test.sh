@@ -8,6 +8,9 @@ repo="$1"
 folder="$(mktemp -d)"
 trap 'kill "${server_pid:-}" 2>/dev/null; rm -rf "${folder}"' EXIT
 source "${repo}/scripts/lib/test_server.sh"
+# The waits below are this test's own; a wait set for the whole run (the sanitized build's) would
+# change the bound it checks.
+unset TEST_SERVER_WAIT
 cd "${folder}"
 mkdir slow ended silent
 # Each stand-in is a testserver that does what its folder is named after.
