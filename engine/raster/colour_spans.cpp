@@ -15,6 +15,8 @@ constexpr std::uint32_t kIdentityRow = 32 * 256;
 inline std::uint32_t levelRow(std::int32_t word) {
   return (static_cast<std::uint32_t>(word) & 0x1F8000u) >> 7;
 }
+// A light stepped below 0 along its span is level 0, not the bright level of a negative word.
+inline std::uint32_t lightRow(std::int32_t word) { return levelRow(word < 0 ? 0 : word); }
 // Fog levels run 0 to 31; a word stepped past the range counts as full fog, so that the
 // complementary row never lies before the table.
 inline std::uint32_t fogRow(std::int32_t word) { return std::min(levelRow(word), kIdentityRow); }
@@ -57,9 +59,9 @@ inline std::uint32_t shadeColour(const std::uint8_t* m, std::uint32_t fogColour,
   std::uint32_t g = channel(c, 8);
   std::uint32_t b = channel(c, 16);
   if constexpr (S != Shade::Fog) {
-    r = m[levelRow(w.red) + r];
-    g = m[levelRow(w.green) + g];
-    b = m[levelRow(w.blue) + b];
+    r = m[lightRow(w.red) + r];
+    g = m[lightRow(w.green) + g];
+    b = m[lightRow(w.blue) + b];
     w.red = _r3xWrapAdd(w.red, w.redStep);
     w.green = _r3xWrapAdd(w.green, w.greenStep);
     w.blue = _r3xWrapAdd(w.blue, w.blueStep);

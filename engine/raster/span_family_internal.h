@@ -58,9 +58,9 @@ using R3xTexelFetch =
 
 // The pixel value of shading mode Mode. Modes 3 and 4 take one level (offset) per block of
 // pixels, formed by BeginBlock and moved on by NextBlock; mode 5 steps its light at every pixel,
-// taking the level before the step. A light below 0 reads level 0, as the other families'
-// first pixel does; a light past 1 wraps its level. `words` are the 12.20 light and fog at the
-// first block's start (mode 5: at the column of the first Pixel call after any Skip).
+// taking the level before the step. A light below 0 reads level 0; a light past 1 wraps its
+// level. `words` are the 12.20 light and fog at the first block's start (mode 5: at the column
+// of the first Pixel call after any Skip).
 template <int Mode>
 struct R3xSpanShade {
   static_assert(Mode >= 1 && Mode <= 5);
@@ -85,13 +85,12 @@ struct R3xSpanShade {
         fog(words.fog),
         fogStep(static_cast<std::int32_t>(static_cast<std::uint32_t>(words.fogStep) << 4)) {}
 
-  // The levels of the block being begun; a negative light reads level 0, never a wrapped bright
-  // one.
+  // The levels of the block being begun.
   void BeginBlock() {
     if constexpr (Mode == 3) {
-      offset = _r3xLightRowOffset(NotBelowZero(light));
+      offset = _r3xLightRowOffset(light);
     } else if constexpr (Mode == 4) {
-      offset = _r3xFogBlockOffset(fog) | _r3xLightRowOffset(NotBelowZero(light));
+      offset = _r3xFogBlockOffset(fog) | _r3xLightRowOffset(light);
     }
   }
   // On to the next block: one block step (16 pixels' worth) of light and fog.
@@ -117,16 +116,13 @@ struct R3xSpanShade {
     } else if constexpr (Mode == 2) {
       return table[texel];
     } else if constexpr (Mode == 5) {
-      const std::uint32_t row = _r3xLightRowOffset(NotBelowZero(light));
+      const std::uint32_t row = _r3xLightRowOffset(light);
       light = _r3xWrapAdd(light, lightStep);
       return table[row | texel];
     } else {
       return table[offset | texel];
     }
   }
-
- private:
-  static std::int32_t NotBelowZero(std::int32_t word) { return word < 0 ? 0 : word; }
 };
 
 // The covered-run bookkeeping of one colour-keyed span call: the run is open while the pixels

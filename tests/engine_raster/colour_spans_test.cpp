@@ -11,6 +11,7 @@
 
 #include "engine/core/render_context.h"
 #include "engine/raster/colour_spans_internal.h"
+#include "engine/raster/raster_numeric_internal.h"
 #include "engine/raster/row_runs_internal.h"
 #include "tests/engine_raster/raster_fixture.h"
 #include "tests/support/failing_memory.h"
@@ -157,6 +158,26 @@ TEST_F(ColourSpansTest, EachChannelStepsByItsOwnLightStep) {
     EXPECT_EQ(Colour(static_cast<std::int32_t>(i)) & 0xFF, M(32 + i, 0xFF)) << i;
     EXPECT_EQ(Colour(static_cast<std::int32_t>(i)) >> 8 & 0xFF, M(32 - i, 0x80)) << i;
     EXPECT_EQ(Colour(static_cast<std::int32_t>(i)) >> 16 & 0xFF, 0x10u) << i;
+  }
+}
+
+// Red from 0.3 falling by 1/16 a pixel: levels 9 7 5 3 1 and then 0 in every lit routine (the
+// word's level bits would give 63, the brightest, once it is below 0); fog 0 keeps the colour.
+TEST_F(ColourSpansTest, ALightFallingBelowZeroStaysAtLevelZero) {
+  const R3xSpanRoutine routines[] = {_r3xSpanColorLit, _r3xSpanColorLitFog, _r3xSpanFlatColorLit,
+                                     _r3xSpanFlatColorLitFog};
+  const std::uint32_t levels[] = {9, 7, 5, 3, 1, 0, 0, 0};
+  render_->span.flatColour = kColour;
+  for (std::size_t r = 0; r < std::size(routines); ++r) {
+    SetShade(0.3f, 1.0f, 1.0f, 0.0f);
+    render_->span.lightStep = -0.0625f;
+    render_->span.lightStepFixed = _r3xStepFixed20(-0.0625f);
+    std::fill_n(render_->span.scratchRow, std::size(levels), 7);
+    routines[r](render_, 0, static_cast<std::int32_t>(std::size(levels)));
+    for (std::size_t i = 0; i < std::size(levels); ++i) {
+      const auto x = static_cast<std::int32_t>(i);
+      EXPECT_EQ(Colour(x), M(levels[i], 0xFF) | kColour >> 8 << 8) << "routine " << r << " x " << x;
+    }
   }
 }
 
