@@ -17,6 +17,9 @@ namespace {
 // The span of a row outside the face, for the outline's neighbours.
 constexpr std::int32_t kNoSpanX0 = std::numeric_limits<std::int32_t>::max();
 constexpr std::int32_t kNoSpanX1 = std::numeric_limits<std::int32_t>::min();
+// The floats that round to integers: -2^31 and the largest float below 2^31.
+constexpr float kLowestRoundableX = -2147483648.0f;
+constexpr float kHighestRoundableX = 2147483520.0f;
 // Below this width a row's gradients are taken as 0.
 constexpr float kNarrowSpan = 0.25f;
 
@@ -306,10 +309,14 @@ struct RowSpan {
   float rightFog;
 };
 
+// An edge's x + 0.5 within the integer range, so that an edge far off to the side rounds to the
+// image's side instead of wrapping around to the other (NaN passes as it is).
+float RoundableX(float x) { return std::clamp(x + 0.5f, kLowestRoundableX, kHighestRoundableX); }
+
 RowSpan SpanOfRow(const R3xRenderContext* context, const EdgeWalker& left,
                   const EdgeWalker& right) {
   RowSpan span{0, 0, left.x, right.x, left.fog, right.fog};
-  r3xRoundFloatsToInts(left.x + 0.5f, right.x + 0.5f, &span.x0, &span.x1);
+  r3xRoundFloatsToInts(RoundableX(left.x), RoundableX(right.x), &span.x0, &span.x1);
   span.x0 = std::max(span.x0, 0);
   span.x1 = std::min(span.x1, context->raster.width);
   return span;

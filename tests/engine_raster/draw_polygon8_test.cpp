@@ -109,27 +109,33 @@ TEST_F(DrawPolygon8Test, AnObjectsFlatFaceIsFoggedByTheObjectsDistance) {
   EXPECT_EQ(At8(15, 15), 0x18);
 }
 
-// A vertex beyond the integer rows limits the face's rows to the image instead of wrapping them:
-// the rows inside the image are drawn, and nothing past it.
+// A vertex beyond the integer rows or columns limits the face's rows and spans to the image
+// instead of wrapping them: the rows inside the image are drawn to the image's side, and nothing
+// past it.
 TEST_F(DrawPolygon8Test, AFaceReachingPastTheIntegerRangeDrawsItsRowsInsideTheImage) {
   struct Case {
     std::vector<R3xClipVertex> polygon;
     std::int32_t firstRow;
     std::int32_t lastRow;
+    Runs runs;
   };
   const Case cases[] = {
-      {{Screen(10, 40), Screen(30, 40), Screen(20, 3e10f)}, 40, kHeight - 1},
-      {{Screen(10, 40), Screen(30, 40), Screen(20, 4e17f)}, 40, kHeight - 1},
-      {{Screen(20, -3e10f), Screen(30, 5), Screen(10, 5)}, 0, 5},
+      {{Screen(10, 40), Screen(30, 40), Screen(20, 3e10f)}, 40, kHeight - 1, {{10, 30}}},
+      {{Screen(10, 40), Screen(30, 40), Screen(20, 4e17f)}, 40, kHeight - 1, {{10, 30}}},
+      {{Screen(20, -3e10f), Screen(30, 5), Screen(10, 5)}, 0, 5, {{10, 30}}},
+      {{Screen(10, 5), Screen(3e10f, 5), Screen(3e10f, 40), Screen(10, 40)}, 5, 40, {{10, kWidth}}},
+      {{Screen(-3e10f, 5), Screen(30, 5), Screen(30, 40), Screen(-3e10f, 40)}, 5, 40, {{0, 30}}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.polygon[2].y);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(i);
     ASSERT_EQ(_r3xPrepareRowRuns(render_), R3X_DONE);
-    ASSERT_EQ(Draw(c.polygon, kSolid | R3X_LIGHTING_FULL), 3);
+    ASSERT_EQ(Draw(c.polygon, kSolid | R3X_LIGHTING_FULL),
+              static_cast<std::int32_t>(c.polygon.size()));
     EXPECT_TRUE(GuardsIntact());
     for (std::int32_t y = 0; y < kHeight; ++y) {
       const bool inside = y >= c.firstRow && y <= c.lastRow;
-      EXPECT_EQ(RowRuns(y), inside ? (Runs{{10, 30}}) : Runs{}) << y;
+      EXPECT_EQ(RowRuns(y), inside ? c.runs : Runs{}) << y;
     }
   }
 }
