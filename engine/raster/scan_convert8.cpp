@@ -44,9 +44,10 @@ std::int32_t FirstRow(float y) {
                     std::numeric_limits<std::int32_t>::max());
 }
 
-// The row after the last row of y (y + 1 truncated); NaN lies above every row.
+// The row after the last row of y (y + 1 truncated, the sum in double as for the first row: in
+// float, 31.999998 + 1 would round up to 33); NaN lies above every row.
 std::int32_t RowAfter(float y) {
-  return LimitedRow(static_cast<double>(y + 1.0f), std::numeric_limits<std::int32_t>::min());
+  return LimitedRow(static_cast<double>(y) + 1.0, std::numeric_limits<std::int32_t>::min());
 }
 
 // One side's walk down the polygon: the current edge (start and end vertex, the row after its
