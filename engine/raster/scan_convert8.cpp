@@ -347,7 +347,10 @@ std::int32_t DrawOutlineRow(const FaceWalk& walk, std::int32_t r, RowSpan row, R
   return DrawPiece(context, face, r, row.x0, row.x1, depthC);
 }
 
-// Each row drawn one row late, once the rows above and below are known.
+// Each row drawn one row late, once the rows above and below are known. The walk goes on to the
+// row after the last one drawn: below a face's own last row it finds no edge, and a face that
+// the image's bottom cuts off has its row there, so that the last row in the image keeps only its
+// border pieces.
 std::int32_t ScanOutline(const FaceWalk& walk, EdgeWalker& left, EdgeWalker& right,
                          std::int32_t top, std::int32_t bottom) {
   R3xRenderContext* context = walk.context;
@@ -358,12 +361,10 @@ std::int32_t ScanOutline(const FaceWalk& walk, EdgeWalker& left, EdgeWalker& rig
   float depthC = face.depthC;
   for (std::int32_t r = top; r <= bottom + 1; ++r) {
     RowSpan next = none;
-    if (r <= bottom) {
-      if (!WalkToRow(left, walk, r) || !WalkToRow(right, walk, r)) {
-        bottom = r - 1;
-      } else {
-        next = SpanOfRow(context, left, right);
-      }
+    if (!WalkToRow(left, walk, r) || !WalkToRow(right, walk, r)) {
+      bottom = std::min(bottom, r - 1);
+    } else {
+      next = SpanOfRow(context, left, right);
     }
     if (r > top) {
       const std::int32_t result = DrawOutlineRow(walk, r - 1, current, above, next, depthC);

@@ -1,5 +1,5 @@
 // The 8-bit drawer's scan conversion of faces given on the screen: the rows a face's bottom
-// vertex reaches.
+// vertex reaches, and the border pieces of an outline whose rows go on past the image.
 #include <cmath>
 #include <cstdint>
 #include <tuple>
@@ -60,6 +60,18 @@ TEST_F(ScanConvert8Test, TheBottomVertexEndsTheRowsBelowItPlusOne) {
     EXPECT_EQ(std::get<0>(gPieces.back()), c.lastRow);
     EXPECT_EQ(gPieces.size(), static_cast<std::size_t>(c.lastRow - 9));
   }
+}
+
+// An outline cut off by the image's bottom: its last row in the image has the face's row below
+// it, and so only its two border pieces; its first row is whole.
+TEST_F(ScanConvert8Test, AnOutlineCutOffByTheImagesBottomKeepsItsLastRowsBorder) {
+  ASSERT_EQ(Scan(10, 40, 30, 60, true), 0);
+  Pieces expected = {{40, 10, 20}};
+  for (std::int32_t row = 41; row < kHeight; ++row) {
+    expected.emplace_back(row, 10, 1);
+    expected.emplace_back(row, 29, 1);
+  }
+  EXPECT_EQ(gPieces, expected);
 }
 
 }  // namespace
