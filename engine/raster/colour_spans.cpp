@@ -37,15 +37,15 @@ struct ColourWords {
 };
 
 ColourWords wordsAt(const R3xSpanState& span, std::int32_t x) {
-  const float offset = static_cast<float>(x) - span.lightOriginX;
-  return {_r3xLevelWord(span.light + offset * span.lightStep),
+  const float offset = static_cast<float>(x) - span.spanLightOriginX;
+  return {_r3xLevelWord(span.spanLight + offset * span.spanLightStep),
           _r3xLevelWord(span.green + offset * span.greenStep),
           _r3xLevelWord(span.blue + offset * span.blueStep),
-          _r3xLevelWord(span.fog + offset * span.fogStep),
-          span.lightStepFixed,
+          _r3xLevelWord(span.spanFog + offset * span.spanFogStep),
+          span.spanLightStepFixed,
           span.greenStepFixed,
           span.blueStepFixed,
-          span.fogStepFixed};
+          span.spanFogStepFixed};
 }
 
 enum class Shade { Lit, Fog, LitFog };
@@ -84,8 +84,8 @@ void colourSpan(R3xRenderContext* context, std::int32_t x, std::int32_t count) {
   const std::uint32_t fogColour = context->raster.fogColour;
   ColourWords words = wordsAt(span, x);
   for (std::int32_t i = x; i < x + count; ++i) {
-    span.colourRow[i] =
-        shadeColour<S>(m, fogColour, paletteColour(span.paletteColours, span.scratchRow[i]), words);
+    span.colourRow[i] = shadeColour<S>(
+        m, fogColour, paletteColour(span.paletteColours, span.spanIndexRow[i]), words);
   }
 }
 
@@ -128,7 +128,7 @@ template <int Format>
 void output16b(R3xRenderContext* context, std::int32_t x, std::int32_t count) {
   const R3xSpanState& span = context->span;
   for (std::int32_t i = x; i < x + count; ++i) {
-    span.destination16[i] = pack<Format>(paletteColour(span.paletteColours, span.scratchRow[i]));
+    span.destination16[i] = pack<Format>(paletteColour(span.paletteColours, span.spanIndexRow[i]));
   }
 }
 
@@ -146,7 +146,7 @@ void fill16(R3xRenderContext* context, std::int32_t x, std::int32_t count) {
 void _r3xSpanColorCopy(R3xRenderContext* context, std::int32_t x, std::int32_t count) {
   const R3xSpanState& span = context->span;
   for (std::int32_t i = x; i < x + count; ++i) {
-    span.colourRow[i] = paletteColour(span.paletteColours, span.scratchRow[i]);
+    span.colourRow[i] = paletteColour(span.paletteColours, span.spanIndexRow[i]);
   }
 }
 void _r3xSpanColorLit(R3xRenderContext* context, std::int32_t x, std::int32_t count) {
@@ -209,14 +209,14 @@ void _r3xSpanFill16Fmt4(R3xRenderContext* context, std::int32_t x, std::int32_t 
 // path draws, so its pixel x lands in the scratch row's column x.
 void _r3xSpanComposeRGB(R3xRenderContext* context, std::int32_t x, std::int32_t count) {
   const R3xSpanState& span = context->span;
-  span.routine(context, x, count);
+  span.spanRoutine(context, x, count);
   span.colourRoutine(context, x, count);
   span.outputRoutine(context, x, count);
 }
 
 void _r3xSpanComposeDirect16(R3xRenderContext* context, std::int32_t x, std::int32_t count) {
   const R3xSpanState& span = context->span;
-  span.routine(context, x, count);
+  span.spanRoutine(context, x, count);
   span.colourRoutine(context, x, count);
 }
 
@@ -230,11 +230,11 @@ std::int32_t _r3xSpanComposeKeyedRGB(R3xRenderContext* context, std::int32_t x, 
                                      R3xCoveredRun** cursor, R3xCoveredRun** last,
                                      std::uint32_t* runCount, std::uint32_t* drawn,
                                      std::int32_t key, std::int32_t startsInside,
-                                     std::int32_t* endsInside, R3xList16* list) {
+                                     std::int32_t* endsInside, R3xSpanList* list) {
   const R3xSpanState& span = context->span;
-  span.routine(context, x, count);
+  span.spanRoutine(context, x, count);
   const auto keyTexel = static_cast<std::uint8_t>(key);
-  const std::uint8_t* texels = span.scratchRow;
+  const std::uint8_t* texels = span.spanIndexRow;
   R3xCoveredRun* at = *cursor;
   std::uint32_t pixels = *drawn;
   bool inside = startsInside != 0;

@@ -85,7 +85,7 @@ void RecordRuns(R3xRenderContext* context, std::int32_t x, std::int32_t count) {
       if constexpr (Levels == 4) {
         levels |= _r3xFogBlockOffset(words.fog) >> 8;
       }
-      span.destination[c] = static_cast<std::uint8_t>(levels);
+      span.spanDestRow[c] = static_cast<std::uint8_t>(levels);
       _r3xStepShadeWords<Levels>(words);
     }
   }
@@ -130,7 +130,7 @@ void _r3xDrawDepthColumns(R3xRenderContext* context, R3xSpanRoutine columnRoutin
       std::min<std::int64_t>(context->raster.width, context->work.scanlineCount);
   for (std::int32_t c = depth.firstColumn; c <= depth.lastColumn; ++c) {
     if (c >= 0 && c < lists) {
-      span.destination = context->raster.image + c;
+      span.spanDestRow = context->raster.image + c;
       R3xScanlineList& list = span.columnRuns[c];
       list.pairs[list.cursor].end = list.stamp;
       for (std::uint32_t r = 1; r < list.count; ++r) {

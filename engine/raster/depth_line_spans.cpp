@@ -49,9 +49,9 @@ std::uint8_t ColumnPixel(const R3xSpanState& span, std::uint8_t texel, std::uint
   if constexpr (Mode == 1) {
     return texel;
   } else if constexpr (Mode == 2) {
-    return span.shadeRow[texel];
+    return span.spanShadeRow[texel];
   } else {
-    return span.shadeData[(static_cast<std::uint32_t>(levels) << 8) | texel];
+    return span.spanShadeTable[(static_cast<std::uint32_t>(levels) << 8) | texel];
   }
 }
 
@@ -109,13 +109,13 @@ void WalkSegments(R3xSpanState& span, std::uint8_t* out, std::int32_t stride, st
 template <int Mode, int Fraction>
 void SpanRows(R3xRenderContext* context, std::int32_t x, std::int32_t count) {
   R3xSpanState& span = context->span;
-  WalkSegments<Mode, false, Fraction>(span, span.destination + x, 1, x, count);
+  WalkSegments<Mode, false, Fraction>(span, span.spanDestRow + x, 1, x, count);
 }
 
 template <int Mode>
 void SpanColumn(R3xRenderContext* context, std::int32_t row, std::int32_t count) {
   R3xSpanState& span = context->span;
-  WalkSegments<Mode, true, 20>(span, span.destination + std::int64_t{row} * span.columnPitch,
+  WalkSegments<Mode, true, 20>(span, span.spanDestRow + std::int64_t{row} * span.columnPitch,
                                span.columnPitch, row, count);
 }
 
@@ -129,11 +129,11 @@ void SpanHoriz(R3xRenderContext* context, std::int32_t x, std::int32_t count) {
   if constexpr (Mode >= 3) {
     words = _r3xShadeWordsAt(span, x);
   }
-  std::uint8_t* out = span.destination + x;
+  std::uint8_t* out = span.spanDestRow + x;
   for (std::int32_t i = 0; i < count; ++i) {
     out[i] = _r3xShadePixel<Mode>(span, _r3xTexel(span, u, v), words);
-    u = _r3xWrapAdd(u, span.uStep);
-    v = _r3xWrapAdd(v, span.vStep);
+    u = _r3xWrapAdd(u, span.spanUStep);
+    v = _r3xWrapAdd(v, span.spanVStep);
   }
 }
 

@@ -23,7 +23,7 @@ struct ExactWalk {
 
   std::uint8_t Texel(const R3xSpanState& span) const {
     if (w == 0.0f) {
-      return span.texels[0];
+      return span.spanTexels[0];
     }
     const float z = 1.0f / w;
     return _r3xTexel(span, _r3xFixed22(u * z), _r3xFixed22(v * z));
@@ -50,7 +50,7 @@ void SpanOpaque(R3xRenderContext* context, std::int32_t x, std::int32_t count) {
   const R3xSpanState& span = context->span;
   ExactWalk walk(span, x);
   R3xShadeWords words = WordsAt<Mode>(span, x);
-  std::uint8_t* out = span.destination + x;
+  std::uint8_t* out = span.spanDestRow + x;
   for (std::int32_t i = 0; i < count; ++i) {
     out[i] = _r3xShadePixel<Mode>(span, walk.Texel(span), words);
     walk.Step(span);
@@ -61,7 +61,7 @@ template <int Mode>
 std::int32_t SpanKeyed(R3xRenderContext* context, std::int32_t x, std::int32_t count,
                        R3xCoveredRun** cursor, R3xCoveredRun** last, std::uint32_t* runCount,
                        std::uint32_t* drawn, std::int32_t key, std::int32_t startsInside,
-                       std::int32_t* endsInside, R3xList16* list) {
+                       std::int32_t* endsInside, R3xSpanList* list) {
   const R3xSpanState& span = context->span;
   ExactWalk walk(span, x);
   R3xShadeWords words = WordsAt<Mode>(span, x);
@@ -81,7 +81,7 @@ std::int32_t SpanKeyed(R3xRenderContext* context, std::int32_t x, std::int32_t c
       }
       continue;
     }
-    span.destination[px] = _r3xShadePixel<Mode>(span, texel, words);
+    span.spanDestRow[px] = _r3xShadePixel<Mode>(span, texel, words);
     ++pixels;
     if (!inside) {
       if (_r3xRecordCoveredRun(list, px, runCount, &at, last) != 0) {
@@ -120,7 +120,7 @@ std::int32_t _r3xSpanExactKeyedMode1(R3xRenderContext* context, std::int32_t x, 
                                      R3xCoveredRun** cursor, R3xCoveredRun** last,
                                      std::uint32_t* runCount, std::uint32_t* drawn,
                                      std::int32_t key, std::int32_t startsInside,
-                                     std::int32_t* endsInside, R3xList16* list) {
+                                     std::int32_t* endsInside, R3xSpanList* list) {
   return SpanKeyed<1>(context, x, count, cursor, last, runCount, drawn, key, startsInside,
                       endsInside, list);
 }
@@ -128,7 +128,7 @@ std::int32_t _r3xSpanExactKeyedMode2(R3xRenderContext* context, std::int32_t x, 
                                      R3xCoveredRun** cursor, R3xCoveredRun** last,
                                      std::uint32_t* runCount, std::uint32_t* drawn,
                                      std::int32_t key, std::int32_t startsInside,
-                                     std::int32_t* endsInside, R3xList16* list) {
+                                     std::int32_t* endsInside, R3xSpanList* list) {
   return SpanKeyed<2>(context, x, count, cursor, last, runCount, drawn, key, startsInside,
                       endsInside, list);
 }
@@ -136,7 +136,7 @@ std::int32_t _r3xSpanExactKeyedMode3(R3xRenderContext* context, std::int32_t x, 
                                      R3xCoveredRun** cursor, R3xCoveredRun** last,
                                      std::uint32_t* runCount, std::uint32_t* drawn,
                                      std::int32_t key, std::int32_t startsInside,
-                                     std::int32_t* endsInside, R3xList16* list) {
+                                     std::int32_t* endsInside, R3xSpanList* list) {
   return SpanKeyed<3>(context, x, count, cursor, last, runCount, drawn, key, startsInside,
                       endsInside, list);
 }
@@ -144,7 +144,7 @@ std::int32_t _r3xSpanExactKeyedMode4(R3xRenderContext* context, std::int32_t x, 
                                      R3xCoveredRun** cursor, R3xCoveredRun** last,
                                      std::uint32_t* runCount, std::uint32_t* drawn,
                                      std::int32_t key, std::int32_t startsInside,
-                                     std::int32_t* endsInside, R3xList16* list) {
+                                     std::int32_t* endsInside, R3xSpanList* list) {
   return SpanKeyed<4>(context, x, count, cursor, last, runCount, drawn, key, startsInside,
                       endsInside, list);
 }

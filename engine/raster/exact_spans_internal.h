@@ -27,25 +27,25 @@ using R3xKeyedSpanRoutine = std::int32_t (*)(R3xRenderContext* context, std::int
                                              R3xCoveredRun** last, std::uint32_t* runCount,
                                              std::uint32_t* drawn, std::int32_t key,
                                              std::int32_t startsInside, std::int32_t* endsInside,
-                                             R3xList16* list);
+                                             R3xSpanList* list);
 
 std::int32_t _r3xSpanExactKeyedMode1(R3xRenderContext* context, std::int32_t x, std::int32_t count,
                                      R3xCoveredRun** cursor, R3xCoveredRun** last,
                                      std::uint32_t* runCount, std::uint32_t* drawn,
                                      std::int32_t key, std::int32_t startsInside,
-                                     std::int32_t* endsInside, R3xList16* list);
+                                     std::int32_t* endsInside, R3xSpanList* list);
 std::int32_t _r3xSpanExactKeyedMode2(R3xRenderContext* context, std::int32_t x, std::int32_t count,
                                      R3xCoveredRun** cursor, R3xCoveredRun** last,
                                      std::uint32_t* runCount, std::uint32_t* drawn,
                                      std::int32_t key, std::int32_t startsInside,
-                                     std::int32_t* endsInside, R3xList16* list);
+                                     std::int32_t* endsInside, R3xSpanList* list);
 std::int32_t _r3xSpanExactKeyedMode3(R3xRenderContext* context, std::int32_t x, std::int32_t count,
                                      R3xCoveredRun** cursor, R3xCoveredRun** last,
                                      std::uint32_t* runCount, std::uint32_t* drawn,
                                      std::int32_t key, std::int32_t startsInside,
-                                     std::int32_t* endsInside, R3xList16* list);
+                                     std::int32_t* endsInside, R3xSpanList* list);
 std::int32_t _r3xSpanExactKeyedMode4(R3xRenderContext* context, std::int32_t x, std::int32_t count,
                                      R3xCoveredRun** cursor, R3xCoveredRun** last,
                                      std::uint32_t* runCount, std::uint32_t* drawn,
                                      std::int32_t key, std::int32_t startsInside,
-                                     std::int32_t* endsInside, R3xList16* list);
+                                     std::int32_t* endsInside, R3xSpanList* list);

@@ -11,15 +11,15 @@ void _r3xSpanFill8(R3xRenderContext* context, std::int32_t x, std::int32_t count
     return;
   }
   const R3xSpanState& span = context->span;
-  std::memset(span.destination + x, static_cast<int>(span.flatColour & 0xFFu),
+  std::memset(span.spanDestRow + x, static_cast<int>(span.flatColour & 0xFFu),
               static_cast<std::size_t>(count));
 }
 
 void _r3xSpanFlatLit8(R3xRenderContext* context, std::int32_t x, std::int32_t count) {
   const R3xSpanState& span = context->span;
-  const std::uint8_t* shade = span.shadeData;
+  const std::uint8_t* shade = span.spanShadeTable;
   const std::uint32_t colour = span.flatColour & 0xFFu;
-  std::uint8_t* row = span.destination;
+  std::uint8_t* row = span.spanDestRow;
   R3xShadeWords words = _r3xShadeWordsAt(span, x);
   for (std::int32_t i = 0; i < count; ++i) {
     row[x + i] = shade[_r3xLightRowOffset(words.light) | colour];
@@ -29,9 +29,9 @@ void _r3xSpanFlatLit8(R3xRenderContext* context, std::int32_t x, std::int32_t co
 
 void _r3xSpanFlatLitFog8(R3xRenderContext* context, std::int32_t x, std::int32_t count) {
   const R3xSpanState& span = context->span;
-  const std::uint8_t* shade = span.shadeData;
+  const std::uint8_t* shade = span.spanShadeTable;
   const std::uint32_t colour = span.flatColour & 0xFFu;
-  std::uint8_t* row = span.destination;
+  std::uint8_t* row = span.spanDestRow;
   R3xShadeWords words = _r3xShadeWordsAt(span, x);
   for (std::int32_t i = 0; i < count; ++i) {
     row[x + i] = shade[_r3xFogBlockOffset(words.fog) | _r3xLightRowOffset(words.light) | colour];

@@ -103,16 +103,19 @@ class PerspBlocks {
 template <int Mode>
 R3xShadeWords EntryWords(const R3xSpanState& span, std::int32_t blockStart) {
   R3xShadeWords words{};
-  const double offset = static_cast<double>(blockStart) - static_cast<double>(span.lightOriginX);
+  const double offset =
+      static_cast<double>(blockStart) - static_cast<double>(span.spanLightOriginX);
   if constexpr (Mode >= 3) {
     words.light = _r3xBiasedWord(
-        offset * static_cast<double>(span.lightStep) + static_cast<double>(span.light), kBias20);
-    words.lightStep = span.lightStepFixed;
+        offset * static_cast<double>(span.spanLightStep) + static_cast<double>(span.spanLight),
+        kBias20);
+    words.lightStep = span.spanLightStepFixed;
   }
   if constexpr (Mode == 4) {
     words.fog = _r3xBiasedWord(
-        offset * static_cast<double>(span.fogStep) + static_cast<double>(span.fog), kBias20);
-    words.fogStep = span.fogStepFixed;
+        offset * static_cast<double>(span.spanFogStep) + static_cast<double>(span.spanFog),
+        kBias20);
+    words.fogStep = span.spanFogStepFixed;
   }
   return words;
 }
@@ -127,9 +130,9 @@ void _r3xSpanPerspOpaque(R3xRenderContext* context, std::int32_t x, std::int32_t
   }
   const R3xSpanState& span = context->span;
   const R3xTexelFetch<Width, Height> fetch(span);
-  std::uint8_t* const row = span.destination;
+  std::uint8_t* const row = span.spanDestRow;
   const std::int32_t last = x + count - 1;
-  PerspBlocks blocks(span, BlockStart(span.gridX, x));
+  PerspBlocks blocks(span, BlockStart(span.spanGridX, x));
   R3xSpanShade<Mode> shade(span, EntryWords<Mode>(span, blocks.Start()));
   std::int32_t column = x;
   for (;;) {
@@ -181,15 +184,15 @@ std::int32_t _r3xSpanPerspKeyed(R3xRenderContext* context, std::int32_t x, std::
                                 R3xCoveredRun** cursor, R3xCoveredRun** last,
                                 std::uint32_t* runCount, std::uint32_t* drawn, std::int32_t key,
                                 std::int32_t startsInside, std::int32_t* endsInside,
-                                R3xList16* list) {
+                                R3xSpanList* list) {
   static_assert(Mode <= 4, "no keyed family steps its light at every pixel");
   const R3xSpanState& span = context->span;
   const R3xTexelFetch<Width, Height> fetch(span);
-  std::uint8_t* const row = span.destination;
+  std::uint8_t* const row = span.spanDestRow;
   const auto keyTexel = static_cast<std::uint8_t>(key);
   const std::int32_t end = x + count;
   R3xKeyedRuns runs(cursor, last, runCount, drawn, startsInside, list);
-  PerspBlocks blocks(span, BlockStart(span.gridX, x));
+  PerspBlocks blocks(span, BlockStart(span.spanGridX, x));
   R3xSpanShade<Mode> shade(span, EntryWords<Mode>(span, blocks.Start()));
   std::int32_t column = x;
   for (;;) {
@@ -229,7 +232,7 @@ std::int32_t _r3xSpanPerspKeyed(R3xRenderContext* context, std::int32_t x, std::
 #define R3X_PERSP_KEYED_MEMBER(mode, width, height)                                    \
   template std::int32_t _r3xSpanPerspKeyed<mode, width, height>(                       \
       R3xRenderContext*, std::int32_t, std::int32_t, R3xCoveredRun**, R3xCoveredRun**, \
-      std::uint32_t*, std::uint32_t*, std::int32_t, std::int32_t, std::int32_t*, R3xList16*);
+      std::uint32_t*, std::uint32_t*, std::int32_t, std::int32_t, std::int32_t*, R3xSpanList*);
 #define R3X_PERSP_KEYED_FAMILY(mode) R3X_SPAN_KEYED_SIZES(R3X_PERSP_KEYED_MEMBER, mode)
 
 R3X_PERSP_OPAQUE_FAMILY(1)

@@ -29,7 +29,7 @@ std::int32_t _r3xSpanPerspKeyed(R3xRenderContext* context, std::int32_t x, std::
                                 R3xCoveredRun** cursor, R3xCoveredRun** last,
                                 std::uint32_t* runCount, std::uint32_t* drawn, std::int32_t key,
                                 std::int32_t startsInside, std::int32_t* endsInside,
-                                R3xList16* list);
+                                R3xSpanList* list);
 
 // The generic members, which the drawers choose and the span size tables look up.
 inline constexpr R3xSpanRoutine _r3xSpanPerspOpaqueMode1 = &_r3xSpanPerspOpaque<1, 0, 0>;

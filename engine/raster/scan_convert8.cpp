@@ -145,10 +145,10 @@ float Gradient(float left, float right, float width) {
 
 // The fog of a row from its left end to its right.
 void SetRowFog(R3xSpanState& span, float leftX, float rightX, float leftFog, float rightFog) {
-  span.lightOriginX = leftX;
-  span.fog = leftFog;
-  span.fogStep = Gradient(leftFog, rightFog, rightX - leftX);
-  span.fogStepFixed = _r3xStepFixed20(span.fogStep);
+  span.spanLightOriginX = leftX;
+  span.spanFog = leftFog;
+  span.spanFogStep = Gradient(leftFog, rightFog, rightX - leftX);
+  span.spanFogStepFixed = _r3xStepFixed20(span.spanFogStep);
 }
 
 // The span state's fields that the face's routine reads per row.
@@ -158,18 +158,18 @@ void SetRowState(const FaceWalk& walk, const EdgeWalker& left, const EdgeWalker&
   const R3xFaceDraw& face = *walk.face;
   const float width = right.x - left.x;
   if (!walk.affine) {
-    span.gridX = x0;
+    span.spanGridX = x0;
   }
   if (walk.lit || walk.fogged) {
-    span.lightOriginX = left.x;
+    span.spanLightOriginX = left.x;
   }
   if (walk.fogged) {
     SetRowFog(span, left.x, right.x, left.fog, right.fog);
   }
   if (walk.lit) {
-    span.light = left.light;
-    span.lightStep = Gradient(left.light, right.light, width);
-    span.lightStepFixed = _r3xStepFixed20(span.lightStep);
+    span.spanLight = left.light;
+    span.spanLightStep = Gradient(left.light, right.light, width);
+    span.spanLightStepFixed = _r3xStepFixed20(span.spanLightStep);
     if (walk.colour) {
       span.green = left.green;
       span.greenStep = Gradient(left.green, right.green, width);
@@ -186,13 +186,13 @@ void SetRowState(const FaceWalk& walk, const EdgeWalker& left, const EdgeWalker&
     }
   }
   if (walk.affine) {
-    span.lightOriginX = left.x;
+    span.spanLightOriginX = left.x;
     span.interpolants[0] = left.u;
     span.interpolants[1] = left.v;
     span.xGradients[0] = Gradient(left.u, right.u, width);
     span.xGradients[1] = Gradient(left.v, right.v, width);
-    span.uStep = _r3xFixed22(span.xGradients[0]);
-    span.vStep = _r3xFixed22(span.xGradients[1]);
+    span.spanUStep = _r3xFixed22(span.xGradients[0]);
+    span.spanVStep = _r3xFixed22(span.xGradients[1]);
   } else if (face.kind == R3X_KIND_DEPTH_LINES &&
              span.depthLines.kind == R3X_DEPTHLINE_HORIZONTAL) {
     const float w = face.rowStart[2] != 0.0f ? 1.0f / face.rowStart[2] : 0.0f;
@@ -200,8 +200,8 @@ void SetRowState(const FaceWalk& walk, const EdgeWalker& left, const EdgeWalker&
     span.interpolants[1] = face.rowStart[1] * w;
     span.xGradients[0] = face.rowXGradients[0] * w;
     span.xGradients[1] = face.rowXGradients[1] * w;
-    span.uStep = _r3xFixed22(span.xGradients[0]);
-    span.vStep = _r3xFixed22(span.xGradients[1]);
+    span.spanUStep = _r3xFixed22(span.xGradients[0]);
+    span.spanVStep = _r3xFixed22(span.xGradients[1]);
   }
 }
 
@@ -211,7 +211,7 @@ void AdvanceRow(R3xRenderContext* context, R3xFaceDraw& face) {
   if (face.colour) {
     span.destination16 += context->raster.rowLength;
   } else {
-    span.destination += context->raster.rowLength;
+    span.spanDestRow += context->raster.rowLength;
   }
   face.depthC += face.depthB;
   if (face.kind == R3X_KIND_EXACT || face.kind == R3X_KIND_PERSPECTIVE) {
@@ -227,7 +227,7 @@ void AdvanceRow(R3xRenderContext* context, R3xFaceDraw& face) {
       }
     }
   } else if (face.kind == R3X_KIND_QUAD) {
-    span.texels -= face.quadRowStep;
+    span.spanTexels -= face.quadRowStep;
   }
 }
 
@@ -260,8 +260,8 @@ void MoveToTopRow(R3xRenderContext* context, R3xFaceDraw& face, std::int32_t top
     // Rows above the image are passed over.
     const std::int32_t firstRow = FirstRow(face.minY);
     if (firstRow < top) {
-      span.texels -= static_cast<std::ptrdiff_t>(face.quadRowStep) *
-                     (static_cast<std::ptrdiff_t>(top) - firstRow);
+      span.spanTexels -= static_cast<std::ptrdiff_t>(face.quadRowStep) *
+                         (static_cast<std::ptrdiff_t>(top) - firstRow);
     }
   }
 }
@@ -274,7 +274,7 @@ void SetImageRow(R3xRenderContext* context, const R3xFaceDraw& face, std::int32_
   if (face.colour) {
     context->span.destination16 = raster.image16 + offset;
   } else {
-    context->span.destination = raster.image + offset;
+    context->span.spanDestRow = raster.image + offset;
   }
 }
 
@@ -334,7 +334,7 @@ std::int32_t DrawOutlineRow(const FaceWalk& walk, std::int32_t r, RowSpan row, R
   SetImageRow(context, face, r);
   R3xSpanState& span = context->span;
   span.currentRow = r;
-  span.gridX = row.x0;
+  span.spanGridX = row.x0;
   if (walk.fogged) {
     SetRowFog(span, row.leftX, row.rightX, row.leftFog, row.rightFog);
   }

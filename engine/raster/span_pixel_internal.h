@@ -21,7 +21,7 @@ inline std::uint8_t _r3xTexelAt(const std::uint8_t* texels, std::uint32_t uMask,
 
 // The texel of the span state's level.
 inline std::uint8_t _r3xTexel(const R3xSpanState& span, std::int32_t u, std::int32_t v) {
-  return _r3xTexelAt(span.texels, span.uMask, span.vMask, span.vShift, u, v);
+  return _r3xTexelAt(span.spanTexels, span.spanUMask, span.spanVMask, span.spanVShift, u, v);
 }
 
 // The 12.20 light and fog words of a span's first pixel, and their steps.
@@ -34,9 +34,9 @@ struct R3xShadeWords {
 
 // The light and fog at pixel x from their values at the origin x and their gradients.
 inline R3xShadeWords _r3xShadeWordsAt(const R3xSpanState& span, std::int32_t x) {
-  const float offset = static_cast<float>(x) - span.lightOriginX;
-  return {_r3xLevelWord(span.light + offset * span.lightStep), span.lightStepFixed,
-          _r3xLevelWord(span.fog + offset * span.fogStep), span.fogStepFixed};
+  const float offset = static_cast<float>(x) - span.spanLightOriginX;
+  return {_r3xLevelWord(span.spanLight + offset * span.spanLightStep), span.spanLightStepFixed,
+          _r3xLevelWord(span.spanFog + offset * span.spanFogStep), span.spanFogStepFixed};
 }
 
 // Moves the words of modes 3 and 4 on by one pixel.
@@ -58,14 +58,14 @@ inline std::uint8_t _r3xShadePixel(const R3xSpanState& span, std::uint8_t texel,
   if constexpr (Mode == 1) {
     return texel;
   } else if constexpr (Mode == 2) {
-    return span.shadeRow[texel];
+    return span.spanShadeRow[texel];
   } else if constexpr (Mode == 3) {
-    const std::uint8_t value = span.shadeData[_r3xLightRowOffset(words.light) | texel];
+    const std::uint8_t value = span.spanShadeTable[_r3xLightRowOffset(words.light) | texel];
     words.light = _r3xWrapAdd(words.light, words.lightStep);
     return value;
   } else {
-    const std::uint8_t value =
-        span.shadeData[_r3xFogBlockOffset(words.fog) | _r3xLightRowOffset(words.light) | texel];
+    const std::uint8_t value = span.spanShadeTable[_r3xFogBlockOffset(words.fog) |
+                                                   _r3xLightRowOffset(words.light) | texel];
     words.light = _r3xWrapAdd(words.light, words.lightStep);
     words.fog = _r3xWrapAdd(words.fog, words.fogStep);
     return value;

@@ -46,13 +46,13 @@ std::int32_t ChooseLevel(R3xRenderContext* context, const R3xBitmap* bitmap, flo
     --widthShift;
     ++level;
   }
-  span.texels = texels;
-  span.textureWidth = width;
-  span.textureHeight = height;
-  span.widthShift = widthShift;
-  span.uMask = width - 1;
-  span.vMask = (height - 1) << 22;
-  span.vShift = 22 - widthShift;
+  span.spanTexels = texels;
+  span.spanTexWidth = width;
+  span.spanTexHeight = height;
+  span.spanTexLog2Width = widthShift;
+  span.spanUMask = width - 1;
+  span.spanVMask = (height - 1) << 22;
+  span.spanVShift = 22 - widthShift;
   return level;
 }
 

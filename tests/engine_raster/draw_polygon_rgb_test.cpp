@@ -332,12 +332,12 @@ TEST_F(DrawPolygonRGBTest, TheTexelStageIsTheMemberOfTheLevelsSize) {
   UseTexture();
   surface_.intensity = 1.0f;
   ASSERT_EQ(DrawRGB(Square(10, 10, 20, 20), kSolid | R3X_LIGHTING_CONSTANT | 0x500), 4);
-  EXPECT_EQ(render_->span.routine, _r3xSpanPerspOpaqueMode1_64x64);
-  EXPECT_EQ(render_->span.routine,
+  EXPECT_EQ(render_->span.spanRoutine, _r3xSpanPerspOpaqueMode1_64x64);
+  EXPECT_EQ(render_->span.spanRoutine,
             _r3xSpanSizeTables[R3X_SPAN_BLOCK_COLOUR_PERSP].square[6].opaque);
   ASSERT_EQ(DrawRGB(Square(30, 10, 40, 20), kSolid | R3X_LIGHTING_CONSTANT | 0x400), 4);
-  EXPECT_EQ(render_->span.routine, _r3xSpanAffineOpaqueMode1_64x64);
-  EXPECT_EQ(render_->span.routine,
+  EXPECT_EQ(render_->span.spanRoutine, _r3xSpanAffineOpaqueMode1_64x64);
+  EXPECT_EQ(render_->span.spanRoutine,
             _r3xSpanSizeTables[R3X_SPAN_BLOCK_COLOUR_AFFINE].square[6].opaque);
 }
 
