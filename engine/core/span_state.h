@@ -12,8 +12,9 @@
 struct R3xRenderContext;
 struct R3xRegionFace;
 
-// A span routine: fills pixels first x .. first x + count - 1 of the current scan line.
-using R3xSpanRoutine = void (*)(R3xRenderContext* context, std::int32_t x, std::int32_t count);
+// A span routine: fills pixels firstX .. firstX + pixelCount - 1 of the current scan line.
+using R3xSpanRoutine = void (*)(R3xRenderContext* context, std::int32_t firstX,
+                                std::int32_t pixelCount);
 
 // Constant-depth line kinds.
 inline constexpr std::int32_t R3X_DEPTHLINE_ROWS = 1;

@@ -90,24 +90,25 @@ void _r3xSpanAffineOpaque(R3xRenderContext* context, std::int32_t x, std::int32_
 }
 
 template <int Mode, std::uint32_t Width, std::uint32_t Height>
-std::int32_t _r3xSpanAffineKeyed(R3xRenderContext* context, std::int32_t x, std::int32_t count,
-                                 R3xCoveredRun** cursor, R3xCoveredRun** last,
-                                 std::uint32_t* runCount, std::uint32_t* drawn, std::int32_t key,
-                                 std::int32_t startsInside, std::int32_t* endsInside,
-                                 R3xSpanList* list) {
+std::int32_t _r3xSpanAffineKeyed(R3xRenderContext* context, std::int32_t firstX,
+                                 std::int32_t pixelCount, R3xCoveredRun** runCursor,
+                                 R3xCoveredRun** lastRun, std::uint32_t* runCount,
+                                 std::uint32_t* drawnCount, std::int32_t keyColour,
+                                 std::int32_t runOpenAtStart, std::int32_t* runOpenAtEnd,
+                                 R3xSpanList* spanList) {
   static_assert(Mode <= 4, "no keyed family steps its light at every pixel");
   const R3xSpanState& span = context->span;
   const R3xTexelFetch<Width, Height> fetch(span);
-  const AffineStart start = StartAt<Mode>(span, x);
+  const AffineStart start = StartAt<Mode>(span, firstX);
   R3xSpanShade<Mode> shade(span, start.words);
-  R3xKeyedRuns runs(cursor, last, runCount, drawn, startsInside, list);
+  R3xKeyedRuns runs(runCursor, lastRun, runCount, drawnCount, runOpenAtStart, spanList);
   std::uint8_t* const row = span.spanDestRow;
-  const auto keyTexel = static_cast<std::uint8_t>(key);
+  const auto keyTexel = static_cast<std::uint8_t>(keyColour);
   std::uint32_t u = start.u;
   std::uint32_t v = start.v;
-  const std::int32_t end = x + count;
-  const std::int32_t passEnd = x + (count & ~15);
-  std::int32_t column = x;
+  const std::int32_t end = firstX + pixelCount;
+  const std::int32_t passEnd = firstX + (pixelCount & ~15);
+  std::int32_t column = firstX;
   // Key texels step u, v and the pass like drawn ones; the levels move after every whole pass
   // in either run state.
   shade.BeginBlock();
@@ -133,7 +134,7 @@ std::int32_t _r3xSpanAffineKeyed(R3xRenderContext* context, std::int32_t x, std:
       return result;
     }
   }
-  return runs.Finish(end, endsInside);
+  return runs.Finish(end, runOpenAtEnd);
 }
 
 // The members: every family's generic member and the sizes the span size tables give it.

@@ -24,11 +24,12 @@ void _r3xSpanAffineOpaque(R3xRenderContext* context, std::int32_t x, std::int32_
 
 // The colour-keyed span call of R3xKeyedSpanRoutine for a level of Width x Height.
 template <int Mode, std::uint32_t Width, std::uint32_t Height>
-std::int32_t _r3xSpanAffineKeyed(R3xRenderContext* context, std::int32_t x, std::int32_t count,
-                                 R3xCoveredRun** cursor, R3xCoveredRun** last,
-                                 std::uint32_t* runCount, std::uint32_t* drawn, std::int32_t key,
-                                 std::int32_t startsInside, std::int32_t* endsInside,
-                                 R3xSpanList* list);
+std::int32_t _r3xSpanAffineKeyed(R3xRenderContext* context, std::int32_t firstX,
+                                 std::int32_t pixelCount, R3xCoveredRun** runCursor,
+                                 R3xCoveredRun** lastRun, std::uint32_t* runCount,
+                                 std::uint32_t* drawnCount, std::int32_t keyColour,
+                                 std::int32_t runOpenAtStart, std::int32_t* runOpenAtEnd,
+                                 R3xSpanList* spanList);
 
 // The generic members, which the drawers choose and the span size tables look up.
 inline constexpr R3xSpanRoutine _r3xSpanAffineOpaqueMode1 = &_r3xSpanAffineOpaque<1, 0, 0>;

@@ -108,9 +108,11 @@ std::int32_t DrawFace(R3xRenderContext* context, std::uint32_t vertexCount,
   }
   context->span.spanShadeTable = context->shadeData;
   if (face->shading.smooth && _r3xFloatBits(context->raster.viewerLight) > 0) {
-    const bool ownNormals = (face->shading.method & R3X_METHOD_VERTEX_NORMALS) != 0;
-    _r3xAddViewLight8(context, face->vertices, face->count,
-                      ownNormals ? nullptr : context->polygonNormal);
+    if ((face->shading.method & R3X_METHOD_VERTEX_NORMALS) != 0) {
+      _r3xAddViewLightNormals8(context, face->vertices, face->count);
+    } else {
+      _r3xAddViewLight8(context, face->vertices, face->count, context->polygonNormal);
+    }
   }
   DecideFog(context, face);
   if (face->depthSorted) {

@@ -157,7 +157,11 @@ std::int32_t LightAndClip(R3xRenderContext* context, std::int32_t count, ColourF
   }
   const float* view = context->viewLight;
   if (_r3xFloatBits(view[0]) > 0 || _r3xFloatBits(view[1]) > 0 || _r3xFloatBits(view[2]) > 0) {
-    _r3xAddViewLightRGB(context, draw.vertices, clipped, normals ? nullptr : normal);
+    if (normals) {
+      _r3xAddViewLightNormalsRGB(context, draw.vertices, clipped);
+    } else {
+      _r3xAddViewLightRGB(context, draw.vertices, clipped, normal);
+    }
   }
   return clipped;
 }

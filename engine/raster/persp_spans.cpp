@@ -181,17 +181,17 @@ void _r3xSpanPerspOpaque(R3xRenderContext* context, std::int32_t x, std::int32_t
 
 template <int Mode, std::uint32_t Width, std::uint32_t Height>
 std::int32_t _r3xSpanPerspKeyed(R3xRenderContext* context, std::int32_t x, std::int32_t count,
-                                R3xCoveredRun** cursor, R3xCoveredRun** last,
-                                std::uint32_t* runCount, std::uint32_t* drawn, std::int32_t key,
-                                std::int32_t startsInside, std::int32_t* endsInside,
-                                R3xSpanList* list) {
+                                R3xCoveredRun** runCursor, R3xCoveredRun** runLast,
+                                std::uint32_t* runCount, std::uint32_t* coveredPixels,
+                                std::int32_t key, std::int32_t runOpenIn, std::int32_t* runOpenOut,
+                                R3xSpanList* runList) {
   static_assert(Mode <= 4, "no keyed family steps its light at every pixel");
   const R3xSpanState& span = context->span;
   const R3xTexelFetch<Width, Height> fetch(span);
   std::uint8_t* const row = span.spanDestRow;
   const auto keyTexel = static_cast<std::uint8_t>(key);
   const std::int32_t end = x + count;
-  R3xKeyedRuns runs(cursor, last, runCount, drawn, startsInside, list);
+  R3xKeyedRuns runs(runCursor, runLast, runCount, coveredPixels, runOpenIn, runList);
   PerspBlocks blocks(span, BlockStart(span.spanGridX, x));
   R3xSpanShade<Mode> shade(span, EntryWords<Mode>(span, blocks.Start()));
   std::int32_t column = x;
@@ -218,7 +218,7 @@ std::int32_t _r3xSpanPerspKeyed(R3xRenderContext* context, std::int32_t x, std::
       }
     }
     if (lastBlock) {
-      return runs.Finish(end, endsInside);
+      return runs.Finish(end, runOpenOut);
     }
     shade.NextBlock();
   }

@@ -26,9 +26,9 @@ void _r3xSpanPerspOpaque(R3xRenderContext* context, std::int32_t x, std::int32_t
 // The colour-keyed span call of R3xKeyedSpanRoutine for a level of Width x Height.
 template <int Mode, std::uint32_t Width, std::uint32_t Height>
 std::int32_t _r3xSpanPerspKeyed(R3xRenderContext* context, std::int32_t x, std::int32_t count,
-                                R3xCoveredRun** cursor, R3xCoveredRun** last,
-                                std::uint32_t* runCount, std::uint32_t* drawn, std::int32_t key,
-                                std::int32_t startsInside, std::int32_t* endsInside,
+                                R3xCoveredRun** runCursor, R3xCoveredRun** runLast,
+                                std::uint32_t* runCount, std::uint32_t* coveredPixels,
+                                std::int32_t key, std::int32_t runOpenIn, std::int32_t* runOpenOut,
                                 R3xSpanList* list);
 
 // The generic members, which the drawers choose and the span size tables look up.

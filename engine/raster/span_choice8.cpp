@@ -218,7 +218,7 @@ std::int32_t _r3xChooseSpanRoutines8(R3xRenderContext* context, const R3xSurface
     }
     face->count = count;
     context->span.spanRoutine = face->opaque;
-    face->opaque = _r3xSpanLightEdges;
+    face->opaque = _r3xSpanLightDriver;
     face->top = 0;
     for (std::int32_t i = 1; i < count; ++i) {
       face->top = face->vertices[i].y < face->vertices[face->top].y ? i : face->top;
