@@ -49,9 +49,9 @@ class SpanBed {
     const float planes[3] = {3.0f, 40.0f, 1.0f};
     const float steps[3] = {0.11f, 0.01f, -0.5f / kRow};
     for (int i = 0; i < 3; ++i) {
-      span.interpolants[i] = planes[i];
-      span.xGradients[i] = steps[i];
-      span.xGradients16[i] = steps[i] * 16.0f;
+      span.*R3X_SPAN_PLANES[i].value = planes[i];
+      span.*R3X_SPAN_PLANES[i].step = steps[i];
+      span.*R3X_SPAN_PLANES[i].step16 = steps[i] * 16.0f;
     }
     span.spanUStep = _r3xFixed22(steps[0]);
     span.spanVStep = _r3xFixed22(steps[1]);

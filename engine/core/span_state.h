@@ -82,11 +82,18 @@ struct R3xSpanState {
   std::uint32_t spanUMask;
   std::int32_t spanVShift;
   // u/z, v/z and 1/z at x = 0 of the current scan line (affine routines: u and v at the origin
-  // x; horizontal constant-depth routines: u and v at x = 0), and their gradients.
-  float interpolants[3];
-  float xGradients[3];
+  // x; horizontal constant-depth routines: u and v at x = 0), their x gradients, their y
+  // gradients (u/z, v/z, 1/z) and their x gradients times 16.
+  float spanUOverZ;
+  float spanVOverZ;
+  float spanOneOverZ;
+  float spanUOverZStep;
+  float spanVOverZStep;
+  float spanOneOverZStep;
   float yGradients[3];
-  float xGradients16[3];
+  float spanUOverZStep16;
+  float spanVOverZStep16;
+  float spanOneOverZStep16;
   // Affine steps of u and v, 10.22.
   std::int32_t spanVStep;
   std::int32_t spanUStep;
@@ -134,6 +141,20 @@ struct R3xSpanState {
   std::int32_t rowCapacity;
   // The 256 colours that face-wide light and fog are applied to (owned, as the palette colours).
   std::uint8_t* colourBuffer;
+};
+
+// u/z, v/z and 1/z of the span state with their x gradients, for code that treats the three
+// planes alike (their y gradients are the span state's yGradients in the same order).
+struct R3xSpanPlane {
+  float R3xSpanState::*value;
+  float R3xSpanState::*step;
+  float R3xSpanState::*step16;
+};
+inline constexpr R3xSpanPlane R3X_SPAN_PLANES[3] = {
+    {&R3xSpanState::spanUOverZ, &R3xSpanState::spanUOverZStep, &R3xSpanState::spanUOverZStep16},
+    {&R3xSpanState::spanVOverZ, &R3xSpanState::spanVOverZStep, &R3xSpanState::spanVOverZStep16},
+    {&R3xSpanState::spanOneOverZ, &R3xSpanState::spanOneOverZStep,
+     &R3xSpanState::spanOneOverZStep16},
 };
 
 // The columns of the colour path's rows: no image it draws into may be wider.

@@ -33,10 +33,10 @@ AffineStart StartAt(const R3xSpanState& span, std::int32_t x) {
   const double offset = static_cast<double>(x) - static_cast<double>(span.spanLightOriginX);
   AffineStart start{};
   start.u = static_cast<std::uint32_t>(_r3xBiasedWord(
-      static_cast<double>(span.xGradients[0]) * offset + static_cast<double>(span.interpolants[0]),
+      static_cast<double>(span.spanUOverZStep) * offset + static_cast<double>(span.spanUOverZ),
       kBias22));
   start.v = static_cast<std::uint32_t>(_r3xBiasedWord(
-      static_cast<double>(span.xGradients[1]) * offset + static_cast<double>(span.interpolants[1]),
+      static_cast<double>(span.spanVOverZStep) * offset + static_cast<double>(span.spanVOverZ),
       kBias22));
   start.uStep = static_cast<std::uint32_t>(span.spanUStep);
   start.vStep = static_cast<std::uint32_t>(span.spanVStep);

@@ -123,8 +123,8 @@ template <int Mode>
 void SpanHoriz(R3xRenderContext* context, std::int32_t x, std::int32_t count) {
   R3xSpanState& span = context->span;
   const auto at = static_cast<float>(x);
-  std::int32_t u = _r3xFixed22(at * span.xGradients[0] + span.interpolants[0]);
-  std::int32_t v = _r3xFixed22(at * span.xGradients[1] + span.interpolants[1]);
+  std::int32_t u = _r3xFixed22(at * span.spanUOverZStep + span.spanUOverZ);
+  std::int32_t v = _r3xFixed22(at * span.spanVOverZStep + span.spanVOverZ);
   R3xShadeWords words{};
   if constexpr (Mode >= 3) {
     words = _r3xShadeWordsAt(span, x);

@@ -17,9 +17,9 @@ struct ExactWalk {
   float w;
 
   ExactWalk(const R3xSpanState& span, std::int32_t x)
-      : u(static_cast<float>(x) * span.xGradients[0] + span.interpolants[0]),
-        v(static_cast<float>(x) * span.xGradients[1] + span.interpolants[1]),
-        w(static_cast<float>(x) * span.xGradients[2] + span.interpolants[2]) {}
+      : u(static_cast<float>(x) * span.spanUOverZStep + span.spanUOverZ),
+        v(static_cast<float>(x) * span.spanVOverZStep + span.spanVOverZ),
+        w(static_cast<float>(x) * span.spanOneOverZStep + span.spanOneOverZ) {}
 
   std::uint8_t Texel(const R3xSpanState& span) const {
     if (w == 0.0f) {
@@ -30,9 +30,9 @@ struct ExactWalk {
   }
 
   void Step(const R3xSpanState& span) {
-    u += span.xGradients[0];
-    v += span.xGradients[1];
-    w += span.xGradients[2];
+    u += span.spanUOverZStep;
+    v += span.spanVOverZStep;
+    w += span.spanOneOverZStep;
   }
 };
 

@@ -39,17 +39,17 @@ std::int32_t BlockStart(std::int32_t gridX, std::int32_t x) {
 class PerspBlocks {
  public:
   PerspBlocks(const R3xSpanState& span, std::int32_t blockStart)
-      : uStep_(span.xGradients[0]),
-        vStep_(span.xGradients[1]),
-        wStep_(span.xGradients[2]),
-        uStep16_(span.xGradients16[0]),
-        vStep16_(span.xGradients16[1]),
-        wStep16_(span.xGradients16[2]),
+      : uStep_(span.spanUOverZStep),
+        vStep_(span.spanVOverZStep),
+        wStep_(span.spanOneOverZStep),
+        uStep16_(span.spanUOverZStep16),
+        vStep16_(span.spanVOverZStep16),
+        wStep16_(span.spanOneOverZStep16),
         start_(blockStart) {
     const double column = blockStart;
-    uOverZ_ = uStep_ * column + static_cast<double>(span.interpolants[0]);
-    vOverZ_ = vStep_ * column + static_cast<double>(span.interpolants[1]);
-    oneOverZ_ = wStep_ * column + static_cast<double>(span.interpolants[2]);
+    uOverZ_ = uStep_ * column + static_cast<double>(span.spanUOverZ);
+    vOverZ_ = vStep_ * column + static_cast<double>(span.spanVOverZ);
+    oneOverZ_ = wStep_ * column + static_cast<double>(span.spanOneOverZ);
     current_ = Divide(uOverZ_, vOverZ_, oneOverZ_);
     AdvancePlanes();
     next_ = Divide(uOverZ_, vOverZ_, oneOverZ_);

@@ -187,21 +187,21 @@ void SetRowState(const FaceWalk& walk, const EdgeWalker& left, const EdgeWalker&
   }
   if (walk.affine) {
     span.spanLightOriginX = left.x;
-    span.interpolants[0] = left.u;
-    span.interpolants[1] = left.v;
-    span.xGradients[0] = Gradient(left.u, right.u, width);
-    span.xGradients[1] = Gradient(left.v, right.v, width);
-    span.spanUStep = _r3xFixed22(span.xGradients[0]);
-    span.spanVStep = _r3xFixed22(span.xGradients[1]);
+    span.spanUOverZ = left.u;
+    span.spanVOverZ = left.v;
+    span.spanUOverZStep = Gradient(left.u, right.u, width);
+    span.spanVOverZStep = Gradient(left.v, right.v, width);
+    span.spanUStep = _r3xFixed22(span.spanUOverZStep);
+    span.spanVStep = _r3xFixed22(span.spanVOverZStep);
   } else if (face.kind == R3X_KIND_DEPTH_LINES &&
              span.depthLines.kind == R3X_DEPTHLINE_HORIZONTAL) {
     const float w = face.rowStart[2] != 0.0f ? 1.0f / face.rowStart[2] : 0.0f;
-    span.interpolants[0] = face.rowStart[0] * w;
-    span.interpolants[1] = face.rowStart[1] * w;
-    span.xGradients[0] = face.rowXGradients[0] * w;
-    span.xGradients[1] = face.rowXGradients[1] * w;
-    span.spanUStep = _r3xFixed22(span.xGradients[0]);
-    span.spanVStep = _r3xFixed22(span.xGradients[1]);
+    span.spanUOverZ = face.rowStart[0] * w;
+    span.spanVOverZ = face.rowStart[1] * w;
+    span.spanUOverZStep = face.rowXGradients[0] * w;
+    span.spanVOverZStep = face.rowXGradients[1] * w;
+    span.spanUStep = _r3xFixed22(span.spanUOverZStep);
+    span.spanVStep = _r3xFixed22(span.spanVOverZStep);
   }
 }
 
@@ -216,7 +216,7 @@ void AdvanceRow(R3xRenderContext* context, R3xFaceDraw& face) {
   face.depthC += face.depthB;
   if (face.kind == R3X_KIND_EXACT || face.kind == R3X_KIND_PERSPECTIVE) {
     for (int i = 0; i < 3; ++i) {
-      span.interpolants[i] += span.yGradients[i];
+      span.*R3X_SPAN_PLANES[i].value += span.yGradients[i];
     }
   } else if (face.kind == R3X_KIND_DEPTH_LINES) {
     if (span.depthLines.kind == R3X_DEPTHLINE_ROWS) {
@@ -238,21 +238,23 @@ void MoveToTopRow(R3xRenderContext* context, R3xFaceDraw& face, std::int32_t top
   const float dx = context->halfViewWidth - 0.5f;
   if (face.kind == R3X_KIND_EXACT || face.kind == R3X_KIND_PERSPECTIVE) {
     for (int i = 0; i < 3; ++i) {
-      span.interpolants[i] += span.yGradients[i] * dy - span.xGradients[i] * dx;
+      span.*R3X_SPAN_PLANES[i].value +=
+          span.yGradients[i] * dy - span.*R3X_SPAN_PLANES[i].step * dx;
     }
     if (face.kind == R3X_KIND_PERSPECTIVE) {
       for (int i = 0; i < 3; ++i) {
-        span.xGradients16[i] = 16.0f * span.xGradients[i];
+        span.*R3X_SPAN_PLANES[i].step16 = 16.0f * span.*R3X_SPAN_PLANES[i].step;
       }
     }
   } else if (face.kind == R3X_KIND_DEPTH_LINES &&
              span.depthLines.kind == R3X_DEPTHLINE_HORIZONTAL) {
     // Chosen only when 1/z hardly changes along x: no x term for it.
     for (int i = 0; i < 2; ++i) {
-      face.rowStart[i] = span.interpolants[i] + span.yGradients[i] * dy - span.xGradients[i] * dx;
-      face.rowXGradients[i] = span.xGradients[i];
+      face.rowStart[i] = span.*R3X_SPAN_PLANES[i].value + span.yGradients[i] * dy -
+                         span.*R3X_SPAN_PLANES[i].step * dx;
+      face.rowXGradients[i] = span.*R3X_SPAN_PLANES[i].step;
     }
-    face.rowStart[2] = span.interpolants[2] + span.yGradients[2] * dy;
+    face.rowStart[2] = span.spanOneOverZ + span.yGradients[2] * dy;
     for (int i = 0; i < 3; ++i) {
       face.rowYGradients[i] = span.yGradients[i];
     }

@@ -12,10 +12,10 @@ class AffineSpanTest : public PerspSpanTest {
   void SetAffine(float originX, float u, float uDx, float v, float vDx) {
     R3xSpanState& span = render_->span;
     span.spanLightOriginX = originX;
-    span.interpolants[0] = u;
-    span.interpolants[1] = v;
-    span.xGradients[0] = uDx;
-    span.xGradients[1] = vDx;
+    span.spanUOverZ = u;
+    span.spanVOverZ = v;
+    span.spanUOverZStep = uDx;
+    span.spanVOverZStep = vDx;
     span.spanUStep = _r3xFixed22(uDx);
     span.spanVStep = _r3xFixed22(vDx);
   }

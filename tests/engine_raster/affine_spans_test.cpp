@@ -175,7 +175,7 @@ TEST_F(AffineSpanTest, GradientLitSpansTakeOneLevelPerSixteenPixelsFromTheFirst)
 TEST_F(AffineSpanTest, ANegativeLightReadsLevelZeroInEveryLitFamily) {
   SetTexture(Bytes(256, 7), 256, 1);
   SetAffine(0.0f, 0.5f, 1.0f, 0.0f, 0.0f);
-  render_->span.interpolants[2] = 1.0f;
+  render_->span.spanOneOverZ = 1.0f;
   render_->span.spanGridX = 0;
   SetLevelShades();
   SetLight(-0.05f, 0.01f, _r3xStepFixed20(0.01f));

@@ -28,8 +28,8 @@ class DepthLinesTest : public RasterTest {
   }
   // 1/z = w + a x + b y.
   void SetDepth(float w, float a, float b) {
-    render_->span.interpolants[2] = w;
-    render_->span.xGradients[2] = a;
+    render_->span.spanOneOverZ = w;
+    render_->span.spanOneOverZStep = a;
     render_->span.yGradients[2] = b;
   }
   // Builds rows for lines first .. last at row 0 with slope 0.
@@ -149,7 +149,7 @@ TEST_F(DepthLinesTest, WideLineRangesTakeSixteenBitFractions) {
 // u/z = x and 1/z = 1 + x / 8: along the row u = 8x / (8 + x). The segment's quadratic is exact
 // at its first, middle and last line.
 TEST_F(DepthLinesTest, EachSegmentFitsUThroughItsStartMiddleAndEnd) {
-  render_->span.xGradients[0] = 1.0f;
+  render_->span.spanUOverZStep = 1.0f;
   SetDepth(1.0f, 0.125f, 0.0f);
   ASSERT_EQ(BuildRows(0, 12), 0);
   const auto exact = [](float x) { return 8.0f * x / (8.0f + x); };
@@ -246,8 +246,8 @@ TEST_F(DepthLinesTest, ShadedSpansLookUpTheShadeData) {
   span.spanLightStepFixed = _r3xStepFixed20(span.spanLightStep);
   span.spanFog = 0.5f;
   span.spanFogStep = 0.0f;
-  span.interpolants[0] = 10.0f;
-  span.xGradients[0] = 2.0f;
+  span.spanUOverZ = 10.0f;
+  span.spanUOverZStep = 2.0f;
   span.spanUStep = _r3xFixed22(2.0f);
   SetRow(1);
   _r3xSpanDepthHorizMode1(render_, 2, 3);

@@ -31,8 +31,8 @@ class CoveredRunsTest : public RasterTest {
     span.spanUMask = 15;
     span.spanVMask = 0;
     span.spanVShift = 18;
-    span.interpolants[2] = 1.0f;
-    span.xGradients[0] = 1.0f;
+    span.spanOneOverZ = 1.0f;
+    span.spanUOverZStep = 1.0f;
     SetRow(2);
   }
   Runs Listed() const {
@@ -200,7 +200,7 @@ class ExactSpansTest : public CoveredRunsTest {};
 // u/z = x and 1/z = 1 + x / 8: u = 8x / (8 + x), one division per pixel.
 TEST_F(ExactSpansTest, EveryPixelDividesAndZeroDepthTakesTheFirstTexel) {
   R3xSpanState& span = render_->span;
-  span.xGradients[2] = 0.125f;
+  span.spanOneOverZStep = 0.125f;
   _r3xSpanExactOpaqueMode1(render_, 0, 16);
   for (std::int32_t x = 0; x < 16; ++x) {
     const float w = static_cast<float>(x) * 0.125f + 1.0f;
@@ -208,7 +208,7 @@ TEST_F(ExactSpansTest, EveryPixelDividesAndZeroDepthTakesTheFirstTexel) {
     EXPECT_EQ(Pixel(x, 2), 100 + ((u >> 22) & 15)) << x;
   }
   // 1/z = 1 - x / 4 is 0 at pixel 4.
-  span.xGradients[2] = -0.25f;
+  span.spanOneOverZStep = -0.25f;
   texels_[0] = 7;
   _r3xSpanExactOpaqueMode1(render_, 4, 1);
   EXPECT_EQ(Pixel(4, 2), 7);

@@ -59,7 +59,7 @@ class LitSpanLevelsTest : public AffineSpanTest {
     AffineSpanTest::SetUp();
     SetTexture(Bytes(256, 7), 256, 1);
     SetAffine(0.0f, 0.5f, 1.0f, 0.0f, 0.0f);
-    render_->span.interpolants[2] = 1.0f;
+    render_->span.spanOneOverZ = 1.0f;
     render_->span.spanGridX = 0;
     render_->span.flatColour = 7;
     SetLevelShades();

@@ -67,9 +67,9 @@ class PerspSpanTest : public RasterTest {
     const float values[3] = {u, v, w};
     const float steps[3] = {uStep, vStep, wStep};
     for (int i = 0; i < 3; ++i) {
-      span.interpolants[i] = values[i];
-      span.xGradients[i] = steps[i];
-      span.xGradients16[i] = steps[i] * 16.0f;
+      span.*R3X_SPAN_PLANES[i].value = values[i];
+      span.*R3X_SPAN_PLANES[i].step = steps[i];
+      span.*R3X_SPAN_PLANES[i].step16 = steps[i] * 16.0f;
     }
   }
   void SetLight(float light, float step, std::int32_t stepFixed) {

@@ -47,7 +47,8 @@ class TextureGradientsTest : public RasterTest {
   float VAt(float x, float y) const { return Interpolate(1, x, y) / Interpolate(2, x, y); }
   float Interpolate(int i, float x, float y) const {
     const R3xSpanState& span = render_->span;
-    return span.interpolants[i] + span.xGradients[i] * x + span.yGradients[i] * y;
+    return span.*R3X_SPAN_PLANES[i].value + span.*R3X_SPAN_PLANES[i].step * x +
+           span.yGradients[i] * y;
   }
 
   std::vector<std::uint8_t> pixels_;
@@ -60,16 +61,16 @@ TEST_F(TextureGradientsTest, AWallFacingTheCameraHasKnownGradients) {
   ASSERT_EQ(_r3xSetupTextureGradients(render_, &surface_, 0.0f, 0.0f), R3X_DONE);
   const R3xSpanState& span = render_->span;
   // O = (0, 0, 8), U' = (8, 0, 0), V' = (0, -8, 0).
-  EXPECT_EQ(span.interpolants[0], 0.0f);
-  EXPECT_EQ(span.xGradients[0], 64.0f);
+  EXPECT_EQ(span.spanUOverZ, 0.0f);
+  EXPECT_EQ(span.spanUOverZStep, 64.0f);
   EXPECT_EQ(span.yGradients[0], 0.0f);
-  EXPECT_EQ(span.interpolants[1], 0.0f);
-  EXPECT_EQ(span.xGradients[1], 0.0f);
+  EXPECT_EQ(span.spanVOverZ, 0.0f);
+  EXPECT_EQ(span.spanVOverZStep, 0.0f);
   EXPECT_EQ(span.yGradients[1], 64.0f);
-  EXPECT_EQ(span.interpolants[2], 64.0f);
-  EXPECT_EQ(span.xGradients[2], 0.0f);
+  EXPECT_EQ(span.spanOneOverZ, 64.0f);
+  EXPECT_EQ(span.spanOneOverZStep, 0.0f);
   EXPECT_EQ(span.yGradients[2], 0.0f);
-  EXPECT_EQ(span.xGradients16[0], 1024.0f);
+  EXPECT_EQ(span.spanUOverZStep16, 1024.0f);
   EXPECT_EQ(span.spanTexels, pixels_.data());
 }
 
@@ -130,7 +131,7 @@ TEST_F(TextureGradientsTest, LevelOneOfA64By32Texture) {
   EXPECT_EQ(span.spanVMask, 15u << 22);
   EXPECT_EQ(span.spanVShift, 17);
   EXPECT_EQ(span.spanTexels, pixels_.data() + 2048);
-  EXPECT_EQ(span.interpolants[2], 32.0f * 2.0f);
+  EXPECT_EQ(span.spanOneOverZ, 32.0f * 2.0f);
 }
 
 // A 64 x 4 bitmap that claims five further levels has only two: its height cannot halve more.
