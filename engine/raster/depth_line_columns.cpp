@@ -80,7 +80,8 @@ void RecordRuns(R3xRenderContext* context, std::int32_t x, std::int32_t count) {
     }
     list.stamp = row + 1;
     if constexpr (Levels != 0) {
-      const std::uint32_t light = _r3xLightRowOffset(words.light) >> 8;
+      // A light stepped below 0 is level 0, not the bright level bits of a negative word.
+      const std::uint32_t light = _r3xLightRowOffset(words.light < 0 ? 0 : words.light) >> 8;
       std::uint32_t levels = light;
       if constexpr (Levels == 4) {
         levels |= _r3xFogBlockOffset(words.fog) >> 8;

@@ -82,19 +82,23 @@ void WalkSegments(R3xSpanState& span, std::uint8_t* out, std::int32_t stride, st
       // The last segment draws on with its own quadratic.
       n = count;
     }
-    for (std::int32_t i = 0; i < n; ++i) {
-      const std::uint8_t texel = _r3xTexel(span, w.u, w.v);
-      if constexpr (Columns) {
-        *out = ColumnPixel<Mode>(span, texel, *out);
-      } else {
-        *out = _r3xShadePixel<Mode>(span, texel, words);
+    // The column pass keeps no light words: its levels are in the image.
+    _r3xDrawLitRun<Columns ? 1 : Mode>(words, n, [&](std::int32_t pixels) {
+      for (std::int32_t i = 0; i < pixels; ++i) {
+        const std::uint8_t texel = _r3xTexel(span, w.u, w.v);
+        if constexpr (Columns) {
+          *out = ColumnPixel<Mode>(span, texel, *out);
+        } else {
+          *out = _r3xShadePixel<Mode>(span, texel, words);
+        }
+        out += stride;
+        w.u = _r3xWrapAdd(w.u, w.du);
+        w.du = _r3xWrapAdd(w.du, w.ddu);
+        w.v = _r3xWrapAdd(w.v, w.dv);
+        w.dv = _r3xWrapAdd(w.dv, w.ddv);
       }
-      out += stride;
-      w.u = _r3xWrapAdd(w.u, w.du);
-      w.du = _r3xWrapAdd(w.du, w.ddu);
-      w.v = _r3xWrapAdd(w.v, w.dv);
-      w.dv = _r3xWrapAdd(w.dv, w.ddv);
-    }
+      return 0;
+    });
     pixel += n;
     count -= n;
     if (count > 0) {
@@ -130,11 +134,14 @@ void SpanHoriz(R3xRenderContext* context, std::int32_t x, std::int32_t count) {
     words = _r3xShadeWordsAt(span, x);
   }
   std::uint8_t* out = span.spanDestRow + x;
-  for (std::int32_t i = 0; i < count; ++i) {
-    out[i] = _r3xShadePixel<Mode>(span, _r3xTexel(span, u, v), words);
-    u = _r3xWrapAdd(u, span.spanUStep);
-    v = _r3xWrapAdd(v, span.spanVStep);
-  }
+  _r3xDrawLitRun<Mode>(words, count, [&](std::int32_t pixels) {
+    for (std::uint8_t* const end = out + pixels; out < end; ++out) {
+      *out = _r3xShadePixel<Mode>(span, _r3xTexel(span, u, v), words);
+      u = _r3xWrapAdd(u, span.spanUStep);
+      v = _r3xWrapAdd(v, span.spanVStep);
+    }
+    return 0;
+  });
 }
 
 }  // namespace

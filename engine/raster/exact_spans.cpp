@@ -51,10 +51,13 @@ void SpanOpaque(R3xRenderContext* context, std::int32_t x, std::int32_t count) {
   ExactWalk walk(span, x);
   R3xShadeWords words = WordsAt<Mode>(span, x);
   std::uint8_t* out = span.spanDestRow + x;
-  for (std::int32_t i = 0; i < count; ++i) {
-    out[i] = _r3xShadePixel<Mode>(span, walk.Texel(span), words);
-    walk.Step(span);
-  }
+  _r3xDrawLitRun<Mode>(words, count, [&](std::int32_t pixels) {
+    for (std::uint8_t* const end = out + pixels; out < end; ++out) {
+      *out = _r3xShadePixel<Mode>(span, walk.Texel(span), words);
+      walk.Step(span);
+    }
+    return 0;
+  });
 }
 
 template <int Mode>
@@ -70,27 +73,34 @@ std::int32_t SpanKeyed(R3xRenderContext* context, std::int32_t x, std::int32_t c
   std::uint32_t pixels = *drawn;
   R3xCoveredRun* at = *cursor;
   const std::int32_t end = x + count;
-  for (std::int32_t px = x; px < end; ++px) {
-    const std::uint8_t texel = walk.Texel(span);
-    walk.Step(span);
-    if (texel == keyTexel) {
-      _r3xStepShadeWords<Mode>(words);
-      if (inside) {
-        _r3xEndCoveredRun(px, &at);
-        inside = false;
+  std::int32_t px = x;
+  const std::int32_t result = _r3xDrawLitRun<Mode>(words, count, [&](std::int32_t run) {
+    for (const std::int32_t stop = px + run; px < stop; ++px) {
+      const std::uint8_t texel = walk.Texel(span);
+      walk.Step(span);
+      if (texel == keyTexel) {
+        _r3xStepShadeWords<Mode>(words);
+        if (inside) {
+          _r3xEndCoveredRun(px, &at);
+          inside = false;
+        }
+        continue;
       }
-      continue;
-    }
-    span.spanDestRow[px] = _r3xShadePixel<Mode>(span, texel, words);
-    ++pixels;
-    if (!inside) {
-      if (_r3xRecordCoveredRun(list, px, runCount, &at, last) != 0) {
-        *drawn = pixels;
-        *cursor = at;
-        return R3X_RUNS_CANNOT_GROW;
+      span.spanDestRow[px] = _r3xShadePixel<Mode>(span, texel, words);
+      ++pixels;
+      if (!inside) {
+        if (_r3xRecordCoveredRun(list, px, runCount, &at, last) != 0) {
+          return R3X_RUNS_CANNOT_GROW;
+        }
+        inside = true;
       }
-      inside = true;
     }
+    return 0;
+  });
+  if (result != 0) {
+    *drawn = pixels;
+    *cursor = at;
+    return result;
   }
   if (inside) {
     _r3xEndCoveredRun(end, &at);

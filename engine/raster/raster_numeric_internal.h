@@ -66,10 +66,8 @@ inline std::int32_t _r3xWrapAdd(std::int32_t a, std::int32_t b) {
 }
 
 // A 12.20 word's level 0 .. 15 (bits 16 to 19) as a light row offset and as a fog block offset.
-// A light stepped below 0 along its span reads level 0: the level bits of a negative word would
-// be a bright one.
 inline std::uint32_t _r3xLightRowOffset(std::int32_t word) {
-  return (static_cast<std::uint32_t>(word < 0 ? 0 : word) & 0xF0000u) >> 8;
+  return (static_cast<std::uint32_t>(word) & 0xF0000u) >> 8;
 }
 inline std::uint32_t _r3xFogBlockOffset(std::int32_t word) {
   return (static_cast<std::uint32_t>(word) & 0xF0000u) >> 4;

@@ -88,12 +88,13 @@ struct R3xSpanShade {
         fog(words.fog),
         fogStep(static_cast<std::int32_t>(static_cast<std::uint32_t>(words.fogStep) << 4)) {}
 
-  // The levels of the block being begun.
+  // The levels of the block being begun; a negative light reads level 0, never a wrapped bright
+  // one.
   void BeginBlock() {
     if constexpr (Mode == 3) {
-      offset = _r3xLightRowOffset(light);
+      offset = _r3xLightRowOffset(NotBelowZero(light));
     } else if constexpr (Mode == 4) {
-      offset = _r3xFogBlockOffset(fog) | _r3xLightRowOffset(light);
+      offset = _r3xFogBlockOffset(fog) | _r3xLightRowOffset(NotBelowZero(light));
     }
   }
   // On to the next block: one block step (16 pixels' worth) of light and fog.
@@ -119,13 +120,16 @@ struct R3xSpanShade {
     } else if constexpr (Mode == 2) {
       return table[texel];
     } else if constexpr (Mode == 5) {
-      const std::uint32_t row = _r3xLightRowOffset(light);
+      const std::uint32_t row = _r3xLightRowOffset(NotBelowZero(light));
       light = _r3xWrapAdd(light, lightStep);
       return table[row | texel];
     } else {
       return table[offset | texel];
     }
   }
+
+ private:
+  static std::int32_t NotBelowZero(std::int32_t word) { return word < 0 ? 0 : word; }
 };
 
 // The covered-run bookkeeping of one colour-keyed span call: the run is open while the pixels

@@ -39,6 +39,32 @@ inline R3xShadeWords _r3xShadeWordsAt(const R3xSpanState& span, std::int32_t x) 
           _r3xLevelWord(span.spanFog + offset * span.spanFogStep), span.spanFogStepFixed};
 }
 
+// Draws a run of `count` pixels with draw(pixels), which draws the next `pixels` of them and
+// steps the words, and returns 0 or a negative result that ends the run. In the lit modes (3 and
+// 4) the run goes in two parts: the pixels before the light word (the first at 0 or above) falls
+// below 0, and then the rest with the light held at level 0, where the level bits of a negative
+// word would be a bright level; so the loops step no clamp per pixel.
+template <int Mode, class Draw>
+inline std::int32_t _r3xDrawLitRun(R3xShadeWords& words, std::int32_t count, Draw&& draw) {
+  if constexpr (Mode < 3) {
+    return draw(count);
+  } else {
+    std::int32_t lit = count;
+    if (words.lightStep < 0) {
+      const std::int64_t aboveZero =
+          words.light < 0 ? 0 : std::int64_t{words.light} / -std::int64_t{words.lightStep} + 1;
+      lit = aboveZero < count ? static_cast<std::int32_t>(aboveZero) : count;
+    }
+    const std::int32_t result = draw(lit);
+    if (result != 0 || lit >= count) {
+      return result;
+    }
+    words.light = 0;
+    words.lightStep = 0;
+    return draw(count - lit);
+  }
+}
+
 // Moves the words of modes 3 and 4 on by one pixel.
 template <int Mode>
 inline void _r3xStepShadeWords(R3xShadeWords& words) {

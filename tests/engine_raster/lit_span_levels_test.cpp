@@ -46,13 +46,15 @@ const LitRoutine kLitRoutines[] = {
     {"exact keyed 4", nullptr, _r3xSpanExactKeyedMode4, false, true},
     {"depth horizontal 3", _r3xSpanDepthHorizMode3, nullptr, false, false},
     {"depth horizontal 4", _r3xSpanDepthHorizMode4, nullptr, false, true},
+    {"depth rows 3", _r3xSpanDepthRowsMode3, nullptr, false, false},
+    {"depth rows 4", _r3xSpanDepthRowsMode4, nullptr, false, true},
     // The column pass's recording leaves the levels themselves in the image.
     {"column record 3", _r3xSpanRecordColumnRunsMode3, nullptr, false, false},
     {"column record 4", _r3xSpanRecordColumnRunsMode4, nullptr, false, true},
 };
 
-// A texture of one texel value, u rising by one texel a pixel, the shades' byte its levels, and
-// fog 0.5 (level 8).
+// A texture of one texel value, u rising by one texel a pixel, the shades' byte its levels, fog
+// 0.5 (level 8), and two constant-depth line segments, the second from column 2.
 class LitSpanLevelsTest : public AffineSpanTest {
  protected:
   void SetUp() override {
@@ -64,6 +66,17 @@ class LitSpanLevelsTest : public AffineSpanTest {
     render_->span.flatColour = 7;
     SetLevelShades();
     SetFog(0.5f, 0.0f, 0);
+    // Positions 0, 2 and the sentinel's, 20; the first segment covers columns 0 and 1.
+    R3xLineSegment* segments = render_->work.edges;
+    const std::int32_t positions[] = {0, 2, 20};
+    for (std::int32_t i = 0; i < 3; ++i) {
+      segments[i] = R3xLineSegment{};
+      segments[i].rowPosition = positions[i] << 20;
+    }
+    segments[0].pixelCount = 1;
+    segments[1].pixelCount = 18;
+    render_->span.lineSegments = segments + 1;
+    render_->span.depthLines.segmentCount = 2;
     ASSERT_EQ(_r3xResetColumnRuns(render_), R3X_DONE);
   }
   // Each routine's first kCount pixels of row 0 against the block or the pixel levels.
