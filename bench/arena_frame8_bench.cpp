@@ -42,7 +42,7 @@ void ArenaFrame8(benchmark::State& state, const ArenaPlacement& placement, std::
   }
   state.SetItemsProcessed(state.iterations());
   state.counters["faces"] = static_cast<double>(driver.facesDrawn());
-  state.counters["pixels"] = static_cast<double>(driver.render()->raster.pixelCount);
+  state.counters["pixels"] = static_cast<double>(driver.render()->raster.drawnPixelCount);
 }
 
 const bool kRegistered = [] {

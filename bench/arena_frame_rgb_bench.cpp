@@ -38,7 +38,7 @@ void ArenaFrameRGB(benchmark::State& state, const ArenaPlacement& placement,
   }
   state.SetItemsProcessed(state.iterations());
   state.counters["faces"] = static_cast<double>(driver.facesDrawn());
-  state.counters["pixels"] = static_cast<double>(driver.render()->raster.pixelCount);
+  state.counters["pixels"] = static_cast<double>(driver.render()->raster.drawnPixelCount);
 }
 
 const bool kRegistered = [] {

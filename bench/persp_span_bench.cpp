@@ -38,33 +38,33 @@ class SpanBed {
       source_[i] = static_cast<std::uint8_t>(i);
     }
     R3xSpanState& span = context_->span;
-    span.destination = row_.data();
-    span.texels = texels_.data();
-    span.textureWidth = 64;
-    span.textureHeight = 64;
-    span.widthShift = 6;
-    span.uMask = 63;
-    span.vMask = 63u << 22;
-    span.vShift = 16;
+    span.spanDestRow = row_.data();
+    span.spanTexels = texels_.data();
+    span.spanTexWidth = 64;
+    span.spanTexHeight = 64;
+    span.spanTexLog2Width = 6;
+    span.spanUMask = 63;
+    span.spanVMask = 63u << 22;
+    span.spanVShift = 16;
     const float planes[3] = {3.0f, 40.0f, 1.0f};
     const float steps[3] = {0.11f, 0.01f, -0.5f / kRow};
     for (int i = 0; i < 3; ++i) {
-      span.interpolants[i] = planes[i];
-      span.xGradients[i] = steps[i];
-      span.xGradients16[i] = steps[i] * 16.0f;
+      span.*R3X_SPAN_PLANES[i].value = planes[i];
+      span.*R3X_SPAN_PLANES[i].step = steps[i];
+      span.*R3X_SPAN_PLANES[i].step16 = steps[i] * 16.0f;
     }
-    span.uStep = _r3xFixed22(steps[0]);
-    span.vStep = _r3xFixed22(steps[1]);
-    span.gridX = 0;
-    span.shadeData = shades_.data();
-    span.shadeRow = shades_.data() + 256 * 9;
-    span.lightOriginX = 0.0f;
-    span.light = 0.1f;
-    span.lightStep = 0.8f / kRow;
-    span.lightStepFixed = _r3xStepFixed20(span.lightStep);
-    span.fog = 0.2f;
-    span.fogStep = 0.7f / kRow;
-    span.fogStepFixed = _r3xStepFixed20(span.fogStep);
+    span.spanUStep = _r3xFixed22(steps[0]);
+    span.spanVStep = _r3xFixed22(steps[1]);
+    span.spanGridX = 0;
+    span.spanShadeTable = shades_.data();
+    span.spanShadeRow = shades_.data() + 256 * 9;
+    span.spanLightOriginX = 0.0f;
+    span.spanLight = 0.1f;
+    span.spanLightStep = 0.8f / kRow;
+    span.spanLightStepFixed = _r3xStepFixed20(span.spanLightStep);
+    span.spanFog = 0.2f;
+    span.spanFogStep = 0.7f / kRow;
+    span.spanFogStepFixed = _r3xStepFixed20(span.spanFogStep);
   }
   ~SpanBed() {
     r3xDestroyRenderContext(nullptr, context_, 0);
@@ -109,7 +109,7 @@ void Opaque(benchmark::State& state, R3xSpanRoutine routine) {
 
 void Keyed(benchmark::State& state, R3xKeyedSpanRoutine routine) {
   SpanBed& bed = Bed();
-  R3xList16* list = &bed.context_->work.spanLists[0];
+  R3xSpanList* list = &bed.context_->work.spanLists[0];
   std::uint32_t* count = &bed.context_->work.spanWords[0];
   for (auto _ : state) {
     *count = 0;

@@ -43,23 +43,23 @@ class Scene {
     context_->nearDistance = 1.0f;
     context_->farDistance = 1000.0f;
     R3xSpanState& span = context_->span;
-    span.texels = texels_.data();
-    span.uMask = 63;
-    span.vMask = 63u << 22;
-    span.vShift = 22 - 6;
-    span.shadeData = shade_.data();
-    span.destination = image_.data() + 100 * kWidth;
+    span.spanTexels = texels_.data();
+    span.spanUMask = 63;
+    span.spanVMask = 63u << 22;
+    span.spanVShift = 22 - 6;
+    span.spanShadeTable = shade_.data();
+    span.spanDestRow = image_.data() + 100 * kWidth;
     span.currentRow = 100;
-    span.interpolants[0] = 3.0f;
-    span.interpolants[1] = 5.0f;
-    span.interpolants[2] = 1.0f;
-    span.xGradients[0] = 0.1f;
-    span.xGradients[1] = 0.02f;
-    span.xGradients[2] = 0.001f;
+    span.spanUOverZ = 3.0f;
+    span.spanVOverZ = 5.0f;
+    span.spanOneOverZ = 1.0f;
+    span.spanUOverZStep = 0.1f;
+    span.spanVOverZStep = 0.02f;
+    span.spanOneOverZStep = 0.001f;
     span.yGradients[1] = 0.1f;
-    span.light = 0.3f;
-    span.lightStep = 0.001f;
-    span.lightStepFixed = _r3xStepFixed20(span.lightStep);
+    span.spanLight = 0.3f;
+    span.spanLightStep = 0.001f;
+    span.spanLightStepFixed = _r3xStepFixed20(span.spanLightStep);
   }
   ~Scene() {
     r3xDestroyRenderContext(nullptr, context_, 0);
@@ -151,8 +151,8 @@ BENCHMARK(BM_SpanDepthRowsMode1);
 
 void BM_SpanDepthHorizMode3(benchmark::State& state) {
   Scene scene;
-  scene.context()->span.uStep = _r3xFixed22(0.1f);
-  scene.context()->span.vStep = _r3xFixed22(0.02f);
+  scene.context()->span.spanUStep = _r3xFixed22(0.1f);
+  scene.context()->span.spanVStep = _r3xFixed22(0.02f);
   for (auto _ : state) {
     _r3xSpanDepthHorizMode3(scene.context(), 0, kWidth);
     benchmark::ClobberMemory();
@@ -165,7 +165,7 @@ BENCHMARK(BM_SpanDepthHorizMode3);
 void BM_RecordCoveredRun(benchmark::State& state) {
   Scene scene;
   R3xRenderContext* context = scene.context();
-  R3xList16* list = &context->work.spanLists[100];
+  R3xSpanList* list = &context->work.spanLists[100];
   std::uint32_t* count = &context->work.spanWords[100];
   for (auto _ : state) {
     *count = 0;
@@ -223,7 +223,7 @@ void BM_SpanLightEdges(benchmark::State& state) {
   span.edges = edges.data();
   span.edgeCount = 4;
   span.edgeCapacity = 4;
-  span.routine = _r3xSpanExactOpaqueMode3;
+  span.spanRoutine = _r3xSpanExactOpaqueMode3;
   span.spanEndX = 640.0f;
   span.spanEndLight[0] = 0.5f;
   for (auto _ : state) {

@@ -146,14 +146,14 @@ bool RunsInOrder(const R3xRenderContext* render) {
   const R3xRenderWorkArrays& work = render->work;
   for (std::int32_t r = 0; r < kHeight; ++r) {
     const std::uint32_t count = work.spanWords[r];
-    const R3xList16& list = work.spanLists[r];
+    const R3xSpanList& list = work.spanLists[r];
     if (count > list.capacity) {
       return false;
     }
     for (std::uint32_t i = 0; i < count; ++i) {
       const R3xCoveredRun& run = list.records[i];
-      if (run.start > run.end || run.start < 0 || run.end > kWidth ||
-          (i > 0 && list.records[i - 1].end > run.start)) {
+      if (run.startX > run.endX || run.startX < 0 || run.endX > kWidth ||
+          (i > 0 && list.records[i - 1].endX > run.startX)) {
         return false;
       }
     }
@@ -224,9 +224,9 @@ void DrawOne(Scene& scene, R3xRenderContext* render, arena::ByteReader& in, R3xS
   render->fogDistance = 1.0f + static_cast<float>(in.U8());
   render->fogScale = 0.99999f / render->fogDistance;
   render->raster.quadRoutine = (state & 1) != 0 ? _r3xSpanFill8 : nullptr;
-  render->span.texels = texture.pixels.data();
-  render->span.textureWidth = 0;
-  render->span.textureHeight = 0;
+  render->span.spanTexels = texture.pixels.data();
+  render->span.spanTexWidth = 0;
+  render->span.spanTexHeight = 0;
   render->transparentIndex = in.U8();
   // Lights, and the face of the light spot.
   Lights& lights = scene.lights;

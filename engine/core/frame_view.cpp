@@ -52,7 +52,7 @@ std::int32_t _r3xSetUpFrameView(const R3xWorld* world, R3xRenderContext* context
   raster.flatDistance = camera->nearDistance +
                         (camera->farDistance - camera->nearDistance) * context->mipDistanceFactor;
   raster.perspectiveArea = width * height * raster.areaFactor;
-  raster.pixelCount = 0;
+  raster.drawnPixelCount = 0;
   raster.currentObject = nullptr;
   raster.currentFace = nullptr;
   return result;

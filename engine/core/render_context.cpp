@@ -85,7 +85,7 @@ void freeContext(R3xRenderContext* context) {
   r3xFree(context->indirect.methods);
   r3xFree(context->modulation);
   r3xFree(context->span.edges);
-  r3xFree(context->span.scratchRow);
+  r3xFree(context->span.spanIndexRow);
   r3xFree(context->span.colourRow);
   r3xFree(context->span.colourBuffer);
   r3xFree(context->allocation);
@@ -119,8 +119,8 @@ bool makeColourRows(R3xRenderContext* context) {
   if (span.rowCapacity != 0) {
     return true;
   }
-  if (span.scratchRow == nullptr) {
-    span.scratchRow = static_cast<std::uint8_t*>(r3xMalloc(R3X_COLOUR_ROW_CAPACITY));
+  if (span.spanIndexRow == nullptr) {
+    span.spanIndexRow = static_cast<std::uint8_t*>(r3xMalloc(R3X_COLOUR_ROW_CAPACITY));
   }
   if (span.colourRow == nullptr) {
     span.colourRow =
@@ -129,7 +129,7 @@ bool makeColourRows(R3xRenderContext* context) {
   if (span.colourBuffer == nullptr) {
     span.colourBuffer = static_cast<std::uint8_t*>(r3xMalloc(R3X_COLOUR_BUFFER_BYTES));
   }
-  if (span.scratchRow == nullptr || span.colourRow == nullptr || span.colourBuffer == nullptr) {
+  if (span.spanIndexRow == nullptr || span.colourRow == nullptr || span.colourBuffer == nullptr) {
     return false;
   }
   span.rowCapacity = R3X_COLOUR_ROW_CAPACITY;

@@ -85,7 +85,7 @@ void _r3xFreeRenderVertexList(R3xRenderWorkArrays* work) {
 
 std::int32_t _r3xAllocSpanLists(R3xRenderWorkArrays* work, std::uint32_t lists,
                                 std::uint32_t entries) {
-  work->spanLists = allocArray<R3xList16>(lists);
+  work->spanLists = allocArray<R3xSpanList>(lists);
   work->spanWords = allocArray<std::uint32_t>(lists);
   if (work->spanLists == nullptr || work->spanWords == nullptr) {
     freeSpanLists(work);
@@ -160,7 +160,7 @@ void _r3xFreeWorkArrays(R3xRenderWorkArrays* work) {
   *work = R3xRenderWorkArrays{};
 }
 
-std::int32_t _r3xGrowList16(R3xList16* list) {
+std::int32_t _r3xGrowList16(R3xSpanList* list) {
   const std::uint32_t capacity = list->capacity + kList16Step;
   auto* records = allocArray<R3xCoveredRun>(capacity);
   if (records == nullptr) {

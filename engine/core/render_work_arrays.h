@@ -29,8 +29,8 @@ struct R3xRenderVertex {
 // (exclusive), and the drawer's depth at the start and per pixel (1e30 for a run that no later
 // polygon may overdraw).
 struct R3xCoveredRun {
-  std::int32_t start;
-  std::int32_t end;
+  std::int32_t startX;
+  std::int32_t endX;
   float depth;
   float depthSlope;
 };
@@ -62,7 +62,7 @@ struct R3xScanPair {
 };
 
 // A list that the drawers grow by 16 records at a time.
-struct R3xList16 {
+struct R3xSpanList {
   std::uint32_t capacity;
   R3xCoveredRun* records;
 };
@@ -85,7 +85,7 @@ struct R3xRenderWorkArrays {
   R3xRenderVertex* renderVertices;
   std::uint32_t spanListCount;
   // One list per row, and a word per list.
-  R3xList16* spanLists;
+  R3xSpanList* spanLists;
   std::uint32_t* spanWords;
   std::uint32_t edgeCapacity;
   R3xLineSegment* edges;

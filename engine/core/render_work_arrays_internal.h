@@ -39,4 +39,4 @@ void _r3xFreeWorkArrays(R3xRenderWorkArrays* work);
 
 // Adds 16 records to the list, keeping the old ones. R3X_DONE, or R3X_ERR_LIST_GROW with the list
 // unchanged when out of memory.
-std::int32_t _r3xGrowList16(R3xList16* list);
+std::int32_t _r3xGrowList16(R3xSpanList* list);

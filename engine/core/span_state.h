@@ -12,8 +12,9 @@
 struct R3xRenderContext;
 struct R3xRegionFace;
 
-// A span routine: fills pixels first x .. first x + count - 1 of the current scan line.
-using R3xSpanRoutine = void (*)(R3xRenderContext* context, std::int32_t x, std::int32_t count);
+// A span routine: fills pixels firstX .. firstX + pixelCount - 1 of the current scan line.
+using R3xSpanRoutine = void (*)(R3xRenderContext* context, std::int32_t firstX,
+                                std::int32_t pixelCount);
 
 // Constant-depth line kinds.
 inline constexpr std::int32_t R3X_DEPTHLINE_ROWS = 1;
@@ -55,40 +56,47 @@ struct R3xLightEdge {
 struct R3xSpanState {
   // Shading: the shade table data (16 levels of 256 bytes per fog level), the one row of it for
   // a polygon of one level, and the flat colour's palette index in the low byte.
-  const std::uint8_t* shadeData;
-  const std::uint8_t* shadeRow;
+  const std::uint8_t* spanShadeTable;
+  const std::uint8_t* spanShadeRow;
   std::uint32_t flatColour;
   // Pixel 0 of the current scan line (the column pass: row 0 of the current column).
-  std::uint8_t* destination;
+  std::uint8_t* spanDestRow;
   // The scan line being drawn and its first pixel of the polygon, from which the 16-pixel groups
   // and the light edges' breaks are counted.
   std::int32_t currentRow;
-  std::int32_t gridX;
+  std::int32_t spanGridX;
   // Light and fog: values at the origin x, per-pixel gradients and their 12.20 steps.
-  float lightOriginX;
-  float light;
-  float lightStep;
-  std::int32_t lightStepFixed;
-  float fog;
-  float fogStep;
-  std::int32_t fogStepFixed;
+  float spanLightOriginX;
+  float spanLight;
+  float spanLightStep;
+  std::int32_t spanLightStepFixed;
+  float spanFog;
+  float spanFogStep;
+  std::int32_t spanFogStepFixed;
   // The texture level being drawn.
-  const std::uint8_t* texels;
-  std::uint32_t textureHeight;
-  std::uint32_t textureWidth;
-  std::int32_t widthShift;
-  std::uint32_t vMask;
-  std::uint32_t uMask;
-  std::int32_t vShift;
+  const std::uint8_t* spanTexels;
+  std::uint32_t spanTexHeight;
+  std::uint32_t spanTexWidth;
+  std::int32_t spanTexLog2Width;
+  std::uint32_t spanVMask;
+  std::uint32_t spanUMask;
+  std::int32_t spanVShift;
   // u/z, v/z and 1/z at x = 0 of the current scan line (affine routines: u and v at the origin
-  // x; horizontal constant-depth routines: u and v at x = 0), and their gradients.
-  float interpolants[3];
-  float xGradients[3];
+  // x; horizontal constant-depth routines: u and v at x = 0), their x gradients, their y
+  // gradients (u/z, v/z, 1/z) and their x gradients times 16.
+  float spanUOverZ;
+  float spanVOverZ;
+  float spanOneOverZ;
+  float spanUOverZStep;
+  float spanVOverZStep;
+  float spanOneOverZStep;
   float yGradients[3];
-  float xGradients16[3];
+  float spanUOverZStep16;
+  float spanVOverZStep16;
+  float spanOneOverZStep16;
   // Affine steps of u and v, 10.22.
-  std::int32_t vStep;
-  std::int32_t uStep;
+  std::int32_t spanVStep;
+  std::int32_t spanUStep;
   // Constant-depth lines: the second segment record, the image's row pitch for the column pass
   // and the per-column run lists.
   R3xLineSegment* lineSegments;
@@ -96,7 +104,7 @@ struct R3xSpanState {
   R3xScanlineList* columnRuns;
   R3xDepthLines depthLines;
   // What a driver calls for each piece of a span.
-  R3xSpanRoutine routine;
+  R3xSpanRoutine spanRoutine;
   // The light spot: its screen position and row, its light, the light edges, and the right end
   // of the current row with its light.
   float spotX;
@@ -128,11 +136,25 @@ struct R3xSpanState {
   R3xSpanRoutine outputRoutine;
   // The colour routine that the light spot's colour stage hands its pieces to.
   R3xSpanRoutine savedColourRoutine;
-  std::uint8_t* scratchRow;
+  std::uint8_t* spanIndexRow;
   std::uint32_t* colourRow;
   std::int32_t rowCapacity;
   // The 256 colours that face-wide light and fog are applied to (owned, as the palette colours).
   std::uint8_t* colourBuffer;
+};
+
+// u/z, v/z and 1/z of the span state with their x gradients, for code that treats the three
+// planes alike (their y gradients are the span state's yGradients in the same order).
+struct R3xSpanPlane {
+  float R3xSpanState::*value;
+  float R3xSpanState::*step;
+  float R3xSpanState::*step16;
+};
+inline constexpr R3xSpanPlane R3X_SPAN_PLANES[3] = {
+    {&R3xSpanState::spanUOverZ, &R3xSpanState::spanUOverZStep, &R3xSpanState::spanUOverZStep16},
+    {&R3xSpanState::spanVOverZ, &R3xSpanState::spanVOverZStep, &R3xSpanState::spanVOverZStep16},
+    {&R3xSpanState::spanOneOverZ, &R3xSpanState::spanOneOverZStep,
+     &R3xSpanState::spanOneOverZStep16},
 };
 
 // The columns of the colour path's rows: no image it draws into may be wider.
@@ -159,7 +181,7 @@ struct R3xRasterInputs {
   float perspectiveArea;
   float areaFactor;
   // Pixels handed to span routines in the frame.
-  std::uint32_t pixelCount;
+  std::uint32_t drawnPixelCount;
   float ambientLight;
   float viewerLight;
   float fogStart;

@@ -30,27 +30,28 @@ struct AffineStart {
 // light below 0 reads level 0.
 template <int Mode>
 AffineStart StartAt(const R3xSpanState& span, std::int32_t x) {
-  const double offset = static_cast<double>(x) - static_cast<double>(span.lightOriginX);
+  const double offset = static_cast<double>(x) - static_cast<double>(span.spanLightOriginX);
   AffineStart start{};
   start.u = static_cast<std::uint32_t>(_r3xBiasedWord(
-      static_cast<double>(span.xGradients[0]) * offset + static_cast<double>(span.interpolants[0]),
+      static_cast<double>(span.spanUOverZStep) * offset + static_cast<double>(span.spanUOverZ),
       kBias22));
   start.v = static_cast<std::uint32_t>(_r3xBiasedWord(
-      static_cast<double>(span.xGradients[1]) * offset + static_cast<double>(span.interpolants[1]),
+      static_cast<double>(span.spanVOverZStep) * offset + static_cast<double>(span.spanVOverZ),
       kBias22));
-  start.uStep = static_cast<std::uint32_t>(span.uStep);
-  start.vStep = static_cast<std::uint32_t>(span.vStep);
+  start.uStep = static_cast<std::uint32_t>(span.spanUStep);
+  start.vStep = static_cast<std::uint32_t>(span.spanVStep);
   const double lightOffset = static_cast<float>(offset);
   if constexpr (Mode >= 3) {
     start.words.light = _r3xBiasedWord(
-        static_cast<double>(span.lightStep) * lightOffset + static_cast<double>(span.light),
+        static_cast<double>(span.spanLightStep) * lightOffset + static_cast<double>(span.spanLight),
         kBias20);
-    start.words.lightStep = span.lightStepFixed;
+    start.words.lightStep = span.spanLightStepFixed;
   }
   if constexpr (Mode == 4) {
     start.words.fog = _r3xBiasedWord(
-        static_cast<double>(span.fogStep) * lightOffset + static_cast<double>(span.fog), kBias20);
-    start.words.fogStep = span.fogStepFixed;
+        static_cast<double>(span.spanFogStep) * lightOffset + static_cast<double>(span.spanFog),
+        kBias20);
+    start.words.fogStep = span.spanFogStepFixed;
   }
   return start;
 }
@@ -63,7 +64,7 @@ void _r3xSpanAffineOpaque(R3xRenderContext* context, std::int32_t x, std::int32_
   const R3xTexelFetch<Width, Height> fetch(span);
   const AffineStart start = StartAt<Mode>(span, x);
   R3xSpanShade<Mode> shade(span, start.words);
-  std::uint8_t* const out = span.destination + x;
+  std::uint8_t* const out = span.spanDestRow + x;
   std::uint32_t u = start.u;
   std::uint32_t v = start.v;
   // Whole passes of 16, then a tail that keeps the last pass's levels; a count of 0 or less
@@ -89,24 +90,25 @@ void _r3xSpanAffineOpaque(R3xRenderContext* context, std::int32_t x, std::int32_
 }
 
 template <int Mode, std::uint32_t Width, std::uint32_t Height>
-std::int32_t _r3xSpanAffineKeyed(R3xRenderContext* context, std::int32_t x, std::int32_t count,
-                                 R3xCoveredRun** cursor, R3xCoveredRun** last,
-                                 std::uint32_t* runCount, std::uint32_t* drawn, std::int32_t key,
-                                 std::int32_t startsInside, std::int32_t* endsInside,
-                                 R3xList16* list) {
+std::int32_t _r3xSpanAffineKeyed(R3xRenderContext* context, std::int32_t firstX,
+                                 std::int32_t pixelCount, R3xCoveredRun** runCursor,
+                                 R3xCoveredRun** lastRun, std::uint32_t* runCount,
+                                 std::uint32_t* drawnCount, std::int32_t keyColour,
+                                 std::int32_t runOpenAtStart, std::int32_t* runOpenAtEnd,
+                                 R3xSpanList* spanList) {
   static_assert(Mode <= 4, "no keyed family steps its light at every pixel");
   const R3xSpanState& span = context->span;
   const R3xTexelFetch<Width, Height> fetch(span);
-  const AffineStart start = StartAt<Mode>(span, x);
+  const AffineStart start = StartAt<Mode>(span, firstX);
   R3xSpanShade<Mode> shade(span, start.words);
-  R3xKeyedRuns runs(cursor, last, runCount, drawn, startsInside, list);
-  std::uint8_t* const row = span.destination;
-  const auto keyTexel = static_cast<std::uint8_t>(key);
+  R3xKeyedRuns runs(runCursor, lastRun, runCount, drawnCount, runOpenAtStart, spanList);
+  std::uint8_t* const row = span.spanDestRow;
+  const auto keyTexel = static_cast<std::uint8_t>(keyColour);
   std::uint32_t u = start.u;
   std::uint32_t v = start.v;
-  const std::int32_t end = x + count;
-  const std::int32_t passEnd = x + (count & ~15);
-  std::int32_t column = x;
+  const std::int32_t end = firstX + pixelCount;
+  const std::int32_t passEnd = firstX + (pixelCount & ~15);
+  std::int32_t column = firstX;
   // Key texels step u, v and the pass like drawn ones; the levels move after every whole pass
   // in either run state.
   shade.BeginBlock();
@@ -132,7 +134,7 @@ std::int32_t _r3xSpanAffineKeyed(R3xRenderContext* context, std::int32_t x, std:
       return result;
     }
   }
-  return runs.Finish(end, endsInside);
+  return runs.Finish(end, runOpenAtEnd);
 }
 
 // The members: every family's generic member and the sizes the span size tables give it.
@@ -143,7 +145,7 @@ std::int32_t _r3xSpanAffineKeyed(R3xRenderContext* context, std::int32_t x, std:
 #define R3X_AFFINE_KEYED_MEMBER(mode, width, height)                                   \
   template std::int32_t _r3xSpanAffineKeyed<mode, width, height>(                      \
       R3xRenderContext*, std::int32_t, std::int32_t, R3xCoveredRun**, R3xCoveredRun**, \
-      std::uint32_t*, std::uint32_t*, std::int32_t, std::int32_t, std::int32_t*, R3xList16*);
+      std::uint32_t*, std::uint32_t*, std::int32_t, std::int32_t, std::int32_t*, R3xSpanList*);
 #define R3X_AFFINE_KEYED_FAMILY(mode) R3X_SPAN_KEYED_SIZES(R3X_AFFINE_KEYED_MEMBER, mode)
 
 R3X_AFFINE_OPAQUE_FAMILY(1)

@@ -10,6 +10,7 @@
 
 #include "engine/core/error.h"
 #include "engine/core/render_method.h"
+#include "engine/core/vertex_lighting.h"
 
 struct R3xRenderContext;
 
@@ -22,6 +23,11 @@ std::int32_t _r3xLightVerticesNormalsRGB(R3xRenderContext* context, std::int32_t
 std::int32_t _r3xLightTexturedVerticesNormalsRGB(R3xRenderContext* context, std::int32_t count,
                                                  float red, float green, float blue,
                                                  R3xRenderMethod method);
+// The viewer light added to clipped vertices by each vertex's own normal. R3X_DONE.
+inline std::int32_t _r3xAddViewLightNormalsRGB(R3xRenderContext* context, R3xClipVertex* vertices,
+                                               std::int32_t count) {
+  return _r3xAddViewLightRGB(context, vertices, count, nullptr);
+}
 
 // The span state's palette colours, each channel at its light level, into the 256-colour buffer,
 // which becomes the face's palette colours.

@@ -15,6 +15,8 @@ constexpr std::uint32_t kIdentityRow = 32 * 256;
 inline std::uint32_t levelRow(std::int32_t word) {
   return (static_cast<std::uint32_t>(word) & 0x1F8000u) >> 7;
 }
+// A light stepped below 0 along its span is level 0, not the bright level of a negative word.
+inline std::uint32_t lightRow(std::int32_t word) { return levelRow(word < 0 ? 0 : word); }
 // Fog levels run 0 to 31; a word stepped past the range counts as full fog, so that the
 // complementary row never lies before the table.
 inline std::uint32_t fogRow(std::int32_t word) { return std::min(levelRow(word), kIdentityRow); }
@@ -35,15 +37,15 @@ struct ColourWords {
 };
 
 ColourWords wordsAt(const R3xSpanState& span, std::int32_t x) {
-  const float offset = static_cast<float>(x) - span.lightOriginX;
-  return {_r3xLevelWord(span.light + offset * span.lightStep),
+  const float offset = static_cast<float>(x) - span.spanLightOriginX;
+  return {_r3xLevelWord(span.spanLight + offset * span.spanLightStep),
           _r3xLevelWord(span.green + offset * span.greenStep),
           _r3xLevelWord(span.blue + offset * span.blueStep),
-          _r3xLevelWord(span.fog + offset * span.fogStep),
-          span.lightStepFixed,
+          _r3xLevelWord(span.spanFog + offset * span.spanFogStep),
+          span.spanLightStepFixed,
           span.greenStepFixed,
           span.blueStepFixed,
-          span.fogStepFixed};
+          span.spanFogStepFixed};
 }
 
 enum class Shade { Lit, Fog, LitFog };
@@ -57,9 +59,9 @@ inline std::uint32_t shadeColour(const std::uint8_t* m, std::uint32_t fogColour,
   std::uint32_t g = channel(c, 8);
   std::uint32_t b = channel(c, 16);
   if constexpr (S != Shade::Fog) {
-    r = m[levelRow(w.red) + r];
-    g = m[levelRow(w.green) + g];
-    b = m[levelRow(w.blue) + b];
+    r = m[lightRow(w.red) + r];
+    g = m[lightRow(w.green) + g];
+    b = m[lightRow(w.blue) + b];
     w.red = _r3xWrapAdd(w.red, w.redStep);
     w.green = _r3xWrapAdd(w.green, w.greenStep);
     w.blue = _r3xWrapAdd(w.blue, w.blueStep);
@@ -82,8 +84,8 @@ void colourSpan(R3xRenderContext* context, std::int32_t x, std::int32_t count) {
   const std::uint32_t fogColour = context->raster.fogColour;
   ColourWords words = wordsAt(span, x);
   for (std::int32_t i = x; i < x + count; ++i) {
-    span.colourRow[i] =
-        shadeColour<S>(m, fogColour, paletteColour(span.paletteColours, span.scratchRow[i]), words);
+    span.colourRow[i] = shadeColour<S>(
+        m, fogColour, paletteColour(span.paletteColours, span.spanIndexRow[i]), words);
   }
 }
 
@@ -126,7 +128,7 @@ template <int Format>
 void output16b(R3xRenderContext* context, std::int32_t x, std::int32_t count) {
   const R3xSpanState& span = context->span;
   for (std::int32_t i = x; i < x + count; ++i) {
-    span.destination16[i] = pack<Format>(paletteColour(span.paletteColours, span.scratchRow[i]));
+    span.destination16[i] = pack<Format>(paletteColour(span.paletteColours, span.spanIndexRow[i]));
   }
 }
 
@@ -144,7 +146,7 @@ void fill16(R3xRenderContext* context, std::int32_t x, std::int32_t count) {
 void _r3xSpanColorCopy(R3xRenderContext* context, std::int32_t x, std::int32_t count) {
   const R3xSpanState& span = context->span;
   for (std::int32_t i = x; i < x + count; ++i) {
-    span.colourRow[i] = paletteColour(span.paletteColours, span.scratchRow[i]);
+    span.colourRow[i] = paletteColour(span.paletteColours, span.spanIndexRow[i]);
   }
 }
 void _r3xSpanColorLit(R3xRenderContext* context, std::int32_t x, std::int32_t count) {
@@ -207,14 +209,14 @@ void _r3xSpanFill16Fmt4(R3xRenderContext* context, std::int32_t x, std::int32_t 
 // path draws, so its pixel x lands in the scratch row's column x.
 void _r3xSpanComposeRGB(R3xRenderContext* context, std::int32_t x, std::int32_t count) {
   const R3xSpanState& span = context->span;
-  span.routine(context, x, count);
+  span.spanRoutine(context, x, count);
   span.colourRoutine(context, x, count);
   span.outputRoutine(context, x, count);
 }
 
 void _r3xSpanComposeDirect16(R3xRenderContext* context, std::int32_t x, std::int32_t count) {
   const R3xSpanState& span = context->span;
-  span.routine(context, x, count);
+  span.spanRoutine(context, x, count);
   span.colourRoutine(context, x, count);
 }
 
@@ -228,11 +230,11 @@ std::int32_t _r3xSpanComposeKeyedRGB(R3xRenderContext* context, std::int32_t x, 
                                      R3xCoveredRun** cursor, R3xCoveredRun** last,
                                      std::uint32_t* runCount, std::uint32_t* drawn,
                                      std::int32_t key, std::int32_t startsInside,
-                                     std::int32_t* endsInside, R3xList16* list) {
+                                     std::int32_t* endsInside, R3xSpanList* list) {
   const R3xSpanState& span = context->span;
-  span.routine(context, x, count);
+  span.spanRoutine(context, x, count);
   const auto keyTexel = static_cast<std::uint8_t>(key);
-  const std::uint8_t* texels = span.scratchRow;
+  const std::uint8_t* texels = span.spanIndexRow;
   R3xCoveredRun* at = *cursor;
   std::uint32_t pixels = *drawn;
   bool inside = startsInside != 0;

@@ -62,4 +62,4 @@ std::int32_t _r3xSpanComposeKeyedRGB(R3xRenderContext* context, std::int32_t x, 
                                      R3xCoveredRun** cursor, R3xCoveredRun** last,
                                      std::uint32_t* runCount, std::uint32_t* drawn,
                                      std::int32_t key, std::int32_t startsInside,
-                                     std::int32_t* endsInside, R3xList16* list);
+                                     std::int32_t* endsInside, R3xSpanList* list);

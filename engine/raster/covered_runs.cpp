@@ -13,7 +13,7 @@ constexpr std::uint32_t kRunsPerRow = 31;
 
 // Lists and counts for rows count .. height - 1; nothing changes on failure.
 bool GrowRowLists(R3xRenderWorkArrays& work, std::uint32_t height) {
-  auto* lists = static_cast<R3xList16*>(r3xMalloc(std::size_t{height} * sizeof(R3xList16)));
+  auto* lists = static_cast<R3xSpanList*>(r3xMalloc(std::size_t{height} * sizeof(R3xSpanList)));
   auto* counts =
       static_cast<std::uint32_t*>(r3xMalloc(std::size_t{height} * sizeof(std::uint32_t)));
   bool made = lists != nullptr && counts != nullptr;
@@ -43,7 +43,7 @@ bool GrowRowLists(R3xRenderWorkArrays& work, std::uint32_t height) {
 
 }  // namespace
 
-std::int32_t _r3xRecordCoveredRun(R3xList16* list, std::int32_t x, std::uint32_t* count,
+std::int32_t _r3xRecordCoveredRun(R3xSpanList* list, std::int32_t x, std::uint32_t* count,
                                   R3xCoveredRun** cursor, R3xCoveredRun** last) {
   std::size_t at = static_cast<std::size_t>(*cursor - list->records);
   if (*count >= list->capacity) {
@@ -57,14 +57,14 @@ std::int32_t _r3xRecordCoveredRun(R3xList16* list, std::int32_t x, std::uint32_t
     std::memmove(records + at + 1, records + at, (used - at) * sizeof(R3xCoveredRun));
   }
   ++*count;
-  records[at].start = x;
+  records[at].startX = x;
   records[at].depth = R3X_RUN_DEPTH_OPAQUE;
   *cursor = records + at + 1;
   *last = records + used;
   return 0;
 }
 
-void _r3xEndCoveredRun(std::int32_t x, R3xCoveredRun** cursor) { (*cursor - 1)->end = x; }
+void _r3xEndCoveredRun(std::int32_t x, R3xCoveredRun** cursor) { (*cursor - 1)->endX = x; }
 
 std::int32_t _r3xPrepareRowRuns(R3xRenderContext* context) {
   R3xRenderWorkArrays& work = context->work;

@@ -19,7 +19,7 @@ inline constexpr float R3X_RUN_DEPTH_OPAQUE = 1e30f;
 // Inserts a run starting at x (depth R3X_RUN_DEPTH_OPAQUE, end set later) at the cursor and moves
 // the cursor past it; the list grows by 16 runs first when full, with the cursor and the last-run
 // address moved into the new array. R3X_RUNS_CANNOT_GROW, with nothing changed, when it cannot.
-std::int32_t _r3xRecordCoveredRun(R3xList16* list, std::int32_t x, std::uint32_t* count,
+std::int32_t _r3xRecordCoveredRun(R3xSpanList* list, std::int32_t x, std::uint32_t* count,
                                   R3xCoveredRun** cursor, R3xCoveredRun** last);
 // Ends the run just before the cursor at x.
 void _r3xEndCoveredRun(std::int32_t x, R3xCoveredRun** cursor);

@@ -80,12 +80,13 @@ void RecordRuns(R3xRenderContext* context, std::int32_t x, std::int32_t count) {
     }
     list.stamp = row + 1;
     if constexpr (Levels != 0) {
-      const std::uint32_t light = _r3xLightRowOffset(words.light) >> 8;
+      // A light stepped below 0 is level 0, not the bright level bits of a negative word.
+      const std::uint32_t light = _r3xLightRowOffset(words.light < 0 ? 0 : words.light) >> 8;
       std::uint32_t levels = light;
       if constexpr (Levels == 4) {
         levels |= _r3xFogBlockOffset(words.fog) >> 8;
       }
-      span.destination[c] = static_cast<std::uint8_t>(levels);
+      span.spanDestRow[c] = static_cast<std::uint8_t>(levels);
       _r3xStepShadeWords<Levels>(words);
     }
   }
@@ -130,7 +131,7 @@ void _r3xDrawDepthColumns(R3xRenderContext* context, R3xSpanRoutine columnRoutin
       std::min<std::int64_t>(context->raster.width, context->work.scanlineCount);
   for (std::int32_t c = depth.firstColumn; c <= depth.lastColumn; ++c) {
     if (c >= 0 && c < lists) {
-      span.destination = context->raster.image + c;
+      span.spanDestRow = context->raster.image + c;
       R3xScanlineList& list = span.columnRuns[c];
       list.pairs[list.cursor].end = list.stamp;
       for (std::uint32_t r = 1; r < list.count; ++r) {

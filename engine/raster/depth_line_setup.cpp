@@ -39,9 +39,9 @@ Interpolants At(const R3xRenderContext* context, float x, float y) {
   const R3xSpanState& span = context->span;
   const float dx = x - (context->halfViewWidth - 0.5f);
   const float dy = y - (context->halfViewHeight - 0.5f);
-  return {span.interpolants[0] + span.xGradients[0] * dx + span.yGradients[0] * dy,
-          span.interpolants[1] + span.xGradients[1] * dx + span.yGradients[1] * dy,
-          span.interpolants[2] + span.xGradients[2] * dx + span.yGradients[2] * dy};
+  return {span.spanUOverZ + span.spanUOverZStep * dx + span.yGradients[0] * dy,
+          span.spanVOverZ + span.spanVOverZStep * dx + span.yGradients[1] * dy,
+          span.spanOneOverZ + span.spanOneOverZStep * dx + span.yGradients[2] * dy};
 }
 
 // The lines of one kind: line t of the polygon passes the pixel (x0 + t, y0) (rows) or
@@ -216,9 +216,9 @@ std::int32_t _r3xBuildDepthLineRows(R3xRenderContext* context) {
   const Lines lines{true,
                     static_cast<float>(depth.firstLine),
                     static_cast<float>(depth.firstRow),
-                    depth.slope * span.xGradients[0] + span.yGradients[0],
-                    depth.slope * span.xGradients[1] + span.yGradients[1],
-                    span.xGradients[2],
+                    depth.slope * span.spanUOverZStep + span.yGradients[0],
+                    depth.slope * span.spanVOverZStep + span.yGradients[1],
+                    span.spanOneOverZStep,
                     narrow ? 20 : 16};
   return BuildSegments(context, lines, depth.firstLine, depth.lastLine);
 }
@@ -229,8 +229,8 @@ std::int32_t _r3xBuildDepthLineColumns(R3xRenderContext* context) {
   const Lines lines{false,
                     static_cast<float>(depth.firstColumn),
                     static_cast<float>(depth.firstLine),
-                    depth.inverseSlope * span.yGradients[0] + span.xGradients[0],
-                    depth.inverseSlope * span.yGradients[1] + span.xGradients[1],
+                    depth.inverseSlope * span.yGradients[0] + span.spanUOverZStep,
+                    depth.inverseSlope * span.yGradients[1] + span.spanVOverZStep,
                     span.yGradients[2],
                     20};
   return BuildSegments(context, lines, depth.firstLine, depth.lastLine) < 0 ? R3X_DEPTHLINE_NO_ROOM
@@ -240,7 +240,7 @@ std::int32_t _r3xBuildDepthLineColumns(R3xRenderContext* context) {
 std::int32_t _r3xSetupDepthLines(R3xRenderContext* context, const R3xClipVertex* vertices,
                                  std::int32_t count) {
   R3xDepthLines& depth = context->span.depthLines;
-  const float a = context->span.xGradients[2];
+  const float a = context->span.spanOneOverZStep;
   const float b = context->span.yGradients[2];
   depth.segmentCount = 0;
   if (std::fabs(a) <= kFlatGradient) {

@@ -49,9 +49,9 @@ std::uint8_t ColumnPixel(const R3xSpanState& span, std::uint8_t texel, std::uint
   if constexpr (Mode == 1) {
     return texel;
   } else if constexpr (Mode == 2) {
-    return span.shadeRow[texel];
+    return span.spanShadeRow[texel];
   } else {
-    return span.shadeData[(static_cast<std::uint32_t>(levels) << 8) | texel];
+    return span.spanShadeTable[(static_cast<std::uint32_t>(levels) << 8) | texel];
   }
 }
 
@@ -82,19 +82,23 @@ void WalkSegments(R3xSpanState& span, std::uint8_t* out, std::int32_t stride, st
       // The last segment draws on with its own quadratic.
       n = count;
     }
-    for (std::int32_t i = 0; i < n; ++i) {
-      const std::uint8_t texel = _r3xTexel(span, w.u, w.v);
-      if constexpr (Columns) {
-        *out = ColumnPixel<Mode>(span, texel, *out);
-      } else {
-        *out = _r3xShadePixel<Mode>(span, texel, words);
+    // The column pass keeps no light words: its levels are in the image.
+    _r3xDrawLitRun<Columns ? 1 : Mode>(words, n, [&](std::int32_t pixels) {
+      for (std::int32_t i = 0; i < pixels; ++i) {
+        const std::uint8_t texel = _r3xTexel(span, w.u, w.v);
+        if constexpr (Columns) {
+          *out = ColumnPixel<Mode>(span, texel, *out);
+        } else {
+          *out = _r3xShadePixel<Mode>(span, texel, words);
+        }
+        out += stride;
+        w.u = _r3xWrapAdd(w.u, w.du);
+        w.du = _r3xWrapAdd(w.du, w.ddu);
+        w.v = _r3xWrapAdd(w.v, w.dv);
+        w.dv = _r3xWrapAdd(w.dv, w.ddv);
       }
-      out += stride;
-      w.u = _r3xWrapAdd(w.u, w.du);
-      w.du = _r3xWrapAdd(w.du, w.ddu);
-      w.v = _r3xWrapAdd(w.v, w.dv);
-      w.dv = _r3xWrapAdd(w.dv, w.ddv);
-    }
+      return 0;
+    });
     pixel += n;
     count -= n;
     if (count > 0) {
@@ -109,13 +113,13 @@ void WalkSegments(R3xSpanState& span, std::uint8_t* out, std::int32_t stride, st
 template <int Mode, int Fraction>
 void SpanRows(R3xRenderContext* context, std::int32_t x, std::int32_t count) {
   R3xSpanState& span = context->span;
-  WalkSegments<Mode, false, Fraction>(span, span.destination + x, 1, x, count);
+  WalkSegments<Mode, false, Fraction>(span, span.spanDestRow + x, 1, x, count);
 }
 
 template <int Mode>
 void SpanColumn(R3xRenderContext* context, std::int32_t row, std::int32_t count) {
   R3xSpanState& span = context->span;
-  WalkSegments<Mode, true, 20>(span, span.destination + std::int64_t{row} * span.columnPitch,
+  WalkSegments<Mode, true, 20>(span, span.spanDestRow + std::int64_t{row} * span.columnPitch,
                                span.columnPitch, row, count);
 }
 
@@ -123,18 +127,21 @@ template <int Mode>
 void SpanHoriz(R3xRenderContext* context, std::int32_t x, std::int32_t count) {
   R3xSpanState& span = context->span;
   const auto at = static_cast<float>(x);
-  std::int32_t u = _r3xFixed22(at * span.xGradients[0] + span.interpolants[0]);
-  std::int32_t v = _r3xFixed22(at * span.xGradients[1] + span.interpolants[1]);
+  std::int32_t u = _r3xFixed22(at * span.spanUOverZStep + span.spanUOverZ);
+  std::int32_t v = _r3xFixed22(at * span.spanVOverZStep + span.spanVOverZ);
   R3xShadeWords words{};
   if constexpr (Mode >= 3) {
     words = _r3xShadeWordsAt(span, x);
   }
-  std::uint8_t* out = span.destination + x;
-  for (std::int32_t i = 0; i < count; ++i) {
-    out[i] = _r3xShadePixel<Mode>(span, _r3xTexel(span, u, v), words);
-    u = _r3xWrapAdd(u, span.uStep);
-    v = _r3xWrapAdd(v, span.vStep);
-  }
+  std::uint8_t* out = span.spanDestRow + x;
+  _r3xDrawLitRun<Mode>(words, count, [&](std::int32_t pixels) {
+    for (std::uint8_t* const end = out + pixels; out < end; ++out) {
+      *out = _r3xShadePixel<Mode>(span, _r3xTexel(span, u, v), words);
+      u = _r3xWrapAdd(u, span.spanUStep);
+      v = _r3xWrapAdd(v, span.spanVStep);
+    }
+    return 0;
+  });
 }
 
 }  // namespace

@@ -12,21 +12,21 @@ constexpr float kParallel = 1e-7f;
 
 // The run's far end, where its depth is stored.
 float FarEnd(const R3xCoveredRun& run) {
-  return static_cast<float>(run.depthSlope > 0.0f ? run.start : run.end);
+  return static_cast<float>(run.depthSlope > 0.0f ? run.startX : run.endX);
 }
 
 void MoveStart(R3xCoveredRun& run, std::int32_t x) {
   if (run.depthSlope > 0.0f) {
-    run.depth += run.depthSlope * static_cast<float>(x - run.start);
+    run.depth += run.depthSlope * static_cast<float>(x - run.startX);
   }
-  run.start = x;
+  run.startX = x;
 }
 
 void MoveEnd(R3xCoveredRun& run, std::int32_t x) {
   if (run.depthSlope < 0.0f) {
-    run.depth += run.depthSlope * static_cast<float>(x - run.end);
+    run.depth += run.depthSlope * static_cast<float>(x - run.endX);
   }
-  run.end = x;
+  run.endX = x;
 }
 
 R3xCoveredRun FacePiece(std::int32_t u, std::int32_t w, R3xRowDepth depth) {
@@ -55,7 +55,7 @@ std::int32_t SettleKeyedRuns(const R3xRowRuns& row, std::uint32_t first, std::ui
   for (std::uint32_t k = first; k < end; ++k) {
     R3xCoveredRun& run = row.list->records[k];
     if (static_cast<std::int32_t>(k) != older) {
-      run = FacePiece(run.start, run.end, depth);
+      run = FacePiece(run.startX, run.endX, depth);
     }
   }
   if (older < 0) {
@@ -67,25 +67,25 @@ std::int32_t SettleKeyedRuns(const R3xRowRuns& row, std::uint32_t first, std::ui
     --end;
     first = static_cast<std::uint32_t>(older) < first ? first - 1 : first;
   }
-  std::int32_t free = run.start;
+  std::int32_t free = run.startX;
   std::uint32_t k = first;
   for (; k < end; ++k) {
     const R3xCoveredRun face = row.list->records[k];
-    if (face.end <= run.start || face.start >= run.end) {
+    if (face.endX <= run.startX || face.startX >= run.endX) {
       continue;
     }
-    if (face.start > free) {
-      if (_r3xInsertRun(row, k, OlderPiece(run, free, face.start)) != 0) {
+    if (face.startX > free) {
+      if (_r3xInsertRun(row, k, OlderPiece(run, free, face.startX)) != 0) {
         return R3X_RUNS_CANNOT_GROW;
       }
       ++k;
       ++end;
     }
-    const std::int32_t hidden = std::min(face.end, run.end) - std::max(face.start, free);
+    const std::int32_t hidden = std::min(face.endX, run.endX) - std::max(face.startX, free);
     *balance -= static_cast<std::uint32_t>(std::max(hidden, 0));
-    free = std::max(free, face.end);
+    free = std::max(free, face.endX);
   }
-  if (free < run.end && _r3xInsertRun(row, end, OlderPiece(run, free, run.end)) != 0) {
+  if (free < run.endX && _r3xInsertRun(row, end, OlderPiece(run, free, run.endX)) != 0) {
     return R3X_RUNS_CANNOT_GROW;
   }
   return 0;
@@ -94,7 +94,7 @@ std::int32_t SettleKeyedRuns(const R3xRowRuns& row, std::uint32_t first, std::ui
 }  // namespace
 
 R3xRunWin _r3xFaceWinsOnRun(const R3xCoveredRun& run, R3xRowDepth depth, float nearest) {
-  const R3xRunWin none{run.start, run.end};
+  const R3xRunWin none{run.startX, run.endX};
   if (run.depth >= nearest) {
     return none;
   }
@@ -104,16 +104,16 @@ R3xRunWin _r3xFaceWinsOnRun(const R3xCoveredRun& run, R3xRowDepth depth, float n
   if (g > kParallel || g < -kParallel) {
     const float crossing = (xr * k - run.depth + depth.c) / g;
     if (g > 0.0f) {
-      const std::int32_t t1 = std::min(r3xFloatToInt(crossing), run.end);
-      return run.start < t1 ? R3xRunWin{t1, run.end} : none;
+      const std::int32_t t1 = std::min(r3xFloatToInt(crossing), run.endX);
+      return run.startX < t1 ? R3xRunWin{t1, run.endX} : none;
     }
     const std::int32_t t = _r3xCeilRow(crossing);
-    if (t <= run.start) {
-      return {run.end, run.end};
+    if (t <= run.startX) {
+      return {run.endX, run.endX};
     }
-    return t < run.end ? R3xRunWin{run.start, t} : none;
+    return t < run.endX ? R3xRunWin{run.startX, t} : none;
   }
-  return depth.a * xr + depth.c > run.depth ? R3xRunWin{run.end, run.end} : none;
+  return depth.a * xr + depth.c > run.depth ? R3xRunWin{run.endX, run.endX} : none;
 }
 
 std::int32_t _r3xInsertDepthSortedSpan(R3xRenderContext* context, const R3xRowRuns& row,
@@ -127,19 +127,19 @@ std::int32_t _r3xInsertDepthSortedSpan(R3xRenderContext* context, const R3xRowRu
   // The record that holds the face's next piece (a run the face hid whole), or none.
   std::int32_t previous = -1;
   std::uint32_t i = 0;
-  if (*row.count != 0 && row.list->records[*row.count - 1].end > x0) {
+  if (*row.count != 0 && row.list->records[*row.count - 1].endX > x0) {
     while (x0 < x1 && i < *row.count) {
       R3xCoveredRun run = row.list->records[i];
-      if (run.end <= x0) {
+      if (run.endX <= x0) {
         ++i;
         continue;
       }
       const float nearest = Nearest(x0, x1, depth);
-      const R3xRunWin win =
-          run.start >= x1 ? R3xRunWin{run.start, run.end} : _r3xFaceWinsOnRun(run, depth, nearest);
-      const bool whole = win.winEnd == run.end && run.start < run.end;
-      if (whole && run.start >= x0 && run.end <= x1) {
-        hide(run.end - run.start);
+      const R3xRunWin win = run.startX >= x1 ? R3xRunWin{run.startX, run.endX}
+                                             : _r3xFaceWinsOnRun(run, depth, nearest);
+      const bool whole = win.winEnd == run.endX && run.startX < run.endX;
+      if (whole && run.startX >= x0 && run.endX <= x1) {
+        hide(run.endX - run.startX);
         if (previous < 0) {
           previous = static_cast<std::int32_t>(i++);
         } else {
@@ -149,7 +149,7 @@ std::int32_t _r3xInsertDepthSortedSpan(R3xRenderContext* context, const R3xRowRu
       }
       bool consumed = false;
       if (win.winEnd > x0) {
-        if (run.start < x0) {
+        if (run.startX < x0) {
           // Split at x0: the left piece keeps [start, x0), a copy continues the run.
           if (_r3xRoomForRun(row) != 0) {
             return R3X_RUNS_CANNOT_GROW;
@@ -161,8 +161,8 @@ std::int32_t _r3xInsertDepthSortedSpan(R3xRenderContext* context, const R3xRowRu
           ++i;
           run = copy;
           // No hidden record can stand before a run that begins left of x0.
-          if (run.end <= x1 && win.winEnd >= run.end) {
-            hide(run.end - x0);
+          if (run.endX <= x1 && win.winEnd >= run.endX) {
+            hide(run.endX - x0);
             consumed = true;
             previous = static_cast<std::int32_t>(i);
           }
@@ -181,8 +181,8 @@ std::int32_t _r3xInsertDepthSortedSpan(R3xRenderContext* context, const R3xRowRu
           }
           ++i;
         }
-        if (!consumed && run.start < w) {
-          hide(w - std::max(run.start, x0));
+        if (!consumed && run.startX < w) {
+          hide(w - std::max(run.startX, x0));
           MoveStart(row.list->records[i], w);
           run = row.list->records[i];
         }
@@ -193,9 +193,9 @@ std::int32_t _r3xInsertDepthSortedSpan(R3xRenderContext* context, const R3xRowRu
       }
       // The face wins at the run's end when x0 stops short of it.
       x0 = std::max(x0, win.winStart);
-      if (x0 < x1 && x0 < run.end) {
+      if (x0 < x1 && x0 < run.endX) {
         R3xCoveredRun& current = row.list->records[i];
-        const std::int32_t end = current.end;
+        const std::int32_t end = current.endX;
         hide(std::min(end, x1) - x0);
         if (end > x1) {
           R3xCoveredRun rest = current;
@@ -257,40 +257,40 @@ std::int32_t _r3xInsertDepthSortedKeyedSpan(R3xRenderContext* context, const R3x
   };
   while (x0 < x1) {
     std::uint32_t i = 0;
-    while (i < *row.count && row.list->records[i].end <= x0) {
+    while (i < *row.count && row.list->records[i].endX <= x0) {
       ++i;
     }
     if (i == *row.count) {
       break;
     }
     const R3xCoveredRun run = row.list->records[i];
-    const R3xRunWin win = run.start >= x1 ? R3xRunWin{run.start, run.end}
-                                          : _r3xFaceWinsOnRun(run, depth, Nearest(x0, x1, depth));
+    const R3xRunWin win = run.startX >= x1 ? R3xRunWin{run.startX, run.endX}
+                                           : _r3xFaceWinsOnRun(run, depth, Nearest(x0, x1, depth));
     // The gap before the run with its winning start part, then the winning end part.
     const std::int32_t startEnd = std::min(win.winEnd, x1);
     std::int32_t result =
-        stretch(x0, startEnd, i, startEnd > run.start ? static_cast<std::int32_t>(i) : -1);
+        stretch(x0, startEnd, i, startEnd > run.startX ? static_cast<std::int32_t>(i) : -1);
     if (result != 0) {
       return result;
     }
     const std::int32_t endStart = std::max(x0, win.winStart);
-    if (endStart < std::min(run.end, x1)) {
+    if (endStart < std::min(run.endX, x1)) {
       // The older run, whole, after the runs of the gap before it.
       std::uint32_t older = i;
-      while (older < *row.count && (row.list->records[older].start != run.start ||
-                                    row.list->records[older].end != run.end)) {
+      while (older < *row.count && (row.list->records[older].startX != run.startX ||
+                                    row.list->records[older].endX != run.endX)) {
         ++older;
       }
       if (older < *row.count) {
         endsInside = 0;
         result =
-            stretch(endStart, std::min(run.end, x1), older + 1, static_cast<std::int32_t>(older));
+            stretch(endStart, std::min(run.endX, x1), older + 1, static_cast<std::int32_t>(older));
         if (result != 0) {
           return result;
         }
       }
     }
-    x0 = std::max(x0, run.end);
+    x0 = std::max(x0, run.endX);
   }
   return stretch(x0, x1, *row.count, -1);
 }

@@ -68,7 +68,7 @@ void DecideFog(R3xRenderContext* context, R3xFaceDraw* face) {
     _r3xDecideFaceFog8(context, face->vertices, face->count, &shading);
   }
   _r3xFlatFallback8(context, face->vertices, face->count, &shading);
-  context->span.shadeData = shading.shadeData;
+  context->span.spanShadeTable = shading.shadeData;
 }
 
 // The quad's vertices are in screen space already, vertex 0 at the top and vertex 3 at the
@@ -86,7 +86,7 @@ std::int32_t DrawQuad(R3xRenderContext* context, const R3xSurface* surface, R3xF
   face->keyed = false;
   const R3xBitmap* bitmap = _r3xTextureBitmap(surface);
   face->quadRowStep = bitmap != nullptr ? bitmap->width : 0;
-  context->span.shadeData = context->shadeData;
+  context->span.spanShadeTable = context->shadeData;
   if (face->depthSorted) {
     _r3xBuildDepthLine(context, context->work.clip[0][0], face);
   }
@@ -106,11 +106,13 @@ std::int32_t DrawFace(R3xRenderContext* context, std::uint32_t vertexCount,
   if (face->count <= 0) {
     return R3X_DRAW8_NOTHING;
   }
-  context->span.shadeData = context->shadeData;
+  context->span.spanShadeTable = context->shadeData;
   if (face->shading.smooth && _r3xFloatBits(context->raster.viewerLight) > 0) {
-    const bool ownNormals = (face->shading.method & R3X_METHOD_VERTEX_NORMALS) != 0;
-    _r3xAddViewLight8(context, face->vertices, face->count,
-                      ownNormals ? nullptr : context->polygonNormal);
+    if ((face->shading.method & R3X_METHOD_VERTEX_NORMALS) != 0) {
+      _r3xAddViewLightNormals8(context, face->vertices, face->count);
+    } else {
+      _r3xAddViewLight8(context, face->vertices, face->count, context->polygonNormal);
+    }
   }
   DecideFog(context, face);
   if (face->depthSorted) {
@@ -132,7 +134,7 @@ std::int32_t DrawFace(R3xRenderContext* context, std::uint32_t vertexCount,
 
 std::int32_t _r3xDrawPolygon8(R3xRenderContext* context, std::uint32_t vertexCount,
                               const R3xSurface* surface, R3xRenderMethod method) {
-  const std::uint32_t pixelsBefore = context->raster.pixelCount;
+  const std::uint32_t pixelsBefore = context->raster.drawnPixelCount;
   R3xFaceDraw face{};
   face.shading.method = method;
   face.keyed = (method & R3X_METHOD_KEYED) != 0;
@@ -147,6 +149,6 @@ std::int32_t _r3xDrawPolygon8(R3xRenderContext* context, std::uint32_t vertexCou
     // The original clears the floating-point exception flags its divisions may have raised.
     std::feclearexcept(FE_ALL_EXCEPT);
   }
-  context->raster.pixelCount = pixelsBefore + face.balance;
+  context->raster.drawnPixelCount = pixelsBefore + face.balance;
   return result;
 }

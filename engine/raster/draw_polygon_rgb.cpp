@@ -157,7 +157,11 @@ std::int32_t LightAndClip(R3xRenderContext* context, std::int32_t count, ColourF
   }
   const float* view = context->viewLight;
   if (_r3xFloatBits(view[0]) > 0 || _r3xFloatBits(view[1]) > 0 || _r3xFloatBits(view[2]) > 0) {
-    _r3xAddViewLightRGB(context, draw.vertices, clipped, normals ? nullptr : normal);
+    if (normals) {
+      _r3xAddViewLightNormalsRGB(context, draw.vertices, clipped);
+    } else {
+      _r3xAddViewLightRGB(context, draw.vertices, clipped, normal);
+    }
   }
   return clipped;
 }
@@ -326,7 +330,7 @@ void ChooseTextured(R3xRenderContext* context, const R3xSurface* surface, Colour
   if (face->constantFog) {
     _r3xFogPaletteRGB(context, face->fogWord);
   }
-  span.routine = TexelRoutine(span, draw.kind);
+  span.spanRoutine = TexelRoutine(span, draw.kind);
   span.outputRoutine = context->spanOutput16;
   const bool smooth = draw.shading.smooth;
   const bool fog = draw.shading.fog;
@@ -412,7 +416,7 @@ std::int32_t DrawFace(R3xRenderContext* context, std::uint32_t vertexCount,
   }
   R3xSpanState& span = context->span;
   span.paletteColours = reinterpret_cast<const std::uint8_t*>(context->paletteColours);
-  span.destination = span.scratchRow;
+  span.spanDestRow = span.spanIndexRow;
   draw.opaque = nullptr;
   draw.keyedRoutine = nullptr;
   draw.columnRoutine = nullptr;
@@ -439,7 +443,7 @@ std::int32_t _r3xDrawPolygonRGB(R3xRenderContext* context, std::uint32_t vertexC
   if (context->raster.currentObject != nullptr || !CanDraw(context)) {
     return R3X_DRAW8_NOTHING;
   }
-  const std::uint32_t pixelsBefore = context->raster.pixelCount;
+  const std::uint32_t pixelsBefore = context->raster.drawnPixelCount;
   ColourFace face{};
   R3xFaceDraw& draw = face.draw;
   draw.colour = true;
@@ -465,6 +469,6 @@ std::int32_t _r3xDrawPolygonRGB(R3xRenderContext* context, std::uint32_t vertexC
     // The original clears the floating-point exception flags its divisions may have raised.
     std::feclearexcept(FE_ALL_EXCEPT);
   }
-  context->raster.pixelCount = pixelsBefore + draw.balance;
+  context->raster.drawnPixelCount = pixelsBefore + draw.balance;
   return result;
 }

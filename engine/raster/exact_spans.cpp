@@ -17,22 +17,22 @@ struct ExactWalk {
   float w;
 
   ExactWalk(const R3xSpanState& span, std::int32_t x)
-      : u(static_cast<float>(x) * span.xGradients[0] + span.interpolants[0]),
-        v(static_cast<float>(x) * span.xGradients[1] + span.interpolants[1]),
-        w(static_cast<float>(x) * span.xGradients[2] + span.interpolants[2]) {}
+      : u(static_cast<float>(x) * span.spanUOverZStep + span.spanUOverZ),
+        v(static_cast<float>(x) * span.spanVOverZStep + span.spanVOverZ),
+        w(static_cast<float>(x) * span.spanOneOverZStep + span.spanOneOverZ) {}
 
   std::uint8_t Texel(const R3xSpanState& span) const {
     if (w == 0.0f) {
-      return span.texels[0];
+      return span.spanTexels[0];
     }
     const float z = 1.0f / w;
     return _r3xTexel(span, _r3xFixed22(u * z), _r3xFixed22(v * z));
   }
 
   void Step(const R3xSpanState& span) {
-    u += span.xGradients[0];
-    v += span.xGradients[1];
-    w += span.xGradients[2];
+    u += span.spanUOverZStep;
+    v += span.spanVOverZStep;
+    w += span.spanOneOverZStep;
   }
 };
 
@@ -50,18 +50,21 @@ void SpanOpaque(R3xRenderContext* context, std::int32_t x, std::int32_t count) {
   const R3xSpanState& span = context->span;
   ExactWalk walk(span, x);
   R3xShadeWords words = WordsAt<Mode>(span, x);
-  std::uint8_t* out = span.destination + x;
-  for (std::int32_t i = 0; i < count; ++i) {
-    out[i] = _r3xShadePixel<Mode>(span, walk.Texel(span), words);
-    walk.Step(span);
-  }
+  std::uint8_t* out = span.spanDestRow + x;
+  _r3xDrawLitRun<Mode>(words, count, [&](std::int32_t pixels) {
+    for (std::uint8_t* const end = out + pixels; out < end; ++out) {
+      *out = _r3xShadePixel<Mode>(span, walk.Texel(span), words);
+      walk.Step(span);
+    }
+    return 0;
+  });
 }
 
 template <int Mode>
 std::int32_t SpanKeyed(R3xRenderContext* context, std::int32_t x, std::int32_t count,
                        R3xCoveredRun** cursor, R3xCoveredRun** last, std::uint32_t* runCount,
                        std::uint32_t* drawn, std::int32_t key, std::int32_t startsInside,
-                       std::int32_t* endsInside, R3xList16* list) {
+                       std::int32_t* endsInside, R3xSpanList* list) {
   const R3xSpanState& span = context->span;
   ExactWalk walk(span, x);
   R3xShadeWords words = WordsAt<Mode>(span, x);
@@ -70,27 +73,34 @@ std::int32_t SpanKeyed(R3xRenderContext* context, std::int32_t x, std::int32_t c
   std::uint32_t pixels = *drawn;
   R3xCoveredRun* at = *cursor;
   const std::int32_t end = x + count;
-  for (std::int32_t px = x; px < end; ++px) {
-    const std::uint8_t texel = walk.Texel(span);
-    walk.Step(span);
-    if (texel == keyTexel) {
-      _r3xStepShadeWords<Mode>(words);
-      if (inside) {
-        _r3xEndCoveredRun(px, &at);
-        inside = false;
+  std::int32_t px = x;
+  const std::int32_t result = _r3xDrawLitRun<Mode>(words, count, [&](std::int32_t run) {
+    for (const std::int32_t stop = px + run; px < stop; ++px) {
+      const std::uint8_t texel = walk.Texel(span);
+      walk.Step(span);
+      if (texel == keyTexel) {
+        _r3xStepShadeWords<Mode>(words);
+        if (inside) {
+          _r3xEndCoveredRun(px, &at);
+          inside = false;
+        }
+        continue;
       }
-      continue;
-    }
-    span.destination[px] = _r3xShadePixel<Mode>(span, texel, words);
-    ++pixels;
-    if (!inside) {
-      if (_r3xRecordCoveredRun(list, px, runCount, &at, last) != 0) {
-        *drawn = pixels;
-        *cursor = at;
-        return R3X_RUNS_CANNOT_GROW;
+      span.spanDestRow[px] = _r3xShadePixel<Mode>(span, texel, words);
+      ++pixels;
+      if (!inside) {
+        if (_r3xRecordCoveredRun(list, px, runCount, &at, last) != 0) {
+          return R3X_RUNS_CANNOT_GROW;
+        }
+        inside = true;
       }
-      inside = true;
     }
+    return 0;
+  });
+  if (result != 0) {
+    *drawn = pixels;
+    *cursor = at;
+    return result;
   }
   if (inside) {
     _r3xEndCoveredRun(end, &at);
@@ -120,7 +130,7 @@ std::int32_t _r3xSpanExactKeyedMode1(R3xRenderContext* context, std::int32_t x, 
                                      R3xCoveredRun** cursor, R3xCoveredRun** last,
                                      std::uint32_t* runCount, std::uint32_t* drawn,
                                      std::int32_t key, std::int32_t startsInside,
-                                     std::int32_t* endsInside, R3xList16* list) {
+                                     std::int32_t* endsInside, R3xSpanList* list) {
   return SpanKeyed<1>(context, x, count, cursor, last, runCount, drawn, key, startsInside,
                       endsInside, list);
 }
@@ -128,7 +138,7 @@ std::int32_t _r3xSpanExactKeyedMode2(R3xRenderContext* context, std::int32_t x, 
                                      R3xCoveredRun** cursor, R3xCoveredRun** last,
                                      std::uint32_t* runCount, std::uint32_t* drawn,
                                      std::int32_t key, std::int32_t startsInside,
-                                     std::int32_t* endsInside, R3xList16* list) {
+                                     std::int32_t* endsInside, R3xSpanList* list) {
   return SpanKeyed<2>(context, x, count, cursor, last, runCount, drawn, key, startsInside,
                       endsInside, list);
 }
@@ -136,7 +146,7 @@ std::int32_t _r3xSpanExactKeyedMode3(R3xRenderContext* context, std::int32_t x, 
                                      R3xCoveredRun** cursor, R3xCoveredRun** last,
                                      std::uint32_t* runCount, std::uint32_t* drawn,
                                      std::int32_t key, std::int32_t startsInside,
-                                     std::int32_t* endsInside, R3xList16* list) {
+                                     std::int32_t* endsInside, R3xSpanList* list) {
   return SpanKeyed<3>(context, x, count, cursor, last, runCount, drawn, key, startsInside,
                       endsInside, list);
 }
@@ -144,7 +154,7 @@ std::int32_t _r3xSpanExactKeyedMode4(R3xRenderContext* context, std::int32_t x, 
                                      R3xCoveredRun** cursor, R3xCoveredRun** last,
                                      std::uint32_t* runCount, std::uint32_t* drawn,
                                      std::int32_t key, std::int32_t startsInside,
-                                     std::int32_t* endsInside, R3xList16* list) {
+                                     std::int32_t* endsInside, R3xSpanList* list) {
   return SpanKeyed<4>(context, x, count, cursor, last, runCount, drawn, key, startsInside,
                       endsInside, list);
 }

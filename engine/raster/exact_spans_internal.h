@@ -22,30 +22,30 @@ void _r3xSpanExactOpaqueMode4(R3xRenderContext* context, std::int32_t x, std::in
 // extends that run), and out: whether the span's last pixel was drawn (that run then ends at the
 // span's end). On R3X_RUNS_CANNOT_GROW the pixels and runs so far stay, with the insertion point
 // and the drawn count stored.
-using R3xKeyedSpanRoutine = std::int32_t (*)(R3xRenderContext* context, std::int32_t x,
-                                             std::int32_t count, R3xCoveredRun** cursor,
-                                             R3xCoveredRun** last, std::uint32_t* runCount,
-                                             std::uint32_t* drawn, std::int32_t key,
-                                             std::int32_t startsInside, std::int32_t* endsInside,
-                                             R3xList16* list);
+using R3xKeyedSpanRoutine = std::int32_t (*)(R3xRenderContext* context, std::int32_t firstX,
+                                             std::int32_t pixelCount, R3xCoveredRun** runCursor,
+                                             R3xCoveredRun** lastRun, std::uint32_t* runCount,
+                                             std::uint32_t* drawnCount, std::int32_t keyColour,
+                                             std::int32_t runOpenAtStart,
+                                             std::int32_t* runOpenAtEnd, R3xSpanList* spanList);
 
 std::int32_t _r3xSpanExactKeyedMode1(R3xRenderContext* context, std::int32_t x, std::int32_t count,
                                      R3xCoveredRun** cursor, R3xCoveredRun** last,
                                      std::uint32_t* runCount, std::uint32_t* drawn,
                                      std::int32_t key, std::int32_t startsInside,
-                                     std::int32_t* endsInside, R3xList16* list);
+                                     std::int32_t* endsInside, R3xSpanList* list);
 std::int32_t _r3xSpanExactKeyedMode2(R3xRenderContext* context, std::int32_t x, std::int32_t count,
                                      R3xCoveredRun** cursor, R3xCoveredRun** last,
                                      std::uint32_t* runCount, std::uint32_t* drawn,
                                      std::int32_t key, std::int32_t startsInside,
-                                     std::int32_t* endsInside, R3xList16* list);
+                                     std::int32_t* endsInside, R3xSpanList* list);
 std::int32_t _r3xSpanExactKeyedMode3(R3xRenderContext* context, std::int32_t x, std::int32_t count,
                                      R3xCoveredRun** cursor, R3xCoveredRun** last,
                                      std::uint32_t* runCount, std::uint32_t* drawn,
                                      std::int32_t key, std::int32_t startsInside,
-                                     std::int32_t* endsInside, R3xList16* list);
+                                     std::int32_t* endsInside, R3xSpanList* list);
 std::int32_t _r3xSpanExactKeyedMode4(R3xRenderContext* context, std::int32_t x, std::int32_t count,
                                      R3xCoveredRun** cursor, R3xCoveredRun** last,
                                      std::uint32_t* runCount, std::uint32_t* drawn,
                                      std::int32_t key, std::int32_t startsInside,
-                                     std::int32_t* endsInside, R3xList16* list);
+                                     std::int32_t* endsInside, R3xSpanList* list);

@@ -11,31 +11,39 @@ void _r3xSpanFill8(R3xRenderContext* context, std::int32_t x, std::int32_t count
     return;
   }
   const R3xSpanState& span = context->span;
-  std::memset(span.destination + x, static_cast<int>(span.flatColour & 0xFFu),
+  std::memset(span.spanDestRow + x, static_cast<int>(span.flatColour & 0xFFu),
               static_cast<std::size_t>(count));
 }
 
 void _r3xSpanFlatLit8(R3xRenderContext* context, std::int32_t x, std::int32_t count) {
   const R3xSpanState& span = context->span;
-  const std::uint8_t* shade = span.shadeData;
+  const std::uint8_t* shade = span.spanShadeTable;
   const std::uint32_t colour = span.flatColour & 0xFFu;
-  std::uint8_t* row = span.destination;
+  std::uint8_t* row = span.spanDestRow;
   R3xShadeWords words = _r3xShadeWordsAt(span, x);
-  for (std::int32_t i = 0; i < count; ++i) {
-    row[x + i] = shade[_r3xLightRowOffset(words.light) | colour];
-    words.light = _r3xWrapAdd(words.light, words.lightStep);
-  }
+  std::uint8_t* out = row + x;
+  _r3xDrawLitRun<3>(words, count, [&](std::int32_t pixels) {
+    for (std::uint8_t* const end = out + pixels; out < end; ++out) {
+      *out = shade[_r3xLightRowOffset(words.light) | colour];
+      words.light = _r3xWrapAdd(words.light, words.lightStep);
+    }
+    return 0;
+  });
 }
 
 void _r3xSpanFlatLitFog8(R3xRenderContext* context, std::int32_t x, std::int32_t count) {
   const R3xSpanState& span = context->span;
-  const std::uint8_t* shade = span.shadeData;
+  const std::uint8_t* shade = span.spanShadeTable;
   const std::uint32_t colour = span.flatColour & 0xFFu;
-  std::uint8_t* row = span.destination;
+  std::uint8_t* row = span.spanDestRow;
   R3xShadeWords words = _r3xShadeWordsAt(span, x);
-  for (std::int32_t i = 0; i < count; ++i) {
-    row[x + i] = shade[_r3xFogBlockOffset(words.fog) | _r3xLightRowOffset(words.light) | colour];
-    words.light = _r3xWrapAdd(words.light, words.lightStep);
-    words.fog = _r3xWrapAdd(words.fog, words.fogStep);
-  }
+  std::uint8_t* out = row + x;
+  _r3xDrawLitRun<4>(words, count, [&](std::int32_t pixels) {
+    for (std::uint8_t* const end = out + pixels; out < end; ++out) {
+      *out = shade[_r3xFogBlockOffset(words.fog) | _r3xLightRowOffset(words.light) | colour];
+      words.light = _r3xWrapAdd(words.light, words.lightStep);
+      words.fog = _r3xWrapAdd(words.fog, words.fogStep);
+    }
+    return 0;
+  });
 }

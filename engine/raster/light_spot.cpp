@@ -272,9 +272,9 @@ void Lights(const R3xClipVertex& v, float* out) {
 // state.
 void SetPiece(R3xSpanState& span, float fromX, float fromLight, float toX, float toLight) {
   const float gradient = (toLight - fromLight) / ((toX - fromX) + 0.5f);
-  span.lightStep = gradient;
-  span.lightStepFixed = _r3xStepFixed20(gradient);
-  span.light = fromLight - (fromX - span.lightOriginX) * gradient;
+  span.spanLightStep = gradient;
+  span.spanLightStepFixed = _r3xStepFixed20(gradient);
+  span.spanLight = fromLight - (fromX - span.spanLightOriginX) * gradient;
 }
 
 // The colour path's piece: the three gradients from (fromX, fromLight) toward (toX, toLight),
@@ -286,15 +286,15 @@ void SetPieceRGB(R3xSpanState& span, float fromX, const float* fromLight, float 
   for (int k = 0; k < 3; ++k) {
     gradients[k] = (toLight[k] - fromLight[k]) / width;
   }
-  span.lightStep = gradients[0];
-  span.lightStepFixed = _r3xFixed20(gradients[0]);
-  span.light = fromLight[0] - (fromX - span.lightOriginX) * gradients[0];
+  span.spanLightStep = gradients[0];
+  span.spanLightStepFixed = _r3xFixed20(gradients[0]);
+  span.spanLight = fromLight[0] - (fromX - span.spanLightOriginX) * gradients[0];
   span.greenStep = gradients[1];
   span.greenStepFixed = _r3xFixed20(gradients[1]);
-  span.green = fromLight[1] - (fromX - span.lightOriginX) * gradients[1];
+  span.green = fromLight[1] - (fromX - span.spanLightOriginX) * gradients[1];
   span.blueStep = gradients[2];
   span.blueStepFixed = _r3xFixed20(gradients[2]);
-  span.blue = fromLight[2] - (fromX - span.lightOriginX) * gradients[2];
+  span.blue = fromLight[2] - (fromX - span.spanLightOriginX) * gradients[2];
 }
 
 template <int N>
@@ -425,15 +425,15 @@ std::int32_t AddLightEdgeToSpot(R3xRenderContext* context, const R3xClipVertex* 
 
 void _r3xSpanLightEdges(R3xRenderContext* context, std::int32_t x, std::int32_t count) {
   R3xSpanState& span = context->span;
-  const float entryLight = span.light;
-  float prevX = span.lightOriginX;
-  float prevLight = span.light;
+  const float entryLight = span.spanLight;
+  float prevX = span.spanLightOriginX;
+  float prevLight = span.spanLight;
   float targetX = span.spanEndX;
   float targetLight = span.spanEndLight[0];
   for (std::uint32_t i = 0; i < span.edgeCount; ++i) {
     const R3xLightEdge& edge = span.edges[i];
     const std::int32_t b =
-        span.gridX + ((_r3xCeilRow(edge.x) - span.gridX + 8) & ~std::int32_t{15});
+        span.spanGridX + ((_r3xCeilRow(edge.x) - span.spanGridX + 8) & ~std::int32_t{15});
     if (b > x) {
       const std::int32_t n = b - x;
       if (n >= count) {
@@ -442,7 +442,7 @@ void _r3xSpanLightEdges(R3xRenderContext* context, std::int32_t x, std::int32_t 
         break;
       }
       SetPiece(span, prevX, prevLight, static_cast<float>(b), edge.light[0]);
-      span.routine(context, x, n);
+      span.spanRoutine(context, x, n);
       count -= n;
       x = b;
     }
@@ -451,9 +451,9 @@ void _r3xSpanLightEdges(R3xRenderContext* context, std::int32_t x, std::int32_t 
   }
   if (count > 0) {
     SetPiece(span, prevX, prevLight, targetX, targetLight);
-    span.routine(context, x, count);
+    span.spanRoutine(context, x, count);
   }
-  span.light = entryLight;
+  span.spanLight = entryLight;
 }
 
 std::int32_t _r3xFindLightSpot8(R3xRenderContext* context, float base, R3xClipVertex* vertices,
@@ -489,8 +489,8 @@ std::int32_t _r3xAddLightEdgeToSpotRGB(R3xRenderContext* context, const R3xClipV
 
 void _r3xSpanLightEdgesRGB(R3xRenderContext* context, std::int32_t x, std::int32_t count) {
   R3xSpanState& span = context->span;
-  const float entry[3] = {span.light, span.green, span.blue};
-  float prevX = span.lightOriginX;
+  const float entry[3] = {span.spanLight, span.green, span.blue};
+  float prevX = span.spanLightOriginX;
   float prevLight[3] = {entry[0], entry[1], entry[2]};
   float targetX = span.spanEndX;
   const float* targetLight = span.spanEndLight;
@@ -518,7 +518,7 @@ void _r3xSpanLightEdgesRGB(R3xRenderContext* context, std::int32_t x, std::int32
     SetPieceRGB(span, prevX, prevLight, targetX, targetLight);
     span.savedColourRoutine(context, x, count);
   }
-  span.light = entry[0];
+  span.spanLight = entry[0];
   span.green = entry[1];
   span.blue = entry[2];
 }

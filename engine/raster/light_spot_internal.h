@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "engine/core/error.h"
+#include "engine/core/span_state.h"
 
 struct R3xClipVertex;
 struct R3xRenderContext;
@@ -45,6 +46,8 @@ std::int32_t _r3xAddLightEdgeToSpotRGB(R3xRenderContext* context, const R3xClipV
 // their groups), each piece drawn by the span state's routine with its own light gradient; the
 // light value field is restored afterwards.
 void _r3xSpanLightEdges(R3xRenderContext* context, std::int32_t x, std::int32_t count);
+// The 8-bit drawer's lit span driver, as the span routines know it.
+inline constexpr R3xSpanRoutine _r3xSpanLightDriver = &_r3xSpanLightEdges;
 
 // The colour path's colour stage with the spot: the span in pieces broken at the light edges
 // (at their own pixels), each given its three light gradients and handed to the span state's

@@ -39,17 +39,17 @@ std::int32_t BlockStart(std::int32_t gridX, std::int32_t x) {
 class PerspBlocks {
  public:
   PerspBlocks(const R3xSpanState& span, std::int32_t blockStart)
-      : uStep_(span.xGradients[0]),
-        vStep_(span.xGradients[1]),
-        wStep_(span.xGradients[2]),
-        uStep16_(span.xGradients16[0]),
-        vStep16_(span.xGradients16[1]),
-        wStep16_(span.xGradients16[2]),
+      : uStep_(span.spanUOverZStep),
+        vStep_(span.spanVOverZStep),
+        wStep_(span.spanOneOverZStep),
+        uStep16_(span.spanUOverZStep16),
+        vStep16_(span.spanVOverZStep16),
+        wStep16_(span.spanOneOverZStep16),
         start_(blockStart) {
     const double column = blockStart;
-    uOverZ_ = uStep_ * column + static_cast<double>(span.interpolants[0]);
-    vOverZ_ = vStep_ * column + static_cast<double>(span.interpolants[1]);
-    oneOverZ_ = wStep_ * column + static_cast<double>(span.interpolants[2]);
+    uOverZ_ = uStep_ * column + static_cast<double>(span.spanUOverZ);
+    vOverZ_ = vStep_ * column + static_cast<double>(span.spanVOverZ);
+    oneOverZ_ = wStep_ * column + static_cast<double>(span.spanOneOverZ);
     current_ = Divide(uOverZ_, vOverZ_, oneOverZ_);
     AdvancePlanes();
     next_ = Divide(uOverZ_, vOverZ_, oneOverZ_);
@@ -103,16 +103,19 @@ class PerspBlocks {
 template <int Mode>
 R3xShadeWords EntryWords(const R3xSpanState& span, std::int32_t blockStart) {
   R3xShadeWords words{};
-  const double offset = static_cast<double>(blockStart) - static_cast<double>(span.lightOriginX);
+  const double offset =
+      static_cast<double>(blockStart) - static_cast<double>(span.spanLightOriginX);
   if constexpr (Mode >= 3) {
     words.light = _r3xBiasedWord(
-        offset * static_cast<double>(span.lightStep) + static_cast<double>(span.light), kBias20);
-    words.lightStep = span.lightStepFixed;
+        offset * static_cast<double>(span.spanLightStep) + static_cast<double>(span.spanLight),
+        kBias20);
+    words.lightStep = span.spanLightStepFixed;
   }
   if constexpr (Mode == 4) {
     words.fog = _r3xBiasedWord(
-        offset * static_cast<double>(span.fogStep) + static_cast<double>(span.fog), kBias20);
-    words.fogStep = span.fogStepFixed;
+        offset * static_cast<double>(span.spanFogStep) + static_cast<double>(span.spanFog),
+        kBias20);
+    words.fogStep = span.spanFogStepFixed;
   }
   return words;
 }
@@ -127,9 +130,9 @@ void _r3xSpanPerspOpaque(R3xRenderContext* context, std::int32_t x, std::int32_t
   }
   const R3xSpanState& span = context->span;
   const R3xTexelFetch<Width, Height> fetch(span);
-  std::uint8_t* const row = span.destination;
+  std::uint8_t* const row = span.spanDestRow;
   const std::int32_t last = x + count - 1;
-  PerspBlocks blocks(span, BlockStart(span.gridX, x));
+  PerspBlocks blocks(span, BlockStart(span.spanGridX, x));
   R3xSpanShade<Mode> shade(span, EntryWords<Mode>(span, blocks.Start()));
   std::int32_t column = x;
   for (;;) {
@@ -178,18 +181,18 @@ void _r3xSpanPerspOpaque(R3xRenderContext* context, std::int32_t x, std::int32_t
 
 template <int Mode, std::uint32_t Width, std::uint32_t Height>
 std::int32_t _r3xSpanPerspKeyed(R3xRenderContext* context, std::int32_t x, std::int32_t count,
-                                R3xCoveredRun** cursor, R3xCoveredRun** last,
-                                std::uint32_t* runCount, std::uint32_t* drawn, std::int32_t key,
-                                std::int32_t startsInside, std::int32_t* endsInside,
-                                R3xList16* list) {
+                                R3xCoveredRun** runCursor, R3xCoveredRun** runLast,
+                                std::uint32_t* runCount, std::uint32_t* coveredPixels,
+                                std::int32_t key, std::int32_t runOpenIn, std::int32_t* runOpenOut,
+                                R3xSpanList* runList) {
   static_assert(Mode <= 4, "no keyed family steps its light at every pixel");
   const R3xSpanState& span = context->span;
   const R3xTexelFetch<Width, Height> fetch(span);
-  std::uint8_t* const row = span.destination;
+  std::uint8_t* const row = span.spanDestRow;
   const auto keyTexel = static_cast<std::uint8_t>(key);
   const std::int32_t end = x + count;
-  R3xKeyedRuns runs(cursor, last, runCount, drawn, startsInside, list);
-  PerspBlocks blocks(span, BlockStart(span.gridX, x));
+  R3xKeyedRuns runs(runCursor, runLast, runCount, coveredPixels, runOpenIn, runList);
+  PerspBlocks blocks(span, BlockStart(span.spanGridX, x));
   R3xSpanShade<Mode> shade(span, EntryWords<Mode>(span, blocks.Start()));
   std::int32_t column = x;
   for (;;) {
@@ -215,7 +218,7 @@ std::int32_t _r3xSpanPerspKeyed(R3xRenderContext* context, std::int32_t x, std::
       }
     }
     if (lastBlock) {
-      return runs.Finish(end, endsInside);
+      return runs.Finish(end, runOpenOut);
     }
     shade.NextBlock();
   }
@@ -229,7 +232,7 @@ std::int32_t _r3xSpanPerspKeyed(R3xRenderContext* context, std::int32_t x, std::
 #define R3X_PERSP_KEYED_MEMBER(mode, width, height)                                    \
   template std::int32_t _r3xSpanPerspKeyed<mode, width, height>(                       \
       R3xRenderContext*, std::int32_t, std::int32_t, R3xCoveredRun**, R3xCoveredRun**, \
-      std::uint32_t*, std::uint32_t*, std::int32_t, std::int32_t, std::int32_t*, R3xList16*);
+      std::uint32_t*, std::uint32_t*, std::int32_t, std::int32_t, std::int32_t*, R3xSpanList*);
 #define R3X_PERSP_KEYED_FAMILY(mode) R3X_SPAN_KEYED_SIZES(R3X_PERSP_KEYED_MEMBER, mode)
 
 R3X_PERSP_OPAQUE_FAMILY(1)

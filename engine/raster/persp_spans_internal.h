@@ -26,10 +26,10 @@ void _r3xSpanPerspOpaque(R3xRenderContext* context, std::int32_t x, std::int32_t
 // The colour-keyed span call of R3xKeyedSpanRoutine for a level of Width x Height.
 template <int Mode, std::uint32_t Width, std::uint32_t Height>
 std::int32_t _r3xSpanPerspKeyed(R3xRenderContext* context, std::int32_t x, std::int32_t count,
-                                R3xCoveredRun** cursor, R3xCoveredRun** last,
-                                std::uint32_t* runCount, std::uint32_t* drawn, std::int32_t key,
-                                std::int32_t startsInside, std::int32_t* endsInside,
-                                R3xList16* list);
+                                R3xCoveredRun** runCursor, R3xCoveredRun** runLast,
+                                std::uint32_t* runCount, std::uint32_t* coveredPixels,
+                                std::int32_t key, std::int32_t runOpenIn, std::int32_t* runOpenOut,
+                                R3xSpanList* list);
 
 // The generic members, which the drawers choose and the span size tables look up.
 inline constexpr R3xSpanRoutine _r3xSpanPerspOpaqueMode1 = &_r3xSpanPerspOpaque<1, 0, 0>;
@@ -42,6 +42,97 @@ inline constexpr R3xKeyedSpanRoutine _r3xSpanPerspKeyedMode2 = &_r3xSpanPerspKey
 inline constexpr R3xKeyedSpanRoutine _r3xSpanPerspKeyedMode3 = &_r3xSpanPerspKeyed<3, 0, 0>;
 inline constexpr R3xKeyedSpanRoutine _r3xSpanPerspKeyedMode4 = &_r3xSpanPerspKeyed<4, 0, 0>;
 
-// The size members, each named after its family and its size (_r3xSpanPerspOpaqueMode1_8x16 ..
-// _r3xSpanPerspKeyedMode4_128x128).
-R3X_SPAN_MEMBER_NAMES(Persp)
+// The size members, each named after its family and its size.
+inline constexpr R3xSpanRoutine _r3xSpanPerspOpaqueMode1_8x16 = &_r3xSpanPerspOpaque<1, 8, 16>;
+inline constexpr R3xSpanRoutine _r3xSpanPerspOpaqueMode1_16x16 = &_r3xSpanPerspOpaque<1, 16, 16>;
+inline constexpr R3xSpanRoutine _r3xSpanPerspOpaqueMode1_16x32 = &_r3xSpanPerspOpaque<1, 16, 32>;
+inline constexpr R3xSpanRoutine _r3xSpanPerspOpaqueMode1_32x32 = &_r3xSpanPerspOpaque<1, 32, 32>;
+inline constexpr R3xSpanRoutine _r3xSpanPerspOpaqueMode1_32x64 = &_r3xSpanPerspOpaque<1, 32, 64>;
+inline constexpr R3xSpanRoutine _r3xSpanPerspOpaqueMode1_64x64 = &_r3xSpanPerspOpaque<1, 64, 64>;
+inline constexpr R3xSpanRoutine _r3xSpanPerspOpaqueMode1_64x128 = &_r3xSpanPerspOpaque<1, 64, 128>;
+inline constexpr R3xSpanRoutine _r3xSpanPerspOpaqueMode1_128x128 =
+    &_r3xSpanPerspOpaque<1, 128, 128>;
+inline constexpr R3xSpanRoutine _r3xSpanPerspOpaqueMode1_128x256 =
+    &_r3xSpanPerspOpaque<1, 128, 256>;
+inline constexpr R3xSpanRoutine _r3xSpanPerspOpaqueMode1_256x256 =
+    &_r3xSpanPerspOpaque<1, 256, 256>;
+inline constexpr R3xSpanRoutine _r3xSpanPerspOpaqueMode2_8x16 = &_r3xSpanPerspOpaque<2, 8, 16>;
+inline constexpr R3xSpanRoutine _r3xSpanPerspOpaqueMode2_16x16 = &_r3xSpanPerspOpaque<2, 16, 16>;
+inline constexpr R3xSpanRoutine _r3xSpanPerspOpaqueMode2_16x32 = &_r3xSpanPerspOpaque<2, 16, 32>;
+inline constexpr R3xSpanRoutine _r3xSpanPerspOpaqueMode2_32x32 = &_r3xSpanPerspOpaque<2, 32, 32>;
+inline constexpr R3xSpanRoutine _r3xSpanPerspOpaqueMode2_32x64 = &_r3xSpanPerspOpaque<2, 32, 64>;
+inline constexpr R3xSpanRoutine _r3xSpanPerspOpaqueMode2_64x64 = &_r3xSpanPerspOpaque<2, 64, 64>;
+inline constexpr R3xSpanRoutine _r3xSpanPerspOpaqueMode2_64x128 = &_r3xSpanPerspOpaque<2, 64, 128>;
+inline constexpr R3xSpanRoutine _r3xSpanPerspOpaqueMode2_128x128 =
+    &_r3xSpanPerspOpaque<2, 128, 128>;
+inline constexpr R3xSpanRoutine _r3xSpanPerspOpaqueMode2_128x256 =
+    &_r3xSpanPerspOpaque<2, 128, 256>;
+inline constexpr R3xSpanRoutine _r3xSpanPerspOpaqueMode2_256x256 =
+    &_r3xSpanPerspOpaque<2, 256, 256>;
+inline constexpr R3xSpanRoutine _r3xSpanPerspOpaqueMode3_8x16 = &_r3xSpanPerspOpaque<3, 8, 16>;
+inline constexpr R3xSpanRoutine _r3xSpanPerspOpaqueMode3_16x16 = &_r3xSpanPerspOpaque<3, 16, 16>;
+inline constexpr R3xSpanRoutine _r3xSpanPerspOpaqueMode3_16x32 = &_r3xSpanPerspOpaque<3, 16, 32>;
+inline constexpr R3xSpanRoutine _r3xSpanPerspOpaqueMode3_32x32 = &_r3xSpanPerspOpaque<3, 32, 32>;
+inline constexpr R3xSpanRoutine _r3xSpanPerspOpaqueMode3_32x64 = &_r3xSpanPerspOpaque<3, 32, 64>;
+inline constexpr R3xSpanRoutine _r3xSpanPerspOpaqueMode3_64x64 = &_r3xSpanPerspOpaque<3, 64, 64>;
+inline constexpr R3xSpanRoutine _r3xSpanPerspOpaqueMode3_64x128 = &_r3xSpanPerspOpaque<3, 64, 128>;
+inline constexpr R3xSpanRoutine _r3xSpanPerspOpaqueMode3_128x128 =
+    &_r3xSpanPerspOpaque<3, 128, 128>;
+inline constexpr R3xSpanRoutine _r3xSpanPerspOpaqueMode3_128x256 =
+    &_r3xSpanPerspOpaque<3, 128, 256>;
+inline constexpr R3xSpanRoutine _r3xSpanPerspOpaqueMode3_256x256 =
+    &_r3xSpanPerspOpaque<3, 256, 256>;
+inline constexpr R3xSpanRoutine _r3xSpanPerspOpaqueMode4_8x16 = &_r3xSpanPerspOpaque<4, 8, 16>;
+inline constexpr R3xSpanRoutine _r3xSpanPerspOpaqueMode4_16x16 = &_r3xSpanPerspOpaque<4, 16, 16>;
+inline constexpr R3xSpanRoutine _r3xSpanPerspOpaqueMode4_16x32 = &_r3xSpanPerspOpaque<4, 16, 32>;
+inline constexpr R3xSpanRoutine _r3xSpanPerspOpaqueMode4_32x32 = &_r3xSpanPerspOpaque<4, 32, 32>;
+inline constexpr R3xSpanRoutine _r3xSpanPerspOpaqueMode4_32x64 = &_r3xSpanPerspOpaque<4, 32, 64>;
+inline constexpr R3xSpanRoutine _r3xSpanPerspOpaqueMode4_64x64 = &_r3xSpanPerspOpaque<4, 64, 64>;
+inline constexpr R3xSpanRoutine _r3xSpanPerspOpaqueMode4_64x128 = &_r3xSpanPerspOpaque<4, 64, 128>;
+inline constexpr R3xSpanRoutine _r3xSpanPerspOpaqueMode4_128x128 =
+    &_r3xSpanPerspOpaque<4, 128, 128>;
+inline constexpr R3xSpanRoutine _r3xSpanPerspOpaqueMode4_128x256 =
+    &_r3xSpanPerspOpaque<4, 128, 256>;
+inline constexpr R3xSpanRoutine _r3xSpanPerspOpaqueMode4_256x256 =
+    &_r3xSpanPerspOpaque<4, 256, 256>;
+inline constexpr R3xSpanRoutine _r3xSpanPerspOpaqueMode5_8x16 = &_r3xSpanPerspOpaque<5, 8, 16>;
+inline constexpr R3xSpanRoutine _r3xSpanPerspOpaqueMode5_16x16 = &_r3xSpanPerspOpaque<5, 16, 16>;
+inline constexpr R3xSpanRoutine _r3xSpanPerspOpaqueMode5_16x32 = &_r3xSpanPerspOpaque<5, 16, 32>;
+inline constexpr R3xSpanRoutine _r3xSpanPerspOpaqueMode5_32x32 = &_r3xSpanPerspOpaque<5, 32, 32>;
+inline constexpr R3xSpanRoutine _r3xSpanPerspOpaqueMode5_32x64 = &_r3xSpanPerspOpaque<5, 32, 64>;
+inline constexpr R3xSpanRoutine _r3xSpanPerspOpaqueMode5_64x64 = &_r3xSpanPerspOpaque<5, 64, 64>;
+inline constexpr R3xSpanRoutine _r3xSpanPerspOpaqueMode5_64x128 = &_r3xSpanPerspOpaque<5, 64, 128>;
+inline constexpr R3xSpanRoutine _r3xSpanPerspOpaqueMode5_128x128 =
+    &_r3xSpanPerspOpaque<5, 128, 128>;
+inline constexpr R3xSpanRoutine _r3xSpanPerspOpaqueMode5_128x256 =
+    &_r3xSpanPerspOpaque<5, 128, 256>;
+inline constexpr R3xSpanRoutine _r3xSpanPerspOpaqueMode5_256x256 =
+    &_r3xSpanPerspOpaque<5, 256, 256>;
+inline constexpr R3xKeyedSpanRoutine _r3xSpanPerspKeyedMode1_32x32 = &_r3xSpanPerspKeyed<1, 32, 32>;
+inline constexpr R3xKeyedSpanRoutine _r3xSpanPerspKeyedMode1_32x64 = &_r3xSpanPerspKeyed<1, 32, 64>;
+inline constexpr R3xKeyedSpanRoutine _r3xSpanPerspKeyedMode1_64x64 = &_r3xSpanPerspKeyed<1, 64, 64>;
+inline constexpr R3xKeyedSpanRoutine _r3xSpanPerspKeyedMode1_64x128 =
+    &_r3xSpanPerspKeyed<1, 64, 128>;
+inline constexpr R3xKeyedSpanRoutine _r3xSpanPerspKeyedMode1_128x128 =
+    &_r3xSpanPerspKeyed<1, 128, 128>;
+inline constexpr R3xKeyedSpanRoutine _r3xSpanPerspKeyedMode2_32x32 = &_r3xSpanPerspKeyed<2, 32, 32>;
+inline constexpr R3xKeyedSpanRoutine _r3xSpanPerspKeyedMode2_32x64 = &_r3xSpanPerspKeyed<2, 32, 64>;
+inline constexpr R3xKeyedSpanRoutine _r3xSpanPerspKeyedMode2_64x64 = &_r3xSpanPerspKeyed<2, 64, 64>;
+inline constexpr R3xKeyedSpanRoutine _r3xSpanPerspKeyedMode2_64x128 =
+    &_r3xSpanPerspKeyed<2, 64, 128>;
+inline constexpr R3xKeyedSpanRoutine _r3xSpanPerspKeyedMode2_128x128 =
+    &_r3xSpanPerspKeyed<2, 128, 128>;
+inline constexpr R3xKeyedSpanRoutine _r3xSpanPerspKeyedMode3_32x32 = &_r3xSpanPerspKeyed<3, 32, 32>;
+inline constexpr R3xKeyedSpanRoutine _r3xSpanPerspKeyedMode3_32x64 = &_r3xSpanPerspKeyed<3, 32, 64>;
+inline constexpr R3xKeyedSpanRoutine _r3xSpanPerspKeyedMode3_64x64 = &_r3xSpanPerspKeyed<3, 64, 64>;
+inline constexpr R3xKeyedSpanRoutine _r3xSpanPerspKeyedMode3_64x128 =
+    &_r3xSpanPerspKeyed<3, 64, 128>;
+inline constexpr R3xKeyedSpanRoutine _r3xSpanPerspKeyedMode3_128x128 =
+    &_r3xSpanPerspKeyed<3, 128, 128>;
+inline constexpr R3xKeyedSpanRoutine _r3xSpanPerspKeyedMode4_32x32 = &_r3xSpanPerspKeyed<4, 32, 32>;
+inline constexpr R3xKeyedSpanRoutine _r3xSpanPerspKeyedMode4_32x64 = &_r3xSpanPerspKeyed<4, 32, 64>;
+inline constexpr R3xKeyedSpanRoutine _r3xSpanPerspKeyedMode4_64x64 = &_r3xSpanPerspKeyed<4, 64, 64>;
+inline constexpr R3xKeyedSpanRoutine _r3xSpanPerspKeyedMode4_64x128 =
+    &_r3xSpanPerspKeyed<4, 64, 128>;
+inline constexpr R3xKeyedSpanRoutine _r3xSpanPerspKeyedMode4_128x128 =
+    &_r3xSpanPerspKeyed<4, 128, 128>;

@@ -68,8 +68,8 @@ std::int32_t _r3xInsertOpaqueSpan(R3xRenderContext* context, const R3xRowRuns& r
     return 0;
   }
   R3xCoveredRun& last = row.list->records[*row.count - 1];
-  if (last.end < x1) {
-    if (x0 > last.end) {
+  if (last.endX < x1) {
+    if (x0 > last.endX) {
       if (_r3xRoomForRun(row) != 0) {
         return R3X_RUNS_CANNOT_GROW;
       }
@@ -77,23 +77,23 @@ std::int32_t _r3xInsertOpaqueSpan(R3xRenderContext* context, const R3xRowRuns& r
       row.list->records[(*row.count)++] = OpaqueRun(x0, x1);
       return 0;
     }
-    Draw(context, routine, last.end, x1, balance);
-    last.end = x1;
-    x1 = last.start;
+    Draw(context, routine, last.endX, x1, balance);
+    last.endX = x1;
+    x1 = last.startX;
   }
   std::uint32_t i = 0;
   std::int32_t previous = -1;
   while (x0 < x1 && i < *row.count) {
     R3xCoveredRun* records = row.list->records;
-    const std::int32_t start = records[i].start;
-    const std::int32_t end = records[i].end;
+    const std::int32_t start = records[i].startX;
+    const std::int32_t end = records[i].endX;
     if (x0 < start && x1 < start) {
       if (previous < 0) {
         if (_r3xInsertRun(row, i, OpaqueRun(x0, x1)) != 0) {
           return R3X_RUNS_CANNOT_GROW;
         }
       } else {
-        records[previous].end = x1;
+        records[previous].endX = x1;
       }
       Draw(context, routine, x0, x1, balance);
       return 0;
@@ -101,10 +101,10 @@ std::int32_t _r3xInsertOpaqueSpan(R3xRenderContext* context, const R3xRowRuns& r
     if (x0 < start) {
       Draw(context, routine, x0, start, balance);
       if (previous < 0) {
-        records[i].start = x0;
+        records[i].startX = x0;
         previous = static_cast<std::int32_t>(i++);
       } else {
-        records[previous].end = end;
+        records[previous].endX = end;
         _r3xRemoveRun(row, i);
       }
       x0 = end;
@@ -128,23 +128,23 @@ std::int32_t _r3xInsertKeyedSpan(R3xRenderContext* context, const R3xRowRuns& ro
     return _r3xKeyedStretch(context, row, x0, x1, routine, key, 0, &endsInside, &at, balance);
   }
   const R3xCoveredRun last = row.list->records[*row.count - 1];
-  if (last.end < x1) {
+  if (last.endX < x1) {
     at = *row.count;
-    if (x0 > last.end) {
+    if (x0 > last.endX) {
       return _r3xKeyedStretch(context, row, x0, x1, routine, key, 0, &endsInside, &at, balance);
     }
     const std::int32_t result =
-        _r3xKeyedStretch(context, row, last.end, x1, routine, key, 1, &endsInside, &at, balance);
+        _r3xKeyedStretch(context, row, last.endX, x1, routine, key, 1, &endsInside, &at, balance);
     if (result != 0) {
       return result;
     }
-    x1 = last.start;
+    x1 = last.startX;
   }
   std::uint32_t i = 0;
   bool previous = false;
   while (x0 < x1 && i < *row.count) {
-    const std::int32_t start = row.list->records[i].start;
-    const std::int32_t end = row.list->records[i].end;
+    const std::int32_t start = row.list->records[i].startX;
+    const std::int32_t end = row.list->records[i].endX;
     if (x0 < start && x1 < start) {
       at = i;
       return _r3xKeyedStretch(context, row, x0, x1, routine, key, previous ? 1 : 0, &endsInside,
@@ -159,9 +159,9 @@ std::int32_t _r3xInsertKeyedSpan(R3xRenderContext* context, const R3xRowRuns& ro
       }
       // The run met is now at the index after the inserted runs.
       R3xCoveredRun* records = row.list->records;
-      x0 = records[at].end;
+      x0 = records[at].endX;
       if (endsInside == 1 && at > 0) {
-        records[at - 1].end = records[at].end;
+        records[at - 1].endX = records[at].endX;
         _r3xRemoveRun(row, at);
         i = at;
       } else {

@@ -16,7 +16,7 @@ struct R3xRenderContext;
 
 // A row's covered runs: the list header and the run count.
 struct R3xRowRuns {
-  R3xList16* list;
+  R3xSpanList* list;
   std::uint32_t* count;
 };
 

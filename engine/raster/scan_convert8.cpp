@@ -17,6 +17,9 @@ namespace {
 // The span of a row outside the face, for the outline's neighbours.
 constexpr std::int32_t kNoSpanX0 = std::numeric_limits<std::int32_t>::max();
 constexpr std::int32_t kNoSpanX1 = std::numeric_limits<std::int32_t>::min();
+// The floats that round to integers: -2^31 and the largest float below 2^31.
+constexpr float kLowestRoundableX = -2147483648.0f;
+constexpr float kHighestRoundableX = 2147483520.0f;
 // Below this width a row's gradients are taken as 0.
 constexpr float kNarrowSpan = 0.25f;
 
@@ -41,9 +44,10 @@ std::int32_t FirstRow(float y) {
                     std::numeric_limits<std::int32_t>::max());
 }
 
-// The row after the last row of y (y + 1 truncated); NaN lies above every row.
+// The row after the last row of y (y + 1 truncated, the sum in double as for the first row: in
+// float, 31.999998 + 1 would round up to 33); NaN lies above every row.
 std::int32_t RowAfter(float y) {
-  return LimitedRow(static_cast<double>(y + 1.0f), std::numeric_limits<std::int32_t>::min());
+  return LimitedRow(static_cast<double>(y) + 1.0, std::numeric_limits<std::int32_t>::min());
 }
 
 // One side's walk down the polygon: the current edge (start and end vertex, the row after its
@@ -141,10 +145,10 @@ float Gradient(float left, float right, float width) {
 
 // The fog of a row from its left end to its right.
 void SetRowFog(R3xSpanState& span, float leftX, float rightX, float leftFog, float rightFog) {
-  span.lightOriginX = leftX;
-  span.fog = leftFog;
-  span.fogStep = Gradient(leftFog, rightFog, rightX - leftX);
-  span.fogStepFixed = _r3xStepFixed20(span.fogStep);
+  span.spanLightOriginX = leftX;
+  span.spanFog = leftFog;
+  span.spanFogStep = Gradient(leftFog, rightFog, rightX - leftX);
+  span.spanFogStepFixed = _r3xStepFixed20(span.spanFogStep);
 }
 
 // The span state's fields that the face's routine reads per row.
@@ -154,18 +158,18 @@ void SetRowState(const FaceWalk& walk, const EdgeWalker& left, const EdgeWalker&
   const R3xFaceDraw& face = *walk.face;
   const float width = right.x - left.x;
   if (!walk.affine) {
-    span.gridX = x0;
+    span.spanGridX = x0;
   }
   if (walk.lit || walk.fogged) {
-    span.lightOriginX = left.x;
+    span.spanLightOriginX = left.x;
   }
   if (walk.fogged) {
     SetRowFog(span, left.x, right.x, left.fog, right.fog);
   }
   if (walk.lit) {
-    span.light = left.light;
-    span.lightStep = Gradient(left.light, right.light, width);
-    span.lightStepFixed = _r3xStepFixed20(span.lightStep);
+    span.spanLight = left.light;
+    span.spanLightStep = Gradient(left.light, right.light, width);
+    span.spanLightStepFixed = _r3xStepFixed20(span.spanLightStep);
     if (walk.colour) {
       span.green = left.green;
       span.greenStep = Gradient(left.green, right.green, width);
@@ -182,22 +186,22 @@ void SetRowState(const FaceWalk& walk, const EdgeWalker& left, const EdgeWalker&
     }
   }
   if (walk.affine) {
-    span.lightOriginX = left.x;
-    span.interpolants[0] = left.u;
-    span.interpolants[1] = left.v;
-    span.xGradients[0] = Gradient(left.u, right.u, width);
-    span.xGradients[1] = Gradient(left.v, right.v, width);
-    span.uStep = _r3xFixed22(span.xGradients[0]);
-    span.vStep = _r3xFixed22(span.xGradients[1]);
+    span.spanLightOriginX = left.x;
+    span.spanUOverZ = left.u;
+    span.spanVOverZ = left.v;
+    span.spanUOverZStep = Gradient(left.u, right.u, width);
+    span.spanVOverZStep = Gradient(left.v, right.v, width);
+    span.spanUStep = _r3xFixed22(span.spanUOverZStep);
+    span.spanVStep = _r3xFixed22(span.spanVOverZStep);
   } else if (face.kind == R3X_KIND_DEPTH_LINES &&
              span.depthLines.kind == R3X_DEPTHLINE_HORIZONTAL) {
     const float w = face.rowStart[2] != 0.0f ? 1.0f / face.rowStart[2] : 0.0f;
-    span.interpolants[0] = face.rowStart[0] * w;
-    span.interpolants[1] = face.rowStart[1] * w;
-    span.xGradients[0] = face.rowXGradients[0] * w;
-    span.xGradients[1] = face.rowXGradients[1] * w;
-    span.uStep = _r3xFixed22(span.xGradients[0]);
-    span.vStep = _r3xFixed22(span.xGradients[1]);
+    span.spanUOverZ = face.rowStart[0] * w;
+    span.spanVOverZ = face.rowStart[1] * w;
+    span.spanUOverZStep = face.rowXGradients[0] * w;
+    span.spanVOverZStep = face.rowXGradients[1] * w;
+    span.spanUStep = _r3xFixed22(span.spanUOverZStep);
+    span.spanVStep = _r3xFixed22(span.spanVOverZStep);
   }
 }
 
@@ -207,12 +211,12 @@ void AdvanceRow(R3xRenderContext* context, R3xFaceDraw& face) {
   if (face.colour) {
     span.destination16 += context->raster.rowLength;
   } else {
-    span.destination += context->raster.rowLength;
+    span.spanDestRow += context->raster.rowLength;
   }
   face.depthC += face.depthB;
   if (face.kind == R3X_KIND_EXACT || face.kind == R3X_KIND_PERSPECTIVE) {
     for (int i = 0; i < 3; ++i) {
-      span.interpolants[i] += span.yGradients[i];
+      span.*R3X_SPAN_PLANES[i].value += span.yGradients[i];
     }
   } else if (face.kind == R3X_KIND_DEPTH_LINES) {
     if (span.depthLines.kind == R3X_DEPTHLINE_ROWS) {
@@ -223,7 +227,7 @@ void AdvanceRow(R3xRenderContext* context, R3xFaceDraw& face) {
       }
     }
   } else if (face.kind == R3X_KIND_QUAD) {
-    span.texels -= face.quadRowStep;
+    span.spanTexels -= face.quadRowStep;
   }
 }
 
@@ -234,21 +238,23 @@ void MoveToTopRow(R3xRenderContext* context, R3xFaceDraw& face, std::int32_t top
   const float dx = context->halfViewWidth - 0.5f;
   if (face.kind == R3X_KIND_EXACT || face.kind == R3X_KIND_PERSPECTIVE) {
     for (int i = 0; i < 3; ++i) {
-      span.interpolants[i] += span.yGradients[i] * dy - span.xGradients[i] * dx;
+      span.*R3X_SPAN_PLANES[i].value +=
+          span.yGradients[i] * dy - span.*R3X_SPAN_PLANES[i].step * dx;
     }
     if (face.kind == R3X_KIND_PERSPECTIVE) {
       for (int i = 0; i < 3; ++i) {
-        span.xGradients16[i] = 16.0f * span.xGradients[i];
+        span.*R3X_SPAN_PLANES[i].step16 = 16.0f * span.*R3X_SPAN_PLANES[i].step;
       }
     }
   } else if (face.kind == R3X_KIND_DEPTH_LINES &&
              span.depthLines.kind == R3X_DEPTHLINE_HORIZONTAL) {
     // Chosen only when 1/z hardly changes along x: no x term for it.
     for (int i = 0; i < 2; ++i) {
-      face.rowStart[i] = span.interpolants[i] + span.yGradients[i] * dy - span.xGradients[i] * dx;
-      face.rowXGradients[i] = span.xGradients[i];
+      face.rowStart[i] = span.*R3X_SPAN_PLANES[i].value + span.yGradients[i] * dy -
+                         span.*R3X_SPAN_PLANES[i].step * dx;
+      face.rowXGradients[i] = span.*R3X_SPAN_PLANES[i].step;
     }
-    face.rowStart[2] = span.interpolants[2] + span.yGradients[2] * dy;
+    face.rowStart[2] = span.spanOneOverZ + span.yGradients[2] * dy;
     for (int i = 0; i < 3; ++i) {
       face.rowYGradients[i] = span.yGradients[i];
     }
@@ -256,8 +262,8 @@ void MoveToTopRow(R3xRenderContext* context, R3xFaceDraw& face, std::int32_t top
     // Rows above the image are passed over.
     const std::int32_t firstRow = FirstRow(face.minY);
     if (firstRow < top) {
-      span.texels -= static_cast<std::ptrdiff_t>(face.quadRowStep) *
-                     (static_cast<std::ptrdiff_t>(top) - firstRow);
+      span.spanTexels -= static_cast<std::ptrdiff_t>(face.quadRowStep) *
+                         (static_cast<std::ptrdiff_t>(top) - firstRow);
     }
   }
 }
@@ -270,7 +276,7 @@ void SetImageRow(R3xRenderContext* context, const R3xFaceDraw& face, std::int32_
   if (face.colour) {
     context->span.destination16 = raster.image16 + offset;
   } else {
-    context->span.destination = raster.image + offset;
+    context->span.spanDestRow = raster.image + offset;
   }
 }
 
@@ -306,10 +312,14 @@ struct RowSpan {
   float rightFog;
 };
 
+// An edge's x + 0.5 within the integer range, so that an edge far off to the side rounds to the
+// image's side instead of wrapping around to the other (NaN passes as it is).
+float RoundableX(float x) { return std::clamp(x + 0.5f, kLowestRoundableX, kHighestRoundableX); }
+
 RowSpan SpanOfRow(const R3xRenderContext* context, const EdgeWalker& left,
                   const EdgeWalker& right) {
   RowSpan span{0, 0, left.x, right.x, left.fog, right.fog};
-  r3xRoundFloatsToInts(left.x + 0.5f, right.x + 0.5f, &span.x0, &span.x1);
+  r3xRoundFloatsToInts(RoundableX(left.x), RoundableX(right.x), &span.x0, &span.x1);
   span.x0 = std::max(span.x0, 0);
   span.x1 = std::min(span.x1, context->raster.width);
   return span;
@@ -326,7 +336,7 @@ std::int32_t DrawOutlineRow(const FaceWalk& walk, std::int32_t r, RowSpan row, R
   SetImageRow(context, face, r);
   R3xSpanState& span = context->span;
   span.currentRow = r;
-  span.gridX = row.x0;
+  span.spanGridX = row.x0;
   if (walk.fogged) {
     SetRowFog(span, row.leftX, row.rightX, row.leftFog, row.rightFog);
   }
@@ -339,7 +349,10 @@ std::int32_t DrawOutlineRow(const FaceWalk& walk, std::int32_t r, RowSpan row, R
   return DrawPiece(context, face, r, row.x0, row.x1, depthC);
 }
 
-// Each row drawn one row late, once the rows above and below are known.
+// Each row drawn one row late, once the rows above and below are known. The walk goes on to the
+// row after the last one drawn: below a face's own last row it finds no edge, and a face that
+// the image's bottom cuts off has its row there, so that the last row in the image keeps only its
+// border pieces.
 std::int32_t ScanOutline(const FaceWalk& walk, EdgeWalker& left, EdgeWalker& right,
                          std::int32_t top, std::int32_t bottom) {
   R3xRenderContext* context = walk.context;
@@ -350,12 +363,10 @@ std::int32_t ScanOutline(const FaceWalk& walk, EdgeWalker& left, EdgeWalker& rig
   float depthC = face.depthC;
   for (std::int32_t r = top; r <= bottom + 1; ++r) {
     RowSpan next = none;
-    if (r <= bottom) {
-      if (!WalkToRow(left, walk, r) || !WalkToRow(right, walk, r)) {
-        bottom = r - 1;
-      } else {
-        next = SpanOfRow(context, left, right);
-      }
+    if (!WalkToRow(left, walk, r) || !WalkToRow(right, walk, r)) {
+      bottom = std::min(bottom, r - 1);
+    } else {
+      next = SpanOfRow(context, left, right);
     }
     if (r > top) {
       const std::int32_t result = DrawOutlineRow(walk, r - 1, current, above, next, depthC);

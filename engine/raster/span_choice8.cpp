@@ -59,7 +59,7 @@ constexpr R3xSpanRoutine kDepthHoriz[4] = {_r3xSpanDepthHorizMode1, _r3xSpanDept
 // The flat colour of a flat-fill face of mode 2, looked up once in the shade data.
 std::uint32_t ShadedColour(const R3xRenderContext* context, const R3xFaceDraw& face,
                            std::uint32_t colour) {
-  const std::uint8_t* shade = context->span.shadeData;
+  const std::uint8_t* shade = context->span.spanShadeTable;
   const float light = face.shading.light;
   const std::int32_t lightLevel = Level(light);
   const bool fogged =
@@ -198,7 +198,8 @@ std::int32_t _r3xChooseSpanRoutines8(R3xRenderContext* context, const R3xSurface
       const std::uint32_t fogLevel =
           face->shading.fog ? static_cast<std::uint32_t>(Level(face->shading.fogAmount)) : 0;
       const auto lightLevel = static_cast<std::uint32_t>(Level(face->shading.light));
-      context->span.shadeRow = context->span.shadeData + (((fogLevel << 4) | lightLevel) << 8);
+      context->span.spanShadeRow =
+          context->span.spanShadeTable + (((fogLevel << 4) | lightLevel) << 8);
     }
     if (face->kind == R3X_KIND_DEPTH_LINES) {
       const std::int32_t chosen = ChooseDepthLines(context, face);
@@ -216,8 +217,8 @@ std::int32_t _r3xChooseSpanRoutines8(R3xRenderContext* context, const R3xSurface
       return 0;
     }
     face->count = count;
-    context->span.routine = face->opaque;
-    face->opaque = _r3xSpanLightEdges;
+    context->span.spanRoutine = face->opaque;
+    face->opaque = _r3xSpanLightDriver;
     face->top = 0;
     for (std::int32_t i = 1; i < count; ++i) {
       face->top = face->vertices[i].y < face->vertices[face->top].y ? i : face->top;

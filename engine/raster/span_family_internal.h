@@ -26,7 +26,10 @@ struct R3xGenericTexels {
   std::int32_t vShift;
 
   explicit R3xGenericTexels(const R3xSpanState& span)
-      : texels(span.texels), uMask(span.uMask), vMask(span.vMask), vShift(span.vShift) {}
+      : texels(span.spanTexels),
+        uMask(span.spanUMask),
+        vMask(span.spanVMask),
+        vShift(span.spanVShift) {}
   std::uint8_t operator()(std::int32_t u, std::int32_t v) const {
     return _r3xTexelAt(texels, uMask, vMask, vShift, u, v);
   }
@@ -45,7 +48,7 @@ struct R3xSizedTexels {
 
   const std::uint8_t* texels;
 
-  explicit R3xSizedTexels(const R3xSpanState& span) : texels(span.texels) {}
+  explicit R3xSizedTexels(const R3xSpanState& span) : texels(span.spanTexels) {}
   std::uint8_t operator()(std::int32_t u, std::int32_t v) const {
     return _r3xTexelAt(texels, kUMask, kVMask, kVShift, u, v);
   }
@@ -58,9 +61,9 @@ using R3xTexelFetch =
 
 // The pixel value of shading mode Mode. Modes 3 and 4 take one level (offset) per block of
 // pixels, formed by BeginBlock and moved on by NextBlock; mode 5 steps its light at every pixel,
-// taking the level before the step. A light below 0 reads level 0, as the other families'
-// first pixel does; a light past 1 wraps its level. `words` are the 12.20 light and fog at the
-// first block's start (mode 5: at the column of the first Pixel call after any Skip).
+// taking the level before the step. A light below 0 reads level 0; a light past 1 wraps its
+// level. `words` are the 12.20 light and fog at the first block's start (mode 5: at the column
+// of the first Pixel call after any Skip).
 template <int Mode>
 struct R3xSpanShade {
   static_assert(Mode >= 1 && Mode <= 5);
@@ -76,8 +79,8 @@ struct R3xSpanShade {
 
   R3xSpanShade(const R3xSpanState& span, const R3xShadeWords& words)
       : table(Mode == 1   ? nullptr
-              : Mode == 2 ? span.shadeRow
-                          : span.shadeData),
+              : Mode == 2 ? span.spanShadeRow
+                          : span.spanShadeTable),
         light(words.light),
         lightStep(Mode == 5 ? words.lightStep
                             : static_cast<std::int32_t>(static_cast<std::uint32_t>(words.lightStep)
@@ -137,13 +140,13 @@ struct R3xKeyedRuns {
   R3xCoveredRun** cursor;
   R3xCoveredRun** last;
   std::uint32_t* runCount;
-  R3xList16* list;
+  R3xSpanList* list;
   std::uint32_t* drawnOut;
   std::uint32_t drawn;
   bool open;
 
   R3xKeyedRuns(R3xCoveredRun** cursorIn, R3xCoveredRun** lastIn, std::uint32_t* runCountIn,
-               std::uint32_t* drawnIn, std::int32_t startsInside, R3xList16* listIn)
+               std::uint32_t* drawnIn, std::int32_t startsInside, R3xSpanList* listIn)
       : cursor(cursorIn),
         last(lastIn),
         runCount(runCountIn),

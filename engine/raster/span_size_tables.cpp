@@ -93,14 +93,14 @@ constexpr R3xSpanSizeBlock KeyedBlock() {
 
 // The level's slot of a block, or null for a level of another shape or an index past the arrays.
 const R3xSpanSizeEntry* LevelSlot(const R3xSpanState& span, const R3xSpanSizeBlock& block) {
-  const std::int32_t index = span.widthShift;
+  const std::int32_t index = span.spanTexLog2Width;
   if (index < 0 || index >= R3X_SPAN_SIZE_SLOTS) {
     return nullptr;
   }
-  if (span.textureHeight == span.textureWidth) {
+  if (span.spanTexHeight == span.spanTexWidth) {
     return &block.square[index];
   }
-  if (span.textureHeight == 2 * span.textureWidth) {
+  if (span.spanTexHeight == 2 * span.spanTexWidth) {
     return &block.tall[index];
   }
   return nullptr;

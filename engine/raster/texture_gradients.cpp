@@ -46,13 +46,13 @@ std::int32_t ChooseLevel(R3xRenderContext* context, const R3xBitmap* bitmap, flo
     --widthShift;
     ++level;
   }
-  span.texels = texels;
-  span.textureWidth = width;
-  span.textureHeight = height;
-  span.widthShift = widthShift;
-  span.uMask = width - 1;
-  span.vMask = (height - 1) << 22;
-  span.vShift = 22 - widthShift;
+  span.spanTexels = texels;
+  span.spanTexWidth = width;
+  span.spanTexHeight = height;
+  span.spanTexLog2Width = widthShift;
+  span.spanUMask = width - 1;
+  span.spanVMask = (height - 1) << 22;
+  span.spanVShift = 22 - widthShift;
   return level;
 }
 
@@ -97,36 +97,36 @@ std::int32_t _r3xSetupTextureGradients(R3xRenderContext* context, const R3xSurfa
   ToScreenSpace(context, surface->uAxis, u);
   ToScreenSpace(context, surface->vAxis, v);
   R3xSpanState& span = context->span;
-  span.interpolants[0] = o[0] * v[1] - o[1] * v[0];
-  span.xGradients[0] = o[1] * v[2] - o[2] * v[1];
+  span.spanUOverZ = o[0] * v[1] - o[1] * v[0];
+  span.spanUOverZStep = o[1] * v[2] - o[2] * v[1];
   span.yGradients[0] = o[0] * v[2] - o[2] * v[0];
-  span.interpolants[1] = o[1] * u[0] - o[0] * u[1];
-  span.xGradients[1] = o[2] * u[1] - o[1] * u[2];
+  span.spanVOverZ = o[1] * u[0] - o[0] * u[1];
+  span.spanVOverZStep = o[2] * u[1] - o[1] * u[2];
   span.yGradients[1] = o[2] * u[0] - o[0] * u[2];
-  span.interpolants[2] = v[0] * u[1] - v[1] * u[0];
-  span.xGradients[2] = v[1] * u[2] - v[2] * u[1];
+  span.spanOneOverZ = v[0] * u[1] - v[1] * u[0];
+  span.spanOneOverZStep = v[1] * u[2] - v[2] * u[1];
   span.yGradients[2] = v[0] * u[2] - v[2] * u[0];
 
-  const float a = span.xGradients[2];
+  const float a = span.spanOneOverZStep;
   const float b = span.yGradients[2];
-  const float w = 1.0f / (span.interpolants[2] + a * centreX + b * centreY);
+  const float w = 1.0f / (span.spanOneOverZ + a * centreX + b * centreY);
   const float uAt =
-      (span.interpolants[0] + span.xGradients[0] * centreX + span.yGradients[0] * centreY) * w;
+      (span.spanUOverZ + span.spanUOverZStep * centreX + span.yGradients[0] * centreY) * w;
   const float vAt =
-      (span.interpolants[1] + span.xGradients[1] * centreX + span.yGradients[1] * centreY) * w;
-  const float dudx = (span.xGradients[0] - uAt * a) * w;
+      (span.spanVOverZ + span.spanVOverZStep * centreX + span.yGradients[1] * centreY) * w;
+  const float dudx = (span.spanUOverZStep - uAt * a) * w;
   const float dudy = (span.yGradients[0] - uAt * b) * w;
-  const float dvdx = (span.xGradients[1] - vAt * a) * w;
+  const float dvdx = (span.spanVOverZStep - vAt * a) * w;
   const float dvdy = (span.yGradients[1] - vAt * b) * w;
   const float step2 = Larger(SquaredStep(dudx, dudy), SquaredStep(dvdx, dvdy));
   const std::int32_t level = ChooseLevel(context, bitmap, step2);
 
   const auto scale = static_cast<float>(1u << level);
-  span.interpolants[2] *= scale;
-  span.xGradients[2] *= scale;
+  span.spanOneOverZ *= scale;
+  span.spanOneOverZStep *= scale;
   span.yGradients[2] *= scale;
   for (int i = 0; i < 3; ++i) {
-    span.xGradients16[i] = span.xGradients[i] * 16.0f;
+    span.*R3X_SPAN_PLANES[i].step16 = span.*R3X_SPAN_PLANES[i].step * 16.0f;
   }
   return R3X_DONE;
 }

@@ -36,6 +36,11 @@ std::int32_t _r3xLightTexturedVerticesNormals8(R3xRenderContext* context, std::i
 // face normal (or, when it is null, each vertex's own normal) carried into clip space. R3X_DONE.
 std::int32_t _r3xAddViewLight8(R3xRenderContext* context, R3xClipVertex* vertices,
                                std::int32_t count, const float* faceNormal);
+// The same by each vertex's own normal.
+inline std::int32_t _r3xAddViewLightNormals8(R3xRenderContext* context, R3xClipVertex* vertices,
+                                             std::int32_t count) {
+  return _r3xAddViewLight8(context, vertices, count, nullptr);
+}
 
 // The fog amount of clipped vertices: their mean distance past the fog start, scaled to 0 ..
 // 0.99999 over the fog range.

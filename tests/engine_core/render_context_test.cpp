@@ -246,18 +246,18 @@ TEST(RenderContextTest, SimpleSettersAndCounters) {
 }
 
 TEST(RenderContextTest, ListsGrowBySixteenKeepingTheirRecords) {
-  R3xList16 list{};
+  R3xSpanList list{};
   ASSERT_EQ(_r3xGrowList16(&list), R3X_DONE);
-  list.records[15].end = 42;
+  list.records[15].endX = 42;
   ASSERT_EQ(_r3xGrowList16(&list), R3X_DONE);
   EXPECT_EQ(list.capacity, 32u);
-  EXPECT_EQ(list.records[15].end, 42);
+  EXPECT_EQ(list.records[15].endX, 42);
   {
     test_support::FailingMemory failing(0);
     EXPECT_EQ(_r3xGrowList16(&list), R3X_ERR_LIST_GROW);
   }
   EXPECT_EQ(list.capacity, 32u);
-  EXPECT_EQ(list.records[15].end, 42);
+  EXPECT_EQ(list.records[15].endX, 42);
   r3xFree(list.records);
 }
 

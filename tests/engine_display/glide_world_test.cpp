@@ -248,7 +248,7 @@ TEST_F(WorldDrawTest, BeginFrameSetsTheSoftwareDrawersViewInputs) {
   camera_.viewOrigin = 96;
   render_->mipDistanceFactor = 0.25f;
   render_->raster.areaFactor = 0.5f;
-  render_->raster.pixelCount = 12;
+  render_->raster.drawnPixelCount = 12;
   // An object and a face of an earlier frame.
   const R3xRegionFace face{};
   render_->raster.currentFace = &face;
@@ -261,7 +261,7 @@ TEST_F(WorldDrawTest, BeginFrameSetsTheSoftwareDrawersViewInputs) {
   EXPECT_EQ(raster.screenToView[1], 2.0f / 479.0f);
   EXPECT_EQ(raster.flatDistance, 1.0f + 99.0f * 0.25f);
   EXPECT_EQ(raster.perspectiveArea, 640.0f * 480.0f * 0.5f);
-  EXPECT_EQ(raster.pixelCount, 0u);
+  EXPECT_EQ(raster.drawnPixelCount, 0u);
   EXPECT_EQ(raster.currentFace, nullptr);
   EXPECT_EQ(raster.currentObject, nullptr);
 }

@@ -11,13 +11,13 @@ class AffineSpanTest : public PerspSpanTest {
  protected:
   void SetAffine(float originX, float u, float uDx, float v, float vDx) {
     R3xSpanState& span = render_->span;
-    span.lightOriginX = originX;
-    span.interpolants[0] = u;
-    span.interpolants[1] = v;
-    span.xGradients[0] = uDx;
-    span.xGradients[1] = vDx;
-    span.uStep = _r3xFixed22(uDx);
-    span.vStep = _r3xFixed22(vDx);
+    span.spanLightOriginX = originX;
+    span.spanUOverZ = u;
+    span.spanVOverZ = v;
+    span.spanUOverZStep = uDx;
+    span.spanVOverZStep = vDx;
+    span.spanUStep = _r3xFixed22(uDx);
+    span.spanVStep = _r3xFixed22(vDx);
   }
   // A 256 x 1 level whose texel is its column, and u = x + 0.5: pixel x shows texel x mod 256.
   void SetColumnSpan() {

@@ -52,8 +52,8 @@ class AffineSpanMembersTest : public AffineSpanTest,
         shade = static_cast<std::uint8_t>(random_());
       }
     }
-    render_->span.shadeData = shades_.data();
-    render_->span.shadeRow = shades_.data() + 256 * Between(0, 255);
+    render_->span.spanShadeTable = shades_.data();
+    render_->span.spanShadeRow = shades_.data() + 256 * Between(0, 255);
 
     Pieces pieces;
     std::int32_t x = Between(0, 20);
@@ -66,9 +66,9 @@ class AffineSpanMembersTest : public AffineSpanTest,
   }
 
   void SpoilMasks() {
-    render_->span.uMask = 0;
-    render_->span.vMask = 0;
-    render_->span.vShift = 31;
+    render_->span.spanUMask = 0;
+    render_->span.spanVMask = 0;
+    render_->span.spanVShift = 31;
   }
 
   void DrawOpaque(R3xSpanRoutine routine, std::int32_t row, const Pieces& pieces) {

@@ -103,7 +103,7 @@ TEST_F(AffineSpanTest, ALevelOf1024RowsReadsEveryRowInsideTheTexture) {
 TEST_F(AffineSpanTest, ARowPlacedAtAScratchLineMinusTheFirstXFillsOnlyTheScratchLine) {
   SetColumnSpan();
   Bytes scratch(48, kUntouched);
-  render_->span.destination = scratch.data() + 8 - 30;
+  render_->span.spanDestRow = scratch.data() + 8 - 30;
   _r3xSpanAffineOpaqueMode1(render_, 30, 20);
   Bytes expected(48, kUntouched);
   const Bytes pixels = Columns(30, 50);
@@ -117,7 +117,7 @@ TEST_F(AffineSpanTest, FixedShadeSpansPassEveryTexelThroughTheRow) {
   for (std::size_t i = 0; i < row.size(); ++i) {
     row[i] = static_cast<std::uint8_t>(255 - i);
   }
-  render_->span.shadeRow = row.data();
+  render_->span.spanShadeRow = row.data();
   SetAffine(0.0f, 250.5f, 1.0f, 0.0f, 0.0f);
   _r3xSpanAffineOpaqueMode2(render_, 0, 8);
   // Texels 250 to 255, then 0 and 1: the row's last bytes and its first.
@@ -175,8 +175,8 @@ TEST_F(AffineSpanTest, GradientLitSpansTakeOneLevelPerSixteenPixelsFromTheFirst)
 TEST_F(AffineSpanTest, ANegativeLightReadsLevelZeroInEveryLitFamily) {
   SetTexture(Bytes(256, 7), 256, 1);
   SetAffine(0.0f, 0.5f, 1.0f, 0.0f, 0.0f);
-  render_->span.interpolants[2] = 1.0f;
-  render_->span.gridX = 0;
+  render_->span.spanOneOverZ = 1.0f;
+  render_->span.spanGridX = 0;
   SetLevelShades();
   SetLight(-0.05f, 0.01f, _r3xStepFixed20(0.01f));
   SetFog(0.5f, 0.0f, 0);
@@ -339,7 +339,7 @@ TEST_F(AffineSpanTest, KeyedShadeSpansTestTheTexelAndKeepTheLevelsAcrossKeyTexel
   // Mode 2: a texel whose shaded value is the key is drawn; the key texel is not.
   Bytes row(256, kKey);
   row[kKey] = 77;
-  render_->span.shadeRow = row.data();
+  render_->span.spanShadeRow = row.data();
   SetTexture(KeyedColumns(1, 2), 256, 1);
   ASSERT_EQ(Keyed(_r3xSpanAffineKeyedMode2, 0, 0, 3, kKey, 0), 0);
   EXPECT_EQ(Row(0, 0, 3), (Bytes{kKey, kUntouched, kKey}));
@@ -385,7 +385,7 @@ TEST_F(AffineSpanTest, AKeyedSpanWhoseRunCannotBeRecordedStopsAfterWritingItsPix
   for (const R3xKeyedSpanRoutine routine : {_r3xSpanAffineKeyedMode1, _r3xSpanAffineKeyedMode2,
                                             _r3xSpanAffineKeyedMode3, _r3xSpanAffineKeyedMode4}) {
     image_.assign(image_.size(), kUntouched);
-    render_->span.shadeRow = shades_.data() + 256 * 8;
+    render_->span.spanShadeRow = shades_.data() + 256 * 8;
     keyed_[0].cursor = keyed_[0].list->records;
     keyed_[0].drawn = 7;
     keyed_[0].endsInside = -1;

@@ -11,6 +11,7 @@
 
 #include "engine/core/render_context.h"
 #include "engine/raster/colour_spans_internal.h"
+#include "engine/raster/raster_numeric_internal.h"
 #include "engine/raster/row_runs_internal.h"
 #include "tests/engine_raster/raster_fixture.h"
 #include "tests/support/failing_memory.h"
@@ -25,7 +26,7 @@ constexpr std::uint16_t kUntouched = 0xABCD;
 std::vector<std::uint8_t> gTexels;
 void StubTexels(R3xRenderContext* context, std::int32_t x, std::int32_t count) {
   for (std::int32_t i = x; i < x + count; ++i) {
-    context->span.destination[i] = gTexels[static_cast<std::size_t>(i)];
+    context->span.spanDestRow[i] = gTexels[static_cast<std::size_t>(i)];
   }
 }
 
@@ -42,7 +43,7 @@ class ColourSpansTest : public RasterTest {
     row_.assign(kWidth, kUntouched);
     R3xSpanState& span = render_->span;
     span.destination16 = row_.data();
-    span.destination = span.scratchRow;
+    span.spanDestRow = span.spanIndexRow;
     span.paletteColours = reinterpret_cast<const std::uint8_t*>(palette_.entries);
     gTexels.assign(kWidth, 7);
   }
@@ -52,10 +53,10 @@ class ColourSpansTest : public RasterTest {
   // Light (red, green, blue) and fog constant along the span.
   void SetShade(float red, float green, float blue, float fog) {
     R3xSpanState& span = render_->span;
-    span.light = red;
+    span.spanLight = red;
     span.green = green;
     span.blue = blue;
-    span.fog = fog;
+    span.spanFog = fog;
   }
   std::uint32_t Colour(std::int32_t x) const { return render_->span.colourRow[x]; }
 
@@ -93,8 +94,8 @@ TEST_F(ColourSpansTest, EachPaletteRoutinePacksThePaletteColoursOfTheTexels) {
   for (const FormatCase& c : kFormats) {
     SCOPED_TRACE(c.format);
     row_.assign(kWidth, kUntouched);
-    render_->span.scratchRow[10] = 7;
-    render_->span.scratchRow[11] = 0;
+    render_->span.spanIndexRow[10] = 7;
+    render_->span.spanIndexRow[11] = 0;
     _r3xSpanOut16b[c.format - 1](render_, 10, 2);
     EXPECT_EQ(row_[10], c.pixel);
     EXPECT_EQ(row_[11], c.format % 2 == 1 ? 31 << 5 : 63 << 5);
@@ -134,7 +135,7 @@ TEST_F(ColourSpansTest, TheModulationTableIsTheLevelTimesTheValueOver32Rounded) 
 
 TEST_F(ColourSpansTest, LightOfOneLeavesTheColourAndTheCapBrightensBy63Over32) {
   SetShade(1.0f, 1.99999f, 0.5f, 0.0f);
-  render_->span.scratchRow[0] = 7;
+  render_->span.spanIndexRow[0] = 7;
   _r3xSpanColorLit(render_, 0, 1);
   EXPECT_EQ(Colour(0) & 0xFF, 0xFFu);
   EXPECT_EQ(Colour(0) >> 8 & 0xFF, 252u);  // 0x80 x 63 / 32
@@ -145,18 +146,38 @@ TEST_F(ColourSpansTest, LightOfOneLeavesTheColourAndTheCapBrightensBy63Over32) {
 TEST_F(ColourSpansTest, EachChannelStepsByItsOwnLightStep) {
   // Red rises one level a pixel, green falls one, blue stays.
   SetShade(1.0f, 1.0f, 1.0f, 0.0f);
-  render_->span.lightStep = 1.0f / 32;
+  render_->span.spanLightStep = 1.0f / 32;
   render_->span.greenStep = -1.0f / 32;
-  render_->span.lightStepFixed = 1 << 15;
+  render_->span.spanLightStepFixed = 1 << 15;
   render_->span.greenStepFixed = -(1 << 15);
-  render_->span.scratchRow[0] = 7;
-  render_->span.scratchRow[1] = 7;
-  render_->span.scratchRow[2] = 7;
+  render_->span.spanIndexRow[0] = 7;
+  render_->span.spanIndexRow[1] = 7;
+  render_->span.spanIndexRow[2] = 7;
   _r3xSpanColorLit(render_, 0, 3);
   for (std::uint32_t i = 0; i < 3; ++i) {
     EXPECT_EQ(Colour(static_cast<std::int32_t>(i)) & 0xFF, M(32 + i, 0xFF)) << i;
     EXPECT_EQ(Colour(static_cast<std::int32_t>(i)) >> 8 & 0xFF, M(32 - i, 0x80)) << i;
     EXPECT_EQ(Colour(static_cast<std::int32_t>(i)) >> 16 & 0xFF, 0x10u) << i;
+  }
+}
+
+// Red from 0.3 falling by 1/16 a pixel: levels 9 7 5 3 1 and then 0 in every lit routine (the
+// word's level bits would give 63, the brightest, once it is below 0); fog 0 keeps the colour.
+TEST_F(ColourSpansTest, ALightFallingBelowZeroStaysAtLevelZero) {
+  const R3xSpanRoutine routines[] = {_r3xSpanColorLit, _r3xSpanColorLitFog, _r3xSpanFlatColorLit,
+                                     _r3xSpanFlatColorLitFog};
+  const std::uint32_t levels[] = {9, 7, 5, 3, 1, 0, 0, 0};
+  render_->span.flatColour = kColour;
+  for (std::size_t r = 0; r < std::size(routines); ++r) {
+    SetShade(0.3f, 1.0f, 1.0f, 0.0f);
+    render_->span.spanLightStep = -0.0625f;
+    render_->span.spanLightStepFixed = _r3xStepFixed20(-0.0625f);
+    std::fill_n(render_->span.spanIndexRow, std::size(levels), 7);
+    routines[r](render_, 0, static_cast<std::int32_t>(std::size(levels)));
+    for (std::size_t i = 0; i < std::size(levels); ++i) {
+      const auto x = static_cast<std::int32_t>(i);
+      EXPECT_EQ(Colour(x), M(levels[i], 0xFF) | kColour >> 8 << 8) << "routine " << r << " x " << x;
+    }
   }
 }
 
@@ -176,7 +197,7 @@ TEST_F(ColourSpansTest, FogLevelZeroKeepsTheColourAndLevel31IsMostlyFogColour) {
 TEST_F(ColourSpansTest, LitFogAppliesTheLightFirst) {
   render_->raster.fogColour = 0x204060;
   SetShade(1.5f, 0.5f, 1.0f, 0.25f);
-  render_->span.scratchRow[0] = 7;
+  render_->span.spanIndexRow[0] = 7;
   _r3xSpanColorLitFog(render_, 0, 1);
   EXPECT_EQ(Colour(0) & 0xFF, M(24, M(48, 0xFF)) + M(8, 0x60));
   EXPECT_EQ(Colour(0) >> 8 & 0xFF, M(24, M(16, 0x80)) + M(8, 0x40));
@@ -193,7 +214,7 @@ TEST_F(ColourSpansTest, AFogWordSteppedPastTheRangeIsFullFogNotARowBeforeTheTabl
 
 TEST_F(ColourSpansTest, ComposeRoutinesChainTheStagesOverTheSameColumns) {
   R3xSpanState& span = render_->span;
-  span.routine = StubTexels;
+  span.spanRoutine = StubTexels;
   span.colourRoutine = _r3xSpanColorCopy;
   span.outputRoutine = _r3xSpanOut16[1];
   _r3xSpanComposeRGB(render_, 20, 3);
@@ -224,12 +245,12 @@ class KeyedComposeTest : public ColourSpansTest {
     ColourSpansTest::SetUp();
     ASSERT_EQ(_r3xPrepareRowRuns(render_), R3X_DONE);
     R3xSpanState& span = render_->span;
-    span.routine = StubTexels;
+    span.spanRoutine = StubTexels;
     span.colourRoutine = _r3xSpanColorCopy;
     span.outputRoutine = _r3xSpanOut16[1];
   }
   std::int32_t Compose(std::int32_t x, std::int32_t count, std::int32_t startsInside) {
-    R3xList16* list = &render_->work.spanLists[0];
+    R3xSpanList* list = &render_->work.spanLists[0];
     std::uint32_t* runCount = &render_->work.spanWords[0];
     R3xCoveredRun* cursor = list->records + *runCount;
     R3xCoveredRun* last = list->records + *runCount - 1;
@@ -240,7 +261,7 @@ class KeyedComposeTest : public ColourSpansTest {
     std::vector<std::pair<std::int32_t, std::int32_t>> runs;
     for (std::uint32_t i = 0; i < render_->work.spanWords[0]; ++i) {
       const R3xCoveredRun& run = render_->work.spanLists[0].records[i];
-      runs.emplace_back(run.start, run.end);
+      runs.emplace_back(run.startX, run.endX);
     }
     return runs;
   }
@@ -296,13 +317,13 @@ TEST_F(KeyedComposeTest, ARunListThatCannotGrowEndsTheSpan) {
 // Without them the colour stages would write through null (the original made none).
 TEST_F(ColourSpansTest, TheColourAttachmentMakesTheRowsAndTheColourBuffer) {
   const R3xSpanState& span = render_->span;
-  ASSERT_NE(span.scratchRow, nullptr);
+  ASSERT_NE(span.spanIndexRow, nullptr);
   ASSERT_NE(span.colourRow, nullptr);
   ASSERT_NE(span.colourBuffer, nullptr);
   EXPECT_GE(span.rowCapacity, kWidth);
   // The last column of a row as wide as the capacity is written and read.
   span.colourRow[span.rowCapacity - 1] = kColour;
-  span.scratchRow[span.rowCapacity - 1] = 7;
+  span.spanIndexRow[span.rowCapacity - 1] = 7;
 }
 
 TEST(ColourAttachment, FailsWhenTheRowsCannotBeMade) {

@@ -31,7 +31,7 @@ void Record(R3xRenderContext*, std::int32_t x, std::int32_t count) {
 std::int32_t RecordKeyed(R3xRenderContext*, std::int32_t x, std::int32_t count,
                          R3xCoveredRun** cursor, R3xCoveredRun** last, std::uint32_t* runCount,
                          std::uint32_t* drawn, std::int32_t key, std::int32_t startsInside,
-                         std::int32_t* endsInside, R3xList16* list) {
+                         std::int32_t* endsInside, R3xSpanList* list) {
   R3xKeyedRuns runs(cursor, last, runCount, drawn, startsInside, list);
   for (std::int32_t i = x; i < x + count; ++i) {
     if (gTexels[static_cast<std::size_t>(i)] == key) {
@@ -59,7 +59,7 @@ class CoveredRuns8Test : public RasterTest {
     std::vector<Piece> runs;
     for (std::uint32_t i = 0; i < render_->work.spanWords[0]; ++i) {
       const R3xCoveredRun& run = render_->work.spanLists[0].records[i];
-      runs.emplace_back(run.start, run.end);
+      runs.emplace_back(run.startX, run.endX);
     }
     return runs;
   }

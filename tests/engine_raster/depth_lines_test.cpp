@@ -21,15 +21,15 @@ class DepthLinesTest : public RasterTest {
       texels_[i] = static_cast<std::uint8_t>(i);
     }
     R3xSpanState& span = render_->span;
-    span.texels = texels_.data();
-    span.uMask = 255;
-    span.vMask = 0;
-    span.vShift = 22 - 8;
+    span.spanTexels = texels_.data();
+    span.spanUMask = 255;
+    span.spanVMask = 0;
+    span.spanVShift = 22 - 8;
   }
   // 1/z = w + a x + b y.
   void SetDepth(float w, float a, float b) {
-    render_->span.interpolants[2] = w;
-    render_->span.xGradients[2] = a;
+    render_->span.spanOneOverZ = w;
+    render_->span.spanOneOverZStep = a;
     render_->span.yGradients[2] = b;
   }
   // Builds rows for lines first .. last at row 0 with slope 0.
@@ -149,7 +149,7 @@ TEST_F(DepthLinesTest, WideLineRangesTakeSixteenBitFractions) {
 // u/z = x and 1/z = 1 + x / 8: along the row u = 8x / (8 + x). The segment's quadratic is exact
 // at its first, middle and last line.
 TEST_F(DepthLinesTest, EachSegmentFitsUThroughItsStartMiddleAndEnd) {
-  render_->span.xGradients[0] = 1.0f;
+  render_->span.spanUOverZStep = 1.0f;
   SetDepth(1.0f, 0.125f, 0.0f);
   ASSERT_EQ(BuildRows(0, 12), 0);
   const auto exact = [](float x) { return 8.0f * x / (8.0f + x); };
@@ -238,17 +238,17 @@ TEST_F(DepthLinesTest, ShadedSpansLookUpTheShadeData) {
     shade[i] = static_cast<std::uint8_t>((i >> 8) * 7 + (i & 0xFF));
   }
   R3xSpanState& span = render_->span;
-  span.shadeData = shade.data();
-  span.shadeRow = shade.data() + 5 * 256;
-  span.lightOriginX = 0.0f;
-  span.light = 0.25f;
-  span.lightStep = 0.0625f;
-  span.lightStepFixed = _r3xStepFixed20(span.lightStep);
-  span.fog = 0.5f;
-  span.fogStep = 0.0f;
-  span.interpolants[0] = 10.0f;
-  span.xGradients[0] = 2.0f;
-  span.uStep = _r3xFixed22(2.0f);
+  span.spanShadeTable = shade.data();
+  span.spanShadeRow = shade.data() + 5 * 256;
+  span.spanLightOriginX = 0.0f;
+  span.spanLight = 0.25f;
+  span.spanLightStep = 0.0625f;
+  span.spanLightStepFixed = _r3xStepFixed20(span.spanLightStep);
+  span.spanFog = 0.5f;
+  span.spanFogStep = 0.0f;
+  span.spanUOverZ = 10.0f;
+  span.spanUOverZStep = 2.0f;
+  span.spanUStep = _r3xFixed22(2.0f);
   SetRow(1);
   _r3xSpanDepthHorizMode1(render_, 2, 3);
   EXPECT_EQ(Pixel(2, 1), 14);
@@ -268,7 +268,7 @@ TEST_F(DepthLinesTest, ShadedSpansLookUpTheShadeData) {
 std::vector<std::pair<std::int32_t, std::int32_t>> gColumnCalls;
 void RecordColumnCall(R3xRenderContext* context, std::int32_t row, std::int32_t count) {
   gColumnCalls.emplace_back(
-      static_cast<std::int32_t>(context->span.destination - context->raster.image),
+      static_cast<std::int32_t>(context->span.spanDestRow - context->raster.image),
       row * 100 + count);
 }
 
@@ -326,7 +326,7 @@ TEST_F(DepthLinesTest, TheColumnListsCoverTheWholeImageWidth) {
   ASSERT_EQ(_r3xResetColumnRuns(render_), R3X_DONE);
   EXPECT_EQ(render_->work.scanlineCount, 700u);
   std::vector<std::uint8_t> wide(700);
-  render_->span.destination = wide.data();
+  render_->span.spanDestRow = wide.data();
   render_->span.currentRow = 4;
   _r3xSpanRecordColumnRuns(render_, 690, 10);
   EXPECT_EQ(render_->work.scanlines[699].count, 2u);
@@ -341,8 +341,8 @@ TEST_F(DepthLinesTest, TheColumnPassShadesWithTheLevelsTheRecordingLeft) {
     shade[i] = static_cast<std::uint8_t>((i >> 8) * 16 + (i & 15));
   }
   R3xSpanState& span = render_->span;
-  span.shadeData = shade.data();
-  span.light = 0.5f;
+  span.spanShadeTable = shade.data();
+  span.spanLight = 0.5f;
   ASSERT_EQ(_r3xResetColumnRuns(render_), R3X_DONE);
   for (std::int32_t row = 2; row < 6; ++row) {
     SetRow(row);

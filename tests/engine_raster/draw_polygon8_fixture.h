@@ -92,7 +92,7 @@ class DrawPolygon8Test : public RasterTest {
     std::vector<std::pair<std::int32_t, std::int32_t>> runs;
     for (std::uint32_t i = 0; i < render_->work.spanWords[y]; ++i) {
       const R3xCoveredRun& run = render_->work.spanLists[y].records[i];
-      runs.emplace_back(run.start, run.end);
+      runs.emplace_back(run.startX, run.endX);
     }
     return runs;
   }

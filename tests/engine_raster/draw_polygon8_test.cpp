@@ -109,27 +109,33 @@ TEST_F(DrawPolygon8Test, AnObjectsFlatFaceIsFoggedByTheObjectsDistance) {
   EXPECT_EQ(At8(15, 15), 0x18);
 }
 
-// A vertex beyond the integer rows limits the face's rows to the image instead of wrapping them:
-// the rows inside the image are drawn, and nothing past it.
+// A vertex beyond the integer rows or columns limits the face's rows and spans to the image
+// instead of wrapping them: the rows inside the image are drawn to the image's side, and nothing
+// past it.
 TEST_F(DrawPolygon8Test, AFaceReachingPastTheIntegerRangeDrawsItsRowsInsideTheImage) {
   struct Case {
     std::vector<R3xClipVertex> polygon;
     std::int32_t firstRow;
     std::int32_t lastRow;
+    Runs runs;
   };
   const Case cases[] = {
-      {{Screen(10, 40), Screen(30, 40), Screen(20, 3e10f)}, 40, kHeight - 1},
-      {{Screen(10, 40), Screen(30, 40), Screen(20, 4e17f)}, 40, kHeight - 1},
-      {{Screen(20, -3e10f), Screen(30, 5), Screen(10, 5)}, 0, 5},
+      {{Screen(10, 40), Screen(30, 40), Screen(20, 3e10f)}, 40, kHeight - 1, {{10, 30}}},
+      {{Screen(10, 40), Screen(30, 40), Screen(20, 4e17f)}, 40, kHeight - 1, {{10, 30}}},
+      {{Screen(20, -3e10f), Screen(30, 5), Screen(10, 5)}, 0, 5, {{10, 30}}},
+      {{Screen(10, 5), Screen(3e10f, 5), Screen(3e10f, 40), Screen(10, 40)}, 5, 40, {{10, kWidth}}},
+      {{Screen(-3e10f, 5), Screen(30, 5), Screen(30, 40), Screen(-3e10f, 40)}, 5, 40, {{0, 30}}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.polygon[2].y);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(i);
     ASSERT_EQ(_r3xPrepareRowRuns(render_), R3X_DONE);
-    ASSERT_EQ(Draw(c.polygon, kSolid | R3X_LIGHTING_FULL), 3);
+    ASSERT_EQ(Draw(c.polygon, kSolid | R3X_LIGHTING_FULL),
+              static_cast<std::int32_t>(c.polygon.size()));
     EXPECT_TRUE(GuardsIntact());
     for (std::int32_t y = 0; y < kHeight; ++y) {
       const bool inside = y >= c.firstRow && y <= c.lastRow;
-      EXPECT_EQ(RowRuns(y), inside ? (Runs{{10, 30}}) : Runs{}) << y;
+      EXPECT_EQ(RowRuns(y), inside ? c.runs : Runs{}) << y;
     }
   }
 }
@@ -155,17 +161,17 @@ TEST_F(DrawPolygon8Test, AnAutomaticFaceBeyondTheFlatDistanceIsFilledFlat) {
 
 TEST_F(DrawPolygon8Test, AFaceClippedAwayDrawsNothingAndCountsNothing) {
   render_->clipMask = R3X_CLIP_NEAR;
-  render_->raster.pixelCount = 77;
+  render_->raster.drawnPixelCount = 77;
   EXPECT_EQ(Draw(Square(10, 10, 20, 20, 0.5f), kSolid | R3X_LIGHTING_FULL), R3X_DRAW8_NOTHING);
-  EXPECT_EQ(render_->raster.pixelCount, 77u);
+  EXPECT_EQ(render_->raster.drawnPixelCount, 77u);
   EXPECT_EQ(At8(15, 15), 0);
   ASSERT_EQ(Draw(Square(10, 10, 20, 20), kSolid | R3X_LIGHTING_FULL), 4);
-  EXPECT_EQ(render_->raster.pixelCount, 77u + 11u * 10u);
+  EXPECT_EQ(render_->raster.drawnPixelCount, 77u + 11u * 10u);
 }
 
 TEST_F(DrawPolygon8Test, ARowThatCannotGrowEndsTheFaceWithTheRowsBeforeKept) {
   // Row 15 full of one-pixel runs right of the face.
-  R3xList16& list = render_->work.spanLists[15];
+  R3xSpanList& list = render_->work.spanLists[15];
   for (std::uint32_t i = 0; i < list.capacity; ++i) {
     list.records[i] = {30 + static_cast<std::int32_t>(i), 31 + static_cast<std::int32_t>(i),
                        R3X_RUN_DEPTH_OPAQUE, 0.0f};
@@ -177,7 +183,7 @@ TEST_F(DrawPolygon8Test, ARowThatCannotGrowEndsTheFaceWithTheRowsBeforeKept) {
   EXPECT_EQ(At8(15, 14), kPen);
   EXPECT_EQ(At8(15, 16), 0);
   EXPECT_TRUE(RowRuns(16).empty());
-  EXPECT_EQ(render_->raster.pixelCount, 5u * 10u);
+  EXPECT_EQ(render_->raster.drawnPixelCount, 5u * 10u);
 }
 
 TEST_F(DrawPolygon8Test, OverlappingOpaqueAndKeyedFacesShareTheirRowsRuns) {
@@ -206,7 +212,7 @@ TEST_F(DrawPolygon8Test, AFaceTurningTheOtherWayDrawsNothing) {
   for (std::int32_t y = 0; y < kHeight; ++y) {
     EXPECT_TRUE(RowRuns(y).empty()) << y;
   }
-  EXPECT_EQ(render_->raster.pixelCount, 0u);
+  EXPECT_EQ(render_->raster.drawnPixelCount, 0u);
   Draw(clockwise, kSolid | R3X_LIGHTING_FULL);
   EXPECT_EQ(At8(20, 15), kPen);
 }
@@ -254,7 +260,7 @@ TEST_F(DrawPolygon8Test, LevelsBeyond512TexelsAreDrawnByTheGenericMembers) {
 std::vector<std::pair<std::int32_t, const std::uint8_t*>> gQuadRows;
 
 void RecordQuadRow(R3xRenderContext* context, std::int32_t x, std::int32_t count) {
-  gQuadRows.emplace_back(context->span.currentRow, context->span.texels);
+  gQuadRows.emplace_back(context->span.currentRow, context->span.spanTexels);
   _r3xSpanFill8(context, x, count);
 }
 
@@ -268,7 +274,7 @@ TEST_F(DrawPolygon8Test, APreProjectedQuadKeepsToTheImageRows) {
   EXPECT_EQ(At8(20, 20), 0);
   render_->raster.quadRoutine = RecordQuadRow;
   render_->span.flatColour = 9;
-  render_->span.texels = texels_.data() + 1000;
+  render_->span.spanTexels = texels_.data() + 1000;
   gQuadRows.clear();
   EXPECT_EQ(Draw(tall, quad), R3X_DRAW8_QUAD);
   EXPECT_TRUE(GuardsIntact());
@@ -296,7 +302,7 @@ TEST_F(DrawPolygon8Test, DepthSortedFacesWinWhereTheyAreNearer) {
   EXPECT_EQ(At8(25, 15), kPen);
   EXPECT_EQ(At8(45, 15), 0);
   // Every pixel of the row counted once: the near face's pixels over the far one were hidden.
-  EXPECT_EQ(render_->raster.pixelCount, 11u * 50u);
+  EXPECT_EQ(render_->raster.drawnPixelCount, 11u * 50u);
 }
 
 TEST_F(DrawPolygon8Test, AnOutlineDrawsTheBorderOfItsRows) {
@@ -316,8 +322,8 @@ TEST_F(DrawPolygon8Test, ASmoothOutlineIsDrawnFlatAtItsBaseLight) {
   std::vector<R3xClipVertex> square = Square(10, 10, 30, 12);
   square[1].normal[0] = 1.0f;
   square[2].normal[0] = 1.0f;
-  render_->span.light = 0.9f;
-  render_->span.lightStep = 0.0f;
+  render_->span.spanLight = 0.9f;
+  render_->span.spanLightStep = 0.0f;
   const R3xRenderMethod smooth = R3X_LIGHTING_CONSTANT | R3X_METHOD_SMOOTH |
                                  R3X_METHOD_VERTEX_NORMALS | R3X_METHOD_DIRECTIONAL;
   ASSERT_EQ(Draw(square, R3X_RENDER_FILL_OUTLINE | smooth), 4);

@@ -173,6 +173,23 @@ TEST_F(DrawPolygonRGBTest, ASmoothFaceInterpolatesEachChannelOnItsOwn) {
   EXPECT_EQ(left & 0xFFFF, arena::Widen565(Entry565(kPen, 16)) & 0xFFFF);
 }
 
+// A smooth face whose vertices keep within one of the 32 levels in every channel is drawn flat
+// at the largest values: at 0.98, within 1/32 of 1.0, with the colours themselves, where per
+// pixel it would take level 31.
+TEST_F(DrawPolygonRGBTest, ASmoothFaceWithinOneLevelIsDrawnFlat) {
+  surface_.intensity = 0.98f;
+  const R3xRenderMethod smooth = kSolid | R3X_LIGHTING_CONSTANT | R3X_METHOD_SMOOTH;
+  for (const bool textured : {false, true}) {
+    SCOPED_TRACE(textured);
+    if (textured) {
+      UseTexture();
+    }
+    ASSERT_EQ(_r3xPrepareRowRuns(render_), R3X_DONE);
+    ASSERT_EQ(DrawRGB(Square(10, 10, 20, 20), smooth | (textured ? kExact : 0)), 4);
+    EXPECT_EQ(At16(15, 15), Entry565(textured ? kTexel : kPen));
+  }
+}
+
 TEST_F(DrawPolygonRGBTest, AFlatFaceAcrossFogLevelsIsFoggedPerPixelAndOneLevelOnce) {
   FogTowardWhite();
   surface_.intensity = 1.0f;
@@ -315,12 +332,12 @@ TEST_F(DrawPolygonRGBTest, TheTexelStageIsTheMemberOfTheLevelsSize) {
   UseTexture();
   surface_.intensity = 1.0f;
   ASSERT_EQ(DrawRGB(Square(10, 10, 20, 20), kSolid | R3X_LIGHTING_CONSTANT | 0x500), 4);
-  EXPECT_EQ(render_->span.routine, _r3xSpanPerspOpaqueMode1_64x64);
-  EXPECT_EQ(render_->span.routine,
+  EXPECT_EQ(render_->span.spanRoutine, _r3xSpanPerspOpaqueMode1_64x64);
+  EXPECT_EQ(render_->span.spanRoutine,
             _r3xSpanSizeTables[R3X_SPAN_BLOCK_COLOUR_PERSP].square[6].opaque);
   ASSERT_EQ(DrawRGB(Square(30, 10, 40, 20), kSolid | R3X_LIGHTING_CONSTANT | 0x400), 4);
-  EXPECT_EQ(render_->span.routine, _r3xSpanAffineOpaqueMode1_64x64);
-  EXPECT_EQ(render_->span.routine,
+  EXPECT_EQ(render_->span.spanRoutine, _r3xSpanAffineOpaqueMode1_64x64);
+  EXPECT_EQ(render_->span.spanRoutine,
             _r3xSpanSizeTables[R3X_SPAN_BLOCK_COLOUR_AFFINE].square[6].opaque);
 }
 

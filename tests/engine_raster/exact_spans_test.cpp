@@ -27,18 +27,18 @@ class CoveredRunsTest : public RasterTest {
       texels_[i] = static_cast<std::uint8_t>(100 + i);
     }
     R3xSpanState& span = render_->span;
-    span.texels = texels_.data();
-    span.uMask = 15;
-    span.vMask = 0;
-    span.vShift = 18;
-    span.interpolants[2] = 1.0f;
-    span.xGradients[0] = 1.0f;
+    span.spanTexels = texels_.data();
+    span.spanUMask = 15;
+    span.spanVMask = 0;
+    span.spanVShift = 18;
+    span.spanOneOverZ = 1.0f;
+    span.spanUOverZStep = 1.0f;
     SetRow(2);
   }
   Runs Listed() const {
     Runs runs;
     for (std::uint32_t i = 0; i < *count_; ++i) {
-      runs.emplace_back(list_->records[i].start, list_->records[i].end);
+      runs.emplace_back(list_->records[i].startX, list_->records[i].endX);
     }
     return runs;
   }
@@ -56,7 +56,7 @@ class CoveredRunsTest : public RasterTest {
 
   static constexpr std::int32_t kKey = 253;
   std::vector<std::uint8_t> texels_ = std::vector<std::uint8_t>(16);
-  R3xList16* list_ = nullptr;
+  R3xSpanList* list_ = nullptr;
   std::uint32_t* count_ = nullptr;
   R3xCoveredRun* cursor_ = nullptr;
   R3xCoveredRun* last_ = nullptr;
@@ -139,8 +139,8 @@ TEST_F(CoveredRunsTest, AKeyedSpanRecordsTheRunsItDraws) {
 // Every shading mode's keyed routine tests the texel before shading it.
 TEST_F(CoveredRunsTest, EveryKeyedModeSkipsTheKeyTexel) {
   std::vector<std::uint8_t> shade(16 * 4096, 9);
-  render_->span.shadeData = shade.data();
-  render_->span.shadeRow = shade.data();
+  render_->span.spanShadeTable = shade.data();
+  render_->span.spanShadeRow = shade.data();
   texels_[5] = kKey;
   const R3xKeyedSpanRoutine routines[] = {_r3xSpanExactKeyedMode1, _r3xSpanExactKeyedMode2,
                                           _r3xSpanExactKeyedMode3, _r3xSpanExactKeyedMode4};
@@ -200,7 +200,7 @@ class ExactSpansTest : public CoveredRunsTest {};
 // u/z = x and 1/z = 1 + x / 8: u = 8x / (8 + x), one division per pixel.
 TEST_F(ExactSpansTest, EveryPixelDividesAndZeroDepthTakesTheFirstTexel) {
   R3xSpanState& span = render_->span;
-  span.xGradients[2] = 0.125f;
+  span.spanOneOverZStep = 0.125f;
   _r3xSpanExactOpaqueMode1(render_, 0, 16);
   for (std::int32_t x = 0; x < 16; ++x) {
     const float w = static_cast<float>(x) * 0.125f + 1.0f;
@@ -208,7 +208,7 @@ TEST_F(ExactSpansTest, EveryPixelDividesAndZeroDepthTakesTheFirstTexel) {
     EXPECT_EQ(Pixel(x, 2), 100 + ((u >> 22) & 15)) << x;
   }
   // 1/z = 1 - x / 4 is 0 at pixel 4.
-  span.xGradients[2] = -0.25f;
+  span.spanOneOverZStep = -0.25f;
   texels_[0] = 7;
   _r3xSpanExactOpaqueMode1(render_, 4, 1);
   EXPECT_EQ(Pixel(4, 2), 7);
@@ -220,12 +220,12 @@ TEST_F(ExactSpansTest, ShadingModesLookUpTheShadeData) {
     shade[i] = static_cast<std::uint8_t>((i >> 8) * 3 + i);
   }
   R3xSpanState& span = render_->span;
-  span.shadeData = shade.data();
-  span.shadeRow = shade.data() + 256;
-  span.light = 0.5f;
-  span.lightStep = 0.0625f;
-  span.lightStepFixed = _r3xStepFixed20(0.0625f);
-  span.fog = 0.25f;
+  span.spanShadeTable = shade.data();
+  span.spanShadeRow = shade.data() + 256;
+  span.spanLight = 0.5f;
+  span.spanLightStep = 0.0625f;
+  span.spanLightStepFixed = _r3xStepFixed20(0.0625f);
+  span.spanFog = 0.25f;
   _r3xSpanExactOpaqueMode2(render_, 1, 1);
   EXPECT_EQ(Pixel(1, 2), shade[256 + 101]);
   _r3xSpanExactOpaqueMode3(render_, 1, 2);

@@ -276,7 +276,7 @@ struct Piece {
 };
 std::vector<Piece> gPieces;
 void RecordPiece(R3xRenderContext* context, std::int32_t x, std::int32_t count) {
-  gPieces.push_back({x, count, context->span.light, context->span.lightStep});
+  gPieces.push_back({x, count, context->span.spanLight, context->span.spanLightStep});
 }
 
 class SpanLightEdgesTest : public RasterTest {
@@ -284,10 +284,10 @@ class SpanLightEdgesTest : public RasterTest {
   void SetUp() override {
     RasterTest::SetUp();
     R3xSpanState& span = render_->span;
-    span.routine = RecordPiece;
-    span.gridX = 4;
-    span.lightOriginX = 4.0f;
-    span.light = 0.2f;
+    span.spanRoutine = RecordPiece;
+    span.spanGridX = 4;
+    span.spanLightOriginX = 4.0f;
+    span.spanLight = 0.2f;
     span.spanEndX = 60.0f;
     span.spanEndLight[0] = 0.6f;
     span.edges = edges_;
@@ -331,7 +331,7 @@ TEST_F(SpanLightEdgesTest, EdgesBreakTheSpanOnTheSixteenPixelGrid) {
     for (std::size_t i = 0; i < gPieces.size(); ++i) {
       EXPECT_EQ(gPieces[i].x, c.breaks[i]) << c.edgeX;
     }
-    EXPECT_EQ(render_->span.light, 0.2f);
+    EXPECT_EQ(render_->span.spanLight, 0.2f);
   }
 }
 
@@ -351,7 +351,7 @@ TEST_F(SpanLightEdgesTest, EachPieceRunsFromTheLastBreakToTheNextEdgeOrTheSpanEn
   EXPECT_EQ(gPieces[1].count, 10);
   EXPECT_FLOAT_EQ(gPieces[1].step, second);
   EXPECT_FLOAT_EQ(gPieces[1].light, 0.4f - 16.0f * second);
-  EXPECT_EQ(render_->span.lightStepFixed, _r3xStepFixed20(second));
+  EXPECT_EQ(render_->span.spanLightStepFixed, _r3xStepFixed20(second));
   // With no edge left, the last piece runs toward the span's end.
   gPieces.clear();
   SetEdges({{12.0f, 0.4f}});

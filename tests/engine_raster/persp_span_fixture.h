@@ -31,7 +31,7 @@ class PerspSpanTest : public RasterTest {
   }
 
   struct KeyedRow {
-    R3xList16* list;
+    R3xSpanList* list;
     std::uint32_t* count;
     R3xCoveredRun* cursor;
     R3xCoveredRun* last;
@@ -52,13 +52,13 @@ class PerspSpanTest : public RasterTest {
   void SetTexture(const Bytes& texels, std::uint32_t width, std::uint32_t height) {
     texture_ = texels;
     R3xSpanState& span = render_->span;
-    span.texels = texture_.data();
-    span.textureWidth = width;
-    span.textureHeight = height;
-    span.widthShift = std::countr_zero(width);
-    span.uMask = width - 1;
-    span.vMask = (height - 1) << 22;
-    span.vShift = 22 - span.widthShift;
+    span.spanTexels = texture_.data();
+    span.spanTexWidth = width;
+    span.spanTexHeight = height;
+    span.spanTexLog2Width = std::countr_zero(width);
+    span.spanUMask = width - 1;
+    span.spanVMask = (height - 1) << 22;
+    span.spanVShift = 22 - span.spanTexLog2Width;
   }
   // u/z, v/z and 1/z at column 0 and their per-pixel steps; the 16-pixel steps as the drawer
   // forms them, in floats.
@@ -67,20 +67,20 @@ class PerspSpanTest : public RasterTest {
     const float values[3] = {u, v, w};
     const float steps[3] = {uStep, vStep, wStep};
     for (int i = 0; i < 3; ++i) {
-      span.interpolants[i] = values[i];
-      span.xGradients[i] = steps[i];
-      span.xGradients16[i] = steps[i] * 16.0f;
+      span.*R3X_SPAN_PLANES[i].value = values[i];
+      span.*R3X_SPAN_PLANES[i].step = steps[i];
+      span.*R3X_SPAN_PLANES[i].step16 = steps[i] * 16.0f;
     }
   }
   void SetLight(float light, float step, std::int32_t stepFixed) {
-    render_->span.light = light;
-    render_->span.lightStep = step;
-    render_->span.lightStepFixed = stepFixed;
+    render_->span.spanLight = light;
+    render_->span.spanLightStep = step;
+    render_->span.spanLightStepFixed = stepFixed;
   }
   void SetFog(float fog, float step, std::int32_t stepFixed) {
-    render_->span.fog = fog;
-    render_->span.fogStep = step;
-    render_->span.fogStepFixed = stepFixed;
+    render_->span.spanFog = fog;
+    render_->span.spanFogStep = step;
+    render_->span.spanFogStepFixed = stepFixed;
   }
   // Shade data whose byte is 16 x fog level + light level, whatever the texel.
   void SetLevelShades() {
@@ -88,7 +88,7 @@ class PerspSpanTest : public RasterTest {
     for (std::size_t i = 0; i < shades_.size(); ++i) {
       shades_[i] = static_cast<std::uint8_t>(((i >> 12) << 4) | ((i >> 8) & 15));
     }
-    render_->span.shadeData = shades_.data();
+    render_->span.spanShadeTable = shades_.data();
   }
 
   std::int32_t Keyed(R3xKeyedSpanRoutine routine, std::int32_t row, std::int32_t x,
@@ -101,7 +101,7 @@ class PerspSpanTest : public RasterTest {
   Runs Listed(std::int32_t row) const {
     Runs runs;
     for (std::uint32_t i = 0; i < *keyed_[row].count; ++i) {
-      runs.emplace_back(keyed_[row].list->records[i].start, keyed_[row].list->records[i].end);
+      runs.emplace_back(keyed_[row].list->records[i].startX, keyed_[row].list->records[i].endX);
     }
     return runs;
   }
@@ -118,7 +118,7 @@ class PerspSpanTest : public RasterTest {
     }
     SetTexture(texels, 256, 1);
     SetPlanes(0.0f, 16.0f, 0.0f, 0.0f, 1.0f, 0.0625f);
-    render_->span.gridX = 0;
+    render_->span.spanGridX = 0;
   }
 
   Bytes texture_;

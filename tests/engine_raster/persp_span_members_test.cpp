@@ -43,7 +43,7 @@ class PerspSpanMembersTest : public PerspSpanTest {
     const bool flat = Between(0, 4) == 0;
     SetPlanes(Uniform(-400.0f, 400.0f), Uniform(-10.0f, 10.0f), Uniform(-400.0f, 400.0f),
               Uniform(-10.0f, 10.0f), Uniform(1.5f, 3.0f), flat ? 0.0f : Uniform(-0.01f, 0.01f));
-    render_->span.lightOriginX = Uniform(-10.0f, 70.0f);
+    render_->span.spanLightOriginX = Uniform(-10.0f, 70.0f);
     const float lightStep = Uniform(-0.03f, 0.03f);
     SetLight(Uniform(-0.1f, 1.1f), lightStep, _r3xStepFixed20(lightStep));
     const float fogStep = Uniform(-0.03f, 0.03f);
@@ -54,8 +54,8 @@ class PerspSpanMembersTest : public PerspSpanTest {
         shade = static_cast<std::uint8_t>(random_());
       }
     }
-    render_->span.shadeData = shades_.data();
-    render_->span.shadeRow = shades_.data() + 256 * Between(0, 255);
+    render_->span.spanShadeTable = shades_.data();
+    render_->span.spanShadeRow = shades_.data() + 256 * Between(0, 255);
 
     Pieces row{Between(-24, 40), {}};
     std::int32_t x = Between(0, 20);
@@ -68,14 +68,14 @@ class PerspSpanMembersTest : public PerspSpanTest {
   }
 
   void SpoilMasks() {
-    render_->span.uMask = 0;
-    render_->span.vMask = 0;
-    render_->span.vShift = 31;
+    render_->span.spanUMask = 0;
+    render_->span.spanVMask = 0;
+    render_->span.spanVShift = 31;
   }
 
   void DrawOpaque(R3xSpanRoutine routine, std::int32_t row, const Pieces& pieces) {
     SetRow(row);
-    render_->span.gridX = pieces.gridX;
+    render_->span.spanGridX = pieces.gridX;
     for (const auto& [x, count] : pieces.pieces) {
       routine(render_, x, count);
     }
@@ -83,7 +83,7 @@ class PerspSpanMembersTest : public PerspSpanTest {
   // The keyed calls as the drawer makes them; the results in order.
   std::vector<std::int32_t> DrawKeyed(R3xKeyedSpanRoutine routine, std::int32_t row,
                                       const Pieces& pieces) {
-    render_->span.gridX = pieces.gridX;
+    render_->span.spanGridX = pieces.gridX;
     ResetRuns(row);
     std::vector<std::int32_t> results;
     std::int32_t end = -1;

@@ -59,11 +59,11 @@ TEST_F(PerspSpanTest, TheGridIsAnchoredAtTheRowsFirstColumnAndRoundsDown) {
   _r3xSpanPerspOpaqueMode1(render_, 0, 20);
   const Bytes atZero = Row(0, 0, 20);
   // A first column left of the anchor falls in the block 16 columns left of it.
-  render_->span.gridX = 16;
+  render_->span.spanGridX = 16;
   _r3xSpanPerspOpaqueMode1(render_, 0, 20);
   EXPECT_EQ(Row(0, 0, 20), atZero);
   // Another anchor moves every block start.
-  render_->span.gridX = 8;
+  render_->span.spanGridX = 8;
   _r3xSpanPerspOpaqueMode1(render_, 0, 20);
   EXPECT_NE(Row(0, 0, 20), atZero);
 }
@@ -76,7 +76,7 @@ TEST_F(PerspSpanTest, UAndVWrapOverTheLevelBelowZeroAndPastItsSize) {
   }
   SetTexture(texels, 4, 4);
   SetPlanes(-6.0f, 1.0f, -1.5f, 0.0f, 1.0f, 0.0f);
-  render_->span.gridX = 0;
+  render_->span.spanGridX = 0;
   _r3xSpanPerspOpaqueMode1(render_, 0, 9);
   EXPECT_EQ(Row(0, 0, 9), (Bytes{22, 23, 20, 21, 22, 23, 20, 21, 22}));
 }
@@ -87,7 +87,7 @@ TEST_F(PerspSpanTest, FixedShadeSpansPassEveryTexelThroughTheRow) {
   for (std::size_t i = 0; i < row.size(); ++i) {
     row[i] = static_cast<std::uint8_t>(255 - i);
   }
-  render_->span.shadeRow = row.data();
+  render_->span.spanShadeRow = row.data();
   _r3xSpanPerspOpaqueMode2(render_, 12, 8);
   EXPECT_EQ(Row(0, 12, 20), (Bytes{159, 151, 143, 135, 127, 125, 122, 117}));
 }
@@ -97,7 +97,7 @@ TEST_F(PerspSpanTest, FixedShadeSpansPassEveryTexelThroughTheRow) {
 TEST_F(PerspSpanTest, GradientLitSpansTakeOneLevelPerBlockFromItsStart) {
   SetHandSpan();
   SetLevelShades();
-  render_->span.lightOriginX = 0.0f;
+  render_->span.spanLightOriginX = 0.0f;
   SetLight(0.5f, 0.01f, _r3xStepFixed20(0.01f));
   _r3xSpanPerspOpaqueMode3(render_, 5, 59);
   Bytes expected(59, 13);
@@ -143,8 +143,8 @@ TEST_F(PerspSpanTest, TheFirstBlocksLightIsTakenAtItsStartWithTheOffsetInDoubles
   SetHandSpan();
   SetLevelShades();
   for (const Case& c : cases) {
-    render_->span.gridX = c.gridX;
-    render_->span.lightOriginX = c.originX;
+    render_->span.spanGridX = c.gridX;
+    render_->span.spanLightOriginX = c.originX;
     SetLight(c.light, c.step, _r3xStepFixed20(c.step));
     _r3xSpanPerspOpaqueMode3(render_, c.x, c.count);
     EXPECT_EQ(Row(0, c.x, c.x + c.count), Bytes(c.count, c.level)) << c.x;
@@ -168,7 +168,7 @@ TEST_F(PerspSpanTest, ANegativePixelStepRoundsTowardMinusInfinity) {
 TEST_F(PerspSpanTest, LitAndFoggedSpansTakeBothLevelsPerBlock) {
   SetHandSpan();
   SetLevelShades();
-  render_->span.lightOriginX = 0.0f;
+  render_->span.spanLightOriginX = 0.0f;
   SetLight(0.5f, 0.0f, 0);
   SetFog(0.25f, 0.01f, _r3xStepFixed20(0.01f));
   _r3xSpanPerspOpaqueMode4(render_, 5, 59);
@@ -182,7 +182,7 @@ TEST_F(PerspSpanTest, LitAndFoggedSpansTakeBothLevelsPerBlock) {
 TEST_F(PerspSpanTest, PerPixelLitSpansStepTheLightAtEveryPixelFromTheBlockStart) {
   SetHandSpan();
   SetLevelShades();
-  render_->span.lightOriginX = 0.0f;
+  render_->span.spanLightOriginX = 0.0f;
   // 1/16 a pixel from 0 at the block start: column c has level c mod 16, the divided last
   // pixel too.
   SetLight(0.0f, 0.0f, 65536);
@@ -228,14 +228,14 @@ TEST_F(PerspSpanTest, KeyedShadeSpansTestTheTexelNotTheShadedValue) {
   SetHandSpan();
   Bytes row(256, 8);  // every shaded value is the key
   row[8] = 77;
-  render_->span.shadeRow = row.data();
+  render_->span.spanShadeRow = row.data();
   ASSERT_EQ(Keyed(_r3xSpanPerspKeyedMode2, 0, 0, 3, 8, 0), 0);
   EXPECT_EQ(Row(0, 0, 3), (Bytes{8, kUntouched, 8}));
   EXPECT_EQ(Listed(0), (Runs{{0, 1}, {2, 3}}));
 
   // Modes 3 and 4 take the levels of the blocks whatever the key leaves undrawn.
   SetLevelShades();
-  render_->span.lightOriginX = 0.0f;
+  render_->span.spanLightOriginX = 0.0f;
   SetLight(0.5f, 0.01f, _r3xStepFixed20(0.01f));
   SetFog(0.25f, 0.01f, _r3xStepFixed20(0.01f));
   ResetRuns(0);

@@ -45,7 +45,7 @@ class RasterTest : public ::testing::Test {
   std::uint8_t Pixel(std::int32_t x, std::int32_t y) const { return image_[y * kWidth + x]; }
   // Points the span state at row y of the image.
   void SetRow(std::int32_t y) {
-    render_->span.destination = image_.data() + y * kWidth;
+    render_->span.spanDestRow = image_.data() + y * kWidth;
     render_->span.currentRow = y;
   }
 

@@ -50,7 +50,7 @@ class SpanChoice8Test : public DrawPolygon8Test {
     face.right = 1;
     face.bottom = 2;
     face.left = 3;
-    render_->span.shadeData = shade_.data();
+    render_->span.spanShadeTable = shade_.data();
     _r3xChooseShadingMode8(&face);
     EXPECT_EQ(_r3xChooseSpanRoutines8(render_, &surface_, &face), 0);
     return face;
@@ -123,7 +123,7 @@ TEST_F(SpanChoice8Test, TheShadingPicksTheMode) {
   EXPECT_EQ(face.keyedRoutine, _r3xSpanPerspKeyedMode3_64x64);
   // Mode 2: the one shade row of the face's level.
   face = Choose(R3X_KIND_PERSPECTIVE, 0.5f, false, false);
-  EXPECT_EQ(render_->span.shadeRow, shade_.data() + 8 * 256);
+  EXPECT_EQ(render_->span.spanShadeRow, shade_.data() + 8 * 256);
 }
 
 TEST_F(SpanChoice8Test, ADimFlatFaceIsFilledWithLevelZero) {

@@ -132,9 +132,9 @@ TEST(SpanSizeTablesTest, EveryAffineBlockNamesItsFamilysMembers) {
 
 R3xSpanState Level(std::uint32_t width, std::uint32_t height, std::int32_t widthShift) {
   R3xSpanState span{};
-  span.textureWidth = width;
-  span.textureHeight = height;
-  span.widthShift = widthShift;
+  span.spanTexWidth = width;
+  span.spanTexHeight = height;
+  span.spanTexLog2Width = widthShift;
   return span;
 }
 R3xSpanState Level(std::uint32_t width, std::uint32_t height) {

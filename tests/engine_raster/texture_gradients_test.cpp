@@ -47,7 +47,8 @@ class TextureGradientsTest : public RasterTest {
   float VAt(float x, float y) const { return Interpolate(1, x, y) / Interpolate(2, x, y); }
   float Interpolate(int i, float x, float y) const {
     const R3xSpanState& span = render_->span;
-    return span.interpolants[i] + span.xGradients[i] * x + span.yGradients[i] * y;
+    return span.*R3X_SPAN_PLANES[i].value + span.*R3X_SPAN_PLANES[i].step * x +
+           span.yGradients[i] * y;
   }
 
   std::vector<std::uint8_t> pixels_;
@@ -60,17 +61,17 @@ TEST_F(TextureGradientsTest, AWallFacingTheCameraHasKnownGradients) {
   ASSERT_EQ(_r3xSetupTextureGradients(render_, &surface_, 0.0f, 0.0f), R3X_DONE);
   const R3xSpanState& span = render_->span;
   // O = (0, 0, 8), U' = (8, 0, 0), V' = (0, -8, 0).
-  EXPECT_EQ(span.interpolants[0], 0.0f);
-  EXPECT_EQ(span.xGradients[0], 64.0f);
+  EXPECT_EQ(span.spanUOverZ, 0.0f);
+  EXPECT_EQ(span.spanUOverZStep, 64.0f);
   EXPECT_EQ(span.yGradients[0], 0.0f);
-  EXPECT_EQ(span.interpolants[1], 0.0f);
-  EXPECT_EQ(span.xGradients[1], 0.0f);
+  EXPECT_EQ(span.spanVOverZ, 0.0f);
+  EXPECT_EQ(span.spanVOverZStep, 0.0f);
   EXPECT_EQ(span.yGradients[1], 64.0f);
-  EXPECT_EQ(span.interpolants[2], 64.0f);
-  EXPECT_EQ(span.xGradients[2], 0.0f);
+  EXPECT_EQ(span.spanOneOverZ, 64.0f);
+  EXPECT_EQ(span.spanOneOverZStep, 0.0f);
   EXPECT_EQ(span.yGradients[2], 0.0f);
-  EXPECT_EQ(span.xGradients16[0], 1024.0f);
-  EXPECT_EQ(span.texels, pixels_.data());
+  EXPECT_EQ(span.spanUOverZStep16, 1024.0f);
+  EXPECT_EQ(span.spanTexels, pixels_.data());
 }
 
 // A slanted wall through (0, 0, 8), tilted about the vertical axis: u and v from the gradients
@@ -111,8 +112,8 @@ TEST_F(TextureGradientsTest, TheTexelStepChoosesTheLevel) {
     SetPlane(8.0f, c.uLength, 1.0f);
     ASSERT_EQ(_r3xSetupTextureGradients(render_, &surface_, 0.0f, 0.0f), R3X_DONE);
     const R3xSpanState& span = render_->span;
-    EXPECT_EQ(span.textureWidth, 64u >> c.level);
-    EXPECT_EQ(span.textureHeight, 32u >> c.level);
+    EXPECT_EQ(span.spanTexWidth, 64u >> c.level);
+    EXPECT_EQ(span.spanTexHeight, 32u >> c.level);
     // u and v come out in texels of the level.
     EXPECT_FLOAT_EQ(UAt(4.0f, 0.0f), 4.0f / c.uLength / static_cast<float>(1 << c.level));
   }
@@ -123,14 +124,14 @@ TEST_F(TextureGradientsTest, LevelOneOfA64By32Texture) {
   SetPlane(8.0f, 0.5f, 1.0f);
   ASSERT_EQ(_r3xSetupTextureGradients(render_, &surface_, 0.0f, 0.0f), R3X_DONE);
   const R3xSpanState& span = render_->span;
-  EXPECT_EQ(span.textureWidth, 32u);
-  EXPECT_EQ(span.textureHeight, 16u);
-  EXPECT_EQ(span.widthShift, 5);
-  EXPECT_EQ(span.uMask, 31u);
-  EXPECT_EQ(span.vMask, 15u << 22);
-  EXPECT_EQ(span.vShift, 17);
-  EXPECT_EQ(span.texels, pixels_.data() + 2048);
-  EXPECT_EQ(span.interpolants[2], 32.0f * 2.0f);
+  EXPECT_EQ(span.spanTexWidth, 32u);
+  EXPECT_EQ(span.spanTexHeight, 16u);
+  EXPECT_EQ(span.spanTexLog2Width, 5);
+  EXPECT_EQ(span.spanUMask, 31u);
+  EXPECT_EQ(span.spanVMask, 15u << 22);
+  EXPECT_EQ(span.spanVShift, 17);
+  EXPECT_EQ(span.spanTexels, pixels_.data() + 2048);
+  EXPECT_EQ(span.spanOneOverZ, 32.0f * 2.0f);
 }
 
 // A 64 x 4 bitmap that claims five further levels has only two: its height cannot halve more.
@@ -139,8 +140,8 @@ TEST_F(TextureGradientsTest, LevelsBeyondTheSmallerSideAreNotUsed) {
   bitmap_.lastFrame = 5;
   SetPlane(8.0f, 1.0f / 256.0f, 1.0f);
   ASSERT_EQ(_r3xSetupTextureGradients(render_, &surface_, 0.0f, 0.0f), R3X_DONE);
-  EXPECT_EQ(render_->span.textureHeight, 1u);
-  EXPECT_EQ(render_->span.textureWidth, 16u);
+  EXPECT_EQ(render_->span.spanTexHeight, 1u);
+  EXPECT_EQ(render_->span.spanTexWidth, 16u);
   bitmap_.lastFrame = 12;
   bitmap_.height = 4096;
   bitmap_.width = 4096;
@@ -163,7 +164,7 @@ TEST_F(TextureGradientsTest, TheAffineLevelComesFromTheExtremeVertices) {
   ASSERT_EQ(_r3xSelectAffineMipLevel(render_, &surface_, vertices, 4, &vertices[0], &vertices[3],
                                      &vertices[0], &vertices[1]),
             R3X_DONE);
-  EXPECT_EQ(render_->span.textureWidth, 16u);
+  EXPECT_EQ(render_->span.spanTexWidth, 16u);
   EXPECT_EQ(vertices[1].u, 8.0f);
   EXPECT_EQ(vertices[2].v, 2.0f);
 }
@@ -208,10 +209,10 @@ TEST(RasterNumericTest, TexelsWrapInBothCoordinates) {
     texels[i] = static_cast<std::uint8_t>(i);
   }
   R3xSpanState span{};
-  span.texels = texels.data();
-  span.uMask = 7;
-  span.vMask = 3u << 22;
-  span.vShift = 22 - 3;
+  span.spanTexels = texels.data();
+  span.spanUMask = 7;
+  span.spanVMask = 3u << 22;
+  span.spanVShift = 22 - 3;
   EXPECT_EQ(_r3xTexel(span, _r3xFixed22(-1.0f), _r3xFixed22(0.0f)), 7);
   EXPECT_EQ(_r3xTexel(span, _r3xFixed22(2.5f), _r3xFixed22(4.0f)), 2);
   EXPECT_EQ(_r3xTexel(span, _r3xFixed22(1.0f), _r3xFixed22(3.0f)), 25);

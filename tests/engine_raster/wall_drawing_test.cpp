@@ -43,8 +43,8 @@ class WallDrawingTest : public RasterTest {
     const R3xSpanState& span = render_->span;
     const float dx = static_cast<float>(x) - (render_->halfViewWidth - 0.5f);
     const float dy = static_cast<float>(y) - (render_->halfViewHeight - 0.5f);
-    const float w = span.interpolants[2] + span.xGradients[2] * dx + span.yGradients[2] * dy;
-    return (span.interpolants[0] + span.xGradients[0] * dx + span.yGradients[0] * dy) / w;
+    const float w = span.spanOneOverZ + span.spanOneOverZStep * dx + span.yGradients[2] * dy;
+    return (span.spanUOverZ + span.spanUOverZStep * dx + span.yGradients[0] * dy) / w;
   }
   // The drawer's duty per row: the interpolants at x = 0 of row y.
   void MoveToRow(std::int32_t y, const float* centre) {
@@ -52,7 +52,8 @@ class WallDrawingTest : public RasterTest {
     const float dx = -(render_->halfViewWidth - 0.5f);
     const float dy = static_cast<float>(y) - (render_->halfViewHeight - 0.5f);
     for (int i = 0; i < 3; ++i) {
-      span.interpolants[i] = centre[i] + span.xGradients[i] * dx + span.yGradients[i] * dy;
+      span.*R3X_SPAN_PLANES[i].value =
+          centre[i] + span.*R3X_SPAN_PLANES[i].step * dx + span.yGradients[i] * dy;
     }
     SetRow(y);
   }
@@ -63,8 +64,8 @@ class WallDrawingTest : public RasterTest {
 };
 
 TEST_F(WallDrawingTest, ExactSpansDrawTheTexelOfEveryPixel) {
-  const float centre[3] = {render_->span.interpolants[0], render_->span.interpolants[1],
-                           render_->span.interpolants[2]};
+  const float centre[3] = {render_->span.spanUOverZ, render_->span.spanVOverZ,
+                           render_->span.spanOneOverZ};
   for (std::int32_t y = 0; y < kHeight; ++y) {
     MoveToRow(y, centre);
     _r3xSpanExactOpaqueMode1(render_, 0, kWidth);
@@ -72,15 +73,15 @@ TEST_F(WallDrawingTest, ExactSpansDrawTheTexelOfEveryPixel) {
   const R3xSpanState& span = render_->span;
   for (std::int32_t y = 0; y < kHeight; ++y) {
     // The routine's own sequence: the values at x = 0 of the row, stepped per pixel.
-    float u = centre[0] + span.xGradients[0] * -31.5f +
+    float u = centre[0] + span.spanUOverZStep * -31.5f +
               span.yGradients[0] * (static_cast<float>(y) - 23.5f);
-    float w = centre[2] + span.xGradients[2] * -31.5f +
+    float w = centre[2] + span.spanOneOverZStep * -31.5f +
               span.yGradients[2] * (static_cast<float>(y) - 23.5f);
     for (std::int32_t x = 0; x < kWidth; ++x) {
       const std::int32_t fixed = _r3xFixed22(u * (1.0f / w));
       ASSERT_EQ(Pixel(x, y), (fixed >> 22) & 63) << x << " " << y;
-      u += span.xGradients[0];
-      w += span.xGradients[2];
+      u += span.spanUOverZStep;
+      w += span.spanOneOverZStep;
     }
   }
 }
