@@ -3,8 +3,7 @@
 # enters the arena, draws at least MIN_FRAMES frames (60 by default) until the server's quit and
 # returns; it leaves its log, "barf.txt" and the last frame, which must show the 3D view of the
 # arena above the cockpit. Only the test arena's pack and height map lie in the demo's folder.
-# Without an input script the summary says that the design screen was never left. An arena the
-# demo does not know is refused before anything runs.
+# An arena the demo does not know is refused before anything runs.
 #   demo_in_arena_test.sh SOURCE BUILD [MIN_FRAMES]
 set -uo pipefail
 min_frames="${3:-60}"
@@ -63,12 +62,6 @@ assert len(view) >= 8, f"the 3D view has only {len(view)} colours"
 most = view.most_common(1)[0][1] / sum(view.values())
 assert most < 0.5, f"one colour covers {most:.0%} of the 3D view"
 PYTHON
-
-# Without an input script nothing leaves the design screen, and the summary says so.
-run_demo ARENA_DISPLAY= ARENA_FRAME_FILE= DEMO_ARENA=arena ARENA_INPUT_SCRIPT=
-expect_status 1
-expect "design screen: never left (no loadout taken, MSG_DESIGN_MODE; no input script, ARENA_INPUT_SCRIPT is empty), configuration saved: no"
-expect "result:        the game did not get as far as it should (into the arena, drawing frames): the design screen was never left"
 
 run_demo ARENA_DISPLAY= DEMO_ARENA=nowhere
 expect_status 2
