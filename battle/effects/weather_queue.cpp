@@ -3,15 +3,12 @@
 #include <memory>
 #include <new>
 
+#include "battle/core/list_data.h"
 #include "battle/core/log.h"
 
 CLinkedList InitWeatherQueue() { return CLinkedList(); }
 
-CWeatherQueue::~CWeatherQueue() {
-  while (ListNode* head = events_.GetHeadNode()) {
-    delete static_cast<WeatherEvent*>(events_.RemoveAt(head));
-  }
-}
+CWeatherQueue::~CWeatherQueue() { DeleteData<WeatherEvent>(events_); }
 
 bool CWeatherQueue::Push(const WeatherEvent& event) {
   if (events_.GetCount() >= kCapacity) {
