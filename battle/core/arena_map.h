@@ -18,15 +18,6 @@
 #include "battle/core/arena_map_format.h"
 #include "battle/core/vector3.h"
 
-// One layer of a cell: kind 0 is flat, 1 and 2 slope along x, 3 and 4 along y; the three indexes
-// select its top height, base height and slope from the map's tables.
-struct ArenaMapLayer {
-  std::int8_t kind = 0;
-  std::uint8_t topIndex = 0;
-  std::uint8_t baseIndex = 0;
-  std::uint8_t slopeIndex = 0;
-};
-
 class CArenaMap {
  public:
   // Reads the file; IsValid tells whether the whole of it was read.

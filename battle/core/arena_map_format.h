@@ -11,3 +11,12 @@
 inline constexpr std::array<std::uint8_t, 5> kArenaMapVersion = {'0', '.', '9', '1', 0};
 // Each of the top, base, x-slope and y-slope tables has this many 32-bit floats.
 inline constexpr std::size_t kArenaMapTableEntries = 256;
+
+// One layer record of a cell (four bytes in the file): kind 0 is flat, 1 and 2 slope along x, 3 and
+// 4 along y; the three indexes select its top height, base height and slope from the tables.
+struct ArenaMapLayer {
+  std::int8_t kind = 0;
+  std::uint8_t topIndex = 0;
+  std::uint8_t baseIndex = 0;
+  std::uint8_t slopeIndex = 0;
+};

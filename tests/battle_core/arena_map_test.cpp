@@ -17,7 +17,6 @@
 namespace {
 
 using mkdata::AmpCell;
-using mkdata::AmpLayer;
 using mkdata::AmpMap;
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
@@ -30,7 +29,7 @@ constexpr std::uint8_t kFloor = 0;    // 0
 constexpr std::uint8_t kDeck = 1;     // 20
 constexpr std::uint8_t kSteep = 1;    // slope 16 per cell
 
-AmpCell Cell(std::vector<AmpLayer> layers) {
+AmpCell Cell(std::vector<ArenaMapLayer> layers) {
   AmpCell cell;
   cell.count = static_cast<std::int16_t>(layers.size());
   cell.layers = std::move(layers);

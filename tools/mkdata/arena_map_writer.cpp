@@ -30,9 +30,9 @@ std::vector<std::uint8_t> EncodeArenaMap(const AmpMap& map, AmpLayout* layout) {
     out.I16(cell.count);
     for (std::size_t i = 0; i < records; ++i) {
       out.I8(cell.layers[i].kind);
-      out.U8(cell.layers[i].top);
-      out.U8(cell.layers[i].base);
-      out.U8(cell.layers[i].slope);
+      out.U8(cell.layers[i].topIndex);
+      out.U8(cell.layers[i].baseIndex);
+      out.U8(cell.layers[i].slopeIndex);
     }
   }
   const std::array<const std::array<float, kArenaMapTableEntries>*, 4> tables = {

@@ -10,21 +10,12 @@
 
 namespace mkdata {
 
-// One layer record: kind (0 flat, 1 and 2 sloped along x, 3 and 4 along y), then indexes into
-// the top, base and slope tables.
-struct AmpLayer {
-  std::int8_t kind = 0;
-  std::uint8_t top = 0;
-  std::uint8_t base = 0;
-  std::uint8_t slope = 0;
-};
-
 // A cell's layers, highest first. `count` is what the file declares; the reader takes one record
 // for a count below 2 and count records otherwise, so a cell writes max(count, 1) records taken
 // from `layers` (which must hold that many).
 struct AmpCell {
   std::int16_t count = 1;
-  std::vector<AmpLayer> layers;
+  std::vector<ArenaMapLayer> layers;
 };
 
 struct AmpMap {

@@ -40,7 +40,7 @@ float CellCentreY(std::int32_t row) { return -kSide * 8.0f + (row + 0.5f) * kCel
 AmpCell OneLayer(std::int8_t kind, std::uint8_t top, std::uint8_t base, std::uint8_t slope) {
   AmpCell cell;
   cell.count = 1;
-  cell.layers = {AmpLayer{kind, top, base, slope}};
+  cell.layers = {ArenaMapLayer{kind, top, base, slope}};
   return cell;
 }
 

@@ -42,7 +42,7 @@ class TableEntries {
 AmpCell OneLayer(std::int8_t kind, std::uint8_t top, std::uint8_t base, std::uint8_t slope) {
   AmpCell cell;
   cell.count = 1;
-  cell.layers = {AmpLayer{kind, top, base, slope}};
+  cell.layers = {ArenaMapLayer{kind, top, base, slope}};
   return cell;
 }
 
