@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "base/unique_file.h"
-#include "battle/core/log.h"
 #include "battle/screens/configuration_file.h"
 #include "battle/screens/configuration_file_faults.h"
 #include "battle/screens/design_screen.h"
+#include "platform/kernel/file.h"
 
 namespace {
 
@@ -59,21 +59,19 @@ std::filesystem::path LinkTarget(const std::filesystem::path& path) {
 
 // Writes the whole file beside the old one and renames it over it, so a crash or a full disk
 // leaves the old file or the new one, never half of one. A link is written through to its
-// target, which keeps its permissions.
-bool ReplaceFile(const char* path, const std::vector<std::uint8_t>& bytes) {
+// target. The new file takes the owner, group and permissions of `old`, the open old file (null
+// when there is none); where it cannot stand in for it (other hard links to it, an owner this
+// process may not give), nothing is replaced.
+bool ReplaceFile(const char* path, const std::vector<std::uint8_t>& bytes, std::FILE* old) {
   const std::filesystem::path target = LinkTarget(path);
   const std::string temporary = target.string() + kTemporarySuffix;
   arena::UniqueFile file = OpenConfigurationFile(temporary.c_str(), "wb");
   if (!file) {
     return false;
   }
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
+  const bool written = (old == nullptr || platform::GiveFileIdentity(file.get(), old)) &&
+                       std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
   const bool closed = std::fclose(file.release()) == 0;
-  std::error_code error;
-  if (const std::filesystem::file_status old = std::filesystem::status(target, error);
-      !error && std::filesystem::exists(old)) {
-    std::filesystem::permissions(temporary, old.permissions(), error);
-  }
   if (!written || !closed || !RenameConfigurationFile(temporary.c_str(), target.c_str())) {
     std::remove(temporary.c_str());
     return false;
@@ -82,7 +80,8 @@ bool ReplaceFile(const char* path, const std::vector<std::uint8_t>& bytes) {
 }
 
 // Writes the record alone over the open file, where no whole file can be made beside it (a
-// read-only folder, a full disk, a quota): a crash may then leave the record half written.
+// read-only folder, a full disk, a quota, a file size limit) or none could stand in for it: a
+// crash may then leave the record half written.
 bool WriteRecordInPlace(arena::UniqueFile file, const std::vector<std::uint8_t>& bytes,
                         std::size_t offset) {
   const bool written = std::fseek(file.get(), static_cast<long>(offset), SEEK_SET) == 0 &&
@@ -96,12 +95,10 @@ bool WriteRecordInPlace(arena::UniqueFile file, const std::vector<std::uint8_t>&
 void CDesignScreen::CheckOrCreateConfigurations() {
   if (const std::optional<std::vector<std::uint8_t>> file = ReadWholeFile(kConfigurationFileName);
       file && !HasConfigurationMagic(*file)) {
-    // The original deleted a damaged file, and every saved configuration in it with it.
+    // The original deleted a damaged file, and every saved configuration in it with it: it is
+    // kept aside instead, silently, as every failure of the file passes.
     std::remove(kDamagedConfigurationFileName);
-    if (RenameConfigurationFile(kConfigurationFileName, kDamagedConfigurationFileName)) {
-      LogPrintf(0, "%s is damaged (no magic); kept as %s, an empty one is made",
-                kConfigurationFileName, kDamagedConfigurationFileName);
-    } else {
+    if (!RenameConfigurationFile(kConfigurationFileName, kDamagedConfigurationFileName)) {
       std::remove(kConfigurationFileName);
     }
   }
@@ -113,7 +110,7 @@ void CDesignScreen::CheckOrCreateConfigurations() {
   if (std::filesystem::exists(kConfigurationFileName, error) || error) {
     return;
   }
-  ReplaceFile(kConfigurationFileName, EmptyConfigurationFile());
+  ReplaceFile(kConfigurationFileName, EmptyConfigurationFile(), nullptr);
 }
 
 bool CDesignScreen::LoadConfiguration(int configuration) {
@@ -147,7 +144,7 @@ bool CDesignScreen::SaveConfiguration() {
   if (!saved) {
     return false;
   }
-  if (!ReplaceFile(kConfigurationFileName, *saved) &&
+  if (!ReplaceFile(kConfigurationFileName, *saved, file.get()) &&
       !WriteRecordInPlace(std::move(file), *saved,
                           ConfigurationOffset(chassis_, currentConfiguration_))) {
     return false;

@@ -99,14 +99,16 @@ class CDesignScreen {
 
   // "config.dat" in the working folder. When the screen opens: a file without the magic is kept
   // as "config.dat.bad", and a missing file is made empty; a file that cannot be read is left
-  // as it is.
+  // as it is. Nothing is logged or shown.
   void CheckOrCreateConfigurations();
   // Reads configuration 0 (A), 1 (B) or 2 (C) of the chassis into the stored configuration and
   // makes it current; on any failure nothing changes.
   bool LoadConfiguration(int configuration);
   // Writes the loadout into the current configuration of the chassis, then loads it again. The
-  // new file is written whole beside the old one and renamed over it; where that fails, the
-  // record is written into the open file. Without a current configuration, or when the file
+  // new file is written whole beside the old one, with its owner, group and permissions, and
+  // renamed over it; where that fails or the new file could not stand in for the old one (a
+  // second hard link to it, an owner this process may not give), the record is written into the
+  // open file. Without a current configuration, or when the file
   // cannot be opened for update or read, the file stays as it was.
   bool SaveConfiguration();
 

@@ -7,10 +7,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <memory>
 
 namespace {
+
+// Set as the platform is loaded, before any module writes a file.
+[[maybe_unused]] const bool gFileSizeSignalIgnored = std::signal(SIGXFSZ, SIG_IGN) != SIG_ERR;
 
 // Stored names may carry Windows separators.
 std::string ToPosixSeparators(const char* name) {
@@ -97,6 +101,22 @@ std::string ResolveFileName(const char* name) {
 
 std::FILE* OpenFile(const char* name, const char* mode) {
   return std::fopen(ResolveFileName(name).c_str(), mode);
+}
+
+bool GiveFileIdentity(std::FILE* copy, std::FILE* original) {
+  const int copyDescriptor = ::fileno(copy);
+  struct stat old;
+  struct stat made;
+  if (::fstat(::fileno(original), &old) != 0 || ::fstat(copyDescriptor, &made) != 0 ||
+      old.st_nlink > 1) {
+    return false;
+  }
+  // The owner first: giving a file away clears its set-user and set-group bits.
+  if ((made.st_uid != old.st_uid || made.st_gid != old.st_gid) &&
+      ::fchown(copyDescriptor, old.st_uid, old.st_gid) != 0) {
+    return false;
+  }
+  return ::fchmod(copyDescriptor, old.st_mode & 07777) == 0;
 }
 
 }  // namespace platform

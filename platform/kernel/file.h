@@ -1,5 +1,7 @@
 // Files by handle. Names are opened exactly as given first, then by a case-insensitive match of
-// the last component in its folder, so data of any letter case loads.
+// the last component in its folder, so data of any letter case loads. A write past the process's
+// file-size limit fails with EFBIG, as one on a full disk fails, in every module of the process:
+// the original platform has no signal that ends the process there.
 #pragma once
 
 #include <cstdio>
@@ -58,5 +60,10 @@ std::string ResolveFileName(const char* name);
 
 // The C runtime's fopen with the same case-insensitive look-up for existing files.
 std::FILE* OpenFile(const char* name, const char* mode);
+
+// Gives the open file `copy` the owner, group and permissions of the open file `original`, so
+// that it can be renamed over it; false when it cannot stand in for it: `original` has other
+// hard links, which would keep the old bytes, or the owner or group cannot be given away.
+bool GiveFileIdentity(std::FILE* copy, std::FILE* original);
 
 }  // namespace platform

@@ -2,8 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -61,7 +62,7 @@ TEST_F(ConfigurationFileTest, AMissingFileIsMadeWithTheMagicAndZeros) {
   EXPECT_EQ(File(), NumberedFile());
 }
 
-TEST_F(ConfigurationFileTest, AFileWithoutTheMagicIsKeptAsBadAndReplacedByAnEmptyOne) {
+TEST_F(ConfigurationFileTest, AFileWithoutTheMagicIsKeptAsBadAndReplacedByAnEmptyOneSilently) {
   const std::vector<std::uint8_t> bigEndian = {0xDE, 0xAD, 0xBE, 0xEF, 1, 0, 0, 0};
   for (const std::vector<std::uint8_t>& damaged :
        {bigEndian, std::vector<std::uint8_t>{0xEF, 0xBE}}) {
@@ -71,8 +72,7 @@ TEST_F(ConfigurationFileTest, AFileWithoutTheMagicIsKeptAsBadAndReplacedByAnEmpt
     CloseLog();
     EXPECT_EQ(File(), EmptyConfigurationFile());
     EXPECT_EQ(Bytes(test_support::ReadTestFile("config.dat.bad")), damaged);
-    EXPECT_NE(test_support::ReadTestFile("arena.log").find("kept as config.dat.bad"),
-              std::string::npos);
+    EXPECT_EQ(test_support::ReadTestFile("arena.log"), "");
   }
 }
 
@@ -145,28 +145,16 @@ TEST_F(ConfigurationFileTest, SavingBOfChassis2WritesSixtyBytesAt424AndLoadsThem
   EXPECT_FALSE(std::filesystem::exists(folder_ / "config.dat.new"));
 }
 
-// Files may not grow past `limit` bytes while the object lives: a write past it fails.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t limit) : previousHandler_(std::signal(SIGXFSZ, SIG_IGN)) {
-    getrlimit(RLIMIT_FSIZE, &previous_);
-    rlimit lowered = previous_;
-    lowered.rlim_cur = limit;
-    set_ = setrlimit(RLIMIT_FSIZE, &lowered) == 0;
+// Files of this process may not grow past `limit` bytes.
+void LimitFileSize(rlim_t limit) {
+  rlimit lowered{};
+  getrlimit(RLIMIT_FSIZE, &lowered);
+  lowered.rlim_cur = limit;
+  if (setrlimit(RLIMIT_FSIZE, &lowered) != 0) {
+    std::perror("setrlimit");
+    std::exit(3);
   }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &previous_);
-    std::signal(SIGXFSZ, previousHandler_);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-  bool set() const { return set_; }
-
- private:
-  void (*previousHandler_)(int);
-  rlimit previous_{};
-  bool set_ = false;
-};
+}
 
 // Refuses the calls of one kind on the file of one name, for one open mode (null: any).
 class RefusedCall : public ConfigurationFileFaultHook {
@@ -186,8 +174,8 @@ class RefusedCall : public ConfigurationFileFaultHook {
 };
 
 // Where no whole new file can be made beside the old one (a read-only folder, a full disk, a
-// quota), the record is written into the file itself; a write that fails there too reports the
-// failure and leaves the rest of the file alone.
+// quota, a file size limit), the record is written into the file itself; a write that fails there
+// too reports the failure and leaves the rest of the file alone.
 TEST_F(ConfigurationFileTest, ASaveThatCannotReplaceTheFileWritesTheRecordInPlace) {
   using Call = ConfigurationFileCall;
   const struct {
@@ -198,26 +186,33 @@ TEST_F(ConfigurationFileTest, ASaveThatCannotReplaceTheFileWritesTheRecordInPlac
   } cases[] = {
       {"no file can be made beside it", Call::kOpen, RLIM_INFINITY, true},
       {"the new file cannot be renamed", Call::kRename, RLIM_INFINITY, true},
-      {"the disk fills before the whole file", std::nullopt, 1000, true},
-      {"the disk fills in the record", std::nullopt, 424 + 30, false},
+      {"a file size limit below the whole file", std::nullopt, 1000, true},
+      {"a file size limit inside the record", std::nullopt, 424 + 30, false},
   };
   const std::vector<std::uint8_t> before = NumberedFile();
+  // A fork of this process, which shares the scratch folder.
+  GTEST_FLAG_SET(death_test_style, "fast");
   for (const auto& c : cases) {
     Write(before);
     screen_.SetChassis(2);
     screen_.SetCurrentConfiguration(1);
     screen_.GetLoadout().fill(20);
-    bool saved = false;
-    {
-      std::optional<RefusedCall> refusal;
-      if (c.refused) {
-        refusal.emplace(*c.refused, "config.dat.new", nullptr);
-      }
-      const FileSizeLimit limit(c.sizeLimit);
-      ASSERT_TRUE(limit.set()) << c.name;
-      saved = screen_.SaveConfiguration();
-    }
-    EXPECT_EQ(saved, c.saved) << c.name;
+    // The save runs in a child process under the limit: the limit must fail a write, never end
+    // the process. Exit status 0: saved and loaded back, 1: not saved.
+    EXPECT_EXIT(
+        {
+          std::optional<RefusedCall> refusal;
+          if (c.refused) {
+            refusal.emplace(*c.refused, "config.dat.new", nullptr);
+          }
+          LimitFileSize(c.sizeLimit);
+          if (!screen_.SaveConfiguration()) {
+            std::exit(1);
+          }
+          std::exit(screen_.GetStoredConfiguration() == screen_.GetLoadout() ? 0 : 2);
+        },
+        ::testing::ExitedWithCode(c.saved ? 0 : 1), "")
+        << c.name;
     const std::vector<std::uint8_t> after = File();
     ASSERT_EQ(after.size(), before.size()) << c.name;
     for (std::size_t offset = 0; offset < after.size(); ++offset) {
@@ -226,9 +221,6 @@ TEST_F(ConfigurationFileTest, ASaveThatCannotReplaceTheFileWritesTheRecordInPlac
       } else if (c.saved && offset % 4 == 0) {
         EXPECT_EQ(after[offset], 20) << c.name << " " << offset;
       }
-    }
-    if (c.saved) {
-      EXPECT_EQ(screen_.GetStoredConfiguration(), screen_.GetLoadout()) << c.name;
     }
     EXPECT_FALSE(std::filesystem::exists(folder_ / "config.dat.new")) << c.name;
   }
@@ -266,33 +258,52 @@ TEST_F(ConfigurationFileTest, AFileThatCannotBeOpenedIsLeftAsItIs) {
   }
 }
 
-// A save changes the file's records, never what the file is: its permissions stay, a symbolic
-// link stays a link and its target is written, and a file that cannot be opened for update
-// (read-only, for anyone but the superuser) is left as it was.
-TEST_F(ConfigurationFileTest, ASaveKeepsTheFilesPermissionsItsLinkAndARefusal) {
+// A save changes the file's records, never what the file is: its owner, group and permissions
+// stay, a symbolic link stays a link and its target is written, every hard link to it sees the
+// save, and a file that cannot be opened for update (read-only, for anyone but the superuser) is
+// left as it was.
+TEST_F(ConfigurationFileTest, ASaveKeepsTheFilesOwnerPermissionsLinksAndARefusal) {
   namespace fs = std::filesystem;
   using fs::perms;
+  enum class Link { kNone, kSymbolic, kHard };
+  // Another user's, given by the superuser who runs the tests.
+  constexpr uid_t kOtherUser = 12345;
   const struct {
     const char* name;
     perms mode;
-    bool linked;
+    Link link;
+    bool otherOwner;
   } cases[] = {
-      {"owner only", perms::owner_read | perms::owner_write, false},
-      {"group readable", perms::owner_read | perms::owner_write | perms::group_read, false},
-      {"read-only", perms::owner_read | perms::group_read | perms::others_read, false},
-      {"through a link", perms::owner_read | perms::owner_write, true},
+      {"owner only", perms::owner_read | perms::owner_write, Link::kNone, false},
+      {"group readable", perms::owner_read | perms::owner_write | perms::group_read, Link::kNone,
+       false},
+      {"read-only", perms::owner_read | perms::group_read | perms::others_read, Link::kNone, false},
+      {"through a symbolic link", perms::owner_read | perms::owner_write, Link::kSymbolic, false},
+      {"with a second hard link", perms::owner_read | perms::owner_write, Link::kHard, false},
+      {"another user's", perms::owner_read | perms::owner_write | perms::group_read, Link::kNone,
+       true},
   };
   const std::vector<std::uint8_t> before = NumberedFile();
   for (const auto& c : cases) {
     fs::remove(folder_ / "config.dat");
     fs::remove_all(folder_ / "kept");
-    const fs::path file = folder_.Path() / (c.linked ? "kept/configurations" : "config.dat");
-    fs::create_directories(file.parent_path());
+    fs::create_directories(folder_ / "kept");
+    const fs::path file =
+        folder_.Path() / (c.link == Link::kSymbolic ? "kept/configurations" : "config.dat");
     test_support::WriteTestFile(file, before);
     fs::permissions(file, c.mode);
-    if (c.linked) {
+    if (c.link == Link::kSymbolic) {
       fs::create_symlink(fs::path("kept") / "configurations", folder_ / "config.dat");
     }
+    const fs::path hardLink = folder_.Path() / "kept" / "config.dat";
+    if (c.link == Link::kHard) {
+      fs::create_hard_link(file, hardLink);
+    }
+    if (c.otherOwner && ::geteuid() == 0) {
+      ASSERT_EQ(::chown(file.c_str(), kOtherUser, kOtherUser), 0) << c.name;
+    }
+    struct stat owned {};
+    ASSERT_EQ(::stat(file.c_str(), &owned), 0) << c.name;
     // Whether this process may write the file at all: the superuser may write a read-only one.
     std::FILE* probe = std::fopen("config.dat", "rb+");
     const bool writable = probe != nullptr;
@@ -308,8 +319,16 @@ TEST_F(ConfigurationFileTest, ASaveKeepsTheFilesPermissionsItsLinkAndARefusal) {
     const std::vector<std::uint8_t> after = Bytes(test_support::ReadTestFile(file));
     ASSERT_EQ(after.size(), before.size()) << c.name;
     EXPECT_EQ(after[424], writable ? 11 : before[424]) << c.name;
+    if (c.link == Link::kHard) {
+      EXPECT_EQ(Bytes(test_support::ReadTestFile(hardLink)), after) << c.name;
+      EXPECT_EQ(fs::hard_link_count(file), 2u) << c.name;
+    }
+    struct stat saved {};
+    ASSERT_EQ(::stat(file.c_str(), &saved), 0) << c.name;
+    EXPECT_EQ(saved.st_uid, owned.st_uid) << c.name;
+    EXPECT_EQ(saved.st_gid, owned.st_gid) << c.name;
     EXPECT_EQ(fs::status(file).permissions() & perms::all, c.mode) << c.name;
-    EXPECT_EQ(fs::is_symlink(folder_ / "config.dat"), c.linked) << c.name;
+    EXPECT_EQ(fs::is_symlink(folder_ / "config.dat"), c.link == Link::kSymbolic) << c.name;
     EXPECT_FALSE(fs::exists(file.string() + ".new")) << c.name;
     fs::permissions(file, perms::owner_all);
   }
