@@ -74,7 +74,7 @@ std::int32_t WriteScreenCapture() {
   }
   char name[kNameSize];
   CaptureFileName(number, name);
-  const arena::UniqueFile file = arena::OpenFile(name, "wb");
+  arena::UniqueFile file = arena::OpenFile(name, "wb");
   if (file == nullptr) {
     return -1;
   }
@@ -85,6 +85,11 @@ std::int32_t WriteScreenCapture() {
     return number;
   }
   const std::vector<std::uint8_t> bytes = EncodeScreenCapture({pixels.get(), kPixelCount});
-  std::fwrite(bytes.data(), 1, bytes.size(), file.get());
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
+  if (std::fclose(file.release()) != 0 || !written) {
+    // A full disk or a file size limit: a cut picture would take the number as a whole one.
+    std::remove(name);
+    return -1;
+  }
   return number;
 }

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "tests/support/file_size_limit.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/test_files.h"
 
@@ -65,6 +67,25 @@ TEST_F(LogTest, UnwritableFileFallsBackToStandardError) {
   CloseLog();
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "00 to stderr\n");
   EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
+// Past the file-size limit the log loses lines and the game goes on. In a child process, which
+// the limit's signal would end; it checks the log itself (exit status 1: the lines before the
+// limit are lost, 2: the log grew past it).
+TEST_F(LogTest, LinesPastTheFileSizeLimitAreLostNotTheGame) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        OpenLog(path_.c_str());
+        LogPrintf(0, "fits");
+        test_support::LimitFileSize(16);
+        LogPrintf(0, "is past the limit");
+        LogPrintf(0, "%s", "and so is this");
+        CloseLog();
+        const std::string log = ReadTestFile(path_);
+        std::exit(log.rfind("00 fits\n", 0) != 0 ? 1 : log.size() > 16 ? 2 : 0);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

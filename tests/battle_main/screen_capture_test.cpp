@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "battle/main/game_session.h"
 #include "platform/glide.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/scoped_working_folder.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/test_files.h"
@@ -137,6 +139,27 @@ TEST_F(ScreenCaptureTest, ABoardThatCannotBeReadLeavesAnEmptyFile) {
   EXPECT_EQ(WriteScreenCapture(), 0);
   EXPECT_EQ(std::filesystem::file_size(folder_ / "zq000000.bmp"), 0u);
   EXPECT_EQ(WriteScreenCapture(), 1);
+}
+
+// Past the file-size limit a capture fails and leaves no cut picture to take its number, and the
+// game goes on. In a child process, which the limit's signal would end; it checks the folder
+// itself (exit status 1: the capture did not fail, 2: a file is left, 3: the number is not free).
+TEST_F(ScreenCaptureTest, ACaptureOverTheFileSizeLimitLeavesNoFile) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        ShowKnownFrame();
+        test_support::LimitFileSize(kFileSize / 2);
+        if (WriteScreenCapture() != -1) {
+          std::exit(1);
+        }
+        if (std::filesystem::exists("zq000000.bmp")) {
+          std::exit(2);
+        }
+        test_support::LimitFileSize(kFileSize);
+        std::exit(WriteScreenCapture() == 0 ? 0 : 3);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "battle/screens/configuration_file.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +15,7 @@
 #include "battle/core/log.h"
 #include "battle/screens/configuration_file_faults.h"
 #include "battle/screens/design_screen.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/scoped_working_folder.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/test_files.h"
@@ -145,17 +145,6 @@ TEST_F(ConfigurationFileTest, SavingBOfChassis2WritesSixtyBytesAt424AndLoadsThem
   EXPECT_FALSE(std::filesystem::exists(folder_ / "config.dat.new"));
 }
 
-// Files of this process may not grow past `limit` bytes.
-void LimitFileSize(rlim_t limit) {
-  rlimit lowered{};
-  getrlimit(RLIMIT_FSIZE, &lowered);
-  lowered.rlim_cur = limit;
-  if (setrlimit(RLIMIT_FSIZE, &lowered) != 0) {
-    std::perror("setrlimit");
-    std::exit(3);
-  }
-}
-
 // Refuses the calls of one kind on the file of one name, for one open mode (null: any).
 class RefusedCall : public ConfigurationFileFaultHook {
  public:
@@ -181,11 +170,11 @@ TEST_F(ConfigurationFileTest, ASaveThatCannotReplaceTheFileWritesTheRecordInPlac
   const struct {
     const char* name;
     std::optional<Call> refused;
-    rlim_t sizeLimit;
+    std::optional<std::uint64_t> sizeLimit;
     bool saved;
   } cases[] = {
-      {"no file can be made beside it", Call::kOpen, RLIM_INFINITY, true},
-      {"the new file cannot be renamed", Call::kRename, RLIM_INFINITY, true},
+      {"no file can be made beside it", Call::kOpen, std::nullopt, true},
+      {"the new file cannot be renamed", Call::kRename, std::nullopt, true},
       {"a file size limit below the whole file", std::nullopt, 1000, true},
       {"a file size limit inside the record", std::nullopt, 424 + 30, false},
   };
@@ -205,7 +194,9 @@ TEST_F(ConfigurationFileTest, ASaveThatCannotReplaceTheFileWritesTheRecordInPlac
           if (c.refused) {
             refusal.emplace(*c.refused, "config.dat.new", nullptr);
           }
-          LimitFileSize(c.sizeLimit);
+          if (c.sizeLimit) {
+            test_support::LimitFileSize(*c.sizeLimit);
+          }
           if (!screen_.SaveConfiguration()) {
             std::exit(1);
           }

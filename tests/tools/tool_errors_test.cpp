@@ -1,6 +1,8 @@
 // The tools refuse bad input before they write anything, name what is wrong, and say it once.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -94,6 +96,38 @@ TEST_F(ToolErrorsTest, BinaryWorldOfAFileWithASyntaxErrorFailsOnce) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "mkdata: " + Path("bad.wld") + ": line 4: illegal character\n");
   EXPECT_FALSE(Exists("bad.bwl"));
+}
+
+// A write past the file-size limit is a failed write, as on a full disk: the tool names the file
+// and the system's reason and leaves no cut file. Each tool runs with the limit's signal at its
+// default, which would end it there.
+TEST_F(ToolErrorsTest, AWritePastTheFileSizeLimitIsNamedAndLeavesNoFile) {
+  WriteText("big.txt", std::string(20000, 'b'));
+  ASSERT_EQ(
+      RunCommand(std::string(MKDATA_PATH) + " pack " + Arg("whole.r3x") + " " + Arg("big.txt"))
+          .status,
+      0);
+  const std::string limited = "prlimit --fsize=4000 env --default-signal=XFSZ ";
+  const std::string tooLarge = std::string(": ") + std::strerror(EFBIG) + "\n";
+  const struct {
+    std::string command;
+    std::string out;
+    std::string written;
+  } cases[] = {
+      {std::string(MKDATA_PATH) + " bmp " + Arg("p.bmp") + " 100 100",
+       "mkdata: cannot write " + Path("p.bmp") + tooLarge, "p.bmp"},
+      {std::string(MKDATA_PATH) + " pack " + Arg("p.r3x") + " " + Arg("big.txt"),
+       "mkdata: cannot write " + Path("p.r3x") + tooLarge, "p.r3x"},
+      {std::string(R3XTOOL_PATH) + " pack extract " + Arg("whole.r3x") + " BIG.TXT " +
+           Arg("big.out"),
+       "r3xtool: cannot write " + Path("big.out") + tooLarge, "big.out"},
+  };
+  for (const auto& c : cases) {
+    const CommandResult run = RunCommand(limited + c.command);
+    EXPECT_EQ(run.status, 1) << c.command;
+    EXPECT_EQ(run.out, c.out) << c.command;
+    EXPECT_FALSE(Exists(c.written)) << c.command;
+  }
 }
 
 // Every input that is no readable file is named with the reason, never as a damaged file.

@@ -71,7 +71,10 @@ void WriteFileBytes(const std::string& path, const std::vector<std::uint8_t>& by
   const int writeError = errno;
   const bool closed = std::fclose(file) == 0;
   if (!written || !closed) {
-    throw std::runtime_error(Reason("cannot write", path, written ? errno : writeError));
+    const int error = written ? errno : writeError;
+    // A cut file would pass for a whole one: none is left.
+    std::remove(path.c_str());
+    throw std::runtime_error(Reason("cannot write", path, error));
   }
 }
 

@@ -14,7 +14,8 @@ namespace mkdata {
 std::optional<std::string> FindReadError(const std::string& path);
 
 // Throw std::runtime_error with "cannot open|read|write PATH: reason" when the file cannot be read
-// or written.
+// or written (a full disk, a file size limit); a file that cannot be written whole is removed. The
+// one way the tools write a file.
 std::vector<std::uint8_t> ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
 

@@ -1,7 +1,9 @@
 #include "tools/r3xtool/pack_command.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 #include "engine/r3x.h"
@@ -62,18 +64,15 @@ int ExtractMember(const std::string& file, const std::string& name, const std::s
   if (member == nullptr) {
     return Fail(file + ": no member \"" + name + "\", or it lies outside the file");
   }
-  std::vector<char> bytes(static_cast<std::size_t>(r3xWadMemberSize(member)));
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(r3xWadMemberSize(member)));
   if (r3xReadWadMember(member, bytes.data(), static_cast<std::int64_t>(bytes.size())) !=
       R3X_WAD_DONE) {
     return Fail(file + ": cannot read member \"" + name + "\"");
   }
-  std::FILE* target = std::fopen(out.c_str(), "wb");
-  if (target == nullptr) {
-    return Fail("cannot create " + out);
-  }
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), target) == bytes.size();
-  if (std::fclose(target) != 0 || !written) {
-    return Fail("cannot write " + out);
+  try {
+    mkdata::WriteFileBytes(out, bytes);
+  } catch (const std::runtime_error& error) {
+    return Fail(error.what());
   }
   return 0;
 }
