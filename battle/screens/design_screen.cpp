@@ -118,18 +118,22 @@ void CDesignScreen::Run(const std::optional<VehicleFigures>& vehicle) {
 }
 
 void CDesignScreen::Close() {
+  // The vehicle takes the loadout whether or not the screen could be built.
+  CompleteLoadout();
   if (!IsOpen()) {
     return;
   }
-  CompleteLoadout();
   DestroyScreen();
   ShutdownUi();
 }
 
 void CDesignScreen::Enter(bool chassisChange, bool reconCapture) {
   // The original built the screen a second time over the first when the server asked for it
-  // while it was up, leaving the first one's widgets live.
-  Close();
+  // while it was up, leaving the first one's widgets live. A screen that is not built is not
+  // closed here: that would add the built-ins a second time after those the last leaving added.
+  if (IsOpen()) {
+    Close();
+  }
   chassisChangeAllowed_ = chassisChange;
   reconCaptureAllowed_ = reconCapture;
   std::fill(loadout_.begin() + loadoutCount_, loadout_.end(), 0u);

@@ -45,7 +45,7 @@ class CDesignScreen {
   // One frame: the waiting events handled, the texts and the pieces drawn; with the player's
   // vehicle its armor and critical points and the gauges of its battery, armor and criticals.
   void Run(const std::optional<VehicleFigures>& vehicle = std::nullopt);
-  // Completes the loadout for the vehicle and tears the screen down; nothing when it is closed.
+  // Completes the loadout for the vehicle, built screen or not, and tears down what was built.
   void Close();
   // The vehicle's way in: the two flags, the entries the last close added emptied (from the
   // loadout count on), then Open. An open screen is closed first and built anew.

@@ -266,6 +266,42 @@ TEST_F(DesignScreenTest, OpeningBuildsTheListsAndTheFileAndClosingTakesAllDown) 
   EXPECT_EQ(screen_.GetLoadout()[1], static_cast<std::uint32_t>(kStealthSlot));
 }
 
+// Without "Design.r3x" the screen is never built, yet leaving it still hands the vehicle its
+// chassis's integrated modules and built-in weapon after the modules fitted; entering again
+// empties them as after a built screen.
+TEST_F(DesignScreenTest, LeavingAScreenThatWasNeverBuiltStillCompletesTheLoadout) {
+  std::filesystem::remove(folder_ / "Design.r3x");
+  const struct {
+    int chassis;
+    int builtInWeapon;
+    std::vector<const char*> added;
+  } cases[] = {
+      {3, 0, {"Stealth", "Cloak"}},
+      {3, 7, {"Stealth", "Cloak", "Missile Launcher"}},
+      {1, 3, {"Mark I Laser"}},
+      {1, 0, {}},
+  };
+  for (const auto& c : cases) {
+    screen_.SetChassis(c.chassis);
+    SetRow(BuiltInWeaponRow(c.chassis), c.builtInWeapon);
+    screen_.GetLoadout() = Loadout{static_cast<std::uint32_t>(Slot("Shield"))};
+    screen_.Run();
+    ASSERT_FALSE(screen_.IsOpen());
+    screen_.Close();
+    Loadout expected{static_cast<std::uint32_t>(Slot("Shield"))};
+    for (std::size_t entry = 0; entry < c.added.size(); ++entry) {
+      expected[entry + 1] = static_cast<std::uint32_t>(Slot(c.added[entry]));
+    }
+    EXPECT_EQ(screen_.GetLoadoutCount(), 1) << c.chassis << " " << c.builtInWeapon;
+    EXPECT_EQ(screen_.GetLoadout(), expected) << c.chassis << " " << c.builtInWeapon;
+    screen_.Enter(true, true);
+    ASSERT_FALSE(screen_.IsOpen());
+    EXPECT_EQ(screen_.GetLoadout(), Loadout{static_cast<std::uint32_t>(Slot("Shield"))})
+        << c.chassis << " " << c.builtInWeapon;
+    SetRow(BuiltInWeaponRow(c.chassis), 0);
+  }
+}
+
 TEST_F(DesignScreenTest, CategoryKeysEnterDeleteAndArrowsFitTheVehicle) {
   screen_.Run();
   ASSERT_TRUE(screen_.IsOpen());
