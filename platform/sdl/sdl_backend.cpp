@@ -12,6 +12,7 @@
 #include "base/pixel16.h"
 #include "platform/input/dik_codes.h"
 #include "platform/sdl/sdl_joysticks.h"
+#include "platform/window/messages.h"
 
 namespace platform {
 namespace {
@@ -136,7 +137,7 @@ int ControlCharacterOf(SDL_Scancode key) {
     case SDL_SCANCODE_RETURN:
       return 0x0D;
     case SDL_SCANCODE_ESCAPE:
-      return 0x1B;
+      return kEscapeCharacter;
     default:
       return 0;
   }
