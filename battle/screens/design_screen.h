@@ -51,8 +51,8 @@ class CDesignScreen {
   // loadout count on), then Open. An open screen is closed first and built anew.
   void Enter(bool chassisChange, bool reconCapture);
   bool IsOpen() const { return background_ != nullptr; }
-  // Only the Esc key press gets through, as the leave command; other key presses become nothing
-  // (Enter's character fits a module on the screen); other events pass unchanged.
+  // Only the Esc key press gets through, as the leave command; every other event becomes
+  // nothing, whatever its kind (Enter's character fits a module on the screen).
   static void TranslateKey(InputEventWords& event);
   // Rebuilds the equipment list for the current bay.
   void FillCategory();

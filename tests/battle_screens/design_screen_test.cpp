@@ -712,7 +712,7 @@ TEST_F(DesignScreenTest, DoneAndEscPostTheLeaveKeyToTheVehicle) {
   CMailbox input(KIND_PLAYER_INPUT);
   screen_.Run();
   Click(screen_.GetButton(CDesignScreen::kDone));
-  Key(0x1B);
+  Key(kEscapeCharacter);
   for (int message = 0; message < 2; ++message) {
     std::uint32_t length = 0;
     MailboxMessagePtr received = input.Receive(length);
@@ -808,32 +808,41 @@ TEST_F(DesignScreenTest, TheVehiclesFiguresSetTheGauges) {
 }
 
 // Key presses carry scan codes: Esc (1) leaves; Enter (0x1C) is the screen's, and "=" (13) and
-// "]" (27) are no Enter or Esc.
+// "]" (27) are no Enter or Esc. Every other event, of any kind, reaches nothing behind the
+// screen: no character for an open chat line, no key release, no command of the controller.
 TEST(DesignKeysTest, OnlyTheEscKeyPressGetsThrough) {
   const struct {
     std::uint32_t kind;
     std::uint32_t code;
-    std::uint32_t kindAfter;
-    std::uint32_t codeAfter;
-  } cases[] = {
-      {kInputKeyPress, 0x01, kInputCommand, kCommandLeaveDesignMode},
-      {kInputKeyPress, 0x1C, 0, 0x1C},
-      {kInputKeyPress, 0x9C, 0, 0x9C},
-      {kInputKeyPress, 13, 0, 13},
-      {kInputKeyPress, 27, 0, 27},
-      {kInputKeyPress, 0x1E, 0, 0x1E},
-      {kInputKeyRelease, 0x01, kInputKeyRelease, 0x01},
-      {5, 1, 5, 1},
-      {kInputCommand, kFirstControlCode, kInputCommand, kFirstControlCode},
+  } consumed[] = {
+      {kInputKeyPress, 0x1C},
+      {kInputKeyPress, 0x9C},
+      {kInputKeyPress, 13},
+      {kInputKeyPress, 27},
+      {kInputKeyPress, 0x1E},
+      {kInputCharacter, 'a'},
+      {kInputCharacter, '\r'},
+      {kInputCharacter, kEscapeCharacter},
+      {kInputKeyRelease, 0x01},
+      {kInputKeyRelease, 0x1C},
+      {kInputControlCode, kFirstControlCode},
+      {kInputMouse, 1},
+      {kInputCommand, kFirstControlCode},
+      {kInputCommand, kCommandLeaveDesignMode},
   };
-  for (const auto& c : cases) {
+  for (const auto& c : consumed) {
     InputEventWords event{};
     event[0] = c.kind;
     event[1] = c.code;
     CDesignScreen::TranslateKey(event);
-    EXPECT_EQ(event[0], c.kindAfter) << c.kind << " " << c.code;
-    EXPECT_EQ(event[1], c.codeAfter) << c.kind << " " << c.code;
+    EXPECT_EQ(event[0], kInputConsumed) << c.kind << " " << c.code;
   }
+  InputEventWords esc{};
+  esc[0] = kInputKeyPress;
+  esc[1] = 0x01;
+  CDesignScreen::TranslateKey(esc);
+  EXPECT_EQ(esc[0], kInputCommand);
+  EXPECT_EQ(esc[1], kCommandLeaveDesignMode);
 }
 
 TEST(DesignGaugesTest, GaugeWindowsStayOnTheirBitmaps) {
