@@ -274,12 +274,13 @@ class SdlBackend : public DisplayBackend {
         }
         [[fallthrough]];
       case SDL_KEYUP:
-        // The system's key repeat is not a DirectInput event.
-        if (sdl.key.repeat != 0 || ToScanCode(sdl.key.keysym.scancode) == 0) {
+        if (ToScanCode(sdl.key.keysym.scancode) == 0) {
           return;
         }
-        event.kind =
-            sdl.type == SDL_KEYDOWN ? BackendEventKind::kKeyDown : BackendEventKind::kKeyUp;
+        // The system's key repeat is the window's alone, not a DirectInput event.
+        event.kind = sdl.type == SDL_KEYUP ? BackendEventKind::kKeyUp
+                     : sdl.key.repeat != 0 ? BackendEventKind::kKeyRepeat
+                                           : BackendEventKind::kKeyDown;
         event.scanCode = ToScanCode(sdl.key.keysym.scancode);
         break;
       case SDL_MOUSEMOTION:

@@ -19,6 +19,9 @@
 #include "battle/ui/ui_toolkit.h"
 #include "common/mailbox.h"
 #include "common/messages.h"
+#include "platform/backend/display_backend.h"
+#include "platform/backend/headless_backend.h"
+#include "platform/dinput.h"
 #include "platform/glide/board_control.h"
 #include "platform/win32.h"
 #include "tests/battle_cockpit/cockpit_fixture.h"
@@ -334,6 +337,36 @@ TEST_F(DesignScreenTest, CategoryKeysEnterDeleteAndArrowsFitTheVehicle) {
   // "9" is past the chassis's 8 bays.
   Key('9');
   EXPECT_EQ(screen_.GetBayList()->SelectedRow(), -1);
+}
+
+// A held arrow steps the equipment selection at its press and again at each of the system's
+// repeats, as the window hears them from the display.
+TEST_F(DesignScreenTest, AHeldArrowMovesTheSelectionAtEachRepeat) {
+  screen_.Run();
+  ASSERT_TRUE(screen_.IsOpen());
+  Key('l');
+  const int start = screen_.GetEquipmentList()->SelectedRow();
+  Key(kUiKeyDown);
+  const int once = screen_.GetEquipmentList()->SelectedRow();
+  Key(kUiKeyDown);
+  const int twice = screen_.GetEquipmentList()->SelectedRow();
+  ASSERT_LT(start, once);
+  ASSERT_LT(once, twice);
+  Key('l');
+  ASSERT_EQ(screen_.GetEquipmentList()->SelectedRow(), start);
+
+  std::vector<platform::BackendEvent> held;
+  for (const platform::BackendEventKind kind :
+       {platform::BackendEventKind::kKeyDown, platform::BackendEventKind::kKeyRepeat,
+        platform::BackendEventKind::kKeyUp}) {
+    held.push_back({kind, timeGetTime()});
+    held.back().scanCode = DIK_DOWN;
+  }
+  std::unique_ptr<platform::DisplayBackend> previous =
+      platform::SetDisplayBackend(std::make_unique<platform::HeadlessBackend>(held));
+  Frames(3);
+  platform::SetDisplayBackend(std::move(previous));
+  EXPECT_EQ(screen_.GetEquipmentList()->SelectedRow(), twice);
 }
 
 // The server raises the chassis's bays while the screen is up: the bay list keeps the rows it
