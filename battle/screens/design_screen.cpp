@@ -130,8 +130,9 @@ void CDesignScreen::Close() {
 
 void CDesignScreen::Enter(bool chassisChange, bool reconCapture) {
   // The original built the screen a second time over the first when the server asked for it
-  // while it was up, leaving the first one's widgets live. A screen that is not built is not
-  // closed here: that would add the built-ins a second time after those the last leaving added.
+  // while it was up, leaving the first one's widgets live. A screen without its widgets (its
+  // archive missing) is not closed here: that would add the built-ins a second time after those
+  // the last leaving added.
   if (IsOpen()) {
     Close();
   }
