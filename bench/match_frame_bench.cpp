@@ -29,10 +29,10 @@
 #include "battle/arena/tank_list.h"
 #include "battle/cockpit/cockpit.h"
 #include "battle/controls/input_event.h"
-#include "battle/controls/player_commands.h"
 #include "battle/core/list_members.h"
 #include "battle/main/game_session.h"
 #include "battle/main/object_kinds.h"
+#include "battle/screens/design_screen.h"
 #include "common/messages.h"
 #include "platform/glide/board_control.h"
 #include "tests/support/demo_world_session.h"
@@ -161,7 +161,7 @@ class Match {
     if (tank == nullptr) {
       return false;
     }
-    PostInputEvent(*tank, {kInputCommand, kCommandLeaveDesignMode});
+    PostInputEvent(*tank, {kInputKeyPress, kDesignLeaveKey});
     for (int i = 0; i < scene_.remoteTanks; ++i) {
       spots_.push_back({ground_.firstSpotX + ground_.spotStepX * static_cast<float>(i % 8),
                         ground_.firstSpotY + ground_.rowStepY * static_cast<float>(i / 8)});

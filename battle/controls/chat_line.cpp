@@ -5,6 +5,7 @@
 #include "battle/controls/player_commands.h"
 #include "common/mailbox.h"
 #include "common/messages.h"
+#include "platform/window/messages.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ std::int32_t CChatLine::ChatLineKey(int character) {
       }
       Close();
       break;
-    case 0x1B:
+    case kEscapeCharacter:
       Close();
       break;
     default:

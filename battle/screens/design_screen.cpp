@@ -15,6 +15,7 @@
 #include "common/messages.h"
 #include "engine/r3x_core.h"
 #include "engine/r3x_display.h"
+#include "platform/window/messages.h"
 
 namespace {
 
@@ -118,18 +119,23 @@ void CDesignScreen::Run(const std::optional<VehicleFigures>& vehicle) {
 }
 
 void CDesignScreen::Close() {
+  // The vehicle takes the loadout whether or not the screen could be built.
+  CompleteLoadout();
   if (!IsOpen()) {
     return;
   }
-  CompleteLoadout();
   DestroyScreen();
   ShutdownUi();
 }
 
 void CDesignScreen::Enter(bool chassisChange, bool reconCapture) {
   // The original built the screen a second time over the first when the server asked for it
-  // while it was up, leaving the first one's widgets live.
-  Close();
+  // while it was up, leaving the first one's widgets live. A screen without its widgets (its
+  // archive missing) is not closed here: that would add the built-ins a second time after those
+  // the last leaving added.
+  if (IsOpen()) {
+    Close();
+  }
   chassisChangeAllowed_ = chassisChange;
   reconCaptureAllowed_ = reconCapture;
   std::fill(loadout_.begin() + loadoutCount_, loadout_.end(), 0u);
@@ -182,16 +188,13 @@ void CDesignScreen::DestroyScreen() {
 }
 
 void CDesignScreen::TranslateKey(InputEventWords& event) {
-  if (event[0] != kInputKeyPress) {
-    return;
-  }
-  const std::uint32_t code = event[1];
-  event[0] = 0;
   // A key press carries the key's scan code. The original took 13 and 27 here as Enter and Esc,
   // which as scan codes are "=" and "]": those left the screen, and the Esc key only through
   // the screen's own leave key. Enter stays the screen's: its character fits the module.
-  if (code == kDesignLeaveKey) {
-    event[0] = kInputCommand;
+  const bool leave = event[0] == kInputKeyPress && event[1] == kDesignLeaveKey;
+  // Every other event is the screen's, whatever its kind: nothing reaches the vehicle behind it.
+  event[0] = leave ? kInputCommand : kInputConsumed;
+  if (leave) {
     event[1] = kCommandLeaveDesignMode;
   }
 }
@@ -263,7 +266,7 @@ void CDesignScreen::HandleEvent(const UiEvent& event) {
   const std::uint32_t key = event.key;
   if (key == '\r') {
     PlaceSelectedModule();
-  } else if (key == 0x1B) {
+  } else if (key == kEscapeCharacter) {
     PostLeaveKey();
   } else if (key >= '0' && key <= '9') {
     const int row = key == '0' ? 9 : static_cast<int>(key - '1');

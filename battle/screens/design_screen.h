@@ -45,14 +45,14 @@ class CDesignScreen {
   // One frame: the waiting events handled, the texts and the pieces drawn; with the player's
   // vehicle its armor and critical points and the gauges of its battery, armor and criticals.
   void Run(const std::optional<VehicleFigures>& vehicle = std::nullopt);
-  // Completes the loadout for the vehicle and tears the screen down; nothing when it is closed.
+  // Completes the loadout for the vehicle, built screen or not, and tears down what was built.
   void Close();
   // The vehicle's way in: the two flags, the entries the last close added emptied (from the
   // loadout count on), then Open. An open screen is closed first and built anew.
   void Enter(bool chassisChange, bool reconCapture);
   bool IsOpen() const { return background_ != nullptr; }
-  // Only the Esc key press gets through, as the leave command; other key presses become nothing
-  // (Enter's character fits a module on the screen); other events pass unchanged.
+  // Only the Esc key press gets through, as the leave command; every other event becomes
+  // nothing, whatever its kind (Enter's character fits a module on the screen).
   static void TranslateKey(InputEventWords& event);
   // Rebuilds the equipment list for the current bay.
   void FillCategory();

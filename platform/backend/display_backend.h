@@ -16,6 +16,8 @@ namespace platform {
 enum class BackendEventKind {
   kKeyDown,
   kKeyUp,
+  // A held key's repeat, which only the window hears: DirectInput reports no repeats.
+  kKeyRepeat,
   kMouseMove,
   kMouseButtonDown,
   kMouseButtonUp,

@@ -8,7 +8,7 @@ namespace platform {
 
 enum class EventSinkKind {
   kKeyboard,  // key presses and releases
-  kWindow,    // mouse, focus changes and the window's close
+  kWindow,    // mouse, held keys' repeats, focus changes and the window's close
   kJoystick,  // sticks attached and detached, their axes, buttons and hats
 };
 using EventSink = void (*)(const BackendEvent& event);

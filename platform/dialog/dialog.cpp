@@ -16,6 +16,7 @@
 #include "platform/dialog/dialog_picture.h"
 #include "platform/dialog/dialog_resources.h"
 #include "platform/kernel/message_box.h"
+#include "platform/window/messages.h"
 #include "platform/window/window.h"
 #include "platform/window/window_class.h"
 
@@ -166,7 +167,6 @@ void AnswerBox(DialogTable& table, DialogState& state) {
 constexpr int kBackspace = 0x08;
 constexpr int kTab = 0x09;
 constexpr int kEnter = 0x0D;
-constexpr int kEscape = 0x1B;
 constexpr int kFirstPrintable = 0x20;
 constexpr int kDelete = 0x7F;
 constexpr int kLastCharacter = 0xFF;
@@ -186,7 +186,7 @@ int Type(DialogTable& table, DialogState& state, int character) {
     state.focus = NextTabStop(state, state.focus, GetKeyState(VK_SHIFT) < 0);
     return 0;
   }
-  if (character == kEscape) {
+  if (character == kEscapeCharacter) {
     return IDCANCEL;
   }
   if (character == kEnter) {

@@ -12,6 +12,7 @@
 #include "base/pixel16.h"
 #include "platform/input/dik_codes.h"
 #include "platform/sdl/sdl_joysticks.h"
+#include "platform/window/messages.h"
 
 namespace platform {
 namespace {
@@ -136,7 +137,7 @@ int ControlCharacterOf(SDL_Scancode key) {
     case SDL_SCANCODE_RETURN:
       return 0x0D;
     case SDL_SCANCODE_ESCAPE:
-      return 0x1B;
+      return kEscapeCharacter;
     default:
       return 0;
   }
@@ -273,12 +274,13 @@ class SdlBackend : public DisplayBackend {
         }
         [[fallthrough]];
       case SDL_KEYUP:
-        // The system's key repeat is not a DirectInput event.
-        if (sdl.key.repeat != 0 || ToScanCode(sdl.key.keysym.scancode) == 0) {
+        if (ToScanCode(sdl.key.keysym.scancode) == 0) {
           return;
         }
-        event.kind =
-            sdl.type == SDL_KEYDOWN ? BackendEventKind::kKeyDown : BackendEventKind::kKeyUp;
+        // The system's key repeat is the window's alone, not a DirectInput event.
+        event.kind = sdl.type == SDL_KEYUP ? BackendEventKind::kKeyUp
+                     : sdl.key.repeat != 0 ? BackendEventKind::kKeyRepeat
+                                           : BackendEventKind::kKeyDown;
         event.scanCode = ToScanCode(sdl.key.keysym.scancode);
         break;
       case SDL_MOUSEMOTION:

@@ -99,8 +99,13 @@ void DeliverWindowEvent(const BackendEvent& event) {
       return;
     }
     case BackendEventKind::kKeyDown:
+    case BackendEventKind::kKeyRepeat:
       if (const WPARAM key = VirtualKeyOf(event.scanCode); key != 0) {
-        PostMessageA(window, WM_KEYDOWN, key, 0);
+        // A repeat says that the key was already down.
+        const LPARAM state = event.kind == BackendEventKind::kKeyRepeat
+                                 ? static_cast<LPARAM>(KF_REPEAT) << 16
+                                 : LPARAM{0};
+        PostMessageA(window, WM_KEYDOWN, key, state);
       }
       return;
     case BackendEventKind::kKeyUp:

@@ -39,6 +39,10 @@ inline constexpr WPARAM VK_UP = 0x26;
 inline constexpr WPARAM VK_RIGHT = 0x27;
 inline constexpr WPARAM VK_DOWN = 0x28;
 inline constexpr WPARAM VK_DELETE = 0x2E;
+// In the high word of a key message's lParam: the key was already down (a held key's repeat).
+inline constexpr WORD KF_REPEAT = 0x4000;
+// The character that Esc types: WM_CHAR's wParam, and the game's own key tables give it too.
+inline constexpr int kEscapeCharacter = 0x1B;
 // GetKeyState's key for either Shift key.
 inline constexpr int VK_SHIFT = 0x10;
 

@@ -13,6 +13,7 @@
 #include "battle/arena/player_loadout_slots.h"
 #include "battle/arena/player_tank.h"
 #include "battle/cockpit/cockpit.h"
+#include "battle/controls/chat_line.h"
 #include "battle/controls/input_event.h"
 #include "battle/controls/player_commands.h"
 #include "battle/core/game_params.h"
@@ -20,9 +21,11 @@
 #include "battle/main/game_session.h"
 #include "battle/main/host_link.h"
 #include "battle/main/object_kinds.h"
+#include "battle/screens/design_screen.h"
 #include "battle/screens/param_editor.h"
 #include "common/messages.h"
 #include "host/interface/host_record.h"
+#include "platform/dinput.h"
 #include "platform/glide.h"
 #include "platform/glide/board_control.h"
 #include "tests/support/demo_world_session.h"
@@ -279,9 +282,34 @@ TEST_F(OwnTankRowTest, LeavingTheDesignScreenShowsTheSelectedWeaponsCrosshair) {
   const std::vector<std::uint16_t> laser = ShownCrosshair();
   ASSERT_NE(laser, chainGun);
   tank_->designScreenOpen = 1;
-  Perform({kInputCommand, kCommandLeaveDesignMode});
+  Perform({kInputKeyPress, kDesignLeaveKey});
   ASSERT_EQ(tank_->designScreenOpen, 0u);
   EXPECT_EQ(ShownCrosshair(), laser);
+}
+
+// While the design screen is up nothing but its leave key reaches the tank behind it: a chat
+// line open when the screen came up takes no typing and sends nothing, and neither a key
+// release nor a command of the controller acts.
+TEST_F(OwnTankRowTest, OnlyTheLeaveKeyGetsPastTheDesignScreen) {
+  CChatLine& chat = *tank_->InputPollView().chat;
+  chat.Open(false);
+  tank_->designScreenOpen = 1;
+  const InputEvent events[] = {
+      {kInputCharacter, 'h'},
+      {kInputCharacter, 'i'},
+      {kInputCharacter, '\r'},
+      {kInputKeyRelease, DIK_RETURN},
+      {kInputCommand, kCommandPrecisionAiming},
+  };
+  for (const InputEvent& event : events) {
+    Perform(event);
+  }
+  EXPECT_TRUE(chat.IsOpen());
+  EXPECT_EQ(chat.Text(), "");
+  EXPECT_EQ(tank_->precisionAiming, 0u);
+  EXPECT_EQ(tank_->designScreenOpen, 1u);
+  Perform({kInputKeyPress, kDesignLeaveKey});
+  EXPECT_EQ(tank_->designScreenOpen, 0u);
 }
 
 // A second tank made by the server starts a log of its own at the first line, and an empty

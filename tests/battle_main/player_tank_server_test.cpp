@@ -20,6 +20,7 @@
 #include "battle/core/game_params.h"
 #include "battle/main/game_session.h"
 #include "battle/main/login.h"
+#include "battle/screens/design_screen.h"
 #include "common/messages.h"
 #include "tests/battle_main/design_screen_access.h"
 #include "tests/support/demo_world_session.h"
@@ -72,7 +73,7 @@ TEST(PlayerTankOnTheWire, ReportsFiresAndReportsItsDamage) {
   // The design screen's vehicle: a Mark I laser; leaving the screen applies it.
   ShowOnDesignScreen(0, {kMarkILaserSlot});
   tank.damageLevel = -1;  // the loadout on leaving the screen is the first of this life
-  PostInputEvent(tank, {kInputCommand, kCommandLeaveDesignMode});
+  PostInputEvent(tank, {kInputKeyPress, kDesignLeaveKey});
   ASSERT_TRUE(TickUntil([&tank] { return tank.designScreenOpen == 0; }));
   EXPECT_EQ(tank.damageLevel, 0);
   EXPECT_EQ(tank.chassis, 0u);

@@ -19,6 +19,9 @@
 #include "battle/ui/ui_toolkit.h"
 #include "common/mailbox.h"
 #include "common/messages.h"
+#include "platform/backend/display_backend.h"
+#include "platform/backend/headless_backend.h"
+#include "platform/dinput.h"
 #include "platform/glide/board_control.h"
 #include "platform/win32.h"
 #include "tests/battle_cockpit/cockpit_fixture.h"
@@ -266,6 +269,42 @@ TEST_F(DesignScreenTest, OpeningBuildsTheListsAndTheFileAndClosingTakesAllDown) 
   EXPECT_EQ(screen_.GetLoadout()[1], static_cast<std::uint32_t>(kStealthSlot));
 }
 
+// Without "Design.r3x" the screen is never built, yet leaving it still hands the vehicle its
+// chassis's integrated modules and built-in weapon after the modules fitted; entering again
+// empties them as after a built screen.
+TEST_F(DesignScreenTest, LeavingAScreenThatWasNeverBuiltStillCompletesTheLoadout) {
+  std::filesystem::remove(folder_ / "Design.r3x");
+  const struct {
+    int chassis;
+    int builtInWeapon;
+    std::vector<const char*> added;
+  } cases[] = {
+      {3, 0, {"Stealth", "Cloak"}},
+      {3, 7, {"Stealth", "Cloak", "Missile Launcher"}},
+      {1, 3, {"Mark I Laser"}},
+      {1, 0, {}},
+  };
+  for (const auto& c : cases) {
+    screen_.SetChassis(c.chassis);
+    SetRow(BuiltInWeaponRow(c.chassis), c.builtInWeapon);
+    screen_.GetLoadout() = Loadout{static_cast<std::uint32_t>(Slot("Shield"))};
+    screen_.Run();
+    ASSERT_FALSE(screen_.IsOpen());
+    screen_.Close();
+    Loadout expected{static_cast<std::uint32_t>(Slot("Shield"))};
+    for (std::size_t entry = 0; entry < c.added.size(); ++entry) {
+      expected[entry + 1] = static_cast<std::uint32_t>(Slot(c.added[entry]));
+    }
+    EXPECT_EQ(screen_.GetLoadoutCount(), 1) << c.chassis << " " << c.builtInWeapon;
+    EXPECT_EQ(screen_.GetLoadout(), expected) << c.chassis << " " << c.builtInWeapon;
+    screen_.Enter(true, true);
+    ASSERT_FALSE(screen_.IsOpen());
+    EXPECT_EQ(screen_.GetLoadout(), Loadout{static_cast<std::uint32_t>(Slot("Shield"))})
+        << c.chassis << " " << c.builtInWeapon;
+    SetRow(BuiltInWeaponRow(c.chassis), 0);
+  }
+}
+
 TEST_F(DesignScreenTest, CategoryKeysEnterDeleteAndArrowsFitTheVehicle) {
   screen_.Run();
   ASSERT_TRUE(screen_.IsOpen());
@@ -298,6 +337,36 @@ TEST_F(DesignScreenTest, CategoryKeysEnterDeleteAndArrowsFitTheVehicle) {
   // "9" is past the chassis's 8 bays.
   Key('9');
   EXPECT_EQ(screen_.GetBayList()->SelectedRow(), -1);
+}
+
+// A held arrow steps the equipment selection at its press and again at each of the system's
+// repeats, as the window hears them from the display.
+TEST_F(DesignScreenTest, AHeldArrowMovesTheSelectionAtEachRepeat) {
+  screen_.Run();
+  ASSERT_TRUE(screen_.IsOpen());
+  Key('l');
+  const int start = screen_.GetEquipmentList()->SelectedRow();
+  Key(kUiKeyDown);
+  const int once = screen_.GetEquipmentList()->SelectedRow();
+  Key(kUiKeyDown);
+  const int twice = screen_.GetEquipmentList()->SelectedRow();
+  ASSERT_LT(start, once);
+  ASSERT_LT(once, twice);
+  Key('l');
+  ASSERT_EQ(screen_.GetEquipmentList()->SelectedRow(), start);
+
+  std::vector<platform::BackendEvent> held;
+  for (const platform::BackendEventKind kind :
+       {platform::BackendEventKind::kKeyDown, platform::BackendEventKind::kKeyRepeat,
+        platform::BackendEventKind::kKeyUp}) {
+    held.push_back({kind, timeGetTime()});
+    held.back().scanCode = DIK_DOWN;
+  }
+  std::unique_ptr<platform::DisplayBackend> previous =
+      platform::SetDisplayBackend(std::make_unique<platform::HeadlessBackend>(held));
+  Frames(3);
+  platform::SetDisplayBackend(std::move(previous));
+  EXPECT_EQ(screen_.GetEquipmentList()->SelectedRow(), twice);
 }
 
 // The server raises the chassis's bays while the screen is up: the bay list keeps the rows it
@@ -676,7 +745,7 @@ TEST_F(DesignScreenTest, DoneAndEscPostTheLeaveKeyToTheVehicle) {
   CMailbox input(KIND_PLAYER_INPUT);
   screen_.Run();
   Click(screen_.GetButton(CDesignScreen::kDone));
-  Key(0x1B);
+  Key(kEscapeCharacter);
   for (int message = 0; message < 2; ++message) {
     std::uint32_t length = 0;
     MailboxMessagePtr received = input.Receive(length);
@@ -772,32 +841,41 @@ TEST_F(DesignScreenTest, TheVehiclesFiguresSetTheGauges) {
 }
 
 // Key presses carry scan codes: Esc (1) leaves; Enter (0x1C) is the screen's, and "=" (13) and
-// "]" (27) are no Enter or Esc.
+// "]" (27) are no Enter or Esc. Every other event, of any kind, reaches nothing behind the
+// screen: no character for an open chat line, no key release, no command of the controller.
 TEST(DesignKeysTest, OnlyTheEscKeyPressGetsThrough) {
   const struct {
     std::uint32_t kind;
     std::uint32_t code;
-    std::uint32_t kindAfter;
-    std::uint32_t codeAfter;
-  } cases[] = {
-      {kInputKeyPress, 0x01, kInputCommand, kCommandLeaveDesignMode},
-      {kInputKeyPress, 0x1C, 0, 0x1C},
-      {kInputKeyPress, 0x9C, 0, 0x9C},
-      {kInputKeyPress, 13, 0, 13},
-      {kInputKeyPress, 27, 0, 27},
-      {kInputKeyPress, 0x1E, 0, 0x1E},
-      {kInputKeyRelease, 0x01, kInputKeyRelease, 0x01},
-      {5, 1, 5, 1},
-      {kInputCommand, kFirstControlCode, kInputCommand, kFirstControlCode},
+  } consumed[] = {
+      {kInputKeyPress, 0x1C},
+      {kInputKeyPress, 0x9C},
+      {kInputKeyPress, 13},
+      {kInputKeyPress, 27},
+      {kInputKeyPress, 0x1E},
+      {kInputCharacter, 'a'},
+      {kInputCharacter, '\r'},
+      {kInputCharacter, kEscapeCharacter},
+      {kInputKeyRelease, 0x01},
+      {kInputKeyRelease, 0x1C},
+      {kInputControlCode, kFirstControlCode},
+      {kInputMouse, 1},
+      {kInputCommand, kFirstControlCode},
+      {kInputCommand, kCommandLeaveDesignMode},
   };
-  for (const auto& c : cases) {
+  for (const auto& c : consumed) {
     InputEventWords event{};
     event[0] = c.kind;
     event[1] = c.code;
     CDesignScreen::TranslateKey(event);
-    EXPECT_EQ(event[0], c.kindAfter) << c.kind << " " << c.code;
-    EXPECT_EQ(event[1], c.codeAfter) << c.kind << " " << c.code;
+    EXPECT_EQ(event[0], kInputConsumed) << c.kind << " " << c.code;
   }
+  InputEventWords esc{};
+  esc[0] = kInputKeyPress;
+  esc[1] = 0x01;
+  CDesignScreen::TranslateKey(esc);
+  EXPECT_EQ(esc[0], kInputCommand);
+  EXPECT_EQ(esc[1], kCommandLeaveDesignMode);
 }
 
 TEST(DesignGaugesTest, GaugeWindowsStayOnTheirBitmaps) {
