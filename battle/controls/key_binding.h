@@ -71,7 +71,8 @@ struct KeyBindingTableDeleter {
 };
 using KeyBindingTable = std::unique_ptr<KeyBinding[], KeyBindingTableDeleter>;
 
-// A new table from the file, or null when the file is missing or bad (a bad file is logged).
+// A new table from the file, or null when the file is missing or bad (silently: the built-in
+// table then serves).
 // A file with fewer rows than the built-in table is taken to hold its first rows: the built-in
 // rows after them are appended without the chords the file binds elsewhere.
 KeyBindingTable LoadKeyBindings(const char* fileName);
