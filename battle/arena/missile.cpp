@@ -25,6 +25,7 @@
 #include "battle/core/game_param_rows.h"
 #include "battle/core/game_params.h"
 #include "battle/core/list_members.h"
+#include "battle/core/new_or_null.h"
 #include "battle/core/sound_code.h"
 #include "battle/core/sound_table.h"
 #include "common/messages.h"
@@ -361,7 +362,7 @@ void CreateMissile(std::span<const std::uint8_t> payload) {
   pose.z = reader.F32();
   pose.heading = reader.F32();
   pose.pitch = reader.F32();
-  ListMissile(std::make_unique<CMissile>(pose, kind, owner, 0));
+  NewListed<CMissile>(pose, kind, owner, 0);
 }
 
 void UpdateAllMissiles() {
