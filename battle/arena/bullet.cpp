@@ -368,24 +368,7 @@ void CBullet::End() {
 void CBullet::FollowWithCamera() { gCameraFollow = &motion_.pose; }
 
 std::uint32_t BulletSweepFilter(R3xActor* actor, void* user) {
-  const auto* bullet = static_cast<const CBullet*>(user);
-  const CMailbox* owner = ActorOwner(actor);
-  if (owner == nullptr) {
-    return R3X_SWEEP_IGNORE;
-  }
-  switch (owner->Address() & 0xFFFF0000u) {
-    case KIND_TANK:
-      if (owner->Address() == bullet->Owner()) {
-        return R3X_SWEEP_IGNORE;
-      }
-      return IsTanksSmallBody(actor) ? R3X_SWEEP_VOLUME : R3X_SWEEP_IGNORE;
-    case KIND_PERSONAL_DEFENSE:
-    case KIND_DEFENSE:
-    case KIND_RECON_GUN:
-      return owner->Address() == bullet->Owner() ? R3X_SWEEP_IGNORE : R3X_SWEEP_PARTS;
-    default:
-      return R3X_SWEEP_IGNORE;
-  }
+  return ShotSweepChoice(actor, static_cast<const CBullet*>(user)->Owner(), false);
 }
 
 std::int32_t BulletSweepHit(R3xContact* contact, void* /*user*/, std::int32_t* pass,

@@ -1,6 +1,7 @@
 #include "battle/arena/bullet_pool.h"
 
 #include "battle/core/list_members.h"
+#include "battle/core/new_or_null.h"
 
 namespace {
 
@@ -16,9 +17,12 @@ bool TakesCamera(std::uint32_t kind, std::uint32_t camera) {
   return camera != 0 && whole >= 8 && whole <= 10;
 }
 
+// One more node at the head of the pool, deleted with the pool; none when memory runs out.
+void GrowPool() { NewListed<CBulletPool>(); }
+
 }  // namespace
 
-CBulletPool::CBulletPool() : bullet(std::make_unique<CBullet>()) {
+CBulletPool::CBulletPool() : bullet(NewOrNull<CBullet>()) {
   link_.LinkHead(&gBulletPool, this);
   KeepWithActor(bullet);
 }
@@ -32,7 +36,7 @@ void CBulletPool::Fire(std::uint32_t kind, const R3xPlacement& pose, std::uint32
   std::unique_ptr<CBullet>* shot = nullptr;
   std::unique_ptr<CBullet>& head = ListMembers<CBulletPool>(gBulletPool).front()->bullet;
   if (head == nullptr) {
-    head = std::make_unique<CBullet>(kind, pose, owner, damage, speed, report);
+    head.reset(NewOrNull<CBullet>(kind, pose, owner, damage, speed, report));
     shot = &head;
   } else {
     for (CBulletPool* node : ListMembers<CBulletPool>(gBulletPool)) {
@@ -44,8 +48,8 @@ void CBulletPool::Fire(std::uint32_t kind, const R3xPlacement& pose, std::uint32
     }
   }
   if (shot == nullptr) {
-    new CBulletPool();  // the pool's node, deleted with the pool
-    return;             // lost; the pool has one more bullet for later shots
+    GrowPool();
+    return;  // lost; the pool has one more bullet for later shots
   }
   KeepWithActor(*shot);
   // The original also hands the camera a shot that was dropped; only a flying shell takes it.
@@ -62,7 +66,7 @@ void MakeBulletPool() {
   }
   DeleteBulletPool();
   for (int i = 0; i < CBulletPool::kWorldStartSize; ++i) {
-    new CBulletPool();  // the pool's node, deleted with the pool
+    GrowPool();
   }
 }
 

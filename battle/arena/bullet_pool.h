@@ -15,7 +15,8 @@ class CBulletPool {
  public:
   static constexpr int kWorldStartSize = 31;
 
-  // Links the node at the head of the pool with a new idle bullet (null when it has no actor).
+  // Links the node at the head of the pool with a new idle bullet (null when it has no actor or
+  // cannot be allocated). A node that cannot be linked is not listed, and its maker deletes it.
   CBulletPool();
 
   // A shot: kind word (low 16 bits the kind, bit 24 sharpshooter), the muzzle pose, the firing
@@ -26,13 +27,14 @@ class CBulletPool {
 
   std::unique_ptr<CBullet> bullet;
   const std::unique_ptr<CBullet>& Member() const { return bullet; }
+  bool IsListed() const { return link_.GetNode() != nullptr; }
 
  private:
   CListLink link_;
 };
 
-// The world start's pool of 31 bullets. The bullets of an earlier world are dropped first: their
-// actors went with that world.
+// The world start's pool of 31 bullets (fewer when memory runs out). The bullets of an earlier
+// world are dropped first: their actors went with that world.
 void MakeBulletPool();
 // Deletes every node with its bullet (and the bullet's actor).
 void DeleteBulletPool();

@@ -24,6 +24,7 @@
 #include "battle/core/global_params.h"
 #include "battle/core/list_members.h"
 #include "battle/core/log.h"
+#include "battle/core/new_or_null.h"
 #include "battle/core/sound_code.h"
 #include "battle/core/sound_table.h"
 #include "common/messages.h"
@@ -402,10 +403,7 @@ void CreateTower(std::span<const std::uint8_t> payload) {
   reader.U32();
   const float x = reader.F32();
   const float y = reader.F32();
-  auto* tower = new CDefenseTower(address, colour, x, y);
-  if (!tower->IsMade()) {
-    delete tower;  // unlisted: nothing would ever delete it
-  }
+  NewListed<CDefenseTower>(address, colour, x, y);
 }
 
 void UpdateAllTowers() {

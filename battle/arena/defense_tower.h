@@ -30,12 +30,13 @@ class CDefenseTower : public CMailbox {
   };
   enum Phase : std::int32_t { kClimb = 0, kLevel = 1, kDescent = 2 };
 
-  // From the record {address, colour 0-3, -, -, x, y}: made (IsMade) only for a colour 0 to 3 with
-  // the "DRONE_DEF" model and an actor made under the ceiling; it then descends to hover height.
+  // From the record {address, colour 0-3, -, -, x, y}: made and listed (IsListed) only for a
+  // colour 0 to 3 with the "DRONE_DEF" model, an actor made under the ceiling and its list node
+  // allocated; it then descends to hover height.
   CDefenseTower(std::uint32_t address, std::int32_t colour, float x, float y);
   ~CDefenseTower() override;
 
-  bool IsMade() const { return actor_ != nullptr; }
+  bool IsListed() const { return motion_.listLink.GetNode() != nullptr; }
   void Update();
   // Tells the server of a hit on the tower.
   void ReportHit(std::uint32_t damage);

@@ -8,6 +8,7 @@
 #include "battle/core/frame_time.h"
 #include "battle/core/global_params.h"
 #include "battle/core/list_members.h"
+#include "battle/core/new_or_null.h"
 
 namespace {
 
@@ -63,7 +64,10 @@ CExplosion* CExplosion::Spawn(int kind, const float* position) {
     }
   }
   if (chosen == nullptr) {
-    auto* node = new CExplosionNode();  // the pool's node, deleted with the pool
+    CExplosionNode* node = NewListed<CExplosionNode>();  // the pool's node, deleted with the pool
+    if (node == nullptr || node->explosion == nullptr) {
+      return nullptr;  // out of memory
+    }
     node->explosion->Init(kind, position);
     if (node->explosion->actor_ == nullptr) {
       node->explosion.reset();
@@ -179,12 +183,12 @@ void CExplosion::SetPosition(const R3xPlacement& placement) {
 
 CExplosionNode::CExplosionNode() {
   link_.LinkHead(&gExplosionList, this);
-  explosion = std::make_unique<CExplosion>();
+  explosion.reset(NewOrNull<CExplosion>());
 }
 
 void MakeExplosionPool() {
   for (int i = 0; i < kPoolSize; ++i) {
-    new CExplosionNode();  // the pool's node, deleted with the pool
+    NewListed<CExplosionNode>();  // the pool's node, deleted with the pool
   }
 }
 

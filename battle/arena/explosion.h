@@ -52,14 +52,16 @@ class CExplosion {
 };
 
 // A member of the explosion pool: its node on gExplosionList and its explosion, or null when a
-// member made to grow the pool could not make its actor.
+// member made to grow the pool could not make its actor or no explosion could be allocated.
 class CExplosionNode {
  public:
-  // Links the node at the head of the explosion list with a parked explosion.
+  // Links the node at the head of the explosion list with a parked explosion; a node that cannot
+  // be linked is not listed, and its maker deletes it.
   CExplosionNode();
 
   std::unique_ptr<CExplosion> explosion;
   const std::unique_ptr<CExplosion>& Member() const { return explosion; }
+  bool IsListed() const { return link_.GetNode() != nullptr; }
 
  private:
   CListLink link_;

@@ -9,6 +9,7 @@
 #include "battle/core/checked_receive.h"
 #include "battle/core/frame_time.h"
 #include "battle/core/list_members.h"
+#include "battle/core/new_or_null.h"
 #include "common/messages.h"
 
 namespace {
@@ -160,10 +161,7 @@ void CreateFlag(std::span<const std::uint8_t> payload) {
   const float y = reader.F32();
   const float z = reader.F32();
   const std::uint32_t carrier = reader.U32();
-  auto* flag = new CFlag(id, team, x, y, z, carrier);
-  if (!flag->IsMade()) {
-    delete flag;  // unlisted: nothing would ever delete it
-  }
+  NewListed<CFlag>(id, team, x, y, z, carrier);
 }
 
 void UpdateAllFlags() {

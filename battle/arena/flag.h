@@ -25,13 +25,13 @@ class CFlag : public CMailbox {
   // The lowerings PlaceAt tries: a carrier whose own point lies in a region needs 15 at most.
   static constexpr int kMaxLowerings = 15;
 
-  // Made (IsMade) only for a team 0 to 15 with the "FLAG_DEF" model and an actor made; with a
-  // carrier id, that carrier is told at once (a local MSG_FLAG_TAKEN with this flag's id), yet the
-  // flag starts free where the record puts it.
+  // Made and listed (IsListed) only for a team 0 to 15 with the "FLAG_DEF" model, an actor made
+  // and its list node allocated; with a carrier id, that carrier is told at once (a local
+  // MSG_FLAG_TAKEN with this flag's id), yet the flag starts free where the record puts it.
   CFlag(std::uint32_t id, std::int32_t team, float x, float y, float z, std::uint32_t carrier);
   ~CFlag() override;
 
-  bool IsMade() const { return actor_ != nullptr; }
+  bool IsListed() const { return listLink_.GetNode() != nullptr; }
   // The messages, the fall after a drop and the end of the pick-up delay.
   void Update();
   // While carried: the carrier's pose raised by 3.0, lowered in steps of 0.2 until a region

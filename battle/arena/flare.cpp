@@ -11,6 +11,7 @@
 #include "battle/core/game_param_rows.h"
 #include "battle/core/game_params.h"
 #include "battle/core/list_members.h"
+#include "battle/core/new_or_null.h"
 #include "common/messages.h"
 
 namespace {
@@ -99,8 +100,8 @@ UpdateOutcome CFlare::Update() {
 
 void CFlare::Ignite() {
   if (lights_ == nullptr) {
-    lights_ = std::make_unique<CSharedLights>(gWorld);
-    if (!lights_->HasLight()) {
+    lights_.reset(NewOrNull<CSharedLights>(gWorld));
+    if (lights_ != nullptr && !lights_->HasLight()) {
       lights_.reset();  // no light to be had: the flare burns unlit
     }
   }
@@ -113,10 +114,7 @@ void CFlare::Ignite() {
 }
 
 void LaunchFlare(float x, float y, float z, float heading, float pitch) {
-  auto* flare = new CFlare(x, y, z, heading, pitch);
-  if (!flare->IsMade()) {
-    delete flare;  // unlisted: nothing would ever delete it
-  }
+  NewListed<CFlare>(x, y, z, heading, pitch);
 }
 
 void UpdateAllFlares() {

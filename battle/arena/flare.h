@@ -18,12 +18,12 @@ class CGameSession;
 class CFlare : public CMotionModel {
  public:
   // At (x, y, z) with the heading and pitch, its roll the listener's; an angle that is not a
-  // number or infinite is the listener's too. Made (IsMade) only with the "FLARE_DEF" model and an
-  // actor made.
+  // number or infinite is the listener's too. Made and listed (IsListed) only with the
+  // "FLARE_DEF" model, an actor made and its list node allocated.
   CFlare(float x, float y, float z, float heading, float pitch);
   ~CFlare();
 
-  bool IsMade() const { return actor_ != nullptr; }
+  bool IsListed() const { return listLink.GetNode() != nullptr; }
   // To be deleted once the flare has burnt out.
   UpdateOutcome Update();
 
@@ -45,7 +45,8 @@ class CFlare : public CMotionModel {
   std::unique_ptr<CSharedLights> lights_;
 };
 
-// Makes a flare and lists it; one that cannot be listed is deleted at once. The tanks call this.
+// Makes a flare and lists it; one that cannot be listed is deleted at once, and one that cannot
+// be allocated is skipped. The tanks call this.
 void LaunchFlare(float x, float y, float z, float heading, float pitch);
 // Deletes each flare whose update says it has burnt out.
 void UpdateAllFlares();

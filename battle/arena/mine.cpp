@@ -19,6 +19,7 @@
 #include "battle/core/game_params.h"
 #include "battle/core/global_params.h"
 #include "battle/core/list_members.h"
+#include "battle/core/new_or_null.h"
 #include "battle/core/sound_code.h"
 #include "battle/core/sound_table.h"
 #include "common/messages.h"
@@ -201,7 +202,7 @@ void CreateMine(std::span<const std::uint8_t> payload) {
   for (std::uint32_t& word : record) {
     word = reader.U32();
   }
-  new CMine(gWorld, record);  // listed: the mines' update-all or delete-all deletes it
+  NewListed<CMine>(gWorld, record);  // the mines' update-all or delete-all deletes it
 }
 
 void UpdateAllMines() {

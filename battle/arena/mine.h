@@ -33,6 +33,7 @@ class CMine : public CMailbox {
   // The blast on this client.
   void Detonate();
 
+  bool IsListed() const { return listLink_.GetNode() != nullptr; }
   bool IsTriggered() const { return triggered_ != 0; }
   bool IsFalling() const { return motion_ != nullptr; }
   std::int32_t Kind() const { return kind_; }

@@ -25,6 +25,7 @@
 #include "battle/core/game_param_rows.h"
 #include "battle/core/game_params.h"
 #include "battle/core/list_members.h"
+#include "battle/core/new_or_null.h"
 #include "battle/core/sound_code.h"
 #include "battle/core/sound_table.h"
 #include "common/messages.h"
@@ -361,7 +362,7 @@ void CreateMissile(std::span<const std::uint8_t> payload) {
   pose.z = reader.F32();
   pose.heading = reader.F32();
   pose.pitch = reader.F32();
-  ListMissile(std::make_unique<CMissile>(pose, kind, owner, 0));
+  NewListed<CMissile>(pose, kind, owner, 0);
 }
 
 void UpdateAllMissiles() {
@@ -375,24 +376,7 @@ void UpdateAllMissiles() {
 void DeleteAllMissiles() { DeleteMembers<CMissile>(gMissileList); }
 
 std::uint32_t MissileSweepFilter(R3xActor* actor, void* user) {
-  const auto* missile = static_cast<const CMissile*>(user);
-  const CMailbox* owner = ActorOwner(actor);
-  if (owner == nullptr) {
-    return R3X_SWEEP_IGNORE;
-  }
-  switch (owner->Address() & 0xFFFF0000u) {
-    case KIND_TANK:
-      if (owner->Address() == missile->Owner()) {
-        return R3X_SWEEP_IGNORE;
-      }
-      return IsTanksSmallBody(actor) ? R3X_SWEEP_VOLUME : R3X_SWEEP_IGNORE;
-    case KIND_PERSONAL_DEFENSE:
-    case KIND_DEFENSE:
-    case KIND_RECON_GUN:
-      return R3X_SWEEP_PARTS;
-    default:
-      return R3X_SWEEP_IGNORE;
-  }
+  return ShotSweepChoice(actor, static_cast<const CMissile*>(user)->Owner(), true);
 }
 
 std::int32_t MissileSweepHit(R3xContact* contact, void* /*user*/, std::int32_t* pass,

@@ -34,8 +34,7 @@ class CMissile : public CMailbox {
   CMissile(const R3xPlacement& pose, std::int32_t kind, std::uint32_t owner, std::uint32_t report);
   ~CMissile() override;
 
-  bool IsMade() const { return actor_ != nullptr && exhaust_ != nullptr; }
-  // Made, and so on the missile list.
+  // Made (both actors) and on the missile list.
   bool IsListed() const { return motion_.listLink.GetNode() != nullptr; }
   // One frame; whether the missile is to be deleted.
   UpdateOutcome Update();

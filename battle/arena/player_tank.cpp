@@ -52,7 +52,7 @@ CPlayerTank::CPlayerTank(const TankCreateRecord& record, PlayerTankHooks& hooks,
   loadout_.chassis = chassis;
   // A tank part that stopped unfinished (no body actor, or not on the tank list) cannot be
   // driven: nothing below is set up and the session deletes it.
-  if (bodyActor == nullptr || !IsOnList()) {
+  if (bodyActor == nullptr || !IsListed()) {
     return;
   }
   if (gCamera != nullptr) {

@@ -12,6 +12,7 @@
 #include "battle/core/game_param_rows.h"
 #include "battle/core/global_params.h"
 #include "battle/core/list_members.h"
+#include "battle/core/render_method_words.h"
 #include "common/messages.h"
 #include "engine/r3x_core.h"
 
@@ -185,8 +186,10 @@ void CPlayerTank::CycleGroundTexture() {
   if (gRenderContext != nullptr) {
     // The ground's two indirect methods: textured, flat, or one of each.
     const std::int32_t step = groundTextureCycle % 3;
-    r3xSetIndirectRenderMethod(gRenderContext, kGroundMethodA, step == 2 ? 0x53 : 0x553);
-    r3xSetIndirectRenderMethod(gRenderContext, kGroundMethodB, step == 0 ? 0x553 : 0x53);
+    r3xSetIndirectRenderMethod(gRenderContext, kGroundMethodA,
+                               step == 2 ? kMethodFlatAmbient : kMethodTexturedAmbient);
+    r3xSetIndirectRenderMethod(gRenderContext, kGroundMethodB,
+                               step == 0 ? kMethodTexturedAmbient : kMethodFlatAmbient);
   }
 }
 

@@ -16,6 +16,7 @@
 #include "battle/core/game_param_rows.h"
 #include "battle/core/game_params.h"
 #include "battle/core/list_members.h"
+#include "battle/core/new_or_null.h"
 #include "battle/core/sound_table.h"
 #include "common/messages.h"
 #include "engine/r3x_core.h"
@@ -177,13 +178,13 @@ void CPlayerTank::LaunchMissile(std::uint32_t command) {
   if (row->kind == CMissile::kGuided && gSteeredMissile != nullptr) {
     return;  // one guided missile at a time
   }
-  auto missile = std::make_unique<CMissile>(from, row->kind, Address(), 1);
+  std::unique_ptr<CMissile> missile(NewOrNull<CMissile>(from, row->kind, Address(), 1));
   // The guided missile kicks before its actor is checked, the others only once made.
   if (row->kind == CMissile::kGuided) {
     PlayArenaSoundAt(Address(), kSoundFireMissile, 0.0f, 0.0f);
     Recoil(GetGameParamFloat(row->impulse), from.heading, from.pitch);
   }
-  if (!missile->IsMade()) {
+  if (missile == nullptr || !missile->IsListed()) {
     return;
   }
   if (row->kind != CMissile::kGuided) {

@@ -8,6 +8,7 @@
 #include "battle/core/checked_receive.h"
 #include "battle/core/frame_time.h"
 #include "battle/core/list_members.h"
+#include "battle/core/new_or_null.h"
 #include "common/messages.h"
 
 namespace {
@@ -115,10 +116,7 @@ void CreateRecon(std::span<const std::uint8_t> payload) {
   const std::uint32_t id = reader.U32();
   const auto team = static_cast<std::int32_t>(reader.U32());
   const std::uint32_t deployed = reader.U32();
-  auto* recon = new CRecon(x, y, z, id, team, deployed);
-  if (!recon->IsMade()) {
-    delete recon;  // unlisted: nothing would ever delete it
-  }
+  NewListed<CRecon>(x, y, z, id, team, deployed);
 }
 
 void UpdateAllRecons() {

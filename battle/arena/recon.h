@@ -21,13 +21,14 @@ class CRecon : public CMailbox {
   static constexpr std::int32_t kLastNeutralFrame = 15;
   static constexpr float kHoverHeight = 28.0f;
 
-  // From the record {x, y, z, id, team, deployed}: made (IsMade) only when a region holds the point
-  // 28.0 above the record's, with the "RECON_DEF" model and an actor made. A team outside 0 to 4
-  // is taken too: the drone belongs to no team, and the model refuses its frames.
+  // From the record {x, y, z, id, team, deployed}: made and listed (IsListed) only when a region
+  // holds the point 28.0 above the record's, with the "RECON_DEF" model, an actor made and its list
+  // node allocated. A team outside 0 to 4 is taken too: the drone belongs to no team, and the model
+  // refuses its frames.
   CRecon(float x, float y, float z, std::uint32_t id, std::int32_t team, std::uint32_t deployed);
   ~CRecon() override;
 
-  bool IsMade() const { return actor_ != nullptr; }
+  bool IsListed() const { return listLink_.GetNode() != nullptr; }
   void Update();
   // 1 when deployed, not being captured and not carried.
   int IsActive() const;

@@ -21,6 +21,7 @@
 #include "battle/core/game_param_rows.h"
 #include "battle/core/game_params.h"
 #include "battle/core/list_members.h"
+#include "battle/core/new_or_null.h"
 #include "battle/core/sound_code.h"
 #include "battle/core/sound_table.h"
 #include "common/messages.h"
@@ -194,10 +195,7 @@ void CreateReconGun(std::span<const std::uint8_t> payload) {
   if (!HoldsReceivedSize(MSG_CREATE_RECON_GUN, payload)) {
     return;
   }
-  auto* gun = new CReconGun(*ReadRecord(payload));
-  if (!gun->IsMade()) {
-    delete gun;  // unlisted: nothing would ever delete it
-  }
+  NewListed<CReconGun>(*ReadRecord(payload));
 }
 
 void UpdateAllReconGuns() {

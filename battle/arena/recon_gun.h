@@ -31,12 +31,13 @@ class CReconGun : public CMailbox {
   static constexpr std::uint32_t kTargetInterval = 1000;
   static constexpr std::uint32_t kFireInterval = 1500;
 
-  // Made (IsMade) only when a region holds its raised point, with the "RECONGUN_DEF" model and an
-  // actor made. A team outside 0 to 3 is taken too: the model refuses its frames.
+  // Made and listed (IsListed) only when a region holds its raised point, with the
+  // "RECONGUN_DEF" model, an actor made and its list node allocated. A team outside 0 to 3 is taken
+  // too: the model refuses its frames.
   explicit CReconGun(const ReconGunRecord& record);
   ~CReconGun() override;
 
-  bool IsMade() const { return actor_ != nullptr; }
+  bool IsListed() const { return listLink_.GetNode() != nullptr; }
   // To be deleted once the server destroyed the gun.
   UpdateOutcome Update();
   // The nearest tank of another team, not dead, strictly within the range; the first of equals.

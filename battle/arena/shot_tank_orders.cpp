@@ -25,6 +25,22 @@ bool IsTanksSmallBody(const R3xActor* actor) {
   return tank != nullptr && actor == tank->smallCollisionActor;
 }
 
+std::uint32_t ShotSweepChoice(const R3xActor* actor, std::uint32_t shooter,
+                              bool meetsShootersObject) {
+  const CMailbox* owner = ActorOwner(actor);
+  const bool shootersOwn = owner != nullptr && owner->Address() == shooter;
+  switch (ActorOwnerKind(actor)) {
+    case KIND_TANK:
+      return !shootersOwn && IsTanksSmallBody(actor) ? R3X_SWEEP_VOLUME : R3X_SWEEP_IGNORE;
+    case KIND_PERSONAL_DEFENSE:
+    case KIND_DEFENSE:
+    case KIND_RECON_GUN:
+      return shootersOwn && !meetsShootersObject ? R3X_SWEEP_IGNORE : R3X_SWEEP_PARTS;
+    default:
+      return R3X_SWEEP_IGNORE;
+  }
+}
+
 ShotTankFacts TankFactsForShot(const CTank& tank, const float* point, float radius) {
   ShotTankFacts facts;
   facts.isLocal = tank.isLocal != 0;

@@ -9,6 +9,12 @@ class CTank;
 // Whether the actor is a tank's small collision body: the one part of a tank that shots meet.
 bool IsTanksSmallBody(const R3xActor* actor);
 
+// What the sweep of a shot fired by `shooter` makes of the actor (an R3X_SWEEP_ choice): never the
+// shooter's tank, another tank's small collision body by its volume, defense objects and recon
+// guns by their parts (the shooter's own only when `meetsShootersObject`), nothing else.
+std::uint32_t ShotSweepChoice(const R3xActor* actor, std::uint32_t shooter,
+                              bool meetsShootersObject);
+
 // The tank's answers for a shot at `point` whose splash or blast reaches `radius` (0: the direct
 // hit alone).
 ShotTankFacts TankFactsForShot(const CTank& tank, const float* point, float radius);

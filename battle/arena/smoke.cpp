@@ -7,6 +7,7 @@
 #include "battle/core/frame_time.h"
 #include "battle/core/global_params.h"
 #include "battle/core/list_members.h"
+#include "battle/core/new_or_null.h"
 #include "platform/kernel/random.h"
 
 namespace {
@@ -39,7 +40,10 @@ CSmoke* CSmoke::Spawn(std::int32_t kind, const float* position, std::uint32_t du
       return node->puff.get();
     }
   }
-  auto* node = new CSmokeNode();  // the pool's node, deleted with the pool
+  CSmokeNode* node = NewListed<CSmokeNode>();  // the pool's node, deleted with the pool
+  if (node == nullptr || node->puff == nullptr) {
+    return nullptr;  // out of memory
+  }
   node->puff->Init(kind, position, duration);
   if (node->puff->actor_ == nullptr) {
     node->puff.reset();
@@ -153,12 +157,12 @@ void CSmoke::Animate() {
 
 CSmokeNode::CSmokeNode() {
   link_.LinkHead(&gSmokeList, this);
-  puff = std::make_unique<CSmoke>();
+  puff.reset(NewOrNull<CSmoke>());
 }
 
 void MakeSmokePool() {
   for (int i = 0; i < kPoolSize; ++i) {
-    new CSmokeNode();  // the pool's node, deleted with the pool
+    NewListed<CSmokeNode>();  // the pool's node, deleted with the pool
   }
 }
 

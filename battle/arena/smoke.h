@@ -58,14 +58,16 @@ class CSmoke {
 };
 
 // A member of the smoke pool: its node on gSmokeList and its puff, or null when a puff made to
-// grow the pool has no actor.
+// grow the pool has no actor or no puff could be allocated.
 class CSmokeNode {
  public:
-  // Links the node at the head of the smoke list with a parked puff.
+  // Links the node at the head of the smoke list with a parked puff; a node that cannot be linked
+  // is not listed, and its maker deletes it.
   CSmokeNode();
 
   std::unique_ptr<CSmoke> puff;
   const std::unique_ptr<CSmoke>& Member() const { return puff; }
+  bool IsListed() const { return link_.GetNode() != nullptr; }
 
  private:
   CListLink link_;

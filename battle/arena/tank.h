@@ -49,7 +49,7 @@ struct TankMount {
 class CTank : public CMailbox, public CRigidBody {
  public:
   // Builds the tank; on success it is on gTankList with `constructed` 1. A start outside the
-  // world or a missing definition leaves it unfinished (see IsOnList).
+  // world or a missing definition leaves it unfinished (see IsListed).
   CTank(const TankCreateRecord& record, std::uint32_t local);
   ~CTank() override;
   CTank(const CTank&) = delete;
@@ -68,7 +68,7 @@ class CTank : public CMailbox, public CRigidBody {
   void ShowParts();
   void UpdateShieldVisibility();
   void Kill();
-  bool IsOnList() const { return listLink.GetNode() != nullptr; }
+  bool IsListed() const { return listLink.GetNode() != nullptr; }
 
   // tank_update.cpp
   // One frame of a remote tank; to be deleted once its death has run out (`finished`).

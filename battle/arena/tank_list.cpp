@@ -9,6 +9,7 @@
 #include "battle/arena/arena_targets.h"
 #include "battle/arena/tank.h"
 #include "battle/core/list_members.h"
+#include "battle/core/new_or_null.h"
 #include "battle/core/vector3.h"
 
 namespace {
@@ -45,13 +46,7 @@ CTank* CreateTankFromMessage(std::span<const std::uint8_t> payload) {
   if (!record) {
     return nullptr;
   }
-  auto* tank = new CTank(*record, 0);
-  if (!tank->IsOnList()) {
-    // Nothing else would ever find it to delete it.
-    delete tank;
-    return nullptr;
-  }
-  return tank;
+  return NewListed<CTank>(*record, 0);
 }
 
 void RemoveTankFromMessage(std::span<const std::uint8_t> payload) {

@@ -1,23 +1,9 @@
 #include "battle/core/linked_list.h"
 
-#include <new>
-
-#include "platform/kernel/allocation_hook.h"
-
-namespace {
-
-// A node the allocation hook lets through, or null when memory has run out.
-ListNode* NewNode(ListNode* previous, void* data, ListNode* next) {
-  if (!platform::AllocationAllowed(sizeof(ListNode))) {
-    return nullptr;
-  }
-  return new (std::nothrow) ListNode{previous, data, next};
-}
-
-}  // namespace
+#include "battle/core/new_or_null.h"
 
 ListNode* CLinkedList::InsertAfter(void* data) {
-  ListNode* node = NewNode(tail_, data, nullptr);
+  auto* node = NewOrNull<ListNode>(tail_, data, nullptr);
   if (node == nullptr) {
     return nullptr;
   }
@@ -28,7 +14,7 @@ ListNode* CLinkedList::InsertAfter(void* data) {
 }
 
 ListNode* CLinkedList::InsertBefore(void* data) {
-  ListNode* node = NewNode(nullptr, data, head_);
+  auto* node = NewOrNull<ListNode>(nullptr, data, head_);
   if (node == nullptr) {
     return nullptr;
   }

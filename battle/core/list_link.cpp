@@ -1,5 +1,7 @@
 #include "battle/core/list_link.h"
 
+#include "battle/core/new_or_null.h"
+
 CListLink::~CListLink() {
   if (node_ == nullptr) {
     return;
@@ -17,7 +19,10 @@ CListLink::~CListLink() {
 }
 
 void CListLink::LinkHead(LinkNode** head, void* object) {
-  node_ = new LinkNode{object, nullptr, *head};
+  node_ = NewOrNull<LinkNode>(object, nullptr, *head);
+  if (node_ == nullptr) {
+    return;
+  }
   if (*head != nullptr) {
     (*head)->previous = node_;
   }
@@ -34,7 +39,10 @@ void CListLink::LinkTail(LinkNode** head, void* object) {
   while (last->next != nullptr) {
     last = last->next;
   }
-  node_ = new LinkNode{object, last, nullptr};
+  node_ = NewOrNull<LinkNode>(object, last, nullptr);
+  if (node_ == nullptr) {
+    return;
+  }
   last->next = node_;
   head_ = head;
 }

@@ -1,6 +1,8 @@
 // CListLink: an object's membership in an object list whose whole state is one head pointer
 // (a global per object kind). The member embeds the link, which joins the list when the object
-// is created and leaves it when the object is destroyed, so no entry outlives its object.
+// is created and leaves it when the object is destroyed, so no entry outlives its object. When the
+// node cannot be allocated the object stays unlisted (no node) and the list unchanged; the
+// object's factory deletes it.
 #pragma once
 
 struct LinkNode {

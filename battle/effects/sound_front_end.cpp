@@ -1,6 +1,7 @@
 #include "battle/effects/sound_front_end.h"
 
 #include <cmath>
+#include <limits>
 
 #include "battle/core/arena_geometry.h"
 #include "battle/core/sound_code.h"
@@ -12,6 +13,16 @@ namespace {
 constexpr float kDegreesPerUnit = 0.703125f;  // 360 / 512
 // A full turn plus the quarter turn from the angle's zero (along +y) to the heading's.
 constexpr float kBearingOffsetUnits = 640.0f;
+constexpr float kIntRangeEnd = 2147483648.0f;  // 2^31
+
+// A point farther than an int counts, or one that is not a number (the server's points come from
+// the wire), is as far as a distance goes: out of hearing, never at full level.
+int HeldDistance(float distance) {
+  if (std::isnan(distance) || distance >= kIntRangeEnd) {
+    return std::numeric_limits<int>::max();
+  }
+  return static_cast<int>(distance);
+}
 
 }  // namespace
 
@@ -26,7 +37,7 @@ SoundBearing LocateSound(const R3xPlacement& listener, float x, float y) {
   const float larger = ay < ax ? ax : ay;
   const float smaller = ay < ax ? ay : ax;
   SoundBearing result;
-  result.distance = static_cast<int>(larger + smaller / 2.0f);
+  result.distance = HeldDistance(larger + smaller / 2.0f);
   result.bearing = (static_cast<int>(degrees) + 360) % 360;
   return result;
 }

@@ -8,8 +8,10 @@
 #include "engine/r3x_core.h"
 
 struct SoundBearing {
-  int distance = 0;  // world units, octagonal: max(|dx|, |dy|) + min(|dx|, |dy|) / 2
-  int bearing = 0;   // degrees 0 to 359, for the pan's sine
+  // World units, octagonal: max(|dx|, |dy|) + min(|dx|, |dy|) / 2; the largest int for a point
+  // beyond the int range or not a number.
+  int distance = 0;
+  int bearing = 0;  // degrees 0 to 359, for the pan's sine
 };
 
 // Where a point lies as heard by a listener. Needs the engine's math tables (r3xInit).

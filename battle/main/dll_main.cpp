@@ -1,9 +1,8 @@
 #include "battle/main/dll_main.h"
 
-#include <new>
-
 #include "battle/core/arena_view.h"
 #include "battle/core/log.h"
+#include "battle/core/new_or_null.h"
 #include "battle/core/system_info.h"
 #include "battle/effects/sound.h"
 #include "battle/main/game_session.h"
@@ -14,7 +13,6 @@
 #include "common/messages.h"
 #include "engine/r3x_display.h"
 #include "host/interface/host_record.h"
-#include "platform/kernel/allocation_hook.h"
 #include "platform/window/cursor.h"
 #include "platform/window/window.h"
 
@@ -42,12 +40,7 @@ void PlayGame(HostRecord* host, const SystemFacts& facts) {
 
 }  // namespace
 
-CSound* CreateSoundManager(HWND window) {
-  if (!platform::AllocationAllowed(sizeof(CSound))) {
-    return nullptr;
-  }
-  return new (std::nothrow) CSound(window, 1);
-}
+CSound* CreateSoundManager(HWND window) { return NewOrNull<CSound>(window, 1); }
 
 extern "C" int dll_main(HMODULE /*module*/, HostRecord* host) {
   gHostRecord = host;

@@ -5,14 +5,19 @@
 #include <array>
 #include <cstdint>
 
+#include "battle/core/render_method_words.h"
 #include "engine/r3x_core.h"
 
 inline constexpr std::uint32_t kQualityEntryCount = 11;
 
 // Preset 0 (the world start's) and preset 1, entry by entry.
 inline constexpr std::array<std::array<R3xRenderMethod, kQualityEntryCount>, 2> kRenderQuality{{
-    {0, 0x553, 0x53, 0x53, 0x53, 0x53, 0x553, 0x553, 0x553, 0x553, 0x507},
-    {6, 6, 6, 6, 6, 7, 6, 6, 6, 6, 6},
+    {0, kMethodTexturedAmbient, kMethodFlatAmbient, kMethodFlatAmbient, kMethodFlatAmbient,
+     kMethodFlatAmbient, kMethodTexturedAmbient, kMethodTexturedAmbient, kMethodTexturedAmbient,
+     kMethodTexturedAmbient, kMethodTexturedFull},
+    {kMethodOutlineFull, kMethodOutlineFull, kMethodOutlineFull, kMethodOutlineFull,
+     kMethodOutlineFull, kMethodSolidFull, kMethodOutlineFull, kMethodOutlineFull,
+     kMethodOutlineFull, kMethodOutlineFull, kMethodOutlineFull},
 }};
 
 // Sets the preset's methods and turns dynamic lighting on; a preset other than 1 is preset 0.

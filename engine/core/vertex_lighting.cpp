@@ -16,10 +16,6 @@ namespace {
 constexpr float kNearestLightDistance2 = 6.1035164e-05f;
 constexpr float kRadiusFactor = 0.05f;
 
-float Cap(float channel) {
-  return channel >= R3X_LIGHT_CHANNEL_LIMIT ? R3X_LIGHT_CHANNEL_LIMIT : channel;
-}
-
 // A normal in clip space: rotated by the view and scaled by the projection, no offset.
 void ToClipSpace(const R3xRenderContext* context, const float* normal, float* out) {
   const float* view = context->view;
@@ -70,20 +66,25 @@ std::int32_t LightVertices(R3xRenderContext* context, std::int32_t count, const 
     }
     AddPointLight(context, reinterpret_cast<R3xPointLight*>(object), count, normal);
   }
+  _r3xCapColoursToClipInput(context, count, textured);
+  return R3X_DONE;
+}
+
+}  // namespace
+
+void _r3xCapColoursToClipInput(R3xRenderContext* context, std::int32_t count, bool textured) {
+  const R3xClipVertex* source = context->work.clip[0];
   R3xClipVertex* input = context->work.clip[1];
   for (std::int32_t i = 0; i < count; ++i) {
-    input[i].red = Cap(source[i].red);
-    input[i].green = Cap(source[i].green);
-    input[i].blue = Cap(source[i].blue);
+    input[i].red = _r3xCapLightChannel(source[i].red);
+    input[i].green = _r3xCapLightChannel(source[i].green);
+    input[i].blue = _r3xCapLightChannel(source[i].blue);
     if (textured) {
       input[i].u = source[i].u;
       input[i].v = source[i].v;
     }
   }
-  return R3X_DONE;
 }
-
-}  // namespace
 
 std::int32_t _r3xLightVerticesRGB(R3xRenderContext* context, std::int32_t count,
                                   const float* normal, float red, float green, float blue) {
@@ -114,9 +115,9 @@ std::int32_t _r3xAddViewLightRGB(R3xRenderContext* context, R3xClipVertex* verti
       continue;
     }
     const float f = c / (d2 + 1.0f);
-    vertex.red = Cap(vertex.red + light[0] * f);
-    vertex.green = Cap(vertex.green + light[1] * f);
-    vertex.blue = Cap(vertex.blue + light[2] * f);
+    vertex.red = _r3xCapLightChannel(vertex.red + light[0] * f);
+    vertex.green = _r3xCapLightChannel(vertex.green + light[1] * f);
+    vertex.blue = _r3xCapLightChannel(vertex.blue + light[2] * f);
   }
   return R3X_DONE;
 }

@@ -26,6 +26,14 @@ struct R3xLightColour {
 // (with the catch-up flag, by as many frames as it is late). A delay of 0 steps one frame.
 R3xLightColour _r3xCurrentLightColor(R3xLight* light, std::uint32_t worldTime);
 
+// A light channel limited to R3X_LIGHT_CHANNEL_LIMIT.
+inline float _r3xCapLightChannel(float channel) {
+  return channel >= R3X_LIGHT_CHANNEL_LIMIT ? R3X_LIGHT_CHANNEL_LIMIT : channel;
+}
+// Copies the colours of the first `count` source vertices, each channel capped, to the clip input
+// vertices; with `textured` also u and v. The count must fit the work arrays.
+void _r3xCapColoursToClipInput(R3xRenderContext* context, std::int32_t count, bool textured);
+
 // Sets the base colour on the source vertices, adds every point light of the light list but the
 // excluded one, and copies the capped colours to the clip input vertices (the textured routine
 // also u and v). R3X_DONE, or R3X_ERR_FAILED for more vertices than the work arrays hold.

@@ -19,10 +19,6 @@ constexpr float kNearestLightDistance2 = 6.1035164e-05f;
 constexpr float kRadiusFactor = 0.05f;
 constexpr std::uint32_t kIdentityRow = 32 * 256;
 
-float Cap(float channel) {
-  return channel >= R3X_LIGHT_CHANNEL_LIMIT ? R3X_LIGHT_CHANNEL_LIMIT : channel;
-}
-
 void AddColour(R3xClipVertex& vertex, const R3xLightColour& colour, float f) {
   vertex.red += colour.red * f;
   vertex.green += colour.green * f;
@@ -72,16 +68,7 @@ std::int32_t LightNormals(R3xRenderContext* context, std::int32_t count, float r
       }
     }
   }
-  R3xClipVertex* input = context->work.clip[1];
-  for (std::int32_t i = 0; i < count; ++i) {
-    input[i].red = Cap(source[i].red);
-    input[i].green = Cap(source[i].green);
-    input[i].blue = Cap(source[i].blue);
-    if (textured) {
-      input[i].u = source[i].u;
-      input[i].v = source[i].v;
-    }
-  }
+  _r3xCapColoursToClipInput(context, count, textured);
   return R3X_DONE;
 }
 

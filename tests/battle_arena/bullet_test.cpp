@@ -25,6 +25,7 @@
 #include "battle/core/sound_code.h"
 #include "common/messages.h"
 #include "tests/battle_arena/demo_arena_fixture.h"
+#include "tests/support/failing_memory.h"
 #include "tests/support/scoped_arena.h"
 
 namespace {
@@ -118,6 +119,52 @@ TEST_F(BulletTest, TheThirtySecondShotIsLostAndGrowsThePool) {
   EXPECT_EQ(gCameraFollow, nullptr);
   CBulletPool::Fire(4, kMuzzle, kTank, 10, 0.0f, 1, 0);
   EXPECT_EQ(Flying(), 32);
+  EXPECT_EQ(ListMembers<CBulletPool>(gBulletPool).size(), 32u);
+}
+
+// Memory that runs out costs the one node or bullet that could not be made: the shots and frames
+// go on over what the pool holds.
+TEST_F(BulletTest, AWorldStartWithoutMemoryHasAnEmptyPoolThatFiresNothing) {
+  {
+    test_support::FailingMemory noMemory(0);
+    MakeBulletPool();
+    EXPECT_EQ(noMemory.Asked(), 31);  // each entry's node, and nothing more for it
+  }
+  EXPECT_TRUE(ListMembers<CBulletPool>(gBulletPool).empty());
+  CBulletPool::Fire(4, kMuzzle, kTank, 10, 0.0f, 1, 0);
+  UpdateAllBullets();
+  EXPECT_EQ(Flying(), 0);
+}
+
+TEST_F(BulletTest, WithoutMemoryAShotLosesOnlyTheNodeOrBulletItWouldMake) {
+  MakeBulletPool();
+  {
+    test_support::FailingMemory noMemory(0);
+    CBulletPool::Fire(4, kMuzzle, kTank, 10, 0.0f, 1, 0);  // re-arms the idle head
+  }
+  EXPECT_EQ(Flying(), 1);
+
+  ListMembers<CBulletPool>(gBulletPool).front()->bullet.reset();  // the head left without a bullet
+  {
+    test_support::FailingMemory noMemory(0);
+    CBulletPool::Fire(4, kMuzzle, kTank, 10, 0.0f, 1, 0);
+    UpdateAllBullets();
+  }
+  EXPECT_EQ(ListMembers<CBulletPool>(gBulletPool).front()->bullet, nullptr);
+  CBulletPool::Fire(4, kMuzzle, kTank, 10, 0.0f, 1, 0);
+  ASSERT_NE(ListMembers<CBulletPool>(gBulletPool).front()->bullet, nullptr);
+  EXPECT_EQ(Flying(), 1);
+
+  for (int i = 1; i < 31; ++i) {
+    CBulletPool::Fire(4, kMuzzle, kTank, 10, 0.0f, 1, 0);
+  }
+  ASSERT_EQ(Flying(), 31);
+  {
+    test_support::FailingMemory noMemory(0);
+    CBulletPool::Fire(4, kMuzzle, kTank, 10, 0.0f, 1, 0);  // the pool cannot grow
+  }
+  EXPECT_EQ(ListMembers<CBulletPool>(gBulletPool).size(), 31u);
+  CBulletPool::Fire(4, kMuzzle, kTank, 10, 0.0f, 1, 0);
   EXPECT_EQ(ListMembers<CBulletPool>(gBulletPool).size(), 32u);
 }
 

@@ -173,6 +173,32 @@ TEST_F(FlareTest, AFlareWhoseLightCannotBeMadeBurnsUnlitForItsDuration) {
   EXPECT_TRUE(ListMembers<CFlare>(gFlareList).empty());
 }
 
+// Memory that runs out anywhere in a launch, the flare itself, its actor or its list node, skips
+// that one flare and leaves nothing of it behind; the next launch flies.
+TEST_F(FlareTest, AFlareThatCannotBeAllocatedOrListedIsSkipped) {
+  long asked = 0;
+  {
+    test_support::FailingMemory plenty(std::numeric_limits<long>::max());
+    ASSERT_NE(Launch(), nullptr);
+    asked = plenty.Asked();
+  }
+  DeleteAllFlares();
+  const std::uint32_t actors = world_->actors.count;
+  for (long allowed = 0; allowed < asked; ++allowed) {
+    SCOPED_TRACE(allowed);
+    {
+      test_support::FailingMemory failing(allowed);
+      EXPECT_EQ(Launch(), nullptr);
+      EXPECT_GT(failing.Refused(), 0);
+      if (allowed == 0) {
+        EXPECT_EQ(failing.Asked(), 1);  // the flare itself, and nothing more for it
+      }
+    }
+    EXPECT_EQ(world_->actors.count, actors);
+  }
+  EXPECT_NE(Launch(), nullptr);
+}
+
 // An angle that is no number or infinite is the listener's; a finite one far past a turn is kept.
 TEST_F(FlareTest, AnglesThatAreNoNumberAreTheListeners) {
   gListenerPlacement = {0.0f, 0.0f, 0.0f, 100.0f, 20.0f, 5.0f, 0};

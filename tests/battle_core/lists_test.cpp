@@ -170,6 +170,26 @@ TEST(CListLink, MembersLinkAndUnlinkThemselves) {
   }
 }
 
+TEST(CListLink, ANodeThatCannotBeAllocatedLeavesTheObjectUnlistedAndTheListUnchanged) {
+  for (const bool atTail : {false, true}) {
+    for (const bool empty : {true, false}) {
+      SCOPED_TRACE(testing::Message() << (atTail ? "tail" : "head") << (empty ? ", empty" : ""));
+      std::unique_ptr<Member> kept = empty ? nullptr : std::make_unique<Member>(1, false);
+      std::unique_ptr<Member> refused;
+      {
+        test_support::FailingMemory noMemory(0);
+        refused = std::make_unique<Member>(2, atTail);
+        EXPECT_EQ(noMemory.Refused(), 1);
+      }
+      EXPECT_EQ(refused->link.GetNode(), nullptr);
+      EXPECT_EQ(MemberIds(), empty ? std::vector<int>{} : std::vector<int>{1});
+      refused.reset();  // an unlisted member goes without touching the list
+      EXPECT_EQ(MemberIds(), empty ? std::vector<int>{} : std::vector<int>{1});
+    }
+  }
+  EXPECT_EQ(Member::list, nullptr);
+}
+
 TEST(CListLink, ALinkNeverLinkedGoesQuietly) {
   LinkNode* const before = Member::list;
   { CListLink link; }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 
 #include "battle/core/arena_geometry.h"
@@ -78,15 +79,35 @@ TEST_F(SoundFrontEnd, PlaySoundAtPlacesOneShotsAndLoopsFromTheListener) {
   EXPECT_FALSE(gSound->loopSlot(5).inUse);
 }
 
+TEST_F(SoundFrontEnd, APointBeyondTheIntRangeOrNotANumberIsOutOfHearing) {
+  constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+  constexpr float kInfinity = std::numeric_limits<float>::infinity();
+  const struct {
+    float x;
+    float y;
+  } points[] = {{3e9f, 0}, {0, -3e9f}, {2147483648.0f, 0}, {kInfinity, 0}, {kNaN, 0}, {0, kNaN}};
+  IDirectSoundBuffer* own = gSound->soundBuffer(kSoundBumpHard);
+  for (const auto& p : points) {
+    SCOPED_TRACE(testing::Message() << p.x << ", " << p.y);
+    EXPECT_EQ(LocateSound(gCameraPlacement, p.x, p.y).distance, std::numeric_limits<int>::max());
+    EXPECT_EQ(PlaySoundAt(0, SOUND_POSITIONAL | kSoundBumpHard, p.x, p.y), 0);
+    EXPECT_EQ(StatusOf(own), 0u);
+    EXPECT_EQ(PlaySoundAt(0x20001, SOUND_POSITIONAL | LoopCode(kSoundLoopLTank, 11025), p.x, p.y),
+              0);
+    EXPECT_FALSE(gSound->loopSlot(5).inUse);
+  }
+  // The largest distance an int holds is still counted as it is.
+  EXPECT_EQ(LocateSound(gCameraPlacement, 2147483520.0f, 0).distance, 2147483520);
+}
+
 TEST_F(SoundFrontEnd, PlaySoundAtDistancePlaysStraightAheadAndNeverALoop) {
-  constexpr int kBumpSqueak3 = 0x11;
-  IDirectSoundBuffer* own = gSound->soundBuffer(kBumpSqueak3);
-  PlaySoundAtDistance(1, kBumpSqueak3, 600);
+  IDirectSoundBuffer* own = gSound->soundBuffer(kSoundBumpSqueak3);
+  PlaySoundAtDistance(1, kSoundBumpSqueak3, 600);
   EXPECT_EQ(StatusOf(own), 0u);
-  PlaySoundAtDistance(1, SOUND_LOOP | kBumpSqueak3, 100);
-  PlaySoundAtDistance(1, SOUND_POSITIONAL | kBumpSqueak3, 100);
+  PlaySoundAtDistance(1, SOUND_LOOP | kSoundBumpSqueak3, 100);
+  PlaySoundAtDistance(1, SOUND_POSITIONAL | kSoundBumpSqueak3, 100);
   EXPECT_EQ(StatusOf(own), 0u);
-  PlaySoundAtDistance(1, kBumpSqueak3, 100);
+  PlaySoundAtDistance(1, kSoundBumpSqueak3, 100);
   EXPECT_EQ(StatusOf(own), DSBSTATUS_PLAYING);
   EXPECT_EQ(VolumeOf(own), -320);
   EXPECT_EQ(PanOf(own), 0);

@@ -63,9 +63,9 @@ TEST_F(SoundTest, EveryRowLoadsAndOnlyValidIndexesPlay) {
   for (int index = 0; index < kSoundCount; ++index) {
     EXPECT_NE(sound.soundBuffer(index), nullptr) << index;
   }
-  EXPECT_EQ(sound.Play(45, 0, 0), 1);
-  EXPECT_EQ(StatusOf(sound.soundBuffer(45)), DSBSTATUS_PLAYING);
-  for (std::uint32_t index = 46; index <= 254; ++index) {
+  EXPECT_EQ(sound.Play(kSoundTankDied, 0, 0), 1);
+  EXPECT_EQ(StatusOf(sound.soundBuffer(kSoundTankDied)), DSBSTATUS_PLAYING);
+  for (auto index = static_cast<std::uint32_t>(kSoundCount); index < kSoundStopIndex; ++index) {
     EXPECT_EQ(sound.Play(index, 0, 0), 0) << index;
     EXPECT_EQ(sound.PlayLoop(7, LoopCode(index, kLoopFrequency), 0, 0), 0) << index;
   }
@@ -509,8 +509,12 @@ TEST_F(SoundTest, ALoopOnItsOwnBufferIsKeptInItsSlotAndStoppedWithIt) {
   EXPECT_EQ(StatusOf(own), DSBSTATUS_PLAYING | DSBSTATUS_LOOPING);
   EXPECT_EQ(sound.PlayLoop(0x20001, LoopCode(kSoundStopIndex, 0), 0, 0), 0);
   EXPECT_EQ(StatusOf(own), 0u);
-  EXPECT_EQ(sound.soundBuffer(kSoundLoopLTank), own);  // still the row's buffer
+  EXPECT_EQ(sound.loopSlot(5).buffer, nullptr);
+  // The slot lets go of the row's buffer without releasing it: the manager's reference is left.
+  EXPECT_EQ(own->AddRef(), 2u);
+  EXPECT_EQ(own->Release(), 1u);
   EXPECT_EQ(sound.Play(kSoundLoopLTank, 0, 0), 1);
+  EXPECT_EQ(StatusOf(own), DSBSTATUS_PLAYING);
 }
 
 TEST_F(SoundTest, ADisabledManagerOrOneWithoutDirectSoundPlaysNothing) {
