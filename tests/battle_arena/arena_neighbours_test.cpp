@@ -86,6 +86,11 @@ class ArenaNeighboursTest : public TankArena {
     }
     return touches;
   }
+  static R3xPlacement PlacementOf(const R3xActor* actor) {
+    R3xPlacement placement{};
+    r3xGetActorPlacement(actor, &placement);
+    return placement;
+  }
   // The hit answer for a touch of the mine by the tank.
   static std::int32_t Touch(CTank& tank, CMine& mine) {
     R3xContact contact{};
@@ -249,6 +254,66 @@ TEST_F(ArenaNeighboursTest, ATankRestingOnTheFloorReportsTheMineItTouches) {
     EXPECT_EQ(Touch(*local, *mine), 1);
     EXPECT_EQ(Touches().size(), c.reports);
     EXPECT_EQ(mine->IsTriggered(), c.reports == 1);
+  }
+}
+
+// Another tank is near a tank's move by where its small collision body stands, 13 units around
+// the box of the move: pitched straight up or down, a light tank's body lies 1.4 units ahead of
+// or behind its centre. Only a tank near the move is swept against.
+TEST_F(ArenaNeighboursTest, AnotherTankIsNearByItsSmallBody) {
+  CTank* moving = Create({.id = KIND_TANK | 2, .x = 100, .y = 100});
+  CTank* other = Create({.id = KIND_TANK | 3, .x = 150, .y = 100});
+  ASSERT_NE(moving, nullptr);
+  ASSERT_NE(other, nullptr);
+  const R3xPlacement start = PlacementOf(moving->mediumCollisionActor);
+  const auto* spheres =
+      reinterpret_cast<const R3xSphereList*>(r3xGetActorVolume(moving->mediumCollisionActor));
+  float r = 0.0f;
+  ASSERT_EQ(r3xGetSphereWorldRadius(spheres, 0, &r), 0);
+  float front = -1e30f;
+  for (std::uint32_t i = 0; i < 6; ++i) {
+    float centre[3];
+    ASSERT_EQ(r3xGetSphereWorldPosition(spheres, i, centre), 0);
+    front = std::max(front, centre[0]);
+  }
+  constexpr float kStep = 1.0f;
+  // The far side of the move's box along x.
+  const float edge = front + kStep + r;
+  struct Case {
+    float pitch;
+    float bodyBeyondEdge;
+    bool swept;
+  };
+  const Case cases[] = {
+      {128.0f, 12.9f, true},
+      {128.0f, 13.1f, false},
+      {384.0f, 12.9f, true},
+      {384.0f, 13.1f, false},
+  };
+  const MoverCallbacks callbacks{TankSweepFilter, TankSweepHit, static_cast<CMailbox*>(moving)};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("pitch " + std::to_string(c.pitch) + ", body " + std::to_string(c.bodyBeyondEdge) +
+                 " beyond");
+    r3xSetActorPlacement(gWorld, moving->mediumCollisionActor, &start);
+    other->position[0] = 150.0f;
+    other->position[2] = start.z;
+    other->pitch = c.pitch;
+    other->SetOrientationFromAngles();
+    other->PlaceParts();
+    const float ahead = PlacementOf(other->smallCollisionActor).x - other->position[0];
+    ASSERT_GT(std::fabs(ahead), 1.0f);
+    other->position[0] = edge + c.bodyBeyondEdge - ahead;
+    other->PlaceParts();
+    R3xPlacement to = start;
+    to.x += kStep;
+    float fraction = -1.0f;
+    float stop[3];
+    mover_->lastResult = 12345;
+    EXPECT_EQ(
+        mover_->MoveWithCollision(moving->mediumCollisionActor, &to, &fraction, stop, callbacks),
+        nullptr);
+    EXPECT_EQ(fraction, 1.0f);
+    EXPECT_EQ(mover_->lastResult != 12345, c.swept);
   }
 }
 
