@@ -65,9 +65,13 @@ struct Box {
 
 Box BoxOf(const float* p) { return {{p[0], p[1], p[2]}, {p[0], p[1], p[2]}}; }
 
-bool AnyIn(std::span<const MoverNeighbour> objects, const Box& box, const R3xActor* self) {
+// A neighbour that moves with the moving actor is the moving tank itself; flags and mines move
+// with no actor.
+bool IsSelf(const MoverNeighbour& object, const R3xActor* moving) { return object.mover == moving; }
+
+bool AnyIn(std::span<const MoverNeighbour> objects, const Box& box, const R3xActor* moving) {
   return std::any_of(objects.begin(), objects.end(), [&](const MoverNeighbour& object) {
-    return object.mover != self && box.Holds(object.position);
+    return !IsSelf(object, moving) && box.Holds(object.position);
   });
 }
 
@@ -344,8 +348,8 @@ bool CMover::PlaceSpheres(const R3xSphereList* list, const R3xPlacement* placeme
 
 bool CMover::IsClearWithoutSweep(TankMove& move) const {
   move.neighbours = neighbourSource != nullptr ? neighbourSource() : MoverNeighbours{};
-  move.flagNear = AnyIn(move.neighbours.flags, move.box.Widened(kFlagReach), nullptr);
-  move.mineNear = AnyIn(move.neighbours.mines, move.box.Widened(move.mineReach), nullptr);
+  move.flagNear = AnyIn(move.neighbours.flags, move.box.Widened(kFlagReach), move.actor);
+  move.mineNear = AnyIn(move.neighbours.mines, move.box.Widened(move.mineReach), move.actor);
   move.tankNear = AnyIn(move.neighbours.tanks, move.box.Widened(kTankReach), move.actor);
   return !move.flagNear && !move.mineNear && !move.tankNear && gArenaMap != nullptr &&
          gArenaMap->IsBoxClear(move.box.low.data(), move.box.high.data()) == 1;
@@ -416,11 +420,10 @@ std::optional<std::int32_t> CMover::SweepSphere(TankMove& move, std::uint32_t i,
 }
 
 bool CMover::CollectNeighbours(const TankMove& move) {
-  auto collect = [&](std::span<const MoverNeighbour> objects, bool kindNear, float reach,
-                     const R3xActor* self) {
+  auto collect = [&](std::span<const MoverNeighbour> objects, bool kindNear, float reach) {
     const Box near = move.swept.Widened(reach);
     for (const MoverNeighbour& object : objects) {
-      if (!kindNear || object.mover == self || !near.Holds(object.position)) {
+      if (!kindNear || IsSelf(object, move.actor) || !near.Holds(object.position)) {
         continue;
       }
       if (listCount_ == kMaxListed) {
@@ -430,9 +433,9 @@ bool CMover::CollectNeighbours(const TankMove& move) {
     }
     return true;
   };
-  return collect(move.neighbours.flags, move.flagNear, kFlagReach, nullptr) &&
-         collect(move.neighbours.mines, move.mineNear, move.mineReach, nullptr) &&
-         collect(move.neighbours.tanks, move.tankNear, kTankReach, move.actor);
+  return collect(move.neighbours.flags, move.flagNear, kFlagReach) &&
+         collect(move.neighbours.mines, move.mineNear, move.mineReach) &&
+         collect(move.neighbours.tanks, move.tankNear, kTankReach);
 }
 
 bool CMover::KeepEarliestStop(TankMove& move, std::uint32_t i, R3xSweepQuery* query,

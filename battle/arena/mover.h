@@ -21,7 +21,7 @@
 
 // What a tank's move tests besides the world: a flag's, mine's or tank's position and the actor
 // swept against. A tank gives its first collision actor, and its second (the one it moves) as
-// `mover`, so that a tank never meets itself.
+// `mover`, so that a tank never meets itself; flags and mines give no `mover`.
 struct MoverNeighbour {
   float position[3];
   R3xActor* actor;

@@ -77,12 +77,14 @@ MoverNeighbours CollectTankNeighbours() {
   std::vector<MoverNeighbour>& store = NeighbourStore();
   store.clear();
   for (const CTank* tank : ListMembers<CTank>(gTankList)) {
-    if (tank->smallCollisionActor == nullptr) {
+    // A tank is near by where its first (small) collision actor stands.
+    R3xPlacement body{};
+    if (tank->smallCollisionActor == nullptr ||
+        r3xGetActorPlacement(tank->smallCollisionActor, &body) != 0) {
       continue;
     }
-    store.push_back({{tank->position[0], tank->position[1], tank->position[2]},
-                     tank->smallCollisionActor,
-                     tank->mediumCollisionActor});
+    store.push_back(
+        {{body.x, body.y, body.z}, tank->smallCollisionActor, tank->mediumCollisionActor});
   }
   return {{}, {}, store};
 }

@@ -25,8 +25,8 @@ void UpdateAllTanks(float farDistance);
 void KillTank(std::uint32_t id);
 // The world stop: every listed tank, the own tank too when it is still listed.
 void DeleteAllTanks();
-// The tanks for the mover's neighbour test: each tank's small collision actor, and its medium one
-// as the mover.
+// The tanks for the mover's neighbour test: each tank's small collision actor at its place, and
+// its medium one as the mover.
 MoverNeighbours CollectTankNeighbours();
 // Every listed tank as the defense towers and recon guns see it, in the list's order: the arena
 // objects' default target lister.

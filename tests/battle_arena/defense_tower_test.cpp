@@ -437,6 +437,34 @@ TEST_F(DefenseTowerTest, ATargetThatIsNoListedTankMakesTheTowerIdleAndOneOutOfRa
   }
 }
 
+// The firing range counts across the ground only: a tower hovering 31 units above a tank shoots
+// it from straight above and from 15 units off, both farther than the range in a straight line,
+// and holds its fire at 21 units off.
+TEST_F(DefenseTowerTest, TheFiringRangeIsHorizontal) {
+  gDefenseRange = 20.0f;
+  struct Case {
+    float offset;
+    bool fires;
+  };
+  for (const Case& c : {Case{0.0f, true}, Case{15.0f, true}, Case{21.0f, false}}) {
+    gTargets.clear();
+    AddTank(1, kX + c.offset, kY, 2.0f, 0.0f);
+    CDefenseTower* tower = MakeHovering();
+    ASSERT_NE(tower, nullptr);
+    ASSERT_EQ(tower->Pose().z, 33.0f);
+    Send(kTowerId, MSG_DEFENSE_TARGET, WordPayload({KIND_TANK | 1}));
+    Step(100);
+    UpdateAllTowers();  // idle to tracking
+    Step(100);
+    UpdateAllTowers();  // the first shot, when in range
+    const auto codes = SoundCodes();
+    const bool fired =
+        std::find(codes.begin(), codes.end(), SOUND_POSITIONAL | kSoundFireDefense) != codes.end();
+    EXPECT_EQ(fired, c.fires) << c.offset;
+    DeleteAllTowers();
+  }
+}
+
 // The level flight's heading points at the destination, so a tower sent to a point off to any
 // side climbs, flies there, descends and reports its arrival over that point.
 TEST_F(DefenseTowerTest, ATowerSentToAPointOffToTheSideArrivesThere) {

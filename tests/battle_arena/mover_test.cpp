@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <span>
 
 #include "battle/core/arena_map.h"
 #include "battle/core/arena_world.h"
@@ -212,24 +213,56 @@ TEST_F(MoverTest, TheEarlierOfTwoStoppedSpheresWins) {
   EXPECT_FLOAT_EQ(PlacementOf(actor).x, 10.0f);
 }
 
-TEST_F(MoverTest, NearbyTanksAreSweptAgainstAsAList) {
+// The neighbours of the kind under test; the moving tank's own entry is among the tanks.
+enum class NeighbourKind { kFlag, kMine, kTank };
+NeighbourKind gNeighbourKind = NeighbourKind::kFlag;
+MoverNeighbour gNeighbours[2];
+
+MoverNeighbours NeighboursOfOneKind() {
+  const std::span<const MoverNeighbour> one(gNeighbours, 1);
+  switch (gNeighbourKind) {
+    case NeighbourKind::kFlag:
+      return {one, {}, {}};
+    case NeighbourKind::kMine:
+      return {{}, one, {}};
+    case NeighbourKind::kTank:
+      break;
+  }
+  return {{}, {}, gNeighbours};
+}
+
+// On open ground, where the height map clears the whole move, a flag, a mine or another tank
+// just ahead is still swept against, and the move stops at it: flags and mines too, which move
+// with no actor of their own.
+TEST_F(MoverTest, NearbyFlagsMinesAndTanksAreSweptAgainstOnOpenGround) {
   R3xActor* actor = MakeTank(100, 100, kRadius + 0.5f);
   R3xActor* other = MakeTank(110, 100, kRadius + 0.5f);
-  static MoverNeighbour tanks[2];
-  tanks[0] = {{110, 100, kRadius + 0.5f}, other, nullptr};
-  tanks[1] = {{100, 100, kRadius + 0.5f}, actor, actor};
-  mover_->neighbourSource = [] { return MoverNeighbours{{}, {}, tanks}; };
   MoverCallbacks volumes = callbacks_;
   volumes.filter = [](R3xActor*, void*) -> std::uint32_t { return R3X_SWEEP_VOLUME; };
-  R3xPlacement toward = PlacementOf(actor);
-  toward.x = 106.0f;
-  float fraction = -1.0f;
-  float stop[3];
-  const R3xContact* contact = mover_->MoveWithCollision(actor, &toward, &fraction, stop, volumes);
-  ASSERT_NE(contact, nullptr);
-  EXPECT_EQ(contact->target, other);
-  EXPECT_LT(fraction, 1.0f);
-  EXPECT_FLOAT_EQ(PlacementOf(actor).x, 100.0f);
+  mover_->neighbourSource = NeighboursOfOneKind;
+  const struct {
+    const char* what;
+    NeighbourKind kind;
+    R3xActor* mover;
+  } cases[] = {
+      {"flag", NeighbourKind::kFlag, nullptr},
+      {"mine", NeighbourKind::kMine, nullptr},
+      {"tank", NeighbourKind::kTank, other},
+  };
+  for (const auto& c : cases) {
+    gNeighbourKind = c.kind;
+    gNeighbours[0] = {{110, 100, kRadius + 0.5f}, other, c.mover};
+    gNeighbours[1] = {{100, 100, kRadius + 0.5f}, actor, actor};
+    R3xPlacement toward = PlacementOf(actor);
+    toward.x = 106.0f;
+    float fraction = -1.0f;
+    float stop[3];
+    const R3xContact* contact = mover_->MoveWithCollision(actor, &toward, &fraction, stop, volumes);
+    ASSERT_NE(contact, nullptr) << c.what;
+    EXPECT_EQ(contact->target, other) << c.what;
+    EXPECT_LT(fraction, 1.0f) << c.what;
+    EXPECT_FLOAT_EQ(PlacementOf(actor).x, 100.0f) << c.what;
+  }
 }
 
 TEST_F(MoverTest, SweepDoesNotReturnAStaleStopContact) {

@@ -5,14 +5,18 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include "battle/arena/player_tank.h"
 #include "battle/arena/tank.h"
 #include "battle/arena/tank_list.h"
 #include "battle/core/arena_geometry.h"
+#include "battle/core/arena_sound.h"
 #include "battle/core/frame_time.h"
 #include "battle/core/game_param_rows.h"
 #include "battle/core/game_params.h"
+#include "battle/core/sound_code.h"
+#include "battle/core/sound_table.h"
 #include "common/messages.h"
 #include "tests/battle_arena/tank_arena.h"
 #include "tests/support/quiet_player_tank_hooks.h"
@@ -79,6 +83,38 @@ TEST_F(TankPhysicsTest, RemoteTanksAreSteppedByZone) {
     }
     Frame(10);
     EXPECT_EQ(tank->framesSinceStep, 0u) << c.what;
+  }
+}
+
+// Beyond 64 units a remote tank counts as ahead of the camera within a cone of cos 0.707 (45
+// degrees) about its view: 44.5 degrees off the view it is stepped within 4 frames (in sight or
+// hidden), 45.5 degrees off only every 100th.
+TEST_F(TankPhysicsTest, TheZoneConeAheadOfTheCameraIs45Degrees) {
+  struct Case {
+    float degrees;
+    bool ahead;
+  };
+  CTank* tank = Create({.id = kId, .x = 250, .y = 200});
+  ASSERT_NE(tank, nullptr);
+  for (const Case& c :
+       {Case{44.5f, true}, Case{45.5f, false}, Case{-44.5f, true}, Case{-45.5f, false}}) {
+    const float a = c.degrees * 3.14159265f / 180.0f;
+    gListenerPlacement = {tank->position[0] - 100.0f * std::cos(a),
+                          tank->position[1] - 100.0f * std::sin(a),
+                          tank->position[2],
+                          0.0f,
+                          0.0f,
+                          0.0f,
+                          0};
+    Frame(10);
+    tank->framesSinceStep = 0;
+    tank->timeSinceStep = 0.0f;
+    bool stepped = false;
+    for (int frame = 0; frame < 4 && !stepped; ++frame) {
+      Frame(10);
+      stepped = tank->framesSinceStep == 0;
+    }
+    EXPECT_EQ(stepped, c.ahead) << c.degrees;
   }
 }
 
@@ -176,6 +212,72 @@ TEST_F(TankContactTest, HeadOnAndGlancingWallContacts) {
     EXPECT_NEAR(tank_->momentum[1], -300.0f + 300.0f * wall, 1e-3f) << c.what;
     EXPECT_EQ(tank_->momentum[0], c.momentum[0]) << c.what;
     EXPECT_EQ(Length3(tank_->angularMomentum) > 1.0f, c.spins) << c.what;
+  }
+}
+
+// The spin across a world contact's normal is reversed and damped by the floor rebound factor
+// across (1.2) and by the wall rebound factor about the normal (1.1), and pushes the tank off the
+// surface by 0.2 x the wall factor x its size, horizontally only. A tank at rest spinning at
+// (2, 3, 5): on a floor (normal +z) the spin across is (2, 3, 0); on a wall (normal +y) it is
+// (2, 0, 5), and the push 0.22 x sqrt(29).
+TEST_F(TankContactTest, TheSpinAcrossAWorldContactIsReversedAndPushesOffTheSurface) {
+  struct Case {
+    const char* what;
+    float below[3];
+    float spin[3];
+    float push[3];
+  };
+  const float wallPush = 0.22f * std::sqrt(29.0f);
+  const Case cases[] = {
+      {"floor", {0, 0, 1}, {-0.4f, -0.6f, 5.0f}, {0, 0, 0}},
+      {"wall", {0, 1, 0}, {-0.4f, 3.0f, -0.5f}, {0, wallPush, 0}},
+  };
+  for (const Case& c : cases) {
+    std::fill(tank_->momentum, tank_->momentum + 3, 0.0f);
+    tank_->angularMomentum[0] = 2.0f;
+    tank_->angularMomentum[1] = 3.0f;
+    tank_->angularMomentum[2] = 5.0f;
+    const float q[3] = {tank_->position[0] + 3.0f, tank_->position[1] - 2.0f, 1.0f};
+    const float corner[3] = {q[0] - c.below[0], q[1] - c.below[1], q[2] - c.below[2]};
+    Touch(q, corner);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_NEAR(tank_->angularMomentum[i], c.spin[i], 1e-4f) << c.what << " " << i;
+      EXPECT_NEAR(tank_->momentum[i], c.push[i], 1e-4f) << c.what << " " << i;
+    }
+  }
+}
+
+// On the ground the slope pushes the tank downhill by its weight times the normal's horizontal
+// part, unless the ground is flatter than n.z = 0.7 and the drive is gentle: |drive x n.z| at
+// most the weight times the normal's horizontal part. Facing +y on a slope falling toward +x,
+// without drag, the push is all that moves the tank along x in a step of 0.1 s.
+TEST_F(TankContactTest, TheSlopeHoldsAnIdleOrGentlyDrivenTankUpToNormalZ07) {
+  struct Case {
+    float nz;
+    // The drive as a share of the largest that the slope holds.
+    float drive;
+    bool pushed;
+  };
+  const Case cases[] = {
+      {0.69f, 0.0f, true},  {0.71f, 0.0f, false}, {0.71f, 0.95f, false},
+      {0.71f, 1.05f, true}, {0.9f, 0.0f, false},
+  };
+  const float weight = tank_->mass * tank_->gravity;
+  const float z = tank_->position[2];
+  for (const Case& c : cases) {
+    SetPose(tank_, 150, 150, z, 128, 0);
+    std::fill(tank_->momentum, tank_->momentum + 3, 0.0f);
+    std::fill(tank_->angularMomentum, tank_->angularMomentum + 3, 0.0f);
+    tank_->driveDrag = {};
+    tank_->linearFloorDrag = {};
+    const float across = std::sqrt(1.0f - c.nz * c.nz);
+    tank_->groundNormal[0] = across;
+    tank_->groundNormal[1] = 0.0f;
+    tank_->groundNormal[2] = c.nz;
+    tank_->driveForce = c.drive * across * weight / c.nz;
+    tank_->SimulatePhysics(0.1f);
+    EXPECT_NEAR(tank_->momentum[0], c.pushed ? across * weight * 0.1f : 0.0f, 1e-3f)
+        << c.nz << " " << c.drive;
   }
 }
 
@@ -434,6 +536,51 @@ TEST_F(TankPhysicsTest, AFastOwnTankLivesTheWholeFrame) {
   EXPECT_NEAR(pose[0], 150.0f, 0.01f);
   EXPECT_EQ(local.airborne, 1u);
   EXPECT_NEAR(local.momentum[2] / local.mass, -local.gravity * 0.12f, 0.01f);
+}
+
+std::vector<int> gBumpDistances;
+
+void RecordBump(std::uint32_t, SoundCode code, int distance) {
+  if (code == kSoundBumpSqueak3) {
+    gBumpDistances.push_back(distance);
+  }
+}
+
+// A remote tank that runs into the local tank squeaks nearer the harder the bump: at the distance
+// 20000 / (3 x |the contact's impulse| + |its angular impulse| + 0.001), whether it bumps head-on
+// (no angular impulse) or spinning.
+TEST_F(TankPhysicsTest, ABumpIntoTheLocalTankSqueaksNearerTheHarderItIs) {
+  struct Case {
+    const char* what;
+    float spin;
+  };
+  gArenaSound.playAtDistance = RecordBump;
+  gListenerPlacement = {150, 120, 10, 128, 0, 0, 0};
+  for (const Case& c : {Case{"head-on", 0.0f}, Case{"spinning", 40.0f}}) {
+    CTank local(
+        *ParseTankCreateRecord(tank_test::CreatePayload({.id = kId + 1, .x = 158, .y = 150})), 1);
+    ASSERT_EQ(local.constructed, 1u);
+    // Its small body level with the remote tank's moving spheres.
+    local.position[2] += 1.4f;
+    local.PlaceParts();
+    CTank* remote = Create({.id = kId, .x = 150, .y = 150});
+    ASSERT_NE(remote, nullptr);
+    gBumpDistances.clear();
+    for (int frame = 0; frame < 10 && gBumpDistances.empty(); ++frame) {
+      remote->momentum[0] = remote->mass * 120.0f;
+      remote->angularMomentum[2] = c.spin;
+      Frame(33);
+    }
+    ASSERT_EQ(gBumpDistances.size(), 1u) << c.what;
+    const float impulse = Length3(remote->contactImpulse);
+    const float angular = Length3(remote->contactAngularImpulse);
+    EXPECT_GT(impulse, 1.0f) << c.what;
+    EXPECT_EQ(angular > 0.1f, c.spin != 0.0f) << c.what;
+    EXPECT_EQ(gBumpDistances[0], static_cast<int>(20000.0f / (3.0f * impulse + angular + 0.001f)))
+        << c.what;
+    KillTank(kId);
+    Frame(33);
+  }
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ Script Parse(const std::string& text) {
 }
 
 // 20 units east, then 10 north, at 10 a second: a shot every 700 ms from where the tank is,
-// 2 units up, facing its way; the last no later than the path's end at 3 s.
+// from its barrel 1.25 units up, facing its way; the last no later than the path's end at 3 s.
 TEST(MatchLines, ATankFiresAtIntervalsFromItsPlaceAlongThePath) {
   const Script script =
       Parse("at 100 after MSG_SYSTEM_INFO tank_fire_along 3 0x10008 700 10 0 0 1 20 0 1 20 10 1");
@@ -46,7 +46,7 @@ TEST(MatchLines, ATankFiresAtIntervalsFromItsPlaceAlongThePath) {
     arena::ByteReader reader(bytes);
     EXPECT_NEAR(reader.F32(), expected[i].x, 1e-4);
     EXPECT_NEAR(reader.F32(), expected[i].y, 1e-4);
-    EXPECT_NEAR(reader.F32(), 3.0f, 1e-4);
+    EXPECT_NEAR(reader.F32(), 2.25f, 1e-4);
     EXPECT_NEAR(reader.F32(), expected[i].heading, 1e-3);
     EXPECT_EQ(reader.F32(), 0.0f);
     EXPECT_EQ(reader.U32(), 0x10008u);

@@ -10,8 +10,9 @@ namespace testserver {
 namespace {
 
 constexpr float kPi = 3.14159265f;
-// The muzzle stands this high above the tank's place.
-constexpr float kMuzzleHeight = 2.0f;
+// The muzzle stands this high above the tank's place, where the game's barrel stands on a level
+// tank, so that a straight shot meets a level tank ahead.
+constexpr float kMuzzleHeight = 1.25f;
 
 struct PathPlace {
   float at[3];

@@ -11,8 +11,8 @@
 namespace testserver {
 
 // MSG_TANK_FIRE datagrams from the tank every `everyMs` while it moves along the path's points
-// (x, y, z each) at `speed` units a second: the muzzle at the tank's place 2 units up, facing its
-// way, level, the first at the start and the last no later than the path's end.
+// (x, y, z each) at `speed` units a second: the muzzle at the tank's barrel, 1.25 units above its
+// place, facing its way, level, the first at the start and the last no later than the path's end.
 std::vector<TankDriveStep> MakeTankFireAlong(std::uint32_t id, std::uint32_t word,
                                              std::uint32_t everyMs, float speed,
                                              const std::vector<float>& path);
