@@ -69,21 +69,30 @@ void CFlag::Drop(int report) {
   }
   free_ = 1;
   pickUpTimer_ = gFrameTime + kPickUpDelay;
-  motion_ = std::make_unique<CMotionModel>();
-  motion_->pose = pose_;
-  motion_->floorHeight = 0.0f;
   if (gArenaMap != nullptr) {
     gArenaMap->GroundHeight(&pose_.x, &ground_);
   }
+  motion_.reset(NewOrNull<CMotionModel>());
+  if (motion_ == nullptr) {
+    // Without memory for its fall the flag lands at once where the fall ends.
+    Land();
+    return;
+  }
+  motion_->pose = pose_;
+  motion_->floorHeight = 0.0f;
+}
+
+void CFlag::Land() {
+  pose_.z = ground_ + kDropHeight;
+  RestoreVolume();
+  PlaceActor();
 }
 
 void CFlag::Update() {
   if (motion_ != nullptr) {
     motion_->IntegrateBallistic(&pose_);
-    pose_.z = ground_ + kDropHeight;
     motion_.reset();
-    RestoreVolume();
-    PlaceActor();
+    Land();
   }
   // Only what was queued before: a carrier id naming this flag would otherwise feed the loop
   // its own posts for ever.

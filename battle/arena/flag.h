@@ -50,6 +50,8 @@ class CFlag : public CMailbox {
  private:
   CListLink listLink_;
   void PlaceActor();
+  // Ends a fall: the flag stands its drop height above the ground with its volume back.
+  void Land();
   // Gives the actor a copy of the volume it was made with.
   void RestoreVolume();
 

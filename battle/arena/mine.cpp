@@ -76,11 +76,19 @@ CMine::CMine(R3xWorld* world, std::span<const std::uint32_t, 7> record)
            0.0f,
            0};
   CreateActor();
-  motion_ = std::make_unique<CMotionModel>();
-  motion_->pose = pose_;
-  motion_->floorHeight = 0.0f;
   if (gArenaMap != nullptr) {
     gArenaMap->GroundHeight(&pose_.x, &ground_);
+  }
+  motion_.reset(NewOrNull<CMotionModel>());
+  if (motion_ != nullptr) {
+    motion_->pose = pose_;
+    motion_->floorHeight = 0.0f;
+  } else {
+    // Without memory for its fall the mine rests at once where the fall ends.
+    pose_.z = ground_ + kRestAboveGround;
+    if (actor_ != nullptr) {
+      r3xSetActorPlacement(world_, actor_, &pose_);
+    }
   }
   listLink_.LinkTail(&gMineList, this);
 }

@@ -6,6 +6,7 @@
 #include "base/byte_reader.h"
 #include "battle/core/list_members.h"
 #include "common/messages.h"
+#include "tests/support/failing_memory.h"
 #include "tests/support/word_payload.h"
 
 namespace {
@@ -109,6 +110,24 @@ TEST_F(FlagTest, ADroppedFlagStands4AboveTheGroundFromTheNextFrame) {
   Step(16);
   UpdateAllFlags();
   EXPECT_EQ(flag->Pose().x, 150.0f);
+  EXPECT_EQ(flag->Pose().z, 4.0f);
+}
+
+// A flag whose fall cannot be allocated stands at once where the fall would end, its volume back.
+TEST_F(FlagTest, AFlagWhoseFallCannotBeAllocatedLandsAtOnce) {
+  CFlag* flag = nullptr;
+  {
+    test_support::OneFailedAllocation noFall(
+        [](std::size_t size) { return size == sizeof(CMotionModel); });
+    flag = MakeFlag(100.0f, 120.0f, 30.0f);
+    EXPECT_TRUE(noFall.Refused());
+  }
+  ASSERT_NE(flag, nullptr);
+  EXPECT_EQ(flag->Pose().z, 4.0f);  // the demo's floor is at 0
+  EXPECT_EQ(PlacementOf(flag->Actor()).z, 4.0f);
+  EXPECT_NE(r3xGetActorVolume(flag->Actor()), nullptr);
+  Step(16);
+  UpdateAllFlags();
   EXPECT_EQ(flag->Pose().z, 4.0f);
 }
 

@@ -24,6 +24,7 @@
 #include "battle/core/sound_table.h"
 #include "common/messages.h"
 #include "tests/battle_arena/demo_arena_fixture.h"
+#include "tests/support/failing_memory.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/test_files.h"
 
@@ -122,6 +123,26 @@ TEST_F(MineTest, AMineLaidInTheAirFallsToRestAboveTheGround) {
   EXPECT_FALSE(mine->IsFalling());
   EXPECT_EQ(mine->Pose().z, ground + 0.1f);
   EXPECT_EQ(PlacementOf(mine->Actor()).z, ground + 0.1f);
+}
+
+// A mine whose fall cannot be allocated rests at once where the fall would end.
+TEST_F(MineTest, AMineWhoseFallCannotBeAllocatedRestsAtOnce) {
+  CMine* mine = nullptr;
+  {
+    test_support::OneFailedAllocation noFall(
+        [](std::size_t size) { return size == sizeof(CMotionModel); });
+    mine = Lay(2, 1, 30.0f);
+    EXPECT_TRUE(noFall.Refused());
+  }
+  ASSERT_NE(mine, nullptr);
+  EXPECT_FALSE(mine->IsFalling());
+  float ground = -1.0f;
+  ASSERT_EQ(map_->GroundHeight(&mine->Pose().x, &ground), 0);
+  EXPECT_EQ(mine->Pose().z, ground + 0.1f);
+  EXPECT_EQ(PlacementOf(mine->Actor()).z, ground + 0.1f);
+  gFrameTime += 20;
+  EXPECT_EQ(mine->Update(), UpdateOutcome::kKeep);
+  EXPECT_EQ(mine->Pose().z, ground + 0.1f);
 }
 
 TEST_F(MineTest, OnlyAnEnemysTouchIsReported) {

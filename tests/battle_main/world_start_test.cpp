@@ -38,6 +38,7 @@
 #include "platform/kernel/message_box.h"
 #include "platform/window/messages.h"
 #include "platform/window/window.h"
+#include "tests/support/failing_memory.h"
 #include "tests/support/host_display.h"
 #include "tests/support/scoped_window_system.h"
 #include "tests/support/scoped_working_folder.h"
@@ -299,25 +300,6 @@ struct FailureCase {
   std::function<bool(std::size_t)> failsAllocation = {};
 };
 
-// Refuses the first allocation that the case names and allows every other one, the reports'
-// among them.
-class OneFailedAllocation : public platform::AllocationHook {
- public:
-  explicit OneFailedAllocation(std::function<bool(std::size_t)> fails) : fails_(std::move(fails)) {}
-  bool Allows(std::size_t size) override {
-    if (refused_ || !fails_(size)) {
-      return true;
-    }
-    refused_ = true;
-    return false;
-  }
-  bool Refused() const { return refused_; }
-
- private:
-  std::function<bool(std::size_t)> fails_;
-  bool refused_ = false;
-};
-
 // The allocations of the steps that fail only when memory runs out.
 bool FailsWorld(std::size_t size) {
   return size == sizeof(R3xWorld) && gArenaMap != nullptr && gWorld == nullptr;
@@ -370,8 +352,7 @@ TEST_P(WorldStartFailure, ReportsTheStepAndStopsCompletely) {
   SetWorld(c.pack, c.world);
   OpenLog("arena.log");
   if (c.failsAllocation) {
-    OneFailedAllocation hook(c.failsAllocation);
-    platform::ScopedAllocationHook installed(hook);
+    test_support::OneFailedAllocation hook(c.failsAllocation);
     EXPECT_EQ(Start(), StepResult::kFailed);
     EXPECT_TRUE(hook.Refused());
   } else {

@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <cstddef>
+#include <functional>
+#include <utility>
 
 #include "platform/kernel/allocation_hook.h"
 
@@ -26,6 +28,30 @@ class FailingMemory : public platform::AllocationHook {
   std::atomic<long> asked_{0};
   std::atomic<long> refused_{0};
   // Last, so that the hook is installed once the counters are ready.
+  platform::ScopedAllocationHook installed_{*this};
+};
+
+// While it lives, the first allocation whose size `fails` accepts fails, and every other one
+// goes through.
+class OneFailedAllocation : public platform::AllocationHook {
+ public:
+  explicit OneFailedAllocation(std::function<bool(std::size_t)> fails) : fails_(std::move(fails)) {}
+  OneFailedAllocation(const OneFailedAllocation&) = delete;
+  OneFailedAllocation& operator=(const OneFailedAllocation&) = delete;
+
+  bool Allows(std::size_t size) override {
+    if (refused_ || !fails_(size)) {
+      return true;
+    }
+    refused_ = true;
+    return false;
+  }
+  bool Refused() const { return refused_; }
+
+ private:
+  std::function<bool(std::size_t)> fails_;
+  bool refused_ = false;
+  // Last, so that the hook is installed once its state is ready.
   platform::ScopedAllocationHook installed_{*this};
 };
 
