@@ -96,7 +96,7 @@ std::int32_t CPlayerTank::HitShield(std::int32_t& shield, std::int32_t share, st
   if (shield < 1) {
     shield = 0;
     downTime = static_cast<std::uint32_t>(
-        GetGameParamInt(PARAM_DIZURORUV_SHIELD_MIN_DOWN_TIME + std::min<std::size_t>(chassis, 4)));
+        GetGameParamInt(ChassisRow(PARAM_DIZURORUV_SHIELD_MIN_DOWN_TIME, chassis)));
   } else {
     const auto delay = static_cast<std::uint32_t>(GetGameParamInt(PARAM_SHIELD_CHARGE_DOWNTIME)) +
                        (front ? 200u : 0u);

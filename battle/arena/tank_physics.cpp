@@ -450,14 +450,15 @@ void CTank::SmoothControls() {
   if ((barrelPitchTarget != 0.0f || turretHeadingTarget != 0.0f) && ramp > 0.0f && elapsed < ramp) {
     step *= (elapsed / ramp) * (elapsed / ramp);
   }
-  const std::uint32_t c = chassis < kTankChassisCount ? chassis : 0;
   auto approach = [](float value, float target, float limit) {
     return value < target ? std::min(value + limit, target) : std::max(value - limit, target);
   };
-  barrelPitch = approach(barrelPitch, barrelPitchTarget,
-                         step * GetGameParamFloat(PARAM_DIZURORUV_VERTICAL_TURRET_FACTOR + c));
-  turretHeading = approach(turretHeading, turretHeadingTarget,
-                           step * GetGameParamFloat(PARAM_DIZURORUV_HORIZONTAL_TURRET_FACTOR + c));
+  barrelPitch = approach(
+      barrelPitch, barrelPitchTarget,
+      step * GetGameParamFloat(ChassisRow(PARAM_DIZURORUV_VERTICAL_TURRET_FACTOR, chassis)));
+  turretHeading = approach(
+      turretHeading, turretHeadingTarget,
+      step * GetGameParamFloat(ChassisRow(PARAM_DIZURORUV_HORIZONTAL_TURRET_FACTOR, chassis)));
   turretStepTime = gFrameTime;
 }
 
