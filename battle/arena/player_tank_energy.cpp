@@ -46,7 +46,7 @@ void CPlayerTank::HealInRecon(float seconds) {
         percent = 100.0f;
         points = maximum;
       } else {
-        points = static_cast<std::int32_t>(static_cast<float>(maximum) * percent * 0.01f);
+        points = arena::TruncatedToInt32(static_cast<float>(maximum) * percent * 0.01f);
       }
     }
   };

@@ -28,6 +28,12 @@ constexpr std::uint32_t kVodidorir = 3;
 constexpr float kRiseHeadroom = 33.0f;
 constexpr float kCeilingMargin = 5.0f;
 
+// The server's amounts may be anything: what several modules add up to stops at the ends of the
+// 32-bit range.
+void AddHeld(std::int32_t& sum, std::int32_t amount) {
+  sum = arena::HeldToInt32(std::int64_t{sum} + amount);
+}
+
 // A module that adds to a stock: kind, sub kind, module, stock, quantity row.
 struct StockModule {
   std::int32_t kind;
@@ -70,20 +76,19 @@ constexpr std::pair<std::int32_t, std::size_t> kDevices[] = {
 
 void CPlayerTank::AddShield(bool boost) {
   const std::uint32_t c = chassis;
-  shieldMaximum += GetGameParamInt(boost ? PARAM_SHIELD_BOOST_AMOUNT : PARAM_SHIELD_AMOUNT);
+  const auto chassisInt = [c](std::size_t first) { return GetGameParamInt(ChassisRow(first, c)); };
+  AddHeld(shieldMaximum, GetGameParamInt(boost ? PARAM_SHIELD_BOOST_AMOUNT : PARAM_SHIELD_AMOUNT));
   shieldDrain += GetGameParamFloat(
       ChassisRow(boost ? PARAM_DIZURORUV_BOOST_DRAIN : PARAM_DIZURORUV_SHIELD_DRAIN, c));
   shieldRecover += GetGameParamFloat(
       ChassisRow(boost ? PARAM_DIZURORUV_BOOST_RECOVER : PARAM_DIZURORUV_SHIELD_RECOVER, c));
-  shieldChargeRate +=
-      GetGameParamInt(ChassisRow(
-          boost ? PARAM_DIZURORUV_BOOST_CHARGE_RATE : PARAM_DIZURORUV_SHIELD_CHARGE_RATE, c)) /
-      10;
-  shieldTransferRate += GetGameParamInt(ChassisRow(PARAM_DIZURORUV_SHIELD_TRANSFER_RATE, c)) / 10;
-  shieldDecayRate +=
-      GetGameParamInt(ChassisRow(
-          boost ? PARAM_DIZURORUV_BOOST_DECAY_RATE : PARAM_DIZURORUV_SHIELD_DECAY_RATE, c)) /
-      10;
+  AddHeld(shieldChargeRate, chassisInt(boost ? PARAM_DIZURORUV_BOOST_CHARGE_RATE
+                                             : PARAM_DIZURORUV_SHIELD_CHARGE_RATE) /
+                                10);
+  AddHeld(shieldTransferRate, chassisInt(PARAM_DIZURORUV_SHIELD_TRANSFER_RATE) / 10);
+  AddHeld(shieldDecayRate,
+          chassisInt(boost ? PARAM_DIZURORUV_BOOST_DECAY_RATE : PARAM_DIZURORUV_SHIELD_DECAY_RATE) /
+              10);
 }
 
 void CPlayerTank::ApplyModule(const LoadoutBay& bay) {
@@ -94,12 +99,14 @@ void CPlayerTank::ApplyModule(const LoadoutBay& bay) {
       return;
     case 4:
       modules[kReservePowerModule] = bay.record;
-      stocks[kSpareBatteryStock] += GetGameParamInt(PARAM_RESERVE_POWER_QUANTITY);
+      AddHeld(stocks[kSpareBatteryStock], GetGameParamInt(PARAM_RESERVE_POWER_QUANTITY));
       stocks[kSpareBatteryMaximum] = stocks[kSpareBatteryStock];
       return;
     case 5:
       modules[kSuperchargerModule] = bay.record;
-      batteryCapacity = batteryCapacity * GetGameParamInt(PARAM_SUPERCHARGED_BATTERY_PERCENT) / 100;
+      batteryCapacity =
+          arena::HeldToInt32(std::int64_t{batteryCapacity} *
+                             GetGameParamInt(PARAM_SUPERCHARGED_BATTERY_PERCENT) / 100);
       return;
     case 11:
       weaponSlots[kSlotChainGun] = bay.record;
@@ -124,7 +131,7 @@ void CPlayerTank::ApplyModule(const LoadoutBay& bay) {
   for (const StockModule& row : kStockModules) {
     if (row.kind == bay.kind && (row.subKind < 0 || row.subKind == bay.subKind)) {
       modules[row.module] = bay.record;
-      stocks[row.stock] += GetGameParamInt(row.quantity);
+      AddHeld(stocks[row.stock], GetGameParamInt(row.quantity));
       return;
     }
   }
