@@ -145,21 +145,20 @@ std::int32_t CTank::Move(float* outPose) {
   if (ms > 0 && mediumCollisionActor != nullptr) {
     const float dt = std::min(ms * 0.001f, 0.5f);
     if (isLocal != 0) {
-      float remaining = dt;
+      // One step length for the whole frame, from the speed at its start.
+      float speed = std::sqrt(Dot(momentum, momentum)) / mass;
+      if (!std::isfinite(speed)) {
+        // No step can follow such a speed: the tank stands.
+        speed = 0.0f;
+        ZeroMomenta(*this);
+      }
       // No step is shorter than a share of the frame that the bounded steps can cover, so that a
       // speed too high for them still lives the whole frame; the last step takes what is left.
-      const float shortest = dt / kMaxSubSteps;
+      const float length =
+          std::max(speed < kSubStepSpeed ? 0.05f : 2.0f / speed, dt / kMaxSubSteps);
+      float remaining = dt;
       for (int step = 0; step < kMaxSubSteps && remaining > 0.0f; ++step) {
-        float speed = std::sqrt(Dot(momentum, momentum)) / mass;
-        if (!std::isfinite(speed)) {
-          // No step can follow such a speed: the tank stands.
-          speed = 0.0f;
-          ZeroMomenta(*this);
-        }
-        float h = std::max(speed < kSubStepSpeed ? 0.05f : 2.0f / speed, shortest);
-        if (h > remaining || step == kMaxSubSteps - 1) {
-          h = remaining;
-        }
+        const float h = length > remaining || step == kMaxSubSteps - 1 ? remaining : length;
         MergeResult(result, SimulatePhysics(h));
         remaining -= h;
       }

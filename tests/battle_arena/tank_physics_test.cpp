@@ -436,4 +436,25 @@ TEST_F(TankPhysicsTest, AFastOwnTankLivesTheWholeFrame) {
   EXPECT_NEAR(local.momentum[2] / local.mass, -local.gravity * 0.12f, 0.01f);
 }
 
+// The own tank's steps keep the length the speed at the frame's start gives, though the speed
+// grows past 40 within the frame: falling from rest at a gravity of 400, a 500 ms frame is ten
+// steps of 0.05 s, each adding 400 x 0.05 to the speed before it moves, so the tank drops
+// 400 x 0.05^2 x (1 + 2 + ... + 10) = 55 units.
+TEST_F(TankPhysicsTest, TheOwnTanksStepLengthIsSetAtTheFramesStart) {
+  GameParamTable[PARAM_DOWNWARD_FORCE_OF_GRAVITY].SetConfirmed(
+      std::bit_cast<std::uint32_t>(400.0f));
+  CTank local(*ParseTankCreateRecord(tank_test::CreatePayload({.id = kId, .x = 150, .y = 150})), 1);
+  ASSERT_EQ(local.constructed, 1u);
+  SetPose(&local, 150.0f, 150.0f, 90.0f, 0.0f, 0.0f);
+  std::fill(local.momentum, local.momentum + 3, 0.0f);
+  std::fill(local.angularMomentum, local.angularMomentum + 3, 0.0f);
+  local.lastMoveTime = gFrameTime;
+  clock_.Advance(500);
+  gFrameTime = timeGetTime();
+  float pose[6];
+  local.Move(pose);
+  EXPECT_NEAR(pose[2], 35.0f, 0.01f);
+  EXPECT_NEAR(local.momentum[2] / local.mass, -200.0f, 0.01f);
+}
+
 }  // namespace
