@@ -163,6 +163,10 @@ class CTank : public CMailbox, public CRigidBody {
   float timeSinceStep = 0.0f;
   float driveForce = 0.0f;
   float turnForce = 0.0f;
+  // The chassis's mass and inertia rows as the server sent them. The rigid body's own values take
+  // only what CRigidBody::SetMass and SetInertia accept, so a refused row leaves them as they were.
+  float mass = 0.0f;
+  float inertia = 0.0f;
   float contactImpulse[3] = {};
   float contactAngularImpulse[3] = {};
   // Where the tank stands while the mover sweeps it toward the pose its step has already reached:
