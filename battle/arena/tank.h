@@ -36,6 +36,10 @@ enum TankContact : std::int32_t {
   kTankContactOtherObject = 7,  // ran into an object that is not a tank: momentum zeroed
 };
 
+// What a move or a physics step reports of two results in turn: the later one replaces one that
+// answered nothing, was blocked or met an object that is not a tank.
+std::int32_t MergeTankContact(std::int32_t kept, std::int32_t later);
+
 // A relative pose: x, y, z, heading, pitch, roll.
 struct TankMount {
   float x = 0.0f;

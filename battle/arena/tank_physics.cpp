@@ -61,14 +61,6 @@ R3xPlacement PlacementOf(const CRigidBody& body) {
       body.position[0], body.position[1], body.position[2], body.heading, body.pitch, body.roll, 0};
 }
 
-// A later result replaces one that answered nothing, blocked or met a non-tank object.
-void MergeResult(std::int32_t& result, std::int32_t r) {
-  if (result == kTankContactNone || result == kTankContactBlocked ||
-      result == kTankContactOtherObject) {
-    result = r;
-  }
-}
-
 // A small tilt fades on flat ground.
 float FadeTilt(float angle) {
   if (angle > 0.02f && angle < 1.0f) {
@@ -123,6 +115,12 @@ float SpinShare(const Vector3& n, const Vector3& m) {
 
 }  // namespace
 
+std::int32_t MergeTankContact(std::int32_t kept, std::int32_t later) {
+  return kept == kTankContactNone || kept == kTankContactBlocked || kept == kTankContactOtherObject
+             ? later
+             : kept;
+}
+
 std::int32_t CTank::Move(float* outPose) {
   R3xPlacement placement{};
   if (mediumCollisionActor != nullptr) {
@@ -159,7 +157,7 @@ std::int32_t CTank::Move(float* outPose) {
       float remaining = dt;
       for (int step = 0; step < kMaxSubSteps && remaining > 0.0f; ++step) {
         const float h = length > remaining || step == kMaxSubSteps - 1 ? remaining : length;
-        MergeResult(result, SimulatePhysics(h));
+        result = MergeTankContact(result, SimulatePhysics(h));
         remaining -= h;
       }
       PlaceParts();
@@ -319,7 +317,7 @@ std::int32_t CTank::SimulatePhysics(float dt) {
       float savedAngular[3];
       std::copy(momentum, momentum + 3, savedMomentum);
       std::copy(angularMomentum, angularMomentum + 3, savedAngular);
-      MergeResult(result, ApplyContacts(contact, q));
+      result = MergeTankContact(result, ApplyContacts(contact, q));
       float gained[3];
       float gainedAngular[3];
       for (int i = 0; i < 3; ++i) {
