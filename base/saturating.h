@@ -25,16 +25,21 @@ inline std::int32_t TruncatedToInt32(float value) {
                                                     std::numeric_limits<std::int32_t>::max()));
 }
 
-// value - amount held to the 32-bit range.
-inline std::int32_t DifferenceHeld(std::int32_t value, std::int64_t amount) {
-  const std::int64_t difference = value - amount;
-  if (difference < std::numeric_limits<std::int32_t>::min()) {
+// A wide result (a sum or a product of 32-bit values worked out in 64 bits) held to the 32-bit
+// range.
+inline std::int32_t HeldToInt32(std::int64_t value) {
+  if (value < std::numeric_limits<std::int32_t>::min()) {
     return std::numeric_limits<std::int32_t>::min();
   }
-  if (difference > std::numeric_limits<std::int32_t>::max()) {
+  if (value > std::numeric_limits<std::int32_t>::max()) {
     return std::numeric_limits<std::int32_t>::max();
   }
-  return static_cast<std::int32_t>(difference);
+  return static_cast<std::int32_t>(value);
+}
+
+// value - amount held to the 32-bit range.
+inline std::int32_t DifferenceHeld(std::int32_t value, std::int64_t amount) {
+  return HeldToInt32(value - amount);
 }
 
 }  // namespace arena

@@ -2,6 +2,7 @@
 // and power-down of ResetMotion.
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -61,14 +62,15 @@ float Percent(std::int32_t value, std::int32_t maximum) {
 }  // namespace
 
 void CPlayerTank::ChargeBattery(float amount) {
-  // Amounts that are not positive charge nothing.
-  if (!(amount > 0.0f)) {
+  // A charge that is not a number has no amount to apply.
+  if (amount == 0.0f || std::isnan(amount)) {
     return;
   }
   if (battery == 0.0f) {
     weaponsDirty = 1;
   }
-  battery += amount;
+  // A negative charge (a server's rate below 0) takes from the battery, never below empty.
+  battery = std::max(battery + amount, 0.0f);
   batteryDirty = 1;
   if (battery >= static_cast<float>(batteryCapacity)) {
     if (stocks[kSpareBatteryStock] < stocks[kSpareBatteryMaximum]) {
@@ -96,7 +98,7 @@ std::int32_t CPlayerTank::HitShield(std::int32_t& shield, std::int32_t share, st
   if (shield < 1) {
     shield = 0;
     downTime = static_cast<std::uint32_t>(
-        GetGameParamInt(PARAM_DIZURORUV_SHIELD_MIN_DOWN_TIME + std::min<std::size_t>(chassis, 4)));
+        GetGameParamInt(ChassisRow(PARAM_DIZURORUV_SHIELD_MIN_DOWN_TIME, chassis)));
   } else {
     const auto delay = static_cast<std::uint32_t>(GetGameParamInt(PARAM_SHIELD_CHARGE_DOWNTIME)) +
                        (front ? 200u : 0u);

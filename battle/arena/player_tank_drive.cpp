@@ -17,10 +17,6 @@ constexpr std::uint32_t kThrottleStepMs = 4;
 constexpr std::int32_t kSteps[15] = {-100, -90, -75, -60, -45, -30, -15, 0,
                                      15,   30,  45,  60,  75,  90,  100};
 
-std::size_t ChassisRow(std::size_t first, std::uint32_t chassis) {
-  return first + std::min<std::uint32_t>(chassis, kTankChassisCount - 1);
-}
-
 }  // namespace
 
 void CPlayerTank::SetTurn(std::int32_t percent) {

@@ -23,10 +23,6 @@ constexpr std::size_t kVodidorir = 3;
 
 void RunTimer(std::uint32_t& timer) { timer = timer > kTimerStep ? timer - kTimerStep : 0; }
 
-float ChassisRow(std::size_t first, std::uint32_t chassis) {
-  return GetGameParamFloat(first + std::min<std::size_t>(chassis, 4));
-}
-
 // A shield's percentage of the maximum as a nibble 0-5.
 std::uint8_t ShieldNibble(std::int32_t shield, std::int32_t maximum) {
   const std::int32_t percent = shield >= maximum ? 100 : 100 * shield / maximum;
@@ -50,7 +46,7 @@ void CPlayerTank::HealInRecon(float seconds) {
         percent = 100.0f;
         points = maximum;
       } else {
-        points = static_cast<std::int32_t>(static_cast<float>(maximum) * percent * 0.01f);
+        points = arena::TruncatedToInt32(static_cast<float>(maximum) * percent * 0.01f);
       }
     }
   };
@@ -131,7 +127,7 @@ void CPlayerTank::UpdateEnergy() {
     rate += GetGameParamFloat(PARAM_POWER_RECEIVER_CHARGE_RATE);
   }
   if (chargeZones[kZoneOwnDrone] != 0) {
-    rate += ChassisRow(PARAM_DIZURORUV_DRONE_CHARGE_RATE, chassis);
+    rate += GetGameParamFloat(ChassisRow(PARAM_DIZURORUV_DRONE_CHARGE_RATE, chassis));
   }
   if (chargeZones[kZoneOwnBase] != 0) {
     rate += GetGameParamFloat(PARAM_BASE_CHARGE_RATE);
@@ -147,7 +143,7 @@ void CPlayerTank::UpdateEnergy() {
   }
   float net = rate;
   if (std::any_of(momentum, momentum + 3, [](float m) { return std::fabs(m) >= 0.001f; })) {
-    net -= ChassisRow(PARAM_DIZURORUV_MOVE_DRAIN_RATE, chassis);
+    net -= GetGameParamFloat(ChassisRow(PARAM_DIZURORUV_MOVE_DRAIN_RATE, chassis));
   }
   if (chassis != kVodidorir) {
     net -= stealthOn != 0 ? GetGameParamFloat(PARAM_STEALTH_DRAIN) : 0.0f;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "base/byte_writer.h"
 #include "battle/arena/bullet.h"
@@ -201,8 +202,8 @@ void CPlayerTank::HandleInput(InputEvent& event) {
 }
 
 bool CPlayerTank::DrainBattery(float amount) {
-  // Amounts that are not positive cost nothing: a negative one never raises the battery.
-  if (!(amount > 0.0f)) {
+  // A drain that is not a number has no amount to apply; a negative one raises the battery.
+  if (amount == 0.0f || std::isnan(amount)) {
     return true;
   }
   if (battery == 0.0f) {

@@ -24,16 +24,14 @@
 namespace {
 
 constexpr std::uint32_t kVodidorir = 3;
-constexpr std::size_t kChassisRowStride = 10;
 // The raise needs this much room above the body and a clear sweep to near the ceiling.
 constexpr float kRiseHeadroom = 33.0f;
 constexpr float kCeilingMargin = 5.0f;
 
-std::int32_t ChassisInt(std::size_t first, std::uint32_t chassis) {
-  return GetGameParamInt(first + std::min<std::uint32_t>(chassis, 4));
-}
-float ChassisFloat(std::size_t first, std::uint32_t chassis) {
-  return GetGameParamFloat(first + std::min<std::uint32_t>(chassis, 4));
+// The server's amounts may be anything: what several modules add up to stops at the ends of the
+// 32-bit range.
+void AddHeld(std::int32_t& sum, std::int32_t amount) {
+  sum = arena::HeldToInt32(std::int64_t{sum} + amount);
 }
 
 // A module that adds to a stock: kind, sub kind, module, stock, quantity row.
@@ -78,19 +76,19 @@ constexpr std::pair<std::int32_t, std::size_t> kDevices[] = {
 
 void CPlayerTank::AddShield(bool boost) {
   const std::uint32_t c = chassis;
-  shieldMaximum += GetGameParamInt(boost ? PARAM_SHIELD_BOOST_AMOUNT : PARAM_SHIELD_AMOUNT);
-  shieldDrain +=
-      ChassisFloat(boost ? PARAM_DIZURORUV_BOOST_DRAIN : PARAM_DIZURORUV_SHIELD_DRAIN, c);
-  shieldRecover +=
-      ChassisFloat(boost ? PARAM_DIZURORUV_BOOST_RECOVER : PARAM_DIZURORUV_SHIELD_RECOVER, c);
-  shieldChargeRate +=
-      ChassisInt(boost ? PARAM_DIZURORUV_BOOST_CHARGE_RATE : PARAM_DIZURORUV_SHIELD_CHARGE_RATE,
-                 c) /
-      10;
-  shieldTransferRate += ChassisInt(PARAM_DIZURORUV_SHIELD_TRANSFER_RATE, c) / 10;
-  shieldDecayRate +=
-      ChassisInt(boost ? PARAM_DIZURORUV_BOOST_DECAY_RATE : PARAM_DIZURORUV_SHIELD_DECAY_RATE, c) /
-      10;
+  const auto chassisInt = [c](std::size_t first) { return GetGameParamInt(ChassisRow(first, c)); };
+  AddHeld(shieldMaximum, GetGameParamInt(boost ? PARAM_SHIELD_BOOST_AMOUNT : PARAM_SHIELD_AMOUNT));
+  shieldDrain += GetGameParamFloat(
+      ChassisRow(boost ? PARAM_DIZURORUV_BOOST_DRAIN : PARAM_DIZURORUV_SHIELD_DRAIN, c));
+  shieldRecover += GetGameParamFloat(
+      ChassisRow(boost ? PARAM_DIZURORUV_BOOST_RECOVER : PARAM_DIZURORUV_SHIELD_RECOVER, c));
+  AddHeld(shieldChargeRate, chassisInt(boost ? PARAM_DIZURORUV_BOOST_CHARGE_RATE
+                                             : PARAM_DIZURORUV_SHIELD_CHARGE_RATE) /
+                                10);
+  AddHeld(shieldTransferRate, chassisInt(PARAM_DIZURORUV_SHIELD_TRANSFER_RATE) / 10);
+  AddHeld(shieldDecayRate,
+          chassisInt(boost ? PARAM_DIZURORUV_BOOST_DECAY_RATE : PARAM_DIZURORUV_SHIELD_DECAY_RATE) /
+              10);
 }
 
 void CPlayerTank::ApplyModule(const LoadoutBay& bay) {
@@ -101,12 +99,14 @@ void CPlayerTank::ApplyModule(const LoadoutBay& bay) {
       return;
     case 4:
       modules[kReservePowerModule] = bay.record;
-      stocks[kSpareBatteryStock] += GetGameParamInt(PARAM_RESERVE_POWER_QUANTITY);
+      AddHeld(stocks[kSpareBatteryStock], GetGameParamInt(PARAM_RESERVE_POWER_QUANTITY));
       stocks[kSpareBatteryMaximum] = stocks[kSpareBatteryStock];
       return;
     case 5:
       modules[kSuperchargerModule] = bay.record;
-      batteryCapacity = batteryCapacity * GetGameParamInt(PARAM_SUPERCHARGED_BATTERY_PERCENT) / 100;
+      batteryCapacity =
+          arena::HeldToInt32(std::int64_t{batteryCapacity} *
+                             GetGameParamInt(PARAM_SUPERCHARGED_BATTERY_PERCENT) / 100);
       return;
     case 11:
       weaponSlots[kSlotChainGun] = bay.record;
@@ -131,7 +131,7 @@ void CPlayerTank::ApplyModule(const LoadoutBay& bay) {
   for (const StockModule& row : kStockModules) {
     if (row.kind == bay.kind && (row.subKind < 0 || row.subKind == bay.subKind)) {
       modules[row.module] = bay.record;
-      stocks[row.stock] += GetGameParamInt(row.quantity);
+      AddHeld(stocks[row.stock], GetGameParamInt(row.quantity));
       return;
     }
   }
@@ -151,18 +151,16 @@ void CPlayerTank::ApplyLoadout(const LoadoutConfig& config) {
   shieldTransferRate = 0;
   shieldDecayRate = 0;
   shieldMaximum = 0;
-  const std::uint32_t c = std::min<std::uint32_t>(config.chassis, 4);
-  const std::size_t base = PARAM_DIZURORUV_BAYS + kChassisRowStride * c;
-  batteryCapacity = GetGameParamInt(base + (PARAM_DIZURORUV_BATTERY - PARAM_DIZURORUV_BAYS));
-  turretRange =
-      static_cast<float>(GetGameParamInt(base + (PARAM_DIZURORUV_TURRET - PARAM_DIZURORUV_BAYS)));
-  armorMaximum = GetGameParamInt(base + (PARAM_DIZURORUV_ARMOR - PARAM_DIZURORUV_BAYS));
-  critsMaximum = GetGameParamInt(base + (PARAM_DIZURORUV_CRITS - PARAM_DIZURORUV_BAYS));
+  const std::uint32_t c = std::min(config.chassis, kTankChassisCount - 1);
+  batteryCapacity = GetGameParamInt(ChassisRow(PARAM_DIZURORUV_BATTERY, c));
+  turretRange = static_cast<float>(GetGameParamInt(ChassisRow(PARAM_DIZURORUV_TURRET, c)));
+  armorMaximum = GetGameParamInt(ChassisRow(PARAM_DIZURORUV_ARMOR, c));
+  critsMaximum = GetGameParamInt(ChassisRow(PARAM_DIZURORUV_CRITS, c));
   turboForceMultiplier = GetGameParamFloat(PARAM_TURBO_FORCE_MULTIPLIER);
-  maxForwardThrust = ChassisFloat(PARAM_DIZURORUV_MAX_FORWARD_THRUST, c);
-  maxReverseThrust = ChassisFloat(PARAM_DIZURORUV_MAX_REVERSE_THRUST, c);
-  maxTurningThrust = ChassisFloat(PARAM_DIZURORUV_MAX_TURNING_THRUST, c);
-  fineTurningThrust = ChassisFloat(PARAM_DIZURORUV_MAX_FINE_TURNING_THRUST, c);
+  maxForwardThrust = GetGameParamFloat(ChassisRow(PARAM_DIZURORUV_MAX_FORWARD_THRUST, c));
+  maxReverseThrust = GetGameParamFloat(ChassisRow(PARAM_DIZURORUV_MAX_REVERSE_THRUST, c));
+  maxTurningThrust = GetGameParamFloat(ChassisRow(PARAM_DIZURORUV_MAX_TURNING_THRUST, c));
+  fineTurningThrust = GetGameParamFloat(ChassisRow(PARAM_DIZURORUV_MAX_FINE_TURNING_THRUST, c));
   chassis = c;
   for (const LoadoutBay& bay : config.bays) {
     if (bay.record == nullptr) {

@@ -266,11 +266,11 @@ std::int32_t CTank::CreateCollisionSpheres(std::uint32_t newChassis) {
        {frontShieldActor, rearShieldActor, barrelShieldActor, turretShieldActor}) {
     SelectAction(shield, chassis);
   }
-  mass = GetGameParamFloat(PARAM_DIZURORUV_MASS + chassis);
-  inertia = GetGameParamFloat(PARAM_DIZURORUV_MOMENT_OF_INERTIA + chassis);
-  turningThrustPoint = GetGameParamFloat(PARAM_DIZURORUV_TURNING_THRUST_POINT + chassis);
-  driveDrag = {GetGameParamFloat(PARAM_DIZURORUV_DRIVE_DRAG_LINEAR + chassis),
-               GetGameParamFloat(PARAM_DIZURORUV_DRIVE_DRAG_CONSTANT + chassis)};
+  mass = GetGameParamFloat(ChassisRow(PARAM_DIZURORUV_MASS, chassis));
+  inertia = GetGameParamFloat(ChassisRow(PARAM_DIZURORUV_MOMENT_OF_INERTIA, chassis));
+  turningThrustPoint = GetGameParamFloat(ChassisRow(PARAM_DIZURORUV_TURNING_THRUST_POINT, chassis));
+  driveDrag = {GetGameParamFloat(ChassisRow(PARAM_DIZURORUV_DRIVE_DRAG_LINEAR, chassis)),
+               GetGameParamFloat(ChassisRow(PARAM_DIZURORUV_DRIVE_DRAG_CONSTANT, chassis))};
   SetMass(mass);
   SetInertia(inertia);
   const ChassisShape& shape = kChassisShapes[chassis];

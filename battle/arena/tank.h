@@ -36,6 +36,10 @@ enum TankContact : std::int32_t {
   kTankContactOtherObject = 7,  // ran into an object that is not a tank: momentum zeroed
 };
 
+// What a move or a physics step reports of two results in turn: the later one replaces one that
+// answered nothing, was blocked or met an object that is not a tank.
+std::int32_t MergeTankContact(std::int32_t kept, std::int32_t later);
+
 // A relative pose: x, y, z, heading, pitch, roll.
 struct TankMount {
   float x = 0.0f;
@@ -163,6 +167,10 @@ class CTank : public CMailbox, public CRigidBody {
   float timeSinceStep = 0.0f;
   float driveForce = 0.0f;
   float turnForce = 0.0f;
+  // The chassis's mass and inertia rows as the server sent them. The rigid body's own values take
+  // only what CRigidBody::SetMass and SetInertia accept, so a refused row leaves them as they were.
+  float mass = 0.0f;
+  float inertia = 0.0f;
   float contactImpulse[3] = {};
   float contactAngularImpulse[3] = {};
   // Where the tank stands while the mover sweeps it toward the pose its step has already reached:

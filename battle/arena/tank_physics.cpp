@@ -61,14 +61,6 @@ R3xPlacement PlacementOf(const CRigidBody& body) {
       body.position[0], body.position[1], body.position[2], body.heading, body.pitch, body.roll, 0};
 }
 
-// A later result replaces one that answered nothing, blocked or met a non-tank object.
-void MergeResult(std::int32_t& result, std::int32_t r) {
-  if (result == kTankContactNone || result == kTankContactBlocked ||
-      result == kTankContactOtherObject) {
-    result = r;
-  }
-}
-
 // A small tilt fades on flat ground.
 float FadeTilt(float angle) {
   if (angle > 0.02f && angle < 1.0f) {
@@ -123,6 +115,12 @@ float SpinShare(const Vector3& n, const Vector3& m) {
 
 }  // namespace
 
+std::int32_t MergeTankContact(std::int32_t kept, std::int32_t later) {
+  return kept == kTankContactNone || kept == kTankContactBlocked || kept == kTankContactOtherObject
+             ? later
+             : kept;
+}
+
 std::int32_t CTank::Move(float* outPose) {
   R3xPlacement placement{};
   if (mediumCollisionActor != nullptr) {
@@ -145,22 +143,21 @@ std::int32_t CTank::Move(float* outPose) {
   if (ms > 0 && mediumCollisionActor != nullptr) {
     const float dt = std::min(ms * 0.001f, 0.5f);
     if (isLocal != 0) {
-      float remaining = dt;
+      // One step length for the whole frame, from the speed at its start.
+      float speed = std::sqrt(Dot(momentum, momentum)) / mass;
+      if (!std::isfinite(speed)) {
+        // No step can follow such a speed: the tank stands.
+        speed = 0.0f;
+        ZeroMomenta(*this);
+      }
       // No step is shorter than a share of the frame that the bounded steps can cover, so that a
       // speed too high for them still lives the whole frame; the last step takes what is left.
-      const float shortest = dt / kMaxSubSteps;
+      const float length =
+          std::max(speed < kSubStepSpeed ? 0.05f : 2.0f / speed, dt / kMaxSubSteps);
+      float remaining = dt;
       for (int step = 0; step < kMaxSubSteps && remaining > 0.0f; ++step) {
-        float speed = std::sqrt(Dot(momentum, momentum)) / mass;
-        if (!std::isfinite(speed)) {
-          // No step can follow such a speed: the tank stands.
-          speed = 0.0f;
-          ZeroMomenta(*this);
-        }
-        float h = std::max(speed < kSubStepSpeed ? 0.05f : 2.0f / speed, shortest);
-        if (h > remaining || step == kMaxSubSteps - 1) {
-          h = remaining;
-        }
-        MergeResult(result, SimulatePhysics(h));
+        const float h = length > remaining || step == kMaxSubSteps - 1 ? remaining : length;
+        result = MergeTankContact(result, SimulatePhysics(h));
         remaining -= h;
       }
       PlaceParts();
@@ -320,7 +317,7 @@ std::int32_t CTank::SimulatePhysics(float dt) {
       float savedAngular[3];
       std::copy(momentum, momentum + 3, savedMomentum);
       std::copy(angularMomentum, angularMomentum + 3, savedAngular);
-      MergeResult(result, ApplyContacts(contact, q));
+      result = MergeTankContact(result, ApplyContacts(contact, q));
       float gained[3];
       float gainedAngular[3];
       for (int i = 0; i < 3; ++i) {
@@ -450,14 +447,15 @@ void CTank::SmoothControls() {
   if ((barrelPitchTarget != 0.0f || turretHeadingTarget != 0.0f) && ramp > 0.0f && elapsed < ramp) {
     step *= (elapsed / ramp) * (elapsed / ramp);
   }
-  const std::uint32_t c = chassis < kTankChassisCount ? chassis : 0;
   auto approach = [](float value, float target, float limit) {
     return value < target ? std::min(value + limit, target) : std::max(value - limit, target);
   };
-  barrelPitch = approach(barrelPitch, barrelPitchTarget,
-                         step * GetGameParamFloat(PARAM_DIZURORUV_VERTICAL_TURRET_FACTOR + c));
-  turretHeading = approach(turretHeading, turretHeadingTarget,
-                           step * GetGameParamFloat(PARAM_DIZURORUV_HORIZONTAL_TURRET_FACTOR + c));
+  barrelPitch = approach(
+      barrelPitch, barrelPitchTarget,
+      step * GetGameParamFloat(ChassisRow(PARAM_DIZURORUV_VERTICAL_TURRET_FACTOR, chassis)));
+  turretHeading = approach(
+      turretHeading, turretHeadingTarget,
+      step * GetGameParamFloat(ChassisRow(PARAM_DIZURORUV_HORIZONTAL_TURRET_FACTOR, chassis)));
   turretStepTime = gFrameTime;
 }
 

@@ -8,7 +8,8 @@
 #include <span>
 #include <string>
 
-inline constexpr std::uint32_t kTankChassisCount = 5;
+#include "battle/core/game_params.h"
+
 inline constexpr std::uint32_t kTankTeamCount = 4;
 // The name field holds 12 characters and its NUL.
 inline constexpr std::size_t kTankNameLength = 12;

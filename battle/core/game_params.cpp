@@ -1,5 +1,6 @@
 #include "battle/core/game_params.h"
 
+#include <algorithm>
 #include <bit>
 #include <cassert>
 
@@ -54,6 +55,12 @@ std::int32_t GetGameParamInt(std::size_t row) {
 float GetGameParamFloat(std::size_t row) {
   assert(row < GAME_PARAM_COUNT);
   return GameParamTable[row].GetFloat();
+}
+
+std::size_t ChassisRow(std::size_t first, std::uint32_t chassis) {
+  constexpr std::size_t kFigures = PARAM_DIZURORUV_LINK_MASS + 1 - PARAM_DIZURORUV_BAYS;
+  const bool figure = first >= PARAM_DIZURORUV_BAYS && first <= PARAM_DIZURORUV_LINK_MASS;
+  return first + (figure ? kFigures : 1) * std::min(chassis, kTankChassisCount - 1);
 }
 
 namespace {

@@ -48,3 +48,11 @@ void InitArenaParams();
 // A GameParamTable row's value as an integer or as a float. The game never reads unused rows.
 std::int32_t GetGameParamInt(std::size_t row);
 float GetGameParamFloat(std::size_t row);
+
+// The chassis, in the order of their rows: Dizuroruv, Rivavaru, Voredoveva, Vodidorir, VarAzaru.
+inline constexpr std::uint32_t kTankChassisCount = 5;
+
+// The row of a chassis in a per-chassis group, named by the group's Dizuroruv row: a figure of the
+// chassis blocks (PARAM_DIZURORUV_BAYS to PARAM_DIZURORUV_LINK_MASS) lies one block further per
+// chassis, any other group's row one row further. A chassis past the last reads the last one's.
+std::size_t ChassisRow(std::size_t first, std::uint32_t chassis);

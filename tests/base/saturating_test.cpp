@@ -34,6 +34,25 @@ TEST(SaturatingTest, TruncationStopsAtTheEndsOfItsRange) {
   EXPECT_EQ(arena::TruncatedToInt32(99.5f), 99);
 }
 
+TEST(SaturatingTest, WideResultsStopAtTheEndsOfThe32BitRange) {
+  const struct {
+    std::int64_t value;
+    std::int32_t expected;
+  } cases[] = {
+      {0, 0},
+      {-7, -7},
+      {kMost, kMost},
+      {std::int64_t{kMost} + 1, kMost},
+      {std::int64_t{kMost} * kMost, kMost},
+      {kLeast, kLeast},
+      {std::int64_t{kLeast} - 1, kLeast},
+      {std::int64_t{kLeast} * kMost, kLeast},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(arena::HeldToInt32(c.value), c.expected) << c.value;
+  }
+}
+
 TEST(SaturatingTest, DifferencesStopAtTheEndsOfThe32BitRange) {
   const struct {
     std::int32_t value;

@@ -281,6 +281,31 @@ TEST_F(MotionModelTest, BallisticStepRampsNoRollAndSetsOnlyTheHeadingRate) {
   EXPECT_FLOAT_EQ(plain.velocity.pitchRate, 4.0f);
 }
 
+// The ballistic step's applied heading rate becomes the heading rate leaned by the cosine of the
+// roll (the nearest table value of its whole units) and of the pitch: 8 x cos(roll x 2 pi / 512).
+TEST_F(MotionModelTest, TheBallisticHeadingRateLeansWithTheRoll) {
+  const struct {
+    float roll;
+    float pitch;
+    float applied;
+  } cases[] = {
+      {0.0f, 0.0f, 8.0f},        {64.0f, 0.0f, 5.656854f},   {64.9f, 0.0f, 5.656854f},
+      {128.0f, 0.0f, 0.0f},      {192.0f, 0.0f, -5.656854f}, {256.0f, 0.0f, -8.0f},
+      {448.0f, 0.0f, 5.656854f}, {64.0f, 64.0f, 4.0f},       {256.0f, 128.0f, 0.0f},
+  };
+  for (const auto& c : cases) {
+    CMotionModel model;
+    model.floorHeight = -100.0f;
+    model.rateRamp = 1000.0f;
+    model.headingRate = 8.0f;
+    model.targetHeadingRate = 8.0f;
+    model.pose.roll = c.roll;
+    model.pose.pitch = c.pitch;
+    Step(model, 500, true);
+    EXPECT_NEAR(model.velocity.headingRate, c.applied, 1e-4f) << c.roll << " " << c.pitch;
+  }
+}
+
 TEST_F(MotionModelTest, RevertUndoesTheLastStep) {
   CMotionModel model;
   model.SetPose(1, 2, 3, 10, 20, 30);

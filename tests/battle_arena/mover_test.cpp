@@ -329,6 +329,54 @@ TEST_F(MoverTest, FollowTerrainOnRampsAndADoubleSlope) {
   gArenaMap = map_.get();
 }
 
+// A floor at 10 with a step of `rise` in the cells of x >= 16. A four-sphere list (corners at
+// (+-2.8, +-1.6, 0), radius 0.7) at x = 13 has its front probes 3.5 ahead, on the step, and all
+// else on the floor: the ground plane through the two front and a rear corner point has the normal
+// (-rise, 0, 7) / sqrt(rise^2 + 49), which leans at most 60 degrees: below z = 0.5 it becomes
+// (-sqrt(0.75), 0, 0.5).
+TEST_F(MoverTest, FollowTerrainLeansAtMostSixtyDegrees) {
+  const float centres[12] = {2.8f, -1.6f, 0, 2.8f, 1.6f, 0, -2.8f, -1.6f, 0, -2.8f, 1.6f, 0};
+  const float radii[4] = {0.7f, 0.7f, 0.7f, 0.7f};
+  R3xSphereListDef* corners =
+      r3xCreateSphereListDef(world_, "corner_list", 1.0f, 4, centres, radii, 1.0f);
+  ASSERT_NE(corners, nullptr);
+  const struct {
+    float rise;
+    float normal[3];
+  } cases[] = {
+      {4.0f, {-0.496139f, 0.0f, 0.868243f}}, {12.0f, {-0.863779f, 0.0f, 0.503871f}},
+      {14.0f, {-0.866025f, 0.0f, 0.5f}},     {20.0f, {-0.866025f, 0.0f, 0.5f}},
+      {40.0f, {-0.866025f, 0.0f, 0.5f}},
+  };
+  for (const auto& c : cases) {
+    mkdata::AmpMap step;
+    step.width = 4;
+    step.height = 4;
+    step.scale = 7;
+    step.top[0] = 100.0f;
+    step.base[0] = 10.0f;
+    step.base[1] = 10.0f + c.rise;
+    for (int row = 0; row < 4; ++row) {
+      for (int column = 0; column < 4; ++column) {
+        const std::uint8_t base = column == 0 ? 1 : 0;  // column 0: x from 32 down to 16
+        step.cells.push_back(mkdata::AmpCell{1, {{0, 0, base, 0}}});
+      }
+    }
+    CArenaMap map(mkdata::EncodeArenaMap(step));
+    gArenaMap = &map;
+    // High enough that every probe is above the step it stands over.
+    R3xActor* actor = MakeTank(13.0f, -8.0f, 15.0f + c.rise, 0.0f,
+                               reinterpret_cast<R3xVolume*>(corners->defaultInstance));
+    float normal[3];
+    EXPECT_EQ(mover_->FollowTerrain(actor, normal), 0.0f) << c.rise;
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_NEAR(normal[i], c.normal[i], 1e-4f) << c.rise << " " << i;
+    }
+    r3xDestroyActor(world_, actor);
+    gArenaMap = map_.get();
+  }
+}
+
 // A list whose corners coincide gives no usable ground rather than dividing by zero.
 TEST_F(MoverTest, FollowTerrainWithADegenerateSphereList) {
   const float centres[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};

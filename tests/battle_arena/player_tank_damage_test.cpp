@@ -230,7 +230,8 @@ TEST_F(PlayerTankDamageTest, EveryHitKindPlaysItsOwnSoundWithoutAShield) {
 }
 
 // The battery-drain missile drains "!Battery Drain Amount" weakened by the shield on the hit
-// side; a shield above its maximum (allocation above even) drains nothing and never adds charge.
+// side; a shield above its maximum (allocation above even) makes the drain negative, which adds
+// charge.
 TEST_F(PlayerTankDamageTest, TheBatteryDrainMissileWeakensWithTheShield) {
   SetRow(PARAM_SHIELD_MISSILE_DRAIN_DAMAGE_PERCENT, 0);
   GameParamTable[PARAM_BATTERY_DRAIN_AMOUNT].SetConfirmed(std::bit_cast<std::uint32_t>(20.0f));
@@ -242,7 +243,7 @@ TEST_F(PlayerTankDamageTest, TheBatteryDrainMissileWeakensWithTheShield) {
     float batteryAfter;
   } cases[] = {
       {kFront, 0, 0, 100, 80.0f},    {kFront, 50, 0, 100, 90.0f},    {kFront, 100, 0, 100, 100.0f},
-      {kFront, 150, 0, 100, 100.0f}, {kRear, 150, 175, 100, 100.0f}, {kRear, 150, 25, 100, 85.0f},
+      {kFront, 150, 0, 100, 110.0f}, {kRear, 150, 175, 100, 115.0f}, {kRear, 150, 25, 100, 85.0f},
       {0, 50, 50, 100, 80.0f},       {kFront, 30, 0, 0, 80.0f},
   };
   for (const auto& c : cases) {
@@ -405,8 +406,8 @@ TEST_F(PlayerTankDamageTest, AChargeOverCapacityBecomesASpareBattery) {
     std::int32_t sparesAfter;
   } cases[] = {
       {90.0f, 0, 2, 20.0f, 10.0f, 1}, {90.0f, 2, 2, 20.0f, 100.0f, 2},
-      {50.0f, 0, 2, 20.0f, 70.0f, 0}, {50.0f, 0, 2, -20.0f, 50.0f, 0},
-      {50.0f, 0, 2, 0.0f, 50.0f, 0},
+      {50.0f, 0, 2, 20.0f, 70.0f, 0}, {50.0f, 0, 2, -20.0f, 30.0f, 0},
+      {50.0f, 0, 2, -80.0f, 0.0f, 0}, {50.0f, 0, 2, 0.0f, 50.0f, 0},
   };
   for (const auto& c : cases) {
     tank_->battery = c.battery;

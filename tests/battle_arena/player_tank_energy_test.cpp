@@ -106,6 +106,38 @@ TEST_F(PlayerTankEnergyTest, TheControllerChargesARaisedTank) {
   }
 }
 
+// Inside the design screen the step heals and charges at the recon rows' rates: a negative charge
+// rate takes from the battery, never below empty; the heal's points stop at the ends of the
+// 32-bit range, whatever the rates and maxima the server sent.
+TEST_F(PlayerTankEnergyTest, TheDesignScreenHealsAndChargesAtTheServersRates) {
+  constexpr std::int32_t kMost = std::numeric_limits<std::int32_t>::max();
+  const struct {
+    float charge;  // per second
+    float battery;
+    float heal;  // percent per second
+    std::int32_t maximum;
+    float batteryAfter;
+    std::int32_t armorAfter;
+  } cases[] = {
+      {20.0f, 50.0f, 40.0f, 1000, 55.0f, 600},        {-20.0f, 50.0f, 40.0f, 1000, 45.0f, 600},
+      {-400.0f, 50.0f, 0.0f, 1000, 0.0f, 500},        {-20.0f, 0.0f, 200.0f, 1000, 0.0f, 1000},
+      {0.0f, 50.0f, -1.0e8f, -1000000, 50.0f, kMost},
+  };
+  for (const auto& c : cases) {
+    SetRow(PARAM_RECON_INTERIOR_CHARGE_RATE, c.charge);
+    SetRow(PARAM_IN_RECON_ARMOR_HEAL_RATE, c.heal);
+    tank_->designScreenOpen = 1;
+    tank_->batteryCapacity = 100;
+    tank_->battery = c.battery;
+    tank_->armorMaximum = c.maximum;
+    tank_->armorPercent = 50.0f;
+    tank_->nextEnergyTick = gFrameTime;
+    tank_->UpdateEnergy();
+    EXPECT_FLOAT_EQ(tank_->battery, c.batteryAfter) << c.charge << " " << c.battery;
+    EXPECT_EQ(tank_->armor, c.armorAfter) << c.heal << " " << c.maximum;
+  }
+}
+
 TEST_F(PlayerTankEnergyTest, ShieldsChargeToTheirShareAndShowAsNibbles) {
   SetRow(PARAM_BASE_CHARGE_RATE, 0.0f);
   tank_->shieldMaximum = 100;

@@ -630,7 +630,7 @@ TEST_F(PlayerTankInputTest, TheDrainUsesSpareBatteriesAndFailsWhenTheyRunOut) {
       {0.0f, 2, 1.0f, false, 0.0f, 2},    {50.0f, 0, 20.0f, true, 30.0f, 0},
       {50.0f, 1, 50.0f, true, 100.0f, 0}, {50.0f, 2, 260.0f, false, 0.0f, 0},
       {50.0f, 3, 260.0f, true, 90.0f, 0}, {50.0f, 0, 60.0f, false, 0.0f, 0},
-      {50.0f, 1, -30.0f, true, 50.0f, 1}, {50.0f, 1, -1000.0f, true, 50.0f, 1},
+      {50.0f, 1, -30.0f, true, 80.0f, 1}, {0.0f, 1, -30.0f, false, 0.0f, 1},
   };
   for (const auto& c : cases) {
     tank_->battery = c.battery;

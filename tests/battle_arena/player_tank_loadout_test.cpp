@@ -99,6 +99,46 @@ TEST_F(PlayerTankLoadoutTest, ASuperchargerMultipliesTheCapacity) {
   EXPECT_EQ(tank_->battery, 135.0f);
 }
 
+// The server's rows may be anything: a capacity, a stock or a shield maximum that several modules
+// carry past the 32-bit range stops at its end.
+TEST_F(PlayerTankLoadoutTest, ModuleSumsAndProductsStopAtTheEndsOfTheRange) {
+  constexpr std::int32_t kMost = std::numeric_limits<std::int32_t>::max();
+  constexpr std::int32_t kLeast = std::numeric_limits<std::int32_t>::min();
+  const struct {
+    std::int32_t battery;
+    std::int32_t percent;
+    std::int32_t amount;  // the shield amount and the stock quantities
+    int modules;          // of each kind
+    std::int32_t capacity;
+    std::int32_t sum;
+  } cases[] = {
+      {75, 180, 50, 1, 135, 50},
+      {75, 180, 50, 2, 243, 100},
+      {2000000000, 180, 2000000000, 1, kMost, 2000000000},
+      {75, 1000000, 2000000000, 2, kMost, kMost},
+      {2000000000, -180, -2000000000, 1, kLeast, -2000000000},
+      {75, 100, -2000000000, 2, 75, kLeast},
+  };
+  for (const auto& c : cases) {
+    SetRow(PARAM_DIZURORUV_BATTERY, c.battery);
+    SetRow(PARAM_SUPERCHARGED_BATTERY_PERCENT, c.percent);
+    SetRow(PARAM_SHIELD_AMOUNT, c.amount);
+    SetRow(PARAM_RESERVE_POWER_QUANTITY, c.amount);
+    SetRow(PARAM_MG_BULLET_QUANTITY, c.amount);
+    const std::initializer_list<LoadoutBay> one = {
+        {&kRecordA, 5, 0}, {&kRecordA, 1, 0}, {&kRecordA, 4, 0}, {&kRecordA, 12, 12}};
+    const std::initializer_list<LoadoutBay> two = {
+        {&kRecordA, 5, 0}, {&kRecordA, 1, 0}, {&kRecordA, 4, 0}, {&kRecordA, 12, 12},
+        {&kRecordA, 5, 0}, {&kRecordA, 1, 0}, {&kRecordA, 4, 0}, {&kRecordA, 12, 12}};
+    const LoadoutConfig config = Config(0, c.modules == 1 ? one : two);
+    tank_->ApplyLoadout(config);
+    EXPECT_EQ(tank_->batteryCapacity, c.capacity) << c.battery << " x " << c.percent;
+    EXPECT_EQ(tank_->shieldMaximum, c.sum) << c.amount;
+    EXPECT_EQ(tank_->stocks[kSpareBatteryMaximum], c.sum) << c.amount;
+    EXPECT_EQ(tank_->stocks[kChainGunBulletStock], c.sum) << c.amount;
+  }
+}
+
 TEST_F(PlayerTankLoadoutTest, AnEmptyBayEndsTheWalk) {
   tank_->ApplyLoadout(Config(0, {{&kRecordA, 13, 2}, {nullptr, 0, 0}, {&kRecordB, 11, 1}}));
   EXPECT_EQ(tank_->weaponSlots[kSlotCannon], &kRecordA);

@@ -262,6 +262,34 @@ TEST_F(TankCombatTest, TheDebrisStartsDrawnAsThePartsStood) {
   }
 }
 
+// The turret flies off at a random heading; the barrel turns from its own heading by a random
+// amount. The fifth and second draws of the random numbers after the seed give them: the barrel's
+// heading + draw 5 % 511 and draw 2 % 511, whichever way the tank faced.
+TEST_F(TankCombatTest, TheBarrelDebrisTurnsFromItsHeadingAndTheTurretsIsNew) {
+  constexpr unsigned kSeed = 5;
+  std::srand(kSeed);
+  int draws[6];
+  for (int& draw : draws) {
+    draw = std::rand();
+  }
+  for (const float heading : {0.0f, 100.0f, 300.0f}) {
+    tank_->heading = heading;
+    tank_->SetOrientationFromAngles();
+    tank_->PlaceParts();
+    R3xPlacement barrel{};
+    r3xGetActorPlacement(tank_->barrelActor, &barrel);
+    std::srand(kSeed);
+    tank_->LaunchDebris();
+    ASSERT_NE(tank_->turretDebris, nullptr);
+    ASSERT_NE(tank_->barrelDebris, nullptr);
+    EXPECT_EQ(tank_->turretDebris->pose.heading, static_cast<float>(draws[1] % 511)) << heading;
+    EXPECT_FLOAT_EQ(tank_->barrelDebris->pose.heading,
+                    barrel.heading + static_cast<float>(draws[4] % 511))
+        << heading;
+    tank_->Die();
+  }
+}
+
 // The puffs of a damaged tank, of a burning wreck and of a death's bursts have the growth flag;
 // the puff where a debris part lands has not. The tank's own puffs here are all kind 2 (frames 8
 // and up), the debris's kind 1 (frames up to 7).

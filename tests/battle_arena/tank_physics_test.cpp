@@ -146,6 +146,103 @@ TEST_F(TankPhysicsTest, LongFramesAreCutAndDistantTanksCatchUp) {
   EXPECT_EQ(tank->timeSinceStep, 0.0f);
 }
 
+// A tank in the air over flat ground, at rest and level, its actors where its body is.
+CTank* AirborneTank(CTank* tank) {
+  SetPose(tank, 150.0f, 150.0f, 50.0f, 0.0f, 0.0f);
+  std::fill(tank->momentum, tank->momentum + 3, 0.0f);
+  std::fill(tank->angularMomentum, tank->angularMomentum + 3, 0.0f);
+  return tank;
+}
+
+// Upright and flying with its rockets burning, a tank is lifted by its weight times
+// "!Rocket Z Thrust Factor" against gravity (40): over 0.1 s its vertical speed changes by
+// 40 x (factor - 1) x 0.1. Without thrust, without flight or turned over it only falls.
+TEST_F(TankPhysicsTest, RocketsLiftByTheirFactorOfTheWeight) {
+  const struct {
+    float factor;
+    std::uint32_t flight;
+    std::uint32_t thrust;
+    float roll;
+    float speed;
+  } cases[] = {
+      {1.5f, 1, 1, 0.0f, 2.0f},    {2.5f, 1, 1, 0.0f, 6.0f},  {1.0f, 1, 1, 0.0f, 0.0f},
+      {0.0f, 1, 1, 0.0f, -4.0f},   {1.5f, 1, 0, 0.0f, -4.0f}, {1.5f, 0, 1, 0.0f, -4.0f},
+      {1.5f, 1, 1, 256.0f, -4.0f},
+  };
+  CTank* tank = Create({.id = kId, .x = 150, .y = 150, .z = 50});
+  ASSERT_NE(tank, nullptr);
+  for (const auto& c : cases) {
+    GameParamTable[PARAM_ROCKET_Z_THRUST_FACTOR].SetConfirmed(
+        std::bit_cast<std::uint32_t>(c.factor));
+    AirborneTank(tank);
+    SetPose(tank, 150.0f, 150.0f, 50.0f, 0.0f, c.roll);
+    tank->rocketFlight = c.flight;
+    tank->rocketThrust = c.thrust;
+    tank->SimulatePhysics(0.1f);
+    EXPECT_NEAR(tank->momentum[2] / tank->mass, c.speed, 1e-4f)
+        << c.factor << " " << c.flight << " " << c.thrust << " " << c.roll;
+  }
+}
+
+// Over flat ground (normal z above 0.999) a pitch or roll between 0.02 and 1.0 loses 0.02 a pass
+// and one between 511.0 and 511.98 gains 0.02; other tilts, and any tilt over a sloped ground,
+// stay.
+TEST_F(TankPhysicsTest, SmallTiltsFadeOverFlatGround) {
+  const struct {
+    float normal[3];
+    float pitch;
+    float roll;
+    float pitchAfter;
+    float rollAfter;
+  } cases[] = {
+      {{0.0f, 0.0f, 1.0f}, 0.5f, 0.9f, 0.48f, 0.88f},
+      {{0.0f, 0.0f, 1.0f}, 0.02f, 0.01f, 0.02f, 0.01f},
+      {{0.0f, 0.0f, 1.0f}, 1.0f, 511.0f, 1.0f, 511.0f},
+      {{0.0f, 0.0f, 1.0f}, 511.5f, 511.97f, 511.52f, 511.99f},
+      {{0.0f, 0.0f, 1.0f}, 511.98f, 0.99f, 511.98f, 0.97f},
+      {{0.03f, 0.0f, 0.9995f}, 0.5f, 511.5f, 0.48f, 511.52f},
+      {{0.1f, 0.0f, 0.995f}, 0.5f, 511.5f, 0.5f, 511.5f},
+  };
+  CTank* tank = Create({.id = kId, .x = 150, .y = 150, .z = 50});
+  ASSERT_NE(tank, nullptr);
+  for (const auto& c : cases) {
+    AirborneTank(tank);
+    tank->pitch = c.pitch;
+    tank->roll = c.roll;
+    tank->SetOrientationFromAngles();
+    tank->PlaceParts();
+    std::copy(c.normal, c.normal + 3, tank->groundNormal);
+    tank->SimulatePhysics(0.01f);
+    EXPECT_FLOAT_EQ(tank->pitch, c.pitchAfter) << c.pitch << " " << c.normal[2];
+    EXPECT_FLOAT_EQ(tank->roll, c.rollAfter) << c.roll << " " << c.normal[2];
+  }
+}
+
+// A move reports the first answer of its steps and contacts that is not "nothing", "blocked" or
+// "another object": a later one replaces those three, and nothing replaces the others.
+TEST_F(TankPhysicsTest, TheFirstTellingContactResultIsKept) {
+  const struct {
+    std::int32_t kept;
+    std::int32_t later;
+    std::int32_t result;
+  } cases[] = {
+      {kTankContactNone, kTankContactFloor, kTankContactFloor},
+      {kTankContactBlocked, kTankContactWall, kTankContactWall},
+      {kTankContactOtherObject, kTankContactSlope, kTankContactSlope},
+      {kTankContactOtherObject, kTankContactNone, kTankContactNone},
+      {kTankContactBlocked, kTankContactOtherObject, kTankContactOtherObject},
+      {kTankContactNone, kTankContactBlocked, kTankContactBlocked},
+      {kTankContactWall, kTankContactFloor, kTankContactWall},
+      {kTankContactFloor, kTankContactNone, kTankContactFloor},
+      {kTankContactSlope, kTankContactBlocked, kTankContactSlope},
+      {kTankContactLocalTank, kTankContactOtherObject, kTankContactLocalTank},
+      {kTankContactRemoteTank, kTankContactLocalTank, kTankContactRemoteTank},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(MergeTankContact(c.kept, c.later), c.result) << c.kept << " " << c.later;
+  }
+}
+
 // Turned over, a tank locks its drive for the disable duration; once unlocked (the player's
 // status line clears the flag), drive and turn rock it through the flipping thrust.
 TEST_F(TankPhysicsTest, ATankTurnedOverWaitsAndThenFlips) {
@@ -581,6 +678,27 @@ TEST_F(TankPhysicsTest, ABumpIntoTheLocalTankSqueaksNearerTheHarderItIs) {
     KillTank(kId);
     Frame(33);
   }
+}
+
+// The own tank's steps keep the length the speed at the frame's start gives, though the speed
+// grows past 40 within the frame: falling from rest at a gravity of 400, a 500 ms frame is ten
+// steps of 0.05 s, each adding 400 x 0.05 to the speed before it moves, so the tank drops
+// 400 x 0.05^2 x (1 + 2 + ... + 10) = 55 units.
+TEST_F(TankPhysicsTest, TheOwnTanksStepLengthIsSetAtTheFramesStart) {
+  GameParamTable[PARAM_DOWNWARD_FORCE_OF_GRAVITY].SetConfirmed(
+      std::bit_cast<std::uint32_t>(400.0f));
+  CTank local(*ParseTankCreateRecord(tank_test::CreatePayload({.id = kId, .x = 150, .y = 150})), 1);
+  ASSERT_EQ(local.constructed, 1u);
+  SetPose(&local, 150.0f, 150.0f, 90.0f, 0.0f, 0.0f);
+  std::fill(local.momentum, local.momentum + 3, 0.0f);
+  std::fill(local.angularMomentum, local.angularMomentum + 3, 0.0f);
+  local.lastMoveTime = gFrameTime;
+  clock_.Advance(500);
+  gFrameTime = timeGetTime();
+  float pose[6];
+  local.Move(pose);
+  EXPECT_NEAR(pose[2], 35.0f, 0.01f);
+  EXPECT_NEAR(local.momentum[2] / local.mass, -200.0f, 0.01f);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <vector>
 
 #include "battle/arena/tank_list.h"
@@ -303,6 +304,41 @@ TEST_F(TankTest, ShieldsShowByTheirNibblesOnlyWhileTheBodyShows) {
   tank->ShowParts();
   EXPECT_FALSE(Hidden(tank->rearShieldActor));
   EXPECT_TRUE(Hidden(tank->frontShieldActor));
+}
+
+// A chassis row the rigid body refuses (below 0.0001) leaves the body's mass or inertia as it was,
+// while the tank keeps the row: such a tank still falls in the air.
+TEST_F(TankTest, ARefusedMassOrInertiaLeavesTheBodyAsItWas) {
+  const struct {
+    float mass;
+    float inertia;
+    float bodyMass;
+    float bodyInertia;
+  } cases[] = {
+      {0.0f, 0.0f, 1.0f, 1.0f},
+      {0.00005f, 40.0f, 1.0f, 40.0f},
+      {-3.0f, -1.0f, 1.0f, 1.0f},
+      {12.0f, 0.0f, 12.0f, 1.0f},
+  };
+  gListenerPlacement = {150.0f, 120.0f, 10.0f, 128.0f, 0.0f, 0.0f, 0};
+  for (const auto& c : cases) {
+    GameParamTable[PARAM_RIVAVARU_MASS].SetConfirmed(std::bit_cast<std::uint32_t>(c.mass));
+    GameParamTable[PARAM_RIVAVARU_MOMENT_OF_INERTIA].SetConfirmed(
+        std::bit_cast<std::uint32_t>(c.inertia));
+    CTank* tank = Create({.id = kIdA, .chassis = 1, .x = 150, .y = 150, .z = 30});
+    ASSERT_NE(tank, nullptr);
+    EXPECT_EQ(tank->mass, c.mass);
+    EXPECT_EQ(tank->inertia, c.inertia);
+    const CRigidBody& body = *tank;
+    EXPECT_EQ(body.mass, c.bodyMass) << c.mass;
+    EXPECT_FLOAT_EQ(body.inverseMass, 1.0f / c.bodyMass) << c.mass;
+    EXPECT_EQ(body.inertia, c.bodyInertia) << c.inertia;
+    EXPECT_FLOAT_EQ(body.inverseInertia, 1.0f / c.bodyInertia) << c.inertia;
+    const float z = tank->position[2];
+    Frame(100);
+    EXPECT_LT(tank->position[2], z - 0.3f) << c.mass;
+    DeleteAllTanks();
+  }
 }
 
 TEST_F(TankTest, AChassisOutsideTheTableChangesNothing) {

@@ -65,11 +65,15 @@ TEST_F(GameParamsTest, RowsReadAsTheirType) {
   EXPECT_EQ(GetGameParamInt(PARAM_DEATH_RESTART_TIME), -2);
 }
 
-// Readers of a chassis's figure add the chassis index to the group's first row, or 10 times the
-// index to the first chassis's block; every such row must name that chassis.
+// A chassis's row of every per-chassis group, figures and others alike, names that chassis; a
+// chassis past the last reads the last one's row.
 TEST_F(GameParamsTest, ChassisRowsFollowTheChassisOrder) {
   const char* const chassis[] = {"Dizuroruv", "Rivavaru", "Voredoveva", "Vodidorir", "VarAzaru"};
   const std::size_t groups[] = {
+      PARAM_DIZURORUV_BAYS,
+      PARAM_DIZURORUV_TURRET,
+      PARAM_DIZURORUV_BATTERY,
+      PARAM_DIZURORUV_LINK_MASS,
       PARAM_DIZURORUV_DRONE_CHARGE_RATE,
       PARAM_DIZURORUV_MOVE_DRAIN_RATE,
       PARAM_DIZURORUV_DEFAULT_WEAPON,
@@ -85,16 +89,19 @@ TEST_F(GameParamsTest, ChassisRowsFollowTheChassisOrder) {
     const char* name = GameParamTable[row].name;
     return name != nullptr && std::string(name).find(chassis) != std::string::npos;
   };
-  for (std::size_t c = 0; c < std::size(chassis); ++c) {
-    SCOPED_TRACE(chassis[c]);
-    for (std::size_t figure = 0; figure < 10; ++figure) {
-      const std::size_t row = PARAM_DIZURORUV_BAYS + 10 * c + figure;
-      EXPECT_TRUE(names(row, chassis[c])) << row;
+  const std::uint32_t beyond[] = {5, 6, 0xFFFFFFFFu};
+  for (const std::size_t group : groups) {
+    SCOPED_TRACE(group);
+    for (std::uint32_t c = 0; c < kTankChassisCount; ++c) {
+      EXPECT_TRUE(names(ChassisRow(group, c), chassis[c])) << c;
     }
-    for (const std::size_t group : groups) {
-      EXPECT_TRUE(names(group + c, chassis[c])) << group + c;
+    for (const std::uint32_t c : beyond) {
+      EXPECT_EQ(ChassisRow(group, c), ChassisRow(group, kTankChassisCount - 1)) << c;
     }
   }
+  // Each figure's own row, not a neighbour's of the same chassis.
+  EXPECT_EQ(ChassisRow(PARAM_DIZURORUV_BATTERY, 2), PARAM_VOREDOVEVA_BATTERY);
+  EXPECT_EQ(ChassisRow(PARAM_DIZURORUV_MASS, 4), PARAM_VARAZARU_MASS);
 }
 
 TEST_F(GameParamsTest, RowsAreWrittenConfirmedOrEdited) {
