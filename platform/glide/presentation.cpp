@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -64,11 +65,25 @@ Pacing& GetPacing() {
   return pacing;
 }
 
+// ARENA_GLIDE_PACING: 1 paces the swaps and 0 does not; unset or empty it is 1. Any other value
+// is said on standard error and taken as 1.
+bool PacingAsked() {
+  const char* setting = std::getenv("ARENA_GLIDE_PACING");
+  const std::string_view value = setting != nullptr ? setting : "";
+  if (value == "0") {
+    return false;
+  }
+  if (!value.empty() && value != "1") {
+    std::fprintf(stderr, "ARENA_GLIDE_PACING=%s: unknown setting (1 or 0), the frames are paced\n",
+                 setting);
+  }
+  return true;
+}
+
 bool PacingOn() {
   Pacing& pacing = GetPacing();
   if (!pacing.on) {
-    const char* setting = std::getenv("ARENA_GLIDE_PACING");
-    pacing.on = setting == nullptr || std::string_view(setting) != "0";
+    pacing.on = PacingAsked();
   }
   return *pacing.on;
 }
@@ -192,6 +207,11 @@ void SetSwapPacing(bool on) {
   ShowAllQueued(pacing);
   pacing.clock = nullptr;
   pacing.on = on;
+}
+
+void ResetSwapPacing() {
+  SetSwapPacing(false);
+  GetPacing().on.reset();
 }
 
 void ShowDueSwaps() { ShowDue(GetPacing()); }

@@ -88,6 +88,37 @@ TEST_F(PresentationTest, SwapIntervalOneRunsAheadOfTheDisplayByTwoSwapsThenSleep
   EXPECT_EQ(grBufferNumPending(), 0);
 }
 
+// ARENA_GLIDE_PACING takes 1 and 0; any other value is said and leaves the frames paced.
+TEST_F(PresentationTest, PacingSettingTakesOneOrZeroAndSaysAnyOther) {
+  struct Case {
+    const char* value;
+    bool paced;
+    std::string said;
+  };
+  const Case cases[] = {
+      {"1", true, ""},
+      {"0", false, ""},
+      {"", true, ""},
+      {"maybe", true, "ARENA_GLIDE_PACING=maybe: unknown setting (1 or 0), the frames are paced\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    test_support::ScopedEnvironment setting("ARENA_GLIDE_PACING", c.value);
+    platform::VirtualClock clock;
+    platform::ScopedProcessClock scoped(clock);
+    platform::glide::ResetSwapPacing();
+    testing::internal::CaptureStderr();
+    // Paced, the fourth swap waits for the display.
+    const DWORD start = timeGetTime();
+    for (int i = 0; i < 4; ++i) {
+      grBufferSwap(1);
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said);
+    EXPECT_EQ(timeGetTime() != start, c.paced);
+  }
+  platform::glide::SetSwapPacing(false);
+}
+
 // A game held up between two swaps (the system did not run it) shows the swaps queued before it
 // at their retraces. When the hold-up outlasts the retrace of the first of them, that swap is
 // shown at the retrace the hold-up ends in and every swap after it a retrace later: the display
