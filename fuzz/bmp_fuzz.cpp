@@ -47,9 +47,9 @@ void ReadWhole(R3xDib* dib) {
   if (dib == nullptr) {
     return;
   }
-  const std::uint32_t count = _r3xBmpColorCount(dib);
-  if (_r3xBmpColorsFit(dib, count) && count > 0) {
-    _r3xBmpColor(dib, count - 1);
+  const std::uint32_t present = _r3xBmpColorsPresent(dib, _r3xBmpColorCount(dib));
+  if (present > 0) {
+    _r3xBmpColor(dib, present - 1);
   }
   r3xFree(dib);
 }

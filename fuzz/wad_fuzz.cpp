@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 
 #include "engine/r3x.h"
 #include "fuzz/fuzz_input_file.h"
@@ -33,7 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::uint32_t i = 0; i < wad->entryCount; ++i) {
     R3xWadEntry entry;
     r3xGetWadEntry(wad, i, &entry);
-    R3xWadMember* member = r3xOpenWadMember(wad, entry.name);
+    const std::string name(entry.name, entry.nameLength);
+    R3xWadMember* member = r3xOpenWadMember(wad, name.c_str());
     if (member != nullptr) {
       ReadMember(member);
       // The last member stays open for the archive's close.

@@ -168,15 +168,9 @@ R3xDib* ReadDib(BmpStream& stream) {
   return dib.release();
 }
 
-// The whole colour entries the block holds after its header, at most count.
-std::uint64_t ColoursPresent(const R3xDib& block, std::uint32_t count) {
-  const std::uint64_t held = (block.size - _r3xBmpHeaderSize(&block)) / ColourEntrySize(block);
-  return std::min<std::uint64_t>(count, held);
-}
-
 // A colour count past the table keeps the entries there are; the table's other entries stay 0.
 std::int32_t ReadColourTable(const R3xDib& block, R3xBitmap* bitmap) {
-  const std::uint64_t count = ColoursPresent(block, _r3xBmpColorCount(&block));
+  const std::uint32_t count = _r3xBmpColorsPresent(&block, _r3xBmpColorCount(&block));
   auto* table = static_cast<std::uint8_t*>(r3xMalloc(R3X_BITMAP_COLOUR_ENTRIES * 4));
   if (table == nullptr) {
     return R3X_ERR_NO_MEMORY;
@@ -368,8 +362,9 @@ std::uint32_t _r3xBmpColorCount(const R3xDib* dib) {
   }
 }
 
-bool _r3xBmpColorsFit(const R3xDib* dib, std::uint32_t count) {
-  return _r3xBmpHeaderSize(dib) + std::uint64_t{count} * ColourEntrySize(*dib) <= dib->size;
+std::uint32_t _r3xBmpColorsPresent(const R3xDib* dib, std::uint32_t count) {
+  const std::uint64_t held = (dib->size - _r3xBmpHeaderSize(dib)) / ColourEntrySize(*dib);
+  return static_cast<std::uint32_t>(std::min<std::uint64_t>(count, held));
 }
 
 R3xRgb _r3xBmpColor(const R3xDib* dib, std::uint32_t index) {

@@ -36,9 +36,10 @@ R3xDib* _r3xReadDibFromWad(R3xWad* archive, const char* name);
 // The number of colours the block's colour table holds: the used colour count of an info
 // header that has one, else 2, 16 or 256 for 1, 4 or 8 bits per pixel, else 0.
 std::uint32_t _r3xBmpColorCount(const R3xDib* dib);
-// True when count colour entries follow the info header inside the block.
-bool _r3xBmpColorsFit(const R3xDib* dib, std::uint32_t count);
-// Colour entry `index` of the table, which the caller has checked to fit.
+// How many of the first count colour entries follow the info header inside the block: a count
+// past the block's end gives the whole entries that are there.
+std::uint32_t _r3xBmpColorsPresent(const R3xDib* dib, std::uint32_t count);
+// Colour entry `index` of the table, which the caller has checked to be present.
 R3xRgb _r3xBmpColor(const R3xDib* dib, std::uint32_t index);
 // Loads names[0] as the bitmap's full-size image and names[1 .. levelCount - 1] as its further
 // levels, each half the size of the one before; with the palette flag an 8-bit image's colours

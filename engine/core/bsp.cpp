@@ -164,3 +164,13 @@ bool _r3xWorldTreeSharesNodes(const R3xWorldNode* nodes, std::uint32_t nodeCount
   r3xFree(linked);
   return shared;
 }
+
+void _r3xSetWorldTree(R3xWorld* world, R3xWorldNode* nodes, std::size_t offset,
+                      std::uint32_t nodeCount) {
+  if (world->bspRoot != nullptr) {
+    r3xFree(reinterpret_cast<unsigned char*>(world->bspRoot) - world->bspOffset);
+  }
+  world->bspRoot = nodes;
+  world->bspOffset = offset;
+  world->bspSharesNodes = _r3xWorldTreeSharesNodes(nodes, nodeCount) ? 1 : 0;
+}

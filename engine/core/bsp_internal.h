@@ -2,6 +2,9 @@
 // Results: 0 or a negative R3X_ERR_ code.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
 #include "engine/core/bsp.h"
 
 // Checks a tree built from a world file before the world takes it: every child lies in the
@@ -15,3 +18,8 @@ std::int32_t _r3xCheckWorldTree(const R3xWorldNode* nodes, std::uint32_t nodeCou
 // reached (see R3xWorld::bspSharesNodes). Without memory to tell, it says yes: walks then only
 // take the longer, always sound way.
 bool _r3xWorldTreeSharesNodes(const R3xWorldNode* nodes, std::uint32_t nodeCount);
+
+// Makes the nodes (nodeCount of them, in a block that starts offset bytes before them) the
+// world's tree, freeing the nodes of the tree they replace.
+void _r3xSetWorldTree(R3xWorld* world, R3xWorldNode* nodes, std::size_t offset,
+                      std::uint32_t nodeCount);

@@ -170,6 +170,24 @@ std::int64_t _r3xByteSourceRemaining(const R3xByteSource* source) {
   return std::max<std::int64_t>(source->size - source->position, 0);
 }
 
+bool _r3xSameByteSource(const R3xByteSource* first, const R3xByteSource* second) {
+  if (first->kind != second->kind) {
+    return false;
+  }
+  if (first->kind == R3X_SOURCE_WAD_MEMBER) {
+    return first->member != nullptr && second->member != nullptr &&
+           first->member->wad == second->member->wad &&
+           first->member->start == second->member->start &&
+           first->member->end == second->member->end;
+  }
+  BY_HANDLE_FILE_INFORMATION a{};
+  BY_HANDLE_FILE_INFORMATION b{};
+  return first->kind == R3X_SOURCE_FILE && GetFileInformationByHandle(first->file, &a) &&
+         GetFileInformationByHandle(second->file, &b) &&
+         a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
+         a.nFileIndexLow == b.nFileIndexLow;
+}
+
 void _r3xCloseByteSource(R3xByteSource* source) {
   if (source->member != nullptr) {
     r3xCloseWadMember(source->member);

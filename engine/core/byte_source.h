@@ -50,5 +50,8 @@ std::int64_t _r3xTellByteSource(const R3xByteSource* source);
 std::int64_t _r3xByteSourceSize(const R3xByteSource* source);
 // Bytes from the position to the end.
 std::int64_t _r3xByteSourceRemaining(const R3xByteSource* source);
+// Whether two open sources read the same bytes: the same member of one archive, or the same
+// file whatever name or link opened it.
+bool _r3xSameByteSource(const R3xByteSource* first, const R3xByteSource* second);
 // Closes the member or file; closing twice does nothing.
 void _r3xCloseByteSource(R3xByteSource* source);

@@ -26,11 +26,13 @@ void KeepSystemColours(R3xPalette* palette) {
 }
 
 // Copies the file's colours first .. first + n - 1 into the same entries, but none past the
-// colours the file has.
+// colours the file has. A count past the table takes the entries that are there; the entries
+// after them keep the system's colours.
 void CopyColours(R3xPalette* palette, const R3xDib* dib, std::uint32_t count) {
   const std::uint32_t first = palette->fullFlag != 0 ? 1 : kStaticColours;
   const std::uint32_t n = std::min(count, palette->fullFlag != 0 ? kFullColours : kSharedColours);
-  for (std::uint32_t i = first; i < first + n && i < count; ++i) {
+  const std::uint32_t present = _r3xBmpColorsPresent(dib, count);
+  for (std::uint32_t i = first; i < first + n && i < present; ++i) {
     const R3xRgb colour = _r3xBmpColor(dib, i);
     palette->entries[i] = PALETTEENTRY{colour.red, colour.green, colour.blue, PC_NOCOLLAPSE};
   }
@@ -51,7 +53,7 @@ R3xPalette* r3xCreatePalette(R3xWorld* world, R3xWad* archive, const char* bmpNa
   R3xDib* dib =
       archive != nullptr ? _r3xReadDibFromWad(archive, bmpName) : _r3xReadBmpFile(bmpName);
   const std::uint32_t count = dib != nullptr ? _r3xBmpColorCount(dib) : 0;
-  if (count == 0 || !_r3xBmpColorsFit(dib, count)) {
+  if (count == 0) {
     r3xFree(dib);
     r3xFree(palette);
     return nullptr;

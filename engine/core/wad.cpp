@@ -52,7 +52,8 @@ int compareNoCase(const char* a, const char* b, std::size_t limit) {
   return 0;
 }
 
-// Names were checked at open to end inside the directory view.
+// Names of the first layout were checked at open to end inside the directory view; those of the
+// second fill at most their 13-byte field.
 const char* entryName(const R3xWad* wad, std::size_t index) {
   const std::uint64_t entryAt = std::uint64_t{index} * wad->entrySize;
   const std::uint64_t nameAt =
@@ -133,16 +134,6 @@ bool headerNamesFit(const std::uint8_t* view, std::uint64_t viewSize, std::uint3
   return true;
 }
 
-bool plainNamesFit(const std::uint8_t* view, std::uint32_t count) {
-  for (std::uint64_t i = 0; i < count; ++i) {
-    const std::uint8_t* name = view + kPlainCountSize + i * kPlainEntrySize + 4;
-    if (std::memchr(name, 0, kPlainNameSize) == nullptr) {
-      return false;
-    }
-  }
-  return true;
-}
-
 // The header: magic, a word the reader does not use, the entry count and the name block's size.
 bool mapHeaderLayout(R3xWad* wad, arena::ByteReader header) {
   header.Skip(sizeof kHeaderMagic + 4);
@@ -189,10 +180,7 @@ bool mapPlainLayout(R3xWad* wad) {
     return false;
   }
   wad->directoryView = const_cast<std::uint8_t*>(view);
-  if (!plainNamesFit(view, count)) {
-    unmapDirectory(wad);
-    return false;
-  }
+  // A name field without a NUL is compared within its 13 bytes and so is never found.
   wad->directory = view + kPlainCountSize;
   wad->directorySize = viewSize - kPlainCountSize;
   wad->entryCount = count;
@@ -378,6 +366,14 @@ std::int32_t r3xGetWadEntry(const R3xWad* wad, std::uint32_t index, R3xWadEntry*
     return R3X_ERR_FAILED;
   }
   entry->name = entryName(wad, index);
+  if (wad->entrySize == kPlainEntrySize) {
+    const void* end = std::memchr(entry->name, 0, kPlainNameSize);
+    entry->nameLength = end == nullptr
+                            ? kPlainNameSize
+                            : static_cast<std::size_t>(static_cast<const char*>(end) - entry->name);
+  } else {
+    entry->nameLength = std::strlen(entry->name);
+  }
   entry->start = directoryU32(wad, std::uint64_t{index} * wad->entrySize);
   entry->end = directoryU32(wad, (std::uint64_t{index} + 1) * wad->entrySize);
   return rangeFitsFile(wad, entry->start, entry->end) ? 0 : R3X_ERR_FAILED;

@@ -47,7 +47,10 @@ struct R3xWad {
 
 // A directory entry as the archive states it.
 struct R3xWadEntry {
+  // The name in the directory and its length: a second-layout name fills its 13-byte field
+  // without a NUL when it is that long, so the name is read by its length.
   const char* name;
+  std::size_t nameLength;
   std::uint32_t start;
   std::uint32_t end;
 };

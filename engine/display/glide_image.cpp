@@ -66,10 +66,14 @@ std::int32_t _r3xConvert8To1555(const std::uint8_t* source, const PALETTEENTRY* 
 R3xGlideImage* r3xGlideCreateImage(R3xGlideContext* context, const R3xBitmap* bitmap,
                                    std::int32_t keyed) {
   const std::int32_t depth = bitmap->bitCount;
-  if (depth != 8 && depth != 16) {
+  if (depth == 8 && context->palette == nullptr) {
     return nullptr;
   }
-  if (depth == 8 && context->palette == nullptr) {
+  // An image of any depth but 8 is drawn from its own pixels as 16-bit ones; one whose pixels
+  // hold fewer bytes than that (a depth below 16) would be read outside them and is refused.
+  const std::size_t pixelCount = static_cast<std::size_t>(std::max(bitmap->width, 0)) *
+                                 static_cast<std::size_t>(std::abs(bitmap->height));
+  if (depth != 8 && bitmap->pixelBytes < 2 * pixelCount) {
     return nullptr;
   }
   auto* image = static_cast<R3xGlideImage*>(r3xMalloc(sizeof(R3xGlideImage)));
@@ -79,7 +83,7 @@ R3xGlideImage* r3xGlideCreateImage(R3xGlideContext* context, const R3xBitmap* bi
   image->width = bitmap->width;
   image->height = std::abs(bitmap->height);
   image->sourceDepth = depth;
-  if (depth == 16) {
+  if (depth != 8) {
     image->pixels = reinterpret_cast<std::uint16_t*>(bitmap->pixels);
     return image;
   }

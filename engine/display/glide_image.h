@@ -23,8 +23,9 @@ struct R3xGlideImage {
 };
 
 // An image of an 8-bit bitmap (converted through the attached palette; keyed: the transparent
-// index becomes transparent) or of a 16-bit bitmap (its pixels, so free the image first). Null
-// out of memory, for a bitmap of another depth, or for an 8-bit one before a palette is attached.
+// index becomes transparent) or of a bitmap of another depth (its pixels, read as 16-bit ones, so
+// free the image first). Null out of memory, for a bitmap whose pixels hold fewer than two bytes
+// a pixel (other than an 8-bit one), or for an 8-bit one before a palette is attached.
 R3xGlideImage* r3xGlideCreateImage(R3xGlideContext* context, const R3xBitmap* bitmap,
                                    std::int32_t keyed);
 // Writes the image, or the part of it in the source rectangle (null: all of it), into the back

@@ -145,13 +145,11 @@ std::int32_t r3xGlideRegisterTexture(R3xGlideContext* context, R3xBitmap* bitmap
   const int largeLod = LodOfSide(larger);
   const int smallLod =
       furtherLevels < 0 || furtherLevels > GR_LOD_1 ? -1 : LodOfSide(larger >> furtherLevels);
-  // Texels are palette indices or bytes to convert: an image of another depth has none, unless
-  // it brings a colour table to read its bytes through.
-  const bool hasTexels = bitmap->bitCount == 8 || bitmap->colourTable != nullptr;
-  if (aspect < 0 || largeLod < 0 || smallLod < 0 || !hasTexels) {
+  if (aspect < 0 || largeLod < 0 || smallLod < 0) {
     return R3X_ERR_FAILED;
   }
-  // The board reads every level from the pixel data: it must hold them all.
+  // Every pixel byte is a texel, whatever the image's depth. The board reads every level from
+  // the pixel data: it must hold them all.
   if (bitmap->pixels == nullptr ||
       bitmap->pixelBytes < TexelsOfLevels(width, height, furtherLevels + 1)) {
     return R3X_ERR_FAILED;

@@ -206,8 +206,9 @@ bool readFaces(R3xWorldReader* reader, arena::ByteReader& in, R3xMeshGeometry* g
       face.polygon.normal[1] = in.F32();
       face.polygon.normal[2] = in.F32();
       face.polygon.distance = in.F32();
-    } else if (r3xPlaneFromIndexedPolygon(&face.polygon) < 0) {
-      in.Fail("wall without a plane");
+    } else {
+      // A face of fewer than three corners has no plane to compute and keeps a zero plane.
+      r3xPlaneFromIndexedPolygon(&face.polygon);
     }
     if ((flags & kFaceFloor) != 0) {
       std::memcpy(list->floor, face.polygon.normal, sizeof face.polygon.normal);

@@ -99,11 +99,6 @@ void* _r3xReadWorldNodesRecord(R3xWorldReader* reader) {
     r3xFree(block);
     return nullptr;
   }
-  if (world->bspRoot != nullptr) {
-    r3xFree(reinterpret_cast<unsigned char*>(world->bspRoot) - world->bspOffset);
-  }
-  world->bspRoot = nodes;
-  world->bspOffset = offset;
-  world->bspSharesNodes = _r3xWorldTreeSharesNodes(nodes, n) ? 1 : 0;
+  _r3xSetWorldTree(world, nodes, offset, n);
   return nodes;
 }

@@ -55,7 +55,6 @@ struct R3xRegionWork {
 
   // The world tree: R3xParsedTreeNode entries; the world takes the built nodes at its end.
   R3xParseList worldNodes;
-  bool worldTreeOpen;
   // Nodes of the world tree that the world took, for checking its leaves against a region
   // block that comes after it.
   std::uint32_t worldNodeCount;

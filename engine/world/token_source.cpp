@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "engine/core/byte_source.h"
 #include "engine/core/memory.h"
 #include "engine/core/string_copy.h"
 #include "engine/world/ascii_scanner.h"
@@ -34,6 +35,16 @@ void closeIncludeFile(R3xScanner* scanner) {
   parCloseStream(scanner->stream);
   parFreeStream(scanner->stream);
   scanner->destroy(scanner);
+}
+
+// Whether the stream's file is one of the files being read, the outermost one included.
+bool alreadyOpen(const R3xTokenSource* source, const R3xWorldStream* stream) {
+  for (const R3xScanner* scanner = source->top; scanner != nullptr; scanner = scanner->includer) {
+    if (_r3xSameByteSource(&scanner->stream->source, &stream->source)) {
+      return true;
+    }
+  }
+  return false;
 }
 
 // The include file along the search path, or null. A full name too long for the platform's
@@ -128,6 +139,12 @@ std::int32_t parPushIncludeFile(R3xTokenSource* source, const char* name) {
   }
   if (stream == nullptr) {
     parError(context, "could not open include file: %s", name);
+    return PAR_STOP;
+  }
+  if (alreadyOpen(source, stream)) {
+    parCloseStream(stream);
+    parFreeStream(stream);
+    parError(context, "include file includes itself: %s", name);
     return PAR_STOP;
   }
   R3xScanner* scanner = createScannerOfForm(context, stream, binaryOrText(stream));

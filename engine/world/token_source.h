@@ -9,9 +9,11 @@
 
 struct R3xTokenSource;
 
-// Include files open at once inside the outermost file; one more fails the load, so a file
-// that includes itself is reported instead of exhausting memory.
-inline constexpr std::int32_t R3X_MAX_INCLUDE_DEPTH = 32;
+// Include files open at once inside the outermost file; one more fails the load. A file that
+// includes itself, directly or through others, is refused as soon as it comes round again; this
+// bound, far above the few levels that real worlds nest, only keeps a long chain of distinct
+// files from holding the process's file handles.
+inline constexpr std::int32_t R3X_MAX_INCLUDE_DEPTH = 256;
 // The buffer WLDPATH is read into: a longer value gives no search path.
 inline constexpr std::uint32_t R3X_WLDPATH_SIZE = 261;
 

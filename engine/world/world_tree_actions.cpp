@@ -30,11 +30,6 @@ std::int32_t parBeginWorldTree(R3xParseContext* context, std::int32_t count) {
   if (work == nullptr) {
     return PAR_STOP;
   }
-  // The world frees the nodes of its one tree.
-  if (context->world->bspRoot != nullptr || work->worldTreeOpen) {
-    parError(context, "only one world tree is allowed in a world");
-    return PAR_STOP;
-  }
   if (count < 0) {
     parError(context, "NUMWORLDNODES is invalid");
     return PAR_STOP;
@@ -44,7 +39,6 @@ std::int32_t parBeginWorldTree(R3xParseContext* context, std::int32_t count) {
     parError(context, "out of memory");
     return PAR_STOP;
   }
-  work->worldTreeOpen = true;
   return 0;
 }
 
@@ -97,10 +91,8 @@ std::int32_t parEndWorldTree(R3xParseContext* context) {
                 static_cast<std::uint32_t>(node->value)};
   }
   parListFree(parsed);
-  R3xWorld* world = context->world;
-  world->bspRoot = nodes;
-  world->bspOffset = 0;
-  world->bspSharesNodes = _r3xWorldTreeSharesNodes(nodes, count) ? 1 : 0;
+  // A later tree, of this file or of another read into the world, replaces the earlier one.
+  _r3xSetWorldTree(context->world, nodes, 0, count);
   work->worldNodeCount = count;
   return _parCheckWorldTreeLeaves(context, work);
 }

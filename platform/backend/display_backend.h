@@ -3,6 +3,7 @@
 // environment variable ARENA_DISPLAY ("sdl" for the window).
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -69,6 +70,9 @@ struct Frame {
   std::vector<BYTE> pixels;
   // The 256 colours of an 8-bit picture shown through a palette; empty otherwise (grey levels).
   std::vector<PALETTEENTRY> palette;
+  // How long before it is handed over the display shows the picture: a picture paced to a
+  // display's retraces is handed over at or after the retrace it is shown at.
+  std::chrono::nanoseconds shownBefore{0};
 };
 
 class DisplayBackend {

@@ -80,7 +80,7 @@ void HeadlessBackend::HideWindow() {
 void HeadlessBackend::SetCursorVisible(bool /*visible*/) {}
 
 void HeadlessBackend::Present(const Frame& frame) {
-  NoteFrameTime();
+  NoteFrameTime(frame);
   const char* path = std::getenv("ARENA_FRAME_FILE");
   if (path == nullptr || *path == '\0') {
     return;
@@ -100,12 +100,13 @@ void HeadlessBackend::Present(const Frame& frame) {
 }
 
 // A line a frame: the milliseconds of the system's steady clock, which every process on the
-// machine shares, so that another program's times can be set beside them.
-void HeadlessBackend::NoteFrameTime() {
+// machine shares, so that another program's times can be set beside them, at which the display
+// shows the frame.
+void HeadlessBackend::NoteFrameTime(const Frame& frame) {
   if (frameTimes_) {
-    const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::steady_clock::now().time_since_epoch());
-    std::fprintf(frameTimes_.get(), "%lld\n", static_cast<long long>(now.count()));
+    const auto shown = std::chrono::duration_cast<std::chrono::milliseconds>(
+        (std::chrono::steady_clock::now() - frame.shownBefore).time_since_epoch());
+    std::fprintf(frameTimes_.get(), "%lld\n", static_cast<long long>(shown.count()));
   }
 }
 

@@ -25,7 +25,7 @@ class HeadlessBackend : public DisplayBackend {
 
  private:
   void WritePendingFrame();
-  void NoteFrameTime();
+  void NoteFrameTime(const Frame& frame);
 
   std::vector<BackendEvent> script_;
   std::size_t next_ = 0;

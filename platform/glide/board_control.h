@@ -28,8 +28,12 @@ bool StageBuildRuns(StageBuild build);
 // grBufferSwap(1) queues the swap for a retrace of a 60 Hz display, hands it to the display
 // backend at that retrace and sleeps while more than two swaps wait for theirs, unless pacing is
 // off. Turning pacing on or off hands the waiting swaps to the backend at once. The environment
-// variable ARENA_GLIDE_PACING=0 turns it off for the whole process.
+// variable ARENA_GLIDE_PACING=0 turns it off for the whole process, 1 (or unset) leaves it on;
+// any other value is said on standard error and leaves it on.
 void SetSwapPacing(bool on);
+// Hands the waiting swaps to the backend and forgets the setting: the next swap reads
+// ARENA_GLIDE_PACING again (tests).
+void ResetSwapPacing();
 
 // The colour buffers (GR_BUFFER_FRONTBUFFER or GR_BUFFER_BACKBUFFER) and the depth buffer,
 // 640 x 480 rows from the top; empty before grSstWinOpen.

@@ -10,9 +10,14 @@
 // frames queued before it hold, so a late frame costs the display a retrace only when the queue
 // ran dry. The backend is driven from the game's thread only (a window is), so a picture whose
 // retrace passes while the game is busy goes to the backend at the game's next clear, pending
-// count or swap.
+// count or swap, and is shown at the retrace then current. A display shows no two pictures in
+// one retrace: when a hold-up outlasts several retraces, the oldest overdue picture is handed
+// over at once and each after it at the retrace that follows the one before. The backend learns
+// the retrace each picture is shown at.
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -60,11 +65,25 @@ Pacing& GetPacing() {
   return pacing;
 }
 
+// ARENA_GLIDE_PACING: 1 paces the swaps and 0 does not; unset or empty it is 1. Any other value
+// is said on standard error and taken as 1.
+bool PacingAsked() {
+  const char* setting = std::getenv("ARENA_GLIDE_PACING");
+  const std::string_view value = setting != nullptr ? setting : "";
+  if (value == "0") {
+    return false;
+  }
+  if (!value.empty() && value != "1") {
+    std::fprintf(stderr, "ARENA_GLIDE_PACING=%s: unknown setting (1 or 0), the frames are paced\n",
+                 setting);
+  }
+  return true;
+}
+
 bool PacingOn() {
   Pacing& pacing = GetPacing();
   if (!pacing.on) {
-    const char* setting = std::getenv("ARENA_GLIDE_PACING");
-    pacing.on = setting == nullptr || std::string_view(setting) != "0";
+    pacing.on = PacingAsked();
   }
   return *pacing.on;
 }
@@ -105,41 +124,59 @@ void Show(platform::Frame frame) {
   }
 }
 
-void ShowOldestQueued(Pacing& pacing) {
+// Shows the oldest queued picture, noting how long ago its retrace came.
+void ShowOldestQueued(Pacing& pacing, std::chrono::nanoseconds sinceRetrace) {
   platform::Frame frame = std::move(pacing.queued.front().frame);
   pacing.queued.pop_front();
+  frame.shownBefore = sinceRetrace;
   Show(std::move(frame));
 }
 
 void ShowAllQueued(Pacing& pacing) {
   while (!pacing.queued.empty()) {
-    ShowOldestQueued(pacing);
+    ShowOldestQueued(pacing, std::chrono::nanoseconds{0});
   }
 }
 
-// Hands the backend every queued swap whose retrace has come; all of them when the retraces are
-// no longer counted on the process clock.
+// Hands the backend the oldest queued swap when its retrace has come, showing it at the retrace
+// now current, and moves the swaps after it to a retrace each after that one. All of them at
+// once when the retraces are no longer counted on the process clock.
 void ShowDue(Pacing& pacing) {
   ProcessClock& clock = GetProcessClock();
-  const bool counting = Counting(pacing, clock);
-  while (!pacing.queued.empty() &&
-         (!counting || pacing.queued.front().slot <= RetraceNow(pacing, clock))) {
-    ShowOldestQueued(pacing);
+  if (!Counting(pacing, clock)) {
+    ShowAllQueued(pacing);
+    return;
   }
+  const std::int64_t retrace = RetraceNow(pacing, clock);
+  if (pacing.queued.empty() || pacing.queued.front().slot > retrace) {
+    return;
+  }
+  const std::int64_t since =
+      clock.PerformanceCounter() - (pacing.firstRetrace + retrace * RetracePeriod(clock));
+  ShowOldestQueued(pacing,
+                   std::chrono::nanoseconds{since * 1000000000 / clock.PerformanceFrequency()});
+  std::int64_t previous = retrace;
+  for (QueuedSwap& swap : pacing.queued) {
+    swap.slot = std::max(swap.slot, previous + 1);
+    previous = swap.slot;
+  }
+  pacing.lastSlot = std::max(pacing.lastSlot, previous);
 }
 
 // Sleeps until the oldest queued swap's retrace and shows it.
 void ShowOldestAtItsRetrace(Pacing& pacing) {
   ProcessClock& clock = GetProcessClock();
-  const std::int64_t frequency = clock.PerformanceFrequency();
-  const std::int64_t showAt =
-      pacing.firstRetrace + pacing.queued.front().slot * RetracePeriod(clock);
-  const std::int64_t now = clock.PerformanceCounter();
-  if (now < showAt) {
-    // Rounded up: the retrace has passed when the sleep ends.
-    clock.Sleep(static_cast<DWORD>(((showAt - now) * 1000 + frequency - 1) / frequency));
+  if (Counting(pacing, clock)) {
+    const std::int64_t frequency = clock.PerformanceFrequency();
+    const std::int64_t showAt =
+        pacing.firstRetrace + pacing.queued.front().slot * RetracePeriod(clock);
+    const std::int64_t now = clock.PerformanceCounter();
+    if (now < showAt) {
+      // Rounded up: the retrace has passed when the sleep ends.
+      clock.Sleep(static_cast<DWORD>(((showAt - now) * 1000 + frequency - 1) / frequency));
+    }
   }
-  ShowOldestQueued(pacing);
+  ShowDue(pacing);
 }
 
 // Gives the swap the first free retrace after now, then shows the queued swaps at their
@@ -170,6 +207,11 @@ void SetSwapPacing(bool on) {
   ShowAllQueued(pacing);
   pacing.clock = nullptr;
   pacing.on = on;
+}
+
+void ResetSwapPacing() {
+  SetSwapPacing(false);
+  GetPacing().on.reset();
 }
 
 void ShowDueSwaps() { ShowDue(GetPacing()); }

@@ -245,3 +245,16 @@ DWORD GetFileSize(HANDLE file, DWORD* sizeHigh) {
   }
   return static_cast<DWORD>(size);
 }
+
+BOOL GetFileInformationByHandle(HANDLE file, BY_HANDLE_FILE_INFORMATION* information) {
+  const std::shared_ptr<platform::FileObject> object = FileOf(file);
+  struct stat info;
+  if (object == nullptr || information == nullptr || ::fstat(object->Descriptor(), &info) != 0) {
+    return FALSE;
+  }
+  const auto index = static_cast<std::uint64_t>(info.st_ino);
+  information->dwVolumeSerialNumber = static_cast<DWORD>(info.st_dev);
+  information->nFileIndexHigh = static_cast<DWORD>(index >> 32);
+  information->nFileIndexLow = static_cast<DWORD>(index);
+  return TRUE;
+}

@@ -39,6 +39,16 @@ BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD toWrite, DWORD* written, void*
 DWORD SetFilePointer(HANDLE file, LONG distance, LONG* distanceHigh, DWORD method);
 DWORD GetFileSize(HANDLE file, DWORD* sizeHigh);
 
+// The fields of the file information that are read: the volume and the index there, which
+// together name one file whatever name or link it was opened by.
+struct BY_HANDLE_FILE_INFORMATION {
+  DWORD dwVolumeSerialNumber;
+  DWORD nFileIndexHigh;
+  DWORD nFileIndexLow;
+};
+// FALSE with ERROR_INVALID_HANDLE for a handle that is no open file.
+BOOL GetFileInformationByHandle(HANDLE file, BY_HANDLE_FILE_INFORMATION* information);
+
 namespace platform {
 
 // The object behind a file handle: an open POSIX descriptor, closed with the handle.

@@ -361,8 +361,7 @@ TEST_F(BmpReaderTest, ColourCountComesFromTheUsedCountOrTheBitCount) {
   PutU16(core, 10, 4);
   const R3xDib coreDib{core.size(), core.data()};
   EXPECT_EQ(_r3xBmpColorCount(&coreDib), 16u);
-  EXPECT_FALSE(_r3xBmpColorsFit(&coreDib, 1));
-  EXPECT_TRUE(_r3xBmpColorsFit(&coreDib, 0));
+  EXPECT_EQ(_r3xBmpColorsPresent(&coreDib, 16), 0u);
 }
 
 }  // namespace

@@ -132,21 +132,49 @@ TEST_F(PaletteTest, APaletteFromAnArchiveIsRegisteredInTheWorld) {
   EXPECT_EQ(world_->palettes.count, 1u);
 }
 
-TEST_F(PaletteTest, APaletteNeedsColoursThatTheFileHolds) {
+TEST_F(PaletteTest, APaletteNeedsColours) {
   Bytes noColours = BuildBmp(ColourImage(0));
   PutU16(noColours, kBitCountAt, 24);
-  Bytes tooMany = BuildBmp(ColourImage(16));
-  PutU32(tooMany, kUsedColoursAt, 300);
   Bytes damaged = BuildBmp(ColourImage(16));
   damaged[0] = 'X';
-  for (const auto& [name, bytes] : std::vector<std::pair<const char*, Bytes>>{
-           {"NoColours", noColours}, {"MoreColoursThanTheFile", tooMany}, {"NotBM", damaged}}) {
+  for (const auto& [name, bytes] :
+       std::vector<std::pair<const char*, Bytes>>{{"NoColours", noColours}, {"NotBM", damaged}}) {
     SCOPED_TRACE(name);
     EXPECT_EQ(r3xCreatePalette(world_, nullptr, folder_.Write("bad.bmp", bytes).c_str(), 0),
               nullptr);
   }
   EXPECT_EQ(r3xCreatePalette(world_, nullptr, (folder_ / "missing.bmp").c_str(), 0), nullptr);
   EXPECT_EQ(world_->palettes.count, 0u);
+}
+
+// A colour count past the file takes the colour entries that are there: the 16 colours and the
+// one padded pixel row of the 1 x 1 image, which reads as black. The entries after them keep the
+// system's colours.
+TEST_F(PaletteTest, AColourCountPastTheFileTakesTheEntriesThatAreThere) {
+  const BmpImage image = ColourImage(16);
+  Bytes bytes = BuildBmp(image);
+  PutU32(bytes, kUsedColoursAt, 300);
+  const std::string file = folder_.Write("many.bmp", bytes);
+  for (const std::int32_t fullFlag : {0, 1}) {
+    SCOPED_TRACE(fullFlag);
+    R3xPalette* palette = r3xCreatePalette(nullptr, nullptr, file.c_str(), fullFlag);
+    ASSERT_NE(palette, nullptr);
+    EXPECT_EQ(palette->entryCount, R3X_PALETTE_ENTRIES);
+    const int first = fullFlag != 0 ? 1 : 10;
+    for (int i = 1; i < R3X_PALETTE_ENTRIES - 1; ++i) {
+      SCOPED_TRACE(i);
+      const PALETTEENTRY& entry = palette->entries[i];
+      if (i >= first && i < 16) {
+        const BmpColour& colour = image.colours[i];
+        EXPECT_TRUE(SameEntry(entry, {colour.red, colour.green, colour.blue, PC_NOCOLLAPSE}));
+      } else if (i == 16) {
+        EXPECT_TRUE(SameEntry(entry, {0, 0, 0, PC_NOCOLLAPSE}));
+      } else {
+        EXPECT_TRUE(SameEntry(entry, platform::SystemPalette()[i]));
+      }
+    }
+    EXPECT_EQ(r3xDestroyPalette(nullptr, palette), 0);
+  }
 }
 
 TEST_F(PaletteTest, NearestIndexStaysInTheSharedRangeUnlessFull) {

@@ -309,8 +309,9 @@ TEST_F(WadTest, DamagedArchivesAreRefusedCleanly) {
        [](Bytes& b) { PutU32(b, 0, 0xF0F0F0F1); }, ""},
       {"plain directory without the end word", PackLayout::kPlain, [](Bytes& b) { b.resize(55); },
        ""},
+      // Compared within its 13 bytes, a name without a NUL matches no name that can be asked.
       {"plain name without a NUL", PackLayout::kPlain,
-       [](Bytes& b) { std::memset(&b[21 + 4], 'n', 13); }, ""},
+       [](Bytes& b) { std::memset(&b[21 + 4], 'b', 13); }, "yny"},
       {"member data past the file", PackLayout::kHeader, [](Bytes& b) { PutU32(b, 24, 5000); },
        "nny"},
       {"member ends before it starts", PackLayout::kPlain, [](Bytes& b) { PutU32(b, 38, 0); },
@@ -350,11 +351,24 @@ TEST_F(WadTest, EntriesListInDirectoryOrder) {
     ASSERT_EQ(r3xGetWadEntry(wad_, i, &entry), 0);
     EXPECT_EQ(entry.start, expectedStart);
     expectedStart = entry.end;
-    names.emplace_back(entry.name);
+    names.emplace_back(entry.name, entry.nameLength);
   }
   EXPECT_EQ(names, (std::vector<std::string>{"_under", "alpha.wld", "empty", "Mid", "ZETA.bmp"}));
   R3xWadEntry entry;
   EXPECT_EQ(r3xGetWadEntry(wad_, wad_->entryCount, &entry), R3X_ERR_FAILED);
+}
+
+TEST_F(WadTest, PlainNameFillingItsFieldIsListedByItsLength) {
+  Bytes bytes =
+      mkdata::BuildPack({{"a", BytesOf("aaaa")}, {"b", BytesOf("bbb")}}, PackLayout::kPlain);
+  // The second entry's name field, at 4 + 17 + 4, and then the end word.
+  std::memset(&bytes[25], 'b', 13);
+  ASSERT_NE(Open(bytes), nullptr);
+  R3xWadEntry entry;
+  ASSERT_EQ(r3xGetWadEntry(wad_, 1, &entry), 0);
+  EXPECT_EQ(std::string(entry.name, entry.nameLength), std::string(13, 'b'));
+  ASSERT_EQ(r3xGetWadEntry(wad_, 0, &entry), 0);
+  EXPECT_EQ(std::string(entry.name, entry.nameLength), "a");
 }
 
 }  // namespace

@@ -228,11 +228,27 @@ TEST_F(ImageTest, AFailedLockSkipsTheCopyAndRestoresTheState) {
   r3xGlideFreeImage(glide_, image);
 }
 
-TEST_F(ImageTest, OtherDepthsAreRefused) {
-  std::vector<std::uint8_t> pixels(64);
-  for (int depth : {1, 4, 24, 32}) {
-    R3xBitmap bitmap = MakeBitmap(4, 4, depth, pixels);
-    EXPECT_EQ(r3xGlideCreateImage(glide_, &bitmap, 0), nullptr) << depth;
+// A bitmap of a depth other than 8 lends its pixels, read as 16-bit ones; a depth whose pixels
+// hold fewer than two bytes a pixel would be read outside them and makes no image.
+TEST_F(ImageTest, OtherDepthsLendTheirPixelsWhenTheyHoldTwoBytesAPixel) {
+  struct Case {
+    int depth;
+    bool made;
+  };
+  for (const Case c :
+       {Case{1, false}, Case{4, false}, Case{16, true}, Case{24, true}, Case{32, true}}) {
+    SCOPED_TRACE(c.depth);
+    std::vector<std::uint8_t> pixels(4 * 4 * static_cast<std::size_t>(c.depth) / 8);
+    R3xBitmap bitmap = MakeBitmap(4, 4, c.depth, pixels);
+    R3xGlideImage* image = r3xGlideCreateImage(glide_, &bitmap, 0);
+    EXPECT_EQ(image != nullptr, c.made);
+    if (image == nullptr) {
+      continue;
+    }
+    EXPECT_EQ(image->sourceDepth, c.depth);
+    EXPECT_EQ(static_cast<const void*>(image->pixels), static_cast<const void*>(pixels.data()));
+    EXPECT_EQ(r3xGlideDrawImage(glide_, image, 0, 0, nullptr), 0);
+    EXPECT_EQ(r3xGlideFreeImage(glide_, image), 0);
   }
 }
 

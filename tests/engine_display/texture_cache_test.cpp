@@ -79,10 +79,20 @@ TEST_F(TextureCacheTest, RegistrationCodesFollowTheBitmapShape) {
   }
 }
 
-TEST_F(TextureCacheTest, BitmapsWithoutTexelsOrShortOfLevelsAreRefused) {
-  std::vector<std::uint8_t> pixels(64 * 64 * 2);
+// A bitmap of another depth without a colour table of its own is taken as it is: its pixel
+// bytes are palette indices.
+TEST_F(TextureCacheTest, BitmapsOfAnotherDepthAreTakenAsPalettedTexels) {
+  std::vector<std::uint8_t> pixels(64 * 64 * 2, 5);
   R3xBitmap wide = MakeBitmap(64, 64, 16, pixels);
-  EXPECT_EQ(r3xGlideRegisterTexture(glide_, &wide), R3X_ERR_FAILED);
+  ASSERT_EQ(r3xGlideRegisterTexture(glide_, &wide), 0);
+  const auto* texture = static_cast<R3xGlideTexture*>(wide.texture);
+  EXPECT_EQ(texture->info.format, GR_TEXFMT_P_8);
+  EXPECT_EQ(texture->info.data, pixels.data());
+  EXPECT_EQ(_r3xGlideSelectTexture(glide_, static_cast<R3xGlideTexture*>(wide.texture)),
+            R3X_GLIDE_SELECTED);
+}
+
+TEST_F(TextureCacheTest, BitmapsShortOfLevelsAreRefused) {
   // Three further levels need 4096 + 1024 + 256 + 64 texels.
   std::vector<std::uint8_t> short_(5439);
   R3xBitmap levels = MakeBitmap(64, 64, 8, short_, 3);

@@ -90,8 +90,8 @@ arena::ByteWriter MeshRegionPayload(const MeshRegionSpec& spec) {
                             : spec.visLinks;
   out.U32(spec.visLists.empty() ? 0 : static_cast<std::uint32_t>(visLinks.size()));
   out.U32(static_cast<std::uint32_t>(spec.visLists.size()));
-  // The face: plane given, a plain surface with the render method 1 and perhaps UV pairs.
-  out.U32(0x02);
+  // The face: perhaps its plane, a plain surface with the render method 1 and perhaps UV pairs.
+  out.U32(spec.planeGiven ? 0x02 : 0);
   out.U32(static_cast<std::uint32_t>(spec.corners.size()));
   for (const std::uint32_t corner : spec.corners) {
     out.U32(corner);
@@ -104,8 +104,10 @@ arena::ByteWriter MeshRegionPayload(const MeshRegionSpec& spec) {
       out.F32(0.5f);
     }
   }
-  for (const float value : {0.0f, 0.0f, 1.0f, 0.0f}) {
-    out.F32(value);
+  if (spec.planeGiven) {
+    for (const float value : {0.0f, 0.0f, 1.0f, 0.0f}) {
+      out.F32(value);
+    }
   }
   out.Bytes(spec.obstacles.data(), spec.obstacles.size());
   for (std::size_t n = 0; !spec.visLists.empty() && n < visLinks.size(); ++n) {

@@ -445,6 +445,31 @@ TEST_F(PrecompiledWorld, SpriteFacesOfFewerThanThreeCornersLoadWithAZeroPlane) {
   }
 }
 
+TEST_F(PrecompiledWorld, RegionFacesWithoutAStoredPlaneTakeTheirCornersPlaneOrAZeroOne) {
+  struct Case {
+    std::vector<std::uint32_t> corners;
+    std::array<float, 4> plane;
+  };
+  // The vertices lie in the plane z = 0; corners turning about +z face -z.
+  const std::vector<Case> cases = {
+      {{0, 1, 2}, {0, 0, -1, 0}}, {{}, {0, 0, 0, 0}}, {{2}, {0, 0, 0, 0}}, {{0, 1}, {0, 0, 0, 0}}};
+  PrecompiledFile file = WithVertices();
+  for (const Case& c : cases) {
+    file.Add(R3X_RECORD_MESH_REGION,
+             MeshRegionPayload({.corners = c.corners, .planeGiven = false}));
+  }
+  ASSERT_EQ(Load(file.Bytes(R3X_PRECOMPILED_VERSION, static_cast<std::uint32_t>(cases.size()))), 0);
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(i);
+    const R3xIndexedPolygon& face =
+        _r3xMeshGeometry(r3xGetRegion(world_, static_cast<std::int32_t>(i)))->faces[0].polygon;
+    ASSERT_EQ(face.vertexCount, static_cast<std::int32_t>(cases[i].corners.size()));
+    EXPECT_EQ((std::array<float, 4>{std::fabs(face.normal[0]), std::fabs(face.normal[1]),
+                                    face.normal[2], std::fabs(face.distance)}),
+              cases[i].plane);
+  }
+}
+
 TEST_F(PrecompiledWorld, RecordCountBeyondTheFileFailsKeepingTheRecordsRead) {
   PrecompiledFile file;
   file.Add(R3X_RECORD_LIGHT_DEF, LightDefPayload(file.Name("lamp")));

@@ -397,13 +397,6 @@ const BadInput kBadInputs[] = {
        parEndWorldTree(f.context_);
      },
      "invalid world tree"},
-    {"SecondWorldTree",
-     [](RegionFixture& f) {
-       TreeNodes(f, 2, 1, 0);
-       parEndWorldTree(f.context_);
-       parBeginWorldTree(f.context_, 1);
-     },
-     "only one world tree is allowed in a world"},
     {"LeafBeyondTheRegions",
      [](RegionFixture& f) {
        f.BeginBlock(1);

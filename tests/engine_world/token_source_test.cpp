@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/wad.h"
@@ -186,16 +187,109 @@ TEST_F(TokenSourceTest, ArchiveIncludesComeOnlyFromTheArchive) {
   r3xCloseWad(wad);
 }
 
-TEST_F(TokenSourceTest, FileIncludingItselfStopsAtTheNestingLimit) {
-  const std::string self = folder_.Write("self.wld", "S INCLUDE \"self.wld\"");
+// A file that comes round again on the stack of open include files, by whatever name, is
+// refused where it comes round; the files before it have given their tokens.
+struct IncludeCycle {
+  const char* name;
+  // File names and contents, in the working folder or the archive.
+  std::vector<std::pair<std::string, std::string>> files;
+  bool inArchive;
+  // Tokens read before the refusal.
+  std::size_t tokens;
+  const char* message;
+};
+
+void PrintTo(const IncludeCycle& cycle, std::ostream* out) { *out << cycle.name; }
+
+class TokenSourceCycles : public TokenSourceTest,
+                          public testing::WithParamInterface<IncludeCycle> {};
+
+const IncludeCycle kIncludeCycles[] = {
+    {"Itself",
+     {{"self.wld", "S INCLUDE \"self.wld\""}},
+     false,
+     3,
+     "include file includes itself: self.wld\nfile: self.wld\nline: 1\n"},
+    {"ItselfByAnotherName",
+     {{"self.wld", "S INCLUDE \"./SELF.WLD\""}},
+     false,
+     3,
+     "include file includes itself: ./SELF.WLD\nfile: self.wld\nline: 1\n"},
+    {"ThroughAnotherFile",
+     {{"self.wld", "S INCLUDE \"other.wld\""}, {"other.wld", "O\nINCLUDE \"self.wld\""}},
+     false,
+     6,
+     "include file includes itself: self.wld\nfile: other.wld\nline: 2\n"},
+    {"ArchiveMemberByAnotherCase",
+     {{"self.wld", "S INCLUDE \"SELF.wld\""}},
+     true,
+     3,
+     "include file includes itself: SELF.wld\nfile: self.wld\nline: 1\n"},
+};
+
+TEST_P(TokenSourceCycles, AreRefusedWhereTheFileComesRound) {
+  const IncludeCycle& cycle = GetParam();
+  std::vector<mkdata::PackMember> members;
+  for (const auto& [name, text] : cycle.files) {
+    folder_.Write(name, text);
+    members.push_back({name, BytesOf(text)});
+  }
   ScopedWorkingFolder here(folder_.Path());
-  Scan scan("self.wld");
+  R3xWad* wad = nullptr;
+  if (cycle.inArchive) {
+    wad = r3xOpenWad(
+        folder_.Write("world.r3x", mkdata::BuildPack(members, mkdata::PackLayout::kHeader)).c_str(),
+        4);
+    ASSERT_NE(wad, nullptr);
+  }
+  {
+    Scan scan("self.wld", wad, nullptr);
+    EXPECT_EQ(scan.All().size(), cycle.tokens);
+    EXPECT_EQ(TakeMessages(), std::vector<std::string>{cycle.message});
+    EXPECT_EQ(scan.context()->errorCount, 1);
+  }
+  r3xCloseWad(wad);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TokenSourceCycles, testing::ValuesIn(kIncludeCycles),
+                         [](const testing::TestParamInfo<IncludeCycle>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// Writes a chain of distinct files, level0.wld to level`depth`.wld, each including the next;
+// the last holds one name.
+void WriteIncludeChain(const ScratchFolder& folder, std::int32_t depth) {
+  for (std::int32_t k = 0; k < depth; ++k) {
+    folder.Write("level" + std::to_string(k) + ".wld",
+                 "INCLUDE \"level" + std::to_string(k + 1) + ".wld\"");
+  }
+  folder.Write("level" + std::to_string(depth) + ".wld", "LAST");
+}
+
+TEST_F(TokenSourceTest, ChainOfDistinctFilesNestsFarBeyondRealWorlds) {
+  constexpr std::int32_t kDepth = 100;
+  WriteIncludeChain(folder_, kDepth);
+  ScopedWorkingFolder here(folder_.Path());
+  Scan scan("level0.wld");
   const std::vector<Token> tokens = scan.All();
-  EXPECT_EQ(tokens.size(), 3u * (R3X_MAX_INCLUDE_DEPTH + 1));
-  EXPECT_EQ(scan.source()->includeDepth, R3X_MAX_INCLUDE_DEPTH);
-  EXPECT_EQ(TakeMessages(),
-            std::vector<std::string>{
-                "include files nested more than 32 deep: self.wld\nfile: self.wld\nline: 1\n"});
+  ASSERT_EQ(tokens.size(), 2u * kDepth + 1);
+  EXPECT_EQ(tokens.back(), Name("LAST"));
+  EXPECT_TRUE(TakeMessages().empty());
+  EXPECT_EQ(scan.context()->errorCount, 0);
+}
+
+// The bound that keeps a chain from holding every file handle refuses the level past it.
+TEST_F(TokenSourceTest, ChainPastTheBoundIsRefused) {
+  const std::int32_t depth = R3X_MAX_INCLUDE_DEPTH + 1;
+  WriteIncludeChain(folder_, depth);
+  ScopedWorkingFolder here(folder_.Path());
+  Scan scan("level0.wld");
+  EXPECT_EQ(scan.All().size(), 2u * static_cast<std::size_t>(depth));
+  const std::string last = "level" + std::to_string(depth) + ".wld";
+  EXPECT_EQ(TakeMessages(), std::vector<std::string>{
+                                "include files nested more than " +
+                                std::to_string(R3X_MAX_INCLUDE_DEPTH) + " deep: " + last +
+                                "\nfile: level" + std::to_string(depth - 1) + ".wld\nline: 1\n"});
   EXPECT_EQ(scan.context()->errorCount, 1);
 }
 

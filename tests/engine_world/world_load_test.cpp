@@ -241,10 +241,6 @@ const BadWorld kBadWorlds[] = {
      "invalid world tree\nfile: test.wld\nline: 28\n"},
     {"WorldSelfLoop", "WORLDREGIONTAG 2 FRONTTREE 0", "WORLDREGIONTAG 2 FRONTTREE 2",
      "invalid world tree\nfile: test.wld\nline: 28\n"},
-    {"SecondTree", "ENDWORLD rooms",
-     "WORLDTREE NUMWORLDNODES 1 WORLDNODE 1 NORMALABCD 0.0 0.0 0.0 0.0 "
-     "WORLDREGIONTAG 1 FRONTTREE 0 BACKTREE 0 ENDWORLDNODE 1 ENDWORLDTREE ENDWORLD rooms",
-     "only one world tree is allowed in a world\nfile: test.wld\nline: 29\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, WorldLoadErrors, ::testing::ValuesIn(kBadWorlds),
@@ -293,6 +289,20 @@ const std::pair<std::string, std::string> kCodedWestList = {
     "RANGE 2 1 2 ENDVISIBLELIST 1 ENDVISTREE",
     "RANGE 2 49156 65536 ENDVISIBLELIST 1 ENDVISTREE ENCODEDVISIBILITY"};
 
+// A world tree of one leaf, the east room.
+const char kEastTree[] =
+    "WORLDTREE NUMWORLDNODES 1\n"
+    "  WORLDNODE 1 NORMALABCD 0.0 0.0 0.0 0.0 WORLDREGIONTAG 2 FRONTTREE 0 BACKTREE 0 ENDWORLDNODE "
+    "1\n"
+    "ENDWORLDTREE\n";
+
+void ExpectEverywhereEast(const R3xWorld* world) {
+  ASSERT_NE(world->bspRoot, nullptr);
+  EXPECT_EQ(world->bspRoot->leaf, 2u);
+  const float west[3] = {5, 5, 1};
+  EXPECT_EQ(r3xFindRegionIndexAt(world, west), 1);
+}
+
 const AcceptedWorld kAcceptedWorlds[] = {
     {"CodedVisibleList", {kCodedWestList}, ExpectCodedWestList},
     {"RenderVerticesBeyondTheWorld",
@@ -338,6 +348,9 @@ const AcceptedWorld kAcceptedWorlds[] = {
        EXPECT_EQ(lamp->defaultInstance->currentFrame, 6u);
        EXPECT_EQ(_r3xLightShownFrame(lamp->defaultInstance), 0u);
      }},
+    {"SecondTreeReplacesTheFirst",
+     {{"ENDWORLD rooms", kEastTree + std::string("ENDWORLD rooms")}},
+     [](const R3xWorld* world) { ExpectEverywhereEast(world); }},
     {"WorldNodesShareAChild",
      {{"FRONTTREE 2 BACKTREE 3", "FRONTTREE 2 BACKTREE 2"}},
      [](const R3xWorld* world) {
@@ -382,6 +395,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, WorldLoadAccepts, ::testing::ValuesIn(kAcceptedW
                          [](const ::testing::TestParamInfo<AcceptedWorld>& info) {
                            return std::string(info.param.name);
                          });
+
+// The game reads a second world file into its world; a tree there replaces the world's.
+TEST_F(WorldLoad, TreeOfALaterFileReplacesTheWorldsTree) {
+  ASSERT_EQ(Load(kRooms), 0) << ::testing::PrintToString(TakeMessages());
+  ASSERT_EQ(Load(std::string("// the rooms seen as one\n") + kEastTree), 0)
+      << ::testing::PrintToString(TakeMessages());
+  ExpectEverywhereEast(world_);
+}
 
 TEST_F(WorldLoad, CodedVisibleListLoadsFromTheBinaryForm) {
   std::string text = kRooms;

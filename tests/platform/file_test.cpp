@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <filesystem>
 #include <string>
 
+#include "platform/kernel/last_error.h"
 #include "tests/support/scratch_folder.h"
 
 namespace {
@@ -195,6 +198,29 @@ TEST(Files, AccessRightsAndWrongHandlesAreRefused) {
   EXPECT_EQ(SetFilePointer(nullptr, 0, nullptr, FILE_BEGIN), INVALID_SET_FILE_POINTER);
   EXPECT_EQ(CreateFileA(nullptr, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr),
             INVALID_HANDLE_VALUE);
+}
+
+// The volume and index name the file itself: two names of one file give the same, another file
+// gives others.
+TEST(Files, InformationByHandleNamesTheFileWhateverItsName) {
+  test_support::ScratchFolder folder;
+  folder.Write("one.bin", "1");
+  folder.Write("two.bin", "2");
+  std::filesystem::create_symlink(folder / "one.bin", folder / "link.bin");
+  const auto identity = [&](const char* name) {
+    HANDLE file = CreateFileA((folder / name).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    BY_HANDLE_FILE_INFORMATION information{};
+    EXPECT_TRUE(GetFileInformationByHandle(file, &information)) << name;
+    EXPECT_TRUE(CloseHandle(file));
+    return std::array<DWORD, 3>{information.dwVolumeSerialNumber, information.nFileIndexHigh,
+                                information.nFileIndexLow};
+  };
+  EXPECT_EQ(identity("link.bin"), identity("ONE.BIN"));
+  EXPECT_NE(identity("two.bin"), identity("one.bin"));
+  BY_HANDLE_FILE_INFORMATION information{};
+  EXPECT_FALSE(GetFileInformationByHandle(INVALID_HANDLE_VALUE, &information));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
 }
 
 }  // namespace

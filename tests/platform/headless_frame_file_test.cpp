@@ -133,6 +133,25 @@ TEST_F(HeadlessFrameFileTest, FrameTimesGetALineForEveryFrameShownInEveryBackend
   }
 }
 
+// A picture handed over after the retrace it is shown at is noted at that retrace.
+TEST_F(HeadlessFrameFileTest, FrameTimesAreTheTimesTheFramesAreShownAt) {
+  const std::string times = folder_ / "times.txt";
+  test_support::ScopedEnvironment timesFile("ARENA_FRAME_TIMES", times.c_str());
+  platform::Frame frame = GreyFrame(1);
+  frame.shownBefore = std::chrono::seconds(5);
+  const long long before = SteadyNow();
+  {
+    platform::HeadlessBackend backend;
+    backend.Present(frame);
+  }
+  const long long after = SteadyNow();
+  std::ifstream file(times);
+  long long time = 0;
+  ASSERT_TRUE(file >> time);
+  EXPECT_GE(time, before - 5000);
+  EXPECT_LE(time, after - 5000);
+}
+
 TEST_F(HeadlessFrameFileTest, AFrameTimesFileThatCannotBeWrittenIsSaid) {
   const std::string unwritable = folder_ / "no such folder/times.txt";
   test_support::ScopedEnvironment timesFile("ARENA_FRAME_TIMES", unwritable.c_str());

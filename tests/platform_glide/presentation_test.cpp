@@ -1,4 +1,5 @@
 // Swapping, showing, pacing, reading frames back and recording calls.
+#include <chrono>
 #include <cstdint>
 #include <fstream>
 #include <memory>
@@ -87,14 +88,49 @@ TEST_F(PresentationTest, SwapIntervalOneRunsAheadOfTheDisplayByTwoSwapsThenSleep
   EXPECT_EQ(grBufferNumPending(), 0);
 }
 
+// ARENA_GLIDE_PACING takes 1 and 0; any other value is said and leaves the frames paced.
+TEST_F(PresentationTest, PacingSettingTakesOneOrZeroAndSaysAnyOther) {
+  struct Case {
+    const char* value;
+    bool paced;
+    std::string said;
+  };
+  const Case cases[] = {
+      {"1", true, ""},
+      {"0", false, ""},
+      {"", true, ""},
+      {"maybe", true, "ARENA_GLIDE_PACING=maybe: unknown setting (1 or 0), the frames are paced\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    test_support::ScopedEnvironment setting("ARENA_GLIDE_PACING", c.value);
+    platform::VirtualClock clock;
+    platform::ScopedProcessClock scoped(clock);
+    platform::glide::ResetSwapPacing();
+    testing::internal::CaptureStderr();
+    // Paced, the fourth swap waits for the display.
+    const DWORD start = timeGetTime();
+    for (int i = 0; i < 4; ++i) {
+      grBufferSwap(1);
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said);
+    EXPECT_EQ(timeGetTime() != start, c.paced);
+  }
+  platform::glide::SetSwapPacing(false);
+}
+
 // A game held up between two swaps (the system did not run it) shows the swaps queued before it
-// at their retraces: it loses a retrace only when the hold-up outlasts the queue.
-TEST_F(PresentationTest, AHeldUpGameLosesARetraceOnlyWhenTheQueueRunsDry) {
+// at their retraces. When the hold-up outlasts the retrace of the first of them, that swap is
+// shown at the retrace the hold-up ends in and every swap after it a retrace later: the display
+// loses the retraces between.
+TEST_F(PresentationTest, AHeldUpGameLosesTheRetracesItsHoldUpOutlasts) {
   struct Case {
     DWORD holdUpMs;
     int periodsForSixtySwaps;
   };
-  for (const Case& c : {Case{0, 60}, Case{10, 60}, Case{40, 60}, Case{100, 64}}) {
+  // The game waits two swaps ahead, at the retrace before the first waiting swap's; 20 ms later
+  // that swap's retrace has come, 40 ms later the one after it.
+  for (const Case& c : {Case{0, 60}, Case{10, 60}, Case{20, 60}, Case{40, 61}, Case{100, 65}}) {
     SCOPED_TRACE(c.holdUpMs);
     platform::VirtualClock clock;
     platform::ScopedProcessClock scoped(clock);
@@ -113,60 +149,76 @@ TEST_F(PresentationTest, AHeldUpGameLosesARetraceOnlyWhenTheQueueRunsDry) {
   platform::glide::SetSwapPacing(false);
 }
 
-// Notes the process clock's time, in milliseconds, of each frame it is given.
+// Notes the process clock's time, in milliseconds, at which each frame it is given is handed
+// over and at which it is shown.
 class TimingBackend : public platform::DisplayBackend {
  public:
-  explicit TimingBackend(std::vector<double>& times) : times_(times) {}
+  TimingBackend(std::vector<double>& handed, std::vector<double>& shown)
+      : handed_(handed), shown_(shown) {}
   bool PollEvent(DWORD /*now*/, platform::BackendEvent& /*event*/) override { return false; }
   std::optional<DWORD> NextEventTime() const override { return std::nullopt; }
   void ShowWindow(const std::string& /*title*/, int /*width*/, int /*height*/) override {}
   void HideWindow() override {}
   void SetCursorVisible(bool /*visible*/) override {}
-  void Present(const platform::Frame& /*frame*/) override {
+  void Present(const platform::Frame& frame) override {
     platform::ProcessClock& clock = platform::GetProcessClock();
-    times_.push_back(static_cast<double>(clock.PerformanceCounter()) * 1000.0 /
-                     static_cast<double>(clock.PerformanceFrequency()));
+    const double now = static_cast<double>(clock.PerformanceCounter()) * 1000.0 /
+                       static_cast<double>(clock.PerformanceFrequency());
+    handed_.push_back(now);
+    shown_.push_back(now - std::chrono::duration<double, std::milli>(frame.shownBefore).count());
   }
 
  private:
-  std::vector<double>& times_;
+  std::vector<double>& handed_;
+  std::vector<double>& shown_;
 };
 
-// The display is handed each swap at its own retrace, one a retrace, not when the game swaps. A
-// hold-up longer than the queue keeps the two swaps queued before it from the display until the
-// game's next frame begins (its clear); the swaps after it again go one a retrace.
-TEST_F(PresentationTest, EachSwapReachesTheDisplayAtItsOwnRetrace) {
+// The display is handed each swap at its own retrace, one a retrace, not when the game swaps,
+// and shows no two in one retrace. A hold-up longer than the queue keeps the two swaps queued
+// before it from the display until the game's next frame begins (its clear): the first is handed
+// over then, shown at the retrace then current, and the second at the retrace after it; the swaps
+// after them again go one a retrace.
+TEST_F(PresentationTest, EachSwapReachesTheDisplayAtARetraceOfItsOwn) {
   struct Case {
     DWORD holdUpMs;
     std::size_t shownByTheNextClear;
   };
   const double period = 1000.0 / 60;
-  for (const Case& c : {Case{0, 8}, Case{10, 8}, Case{100, 10}}) {
+  for (const Case& c : {Case{0, 8}, Case{10, 8}, Case{100, 9}}) {
     SCOPED_TRACE(c.holdUpMs);
     platform::VirtualClock clock;
     platform::ScopedProcessClock scoped(clock);
+    std::vector<double> handed;
     std::vector<double> shown;
-    auto previous = platform::SetDisplayBackend(std::make_unique<TimingBackend>(shown));
+    auto previous = platform::SetDisplayBackend(std::make_unique<TimingBackend>(handed, shown));
     platform::glide::SetSwapPacing(true);
     for (int i = 0; i < 10; ++i) {
       grBufferSwap(1);
     }
     clock.Advance(c.holdUpMs);
+    const double holdUpEnd = static_cast<double>(clock.PerformanceCounter()) * 1000.0 /
+                             static_cast<double>(clock.PerformanceFrequency());
     grBufferClear(0, 0, 0xFFFF);
-    EXPECT_EQ(shown.size(), c.shownByTheNextClear);
+    EXPECT_EQ(handed.size(), c.shownByTheNextClear);
     for (int i = 0; i < 60; ++i) {
       grBufferSwap(1);
     }
-    EXPECT_EQ(shown.size(), 68u);
     // The game spins on the pending count.
     while (grBufferNumPending() > 0) {
       clock.Advance(1);
     }
     ASSERT_EQ(shown.size(), 70u);
-    // Swaps 8 and 9 wait out the hold-up; every other one follows the one before by a retrace
-    // (the sleeps end on the next whole millisecond).
+    // Swap 8 waits out the hold-up, shown within a retrace of its end; every other one is shown
+    // a retrace after the one before (the sleeps end on the next whole millisecond), and none is
+    // handed over before it is shown nor in the retrace of the one before.
+    if (c.holdUpMs == 100) {
+      EXPECT_EQ(handed[8], holdUpEnd);
+      EXPECT_GT(shown[8], holdUpEnd - period);
+    }
     for (std::size_t i = 1; i < shown.size(); ++i) {
-      if (i != 8 && i != 9) {
+      EXPECT_GE(handed[i], shown[i]) << "swap " << i;
+      EXPECT_GE(handed[i], shown[i - 1] + period - 1.0) << "swap " << i;
+      if (i != 8) {
         EXPECT_NEAR(shown[i] - shown[i - 1], period, 1.0) << "swap " << i;
       }
     }
