@@ -10,12 +10,13 @@
 # 8) above the highest peak of the games of the second minute. Exit 0 only with no finding, no
 # failed run and flat memory (a soak too short for that is judged without it).
 #   soak.sh [BUILD [SECONDS [FOLDER]]]
-# BUILD defaults to build/asan-ubsan, SECONDS to 1800 (no run starts after them; the last one
-# is played to its end), FOLDER to BUILD/soak. SOAK_GAMES=N has each game process play N games
-# in a row (run-demo.sh's DEMO_GAMES), so that what one game leaves behind shows as growth from
-# game to game of one process. In FOLDER: samples.tsv (seconds, run, game of the run, VmRSS kB,
-# VmHWM kB), games.tsv (run, game, started at s, frames, peak VmRSS kB), the last run's folder
-# demo/ and the logs of each failed run in failed-RUN/.
+# BUILD defaults to build/asan-ubsan, SECONDS to 1800, a whole number from 1 (no run starts
+# after them; the last one is played to its end; anything else ends it with status 2), FOLDER to
+# BUILD/soak. SOAK_GAMES=N has each game process play N games in a row (run-demo.sh's
+# DEMO_GAMES), so that what one game leaves behind shows as growth from game to game of one
+# process. In FOLDER: samples.tsv (seconds, run, game of the run, VmRSS kB, VmHWM kB), games.tsv
+# (run, game, started at s, frames, peak VmRSS kB), the last run's folder demo/ and the logs of
+# each failed run in failed-RUN/.
 # It uses what the shell gives it: for a long run beside other work, start it under
 # `taskset -c 6,7 nice -n 10`.
 set -euo pipefail
@@ -26,6 +27,10 @@ if [ ! -d "${1:-${repo}/build/asan-ubsan}" ]; then
 fi
 build="$(cd "${1:-${repo}/build/asan-ubsan}" && pwd)"
 seconds="${2:-1800}"
+if ! [[ "${seconds}" =~ ^[1-9][0-9]{0,6}$ ]]; then
+  echo "soak: SECONDS is a number of seconds from 1, not ${seconds}" >&2
+  exit 2
+fi
 folder="${3:-${build}/soak}"
 games="${SOAK_GAMES:-1}"
 slack_mb="${SOAK_RSS_SLACK_MB:-8}"
