@@ -41,6 +41,9 @@ cleanup() {
   wait 2> /dev/null || true
 }
 trap cleanup EXIT
+# play.sh runs in the background, where Ctrl-C does not reach it: the cleanup's TERM ends it, and
+# with it the game and the test server.
+trap 'echo "check-window: interrupted: the game, the test server and the display are stopped" >&2; exit 130' INT TERM
 
 # A display of its own: Xvfb writes the number it took.
 mkdir -p "${play}"

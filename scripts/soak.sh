@@ -50,13 +50,22 @@ printf 'seconds\trun\tgame\tvmrss_kb\tvmhwm_kb\n' > "${samples}"
 printf 'run\tgame\tstarted_s\tframes\tpeak_vmrss_kb\n' > "${table}"
 
 demo_pid=""
+# A TERM ends the run's game and test server at once (run-demo.sh's own interruption).
 stop_demo() {
-  if [ -n "${demo_pid}" ] && kill -0 "${demo_pid}" 2>/dev/null; then
+  if [ -n "${demo_pid}" ]; then
     kill "${demo_pid}" 2>/dev/null || true
     wait "${demo_pid}" 2>/dev/null || true
+    demo_pid=""
   fi
 }
+interrupted() {
+  stop_demo
+  echo "== soak: interrupted in run ${runs:-0}; the game and the test server are stopped"
+  echo "result:        interrupted"
+  exit 130
+}
 trap stop_demo EXIT
+trap interrupted INT TERM
 
 # The game process of the running demo: run-demo.sh starts it under `timeout`.
 game_pid() {
