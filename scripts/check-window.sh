@@ -7,7 +7,8 @@
 # the tank moved: the muzzle of its last shot lies away from that of its first.
 #   check-window.sh [BUILD (default build/programs, where scripts/play.sh builds)]
 # Needs Xvfb, xdotool, ImageMagick's import and python3's Xlib (Debian: xvfb xdotool imagemagick
-# python3-xlib); the screenshots are BUILD/play/window-*.png.
+# python3-xlib); the screenshots are BUILD/play/window-*.png. Ctrl-C (or a TERM) stops the game,
+# the test server and the display at once and ends the check with status 130.
 set -euo pipefail
 repo="$(cd "$(dirname "$0")/.." && pwd)"
 if [ ! -d "${1:-${repo}/build/programs}" ]; then

@@ -18,7 +18,8 @@
 # (run, game, started at s, frames, peak VmRSS kB), the last run's folder demo/ and the logs of
 # each failed run in failed-RUN/.
 # It uses what the shell gives it: for a long run beside other work, start it under
-# `taskset -c 6,7 nice -n 10`.
+# `taskset -c 6,7 nice -n 10`. Ctrl-C (or a TERM) stops the running game and its test server at
+# once and ends the soak with status 130, saying that it was interrupted.
 set -euo pipefail
 repo="$(cd "$(dirname "$0")/.." && pwd)"
 if [ ! -d "${1:-${repo}/build/asan-ubsan}" ]; then
