@@ -9,19 +9,23 @@
 # the background until the end. A line fails when it does not exit with status 0 (probex, whose
 # status is its problem word: when it prints none) or says that a file or module is missing. It
 # also checks that the demo's set-up (scripts/demo.sh) builds every program the examples run from
-# build/programs/bin, and the window and sound modules.
+# build/programs/bin, and the window and sound modules, and that the examples write nothing
+# outside build/: the fresh folder holds nothing else afterwards, and the repository's
+# `git status --short` is the same after the run as before it.
 #   check-readme.sh
-# Exit status 0 when every line ran; otherwise 1, with the failed lines and their output.
+# Exit status 0 when every line ran and wrote nothing outside build/; otherwise 1, with the
+# failed lines and their output, or what was written.
 set -uo pipefail
 repo="$(cd "$(dirname "$0")/.." && pwd)"
 folder="$(mktemp -d)"
+background="$(mktemp)"
 pids=()
 cleanup() {
   for pid in "${pids[@]}"; do
     kill "${pid}" 2>/dev/null
     wait "${pid}" 2>/dev/null
   done
-  rm -rf "${folder}"
+  rm -rf "${folder}" "${background}"
 }
 trap cleanup EXIT
 for name in data scripts tools; do
@@ -41,12 +45,14 @@ loop='^(cmake |ctest |build/default/)'
 mapfile -t lines < <(sed -n 's/^ \{4,\}\([^ ].*\)$/\1/p' "${repo}/README.md")
 failed=0
 ran=0
+# What the repository's checkout looked like before the examples (nothing when it is none).
+status_before="$(git -C "${repo}" status --short 2>/dev/null)"
 
 # The set-up builds what the examples run: the targets of scripts/demo.sh's build.
 targets=" $(sed -n '/--target/,/[^\\]$/p' "${repo}/scripts/demo.sh" | sed 's/.*--target//; s/\\$//' | tr '\n' ' ') "
-for program in $(printf '%s\n' "${lines[@]}" | grep -o 'build/programs/bin/[A-Za-z0-9_.]*' | sort -u) \
-  build/programs/bin/platform_sdl build/programs/bin/sound.dll; do
-  name="${program#build/programs/bin/}"
+for program in $(printf '%s\n' "${lines[@]}" | grep -o 'programs/bin/[A-Za-z0-9_.]*' | sort -u) \
+  programs/bin/platform_sdl programs/bin/sound.dll; do
+  name="${program#programs/bin/}"
   if [[ "${targets}" != *" ${name} "* ]]; then
     echo "FAILED: scripts/demo.sh does not build ${name}, which the README's examples use"
     failed=1
@@ -60,12 +66,12 @@ for line in "${lines[@]}"; do
   fi
   ran=$((ran + 1))
   if [[ "${line}" == *"&" ]]; then
-    bash -c "${line%&}" > background.log 2>&1 &
+    bash -c "${line%&}" > "${background}" 2>&1 &
     pids+=($!)
     sleep 1
     if ! kill -0 "${pids[-1]}" 2>/dev/null && ! wait "${pids[-1]}"; then
       echo "FAILED (ended with an error): ${line}"
-      cat background.log
+      cat "${background}"
       failed=1
     else
       echo "ok (running): ${line}"
@@ -91,6 +97,13 @@ for line in "${lines[@]}"; do
     failed=1
   fi
 done
+# The examples write under build/ alone: the folder's root holds what it was given.
+outside="$(find "${folder}" -mindepth 1 -maxdepth 1 ! -name data ! -name scripts ! -name tools \
+  ! -name build -printf '%f\n' | sort | paste -sd ' ' -)"
+if [ -n "${outside}" ]; then
+  echo "FAILED: the examples wrote outside build/: ${outside}"
+  failed=1
+fi
 cd "${repo}"
 for line in "${lines[@]}"; do
   if ! [[ "${line}" =~ ${loop} ]]; then
@@ -106,6 +119,13 @@ for line in "${lines[@]}"; do
     break
   fi
 done
+if [ "$(git -C "${repo}" status --short 2>/dev/null)" != "${status_before}" ]; then
+  echo "FAILED: the examples changed the repository's files (git status --short before, then after):"
+  echo "${status_before}"
+  echo "--"
+  git -C "${repo}" status --short
+  failed=1
+fi
 if [ "${ran}" -eq 0 ]; then
   echo "FAILED: the README has no example lines"
   exit 1

@@ -7,7 +7,8 @@
 # the tank moved: the muzzle of its last shot lies away from that of its first.
 #   check-window.sh [BUILD (default build/programs, where scripts/play.sh builds)]
 # Needs Xvfb, xdotool, ImageMagick's import and python3's Xlib (Debian: xvfb xdotool imagemagick
-# python3-xlib); the screenshots are BUILD/play/window-*.png.
+# python3-xlib); the screenshots are BUILD/play/window-*.png. Ctrl-C (or a TERM) stops the game,
+# the test server and the display at once and ends the check with status 130.
 set -euo pipefail
 repo="$(cd "$(dirname "$0")/.." && pwd)"
 if [ ! -d "${1:-${repo}/build/programs}" ]; then
@@ -41,6 +42,9 @@ cleanup() {
   wait 2> /dev/null || true
 }
 trap cleanup EXIT
+# play.sh runs in the background, where Ctrl-C does not reach it: the cleanup's TERM ends it, and
+# with it the game and the test server.
+trap 'echo "check-window: interrupted: the game, the test server and the display are stopped" >&2; exit 130' INT TERM
 
 # A display of its own: Xvfb writes the number it took.
 mkdir -p "${play}"

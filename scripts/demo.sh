@@ -6,6 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 
+# The compiler cache that the test command builds with too (scripts/lib/compiler_cache.sh).
+source scripts/lib/compiler_cache.sh
 cmake --preset programs
 cmake --build --preset programs --target gamehost battle.dll sound.dll platform_sdl ostrel \
   testserver demo_arena probex mkdata r3xtool soundcheck

@@ -3,7 +3,7 @@
 # for playing in the depot (data/play/depot.txt, then the remote tanks' lap
 # data/play/depot-lap.txt again and again for two hours) and the game in an SDL2 window, with
 # keyboard, mouse, game controller and sound, in the folder BUILD/play. The match runs until the
-# window is closed; then the server stops.
+# window is closed, or Ctrl-C is pressed; then the game and the server stop.
 #   play.sh [BUILD]
 # Without BUILD it installs what is missing (as root) and builds in build/programs first; a BUILD
 # folder given is played from as it is built.
@@ -39,11 +39,22 @@ if [ -z "${build}" ]; then
 fi
 
 play="${build}/play"
+data="${build}/demo"
 mkdir -p "${play}"
-# The packs, height maps and pictures the demo's data build writes; the design screen's saved
-# configurations ("config.dat") stay in the play folder from one game to the next.
-for file in "${build}"/demo/*.r3x "${build}"/demo/*.amp "${build}"/demo/*.bmp; do
-  ln -sfn "${file}" "${play}/$(basename "${file}")"
+# The files the game reads are links to the demo's data build. The script's own links of earlier
+# runs go first, those to the demo's other files too (its screen captures among them): a capture
+# written through one would land in the demo's folder. A file of the player's own stays as it is,
+# so the captures, the saved configurations ("config.dat") and the logs stay in the play folder
+# from one game to the next.
+for file in "${play}"/*; do
+  if [ -L "${file}" ] && [[ "$(readlink "${file}")" == "${data}/"* ]]; then
+    rm -f "${file}"
+  fi
+done
+for file in "${game_files[@]}"; do
+  if [ ! -e "${play}/${file}" ] && [ ! -L "${play}/${file}" ]; then
+    ln -s "${data}/${file}" "${play}/${file}"
+  fi
 done
 cd "${play}"
 rm -f server.log
@@ -74,7 +85,7 @@ stop_all() {
   done
 }
 trap stop_all EXIT
-trap 'exit 130' INT TERM
+trap 'echo "play: interrupted: the game and the test server are stopped" >&2; exit 130' INT TERM
 if ! start_test_server "${build}/bin" server.txt; then
   echo "play: the test server did not start" >&2
   exit 1

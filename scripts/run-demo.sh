@@ -6,14 +6,17 @@
 # stand-in and the demo's input script (data/demo/input.txt), in the folder BUILD/demo (or
 # FOLDER). The last frame shown is kept as "frame.png" (ARENA_FRAME_FILE names another file). It
 # ends with a summary of what happened and exits non-zero when the game did not get into the
-# arena or when the match's states, shots, hits taken, tanks or captures are missing. Nothing is
-# left running, whatever happens.
+# arena or when the match's states, shots, hits taken, tanks or captures are missing; when the
+# test server closed the connection, it says so and when. Nothing is left running, whatever
+# happens: Ctrl-C (or a TERM) stops the game and the test server at once and ends the run with
+# status 130, the summary saying that it was interrupted.
 #   run-demo.sh [BUILD [FOLDER]]
-# BUILD defaults to build/programs, where scripts/demo.sh and the test command build. FOLDER may
-# be a player's folder: the files of the demo's data it lacks are linked to the build's, and its
-# configuration files ("config.dat", "config.dat.bad") are kept aside while the demo runs from
-# none and put back after it, whatever its outcome (the demo's saved one is then
-# "config.dat.demo"); nothing else of the player's is changed.
+# BUILD defaults to build/programs, where scripts/demo.sh and the test command build. The build's
+# demo folder holds no player's file: each run there starts without a saved configuration, and
+# the demo's is "config.dat". FOLDER may be a player's folder: the files of the demo's data it
+# lacks are linked to the build's, and its configuration files ("config.dat", "config.dat.bad")
+# are kept aside while the demo runs from none and put back after it, whatever its outcome (the
+# demo's saved one is then "config.dat.demo"); nothing else of the player's is changed.
 # The folder's packs, height map and pictures are checked with r3xtool before the game starts: a
 # file missing or damaged is named, and the demo ends with status 1 (a damaged file of the build's
 # demo data is removed, so that building the demo's data makes it again).
@@ -58,10 +61,8 @@ fi
 mkdir -p "${demo}"
 demo="$(cd "${demo}" && pwd)"
 data="$(cd "${build}" && mkdir -p demo && cd demo && pwd)"
-# The arena's pack and height map, the equipment pack, the design screen's pack, the cockpit's
-# pack, the loading picture and the screens' mouse cursor: a folder of the player's own links
-# those it lacks to the build's.
-for file in "${arena_pack}" "${arena_map}" Equip.r3x Design.r3x game.r3x load.bmp cursor.bmp; do
+# The files the game reads: a folder of the player's own links those it lacks to the build's.
+for file in "${game_files[@]}"; do
   # A link to itself makes every later build fail ("Too many levels of symbolic links").
   if [ -L "${demo}/${file}" ] && [ "$(readlink "${demo}/${file}")" = "${demo}/${file}" ]; then
     rm -f "${demo}/${file}"
@@ -96,9 +97,12 @@ frame="${ARENA_FRAME_FILE:-${demo}/frame.png}"
 rm -f arena.log server.log frontend.log barf.txt zq*.bmp "${frame}"
 touch server.log
 
-# The design screen starts from no saved configuration: the player's configuration files are
-# kept aside while the game runs and put back whatever the run's outcome; the demo's saved
-# configuration is then kept as "config.dat.demo".
+# The design screen starts from no saved configuration. The build's demo folder holds only what
+# earlier runs left; a player's configuration files are kept aside while the game runs and put
+# back whatever the run's outcome, the demo's saved configuration then kept as "config.dat.demo".
+if [ "${demo}" = "${data}" ]; then
+  rm -f config.dat config.dat.bad config.dat.demo
+fi
 kept="$(mktemp -d "${demo}/.run-demo-kept.XXXXXX")"
 for file in config.dat config.dat.bad; do
   if [ -e "${file}" ] || [ -L "${file}" ]; then
@@ -119,16 +123,33 @@ restore_configuration() {
 }
 
 server_pid=""
-stop_server() {
-  if [ -n "${server_pid}" ] && kill -0 "${server_pid}" 2>/dev/null; then
-    kill "${server_pid}" 2>/dev/null || true
-  fi
-  if [ -n "${server_pid}" ]; then
-    wait "${server_pid}" 2>/dev/null || true
+game_pid=""
+# stop PID: ends a process this script started, if it still runs, and reaps it.
+stop() {
+  if [ -n "$1" ]; then
+    kill "$1" 2>/dev/null || true
+    wait "$1" 2>/dev/null || true
   fi
 }
-trap 'stop_server; restore_configuration' EXIT
-trap 'exit 130' INT TERM
+stop_server() {
+  stop "${server_pid}"
+  server_pid=""
+}
+# The game runs under `timeout`, in a process group of its own that a terminal's Ctrl-C does not
+# reach, so an interruption of the script stops it.
+stop_game() {
+  stop "${game_pid}"
+  game_pid=""
+}
+interrupted() {
+  stop_game
+  stop_server
+  echo "== summary"
+  echo "result:        interrupted: the game and the test server are stopped"
+  exit 130
+}
+trap 'stop_game; stop_server; restore_configuration' EXIT
+trap interrupted INT TERM
 
 port="${DEMO_PORT:-}"
 if [ -n "${port}" ]; then
@@ -148,7 +169,11 @@ input_script="${ARENA_INPUT_SCRIPT-${repo}/data/demo/input.txt}"
 OSTREL_SERVER=127.0.0.1 OSTREL_PORT="${port}" OSTREL_PACK="${arena_pack}" OSTREL_WORLD="${arena_world}" \
   OSTREL_LOGIN="demo pilot" OSTREL_GAMES="${games}" ARENA_FRAME_FILE="${frame}" \
   ARENA_INPUT_SCRIPT="${input_script}" \
-  timeout $((120 * games)) "${bin}/gamehost" 2> frontend.log || status=$?
+  timeout $((120 * games)) "${bin}/gamehost" 2> frontend.log &
+# Waited for in the background, so that an interruption is taken at once.
+game_pid=$!
+wait "${game_pid}" || status=$?
+game_pid=""
 cat frontend.log >&2
 echo "gamehost exited with status ${status}"
 
@@ -158,7 +183,6 @@ for _ in $(seq 1 50); do
   sleep 0.1
 done
 stop_server
-server_pid=""
 
 if [ -z "${DEMO_PORT:-}" ]; then
   echo "== what the server received"
@@ -192,6 +216,14 @@ if [ "${reached}" -eq 2 ] && received MSG_SYNC_PING; then
   arena="yes"
 fi
 frames="$(sed -n 's/^ostrel\.dll: game 1: .*, \([0-9]*\) frames shown$/\1/p' frontend.log)"
+# The test server's last line says which side closed the connection, and when in ms since the
+# game connected. A game whose server closed the connection plays on without it, and says nothing
+# of it but a message on its screen, until its window is closed.
+closed="$(sed -n 's/^testserver: the server closed the connection at \([0-9]*\) ms$/\1/p' server.log |
+  head -n 1)"
+if [ -n "${closed}" ]; then
+  closed="$(awk -v ms="${closed}" 'BEGIN { printf "%.1f", ms / 1000 }') s after the game connected"
+fi
 
 # What happened in the match, from the server's side of the wire: the player's tank (whose id
 # the server's match lines give) sent its states and shots and reported the damage the server's
@@ -254,6 +286,9 @@ destroyed="$(sed -n 's/^destroyed //p' <<< "${story}")"
 echo "== summary"
 if [ -z "${DEMO_PORT:-}" ]; then
   echo "logged in:     ${login}"
+  if [ -n "${closed}" ]; then
+    echo "connection:    closed by the test server ${closed}; the game played on without it"
+  fi
   echo "in the arena:  ${arena}"
 fi
 echo "frames drawn:  ${frames:-unknown (the game did not return to the front end)}"
@@ -288,6 +323,12 @@ else
   echo "last frame:    none shown"
 fi
 echo "captures:      ${captures:-none}"
+if [ -n "${closed}" ]; then
+  limit=""
+  [ "${status}" -ne 124 ] || limit=" until the run's limit of $((120 * games)) s (gamehost status 124)"
+  echo "result:        the test server closed the connection ${closed}; the game played on without it${limit}"
+  exit $((status == 0 ? 1 : status))
+fi
 if [ "${status}" -ne 0 ]; then
   echo "result:        gamehost failed with status ${status}"
   exit "${status}"

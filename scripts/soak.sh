@@ -10,14 +10,16 @@
 # 8) above the highest peak of the games of the second minute. Exit 0 only with no finding, no
 # failed run and flat memory (a soak too short for that is judged without it).
 #   soak.sh [BUILD [SECONDS [FOLDER]]]
-# BUILD defaults to build/asan-ubsan, SECONDS to 1800 (no run starts after them; the last one
-# is played to its end), FOLDER to BUILD/soak. SOAK_GAMES=N has each game process play N games
-# in a row (run-demo.sh's DEMO_GAMES), so that what one game leaves behind shows as growth from
-# game to game of one process. In FOLDER: samples.tsv (seconds, run, game of the run, VmRSS kB,
-# VmHWM kB), games.tsv (run, game, started at s, frames, peak VmRSS kB), the last run's folder
-# demo/ and the logs of each failed run in failed-RUN/.
+# BUILD defaults to build/asan-ubsan, SECONDS to 1800, a whole number from 1 (no run starts
+# after them; the last one is played to its end; anything else ends it with status 2), FOLDER to
+# BUILD/soak. SOAK_GAMES=N has each game process play N games in a row (run-demo.sh's
+# DEMO_GAMES), so that what one game leaves behind shows as growth from game to game of one
+# process. In FOLDER: samples.tsv (seconds, run, game of the run, VmRSS kB, VmHWM kB), games.tsv
+# (run, game, started at s, frames, peak VmRSS kB), the last run's folder demo/ and the logs of
+# each failed run in failed-RUN/.
 # It uses what the shell gives it: for a long run beside other work, start it under
-# `taskset -c 6,7 nice -n 10`.
+# `taskset -c 6,7 nice -n 10`. Ctrl-C (or a TERM) stops the running game and its test server at
+# once and ends the soak with status 130, saying that it was interrupted.
 set -euo pipefail
 repo="$(cd "$(dirname "$0")/.." && pwd)"
 if [ ! -d "${1:-${repo}/build/asan-ubsan}" ]; then
@@ -26,6 +28,10 @@ if [ ! -d "${1:-${repo}/build/asan-ubsan}" ]; then
 fi
 build="$(cd "${1:-${repo}/build/asan-ubsan}" && pwd)"
 seconds="${2:-1800}"
+if ! [[ "${seconds}" =~ ^[1-9][0-9]{0,6}$ ]]; then
+  echo "soak: SECONDS is a number of seconds from 1, not ${seconds}" >&2
+  exit 2
+fi
 folder="${3:-${build}/soak}"
 games="${SOAK_GAMES:-1}"
 slack_mb="${SOAK_RSS_SLACK_MB:-8}"
@@ -45,13 +51,22 @@ printf 'seconds\trun\tgame\tvmrss_kb\tvmhwm_kb\n' > "${samples}"
 printf 'run\tgame\tstarted_s\tframes\tpeak_vmrss_kb\n' > "${table}"
 
 demo_pid=""
+# A TERM ends the run's game and test server at once (run-demo.sh's own interruption).
 stop_demo() {
-  if [ -n "${demo_pid}" ] && kill -0 "${demo_pid}" 2>/dev/null; then
+  if [ -n "${demo_pid}" ]; then
     kill "${demo_pid}" 2>/dev/null || true
     wait "${demo_pid}" 2>/dev/null || true
+    demo_pid=""
   fi
 }
+interrupted() {
+  stop_demo
+  echo "== soak: interrupted in run ${runs:-0}; the game and the test server are stopped"
+  echo "result:        interrupted"
+  exit 130
+}
 trap stop_demo EXIT
+trap interrupted INT TERM
 
 # The game process of the running demo: run-demo.sh starts it under `timeout`.
 game_pid() {

@@ -17,15 +17,8 @@ echo "== markers"
 python3 scripts/check-markers.py
 
 export CTEST_PARALLEL_LEVEL="${CTEST_PARALLEL_LEVEL:-$(nproc)}"
-# A compiler cache (build/ccache unless one is set): the README's developer loop builds in
-# build/default the same libraries, with the same flags, that the programs build compiled.
-export CCACHE_DIR="${CCACHE_DIR:-${PWD}/build/ccache}"
-# Paths inside the repository hash as relative ones, so that the two builds' include folders
-# (build/programs/include and build/default/include) read alike.
-export CCACHE_BASEDIR="${CCACHE_BASEDIR:-${PWD}}"
-export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
-export CMAKE_C_COMPILER_LAUNCHER="${CMAKE_C_COMPILER_LAUNCHER:-ccache}"
-export CMAKE_CXX_COMPILER_LAUNCHER="${CMAKE_CXX_COMPILER_LAUNCHER:-ccache}"
+# The compiler cache that the demo's set-up builds with too (scripts/lib/compiler_cache.sh).
+source scripts/lib/compiler_cache.sh
 # The optimised build runs what the programs do at full speed (the demo's match, the window, the
 # sound, the load) and builds the benchmarks.
 echo "== programs"

@@ -4,7 +4,10 @@
 # pack (arena_pack, "NAME.r3x", with the height map arena_map, "NAME.amp", beside it) and the
 # precompiled world in the pack (arena_world, "NAMEpc.wld"); the test server only places the
 # tanks, so each arena has scripts of its own: the demo's match (demo_script), and for playing by
-# hand the opening (play_script) and the lap repeated after it (play_lap).
+# hand the opening (play_script) and the lap repeated after it (play_lap). The files the game
+# reads from its working folder, of the demo's data: game_files (the arena's pack and height map,
+# the equipment pack, the design screen's pack, the cockpit's pack, the loading picture and the
+# screens' mouse cursor).
 # An unknown name ends the caller with status 2 and "PROGRAM: VARIABLE is ..." on standard error.
 choose_arena() {
   local repo
@@ -29,4 +32,5 @@ choose_arena() {
   arena_pack="${arena}.r3x"
   arena_world="${arena}pc.wld"
   arena_map="${arena}.amp"
+  game_files=("${arena_pack}" "${arena_map}" Equip.r3x Design.r3x game.r3x load.bmp cursor.bmp)
 }

@@ -2,7 +2,8 @@
 # The front-end stand-in after a game: a login that failed is told from a world that did not
 # start, and the cause is named: a server name that does not resolve, a connection nobody took, a
 # server that never answered the login, one that sent garbage until the login's wait ran out; a
-# pack that is not there, a world pack or a height map cut short. After a game that played, a
+# pack that is not there, a world pack or a height map cut short; a loading picture missing or
+# cut short, which stops the game silently before its first frame. After a game that played, a
 # design screen's pack that is missing and a cockpit's pack that is damaged are named. A wrong
 # setting exits non-zero; OSTREL_GAMES=0 says that no game is asked for.
 set -uo pipefail
@@ -99,6 +100,25 @@ for file in depot.r3x depot.amp; do
   grep -q "^ostrel\.dll: ${PWD}/${file} is damaged: " <<< "${output}" || fail "the cut ${file} was not named"
   rm "${file}"
   ln -s "${build}/demo/${file}" "${file}"
+done
+
+# The loading picture missing, then cut short: the login succeeds, but the world's start stops
+# before the first frame and the game says nothing of it. The file is named first, right after
+# the game's line, and the server is not blamed.
+for picture in "is missing" "is damaged: "; do
+  rm load.bmp
+  [ "${picture}" = "is missing" ] || head -c 100 "${build}/demo/load.bmp" > load.bmp
+  run_served_game quit.txt
+  expect_status 0
+  named="$(sed -n '/^ostrel\.dll: game 1: .* 0 frames shown$/{n;p;q}' <<< "${output}")"
+  [[ "${named}" == "ostrel.dll: ${PWD}/load.bmp ${picture}"* ]] ||
+    fail "load.bmp (${picture}) was not named first: ${named}"
+  expect "ostrel.dll: the game showed no frame: the login failed, or the world's start stopped at a file named above, which the game does not report"
+  grep -q "^ostrel\.dll: the server at 127\.0\.0\.1 port [0-9]* answered with [0-9]* bytes; the file named above, which the world's start reads before the first frame, is the likely cause$" <<< "${output}" ||
+    fail "the file was not named as the cause"
+  grep -q "not a game server" <<< "${output}" && fail "the server was blamed for load.bmp (${picture})"
+  rm -f load.bmp
+  ln -s "${build}/demo/load.bmp" load.bmp
 done
 
 # The design screen's pack missing, then the cockpit's damaged: the game plays, and says nothing.

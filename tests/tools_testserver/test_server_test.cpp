@@ -338,7 +338,7 @@ TEST_F(TestServerTest, SendPlaysAtOnce) {
 }
 
 TEST_F(TestServerTest, ClosesTheConnectionWhenScripted) {
-  RawClient client(StartWith("at 0 after MSG_LOGIN close"));
+  RawClient client(StartWith("at 300 after MSG_LOGIN close"));
   client.SendTcp(Concat(TcpHeaderBytes(KIND_SESSION, MSG_LOGIN, 2), Text("p")));
   // Everything queued before the close still arrives: UDP port, connected, table, record.
   const std::size_t login_bytes = 14 + 12 + (12 + 2000) + (12 + 284);
@@ -346,6 +346,8 @@ TEST_F(TestServerTest, ClosesTheConnectionWhenScripted) {
   EXPECT_TRUE(client.WaitForTcpClose(kWait));
   EXPECT_TRUE(server_.WaitForDisconnection(kWait));
   EXPECT_FALSE(server_.ClosedByClient());
+  // Its time counts from the accept, before the login text was sent.
+  EXPECT_GE(server_.EndedAtMs(), 300U);
 }
 
 TEST_F(TestServerTest, NoticesTheClientClosing) {

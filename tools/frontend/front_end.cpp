@@ -10,12 +10,13 @@
 // ("barf.txt") in the working folder, so after a game whose login failed (no frame shown, and no
 // world's report in the log) or whose world did not start (the log's "[Start World Failed]" and
 // "WORLD:" lines) the lines after it say where they are, what they say, and what the stand-in can
-// tell of the cause: for a login, a server name that does not resolve, a connection nobody took,
-// a server that never answered, one whose answer the game did not take; for a world, the file of
-// the working folder that is missing, cut or damaged. The folder is checked by r3xtool's folder
-// check beside the host program, the check the demo's script makes; after a game that played, a
-// design screen's or cockpit's pack it finds damaged is named too (the game then stays on the
-// loading picture or draws no cockpit, and says nothing of it).
+// tell of the cause: first the files of the working folder that are missing, cut or damaged
+// (the game stops silently at some before its first frame, the loading picture among them),
+// then for a login, a server name that does not resolve, a connection nobody took, a server that
+// never answered, one whose answer the game did not take. The folder is checked by r3xtool's
+// folder check beside the host program, the check the demo's script makes; after a game that
+// played, a design screen's or cockpit's pack it finds damaged is named too (the game then stays
+// on the loading picture or draws no cockpit, and says nothing of it).
 // A setting that is wrong ends the process with exit status 2 after its report.
 #include <sys/wait.h>
 
@@ -221,20 +222,6 @@ bool NamesFile(const std::string& line, std::string_view file) {
          line.compare(slash + 1 + file.size(), 4, " is ") == 0;
 }
 
-// Why the world did not start: the working folder's files that are missing, cut or damaged.
-void ReportWorldFiles(const LoginBlock& login) {
-  const std::optional<std::vector<std::string>> problems = CheckFolder(login);
-  if (!problems) {
-    return;
-  }
-  for (const std::string& line : *problems) {
-    std::fprintf(stderr, "%s: %s\n", kName, line.c_str());
-  }
-  if (problems->empty()) {
-    std::fprintf(stderr, "%s: the folder check finds the world's files whole\n", kName);
-  }
-}
-
 // After a game that played: a design screen's or cockpit's pack that cannot be read.
 void ReportScreenPacks(const LoginBlock& login) {
   const std::optional<std::vector<std::string>> problems = CheckFolder(login);
@@ -248,8 +235,10 @@ void ReportScreenPacks(const LoginBlock& login) {
   }
 }
 
-// What the stand-in can tell of why the login failed.
-void ReportLoginCause(const LoginBlock& login, const std::optional<Traffic>& traffic) {
+// What the stand-in can tell of why the login failed; `filesNamed` when the folder check has
+// named files that the world's start reads before the first frame.
+void ReportLoginCause(const LoginBlock& login, const std::optional<Traffic>& traffic,
+                      bool filesNamed) {
   const std::string host(FieldText(login.serverHost));
   if (winsock::inet_addr(host.c_str()) == winsock::INADDR_NONE &&
       winsock::gethostbyname(host.c_str()) == nullptr) {
@@ -272,6 +261,11 @@ void ReportLoginCause(const LoginBlock& login, const std::optional<Traffic>& tra
     std::fprintf(stderr,
                  "%s: the server at %s port %u took the connection but never answered the login\n",
                  kName, host.c_str(), login.serverPort);
+  } else if (filesNamed) {
+    std::fprintf(stderr,
+                 "%s: the server at %s port %u answered with %ld bytes; the file named above, "
+                 "which the world's start reads before the first frame, is the likely cause\n",
+                 kName, host.c_str(), login.serverPort, traffic->received);
   } else {
     std::fprintf(stderr,
                  "%s: the server at %s port %u sent %ld bytes, but no login answer the game takes "
@@ -282,14 +276,27 @@ void ReportLoginCause(const LoginBlock& login, const std::optional<Traffic>& tra
 }
 
 // Says that the login or the world's start failed, where the game's log and statistics are and
-// what they say, and the cause as far as the stand-in can tell.
+// what they say, and the cause as far as the stand-in can tell. The working folder's files that
+// are missing, cut or damaged come first: the game says nothing of some that its world's start
+// reads before the first frame ("load.bmp"), so a game that stops there looks like a failed
+// login.
 void ExplainFailedGame(const LoginBlock& login, const std::vector<std::string>& log,
                        bool worldFailed) {
+  const std::optional<std::vector<std::string>> problems = CheckFolder(login);
+  const bool filesNamed = problems && !problems->empty();
+  for (const std::string& line : problems.value_or(std::vector<std::string>{})) {
+    std::fprintf(stderr, "%s: %s\n", kName, line.c_str());
+  }
   if (worldFailed) {
     std::fprintf(stderr,
                  "%s: the login succeeded; the world \"%s\" of the pack \"%s\" did not start\n",
                  kName, std::string(FieldText(login.worldFileName)).c_str(),
                  std::string(FieldText(login.worldPackName)).c_str());
+  } else if (filesNamed) {
+    std::fprintf(stderr,
+                 "%s: the game showed no frame: the login failed, or the world's start stopped at "
+                 "a file named above, which the game does not report\n",
+                 kName);
   } else {
     std::fprintf(stderr, "%s: the login failed\n", kName);
   }
@@ -315,10 +322,10 @@ void ExplainFailedGame(const LoginBlock& login, const std::vector<std::string>& 
     std::fprintf(stderr, "%s:   the connection sent %ld bytes and received %ld\n", kName,
                  traffic->sent, traffic->received);
   }
-  if (worldFailed) {
-    ReportWorldFiles(login);
-  } else {
-    ReportLoginCause(login, traffic);
+  if (!worldFailed) {
+    ReportLoginCause(login, traffic, filesNamed);
+  } else if (problems && problems->empty()) {
+    std::fprintf(stderr, "%s: the folder check finds the world's files whole\n", kName);
   }
 }
 

@@ -175,6 +175,11 @@ bool TestServer::ClosedByClient() const {
   return closedByClient_;
 }
 
+std::uint32_t TestServer::EndedAtMs() const {
+  const std::lock_guard lock(mutex_);
+  return endedAtMs_;
+}
+
 std::vector<std::string> TestServer::MatchEvents() const {
   const std::lock_guard lock(mutex_);
   return referee_ ? referee_->Events() : std::vector<std::string>{};
@@ -539,9 +544,11 @@ void TestServer::EndConnection(bool byClient) {
   }
   connection_.Reset();
   output_.clear();
+  const std::uint32_t endedAtMs = ElapsedMs();
   const std::lock_guard lock(mutex_);
   ended_ = true;
   closedByClient_ = byClient;
+  endedAtMs_ = endedAtMs;
   changed_.notify_all();
 }
 

@@ -81,6 +81,8 @@ class TestServer {
   std::vector<std::string> Faults() const;
   // Whether the connection was ended by the client rather than by the server.
   bool ClosedByClient() const;
+  // When the connection ended, in milliseconds since it was accepted.
+  std::uint32_t EndedAtMs() const;
   // With a `match` line: what happened in the match so far (MatchReferee::Events).
   std::vector<std::string> MatchEvents() const;
 
@@ -151,6 +153,7 @@ class TestServer {
   bool connected_ = false;
   bool ended_ = false;
   bool closedByClient_ = false;
+  std::uint32_t endedAtMs_ = 0;
   bool answerAlive_ = true;
   sockaddr_in clientUdp_{};  // port 0 until the client has told it
   std::vector<PendingStep> steps_;

@@ -130,10 +130,12 @@ void Serve(testserver::TestServer& server) {
     }
     std::fflush(stdout);
   }
-  std::printf("testserver: %s\n",
-              ended ? (server.ClosedByClient() ? "the client closed the connection"
-                                               : "the server closed the connection")
-                    : "interrupted");
+  if (ended) {
+    std::printf("testserver: the %s closed the connection at %u ms\n",
+                server.ClosedByClient() ? "client" : "server", server.EndedAtMs());
+  } else {
+    std::printf("testserver: interrupted\n");
+  }
   server.Stop();
 }
 

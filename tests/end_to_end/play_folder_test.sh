@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Playing by hand links the files the game reads into its play folder and keeps the player's own
+# files there: in a build folder of the test's own, whose demo folder holds a screen capture of
+# the demo, the play folder holds the player's own capture and mouse cursor and a link that an
+# earlier run made to a capture of the demo that is gone since. The game, headless for want of a
+# display, leaves the design screen and takes a capture (Shift+F12); then Ctrl-C ends the script,
+# the game and the server. The player's files are unchanged, the new capture is a file of the
+# play folder, and nothing was written into the demo's folder.
+set -uo pipefail
+source "$(dirname "$0")/demo_run.sh" "$1" "$2"
+
+make_own_build build
+play="${own_build}/play"
+mkdir -p "${play}"
+printf 'the demo'"'"'s capture\n' > "${own_build}/demo/zq000000.bmp"
+printf 'the player'"'"'s capture\n' > "${play}/zq000000.bmp"
+cp "${play}/zq000000.bmp" "${folder}/capture.bmp"
+cp "${build}/demo/cursor.bmp" "${play}/cursor.bmp"
+ln -s "${own_build}/demo/zq000001.bmp" "${play}/zq000001.bmp"
+# The done button, then Shift+F12 (held for 200 ms, so that a slow frame still sees it).
+printf '%s\n' "2500 mouse_move 330 418" "2550 mouse_down left 330 418" "2560 mouse_up left 330 418" \
+  "3500 key_down 0x2A" "3520 key_down 0x58" "3720 key_up 0x58" "3740 key_up 0x2A" > "${folder}/input.txt"
+
+start_session env DISPLAY=:none WAYLAND_DISPLAY= SDL_AUDIODRIVER=dummy \
+  ARENA_INPUT_SCRIPT="${folder}/input.txt" bash "${repo}/scripts/play.sh" "${own_build}"
+wait_in_session 60 gamehost
+# A whole capture: 640 x 480 pixels of 3 bytes after the 54 bytes of its headers.
+for _ in $(seq 1 300); do
+  [ "$(stat -c %s "${play}/zq000001.bmp" 2> /dev/null || echo 0)" -ge $((54 + 640 * 480 * 3)) ] && break
+  sleep 0.1
+done
+interrupt_session
+expect "play: interrupted: the game and the test server are stopped"
+
+# Each file of the play folder: a link to the demo's data, or a file of the folder's own.
+for file in depot.r3x depot.amp Equip.r3x Design.r3x game.r3x load.bmp; do
+  [ "$(readlink "${play}/${file}")" = "${own_build}/demo/${file}" ] || fail "${file} is not linked"
+done
+for file in cursor.bmp zq000000.bmp zq000001.bmp; do
+  [ -f "${play}/${file}" ] && [ ! -L "${play}/${file}" ] || fail "${file} is not a file of the play folder"
+done
+cmp -s "${play}/cursor.bmp" "${build}/demo/cursor.bmp" || fail "the player's cursor.bmp changed"
+cmp -s "${play}/zq000000.bmp" "${folder}/capture.bmp" || fail "the player's capture changed"
+[ "$(head -c 2 "${play}/zq000001.bmp")" = BM ] || fail "the game took no capture"
+[ ! -e "${own_build}/demo/zq000001.bmp" ] || fail "the capture was written into the demo's folder"
+echo "ok"

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Ctrl-C ends a script that runs the game at once, with its game and test server, as a terminal
+# sends it to the foreground process group: the demo (whose summary says so, and whose player's
+# "config.dat" is put back), the soak and the window's check (in a build folder of the test's
+# own, so that its play folder is the test's). Each is interrupted once the game runs.
+set -uo pipefail
+source "$(dirname "$0")/demo_run.sh" "$1" "$2"
+
+printf 'the player'"'"'s configuration\n' > "${folder}/config.dat"
+cp "${folder}/config.dat" "${folder}/expected.dat"
+start_session bash "${repo}/scripts/run-demo.sh" "${build}" "${folder}"
+wait_in_session 60 gamehost
+sleep 1
+interrupt_session
+expect_status 130
+expect "result:        interrupted: the game and the test server are stopped"
+cmp -s "${folder}/config.dat" "${folder}/expected.dat" || fail "the player's config.dat was not put back"
+[ -z "$(find "${folder}" -maxdepth 1 -name '.run-demo-kept.*')" ] || fail "the kept-aside folder stayed"
+
+start_session bash "${repo}/scripts/soak.sh" "${build}" 600 "${folder}/soak"
+wait_in_session 60 gamehost
+sleep 1
+interrupt_session
+expect_status 130
+expect "== soak: interrupted in run 1; the game and the test server are stopped"
+
+# The window's check needs a virtual display and its tools.
+if command -v Xvfb xdotool import > /dev/null && /usr/bin/python3 -c "import Xlib" 2> /dev/null; then
+  make_own_build window
+  start_session bash "${repo}/scripts/check-window.sh" "${own_build}"
+  wait_in_session 60 gamehost
+  sleep 1
+  interrupt_session
+  expect_status 130
+  expect "check-window: interrupted: the game, the test server and the display are stopped"
+else
+  echo "the window's check is left out: Xvfb, xdotool, import or python3's Xlib is missing"
+fi
+echo "ok"
