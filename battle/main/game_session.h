@@ -88,9 +88,11 @@ class CGameSession : public CMailbox {
   void StepAmbientLight(std::uint32_t up);
   // The player's sky switch.
   void ToggleSky() { skySwitch ^= 1u; }
-  // Called after the player's view was rebuilt; the session has nothing to redo then.
+  // The session's step after the view changed (the player's rebuild, a lightning flash's end,
+  // the own tank's death), kept so those callers need not know that nothing depends on it yet.
   void OnViewReset() {}
-  // Called after the 3D view was drawn; the session draws nothing over it.
+  // The session's step between the drawn 3D view and the cockpit, kept as the place where
+  // something would be drawn over the view; the session draws nothing there.
   void AfterWorldDraw(R3xRenderContext* /*context*/) {}
 
   std::uint32_t quitFlag = 0;
