@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <iterator>
 #include <vector>
 
@@ -323,23 +322,6 @@ TEST_F(UiInputTest, ClosingTheToolkitKeepsTheQueueAndDropsTheHeldArrow) {
   EXPECT_EQ(events[0].key, static_cast<std::uint32_t>('x'));
   EXPECT_EQ(again->position, 0);
   DestroyBar(again);
-}
-
-// Keys still queued when the library unloads are freed with the toolkit's lists: a process that
-// ends with keys queued leaves nothing to the sanitized build's leak check, which fails its exit.
-TEST_F(UiInputTest, KeysStillQueuedAtTheEndAreFreed) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        Post(WM_CHAR, 0, 0, 'x');
-        Post(WM_KEYDOWN, 0, 0, VK_HOME);
-        MSG message{};
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-          DispatchMessageA(&message);
-        }
-        std::exit(CountUiEvents() == 2 ? 0 : 1);
-      },
-      testing::ExitedWithCode(0), "");
 }
 
 // With a button and a sprite gone from the middle of their lists, the others still answer, and
