@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "battle/core/arena_view.h"
 #include "battle/core/game_param_rows.h"
 #include "battle/core/game_params.h"
 #include "engine/r3x_core.h"
@@ -73,11 +74,11 @@ void CSharedLights::AttachFixed(R3xActor* actor, float radius) {
   }
 }
 
-void CSharedLights::Attach(R3xRenderContext* context, R3xActor* actor, int mode) {
+void CSharedLights::Attach(R3xActor* actor, int mode) {
   const bool lighting = !IsOff(PARAM_LIGHT_AND_TESSELLATION);
-  if (context != nullptr) {
-    r3xSetPointLightMode(context, IsOff(PARAM_TESSELLATION_MULTI_POLYGON) ? 0 : 1);
-    r3xSetDynamicLighting(context, lighting ? 1 : 0);
+  if (gRenderContext != nullptr) {
+    r3xSetPointLightMode(gRenderContext, IsOff(PARAM_TESSELLATION_MULTI_POLYGON) ? 0 : 1);
+    r3xSetDynamicLighting(gRenderContext, lighting ? 1 : 0);
   }
   if (!lighting) {
     mode = kRemoveLight;

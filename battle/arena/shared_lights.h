@@ -7,7 +7,6 @@
 struct R3xActor;
 struct R3xLight;
 struct R3xLightDef;
-struct R3xRenderContext;
 struct R3xWorld;
 
 class CSharedLights {
@@ -30,12 +29,13 @@ class CSharedLights {
   static std::uint32_t Users() { return users_; }
   static R3xLight* Light() { return light_; }
 
-  // Sets the render context's point-light mode and dynamic lighting from the game parameters
-  // and gives the shared light the current "Light Intensity High"; then mode 0 takes the actor's
-  // point light away, mode 1 gives it the radius "Light Radius High" and mode 2 the radius
-  // "TessellationMultiPolygon". With "Light & Tessellation" at 0 lighting is off and the mode
-  // counts as 0. A null actor or a lamp without a light only sets the switches.
-  void Attach(R3xRenderContext* context, R3xActor* actor, int mode);
+  // Sets the point-light mode and dynamic lighting of the game's render context (none without a
+  // context) from the game parameters and gives the shared light the current "Light Intensity
+  // High"; then mode 0 takes the actor's point light away, mode 1 gives it the radius "Light
+  // Radius High" and mode 2 the radius "TessellationMultiPolygon". With "Light & Tessellation" at
+  // 0 lighting is off and the mode counts as 0. A null actor or a lamp without a light only sets
+  // the switches.
+  void Attach(R3xActor* actor, int mode);
 
  private:
   R3xWorld* world_;

@@ -144,9 +144,11 @@ void RenderFrame(CGameSession& session) {
                            static_cast<std::uint32_t>(payload.size()), payload.bytes().data());
   }
   // A lightning flash that outlived the lightning step gives the light back once the frame is
-  // shown (then the view-reset hook, which does nothing). Otherwise the own tank's
-  // ProcessMessages runs a second time here.
-  if (!session.atmosphere.EndLightningFlash(gFrameTime) && session.ownTank != nullptr) {
+  // shown, then the view-reset hook runs. Otherwise the own tank's ProcessMessages runs a second
+  // time here.
+  if (session.atmosphere.EndLightningFlash(gFrameTime)) {
+    session.OnViewReset();
+  } else if (session.ownTank != nullptr) {
     session.ownTank->ProcessMessages();
   }
   session.CloseTimedPhase(kPhaseReport);

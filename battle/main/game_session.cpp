@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <new>
 #include <string>
 
@@ -115,16 +116,26 @@ void EmitBurst(const ParticleBurst& burst) {
 
 }  // namespace
 
-CGameSession gGameSession;
+GameSessionStorage gGameSessionStorage;
+
+namespace {
+
+// The library's unload: the session's destructor.
+void DestroyGameSessionGlobal() { gGameSession.~CGameSession(); }
+
+// The library's load: constructs the session and has the unload destroy it.
+void InitGameSessionGlobal() {
+  new (&gGameSessionStorage.session) CGameSession();
+  std::atexit(DestroyGameSessionGlobal);
+}
+
+// The first of the library's static initializers.
+[[maybe_unused]] const bool kGameSessionMade = (InitGameSessionGlobal(), true);
+
+}  // namespace
 
 CGameSession::CGameSession()
     : netSocket(CNetSocket::kStreamSocket, CNetSocket::kKeepAlive, /*threaded=*/1) {
-  InitGameSessionGlobal();
-}
-
-CGameSession::~CGameSession() { DestroyGameSessionGlobal(); }
-
-void CGameSession::InitGameSessionGlobal() {
   SetAddress(KIND_SESSION);
   netSocket.SetAddress(kNetworkAddress);
   // The network client writes its socket set-up into the game's log.
@@ -150,7 +161,7 @@ void CGameSession::InitGameSessionGlobal() {
   gSphereVolume02 = r3xCreateSphereVolume(kSmallSphereRadius);
 }
 
-void CGameSession::DestroyGameSessionGlobal() {
+CGameSession::~CGameSession() {
   // The bullet pool outlives every world (the world start refills it); it goes with the library,
   // and its bullets' mailboxes with it, so that the last mailbox frees the mailbox lock.
   DeleteBulletPool();

@@ -88,9 +88,11 @@ class CGameSession : public CMailbox {
   void StepAmbientLight(std::uint32_t up);
   // The player's sky switch.
   void ToggleSky() { skySwitch ^= 1u; }
-  // Called after the player's view was rebuilt; the session has nothing to redo then.
+  // The session's step after the view changed (the player's rebuild, a lightning flash's end,
+  // the own tank's death), kept so those callers need not know that nothing depends on it yet.
   void OnViewReset() {}
-  // Called after the 3D view was drawn; the session draws nothing over it.
+  // The session's step between the drawn 3D view and the cockpit, kept as the place where
+  // something would be drawn over the view; the session draws nothing there.
   void AfterWorldDraw(R3xRenderContext* /*context*/) {}
 
   std::uint32_t quitFlag = 0;
@@ -136,10 +138,6 @@ class CGameSession : public CMailbox {
   GlobalParamValues globalParams;
 
  private:
-  // The constructor's and the destructor's work, which the library's load and unload do once
-  // with the one session.
-  void InitGameSessionGlobal();
-  void DestroyGameSessionGlobal();
   // Fails the world start: posts the report and returns failed.
   static StepResult Fail(int step, const char* message);
   // The world start's render device (with its two black frames) and Glide: done or failed.
@@ -155,8 +153,16 @@ class CGameSession : public CMailbox {
   R3xPalette* loadingPalette_ = nullptr;
 };
 
+// The room of the one game session: the library's load-time routine constructs the session in it
+// and its unload routine destroys it (game_session.cpp); the room itself does neither.
+union GameSessionStorage {
+  constexpr GameSessionStorage() {}
+  ~GameSessionStorage() {}
+  CGameSession session;
+};
+extern GameSessionStorage gGameSessionStorage;
 // The one game session, constructed when the library loads and destroyed when it unloads.
-extern CGameSession gGameSession;
+inline constexpr CGameSession& gGameSession = gGameSessionStorage.session;
 
 // The session's palette state under the names the frame tick, the window procedure and the world
 // start use.

@@ -40,7 +40,8 @@ using PhaseTable = std::array<std::uint32_t, kPhaseEntries>;
 
 struct PhaseTiming {
   // Timing switched on at `now`: the phase in progress and the time between ticks count from
-  // here, not from a stamp of an earlier timed stretch (or 0).
+  // here, not from a stamp of an earlier timed stretch (or 0), and the frame in progress holds
+  // nothing of an earlier stretch.
   void Start(std::uint32_t now);
   // At the start of a timed tick: entry 1, which holds the previous tick's end stamp, becomes
   // the time spent in between, and the dispatch phase starts.
@@ -52,7 +53,8 @@ struct PhaseTiming {
   // The stamp entry 1 measures the next tick from.
   void StampLoop(std::uint32_t now) { current[kPhaseLoop] = now; }
   // After the present: the whole frame since `frameStart`, the frame's table kept as the last
-  // complete one, and the timed entries added to the sums and maxima; one more frame counted.
+  // complete one, and the timed entries added to the sums and maxima; one more frame counted. A
+  // frame whose tick began before timing was switched on has no time between ticks.
   void EndFrame(std::uint32_t now, std::uint32_t frameStart);
 
   std::uint32_t on = 0;  // while set the tick measures its phases
@@ -61,6 +63,8 @@ struct PhaseTiming {
   PhaseTable sum{};      // each phase's sum
   PhaseTable current{};  // the frame in progress
   std::uint32_t phaseStart = 0;
+  // Set when a tick begins timed; until then entry 1 holds the stamp of the switch, not a time.
+  bool tickTimed = false;
   // Frames measured since the world start, counted only while phase timing is on.
   std::uint32_t frameCount = 0;
 };

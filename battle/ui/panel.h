@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "battle/core/list_link.h"
 #include "platform/gdi.h"
 #include "platform/window/rect.h"
 
@@ -37,6 +38,9 @@ class CPanel {
   // rectangle when dirty or forced; the caller marks the target dirty.
   void BlitTo(int force, CPanel* target);
 
+  // The panel's membership in an object list; no operation of the panel links it, and it leaves
+  // its list with the panel.
+  CListLink& listLink() { return listLink_; }
   bool created() const { return created_ != 0; }
   bool keyed() const { return keyed_ != 0; }
   bool dirty() const { return dirty_ != 0; }
@@ -57,6 +61,7 @@ class CPanel {
   void Release();
   int CreateSection(int width, int height);
 
+  CListLink listLink_;
   RECT source_{};
   RECT destination_{};
   R3xGlideImage* image_ = nullptr;

@@ -17,6 +17,12 @@ constexpr int kSmallFontHeight = 12;
 constexpr COLORREF kTextBackground = 0x101010;
 
 struct UiState {
+  UiState() = default;
+  // Events still queued when the library unloads go with it; the widgets are their screens'.
+  ~UiState() { DeleteData<UiEvent>(events); }
+  UiState(const UiState&) = delete;
+  UiState& operator=(const UiState&) = delete;
+
   // UiWidget, in creation order.
   CLinkedList widgets;
   // UiEvent, the toolkit's own, first in first out.

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -37,10 +38,15 @@ class LibraryReloadTest : public test::GameFixture {
     LibraryProbe afterGame{};
     int result = 0;
     bool systemInfoSent = false;
+    // Whether "barf.txt" was there before and after the unload, which writes it.
+    bool statisticsBeforeUnload = false;
+    bool statisticsAfterUnload = false;
   };
 
   // One load, one game against a fresh server, one unload. `memoryAtLoad`: the allocations the
   // load may make before memory runs out (unlimited by default).
+  std::filesystem::path Statistics() const { return folder_.Path() / "barf.txt"; }
+
   std::optional<Run> LoadAndPlay(std::optional<long> memoryAtLoad = std::nullopt) {
     HMODULE library = nullptr;
     if (memoryAtLoad) {
@@ -75,7 +81,10 @@ class LibraryReloadTest : public test::GameFixture {
     probe(&run.afterGame);
     run.systemInfoSent = server.WaitForMessage(MSG_SYSTEM_INFO, 5s).has_value();
     server.Stop();
+    run.statisticsBeforeUnload = std::filesystem::exists(Statistics());
     FreeLibrary(library);
+    run.statisticsAfterUnload = std::filesystem::exists(Statistics());
+    std::filesystem::remove(Statistics());
     return run;
   }
 };
@@ -100,6 +109,8 @@ TEST_F(LibraryReloadTest, EachLoadStartsFresh) {
   for (const Run& run : {*first, *second}) {
     EXPECT_EQ(run.result, 1);
     EXPECT_TRUE(run.systemInfoSent);
+    EXPECT_FALSE(run.statisticsBeforeUnload);
+    EXPECT_TRUE(run.statisticsAfterUnload) << "the unload destroys the session";
     EXPECT_EQ(run.atLoad.sessionQuitFlag, 0u);
     EXPECT_EQ(run.atLoad.systemInfoLength, 0u);
     EXPECT_EQ(run.afterGame.sessionQuitFlag, 1u);

@@ -16,6 +16,7 @@
 #include "battle/arena/recon_gun.h"
 #include "battle/arena/shared_lights.h"
 #include "battle/core/arena_map.h"
+#include "battle/core/arena_view.h"
 #include "battle/core/arena_world.h"
 #include "battle/core/frame_time.h"
 #include "battle/core/game_param_rows.h"
@@ -118,7 +119,8 @@ TEST_F(TeamObjectFrames, ALitFlareLightsTheFloorAroundIt) {
   ASSERT_TRUE(flare->HasLamp());
   // The render context's switches for point lights, as the frame sets them.
   CSharedLights switches(gWorld);
-  switches.Attach(scene_.render(), nullptr, 1);
+  gRenderContext = scene_.render();
+  switches.Attach(nullptr, 1);
   EXPECT_EQ(Draw({"flare", 200.0f, 150.0f, 30.0f, 128.0f, -40.0f}, "lit_flare"), "");
 }
 

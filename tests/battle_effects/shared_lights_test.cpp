@@ -5,10 +5,12 @@
 #include <bit>
 #include <memory>
 
+#include "battle/core/arena_view.h"
 #include "battle/core/game_param_rows.h"
 #include "battle/core/game_params.h"
 #include "engine/core/math_tables_internal.h"
 #include "engine/r3x.h"
+#include "tests/support/scoped_arena.h"
 #include "world_fixture.h"
 
 namespace {
@@ -135,17 +137,20 @@ void SetParam(std::size_t row, float value) {
   GameParamTable[row].SetConfirmed(std::bit_cast<std::uint32_t>(value));
 }
 
+// The lamps switch the game's render context.
 class SharedLightsAttachTest : public SharedLightsTest {
  protected:
   void SetUp() override {
     SharedLightsTest::SetUp();
     context_ = CreateRenderContext(0, nullptr);
     ASSERT_NE(context_, nullptr);
+    gRenderContext = context_;
   }
   void TearDown() override {
     r3xDestroyRenderContext(nullptr, context_, 0);
     SharedLightsTest::TearDown();
   }
+  ScopedArena arena_;
   R3xRenderContext* context_ = nullptr;
 };
 
@@ -179,7 +184,7 @@ TEST_F(SharedLightsAttachTest, SwitchesAndRadiusFollowTheParametersAndTheMode) {
     ASSERT_NE(flare, nullptr);
     // An actor that had the light before, so that removing it shows.
     lamp->AttachFixed(flare, 9.0f);
-    lamp->Attach(context_, flare, c.mode);
+    lamp->Attach(flare, c.mode);
     EXPECT_EQ(context_->pointLightMode, c.pointLightMode);
     EXPECT_EQ(context_->dynamicLighting, c.dynamicLighting);
     ASSERT_EQ(flare->pointLight != nullptr, c.lit);
@@ -196,7 +201,7 @@ TEST_F(SharedLightsAttachTest, EveryFrameOfAWorldsDefinitionTakesTheIntensity) {
   ASSERT_NE(own, nullptr);
   auto lamp = MakeLamp();
   SetParam(PARAM_LIGHT_INTENSITY_HIGH, 0.75f);
-  lamp->Attach(context_, nullptr, 1);
+  lamp->Attach(nullptr, 1);
   ASSERT_NE(own->intensities, nullptr);
   EXPECT_EQ(own->intensities[0], 0.75f);
   EXPECT_EQ(own->intensities[2], 0.75f);
@@ -208,8 +213,10 @@ TEST_F(SharedLightsAttachTest, ALampWithoutALightOnlySetsTheSwitches) {
   auto failed = MakeLamp();
   R3xActor* flare = MakeActor();
   ASSERT_NE(flare, nullptr);
-  failed->Attach(context_, flare, 1);
-  failed->Attach(nullptr, nullptr, 2);
+  failed->Attach(flare, 1);
+  // Without a render context nothing is switched.
+  gRenderContext = nullptr;
+  failed->Attach(nullptr, 2);
   EXPECT_EQ(flare->pointLight, nullptr);
   EXPECT_EQ(context_->dynamicLighting, 1);
   EXPECT_EQ(context_->pointLightMode, 1u);

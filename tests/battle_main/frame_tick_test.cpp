@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <time.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include "base/byte_reader.h"
 #include "battle/arena/player_tank.h"
 #include "battle/cockpit/cockpit.h"
+#include "battle/controls/input_event.h"
 #include "battle/controls/player_commands.h"
 #include "battle/core/arena_view.h"
 #include "battle/core/game_params.h"
@@ -319,6 +321,57 @@ CPlayerTank* CreateOwnTank() {
   DispatchObjectMessage(gGameSession, MSG_CREATE_PLAYER_TANK,
                         testserver::BuildPayload(create.payload, testserver::PayloadSources{}));
   return gGameSession.ownTank;
+}
+
+// The player's Framerate key switches timing on inside a frame. At that frame's end its table
+// holds no time between ticks and none of the phases that ran before the key (nor what an
+// earlier timed stretch measured), and the sums and maxima get only what the frame measured; the
+// next frame's loop entry is the time between the two ticks.
+TEST_F(WorldFrameTest, TheFrameInWhichTheKeySwitchesTimingOnKeepsOnlyItsOwnTimes) {
+  ASSERT_TRUE(world_.Started());
+  CPlayerTank* tank = CreateOwnTank();
+  ASSERT_NE(tank, nullptr);
+  tank->designScreenOpen = 0;
+  SteppingClock clock{5000};
+  platform::ScopedProcessClock scopedClock{clock};
+  struct Case {
+    const char* name;
+    bool timedBefore;
+  };
+  for (const Case c : {Case{"first switch", false}, Case{"switched on again", true}}) {
+    SCOPED_TRACE(c.name);
+    gGameSession.timing = {};
+    if (c.timedBefore) {
+      gGameSession.ToggleTiming();
+      gGameSession.Tick();
+      gGameSession.Tick();
+      ASSERT_GT(gGameSession.timing.last[kPhaseDispatch], 0u);
+      gGameSession.ToggleTiming();
+    }
+    gGameSession.Tick();
+    const PhaseTiming before = gGameSession.timing;
+    PostInputEvent(*tank, {kInputCommand, kCommandFramerate});
+    clock.Advance(20);
+    gGameSession.Tick();
+    const PhaseTiming& timing = gGameSession.timing;
+    ASSERT_EQ(timing.on, 1u);
+    EXPECT_EQ(timing.frameCount, before.frameCount + 1);
+    EXPECT_GE(timing.last[kPhaseFrame], 20u);
+    for (std::size_t entry = kPhaseLoop; entry < kPhaseOwnMessages; ++entry) {
+      EXPECT_EQ(timing.last[entry], 0u) << "entry " << entry;
+    }
+    for (std::size_t entry = kPhaseLoop; entry < kTimedPhases; ++entry) {
+      EXPECT_LE(timing.sum[entry] - before.sum[entry], timing.last[kPhaseFrame])
+          << "entry " << entry;
+      EXPECT_LE(timing.largest[entry], std::max(before.largest[entry], timing.last[kPhaseFrame]))
+          << "entry " << entry;
+    }
+    clock.Advance(7);
+    gGameSession.Tick();
+    EXPECT_GE(timing.last[kPhaseLoop], 7u);
+    EXPECT_LE(timing.last[kPhaseLoop], timing.last[kPhaseFrame]);
+    gGameSession.ToggleTiming();
+  }
 }
 
 // While the parameter editor is open its frames replace the render path: nothing is presented

@@ -615,6 +615,21 @@ TEST_F(WorldStartTest, TheStopEmptiesTheObjectListsButTheBulletPool) {
   ASSERT_EQ(Start(), StepResult::kDone);
   ASSERT_TRUE(DispatchObjectMessage(gGameSession, MSG_CREATE_PLAYER_TANK,
                                     PlayerTankRecord(100, 100, 0, KIND_TANK | 3)));
+  // One object of each kind the server makes, from a record of zeros, and a burning flare.
+  for (const std::uint32_t type : {MSG_CREATE_DEFENSE, MSG_CREATE_FLAG, MSG_CREATE_MISSILE,
+                                   MSG_CREATE_RECON, MSG_CREATE_RECON_GUN, MSG_CREATE_MINE}) {
+    const std::vector<std::uint8_t> record(LongestReceivedPayload(type));
+    ASSERT_TRUE(DispatchObjectMessage(gGameSession, type, record)) << std::hex << type;
+  }
+  LaunchFlare(100.0f, 100.0f, 1.0f, 0.0f, 0.0f);
+  ASSERT_FALSE(ListMembers<CTank>(gTankList).empty());
+  ASSERT_FALSE(ListMembers<CDefenseTower>(gTowerList).empty());
+  ASSERT_FALSE(ListMembers<CFlag>(gFlagList).empty());
+  ASSERT_FALSE(ListMembers<CFlare>(gFlareList).empty());
+  ASSERT_FALSE(ListMembers<CRecon>(gReconList).empty());
+  ASSERT_FALSE(ListMembers<CReconGun>(gReconGunList).empty());
+  ASSERT_FALSE(ListMembers<CMine>(gMineList).empty());
+  ASSERT_FALSE(ListMembers<CMissile>(gMissileList).empty());
   ASSERT_FALSE(ListMembers<CSmokeNode>(gSmokeList).empty());
   ASSERT_FALSE(ListMembers<CExplosionNode>(gExplosionList).empty());
   const std::size_t bullets = ListMembers<CBulletPool>(gBulletPool).size();

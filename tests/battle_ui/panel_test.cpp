@@ -30,6 +30,22 @@ TEST_F(PanelTest, BlankPanelStartsDirtyWithEveryPixelOne) {
   }
 }
 
+// A panel that a user put in an object list leaves it when it goes.
+TEST_F(PanelTest, APanelInAnObjectListLeavesItWhenItGoes) {
+  LinkNode* head = nullptr;
+  {
+    CPanel first(0, 0, 4, 4);
+    CPanel second(0, 0, 8, 8);
+    first.listLink().LinkHead(&head, &first);
+    second.listLink().LinkHead(&head, &second);
+    ASSERT_NE(head, nullptr);
+    EXPECT_EQ(head->object, &second);
+    ASSERT_NE(head->next, nullptr);
+    EXPECT_EQ(head->next->object, &first);
+  }
+  EXPECT_EQ(head, nullptr);
+}
+
 TEST_F(PanelTest, KeyFromPlacement) {
   struct Case {
     int key;
