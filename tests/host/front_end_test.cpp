@@ -249,7 +249,13 @@ TEST(FrontEndTest, ReportsEachGameOnceItReturned) {
     EXPECT_NE(line->find("could not be read"), std::string::npos) << *line;
   }
   ASSERT_NE(second + 1, lines.end());
-  EXPECT_EQ(second[1], "ostrel.dll: the login failed");
+  // The second showed no frame: the folder's missing files come first, then what that means.
+  EXPECT_NE(second[1].find("is missing"), std::string::npos) << second[1];
+  EXPECT_NE(
+      std::find(second, lines.end(),
+                "ostrel.dll: the game showed no frame: the login failed, or the world's start "
+                "stopped at a file named above, which the game does not report"),
+      lines.end());
   EXPECT_EQ(said.find("game 3"), std::string::npos);
 }
 

@@ -269,11 +269,15 @@ INSTANTIATE_TEST_SUITE_P(
                  0,
                  "ostrel.dll: game 1: the game library returned to the front end (result 1 or 3) "
                  "after T s, 0 frames shown\n"
+                 "ostrel.dll: the working folder's files are not checked: FOLDER/r3xtool cannot "
+                 "be run\n"
                  "ostrel.dll: the login failed\n"
                  "ostrel.dll: the game's log: FOLDER/arena.log\n"
                  "ostrel.dll: the game's statistics: barf.txt not written\n"
                  "ostrel.dll: game 2: the game library returned to the front end (result 1 or 3) "
                  "after T s, 0 frames shown\n"
+                 "ostrel.dll: the working folder's files are not checked: FOLDER/r3xtool cannot "
+                 "be run\n"
                  "ostrel.dll: the login failed\n"
                  "ostrel.dll: the game's log: FOLDER/arena.log\n"
                  "ostrel.dll: the game's statistics: barf.txt not written\n"},

@@ -207,6 +207,12 @@ std::optional<std::vector<std::string>> CheckFolder(const LoginBlock& login) {
     lines.push_back(line);
   }
   const int status = ::pclose(pipe);
+  // The shell answers 126 or 127 for a tool it cannot find or run.
+  if (WIFEXITED(status) && (WEXITSTATUS(status) == 126 || WEXITSTATUS(status) == 127)) {
+    std::fprintf(stderr, "%s: the working folder's files are not checked: %s cannot be run\n",
+                 kName, tool.c_str());
+    return std::nullopt;
+  }
   if (!WIFEXITED(status) || WEXITSTATUS(status) > 1) {
     std::fprintf(stderr, "%s: the working folder's files are not checked: %s failed\n", kName,
                  tool.c_str());
