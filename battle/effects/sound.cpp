@@ -1,5 +1,6 @@
 #include "battle/effects/sound.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -27,6 +28,9 @@ constexpr int kLoopRange = 150;
 constexpr int kLoopFullLevel = 10;
 constexpr int kLoopFade = 15;
 constexpr int kQuietLoop = 1000;
+// Distances past it give the same level: far beyond hearing, and the level's arithmetic stays
+// inside the int range (a point beyond the world arrives as the largest int).
+constexpr int kFarthestLevelDistance = 100'000'000;
 constexpr int kStealMargin = 500;
 constexpr DWORD kLowestLoopFrequency = 100;
 constexpr std::uint32_t kKindMask = 0xFFFF0000;
@@ -337,7 +341,7 @@ int CSound::PlayLoop(std::uint32_t owner, SoundCode code, int distance, int bear
   if ((code & SOUND_POSITIONAL) != 0) {
     pan = PanOf(bearing);
     if (distance > kLoopFullLevel) {
-      volume = (kLoopFullLevel - distance) * kLoopFade;
+      volume = (kLoopFullLevel - std::min(distance, kFarthestLevelDistance)) * kLoopFade;
     }
   }
   if ((code & SOUND_QUIET) != 0) {
