@@ -48,8 +48,7 @@ TEST_F(ScopedArenaTest, ItsEndDeletesTheObjectsATestLeavesListed) {
   CreateTower(WordPayload({kTower, 1, 0, 0, Bits(180.0f), Bits(100.0f)}));
   CreateReconGun(WordPayload({Bits(200.0f), Bits(100.0f), Bits(0.0f), Bits(50.0f), kGun, 1}));
   LaunchFlare(220.0f, 100.0f, 10.0f, 0.0f, 0.0f);
-  for (LinkNode* list :
-       {gTankList, gFlagList, gReconList, gTowerList, gReconGunList, gFlareList}) {
+  for (LinkNode* list : {gTankList, gFlagList, gReconList, gTowerList, gReconGunList, gFlareList}) {
     ASSERT_EQ(ListMembers<void>(list).size(), 1u);
   }
 
