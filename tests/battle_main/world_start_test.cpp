@@ -33,6 +33,7 @@
 #include "platform/backend/display_backend.h"
 #include "platform/backend/headless_backend.h"
 #include "platform/ddraw.h"
+#include "platform/glide/board_control.h"
 #include "platform/kernel/allocation_hook.h"
 #include "platform/kernel/clock.h"
 #include "platform/kernel/message_box.h"
@@ -81,8 +82,10 @@ std::vector<std::uint8_t> FileBytes(const fs::path& path) {
 class WorldStartTest : public ::testing::Test {
  protected:
   WorldStartTest() {
-    // As after a fresh load: no device is left from an earlier test.
+    // As after a fresh load: no device is left from an earlier test, and no swap of one waits for
+    // its retrace (the swaps' pacing starts over, showing the first swap at once).
     r3xDestroyRenderDevice(&gRenderDevice, R3X_DEVICE_FREE | R3X_DEVICE_KEEP);
+    platform::glide::ResetSwapPacing();
     platform::SetDisplayBackend(std::make_unique<RecordingBackend>(frames_));
     platform::ClearShownFrames();
     platform::ResetDisplayMode();
