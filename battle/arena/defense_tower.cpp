@@ -110,6 +110,9 @@ CDefenseTower::~CDefenseTower() {
   if (gCameraFollow == &motion_.pose) {
     gCameraFollow = nullptr;
   }
+  if (gWorld == nullptr) {
+    return;
+  }
   if (actor_ != nullptr) {
     r3xDestroyActor(gWorld, actor_);
   }

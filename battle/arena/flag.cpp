@@ -50,6 +50,9 @@ CFlag::CFlag(std::uint32_t id, std::int32_t team, float x, float y, float z, std
 }
 
 CFlag::~CFlag() {
+  if (gWorld == nullptr) {
+    return;
+  }
   if (actor_ != nullptr) {
     r3xDestroyActor(gWorld, actor_);
   }

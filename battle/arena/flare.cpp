@@ -62,7 +62,7 @@ CFlare::CFlare(float x, float y, float z, float heading, float pitch) {
 
 CFlare::~CFlare() {
   lights_.reset();
-  if (actor_ != nullptr) {
+  if (actor_ != nullptr && gWorld != nullptr) {
     r3xDestroyActor(gWorld, actor_);
   }
 }

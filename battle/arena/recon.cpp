@@ -40,7 +40,7 @@ CRecon::CRecon(float x, float y, float z, std::uint32_t id, std::int32_t team,
 }
 
 CRecon::~CRecon() {
-  if (actor_ != nullptr) {
+  if (actor_ != nullptr && gWorld != nullptr) {
     r3xDestroyActor(gWorld, actor_);
   }
 }

@@ -72,7 +72,7 @@ CReconGun::CReconGun(const ReconGunRecord& record) : CMailbox(record.id), range_
 }
 
 CReconGun::~CReconGun() {
-  if (actor_ != nullptr) {
+  if (actor_ != nullptr && gWorld != nullptr) {
     r3xDestroyActor(gWorld, actor_);
   }
 }

@@ -220,6 +220,12 @@ void CTank::SettleOnGround() {
 }
 
 CTank::~CTank() {
+  delete turretDebris;
+  delete barrelDebris;
+  // With no world installed the actors and the hull's blast are no longer ours to touch.
+  if (gWorld == nullptr) {
+    return;
+  }
   if (hullExplosion != nullptr) {
     hullExplosion->Stop();
     hullExplosion = nullptr;
@@ -231,9 +237,7 @@ CTank::~CTank() {
   DestroyActor(smallCollisionActor);
   DestroyActor(mediumCollisionActor);
   DestroyActor(turretActor);
-  delete turretDebris;
   DestroyActor(barrelActor);
-  delete barrelDebris;
   DestroyActor(bodyActor);
 }
 

@@ -3,6 +3,8 @@
 #include "battle/core/game_params.h"
 #include "battle/core/system_info.h"
 #include "battle/main/game_session.h"
+#include "battle/ui/ui_toolkit.h"
+#include "platform/window/messages.h"
 
 namespace {
 
@@ -25,4 +27,10 @@ extern "C" void dll_probe(LibraryProbe* probe) {
   probe->paramTablesHash = hash;
   probe->sessionQuitFlag = gGameSession.quitFlag;
   probe->systemInfoLength = SystemInfoBuffer.length;
+}
+
+extern "C" void dll_probe_keys(std::uint32_t count) {
+  for (std::uint32_t i = 0; i < count; ++i) {
+    HandleUiWindowMessage(nullptr, WM_CHAR, 'k', 0);
+  }
 }

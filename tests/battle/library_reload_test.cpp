@@ -98,6 +98,18 @@ TEST(GameLibraryTest, ShowsItsEntryOnly) {
   FreeLibrary(library);
 }
 
+// Key events the screen toolkit still holds when the library unloads go with it: the sanitized
+// build reports any left behind as leaked at the program's end.
+TEST(GameLibraryTest, AnUnloadFreesTheQueuedKeyEvents) {
+  HMODULE library = LoadLibraryA("battle_probe.dll");
+  ASSERT_NE(library, nullptr);
+  const auto queueKeys =
+      reinterpret_cast<LibraryProbeKeysEntry>(GetProcAddress(library, kLibraryProbeKeysName));
+  ASSERT_NE(queueKeys, nullptr);
+  queueKeys(3);
+  EXPECT_TRUE(FreeLibrary(library));
+}
+
 TEST_F(LibraryReloadTest, EachLoadStartsFresh) {
   const std::optional<Run> first = LoadAndPlay();
   ASSERT_TRUE(first.has_value());

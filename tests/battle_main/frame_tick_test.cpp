@@ -29,6 +29,7 @@
 #include "engine/r3x.h"
 #include "host/interface/host_record.h"
 #include "platform/backend/display_backend.h"
+#include "platform/glide/board_control.h"
 #include "platform/kernel/clock.h"
 #include "tests/support/demo_world_session.h"
 #include "tests/support/scoped_working_folder.h"
@@ -226,6 +227,9 @@ namespace {
 class WorldFrameTest : public FrameTickTest {
  protected:
   WorldFrameTest() {
+    // Each swap reaches the display at once, whatever pacing an earlier test left: the frames
+    // counted are those presented, not those whose retrace has come.
+    platform::glide::SetSwapPacing(false);
     platform::ClearShownFrames();
     gGameSession.timing = {};
   }

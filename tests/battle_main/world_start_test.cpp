@@ -33,6 +33,7 @@
 #include "platform/backend/display_backend.h"
 #include "platform/backend/headless_backend.h"
 #include "platform/ddraw.h"
+#include "platform/glide/board_control.h"
 #include "platform/kernel/allocation_hook.h"
 #include "platform/kernel/clock.h"
 #include "platform/kernel/message_box.h"
@@ -81,8 +82,10 @@ std::vector<std::uint8_t> FileBytes(const fs::path& path) {
 class WorldStartTest : public ::testing::Test {
  protected:
   WorldStartTest() {
-    // As after a fresh load: no device is left from an earlier test.
+    // As after a fresh load: no device is left from an earlier test, and no swap of one waits for
+    // its retrace (the swaps' pacing starts over, showing the first swap at once).
     r3xDestroyRenderDevice(&gRenderDevice, R3X_DEVICE_FREE | R3X_DEVICE_KEEP);
+    platform::glide::ResetSwapPacing();
     platform::SetDisplayBackend(std::make_unique<RecordingBackend>(frames_));
     platform::ClearShownFrames();
     platform::ResetDisplayMode();
@@ -608,19 +611,55 @@ TEST_F(WorldStartTest, TheStopDeletesThePlayersTank) {
   EXPECT_TRUE(ListMembers<CTank>(gTankList).empty());
 }
 
-// The stop empties every object list of the arena; the bullet pool alone stays for the next world
-// start, which refills it.
+// A record of the type's longest size, zeros but for the word at `word`, which names the object.
+std::vector<std::uint8_t> RecordNaming(std::uint32_t type, std::size_t word, std::uint32_t id) {
+  const std::size_t length = LongestReceivedPayload(type);
+  arena::ByteWriter writer;
+  for (std::size_t at = 0; at + 4 <= length; at += 4) {
+    writer.U32(at == word * 4 ? id : 0);
+  }
+  std::vector<std::uint8_t> record = writer.bytes();
+  record.resize(length);
+  return record;
+}
+
+// The stop deletes every object of the arena and empties its lists; the bullet pool alone stays
+// for the next world start, which refills it.
 TEST_F(WorldStartTest, TheStopEmptiesTheObjectListsButTheBulletPool) {
+  constexpr std::uint32_t kOwnTank = KIND_TANK | 3;
+  // One object of each kind the server makes, from a record of zeros but the word that names it
+  // (a guided missile is named after its owner), and the address its mailbox bears.
+  struct Made {
+    std::uint32_t type;
+    std::size_t word;
+    std::uint32_t id;
+    std::uint32_t address;
+  };
+  const Made made[] = {
+      {MSG_CREATE_TANK, 11, KIND_TANK | 4, KIND_TANK | 4},
+      {MSG_CREATE_DEFENSE, 0, KIND_DEFENSE | 1, KIND_DEFENSE | 1},
+      {MSG_CREATE_FLAG, 0, KIND_FLAG | 1, KIND_FLAG | 1},
+      {MSG_CREATE_MISSILE, 0, KIND_TANK | 5, KIND_MISSILE | 5},
+      {MSG_CREATE_RECON, 3, 0x30001, 0x30001},
+      {MSG_CREATE_RECON_GUN, 4, KIND_RECON_GUN | 1, KIND_RECON_GUN | 1},
+      {MSG_CREATE_MINE, 1, KIND_MINE_A | 1, KIND_MINE_A | 1},
+  };
+  // Mailboxes older than the objects at their addresses: a post reaches one only once the object
+  // bearing its address is gone.
+  std::vector<std::unique_ptr<CMailbox>> earlier;
+  earlier.push_back(std::make_unique<CMailbox>(kOwnTank));
+  for (const Made& m : made) {
+    earlier.push_back(std::make_unique<CMailbox>(m.address));
+  }
   OpenHostDisplay();
   ASSERT_EQ(Start(), StepResult::kDone);
   ASSERT_TRUE(DispatchObjectMessage(gGameSession, MSG_CREATE_PLAYER_TANK,
-                                    PlayerTankRecord(100, 100, 0, KIND_TANK | 3)));
-  // One object of each kind the server makes, from a record of zeros, and a burning flare.
-  for (const std::uint32_t type : {MSG_CREATE_DEFENSE, MSG_CREATE_FLAG, MSG_CREATE_MISSILE,
-                                   MSG_CREATE_RECON, MSG_CREATE_RECON_GUN, MSG_CREATE_MINE}) {
-    const std::vector<std::uint8_t> record(LongestReceivedPayload(type));
-    ASSERT_TRUE(DispatchObjectMessage(gGameSession, type, record)) << std::hex << type;
+                                    PlayerTankRecord(100, 100, 0, kOwnTank)));
+  for (const Made& m : made) {
+    ASSERT_TRUE(DispatchObjectMessage(gGameSession, m.type, RecordNaming(m.type, m.word, m.id)))
+        << std::hex << m.type;
   }
+  // A burning flare.
   LaunchFlare(100.0f, 100.0f, 1.0f, 0.0f, 0.0f);
   ASSERT_FALSE(ListMembers<CTank>(gTankList).empty());
   ASSERT_FALSE(ListMembers<CDefenseTower>(gTowerList).empty());
@@ -646,6 +685,10 @@ TEST_F(WorldStartTest, TheStopEmptiesTheObjectListsButTheBulletPool) {
   EXPECT_TRUE(ListMembers<CMine>(gMineList).empty());
   EXPECT_TRUE(ListMembers<CMissile>(gMissileList).empty());
   EXPECT_EQ(ListMembers<CBulletPool>(gBulletPool).size(), bullets);
+  for (const std::unique_ptr<CMailbox>& mailbox : earlier) {
+    CMailbox::PostAnonymous(mailbox->Address(), MSG_FLAG_TAKEN, 0, nullptr);
+    EXPECT_EQ(mailbox->Count(), 1u) << std::hex << mailbox->Address();
+  }
 }
 
 // The editor message switches the view to 640 x 480 without the cockpit; only the lengths that
