@@ -1,11 +1,14 @@
 // The atmosphere through the game's frames: every frame tick runs its step on the local clock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <vector>
 
 #include "base/byte_writer.h"
+#include "battle/core/arena_particles.h"
 #include "battle/main/game_session.h"
 #include "common/messages.h"
 #include "platform/kernel/clock.h"
@@ -61,6 +64,43 @@ TEST(AtmosphereTickTest, AQueuedFadeComesDueAndRunsFrameByFrame) {
   gGameSession.Tick();
   EXPECT_EQ(sky.weather.type, 0u);
   EXPECT_EQ(sky.weatherLevel, 0.5f);
+}
+
+// The arena objects' bursts and a tower's sparks go to the session's particle pool: the pool's
+// entries and count under the session's names grow together.
+TEST(AtmosphereTickTest, TheArenaObjectsParticlesFillTheSessionsPool) {
+  struct Case {
+    const char* name;
+    std::function<void()> emit;
+  };
+  const float top[3] = {0.0f, 0.0f, 10.0f};
+  const float bottom[3] = {0.0f, 0.0f, 0.0f};
+  const std::vector<Case> cases = {
+      // An attempt whose offset falls outside the ball makes none: of 100, some make one.
+      {"burst", [] { gArenaParticles.burst({.kind = 3, .attempts = 100, .maxLife = 5}); }},
+      // Every tenth call brings a ring.
+      {"sparks",
+       [&] {
+         for (int call = 0; call < 10; ++call) {
+           gArenaParticles.sparks(top, bottom);
+         }
+       }},
+  };
+  const std::vector<Particle> saved = gParticles;
+  const std::int32_t savedCount = gParticleCount;
+  for (const Case& c : cases) {
+    const auto Taken = [] {
+      return std::ranges::count_if(gParticles,
+                                   [](const Particle& p) { return p.kind != ParticleKind::kFree; });
+    };
+    const auto takenBefore = Taken();
+    const std::int32_t countBefore = gParticleCount;
+    c.emit();
+    EXPECT_GT(gParticleCount, countBefore) << c.name;
+    EXPECT_EQ(Taken() - takenBefore, gParticleCount - countBefore) << c.name;
+  }
+  gParticles = saved;
+  gParticleCount = savedCount;
 }
 
 }  // namespace
