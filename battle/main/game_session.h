@@ -179,8 +179,9 @@ inline bool& gPaletteReselectPending = gGameSession.palettes.reselectPending;
 // Frames measured since the world start while phase timing is on.
 inline std::uint32_t& gFrameCount = gGameSession.timing.frameCount;
 
-// The atmosphere's state under the names the frame tick and the sky and particle drawing use;
-// the atmosphere alone changes the day's and the lightning's.
+// The atmosphere's state under the session's names, by which the session's code reaches it; the
+// atmosphere's own steps (day clock, lightning, particle pool) work on the fields these name, and
+// they alone change the day's and the lightning's.
 constinit inline float& gAmbientLevel = gGameSession.atmosphere.Ambient().ambientLevel;
 constinit inline const bool& gLightningFlash = gGameSession.atmosphere.Lightning().lightningFlash;
 constinit inline const float& gDaylight = gGameSession.atmosphere.DayClock().daylight;
