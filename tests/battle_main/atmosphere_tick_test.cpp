@@ -66,6 +66,37 @@ TEST(AtmosphereTickTest, AQueuedFadeComesDueAndRunsFrameByFrame) {
   EXPECT_EQ(sky.weatherLevel, 0.5f);
 }
 
+// The day phase the server sets, seen under the session's names: the daylight of the phase, and
+// the clear colour's grey that follows it.
+TEST(AtmosphereTickTest, TheDayPhaseSetsTheSessionsDaylight) {
+  platform::VirtualClock clock(5000);
+  platform::ScopedProcessClock scopedClock(clock);
+  LetQueuedWeatherPass();
+  struct Case {
+    const char* name;
+    std::uint32_t dayClock;
+    std::uint32_t phase;
+    float daylight;
+  };
+  // Each phase runs from 0 to 2000 hundredths of a second.
+  for (const Case& c : {Case{"night", 1000, 0, 0.0f}, Case{"dawn half way", 1000, 1, 0.5f},
+                        Case{"day", 1000, 2, 1.0f}, Case{"dusk a quarter in", 500, 3, 0.75f}}) {
+    Post(MSG_TIME_BASE, {c.dayClock, c.phase, 0, 2000});
+    gGameSession.Tick();
+    EXPECT_EQ(gDaylight, c.daylight) << c.name;
+  }
+  // Night is darker than day.
+  Post(MSG_TIME_BASE, {1000, 0, 0, 2000});
+  gGameSession.Tick();
+  const std::uint8_t nightGrey = gSkyClearColor;
+  Post(MSG_TIME_BASE, {1000, 2, 0, 2000});
+  gGameSession.Tick();
+  EXPECT_LT(nightGrey, gSkyClearColor);
+  // No phase running, for the tests after this one.
+  Post(MSG_TIME_BASE, {1000, 0, 0, 1});
+  gGameSession.Tick();
+}
+
 // The arena objects' bursts and a tower's sparks go to the session's particle pool: the pool's
 // entries and count under the session's names grow together.
 TEST(AtmosphereTickTest, TheArenaObjectsParticlesFillTheSessionsPool) {
