@@ -1,4 +1,5 @@
-// The atmosphere through the game's frames: every frame tick runs its step on the local clock.
+// The atmosphere through the game session, seen under its names: every frame tick runs its step
+// on the local clock, and the server's messages and the arena objects' particles reach it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,9 +10,11 @@
 
 #include "base/byte_writer.h"
 #include "battle/core/arena_particles.h"
+#include "battle/effects/weather_messages.h"
 #include "battle/main/game_session.h"
 #include "common/messages.h"
 #include "platform/kernel/clock.h"
+#include "tests/support/demo_world_session.h"
 
 namespace {
 
@@ -130,6 +133,29 @@ TEST(AtmosphereTickTest, TheArenaObjectsParticlesFillTheSessionsPool) {
     EXPECT_GT(gParticleCount, countBefore) << c.name;
     EXPECT_EQ(Taken() - takenBefore, gParticleCount - countBefore) << c.name;
   }
+  gParticles = saved;
+  gParticleCount = savedCount;
+}
+
+// The server's rain falls around the camera of a started world, in the pool under the session's
+// names, until the weather ends.
+TEST(AtmosphereTickTest, TheServersRainFillsTheSessionsPoolUntilTheWeatherEnds) {
+  test_support::DemoWorldSession world;
+  ASSERT_TRUE(world.Started());
+  const std::vector<Particle> saved = gParticles;
+  const std::int32_t savedCount = gParticleCount;
+  Post(MSG_TIME_BASE, {1000, 0, 0, 1});
+  Post(MSG_WEATHER_EVENT, {kWeatherFull, 1000, 5000});
+  gGameSession.DispatchMessages();
+  EXPECT_EQ(gWeatherMode, WeatherMode::kRain);
+  EXPECT_GE(gParticleCount, static_cast<std::int32_t>(CParticlePool::kRainDrops));
+  EXPECT_EQ(gParticles.front().kind, ParticleKind::kRainDrop);
+  Post(MSG_WEATHER_ENABLE, {0});
+  gGameSession.DispatchMessages();
+  EXPECT_EQ(gWeatherMode, WeatherMode::kNone);
+  // No weather in force, for the tests after this one.
+  Post(MSG_WEATHER_EVENT, {kWeatherNone, 1000, 1000});
+  gGameSession.DispatchMessages();
   gParticles = saved;
   gParticleCount = savedCount;
 }
