@@ -160,4 +160,36 @@ TEST(AtmosphereTickTest, TheServersRainFillsTheSessionsPoolUntilTheWeatherEnds) 
   gParticleCount = savedCount;
 }
 
+// In full rain with the weather on, a strike comes at once and then every 10 to 20 seconds; most
+// strikes flash, and the flash, a tenth of a second long, shows under the session's name.
+TEST(AtmosphereTickTest, TheLightningFlashShowsUnderTheSessionsName) {
+  test_support::DemoWorldSession world;
+  ASSERT_TRUE(world.Started());
+  platform::VirtualClock clock(5000);
+  platform::ScopedProcessClock scopedClock(clock);
+  const std::vector<Particle> saved = gParticles;
+  const std::int32_t savedCount = gParticleCount;
+  Post(MSG_TIME_BASE, {1000, 0, 0, 1});
+  Post(MSG_WEATHER_EVENT, {kWeatherFull, 1000, 0xFFFFFFF0u});
+  Post(MSG_WEATHER_ENABLE, {1});
+  int flashes = 0;
+  for (int frame = 0; frame < 100 && flashes == 0; ++frame) {
+    gGameSession.Tick();
+    if (gLightningFlash) {
+      ++flashes;
+      // Over before a quick second strike (0.8 s) could come.
+      clock.Advance(500);
+      gGameSession.Tick();
+      EXPECT_FALSE(gLightningFlash);
+    }
+    clock.Advance(5000);
+  }
+  EXPECT_EQ(flashes, 1);
+  Post(MSG_WEATHER_ENABLE, {0});
+  Post(MSG_WEATHER_EVENT, {kWeatherNone, 1000, 1000});
+  gGameSession.DispatchMessages();
+  gParticles = saved;
+  gParticleCount = savedCount;
+}
+
 }  // namespace
