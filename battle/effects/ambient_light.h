@@ -16,8 +16,6 @@ class CAmbientLight {
   // is kept even when the world has no ambient light definition.
   void StepAmbientLight(R3xWorld* world, int up);
 
-  float Level() const { return ambientLevel; }
-
   // The level itself: the game session names it as a global of its own.
   float ambientLevel;
 };

@@ -50,20 +50,16 @@ class CDayClock {
   bool UpdateAtmosphere(const DayLightTargets& targets, bool infraRed);
   // The weather's start takes the step the server is heading for.
   void TakeTargetStep() { timeOfDayStep = targetStep; }
-  // A lightning flash whitens the clear colour; its end brings back a grey.
-  void SetSkyClearGrey(std::uint8_t grey) { skyClearColor = grey; }
 
   std::int32_t TimeOfDayStep() const { return timeOfDayStep; }
   std::int32_t TargetStep() const { return targetStep; }
-  // 0 at night, rising through the dawn, 1 by day, falling through the dusk.
-  float Daylight() const { return daylight; }
-  // The grey of the 3D view's clear colour and of the fog (red = green = blue).
-  std::uint8_t SkyClearGrey() const { return skyClearColor; }
   const SunMotion& Sun() const { return sun_; }
 
   // The state itself: the game session names each part as a global of its own.
+  // 0 at night, rising through the dawn, 1 by day, falling through the dusk.
   float daylight = 1.0f;
-  // The view's clear colour as one grey for red, green and blue.
+  // The grey of the 3D view's clear colour and of the fog (red = green = blue); a lightning
+  // flash whitens it and its end brings back a grey.
   std::uint8_t skyClearColor = 0;
 
  private:

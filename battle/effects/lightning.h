@@ -36,7 +36,6 @@ class CLightning {
   // and no lightning step has ended it.
   bool EndFlashAfterFrame(std::uint32_t frameTime);
 
-  bool Flashing() const { return lightningFlash; }
   std::uint32_t FlashEnd() const { return flashEnd_; }
   std::uint32_t NextStrike() const { return nextStrike_; }
   bool Burst() const { return burst_; }

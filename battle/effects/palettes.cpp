@@ -16,22 +16,22 @@ constexpr std::uint32_t kLoadFailed = 1;
 
 std::uint32_t CPalettes::LoadPalettes(const PaletteTargets& targets) {
   Destroy(targets.world);
-  normal_ = r3xCreatePalette(targets.world, targets.pack, kNormalPaletteFile, kKeepSystemColours);
-  if (normal_ == nullptr) {
+  normal = r3xCreatePalette(targets.world, targets.pack, kNormalPaletteFile, kKeepSystemColours);
+  if (normal == nullptr) {
     return kLoadFailed;
   }
   // Shown at once; a missing display leaves it to the frame tick.
-  r3xSetDevicePalette(targets.device, normal_);
-  current_ = normal_;
-  infraRed_ =
+  r3xSetDevicePalette(targets.device, normal);
+  current = normal;
+  infraRed =
       r3xCreatePalette(targets.world, targets.pack, kInfraRedPaletteFile, kKeepSystemColours);
-  if (infraRed_ == nullptr) {
+  if (infraRed == nullptr) {
     return kLoadFailed;
   }
-  reselectPending_ = true;
-  shadeTable_ = r3xCreateShadeTable(targets.world, current_);
-  if (shadeTable_ == nullptr ||
-      r3xSetRenderShadeTable(targets.world, targets.context, shadeTable_, 0) != 0) {
+  reselectPending = true;
+  shadeTable = r3xCreateShadeTable(targets.world, current);
+  if (shadeTable == nullptr ||
+      r3xSetRenderShadeTable(targets.world, targets.context, shadeTable, 0) != 0) {
     return kLoadFailed;
   }
   r3xSetRenderOptionWord(targets.context, 0);
@@ -39,22 +39,17 @@ std::uint32_t CPalettes::LoadPalettes(const PaletteTargets& targets) {
   return kLoaded;
 }
 
-void CPalettes::SetInfraRed(int on) {
-  current_ = on != 0 ? infraRed_ : normal_;
-  paletteDirty = true;
-}
-
 void CPalettes::Destroy(R3xWorld* world) {
-  if (shadeTable_ != nullptr) {
-    r3xDestroyShadeTable(world, shadeTable_);
-    shadeTable_ = nullptr;
+  if (shadeTable != nullptr) {
+    r3xDestroyShadeTable(world, shadeTable);
+    shadeTable = nullptr;
   }
-  for (R3xPalette** palette : {&normal_, &infraRed_}) {
+  for (R3xPalette** palette : {&normal, &infraRed}) {
     if (*palette != nullptr) {
       r3xDestroyPalette(world, *palette);
       *palette = nullptr;
     }
   }
-  current_ = nullptr;
-  applied_ = nullptr;
+  current = nullptr;
+  applied = nullptr;
 }

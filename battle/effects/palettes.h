@@ -31,43 +31,22 @@ class CPalettes {
   // a palette bitmap is missing or unreadable, or the shade table cannot be made or attached.
   // What was made before the failure stays, for Destroy.
   std::uint32_t LoadPalettes(const PaletteTargets& targets);
-  // Shows the world start's loading palette until LoadPalettes replaces it. Not owned.
-  void ShowLoadingPalette(R3xPalette* palette) { current_ = palette; }
-  // Shows another palette than the game's two (the design screen's) until SetInfraRed or
-  // ShowNormalPalette. Not owned.
-  void ShowScreenPalette(R3xPalette* palette) { current_ = palette; }
-  void ShowNormalPalette() { current_ = normal_; }
-  // Selects the infra-red palette (on != 0) or the normal one and marks the palette dirty; the
-  // frame tick installs it.
-  void SetInfraRed(int on);
   // Destroys the shade table and the palettes in the world.
   void Destroy(R3xWorld* world);
 
-  R3xPalette* Current() const { return current_; }
-  R3xPalette* Normal() const { return normal_; }
-  R3xPalette* InfraRed() const { return infraRed_; }
-  R3xShadeTable* ShadeTable() const { return shadeTable_; }
-  // Set by SetInfraRed and the view rebuild until the frame tick has installed the palette
-  // again.
-  bool PaletteDirty() const { return paletteDirty; }
-  void MarkPaletteDirty() { paletteDirty = true; }
-  void ClearPaletteDirty() { paletteDirty = false; }
+  // The state itself, one field each; the game session names each as a global of its own.
+  R3xPalette* normal = nullptr;
+  R3xPalette* infraRed = nullptr;
+  // The palette the view shows: one of the two above, the world start's loading palette or the
+  // design screen's; owns nothing.
+  R3xPalette* current = nullptr;
+  R3xShadeTable* shadeTable = nullptr;
   // The palette the frame tick installed on the device last (the design screen installs too).
-  R3xPalette* Applied() const { return applied_; }
-  void SetApplied(R3xPalette* palette) { applied_ = palette; }
+  R3xPalette* applied = nullptr;
+  // Set by the infra-red switch and the view rebuild until the frame tick has installed the
+  // palette again.
+  bool paletteDirty = false;
   // Set by LoadPalettes, the world start and another window's palette change until the window
   // procedure has selected the display palette again.
-  bool ReselectPending() const { return reselectPending_; }
-  void RequestReselect() { reselectPending_ = true; }
-  void ClearReselectPending() { reselectPending_ = false; }
-
-  // The state itself: the game session names each part as a global of its own.
-  R3xPalette* normal_ = nullptr;
-  R3xPalette* infraRed_ = nullptr;
-  // One of the two above or the loading palette; owns nothing.
-  R3xPalette* current_ = nullptr;
-  R3xShadeTable* shadeTable_ = nullptr;
-  R3xPalette* applied_ = nullptr;
-  bool paletteDirty = false;
-  bool reselectPending_ = false;
+  bool reselectPending = false;
 };

@@ -64,10 +64,6 @@ class CParticlePool {
     }
   }
 
-  const std::vector<Particle>& Entries() const { return particles; }
-  std::int32_t Count() const { return particleCount; }
-  WeatherMode Mode() const { return weatherMode; }
-
   // The state itself: the game session names each part as a global of its own. The entries,
   // kSize of them, and how many of them are taken.
   std::vector<Particle> particles;

@@ -351,7 +351,8 @@ std::int32_t DrawSky(SkyState* sky) {
                  GR_COMBINE_LOCAL_ITERATED, GR_COMBINE_OTHER_TEXTURE, FXFALSE);
   const SkyFrustum frustum = MakeSkyFrustum(*sky->renderContext, *sky->camera);
   grDepthMask(FXFALSE);
-  const bool raining = sky->particles != nullptr && sky->particles->Mode() == WeatherMode::kRain;
+  const bool raining =
+      sky->particles != nullptr && sky->particles->weatherMode == WeatherMode::kRain;
   const bool drawn = (raining || DrawDome(*sky, frustum)) && DrawBodiesAndGround(*sky);
   if (!drawn) {
     // What follows in the frame expects depth writes and table fog on.

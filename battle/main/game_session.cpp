@@ -244,13 +244,13 @@ StepResult CGameSession::StartWorld(const LoginBlock* block, IDirectDraw* direct
   if (loadingPalette_ == nullptr) {
     return StepResult::kFailed;
   }
-  palettes.ShowLoadingPalette(loadingPalette_);
+  gCurrentPalette = loadingPalette_;
   if (OpenDisplay(directDraw, primarySurface) != StepResult::kDone) {
     return StepResult::kFailed;
   }
 
   palettes.paletteDirty = false;
-  gPaletteReselectPending = true;
+  gPaletteReselect = true;
   SendMessageA(window, WM_ACTIVATE, WA_ACTIVE, 0);
   SendMessageA(window, WM_QUERYNEWPALETTE, 0, 0);
   ShowLoadingPicture();
@@ -267,7 +267,7 @@ StepResult CGameSession::StartWorld(const LoginBlock* block, IDirectDraw* direct
   r3xCloseWad(gEquipPack);
   gWorldPack = nullptr;
   gEquipPack = nullptr;
-  palettes.RequestReselect();
+  gPaletteReselect = true;
   designScreen = std::make_unique<CDesignScreen>();
   designScreen->SetPalettes(&palettes);
 

@@ -164,22 +164,24 @@ extern GameSessionStorage gGameSessionStorage;
 // The one game session, constructed when the library loads and destroyed when it unloads.
 inline constexpr CGameSession& gGameSession = gGameSessionStorage.session;
 
-// The session's palette state under the names the frame tick, the window procedure and the world
-// start use.
-inline R3xPalette*& gNormalPalette = gGameSession.palettes.normal_;
-inline R3xPalette*& gInfraRedPalette = gGameSession.palettes.infraRed_;
-inline R3xPalette*& gCurrentPalette = gGameSession.palettes.current_;
-inline R3xShadeTable*& gShadeTable = gGameSession.palettes.shadeTable_;
+// The session's palette state under the names the frame tick, the window procedure, the world
+// start and stop and the infra-red switch use; the session's code reaches it by these names.
+inline R3xPalette*& gNormalPalette = gGameSession.palettes.normal;
+inline R3xPalette*& gInfraRedPalette = gGameSession.palettes.infraRed;
+inline R3xPalette*& gCurrentPalette = gGameSession.palettes.current;
+inline R3xShadeTable*& gShadeTable = gGameSession.palettes.shadeTable;
 // The palette the frame tick installed on the device last.
-inline R3xPalette*& gAppliedPalette = gGameSession.palettes.applied_;
-// Set until the window procedure has selected the display palette again.
-inline bool& gPaletteReselect = gGameSession.palettes.reselectPending_;
-inline bool& gPaletteReselectPending = gGameSession.palettes.reselectPending_;
+inline R3xPalette*& gAppliedPalette = gGameSession.palettes.applied;
+// Set until the window procedure has selected the display palette again. The palette load knows
+// the same flag as gPaletteReselectPending; the session's code uses gPaletteReselect.
+inline bool& gPaletteReselect = gGameSession.palettes.reselectPending;
+inline bool& gPaletteReselectPending = gGameSession.palettes.reselectPending;
 // Frames measured since the world start while phase timing is on.
 inline std::uint32_t& gFrameCount = gGameSession.timing.frameCount;
 
-// The atmosphere's state under the names the frame tick and the sky and particle drawing use;
-// the atmosphere alone changes the day's and the lightning's.
+// The atmosphere's state under the session's names, by which the session's code reaches it; the
+// atmosphere's own steps (day clock, lightning, particle pool) work on the fields these name, and
+// they alone change the day's and the lightning's.
 constinit inline float& gAmbientLevel = gGameSession.atmosphere.Ambient().ambientLevel;
 constinit inline const bool& gLightningFlash = gGameSession.atmosphere.Lightning().lightningFlash;
 constinit inline const float& gDaylight = gGameSession.atmosphere.DayClock().daylight;

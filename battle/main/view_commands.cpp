@@ -32,7 +32,7 @@ void CGameSession::RebuildView() {
   view.LayOut(gCamera, *gHostRecord);
   CreateHudFont(gHostRecord->screenWidth > 320 ? 14 : 10);
   BuildOwnCockpit(cockpit, *gHostRecord, *ownTank);
-  palettes.MarkPaletteDirty();
+  palettes.paletteDirty = true;
 }
 
 void CGameSession::ToggleCockpit() {
@@ -63,7 +63,11 @@ void CGameSession::EnterConsoleMode() {
   RebuildView();
 }
 
-void CGameSession::SetInfraRed(std::uint32_t on) { palettes.SetInfraRed(on != 0 ? 1 : 0); }
+void CGameSession::SetInfraRed(std::uint32_t on) {
+  // Only switched here; the frame tick installs it.
+  gCurrentPalette = on != 0 ? gInfraRedPalette : gNormalPalette;
+  palettes.paletteDirty = true;
+}
 
 void CGameSession::StepAmbientLight(std::uint32_t up) {
   atmosphere.Ambient().StepAmbientLight(gWorld, up != 0 ? 1 : 0);

@@ -87,7 +87,7 @@ void CDesignScreen::Open() {
   r3xCloseWad(archive);
   CheckOrCreateConfigurations();
   if (palettes_ != nullptr) {
-    palettes_->ShowScreenPalette(palette_);
+    palettes_->current = palette_;
   }
   LoadAndShow(0);
 }
@@ -105,9 +105,9 @@ void CDesignScreen::Run(const std::optional<VehicleFigures>& vehicle) {
   }
   DrawTexts(vehicle);
   background_->panel.Draw(1);
-  if (palettes_ != nullptr && palettes_->Applied() != palettes_->Current()) {
-    r3xSetDevicePalette(gRenderDevice, palettes_->Current());
-    palettes_->SetApplied(palettes_->Current());
+  if (palettes_ != nullptr && palettes_->applied != palettes_->current) {
+    r3xSetDevicePalette(gRenderDevice, palettes_->current);
+    palettes_->applied = palettes_->current;
     RedrawUiWidgets();
   }
   if (vehicle) {
@@ -179,8 +179,8 @@ void CDesignScreen::DestroyScreen() {
   if (palette_ != nullptr) {
     // The frame tick then installs the game's palette again.
     if (palettes_ != nullptr) {
-      palettes_->SetApplied(nullptr);
-      palettes_->ShowNormalPalette();
+      palettes_->applied = nullptr;
+      palettes_->current = palettes_->normal;
     }
     r3xDestroyPalette(nullptr, palette_);
     palette_ = nullptr;

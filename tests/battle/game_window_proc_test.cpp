@@ -60,8 +60,8 @@ class GameWindowProcTest : public test::GameFixture {
   static void ClearPaletteState() {
     gRenderDevice = nullptr;
     std::fill(std::begin(gDevice.entries), std::end(gDevice.entries), PALETTEENTRY{});
-    gGameSession.palettes.ShowLoadingPalette(nullptr);
-    gGameSession.palettes.ClearReselectPending();
+    gCurrentPalette = nullptr;
+    gPaletteReselect = false;
   }
 };
 
@@ -86,14 +86,14 @@ TEST_P(GameWindowProcMessages, AnswersAsTheTableSays) {
   if (c.deviceExists) {
     gRenderDevice = &gDevice;
   }
-  gGameSession.palettes.ShowLoadingPalette(&gPalette);
+  gCurrentPalette = &gPalette;
   if (c.reselectBefore != 0) {
-    gGameSession.palettes.RequestReselect();
+    gPaletteReselect = true;
   }
   const WPARAM wParam = c.fromThisWindow ? reinterpret_cast<WPARAM>(window_) : c.wParam;
 
   EXPECT_EQ(GameWindowProc(window_, c.message, wParam, MakeMouseLParam(320, 200)), c.result);
-  EXPECT_EQ(gGameSession.palettes.ReselectPending(), c.reselectAfter != 0);
+  EXPECT_EQ(gPaletteReselect, c.reselectAfter != 0);
   platform::WindowState state{};
   EXPECT_EQ(platform::GetWindowState(window_, state), c.windowSurvives);
   EXPECT_EQ(DeviceShowsThePalette(), c.paletteLoaded);

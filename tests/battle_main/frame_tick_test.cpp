@@ -303,14 +303,14 @@ TEST_F(WorldFrameTest, SwitchedPaletteIsInstalledByTheNextFrame) {
   ASSERT_TRUE(world_.Started());
   clock_.Advance(1);
   gGameSession.Tick();
-  EXPECT_EQ(gGameSession.palettes.Applied(), gGameSession.palettes.Normal());
-  gGameSession.palettes.SetInfraRed(1);
-  EXPECT_TRUE(gGameSession.palettes.PaletteDirty());
+  EXPECT_EQ(gAppliedPalette, gNormalPalette);
+  gGameSession.SetInfraRed(1);
+  EXPECT_TRUE(gGameSession.palettes.paletteDirty);
   clock_.Advance(1);
   gGameSession.Tick();
-  EXPECT_EQ(gGameSession.palettes.Applied(), gGameSession.palettes.InfraRed());
-  EXPECT_FALSE(gGameSession.palettes.PaletteDirty());
-  gGameSession.palettes.SetInfraRed(0);
+  EXPECT_EQ(gAppliedPalette, gInfraRedPalette);
+  EXPECT_FALSE(gGameSession.palettes.paletteDirty);
+  gGameSession.SetInfraRed(0);
 }
 
 }  // namespace

@@ -77,13 +77,13 @@ class OwnTankRowTest : public ::testing::Test {
 };
 
 TEST_F(OwnTankRowTest, LightLevelAndSkyKeysReachTheSession) {
-  const float level = gGameSession.atmosphere.Ambient().Level();
+  const float level = gAmbientLevel;
   ASSERT_LT(level, 0.99f);
   Perform({kInputCommand, kCommandLightLevelUp});
-  EXPECT_FLOAT_EQ(gGameSession.atmosphere.Ambient().Level(), level + 0.01f);
+  EXPECT_FLOAT_EQ(gAmbientLevel, level + 0.01f);
   Perform({kInputCommand, kCommandLightLevelDown});
   Perform({kInputCommand, kCommandLightLevelDown});
-  EXPECT_FLOAT_EQ(gGameSession.atmosphere.Ambient().Level(), level - 0.01f);
+  EXPECT_FLOAT_EQ(gAmbientLevel, level - 0.01f);
   Perform({kInputCommand,
            kCommandLightLevelUp});  // the level the session had, for the tests after this one
   Perform({kInputCommand, kCommandUserSkyToggle});
@@ -95,10 +95,10 @@ TEST_F(OwnTankRowTest, LightLevelAndSkyKeysReachTheSession) {
 TEST_F(OwnTankRowTest, NightVisionSwitchesTheSessionsPalette) {
   tank_->modules[kInfraRedModule] = &kFitted;
   Perform({kInputCommand, kCommandNightVision});
-  EXPECT_EQ(gGameSession.palettes.Current(), gGameSession.palettes.InfraRed());
-  EXPECT_TRUE(gGameSession.palettes.PaletteDirty());
+  EXPECT_EQ(gCurrentPalette, gInfraRedPalette);
+  EXPECT_TRUE(gGameSession.palettes.paletteDirty);
   Perform({kInputCommand, kCommandNightVision});
-  EXPECT_EQ(gGameSession.palettes.Current(), gGameSession.palettes.Normal());
+  EXPECT_EQ(gCurrentPalette, gNormalPalette);
 }
 
 // The console mode puts the cockpit back on a 640 x 480 screen and has it drawn anew.

@@ -124,7 +124,7 @@ class SessionViewCommandTest : public SessionViewTest {
     gCamera = camera_.get();
     gDisplayModeList = modes_;
     gGameSession.view.farDistance = 500.0f;
-    gGameSession.palettes.ClearPaletteDirty();
+    gGameSession.palettes.paletteDirty = false;
   }
   void TearDown() override {
     gHostRecord = nullptr;
@@ -154,7 +154,7 @@ TEST_F(SessionViewCommandTest, WithoutTheOwnTankTheViewIsNotRebuilt) {
   gGameSession.view.viewRect = {0, 0, 1, 1};
   gGameSession.RebuildView();
   ExpectRect(gGameSession.view.viewRect, 1, 1);
-  EXPECT_FALSE(gGameSession.palettes.PaletteDirty());
+  EXPECT_FALSE(gGameSession.palettes.paletteDirty);
   gGameSession.ToggleCockpit();
   EXPECT_EQ(host_.viewFlags, 0u);
   ExpectRect(gGameSession.view.viewRect, 1, 1);

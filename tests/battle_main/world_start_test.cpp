@@ -150,10 +150,10 @@ class WorldStartTest : public ::testing::Test {
     EXPECT_TRUE(gRenderDevice == nullptr || gRenderDevice->open == 0);
     EXPECT_EQ(gWorldPack, nullptr);
     EXPECT_EQ(gEquipPack, nullptr);
-    EXPECT_EQ(gGameSession.palettes.Current(), nullptr);
-    EXPECT_EQ(gGameSession.palettes.Normal(), nullptr);
-    EXPECT_EQ(gGameSession.palettes.ShadeTable(), nullptr);
-    EXPECT_FALSE(gGameSession.palettes.ReselectPending());
+    EXPECT_EQ(gCurrentPalette, nullptr);
+    EXPECT_EQ(gNormalPalette, nullptr);
+    EXPECT_EQ(gShadeTable, nullptr);
+    EXPECT_FALSE(gPaletteReselect);
     for (R3xBitmapHandle bitmap : gGameSession.skyBitmaps) {
       EXPECT_EQ(bitmap, nullptr);
     }
@@ -211,11 +211,11 @@ TEST_F(WorldStartTest, BuildsWhatOneArenaNeeds) {
   // The packs are closed once the palettes are in; the world's palettes are shown.
   EXPECT_EQ(gWorldPack, nullptr);
   EXPECT_EQ(gEquipPack, nullptr);
-  ASSERT_NE(gGameSession.palettes.Normal(), nullptr);
-  EXPECT_NE(gGameSession.palettes.InfraRed(), nullptr);
-  EXPECT_EQ(gGameSession.palettes.Current(), gGameSession.palettes.Normal());
-  EXPECT_NE(gGameSession.palettes.ShadeTable(), nullptr);
-  EXPECT_TRUE(gGameSession.palettes.ReselectPending());
+  ASSERT_NE(gNormalPalette, nullptr);
+  EXPECT_NE(gInfraRedPalette, nullptr);
+  EXPECT_EQ(gCurrentPalette, gNormalPalette);
+  EXPECT_NE(gShadeTable, nullptr);
+  EXPECT_TRUE(gPaletteReselect);
 
   const SkyState& sky = gGameSession.atmosphere.Sky();
   EXPECT_EQ(sky.world, gWorld);
