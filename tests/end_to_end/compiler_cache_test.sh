@@ -6,12 +6,7 @@
 # records the settings that each configure of build/programs sees.
 set -uo pipefail
 repo="$1"
-folder="$(mktemp -d)"
-trap 'rm -rf "${folder}"' EXIT
-fail() {
-  echo "FAIL: $1" >&2
-  exit 1
-}
+source "$(dirname "$0")/scratch.sh"
 
 mkdir -p "${folder}/copy" "${folder}/tools"
 cp -r "${repo}/scripts" "${folder}/copy/scripts"

@@ -3,12 +3,7 @@
 # with a non-zero status, rather than failing on the first program it cannot find.
 set -uo pipefail
 repo="$1"
-folder="$(mktemp -d)"
-trap 'rm -rf "${folder}"' EXIT
-fail() {
-  echo "FAIL: $1" >&2
-  exit 1
-}
+source "$(dirname "$0")/scratch.sh"
 
 missing="${folder}/nope"
 for script in run-demo soak check-window; do

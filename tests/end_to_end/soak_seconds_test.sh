@@ -4,12 +4,7 @@
 # reporting "0 runs" as a pass.
 set -uo pipefail
 repo="$1"
-folder="$(mktemp -d)"
-trap 'rm -rf "${folder}"' EXIT
-fail() {
-  echo "FAIL: $1" >&2
-  exit 1
-}
+source "$(dirname "$0")/scratch.sh"
 
 for seconds in abc 0 -3 1.5 1e3 "10 20" 12345678; do
   output="$(bash "${repo}/scripts/soak.sh" "${folder}" "${seconds}" "${folder}/soak" 2>&1)"
