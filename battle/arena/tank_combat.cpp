@@ -1,6 +1,5 @@
 #include <cmath>
 #include <cstdlib>
-#include <new>
 
 #include "base/byte_writer.h"
 #include "battle/arena/bullet_pool.h"
@@ -16,6 +15,7 @@
 #include "battle/core/game_param_rows.h"
 #include "battle/core/game_params.h"
 #include "battle/core/global_params.h"
+#include "battle/core/new_or_null.h"
 #include "battle/core/sound_code.h"
 #include "common/messages.h"
 
@@ -57,7 +57,7 @@ const TankWeapon* FindWeapon(std::uint32_t kind) {
 // pitch of `flight` at v, pulled down by gravity.
 void LaunchPart(CMotionModel*& debris, R3xPlacement& pose, const R3xPlacement& death,
                 const R3xPlacement& flight, float limits, float speedFactor) {
-  CMotionModel* model = new (std::nothrow) CMotionModel();
+  CMotionModel* model = NewOrNull<CMotionModel>();
   if (model == nullptr) {
     return;  // that part then throws no debris
   }

@@ -16,6 +16,7 @@
 #include "battle/core/list_members.h"
 #include "common/messages.h"
 #include "tests/battle_arena/tank_arena.h"
+#include "tests/support/failing_memory.h"
 
 namespace {
 
@@ -260,6 +261,20 @@ TEST_F(TankCombatTest, TheDebrisStartsDrawnAsThePartsStood) {
     // The turret spins its heading too, the barrel only its pitch.
     EXPECT_FLOAT_EQ(drawn.heading, death[i].heading + (i == 0 ? spin : 0.0f)) << i;
   }
+}
+
+// A part whose flight cannot be allocated throws no debris; the other flies as ever.
+TEST_F(TankCombatTest, APartWhoseFlightCannotBeAllocatedThrowsNoDebris) {
+  {
+    test_support::OneFailedAllocation noFlight(
+        [](std::size_t size) { return size == sizeof(CMotionModel); });
+    tank_->LaunchDebris();
+    EXPECT_TRUE(noFlight.Refused());
+  }
+  EXPECT_EQ(tank_->turretDebris, nullptr);
+  ASSERT_NE(tank_->barrelDebris, nullptr);
+  tank_->UpdateDebris();
+  EXPECT_EQ(tank_->turretDebris, nullptr);
 }
 
 // The turret flies off at a random heading; the barrel turns from its own heading by a random
