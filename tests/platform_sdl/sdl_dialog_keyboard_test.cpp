@@ -4,18 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/backend/display_backend.h"
 #include "platform/dialog/dialog.h"
 #include "platform/dialog/dialog_resources.h"
 #include "platform/kernel/message_box.h"
 #include "platform/window/messages.h"
 #include "platform/window/window.h"
-#include "tests/support/scoped_environment.h"
-#include "tests/support/scoped_window_system.h"
+#include "tests/platform_sdl/sdl_window_test.h"
 
 namespace {
 
@@ -56,12 +53,10 @@ void PushText(const char* text) {
   SDL_PushEvent(&event);
 }
 
-class SdlDialogKeyboardTest : public testing::Test {
+class SdlDialogKeyboardTest : public SdlWindowTest {
  protected:
   void SetUp() override {
-    auto backend = platform::CreateDisplayBackendFromEnvironment();
-    ASSERT_NE(SDL_WasInit(SDL_INIT_VIDEO), 0u) << "the SDL2 display did not start";
-    previous_ = platform::SetDisplayBackend(std::move(backend));
+    SdlWindowTest::SetUp();
     gCommands.clear();
     platform::RegisterDialogTemplate(kTemplate, kDialog);
   }
@@ -70,16 +65,7 @@ class SdlDialogKeyboardTest : public testing::Test {
       DestroyWindow(dialog_);
     }
     platform::ClearDialogResources();
-    if (previous_ != nullptr) {
-      platform::SetDisplayBackend(std::move(previous_));
-    }
-  }
-  // Hands every waiting message to the dialog, the backend's input taken in first.
-  void Pump() {
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE) != 0) {
-      DispatchMessageA(&message);
-    }
+    SdlWindowTest::TearDown();
   }
   std::string NameBox() {
     char text[64];
@@ -87,10 +73,6 @@ class SdlDialogKeyboardTest : public testing::Test {
     return text;
   }
 
-  test_support::ScopedEnvironment display_{"ARENA_DISPLAY", "sdl"};
-  test_support::ScopedEnvironment driver_{"SDL_VIDEODRIVER", "dummy"};
-  test_support::ScopedWindowSystem windows_;
-  std::unique_ptr<platform::DisplayBackend> previous_;
   HWND dialog_ = nullptr;
 };
 

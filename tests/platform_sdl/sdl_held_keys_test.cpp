@@ -4,14 +4,12 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <vector>
 
-#include "platform/backend/display_backend.h"
 #include "platform/dinput.h"
 #include "platform/window/messages.h"
 #include "platform/window/window.h"
-#include "tests/support/scoped_environment.h"
+#include "tests/platform_sdl/sdl_window_test.h"
 #include "tests/support/scoped_window_system.h"
 
 namespace {
@@ -47,12 +45,10 @@ void PushHeldKey(SDL_Scancode key, int repeats) {
   SDL_PushEvent(&event);
 }
 
-class SdlHeldKeysTest : public testing::Test {
+class SdlHeldKeysTest : public SdlWindowTest {
  protected:
   void SetUp() override {
-    auto backend = platform::CreateDisplayBackendFromEnvironment();
-    ASSERT_NE(SDL_WasInit(SDL_INIT_VIDEO), 0u) << "the SDL2 display did not start";
-    previous_ = platform::SetDisplayBackend(std::move(backend));
+    SdlWindowTest::SetUp();
     gHeard.clear();
     window_ = test_support::CreateShownWindow("SdlHeldKeysTest", &RecordKeys);
     ASSERT_NE(window_, nullptr);
@@ -74,16 +70,7 @@ class SdlHeldKeysTest : public testing::Test {
     if (window_ != nullptr) {
       DestroyWindow(window_);
     }
-    if (previous_ != nullptr) {
-      platform::SetDisplayBackend(std::move(previous_));
-    }
-  }
-  // Hands every waiting message to the window, the backend's input taken in first.
-  void Pump() {
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE) != 0) {
-      DispatchMessageA(&message);
-    }
+    SdlWindowTest::TearDown();
   }
   // The keyboard's buffered events as {scan code, pressed}.
   std::vector<std::pair<DWORD, bool>> KeyboardEvents() {
@@ -97,10 +84,6 @@ class SdlHeldKeysTest : public testing::Test {
     return events;
   }
 
-  test_support::ScopedEnvironment display_{"ARENA_DISPLAY", "sdl"};
-  test_support::ScopedEnvironment driver_{"SDL_VIDEODRIVER", "dummy"};
-  test_support::ScopedWindowSystem windows_;
-  std::unique_ptr<platform::DisplayBackend> previous_;
   HWND window_ = nullptr;
   IDirectInput* input_ = nullptr;
   IDirectInputDevice* keyboard_ = nullptr;
