@@ -146,7 +146,7 @@ void RenderFrame(CGameSession& session) {
   // A lightning flash that outlived the lightning step gives the light back once the frame is
   // shown, then the view-reset hook runs. Otherwise the own tank's ProcessMessages runs a second
   // time here.
-  if (session.atmosphere.EndLightningFlash(gFrameTime)) {
+  if (gLightningFlash && session.atmosphere.EndLightningFlash(gFrameTime)) {
     session.OnViewReset();
   } else if (session.ownTank != nullptr) {
     session.ownTank->ProcessMessages();
