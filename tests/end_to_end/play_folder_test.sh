@@ -24,9 +24,8 @@ printf '%s\n' "2500 mouse_move 330 418" "2550 mouse_down left 330 418" "2560 mou
 start_session env DISPLAY=:none WAYLAND_DISPLAY= SDL_AUDIODRIVER=dummy \
   ARENA_INPUT_SCRIPT="${folder}/input.txt" bash "${repo}/scripts/play.sh" "${own_build}"
 wait_in_session 60 gamehost
-# A whole capture: 640 x 480 pixels of 3 bytes after the 54 bytes of its headers (waited for up to
-# 120 s: a sanitized game beside other tests reaches its timed keys late).
-for _ in $(seq 1 1200); do
+# A whole capture: 640 x 480 pixels of 3 bytes after the 54 bytes of its headers.
+for _ in $(seq 1 300); do
   [ "$(stat -c %s "${play}/zq000001.bmp" 2> /dev/null || echo 0)" -ge $((54 + 640 * 480 * 3)) ] && break
   sleep 0.1
 done
