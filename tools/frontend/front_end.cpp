@@ -191,11 +191,14 @@ std::optional<std::vector<std::string>> CheckFolder(const LoginBlock& login) {
   };
   const std::string command = quoted(tool) + " folder . " + quoted(FieldText(login.worldPackName)) +
                               " " + quoted(FieldText(login.worldFileName)) + " 2>/dev/null";
+  auto notChecked = [&tool](const char* why) {
+    std::fprintf(stderr, "%s: the working folder's files are not checked: %s %s\n", kName,
+                 tool.c_str(), why);
+    return std::nullopt;
+  };
   std::FILE* pipe = error ? nullptr : ::popen(command.c_str(), "r");
   if (pipe == nullptr) {
-    std::fprintf(stderr, "%s: the working folder's files are not checked: %s cannot be run\n",
-                 kName, tool.c_str());
-    return std::nullopt;
+    return notChecked("cannot be run");
   }
   std::vector<std::string> lines;
   char buffer[1024];
@@ -209,14 +212,10 @@ std::optional<std::vector<std::string>> CheckFolder(const LoginBlock& login) {
   const int status = ::pclose(pipe);
   // The shell answers 126 or 127 for a tool it cannot find or run.
   if (WIFEXITED(status) && (WEXITSTATUS(status) == 126 || WEXITSTATUS(status) == 127)) {
-    std::fprintf(stderr, "%s: the working folder's files are not checked: %s cannot be run\n",
-                 kName, tool.c_str());
-    return std::nullopt;
+    return notChecked("cannot be run");
   }
   if (!WIFEXITED(status) || WEXITSTATUS(status) > 1) {
-    std::fprintf(stderr, "%s: the working folder's files are not checked: %s failed\n", kName,
-                 tool.c_str());
-    return std::nullopt;
+    return notChecked("failed");
   }
   return lines;
 }
