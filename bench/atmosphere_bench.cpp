@@ -110,7 +110,7 @@ void BM_DrawFlareAndParticles(benchmark::State& state, bool fullPool) {
     state.ResumeTiming();
     benchmark::DoNotOptimize(DrawFlareAndParticles(&scene.sky));
   }
-  state.counters["particles"] = static_cast<double>(pool.particleCount);
+  state.counters["particles"] = static_cast<double>(pool.gParticleCount);
   state.SetLabel("per frame");
 }
 BENCHMARK_CAPTURE(BM_DrawFlareAndParticles, FullRain, false)->Unit(benchmark::kMicrosecond);

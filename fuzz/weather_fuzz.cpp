@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::uint32_t shown = frameTime + reader.U8();
         atmosphere.EndLightningFlash(shown);
         const CLightning& lightning = atmosphere.Lightning();
-        if (lightning.lightningFlash && lightning.FlashEnd() < shown) {
+        if (lightning.gLightningFlash && lightning.FlashEnd() < shown) {
           std::abort();
         }
         break;

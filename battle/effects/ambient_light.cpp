@@ -33,7 +33,7 @@ void ShineAt(R3xLightDef* definition, float level) {
 
 }  // namespace
 
-CAmbientLight::CAmbientLight() : ambientLevel(AmbientTable[kInitialTimeOfDayStep]) {}
+CAmbientLight::CAmbientLight() : gAmbientLevel(AmbientTable[kInitialTimeOfDayStep]) {}
 
 void CAmbientLight::SetAmbientLight(R3xWorld* world, float level) {
   R3xLightDef* definition = FindAmbientLight(world);
@@ -41,22 +41,22 @@ void CAmbientLight::SetAmbientLight(R3xWorld* world, float level) {
     return;
   }
   ShineAt(definition, level);
-  ambientLevel = level;
+  gAmbientLevel = level;
 }
 
 void CAmbientLight::StepAmbientLight(R3xWorld* world, int up) {
   if (up != 0) {
-    if (ambientLevel >= kHighest) {
+    if (gAmbientLevel >= kHighest) {
       return;
     }
-    ambientLevel += kStep;
+    gAmbientLevel += kStep;
   } else {
-    if (static_cast<double>(ambientLevel) <= kLowest) {
+    if (static_cast<double>(gAmbientLevel) <= kLowest) {
       return;
     }
-    ambientLevel -= kStep;
+    gAmbientLevel -= kStep;
   }
   if (R3xLightDef* definition = FindAmbientLight(world); definition != nullptr) {
-    ShineAt(definition, ambientLevel);
+    ShineAt(definition, gAmbientLevel);
   }
 }

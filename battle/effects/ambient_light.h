@@ -16,6 +16,6 @@ class CAmbientLight {
   // is kept even when the world has no ambient light definition.
   void StepAmbientLight(R3xWorld* world, int up);
 
-  // The level itself: the game session names it as a global of its own.
-  float ambientLevel;
+  // The level itself, under the name the game gives it.
+  float gAmbientLevel;
 };

@@ -209,7 +209,7 @@ void CAtmosphere::UpdateLightning(std::uint32_t frameTime, bool phaseRan) {
   sound_(KIND_SESSION, strike->thunderCode, 0.0f, 0.0f);
   if (strike->flash) {
     SetFog(0, kWhite);
-    day_.skyClearColor = kWhite;
+    day_.gSkyClearColor = kWhite;
     ambient_.SetAmbientLight(sky_.world, kFullLight);
   }
 }
@@ -228,6 +228,6 @@ void CAtmosphere::SetFog(std::int32_t level, std::uint8_t grey) {
 void CAtmosphere::RestoreAfterFlash() {
   const float level = AmbientTable[day_.TimeOfDayStep()];
   SetFog(0, GreyOf(level, kFogGreyOfAmbient));
-  day_.skyClearColor = GreyOf(level, kClearGreyOfAmbient);
+  day_.gSkyClearColor = GreyOf(level, kClearGreyOfAmbient);
   ambient_.SetAmbientLight(sky_.world, level);
 }

@@ -168,24 +168,24 @@ void CDayClock::RunDayPhase(const DayLightTargets& targets, bool infraRed) {
       sun_.base = 192.0f;
       step = kFullNightStep;
       sky_.blend = 1.0f - f;
-      daylight = 0.0f;
+      gDaylight = 0.0f;
       break;
     case DayPhase::kDawn:
       sun_.base = 320.0f;
       step = (q + kFullNightStep) % kTimeOfDaySteps;
-      daylight = f;
+      gDaylight = f;
       sky_.blend = 1.0f - withinStep;
       break;
     case DayPhase::kDay:
       sun_.base = 448.0f;
       step = kFullDayStep;
       sky_.blend = 1.0f - f;
-      daylight = 1.0f;
+      gDaylight = 1.0f;
       break;
     case DayPhase::kDusk:
       sun_.base = 64.0f;
       step = q + kFullDayStep;
-      daylight = 1.0f - f;
+      gDaylight = 1.0f - f;
       sky_.blend = 1.0f - withinStep;
       break;
   }
@@ -194,8 +194,8 @@ void CDayClock::RunDayPhase(const DayLightTargets& targets, bool infraRed) {
     timeOfDayStep = *step;
   }
 
-  skyClearColor = static_cast<std::uint8_t>(std::trunc(daylight * kClearGreyOfDaylight));
-  ShineAmbient(targets, infraRed ? 1.0f : daylight);
+  gSkyClearColor = static_cast<std::uint8_t>(std::trunc(gDaylight * kClearGreyOfDaylight));
+  ShineAmbient(targets, infraRed ? 1.0f : gDaylight);
 
   SetWrapped(sky_.sunAngle, f * kQuarterTurn + sun_.base);
   // The moon turns once per orbit period of day clock; a period of 0 leaves it standing.
@@ -207,7 +207,7 @@ void CDayClock::RunDayPhase(const DayLightTargets& targets, bool infraRed) {
 
   if (targets.context != nullptr && targets.context->glide != nullptr) {
     r3xGlideSetFog(targets.context->glide, 1,
-                   static_cast<std::int32_t>(sky_.weatherLevel * kFogLevelScale), skyClearColor,
-                   skyClearColor, skyClearColor);
+                   static_cast<std::int32_t>(sky_.weatherLevel * kFogLevelScale), gSkyClearColor,
+                   gSkyClearColor, gSkyClearColor);
   }
 }

@@ -55,12 +55,12 @@ class CDayClock {
   std::int32_t TargetStep() const { return targetStep; }
   const SunMotion& Sun() const { return sun_; }
 
-  // The state itself: the game session names each part as a global of its own.
+  // The state itself, each part under the name the game gives it.
   // 0 at night, rising through the dawn, 1 by day, falling through the dusk.
-  float daylight = 1.0f;
+  float gDaylight = 1.0f;
   // The grey of the 3D view's clear colour and of the fog (red = green = blue); a lightning
   // flash whitens it and its end brings back a grey.
-  std::uint8_t skyClearColor = 0;
+  std::uint8_t gSkyClearColor = 0;
 
  private:
   void RunDayPhase(const DayLightTargets& targets, bool infraRed);

@@ -133,7 +133,7 @@ std::int32_t DrawFlareAndParticles(SkyState* sky) {
   // A flare texture that fails still leaves this frame's particles to draw and age.
   const std::int32_t result = DrawLensFlare(*sky);
   CParticlePool* pool = sky->particles;
-  if (pool != nullptr && pool->particleCount != 0) {
+  if (pool != nullptr && pool->gParticleCount != 0) {
     grColorCombine(GR_COMBINE_FUNCTION_LOCAL, GR_COMBINE_FACTOR_ZERO, GR_COMBINE_LOCAL_ITERATED,
                    GR_COMBINE_OTHER_CONSTANT, FXFALSE);
     grAlphaBlendFunction(GR_BLEND_SRC_ALPHA, GR_BLEND_ONE_MINUS_SRC_ALPHA, GR_BLEND_ONE,

@@ -26,8 +26,8 @@ bool CLightning::EndFlash(std::uint32_t frameTime) {
   if (flashEnd_ > frameTime) {
     return false;
   }
-  const bool ended = lightningFlash;
-  lightningFlash = false;
+  const bool ended = gLightningFlash;
+  gLightningFlash = false;
   return ended;
 }
 
@@ -45,16 +45,16 @@ std::optional<LightningStrike> CLightning::Strike(std::uint32_t frameTime) {
   strike.flash = Draw(kPercent) < kFlashShare;
   if (strike.flash) {
     flashEnd_ = frameTime + kFlashLength;
-    lightningFlash = true;
+    gLightningFlash = true;
   }
   nextStrike_ = burst_ ? frameTime + kBurstInterval : frameTime + kInterval + Draw(kIntervalSpread);
   return strike;
 }
 
 bool CLightning::EndFlashAfterFrame(std::uint32_t frameTime) {
-  if (!lightningFlash || flashEnd_ >= frameTime) {
+  if (!gLightningFlash || flashEnd_ >= frameTime) {
     return false;
   }
-  lightningFlash = false;
+  gLightningFlash = false;
   return true;
 }

@@ -40,8 +40,8 @@ class CLightning {
   std::uint32_t NextStrike() const { return nextStrike_; }
   bool Burst() const { return burst_; }
 
-  // Set while a flash shows: the game session names it as a global of its own.
-  bool lightningFlash = false;
+  // Set while a flash shows.
+  bool gLightningFlash = false;
 
  private:
   // rand () mod modulus.

@@ -16,22 +16,23 @@ constexpr std::uint32_t kLoadFailed = 1;
 
 std::uint32_t CPalettes::LoadPalettes(const PaletteTargets& targets) {
   Destroy(targets.world);
-  normal = r3xCreatePalette(targets.world, targets.pack, kNormalPaletteFile, kKeepSystemColours);
-  if (normal == nullptr) {
+  gNormalPalette =
+      r3xCreatePalette(targets.world, targets.pack, kNormalPaletteFile, kKeepSystemColours);
+  if (gNormalPalette == nullptr) {
     return kLoadFailed;
   }
   // Shown at once; a missing display leaves it to the frame tick.
-  r3xSetDevicePalette(targets.device, normal);
-  current = normal;
-  infraRed =
+  r3xSetDevicePalette(targets.device, gNormalPalette);
+  gCurrentPalette = gNormalPalette;
+  gInfraRedPalette =
       r3xCreatePalette(targets.world, targets.pack, kInfraRedPaletteFile, kKeepSystemColours);
-  if (infraRed == nullptr) {
+  if (gInfraRedPalette == nullptr) {
     return kLoadFailed;
   }
-  reselectPending = true;
-  shadeTable = r3xCreateShadeTable(targets.world, current);
-  if (shadeTable == nullptr ||
-      r3xSetRenderShadeTable(targets.world, targets.context, shadeTable, 0) != 0) {
+  gPaletteReselectPending = true;
+  gShadeTable = r3xCreateShadeTable(targets.world, gCurrentPalette);
+  if (gShadeTable == nullptr ||
+      r3xSetRenderShadeTable(targets.world, targets.context, gShadeTable, 0) != 0) {
     return kLoadFailed;
   }
   r3xSetRenderOptionWord(targets.context, 0);
@@ -40,16 +41,16 @@ std::uint32_t CPalettes::LoadPalettes(const PaletteTargets& targets) {
 }
 
 void CPalettes::Destroy(R3xWorld* world) {
-  if (shadeTable != nullptr) {
-    r3xDestroyShadeTable(world, shadeTable);
-    shadeTable = nullptr;
+  if (gShadeTable != nullptr) {
+    r3xDestroyShadeTable(world, gShadeTable);
+    gShadeTable = nullptr;
   }
-  for (R3xPalette** palette : {&normal, &infraRed}) {
+  for (R3xPalette** palette : {&gNormalPalette, &gInfraRedPalette}) {
     if (*palette != nullptr) {
       r3xDestroyPalette(world, *palette);
       *palette = nullptr;
     }
   }
-  current = nullptr;
-  applied = nullptr;
+  gCurrentPalette = nullptr;
+  gAppliedPalette = nullptr;
 }

@@ -34,19 +34,20 @@ class CPalettes {
   // Destroys the shade table and the palettes in the world.
   void Destroy(R3xWorld* world);
 
-  // The state itself, one field each; the game session names each as a global of its own.
-  R3xPalette* normal = nullptr;
-  R3xPalette* infraRed = nullptr;
+  // The state itself, one field each, under the names the game gives it; the game session
+  // gives the frame tick and the window procedure references of the same names.
+  R3xPalette* gNormalPalette = nullptr;
+  R3xPalette* gInfraRedPalette = nullptr;
   // The palette the view shows: one of the two above, the world start's loading palette or the
   // design screen's; owns nothing.
-  R3xPalette* current = nullptr;
-  R3xShadeTable* shadeTable = nullptr;
+  R3xPalette* gCurrentPalette = nullptr;
+  R3xShadeTable* gShadeTable = nullptr;
   // The palette the frame tick installed on the device last (the design screen installs too).
-  R3xPalette* applied = nullptr;
+  R3xPalette* gAppliedPalette = nullptr;
   // Set by the infra-red switch and the view rebuild until the frame tick has installed the
   // palette again.
   bool paletteDirty = false;
   // Set by LoadPalettes, the world start and another window's palette change until the window
   // procedure has selected the display palette again.
-  bool reselectPending = false;
+  bool gPaletteReselectPending = false;
 };

@@ -40,7 +40,7 @@ std::int32_t LifeFrom(float frames) {
 CParticlePool::CParticlePool()
     : CParticlePool([] { return static_cast<std::uint32_t>(platform::CrtRand()); }) {}
 
-CParticlePool::CParticlePool(RandomSource random) : particles(kSize), random_(std::move(random)) {}
+CParticlePool::CParticlePool(RandomSource random) : gParticles(kSize), random_(std::move(random)) {}
 
 std::int32_t CParticlePool::Draw(std::uint32_t modulus) {
   return static_cast<std::int32_t>(random_() % modulus);
@@ -71,7 +71,7 @@ std::int32_t CParticlePool::EmitParticleBurst(ParticleKind kind, std::uint32_t a
     particle.red = red;
     particle.green = green;
     particle.blue = blue;
-    ++particleCount;
+    ++gParticleCount;
   });
   return attempts == 0 ? 0 : R3X_ERR_FAILED;
 }
@@ -97,7 +97,7 @@ std::int32_t CParticlePool::EmitSparks(const float top[3], const float bottom[3]
     particle.z = top[2] - 0.05f * static_cast<float>(Draw(11));
     particle.vz = static_cast<float>(Draw(kOffsetRange) - kOffsetBias) * 0.0125f - 0.5f;
     particle.life = LifeFrom((bottom[2] - particle.z) / particle.vz);
-    ++particleCount;
+    ++gParticleCount;
   });
   if (--ringCountdown_ == 0) {
     ringCountdown_ = kRingCallPeriod;
@@ -121,7 +121,7 @@ void CParticlePool::MakeRing(const float top[3], const float bottom[3]) {
     particle.vy = top[1] + second.y;
     particle.vz = top[2];
     particle.life = life;
-    ++particleCount;
+    ++gParticleCount;
   });
 }
 
@@ -129,20 +129,20 @@ std::int32_t CParticlePool::StartWeatherParticles(const R3xCamera& camera, Weath
   if (mode == WeatherMode::kNone) {
     return StopWeatherParticles();
   }
-  if (mode == weatherMode) {
+  if (mode == gWeatherMode) {
     return R3X_ERR_FAILED;
   }
   LayRain(camera);
-  weatherMode = mode;
+  gWeatherMode = mode;
   return 0;
 }
 
 void CParticlePool::LayRain(const R3xCamera& camera) {
   for (std::size_t i = 0; i < kRainDrops; ++i) {
-    Particle& drop = particles[i];
+    Particle& drop = gParticles[i];
     // A particle that was live is already counted; it simply ends.
     if (drop.kind == ParticleKind::kFree) {
-      ++particleCount;
+      ++gParticleCount;
     }
     drop = Particle{};
     drop.kind = ParticleKind::kRainDrop;
@@ -151,10 +151,10 @@ void CParticlePool::LayRain(const R3xCamera& camera) {
 }
 
 std::int32_t CParticlePool::StopWeatherParticles() {
-  if (weatherMode == WeatherMode::kNone) {
+  if (gWeatherMode == WeatherMode::kNone) {
     return R3X_ERR_FAILED;
   }
-  weatherMode = WeatherMode::kNone;
+  gWeatherMode = WeatherMode::kNone;
   return 0;
 }
 
@@ -197,7 +197,7 @@ void CParticlePool::Age(const R3xCamera& camera, Particle& particle) {
         particle.y -= 2.0f * reach;
       }
       if (--particle.life <= 0) {
-        if (weatherMode == WeatherMode::kRain) {
+        if (gWeatherMode == WeatherMode::kRain) {
           PlaceRainDrop(camera, particle);
         } else {
           Free(particle);
@@ -230,19 +230,19 @@ void CParticlePool::Age(const R3xCamera& camera, Particle& particle) {
 
 void CParticlePool::Free(Particle& particle) {
   particle.kind = ParticleKind::kFree;
-  --particleCount;
+  --gParticleCount;
   firstMaybeFree_ =
-      std::min(firstMaybeFree_, static_cast<std::size_t>(&particle - particles.data()));
+      std::min(firstMaybeFree_, static_cast<std::size_t>(&particle - gParticles.data()));
 }
 
 void CParticlePool::Reset(const R3xCamera& camera) {
-  for (Particle& particle : particles) {
+  for (Particle& particle : gParticles) {
     particle = Particle{};
   }
-  particleCount = 0;
+  gParticleCount = 0;
   firstMaybeFree_ = 0;
   // A restart of rain in force is refused, so its drops are laid again here.
-  if (weatherMode == WeatherMode::kRain) {
+  if (gWeatherMode == WeatherMode::kRain) {
     LayRain(camera);
   }
 }

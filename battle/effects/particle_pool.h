@@ -53,10 +53,10 @@ class CParticlePool {
   // point drawer, and the camera of the frame that rain drops wrap around.
   template <typename Draw>
   void DrawAndAge(const R3xCamera& camera, Draw&& draw) {
-    if (particleCount == 0) {
+    if (gParticleCount == 0) {
       return;
     }
-    for (Particle& particle : particles) {
+    for (Particle& particle : gParticles) {
       if (particle.kind != ParticleKind::kFree) {
         draw(static_cast<const Particle&>(particle));
         Age(camera, particle);
@@ -64,11 +64,11 @@ class CParticlePool {
     }
   }
 
-  // The state itself: the game session names each part as a global of its own. The entries,
+  // The state itself, each part under the name the game gives it. The entries,
   // kSize of them, and how many of them are taken.
-  std::vector<Particle> particles;
-  std::int32_t particleCount = 0;
-  WeatherMode weatherMode = WeatherMode::kNone;
+  std::vector<Particle> gParticles;
+  std::int32_t gParticleCount = 0;
+  WeatherMode gWeatherMode = WeatherMode::kNone;
 
  private:
   struct RingPoint {
@@ -89,8 +89,8 @@ class CParticlePool {
   template <typename Fill>
   std::uint32_t OfferFreeEntries(std::uint32_t tries, Fill fill) {
     bool freeSeen = false;
-    for (std::size_t i = firstMaybeFree_; i < particles.size() && tries != 0; ++i) {
-      Particle& particle = particles[i];
+    for (std::size_t i = firstMaybeFree_; i < gParticles.size() && tries != 0; ++i) {
+      Particle& particle = gParticles[i];
       if (particle.kind != ParticleKind::kFree) {
         continue;
       }
@@ -102,7 +102,7 @@ class CParticlePool {
       fill(particle, tries);
     }
     if (!freeSeen) {
-      firstMaybeFree_ = particles.size();
+      firstMaybeFree_ = gParticles.size();
     }
     return tries;
   }

@@ -352,7 +352,7 @@ std::int32_t DrawSky(SkyState* sky) {
   const SkyFrustum frustum = MakeSkyFrustum(*sky->renderContext, *sky->camera);
   grDepthMask(FXFALSE);
   const bool raining =
-      sky->particles != nullptr && sky->particles->weatherMode == WeatherMode::kRain;
+      sky->particles != nullptr && sky->particles->gWeatherMode == WeatherMode::kRain;
   const bool drawn = (raining || DrawDome(*sky, frustum)) && DrawBodiesAndGround(*sky);
   if (!drawn) {
     // What follows in the frame expects depth writes and table fog on.

@@ -164,32 +164,21 @@ extern GameSessionStorage gGameSessionStorage;
 // The one game session, constructed when the library loads and destroyed when it unloads.
 inline constexpr CGameSession& gGameSession = gGameSessionStorage.session;
 
-// The session's palette state under the names the frame tick, the window procedure, the world
-// start and stop and the infra-red switch use; the session's code reaches it by these names.
-inline R3xPalette*& gNormalPalette = gGameSession.palettes.normal;
-inline R3xPalette*& gInfraRedPalette = gGameSession.palettes.infraRed;
-inline R3xPalette*& gCurrentPalette = gGameSession.palettes.current;
-inline R3xShadeTable*& gShadeTable = gGameSession.palettes.shadeTable;
-// The palette the frame tick installed on the device last.
-inline R3xPalette*& gAppliedPalette = gGameSession.palettes.applied;
-// Set until the window procedure has selected the display palette again. The palette load knows
-// the same flag as gPaletteReselectPending; the session's code uses gPaletteReselect.
-inline bool& gPaletteReselect = gGameSession.palettes.reselectPending;
-inline bool& gPaletteReselectPending = gGameSession.palettes.reselectPending;
+// The palette and atmosphere state that the frame tick, the window procedure, the world start and
+// stop and the infra-red switch read, under the names their owners' fields have; the palettes'
+// load and the atmosphere's steps work on the fields themselves.
+inline R3xPalette*& gNormalPalette = gGameSession.palettes.gNormalPalette;
+inline R3xPalette*& gInfraRedPalette = gGameSession.palettes.gInfraRedPalette;
+inline R3xPalette*& gCurrentPalette = gGameSession.palettes.gCurrentPalette;
+inline R3xPalette*& gAppliedPalette = gGameSession.palettes.gAppliedPalette;
+// The window procedure's and the world start's name for the flag the palette load knows as
+// gPaletteReselectPending.
+inline bool& gPaletteReselect = gGameSession.palettes.gPaletteReselectPending;
 // Frames measured since the world start while phase timing is on.
 inline std::uint32_t& gFrameCount = gGameSession.timing.frameCount;
-
-// The atmosphere's state under the session's names, by which the session's code reaches it; the
-// atmosphere's own steps (day clock, lightning, particle pool) work on the fields these name, and
-// they alone change the day's and the lightning's.
-constinit inline float& gAmbientLevel = gGameSession.atmosphere.Ambient().ambientLevel;
-constinit inline const bool& gLightningFlash = gGameSession.atmosphere.Lightning().lightningFlash;
-constinit inline const float& gDaylight = gGameSession.atmosphere.DayClock().daylight;
+constinit inline const bool& gLightningFlash = gGameSession.atmosphere.Lightning().gLightningFlash;
 // One grey for red, green and blue.
 constinit inline const std::uint8_t& gSkyClearColor =
-    gGameSession.atmosphere.DayClock().skyClearColor;
-constinit inline std::vector<Particle>& gParticles = gGameSession.atmosphere.Particles().particles;
-constinit inline std::int32_t& gParticleCount = gGameSession.atmosphere.Particles().particleCount;
-constinit inline WeatherMode& gWeatherMode = gGameSession.atmosphere.Particles().weatherMode;
+    gGameSession.atmosphere.DayClock().gSkyClearColor;
 // The weather events waiting for their start; the world stop leaves them.
 constinit inline const CLinkedList& gWeatherQueue = gGameSession.atmosphere.WeatherQueue().Events();

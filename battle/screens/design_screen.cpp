@@ -87,7 +87,7 @@ void CDesignScreen::Open() {
   r3xCloseWad(archive);
   CheckOrCreateConfigurations();
   if (palettes_ != nullptr) {
-    palettes_->current = palette_;
+    palettes_->gCurrentPalette = palette_;
   }
   LoadAndShow(0);
 }
@@ -105,9 +105,9 @@ void CDesignScreen::Run(const std::optional<VehicleFigures>& vehicle) {
   }
   DrawTexts(vehicle);
   background_->panel.Draw(1);
-  if (palettes_ != nullptr && palettes_->applied != palettes_->current) {
-    r3xSetDevicePalette(gRenderDevice, palettes_->current);
-    palettes_->applied = palettes_->current;
+  if (palettes_ != nullptr && palettes_->gAppliedPalette != palettes_->gCurrentPalette) {
+    r3xSetDevicePalette(gRenderDevice, palettes_->gCurrentPalette);
+    palettes_->gAppliedPalette = palettes_->gCurrentPalette;
     RedrawUiWidgets();
   }
   if (vehicle) {
@@ -179,8 +179,8 @@ void CDesignScreen::DestroyScreen() {
   if (palette_ != nullptr) {
     // The frame tick then installs the game's palette again.
     if (palettes_ != nullptr) {
-      palettes_->applied = nullptr;
-      palettes_->current = palettes_->normal;
+      palettes_->gAppliedPalette = nullptr;
+      palettes_->gCurrentPalette = palettes_->gNormalPalette;
     }
     r3xDestroyPalette(nullptr, palette_);
     palette_ = nullptr;

@@ -156,7 +156,7 @@ TEST_F(ArenaObjectFrames, AMissileWithItsParticleTrail) {
     ASSERT_EQ(DrawFlareAndParticles(&sky), 0);
   }
   ASSERT_EQ(ListMembers<CMissile>(gMissileList).size(), 1u);
-  EXPECT_NE(pool.particleCount, 0);
+  EXPECT_NE(pool.gParticleCount, 0);
   EXPECT_TRUE(Shows("missile_trail"));
 }
 

@@ -35,7 +35,7 @@ class AmbientLightTest : public ::testing::Test {
 };
 
 TEST_F(AmbientLightTest, StartsAtTheFirstStepsLevel) {
-  EXPECT_EQ(ambient_.ambientLevel, AmbientTable[kInitialTimeOfDayStep]);
+  EXPECT_EQ(ambient_.gAmbientLevel, AmbientTable[kInitialTimeOfDayStep]);
 }
 
 TEST_F(AmbientLightTest, SetsEveryFrameOfTheDefinition) {
@@ -45,7 +45,7 @@ TEST_F(AmbientLightTest, SetsEveryFrameOfTheDefinition) {
     R3xLightDef* definition = MakeAmbient(frames);
     ASSERT_NE(definition, nullptr);
     ambient_.SetAmbientLight(world_.get(), 0.4f);
-    EXPECT_EQ(ambient_.ambientLevel, 0.4f);
+    EXPECT_EQ(ambient_.gAmbientLevel, 0.4f);
     EXPECT_EQ(Frames(definition), std::vector<float>(frames, 0.4f));
   }
 }
@@ -53,19 +53,19 @@ TEST_F(AmbientLightTest, SetsEveryFrameOfTheDefinition) {
 TEST_F(AmbientLightTest, WithoutTheDefinitionSettingChangesNothingButStepsStillMove) {
   ambient_.SetAmbientLight(world_.get(), 0.4f);
   ambient_.SetAmbientLight(nullptr, 0.4f);
-  EXPECT_EQ(ambient_.ambientLevel, AmbientTable[kInitialTimeOfDayStep]);
+  EXPECT_EQ(ambient_.gAmbientLevel, AmbientTable[kInitialTimeOfDayStep]);
   ambient_.StepAmbientLight(world_.get(), 0);
-  EXPECT_EQ(ambient_.ambientLevel, AmbientTable[kInitialTimeOfDayStep] - 0.01f);
+  EXPECT_EQ(ambient_.gAmbientLevel, AmbientTable[kInitialTimeOfDayStep] - 0.01f);
   ambient_.StepAmbientLight(nullptr, 1);
-  EXPECT_EQ(ambient_.ambientLevel, AmbientTable[kInitialTimeOfDayStep] - 0.01f + 0.01f);
+  EXPECT_EQ(ambient_.gAmbientLevel, AmbientTable[kInitialTimeOfDayStep] - 0.01f + 0.01f);
 }
 
 TEST_F(AmbientLightTest, ATagOnAnotherKindOfObjectIsNoLight) {
   ASSERT_EQ(r3xSetTag(world_.get(), &r3xGetRegion(world_.get(), 0)->header, kTag), 0);
   ambient_.SetAmbientLight(world_.get(), 0.4f);
-  EXPECT_EQ(ambient_.ambientLevel, AmbientTable[kInitialTimeOfDayStep]);
+  EXPECT_EQ(ambient_.gAmbientLevel, AmbientTable[kInitialTimeOfDayStep]);
   ambient_.StepAmbientLight(world_.get(), 1);
-  EXPECT_EQ(ambient_.ambientLevel, AmbientTable[kInitialTimeOfDayStep] + 0.01f);
+  EXPECT_EQ(ambient_.gAmbientLevel, AmbientTable[kInitialTimeOfDayStep] + 0.01f);
 }
 
 struct StepCase {
@@ -87,7 +87,7 @@ TEST_F(AmbientLightTest, StepsByAHundredthInSinglePrecision) {
     ASSERT_NE(definition, nullptr);
     ambient_.SetAmbientLight(world_.get(), c.from);
     ambient_.StepAmbientLight(world_.get(), c.up);
-    EXPECT_EQ(ambient_.ambientLevel, c.to);
+    EXPECT_EQ(ambient_.gAmbientLevel, c.to);
     EXPECT_EQ(Frames(definition), std::vector<float>(3, c.to));
   }
 }
@@ -108,7 +108,7 @@ TEST_F(AmbientLightTest, TheBoundIsTestedBeforeTheStep) {
     ASSERT_NE(definition, nullptr);
     ambient_.SetAmbientLight(world_.get(), c.from);
     ambient_.StepAmbientLight(world_.get(), c.up);
-    const float stepped = ambient_.ambientLevel;
+    const float stepped = ambient_.gAmbientLevel;
     EXPECT_NE(stepped, c.from);
     if (c.up != 0) {
       EXPECT_EQ(stepped > 1.0f, c.past) << stepped;
@@ -116,7 +116,7 @@ TEST_F(AmbientLightTest, TheBoundIsTestedBeforeTheStep) {
       EXPECT_EQ(stepped < 0.01f, c.past) << stepped;
     }
     ambient_.StepAmbientLight(world_.get(), c.up);
-    EXPECT_EQ(ambient_.ambientLevel, stepped);
+    EXPECT_EQ(ambient_.gAmbientLevel, stepped);
     EXPECT_EQ(Frames(definition), std::vector<float>(3, stepped));
   }
 }

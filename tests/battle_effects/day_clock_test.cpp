@@ -74,9 +74,9 @@ TEST_F(DayClockTest, StartsAtStepFifteenWithNoPhaseRunning) {
   EXPECT_EQ(day_.TargetStep(), 15);
   EXPECT_EQ(sky_.step, 0);
   EXPECT_EQ(sky_.blend, 0.0f);
-  EXPECT_EQ(day_.daylight, 1.0f);
-  EXPECT_EQ(day_.skyClearColor, 0);
-  EXPECT_EQ(ambient_.ambientLevel, 0.96f);
+  EXPECT_EQ(day_.gDaylight, 1.0f);
+  EXPECT_EQ(day_.gSkyClearColor, 0);
+  EXPECT_EQ(ambient_.gAmbientLevel, 0.96f);
 }
 
 struct PhaseCase {
@@ -109,11 +109,11 @@ TEST_F(DayClockTest, EachPhaseSetsStepBlendDaylightGreyAndSun) {
     EXPECT_EQ(sky_.step, c.step);
     EXPECT_EQ(day_.TimeOfDayStep(), c.step);
     EXPECT_NEAR(sky_.blend, c.blend, kClose);
-    EXPECT_NEAR(day_.daylight, c.daylight, 1e-6f);
-    EXPECT_EQ(day_.skyClearColor, c.grey);
+    EXPECT_NEAR(day_.gDaylight, c.daylight, 1e-6f);
+    EXPECT_EQ(day_.gSkyClearColor, c.grey);
     EXPECT_NEAR(sky_.sunAngle, c.sun, kClose);
-    EXPECT_EQ(ambient_.ambientLevel, day_.daylight);
-    EXPECT_EQ(ambientDef_->intensity, day_.daylight);
+    EXPECT_EQ(ambient_.gAmbientLevel, day_.gDaylight);
+    EXPECT_EQ(ambientDef_->intensity, day_.gDaylight);
   }
 }
 
@@ -121,14 +121,14 @@ TEST_F(DayClockTest, AtThePhaseEndNothingChangesAnyMore) {
   Sync(DayPhase::kDusk, 0, 60000, 59999);
   Update();
   const SkyState before = sky_;
-  const float daylight = day_.daylight;
+  const float daylight = day_.gDaylight;
   Pass(1);
   Update();
   EXPECT_EQ(sky_.dayClock, 60000u);
   EXPECT_EQ(sky_.step, before.step);
   EXPECT_EQ(sky_.blend, before.blend);
   EXPECT_EQ(sky_.sunAngle, before.sunAngle);
-  EXPECT_EQ(day_.daylight, daylight);
+  EXPECT_EQ(day_.gDaylight, daylight);
   EXPECT_GT(daylight, 0.0f);
 }
 
@@ -172,9 +172,9 @@ TEST_F(DayClockTest, TheMoonFollowsItsOrbitAndStandsStillWithoutOne) {
 TEST_F(DayClockTest, InfraRedHoldsTheAmbientWhileTheSkyDarkens) {
   Sync(DayPhase::kNight, 0, 40000, 10000);
   Update(true);
-  EXPECT_EQ(ambient_.ambientLevel, 1.0f);
-  EXPECT_EQ(day_.skyClearColor, 0);
-  EXPECT_EQ(day_.daylight, 0.0f);
+  EXPECT_EQ(ambient_.gAmbientLevel, 1.0f);
+  EXPECT_EQ(day_.gSkyClearColor, 0);
+  EXPECT_EQ(day_.gDaylight, 0.0f);
 }
 
 TEST_F(DayClockTest, CloudsScrollAndStartOverAtAFullTexture) {
@@ -232,7 +232,7 @@ TEST_F(DayClockTest, TheTimeOfDayPlacesTheSunInItsPhaseAndTheMoonOpposite) {
     TimeOfDay({c.step, c.target, c.stepSeconds, c.leftSeconds, 600, 1440});
     EXPECT_EQ(day_.TimeOfDayStep(), static_cast<std::int32_t>(c.step));
     EXPECT_EQ(day_.TargetStep(), static_cast<std::int32_t>(c.target));
-    EXPECT_EQ(ambient_.ambientLevel, AmbientTable[c.step]);
+    EXPECT_EQ(ambient_.gAmbientLevel, AmbientTable[c.step]);
     EXPECT_EQ(sky_.step, static_cast<std::int32_t>(c.step));
     EXPECT_EQ(sky_.blend, 1.0f);
     EXPECT_LT(TurnDistance(sky_.sunAngle, c.sun), kClose);
@@ -257,7 +257,7 @@ TEST_F(DayClockTest, TheTimeOfDayWithoutTimingOrModelLeavesTheSunWhereItWas) {
     }
     day_.SetTimeOfDay(writer.bytes(), kNow, targets_);
     EXPECT_EQ(sky_.step, static_cast<std::int32_t>(words[0]));
-    EXPECT_EQ(ambient_.ambientLevel, AmbientTable[words[0]]);
+    EXPECT_EQ(ambient_.gAmbientLevel, AmbientTable[words[0]]);
     EXPECT_EQ(sky_.sunAngle, 100.0f);
     EXPECT_EQ(sky_.moonAngle, 300.0f);
   }
@@ -284,7 +284,7 @@ TEST_F(DayClockTest, StepsOutsideTheTablesAreIgnored) {
     EXPECT_EQ(day_.TargetStep(), 15);
     EXPECT_EQ(sky_.step, 0);
     EXPECT_EQ(sky_.blend, 0.0f);
-    EXPECT_EQ(ambient_.ambientLevel, 0.96f);
+    EXPECT_EQ(ambient_.gAmbientLevel, 0.96f);
     EXPECT_EQ(sky_.sunAngle, 0.0f);
   }
   TimeOfDay({59, 14, 20, 300, 600, 1440});

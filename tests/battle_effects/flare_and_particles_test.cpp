@@ -207,14 +207,14 @@ TEST_F(FlareTest, MissingFlareTextureFailsWithDepthAndFogBackAndTheParticlesStil
   const float at[3] = {100.0f, 0.0f, 20.0f};
   const float still[3] = {0.0f, 0.0f, 0.0f};
   ASSERT_EQ(tens_.EmitParticleBurst(ParticleKind::kBurst, 1, at, still, 0.0f, 20, 255, 0, 0), 0);
-  const std::int32_t life = tens_.particles[0].life;
+  const std::int32_t life = tens_.gParticles[0].life;
   sky_.flareDiscBitmap = nullptr;
   BeginFrame();
   platform::glide::StartRecording();
   EXPECT_EQ(DrawFlareAndParticles(&sky_), R3X_ERR_FAILED);
   EXPECT_TRUE(Contains(Calls(), {"grDepthMask(0)", "grDepthMask(1)", "grDepthBufferFunction(3)",
                                  "grFogMode(2)", "grDrawPoint()"}));
-  EXPECT_EQ(tens_.particles[0].life, life - 1);
+  EXPECT_EQ(tens_.gParticles[0].life, life - 1);
 }
 
 TEST_F(FlareTest, NothingIsDrawnOrAgedForAContextThatCannotDrawThroughTheBoard) {
@@ -222,13 +222,13 @@ TEST_F(FlareTest, NothingIsDrawnOrAgedForAContextThatCannotDrawThroughTheBoard) 
   const float at[3] = {100.0f, 0.0f, 20.0f};
   const float still[3] = {0.0f, 0.0f, 0.0f};
   tens_.EmitParticleBurst(ParticleKind::kBurst, 1, at, still, 0.0f, 20, 255, 0, 0);
-  const std::int32_t life = tens_.particles[0].life;
+  const std::int32_t life = tens_.gParticles[0].life;
   BeginFrame();
   render_->glideFlag = 0;
   platform::glide::StartRecording();
   EXPECT_EQ(DrawFlareAndParticles(&sky_), R3X_ERR_FAILED);
   EXPECT_TRUE(Calls().empty());
-  EXPECT_EQ(tens_.particles[0].life, life);
+  EXPECT_EQ(tens_.gParticles[0].life, life);
 }
 
 TEST_F(FlareTest, ParticlesSetTheirBlendWhenTheKindChangesAndDrawInTheirColours) {

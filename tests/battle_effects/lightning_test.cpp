@@ -44,7 +44,7 @@ TEST(LightningTest, AStrikeDrawsThunderBurstFlashAndInterval) {
     EXPECT_EQ(drawn, c.draws.size());
     EXPECT_EQ(strike->thunderCode, c.thunder);
     EXPECT_EQ(strike->flash, c.flash);
-    EXPECT_EQ(lightning.lightningFlash, c.flash);
+    EXPECT_EQ(lightning.gLightningFlash, c.flash);
     EXPECT_EQ(lightning.Burst(), c.burst);
     EXPECT_EQ(lightning.NextStrike(), c.nextStrike);
     if (c.flash) {
@@ -81,9 +81,9 @@ TEST(LightningTest, TheLightningStepEndsAFlashAtItsEndTheFrameAfterIt) {
   CLightning stepped(Scripted({}, 0));
   ASSERT_TRUE(stepped.Strike(kNow));
   EXPECT_FALSE(stepped.EndFlash(kNow + 99));
-  EXPECT_TRUE(stepped.lightningFlash);
+  EXPECT_TRUE(stepped.gLightningFlash);
   EXPECT_TRUE(stepped.EndFlash(kNow + 100));
-  EXPECT_FALSE(stepped.lightningFlash);
+  EXPECT_FALSE(stepped.gLightningFlash);
   // Already over: nothing more to end.
   EXPECT_FALSE(stepped.EndFlash(kNow + 200));
 

@@ -59,17 +59,17 @@ TEST_F(PalettesTest, LoadsBothPalettesShowsTheNormalOneAndAttachesItsShadeTable)
   OpenPack({"palette.bmp", "pal_Infr.bmp"});
   ASSERT_EQ(r3xSetFogMode(context_, R3X_FOG_MODE_1, 100.0f), R3X_FOG_NOT_READY);
   ASSERT_EQ(palettes_.LoadPalettes(Targets()), 0u);
-  ASSERT_NE(palettes_.normal, nullptr);
-  ASSERT_NE(palettes_.infraRed, nullptr);
-  EXPECT_EQ(palettes_.current, palettes_.normal);
-  EXPECT_TRUE(palettes_.reselectPending);
+  ASSERT_NE(palettes_.gNormalPalette, nullptr);
+  ASSERT_NE(palettes_.gInfraRedPalette, nullptr);
+  EXPECT_EQ(palettes_.gCurrentPalette, palettes_.gNormalPalette);
+  EXPECT_TRUE(palettes_.gPaletteReselectPending);
   EXPECT_FALSE(palettes_.paletteDirty);
-  EXPECT_EQ(context_->shadeTable, palettes_.shadeTable);
+  EXPECT_EQ(context_->shadeTable, palettes_.gShadeTable);
   EXPECT_EQ(context_->fogMode, R3X_FOG_OFF);
   const BmpImage normal = mkdata::MakeDemoPaletteImage();
   for (int i = kFirstShared; i <= kLastShared; ++i) {
-    EXPECT_EQ(palettes_.normal->entries[i].peRed, normal.colours[i].red) << i;
-    EXPECT_EQ(palettes_.normal->entries[i].peBlue, normal.colours[i].blue) << i;
+    EXPECT_EQ(palettes_.gNormalPalette->entries[i].peRed, normal.colours[i].red) << i;
+    EXPECT_EQ(palettes_.gNormalPalette->entries[i].peBlue, normal.colours[i].blue) << i;
   }
   EXPECT_EQ(world_->palettes.count, 2u);
 }
@@ -78,7 +78,7 @@ TEST_F(PalettesTest, TheInfraRedViewShowsBrighterThingsHotter) {
   OpenPack({"palette.bmp", "pal_Infr.bmp"});
   ASSERT_EQ(palettes_.LoadPalettes(Targets()), 0u);
   // The first ramp runs from near black to near white.
-  const PALETTEENTRY* heat = palettes_.infraRed->entries;
+  const PALETTEENTRY* heat = palettes_.gInfraRedPalette->entries;
   EXPECT_LT(heat[kFirstShared].peRed, 32);
   EXPECT_GT(heat[kFirstShared + 28].peBlue, 200);
   for (int i = kFirstShared; i < kFirstShared + 28; ++i) {
@@ -92,31 +92,31 @@ TEST_F(PalettesTest, TheInfraRedViewShowsBrighterThingsHotter) {
 TEST_F(PalettesTest, ReloadingReplacesWhatTheWorldHeld) {
   OpenPack({"palette.bmp", "pal_Infr.bmp"});
   ASSERT_EQ(palettes_.LoadPalettes(Targets()), 0u);
-  palettes_.current = palettes_.infraRed;
+  palettes_.gCurrentPalette = palettes_.gInfraRedPalette;
   ASSERT_EQ(palettes_.LoadPalettes(Targets()), 0u);
-  EXPECT_EQ(palettes_.current, palettes_.normal);
+  EXPECT_EQ(palettes_.gCurrentPalette, palettes_.gNormalPalette);
   EXPECT_EQ(world_->palettes.count, 2u);
-  EXPECT_EQ(context_->shadeTable, palettes_.shadeTable);
+  EXPECT_EQ(context_->shadeTable, palettes_.gShadeTable);
   palettes_.Destroy(world_.get());
   EXPECT_EQ(world_->palettes.count, 0u);
-  EXPECT_EQ(palettes_.current, nullptr);
+  EXPECT_EQ(palettes_.gCurrentPalette, nullptr);
 }
 
 TEST_F(PalettesTest, AMissingInfraRedPaletteFailsButKeepsTheNormalOne) {
   OpenPack({"palette.bmp"});
   EXPECT_EQ(palettes_.LoadPalettes(Targets()), 1u);
-  EXPECT_NE(palettes_.normal, nullptr);
-  EXPECT_EQ(palettes_.current, palettes_.normal);
-  EXPECT_EQ(palettes_.infraRed, nullptr);
-  EXPECT_EQ(palettes_.shadeTable, nullptr);
+  EXPECT_NE(palettes_.gNormalPalette, nullptr);
+  EXPECT_EQ(palettes_.gCurrentPalette, palettes_.gNormalPalette);
+  EXPECT_EQ(palettes_.gInfraRedPalette, nullptr);
+  EXPECT_EQ(palettes_.gShadeTable, nullptr);
   EXPECT_EQ(context_->shadeTable, nullptr);
-  EXPECT_FALSE(palettes_.reselectPending);
+  EXPECT_FALSE(palettes_.gPaletteReselectPending);
 }
 
 TEST_F(PalettesTest, AMissingNormalPaletteFailsWithNothingMade) {
   OpenPack({"pal_Infr.bmp"});
   EXPECT_EQ(palettes_.LoadPalettes(Targets()), 1u);
-  EXPECT_EQ(palettes_.current, nullptr);
+  EXPECT_EQ(palettes_.gCurrentPalette, nullptr);
   EXPECT_EQ(world_->palettes.count, 0u);
 }
 

@@ -46,9 +46,9 @@ TEST(ParticleBurstTest, ZeroAttemptsChangeNothing) {
   CParticlePool pool([&draws] { return static_cast<std::uint32_t>(++draws); });
   EXPECT_EQ(pool.EmitParticleBurst(ParticleKind::kBurst, 0, kOrigin, kOrigin, 1.0f, 20, 1, 2, 3),
             0);
-  EXPECT_EQ(pool.particleCount, 0);
+  EXPECT_EQ(pool.gParticleCount, 0);
   EXPECT_EQ(draws, 0);
-  EXPECT_EQ(pool.particles[0].kind, ParticleKind::kFree);
+  EXPECT_EQ(pool.gParticles[0].kind, ParticleKind::kFree);
 }
 
 TEST(ParticleBurstTest, SpreadsTheVelocityByTheOffsetAndSpeedFactor) {
@@ -59,8 +59,8 @@ TEST(ParticleBurstTest, SpreadsTheVelocityByTheOffsetAndSpeedFactor) {
   EXPECT_EQ(
       pool.EmitParticleBurst(ParticleKind::kBurst, 2, position, velocity, 0.5f, 20, 255, 128, 0),
       0);
-  EXPECT_EQ(pool.particleCount, 1);
-  const Particle& p = pool.particles[0];
+  EXPECT_EQ(pool.gParticleCount, 1);
+  const Particle& p = pool.gParticles[0];
   EXPECT_EQ(p.kind, ParticleKind::kBurst);
   EXPECT_FLOAT_EQ(p.vx, 5.0f);
   EXPECT_FLOAT_EQ(p.vy, 0.0f);
@@ -72,7 +72,7 @@ TEST(ParticleBurstTest, SpreadsTheVelocityByTheOffsetAndSpeedFactor) {
   EXPECT_EQ(p.green, 128);
   EXPECT_EQ(p.blue, 0);
   // The rejected attempt left its entry free.
-  EXPECT_EQ(pool.particles[1].kind, ParticleKind::kFree);
+  EXPECT_EQ(pool.gParticles[1].kind, ParticleKind::kFree);
 
   // One frame: moved by its velocity, then drag on x and y and gravity on z.
   AgeFrames(pool, CameraAt(0.0f, 0.0f, 500.0f), 1);
@@ -108,13 +108,13 @@ TEST(ParticleBurstTest, StopsAtTheEndOfThePool) {
       return source;
     });
     FillAllBut(pool, c.freeEntries);
-    const std::int32_t before = pool.particleCount;
+    const std::int32_t before = pool.gParticleCount;
     source = c.source;
     draws = 0;
     EXPECT_EQ(pool.EmitParticleBurst(ParticleKind::kBurst, c.attempts, kOrigin, kOrigin, 0.0f, 20,
                                      0, 0, 0),
               c.result);
-    EXPECT_EQ(pool.particleCount - before, c.made);
+    EXPECT_EQ(pool.gParticleCount - before, c.made);
     // One attempt for each free entry at most: three offsets, and two more draws for a particle.
     const std::size_t tried = std::min<std::size_t>(c.freeEntries, c.attempts);
     EXPECT_EQ(draws, tried * 3 + static_cast<std::size_t>(c.made) * 2);
@@ -127,19 +127,19 @@ TEST(ParticleBurstTest, TakesTheFirstFreeEntriesAfterOthersEnded) {
   ASSERT_EQ(pool.EmitParticleBurst(ParticleKind::kBurst, 3, kOrigin, kOrigin, 0.0f, 20, 0, 0, 0),
             0);
   AgeFrames(pool, CameraAt(0.0f, 0.0f, 500.0f), 1);
-  ASSERT_EQ(pool.particles[1].kind, ParticleKind::kFree);
+  ASSERT_EQ(pool.gParticles[1].kind, ParticleKind::kFree);
   ASSERT_EQ(pool.EmitParticleBurst(ParticleKind::kSpark, 2, kOrigin, kOrigin, 0.0f, 20, 0, 0, 0),
             0);
-  EXPECT_EQ(pool.particles[1].kind, ParticleKind::kSpark);
-  EXPECT_EQ(pool.particles[3].kind, ParticleKind::kSpark);
-  EXPECT_EQ(pool.particles[4].kind, ParticleKind::kFree);
-  EXPECT_EQ(pool.particleCount, 4);
+  EXPECT_EQ(pool.gParticles[1].kind, ParticleKind::kSpark);
+  EXPECT_EQ(pool.gParticles[3].kind, ParticleKind::kSpark);
+  EXPECT_EQ(pool.gParticles[4].kind, ParticleKind::kFree);
+  EXPECT_EQ(pool.gParticleCount, 4);
   // All free again: the first entry is taken.
   pool.Reset(CameraAt(0.0f, 0.0f, 500.0f));
   ASSERT_EQ(pool.EmitParticleBurst(ParticleKind::kBurst, 1, kOrigin, kOrigin, 0.0f, 20, 0, 0, 0),
             0);
-  EXPECT_EQ(pool.particles[0].kind, ParticleKind::kBurst);
-  EXPECT_EQ(pool.particleCount, 1);
+  EXPECT_EQ(pool.gParticles[0].kind, ParticleKind::kBurst);
+  EXPECT_EQ(pool.gParticleCount, 1);
 }
 
 TEST(ParticleBurstTest, AnEntryEndedBehindAnEarlierScanIsTakenAgain) {
@@ -151,19 +151,19 @@ TEST(ParticleBurstTest, AnEntryEndedBehindAnEarlierScanIsTakenAgain) {
   ASSERT_EQ(pool.EmitParticleBurst(ParticleKind::kSpark, 2, kOrigin, kOrigin, 0.0f, 20, 0, 0, 0),
             0);
   AgeFrames(pool, CameraAt(0.0f, 0.0f, 500.0f), 1);
-  ASSERT_EQ(pool.particles[1].kind, ParticleKind::kFree);
+  ASSERT_EQ(pool.gParticles[1].kind, ParticleKind::kFree);
   ASSERT_EQ(pool.EmitParticleBurst(ParticleKind::kBurst, 1, kOrigin, kOrigin, 0.0f, 20, 0, 0, 0),
             0);
-  EXPECT_EQ(pool.particles[1].kind, ParticleKind::kBurst);
+  EXPECT_EQ(pool.gParticles[1].kind, ParticleKind::kBurst);
 }
 
 TEST(ParticleBurstTest, AMaximumLifeOfZeroLivesOneFrame) {
   CParticlePool pool(Scripted({}, kCentre));
   EXPECT_EQ(pool.EmitParticleBurst(ParticleKind::kBurst, 1, kOrigin, kOrigin, 0.0f, 0, 0, 0, 0), 0);
-  EXPECT_EQ(pool.particles[0].life, 1);
+  EXPECT_EQ(pool.gParticles[0].life, 1);
   AgeFrames(pool, CameraAt(0.0f, 0.0f, 500.0f), 1);
-  EXPECT_EQ(pool.particleCount, 0);
-  EXPECT_EQ(pool.particles[0].kind, ParticleKind::kFree);
+  EXPECT_EQ(pool.gParticleCount, 0);
+  EXPECT_EQ(pool.gParticles[0].kind, ParticleKind::kFree);
 }
 
 TEST(ParticleDrawTest, HandsLiveEntriesInPoolOrderAndNoneWhenIdle) {
@@ -177,8 +177,8 @@ TEST(ParticleDrawTest, HandsLiveEntriesInPoolOrderAndNoneWhenIdle) {
   std::vector<const Particle*> seen;
   pool.DrawAndAge(camera, [&seen](const Particle& p) { seen.push_back(&p); });
   ASSERT_EQ(seen.size(), 2u);
-  EXPECT_EQ(seen[0], &pool.particles[1]);
-  EXPECT_EQ(seen[1], &pool.particles[2]);
+  EXPECT_EQ(seen[0], &pool.gParticles[1]);
+  EXPECT_EQ(seen[1], &pool.gParticles[2]);
 }
 
 // The ring is built from the engine's sine and cosine tables.
@@ -211,14 +211,14 @@ TEST_F(SparksTest, LiveUntilTheyReachTheBottom) {
     const float top[3] = {1.0f, 2.0f, c.topZ};
     const float bottom[3] = {1.0f, 2.0f, c.bottomZ};
     EXPECT_EQ(pool.EmitSparks(top, bottom), 0);
-    ASSERT_EQ(pool.particleCount, 1);
-    const Particle& spark = pool.particles[0];
+    ASSERT_EQ(pool.gParticleCount, 1);
+    const Particle& spark = pool.gParticles[0];
     EXPECT_EQ(spark.kind, ParticleKind::kSpark);
     EXPECT_EQ(spark.life, c.life);
     AgeFrames(pool, CameraAt(0.0f, 0.0f, 500.0f), c.life - 1);
-    EXPECT_EQ(pool.particleCount, 1);
+    EXPECT_EQ(pool.gParticleCount, 1);
     AgeFrames(pool, CameraAt(0.0f, 0.0f, 500.0f), 1);
-    EXPECT_EQ(pool.particleCount, 0);
+    EXPECT_EQ(pool.gParticleCount, 0);
   }
 }
 
@@ -228,18 +228,18 @@ TEST_F(SparksTest, RingComesOnTheFifthCallAndEveryTenthAfter) {
   const float bottom[3] = {100.0f, 200.0f, 4.5f};
   std::vector<int> ringCalls;
   for (int call = 1; call <= 25; ++call) {
-    const std::int32_t before = pool.particleCount;
+    const std::int32_t before = pool.gParticleCount;
     pool.EmitSparks(top, bottom);
-    if (pool.particleCount != before) {
-      EXPECT_EQ(pool.particleCount - before, 32);
+    if (pool.gParticleCount != before) {
+      EXPECT_EQ(pool.gParticleCount - before, 32);
       ringCalls.push_back(call);
     }
   }
   EXPECT_EQ(ringCalls, (std::vector<int>{5, 15, 25}));
 
   // Segments 31 down to 0 in pool order, each from its ring point to the next, on the top.
-  const Particle& first = pool.particles[0];
-  const Particle& last = pool.particles[31];
+  const Particle& first = pool.gParticles[0];
+  const Particle& last = pool.gParticles[31];
   EXPECT_EQ(first.kind, ParticleKind::kRingSegment);
   EXPECT_EQ(first.aux, 31u);
   EXPECT_EQ(last.aux, 0u);
@@ -251,8 +251,8 @@ TEST_F(SparksTest, RingComesOnTheFifthCallAndEveryTenthAfter) {
   EXPECT_NEAR(first.vx, 101.5f, 1e-4f);
   EXPECT_NEAR(first.vy, 200.0f, 1e-4f);
   // Point 8 is a quarter turn round.
-  EXPECT_NEAR(pool.particles[23].x, 100.0f, 1e-4f);
-  EXPECT_NEAR(pool.particles[23].y, 201.5f, 1e-4f);
+  EXPECT_NEAR(pool.gParticles[23].x, 100.0f, 1e-4f);
+  EXPECT_NEAR(pool.gParticles[23].y, 201.5f, 1e-4f);
 
   // Both ends fall half a unit a frame.
   AgeFrames(pool, CameraAt(0.0f, 0.0f, 500.0f), 1);
@@ -274,7 +274,7 @@ TEST_F(SparksTest, RingTakesOnlyTheFreeEntriesLeft) {
     std::uint32_t source = kCentre;
     CParticlePool pool([&source] { return source; });
     FillAllBut(pool, c.freeEntries);
-    const std::int32_t before = pool.particleCount;
+    const std::int32_t before = pool.gParticleCount;
     // No spark is made, so the fifth call's ring has the free entries to itself.
     source = kOutside;
     const float top[3] = {0.0f, 0.0f, 5.0f};
@@ -282,9 +282,9 @@ TEST_F(SparksTest, RingTakesOnlyTheFreeEntriesLeft) {
     for (int call = 1; call <= 5; ++call) {
       EXPECT_EQ(pool.EmitSparks(top, bottom), 0);
     }
-    EXPECT_EQ(pool.particleCount - before, c.made);
-    const Particle& last =
-        pool.particles[CParticlePool::kSize - c.freeEntries + static_cast<std::size_t>(c.made) - 1];
+    EXPECT_EQ(pool.gParticleCount - before, c.made);
+    const Particle& last = pool.gParticles[CParticlePool::kSize - c.freeEntries +
+                                           static_cast<std::size_t>(c.made) - 1];
     EXPECT_EQ(last.kind, ParticleKind::kRingSegment);
     EXPECT_EQ(last.aux, c.lastSegment);
     EXPECT_EQ(last.life, 9);
@@ -296,9 +296,9 @@ TEST(RainTest, PlacesADropToLandInWholeFrames) {
   CParticlePool pool(Scripted({300, 700, 312, 1, 2, 5}, 0));
   const R3xCamera camera = CameraAt(1000.0f, 2000.0f, 500.0f);
   ASSERT_EQ(pool.StartWeatherParticles(camera, WeatherMode::kRain), 0);
-  EXPECT_EQ(pool.particleCount, 10000);
-  EXPECT_EQ(pool.particles[10000].kind, ParticleKind::kFree);
-  const Particle& drop = pool.particles[0];
+  EXPECT_EQ(pool.gParticleCount, 10000);
+  EXPECT_EQ(pool.gParticles[10000].kind, ParticleKind::kFree);
+  const Particle& drop = pool.gParticles[0];
   EXPECT_EQ(drop.kind, ParticleKind::kRainDrop);
   EXPECT_EQ(drop.x, 800.0f);
   EXPECT_EQ(drop.y, 2200.0f);
@@ -322,9 +322,9 @@ TEST(RainTest, ALandedDropFallsAgainWhileItRains) {
   ASSERT_EQ(pool.StartWeatherParticles(camera, WeatherMode::kRain), 0);
   // Every drop starts at 300 falling 5 a frame: 61 frames.
   AgeFrames(pool, camera, 61);
-  EXPECT_EQ(pool.particleCount, 10000);
-  EXPECT_EQ(pool.particles[0].z, 300.0f);
-  EXPECT_EQ(pool.particles[0].life, 61);
+  EXPECT_EQ(pool.gParticleCount, 10000);
+  EXPECT_EQ(pool.gParticles[0].z, 300.0f);
+  EXPECT_EQ(pool.gParticles[0].life, 61);
 }
 
 TEST(RainTest, WrapsAroundTheMovingCamera) {
@@ -332,18 +332,18 @@ TEST(RainTest, WrapsAroundTheMovingCamera) {
   ASSERT_EQ(pool.StartWeatherParticles(CameraAt(0.0f, 0.0f, 100.0f), WeatherMode::kRain), 0);
   // Drops start at (-100, -100); the camera jumps 500 ahead in x and 150 back in y.
   AgeFrames(pool, CameraAt(500.0f, -150.0f, 100.0f), 1);
-  EXPECT_EQ(pool.particles[0].x, 100.0f);
-  EXPECT_EQ(pool.particles[0].y, -100.0f);
+  EXPECT_EQ(pool.gParticles[0].x, 100.0f);
+  EXPECT_EQ(pool.gParticles[0].y, -100.0f);
   AgeFrames(pool, CameraAt(-500.0f, -400.0f, 100.0f), 1);
-  EXPECT_EQ(pool.particles[0].x, -100.0f);
-  EXPECT_EQ(pool.particles[0].y, -300.0f);
+  EXPECT_EQ(pool.gParticles[0].x, -100.0f);
+  EXPECT_EQ(pool.gParticles[0].y, -300.0f);
 }
 
 TEST(RainTest, AFarDistanceOfZeroStillPlacesDrops) {
   CParticlePool pool(Scripted({}, 7));
   ASSERT_EQ(pool.StartWeatherParticles(CameraAt(4.0f, 5.0f, 0.0f), WeatherMode::kRain), 0);
-  EXPECT_EQ(pool.particles[0].x, 4.0f);
-  EXPECT_EQ(pool.particles[0].y, 5.0f);
+  EXPECT_EQ(pool.gParticles[0].x, 4.0f);
+  EXPECT_EQ(pool.gParticles[0].y, 5.0f);
 }
 
 TEST(RainTest, RefusesTheModeInForceAndLeavesThePoolAlone) {
@@ -352,13 +352,13 @@ TEST(RainTest, RefusesTheModeInForceAndLeavesThePoolAlone) {
   EXPECT_EQ(pool.StartWeatherParticles(camera, WeatherMode::kNone), R3X_ERR_FAILED);
   ASSERT_EQ(pool.StartWeatherParticles(camera, WeatherMode::kRain), 0);
   AgeFrames(pool, camera, 3);
-  const Particle before = pool.particles[0];
+  const Particle before = pool.gParticles[0];
   EXPECT_EQ(pool.StartWeatherParticles(camera, WeatherMode::kRain), R3X_ERR_FAILED);
-  EXPECT_EQ(pool.particles[0].z, before.z);
-  EXPECT_EQ(pool.particles[0].life, before.life);
+  EXPECT_EQ(pool.gParticles[0].z, before.z);
+  EXPECT_EQ(pool.gParticles[0].life, before.life);
   EXPECT_EQ(pool.StartWeatherParticles(camera, WeatherMode::kNone), 0);
   EXPECT_EQ(pool.StartWeatherParticles(camera, WeatherMode::kNone), R3X_ERR_FAILED);
-  EXPECT_EQ(pool.weatherMode, WeatherMode::kNone);
+  EXPECT_EQ(pool.gWeatherMode, WeatherMode::kNone);
 }
 
 TEST(RainTest, EndsWithinTheLongestDropLifeAndLeavesThePoolIdle) {
@@ -370,16 +370,16 @@ TEST(RainTest, EndsWithinTheLongestDropLifeAndLeavesThePoolIdle) {
   const R3xCamera camera = CameraAt(0.0f, 0.0f, 500.0f);
   ASSERT_EQ(pool.EmitParticleBurst(ParticleKind::kBurst, 3, kOrigin, kOrigin, 0.0f, 20, 0, 0, 0),
             0);
-  ASSERT_EQ(pool.particleCount, 3);
+  ASSERT_EQ(pool.gParticleCount, 3);
   // The live bursts among the first 10000 entries are taken by the rain and counted once.
   ASSERT_EQ(pool.StartWeatherParticles(camera, WeatherMode::kRain), 0);
-  EXPECT_EQ(pool.particleCount, 10000);
-  EXPECT_EQ(pool.particles[0].life, 181);
+  EXPECT_EQ(pool.gParticleCount, 10000);
+  EXPECT_EQ(pool.gParticles[0].life, 181);
   ASSERT_EQ(pool.StartWeatherParticles(camera, WeatherMode::kNone), 0);
   AgeFrames(pool, camera, 180);
-  EXPECT_EQ(pool.particleCount, 1);
+  EXPECT_EQ(pool.gParticleCount, 1);
   AgeFrames(pool, camera, 1);
-  EXPECT_EQ(pool.particleCount, 0);
+  EXPECT_EQ(pool.gParticleCount, 0);
   int drawn = 0;
   pool.DrawAndAge(camera, [&drawn](const Particle&) { ++drawn; });
   EXPECT_EQ(drawn, 0);
@@ -403,9 +403,9 @@ TEST(ParticleResetTest, FreesTheEntriesAndTheCountButKeepsTheWeather) {
     ASSERT_EQ(pool.EmitParticleBurst(ParticleKind::kBurst, 3, kOrigin, kOrigin, 0.0f, 20, 0, 0, 0),
               0);
     pool.Reset(camera);
-    EXPECT_EQ(pool.particleCount, c.count);
-    EXPECT_EQ(pool.weatherMode, c.rain ? WeatherMode::kRain : WeatherMode::kNone);
-    const auto& entries = pool.particles;
+    EXPECT_EQ(pool.gParticleCount, c.count);
+    EXPECT_EQ(pool.gWeatherMode, c.rain ? WeatherMode::kRain : WeatherMode::kNone);
+    const auto& entries = pool.gParticles;
     const auto live = std::count_if(entries.begin(), entries.end(), [](const Particle& p) {
       return p.kind != ParticleKind::kFree;
     });
@@ -415,7 +415,7 @@ TEST(ParticleResetTest, FreesTheEntriesAndTheCountButKeepsTheWeather) {
               0);
     // The rain in force is not started twice; without rain it can start.
     EXPECT_EQ(pool.StartWeatherParticles(camera, WeatherMode::kRain), c.rain ? R3X_ERR_FAILED : 0);
-    EXPECT_EQ(pool.particleCount, 10000);
+    EXPECT_EQ(pool.gParticleCount, 10000);
   }
 }
 

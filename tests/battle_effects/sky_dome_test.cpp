@@ -211,18 +211,18 @@ TEST_F(SkyDomeTest, FirstFrameFreesThePoolLaterFramesLeaveIt) {
   const float at[3] = {0, 0, 0};
   const float velocity[3] = {0, 0, 1};
   pool_.EmitParticleBurst(ParticleKind::kBurst, 100, at, velocity, 0.0125f, 20, 255, 0, 0);
-  ASSERT_GT(pool_.particleCount, 0);
+  ASSERT_GT(pool_.gParticleCount, 0);
   BeginFrame();
   ASSERT_EQ(DrawSky(&sky_), 0);
-  EXPECT_EQ(pool_.particleCount, 0);
-  EXPECT_TRUE(std::all_of(pool_.particles.begin(), pool_.particles.end(),
+  EXPECT_EQ(pool_.gParticleCount, 0);
+  EXPECT_TRUE(std::all_of(pool_.gParticles.begin(), pool_.gParticles.end(),
                           [](const Particle& p) { return p.kind == ParticleKind::kFree; }));
 
   pool_.EmitParticleBurst(ParticleKind::kBurst, 100, at, velocity, 0.0125f, 20, 255, 0, 0);
-  const std::int32_t count = pool_.particleCount;
+  const std::int32_t count = pool_.gParticleCount;
   BeginFrame();
   ASSERT_EQ(DrawSky(&sky_), 0);
-  EXPECT_EQ(pool_.particleCount, count);
+  EXPECT_EQ(pool_.gParticleCount, count);
 }
 
 // A player who joins while it rains: the rain began before the first sky frame.
@@ -233,16 +233,16 @@ TEST_F(SkyDomeTest, RainThatBeganBeforeTheFirstFrameGoesOnFalling) {
   pool_.EmitParticleBurst(ParticleKind::kBurst, 100, at, velocity, 0.0125f, 20, 255, 0, 0);
   BeginFrame();
   ASSERT_EQ(DrawSky(&sky_), 0);
-  EXPECT_EQ(pool_.weatherMode, WeatherMode::kRain);
+  EXPECT_EQ(pool_.gWeatherMode, WeatherMode::kRain);
   // No dome: with the sun and the moon down only the ground in view is drawn.
   EXPECT_LE(render_->polygonCount, 5u);
   // The rain's drops, and nothing else, fall around the camera.
-  EXPECT_EQ(pool_.particleCount, static_cast<std::int32_t>(CParticlePool::kRainDrops));
-  EXPECT_TRUE(std::all_of(pool_.particles.begin(),
-                          pool_.particles.begin() + CParticlePool::kRainDrops,
+  EXPECT_EQ(pool_.gParticleCount, static_cast<std::int32_t>(CParticlePool::kRainDrops));
+  EXPECT_TRUE(std::all_of(pool_.gParticles.begin(),
+                          pool_.gParticles.begin() + CParticlePool::kRainDrops,
                           [](const Particle& p) { return p.kind == ParticleKind::kRainDrop; }));
-  EXPECT_TRUE(std::all_of(pool_.particles.begin() + CParticlePool::kRainDrops,
-                          pool_.particles.end(),
+  EXPECT_TRUE(std::all_of(pool_.gParticles.begin() + CParticlePool::kRainDrops,
+                          pool_.gParticles.end(),
                           [](const Particle& p) { return p.kind == ParticleKind::kFree; }));
 }
 

@@ -183,15 +183,15 @@ TEST_F(WeatherTest, FullRainStartsItsDropsAndLoopAndStopsThemForTheNextEvent) {
   Event(3, 4000, 8000);
   EXPECT_EQ(InForce(), 2u);
   EXPECT_EQ(Level(), 1.0f);
-  EXPECT_EQ(atmosphere_.Particles().weatherMode, WeatherMode::kRain);
-  EXPECT_EQ(atmosphere_.Particles().particleCount, 10000);
+  EXPECT_EQ(atmosphere_.Particles().gWeatherMode, WeatherMode::kRain);
+  EXPECT_EQ(atmosphere_.Particles().gParticleCount, 10000);
   EXPECT_EQ(sounds_, std::vector<std::uint32_t>{kRainStart});
 
   // The first strike comes at once; at 4000 the fade out takes over from the rain.
   Frame();
   Frame(2000);
   EXPECT_EQ(sounds_, (std::vector<std::uint32_t>{kRainStart, kThunderTwo, kRainStop}));
-  EXPECT_EQ(atmosphere_.Particles().weatherMode, WeatherMode::kNone);
+  EXPECT_EQ(atmosphere_.Particles().gWeatherMode, WeatherMode::kNone);
   EXPECT_EQ(InForce(), 3u);
   EXPECT_FLOAT_EQ(Level(), 1.0f);
 }
@@ -201,7 +201,7 @@ TEST_F(WeatherTest, FullRainSentLateWhileItRainsStopsAndStartsTheRain) {
   Event(2, 2000, 6000);
   Event(2, 2500, 9000);
   EXPECT_EQ(sounds_, (std::vector<std::uint32_t>{kRainStart, kRainStop, kRainStart}));
-  EXPECT_EQ(atmosphere_.Particles().weatherMode, WeatherMode::kRain);
+  EXPECT_EQ(atmosphere_.Particles().gWeatherMode, WeatherMode::kRain);
   EXPECT_EQ(atmosphere_.Sky().weather.end, 9000u);
 }
 
@@ -212,7 +212,7 @@ TEST_F(WeatherTest, FullRainEndsWithItsLoopAndKeepsItsLevel) {
   EXPECT_EQ(InForce(), 0u);
   EXPECT_EQ(Level(), 1.0f);
   EXPECT_EQ(sounds_, (std::vector<std::uint32_t>{kRainStart, kRainStop}));
-  EXPECT_EQ(atmosphere_.Particles().weatherMode, WeatherMode::kNone);
+  EXPECT_EQ(atmosphere_.Particles().gWeatherMode, WeatherMode::kNone);
 }
 
 TEST_F(WeatherTest, WeatherOnTakesTheTargetStepAndItsAmbientOnly) {
@@ -222,18 +222,18 @@ TEST_F(WeatherTest, WeatherOnTakesTheTargetStepAndItsAmbientOnly) {
   atmosphere_.BeginWeather(frameTime_ + 5);
   EXPECT_EQ(atmosphere_.DayClock().TimeOfDayStep(), 44);
   EXPECT_EQ(ambientDef_->intensity, 0.0f);
-  EXPECT_EQ(atmosphere_.Ambient().ambientLevel, 0.0f);
+  EXPECT_EQ(atmosphere_.Ambient().gAmbientLevel, 0.0f);
   EXPECT_EQ(atmosphere_.Sky().step, 15);
   EXPECT_EQ(atmosphere_.Lightning().NextStrike(), frameTime_ + 5);
   EXPECT_TRUE(sounds_.empty());
-  EXPECT_EQ(atmosphere_.Particles().weatherMode, WeatherMode::kNone);
+  EXPECT_EQ(atmosphere_.Particles().gWeatherMode, WeatherMode::kNone);
 }
 
 TEST_F(WeatherTest, WeatherOffStopsTheRainButNotTheLightning) {
   ClockAt(2000);
   Event(2, 2000, 9000);
   atmosphere_.EndWeather();
-  EXPECT_EQ(atmosphere_.Particles().weatherMode, WeatherMode::kNone);
+  EXPECT_EQ(atmosphere_.Particles().gWeatherMode, WeatherMode::kNone);
   EXPECT_EQ(sounds_, (std::vector<std::uint32_t>{kRainStart, kRainStop}));
   EXPECT_EQ(InForce(), 2u);
   EXPECT_EQ(Level(), 1.0f);
@@ -326,8 +326,8 @@ TEST_F(WeatherTest, AFlashWhitensTheSkyAndTheLightningStepGivesItBack) {
   Event(2, 2000, 9000);
   Frame();
   EXPECT_EQ(sounds_.back(), kThunder);
-  EXPECT_TRUE(atmosphere_.Lightning().lightningFlash);
-  EXPECT_EQ(atmosphere_.DayClock().skyClearColor, 255);
+  EXPECT_TRUE(atmosphere_.Lightning().gLightningFlash);
+  EXPECT_EQ(atmosphere_.DayClock().gSkyClearColor, 255);
   EXPECT_EQ(ambientDef_->intensity, 1.0f);
   EXPECT_EQ(platform::glide::RecordedCallTexts(), std::vector<std::string>{"grFogMode(0)"});
 
@@ -335,8 +335,8 @@ TEST_F(WeatherTest, AFlashWhitensTheSkyAndTheLightningStepGivesItBack) {
   // ambient (step 15: 0.96).
   platform::glide::StartRecording();
   Frame(0, 100);
-  EXPECT_FALSE(atmosphere_.Lightning().lightningFlash);
-  EXPECT_EQ(atmosphere_.DayClock().skyClearColor, 172);
+  EXPECT_FALSE(atmosphere_.Lightning().gLightningFlash);
+  EXPECT_EQ(atmosphere_.DayClock().gSkyClearColor, 172);
   EXPECT_EQ(ambientDef_->intensity, AmbientTable[15]);
   EXPECT_EQ(platform::glide::RecordedCallTexts(), std::vector<std::string>{"grFogMode(0)"});
   EXPECT_FALSE(atmosphere_.EndLightningFlash(frameTime_ + 1));
@@ -348,10 +348,10 @@ TEST_F(WeatherTest, ADayPhaseLightsTheFrameAfterAFlashItself) {
   atmosphere_.SyncTime(Payload({2000, 2, 2000, 3000}));
   Event(2, 2000, 9000);
   Frame();
-  EXPECT_EQ(atmosphere_.DayClock().skyClearColor, 255);
+  EXPECT_EQ(atmosphere_.DayClock().gSkyClearColor, 255);
   Frame(0, 100);
-  EXPECT_FALSE(atmosphere_.Lightning().lightningFlash);
-  EXPECT_EQ(atmosphere_.DayClock().skyClearColor, 180);
+  EXPECT_FALSE(atmosphere_.Lightning().gLightningFlash);
+  EXPECT_EQ(atmosphere_.DayClock().gSkyClearColor, 180);
   EXPECT_EQ(ambientDef_->intensity, 1.0f);
 }
 
@@ -360,16 +360,16 @@ TEST_F(WeatherTest, TheFrameTickEndsAFlashThatOutlivedItsRain) {
   ClockAt(2000);
   Event(2, 2000, 2001);
   Frame();
-  EXPECT_TRUE(atmosphere_.Lightning().lightningFlash);
+  EXPECT_TRUE(atmosphere_.Lightning().gLightningFlash);
   // The rain ends in the next frame; no lightning step ends the flash.
   Frame(1, 50);
   EXPECT_EQ(InForce(), 0u);
-  EXPECT_TRUE(atmosphere_.Lightning().lightningFlash);
+  EXPECT_TRUE(atmosphere_.Lightning().gLightningFlash);
   EXPECT_FALSE(atmosphere_.EndLightningFlash(frameTime_ + 50));
   EXPECT_TRUE(atmosphere_.EndLightningFlash(frameTime_ + 51));
-  EXPECT_EQ(atmosphere_.DayClock().skyClearColor, 172);
+  EXPECT_EQ(atmosphere_.DayClock().gSkyClearColor, 172);
   EXPECT_EQ(ambientDef_->intensity, AmbientTable[15]);
-  EXPECT_FALSE(atmosphere_.Lightning().lightningFlash);
+  EXPECT_FALSE(atmosphere_.Lightning().gLightningFlash);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The atmosphere through the game session, seen under its names: every frame tick runs its step
+// The atmosphere through the game session: every frame tick runs its step
 // on the local clock, and the server's messages and the arena objects' particles reach it.
 #include <gtest/gtest.h>
 
@@ -27,6 +27,9 @@ void Post(std::uint32_t type, std::initializer_list<std::uint32_t> words) {
   CMailbox::PostAnonymous(kSessionAddress, type, static_cast<std::uint32_t>(payload.size()),
                           payload.data());
 }
+
+// The library's one particle pool, the session's atmosphere's.
+CParticlePool& Pool() { return gGameSession.atmosphere.Particles(); }
 
 // The session is the library's one: what earlier tests queued comes due, one event a frame, and
 // leaves force at the end of the day clock.
@@ -69,7 +72,7 @@ TEST(AtmosphereTickTest, AQueuedFadeComesDueAndRunsFrameByFrame) {
   EXPECT_EQ(sky.weatherLevel, 0.5f);
 }
 
-// The day phase the server sets, seen under the session's names: the daylight of the phase, and
+// The day phase the server sets: the daylight of the phase, and
 // the clear colour's grey that follows it.
 TEST(AtmosphereTickTest, TheDayPhaseSetsTheSessionsDaylight) {
   platform::VirtualClock clock(5000);
@@ -86,7 +89,7 @@ TEST(AtmosphereTickTest, TheDayPhaseSetsTheSessionsDaylight) {
                         Case{"day", 1000, 2, 1.0f}, Case{"dusk a quarter in", 500, 3, 0.75f}}) {
     Post(MSG_TIME_BASE, {c.dayClock, c.phase, 0, 2000});
     gGameSession.Tick();
-    EXPECT_EQ(gDaylight, c.daylight) << c.name;
+    EXPECT_EQ(gGameSession.atmosphere.DayClock().gDaylight, c.daylight) << c.name;
   }
   // Night is darker than day.
   Post(MSG_TIME_BASE, {1000, 0, 0, 2000});
@@ -101,7 +104,7 @@ TEST(AtmosphereTickTest, TheDayPhaseSetsTheSessionsDaylight) {
 }
 
 // The arena objects' bursts and a tower's sparks go to the session's particle pool: the pool's
-// entries and count under the session's names grow together.
+// entries and its count grow together.
 TEST(AtmosphereTickTest, TheArenaObjectsParticlesFillTheSessionsPool) {
   struct Case {
     const char* name;
@@ -120,55 +123,55 @@ TEST(AtmosphereTickTest, TheArenaObjectsParticlesFillTheSessionsPool) {
          }
        }},
   };
-  const std::vector<Particle> saved = gParticles;
-  const std::int32_t savedCount = gParticleCount;
+  const std::vector<Particle> saved = Pool().gParticles;
+  const std::int32_t savedCount = Pool().gParticleCount;
   for (const Case& c : cases) {
     const auto Taken = [] {
-      return std::ranges::count_if(gParticles,
+      return std::ranges::count_if(Pool().gParticles,
                                    [](const Particle& p) { return p.kind != ParticleKind::kFree; });
     };
     const auto takenBefore = Taken();
-    const std::int32_t countBefore = gParticleCount;
+    const std::int32_t countBefore = Pool().gParticleCount;
     c.emit();
-    EXPECT_GT(gParticleCount, countBefore) << c.name;
-    EXPECT_EQ(Taken() - takenBefore, gParticleCount - countBefore) << c.name;
+    EXPECT_GT(Pool().gParticleCount, countBefore) << c.name;
+    EXPECT_EQ(Taken() - takenBefore, Pool().gParticleCount - countBefore) << c.name;
   }
-  gParticles = saved;
-  gParticleCount = savedCount;
+  Pool().gParticles = saved;
+  Pool().gParticleCount = savedCount;
 }
 
-// The server's rain falls around the camera of a started world, in the pool under the session's
-// names, until the weather ends.
+// The server's rain falls around the camera of a started world, in the session's pool, until the
+// weather ends.
 TEST(AtmosphereTickTest, TheServersRainFillsTheSessionsPoolUntilTheWeatherEnds) {
   test_support::DemoWorldSession world;
   ASSERT_TRUE(world.Started());
-  const std::vector<Particle> saved = gParticles;
-  const std::int32_t savedCount = gParticleCount;
+  const std::vector<Particle> saved = Pool().gParticles;
+  const std::int32_t savedCount = Pool().gParticleCount;
   Post(MSG_TIME_BASE, {1000, 0, 0, 1});
   Post(MSG_WEATHER_EVENT, {kWeatherFull, 1000, 5000});
   gGameSession.DispatchMessages();
-  EXPECT_EQ(gWeatherMode, WeatherMode::kRain);
-  EXPECT_GE(gParticleCount, static_cast<std::int32_t>(CParticlePool::kRainDrops));
-  EXPECT_EQ(gParticles.front().kind, ParticleKind::kRainDrop);
+  EXPECT_EQ(Pool().gWeatherMode, WeatherMode::kRain);
+  EXPECT_GE(Pool().gParticleCount, static_cast<std::int32_t>(CParticlePool::kRainDrops));
+  EXPECT_EQ(Pool().gParticles.front().kind, ParticleKind::kRainDrop);
   Post(MSG_WEATHER_ENABLE, {0});
   gGameSession.DispatchMessages();
-  EXPECT_EQ(gWeatherMode, WeatherMode::kNone);
+  EXPECT_EQ(Pool().gWeatherMode, WeatherMode::kNone);
   // No weather in force, for the tests after this one.
   Post(MSG_WEATHER_EVENT, {kWeatherNone, 1000, 1000});
   gGameSession.DispatchMessages();
-  gParticles = saved;
-  gParticleCount = savedCount;
+  Pool().gParticles = saved;
+  Pool().gParticleCount = savedCount;
 }
 
 // In full rain with the weather on, a strike comes at once and then every 10 to 20 seconds; most
-// strikes flash, and the flash, a tenth of a second long, shows under the session's name.
-TEST(AtmosphereTickTest, TheLightningFlashShowsUnderTheSessionsName) {
+// strikes flash, and the flash, a tenth of a second long, shows to the frame tick.
+TEST(AtmosphereTickTest, TheLightningFlashShowsToTheFrameTick) {
   test_support::DemoWorldSession world;
   ASSERT_TRUE(world.Started());
   platform::VirtualClock clock(5000);
   platform::ScopedProcessClock scopedClock(clock);
-  const std::vector<Particle> saved = gParticles;
-  const std::int32_t savedCount = gParticleCount;
+  const std::vector<Particle> saved = Pool().gParticles;
+  const std::int32_t savedCount = Pool().gParticleCount;
   Post(MSG_TIME_BASE, {1000, 0, 0, 1});
   Post(MSG_WEATHER_EVENT, {kWeatherFull, 1000, 0xFFFFFFF0u});
   Post(MSG_WEATHER_ENABLE, {1});
@@ -188,8 +191,8 @@ TEST(AtmosphereTickTest, TheLightningFlashShowsUnderTheSessionsName) {
   Post(MSG_WEATHER_ENABLE, {0});
   Post(MSG_WEATHER_EVENT, {kWeatherNone, 1000, 1000});
   gGameSession.DispatchMessages();
-  gParticles = saved;
-  gParticleCount = savedCount;
+  Pool().gParticles = saved;
+  Pool().gParticleCount = savedCount;
 }
 
 }  // namespace

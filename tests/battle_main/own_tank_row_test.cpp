@@ -77,13 +77,13 @@ class OwnTankRowTest : public ::testing::Test {
 };
 
 TEST_F(OwnTankRowTest, LightLevelAndSkyKeysReachTheSession) {
-  const float level = gAmbientLevel;
+  const float level = gGameSession.atmosphere.Ambient().gAmbientLevel;
   ASSERT_LT(level, 0.99f);
   Perform({kInputCommand, kCommandLightLevelUp});
-  EXPECT_FLOAT_EQ(gAmbientLevel, level + 0.01f);
+  EXPECT_FLOAT_EQ(gGameSession.atmosphere.Ambient().gAmbientLevel, level + 0.01f);
   Perform({kInputCommand, kCommandLightLevelDown});
   Perform({kInputCommand, kCommandLightLevelDown});
-  EXPECT_FLOAT_EQ(gAmbientLevel, level - 0.01f);
+  EXPECT_FLOAT_EQ(gGameSession.atmosphere.Ambient().gAmbientLevel, level - 0.01f);
   Perform({kInputCommand,
            kCommandLightLevelUp});  // the level the session had, for the tests after this one
   Perform({kInputCommand, kCommandUserSkyToggle});

@@ -152,7 +152,7 @@ class WorldStartTest : public ::testing::Test {
     EXPECT_EQ(gEquipPack, nullptr);
     EXPECT_EQ(gCurrentPalette, nullptr);
     EXPECT_EQ(gNormalPalette, nullptr);
-    EXPECT_EQ(gShadeTable, nullptr);
+    EXPECT_EQ(gGameSession.palettes.gShadeTable, nullptr);
     EXPECT_FALSE(gPaletteReselect);
     for (R3xBitmapHandle bitmap : gGameSession.skyBitmaps) {
       EXPECT_EQ(bitmap, nullptr);
@@ -214,7 +214,7 @@ TEST_F(WorldStartTest, BuildsWhatOneArenaNeeds) {
   ASSERT_NE(gNormalPalette, nullptr);
   EXPECT_NE(gInfraRedPalette, nullptr);
   EXPECT_EQ(gCurrentPalette, gNormalPalette);
-  EXPECT_NE(gShadeTable, nullptr);
+  EXPECT_NE(gGameSession.palettes.gShadeTable, nullptr);
   EXPECT_TRUE(gPaletteReselect);
 
   const SkyState& sky = gGameSession.atmosphere.Sky();

@@ -204,8 +204,8 @@ TEST_F(DesignScreenTest, AFrameDrawsTheBackgroundThenTheWidgetsInItsPalette) {
   screen_.Run();
   ASSERT_TRUE(screen_.IsOpen());
   ASSERT_NE(screen_.GetPalette(), nullptr);
-  EXPECT_EQ(palettes.current, screen_.GetPalette());
-  EXPECT_EQ(palettes.applied, screen_.GetPalette());
+  EXPECT_EQ(palettes.gCurrentPalette, screen_.GetPalette());
+  EXPECT_EQ(palettes.gAppliedPalette, screen_.GetPalette());
   const auto FramePixel = [](int x, int y) {
     return platform::glide::ColorBuffer(
         GR_BUFFER_FRONTBUFFER)[static_cast<std::size_t>(y) * 640 + static_cast<std::size_t>(x)];
@@ -226,8 +226,8 @@ TEST_F(DesignScreenTest, AFrameDrawsTheBackgroundThenTheWidgetsInItsPalette) {
   ASSERT_GE(inkX, 0) << "no white letter in the first row";
   EXPECT_EQ(FramePixel(bays->rect.left + inkX, bays->rect.top + inkY), 0xFFFF);
   screen_.Close();
-  EXPECT_EQ(palettes.applied, nullptr);
-  EXPECT_EQ(palettes.current, palettes.normal);
+  EXPECT_EQ(palettes.gAppliedPalette, nullptr);
+  EXPECT_EQ(palettes.gCurrentPalette, palettes.gNormalPalette);
 }
 
 TEST_F(DesignScreenTest, OpeningBuildsTheListsAndTheFileAndClosingTakesAllDown) {
