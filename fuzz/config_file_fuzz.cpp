@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const test_support::ScratchFolder& folder = Folder();
   test_support::WriteTestFile(folder / kConfigurationFileName, file);
   CDesignScreen screen;
-  const int chassis = size > 0 ? data[0] % kChassisCount : 0;
+  const int chassis = size > 0 ? static_cast<int>(data[0] % kTankChassisCount) : 0;
   const int configuration = size > 1 ? data[1] % kConfigurationsPerChassis : 0;
   screen.SetChassis(chassis);
   screen.CheckOrCreateConfigurations();

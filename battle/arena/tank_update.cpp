@@ -212,7 +212,8 @@ void CTank::ApplyState(const TankStateRecord& record) {
 }
 
 void CTank::UpdateEngineSound() {
-  const EngineLoop loop = kEngineLoops[chassis < kTankChassisCount ? chassis : 4];
+  const EngineLoop loop =
+      kEngineLoops[chassis < kTankChassisCount ? chassis : kTankChassisCount - 1];
   const std::uint32_t code = SOUND_LOOP | loop.index;
   if (upsideDown != 0 || damageLevel < 0) {
     PlayArenaSoundAt(Address(), code, position[0], position[1]);

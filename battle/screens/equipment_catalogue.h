@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "battle/core/game_param_rows.h"
+#include "battle/core/game_params.h"
 
 struct ChassisEntry {
   const char* name;
@@ -58,7 +59,6 @@ struct ModuleEntry {
   constexpr bool Filled() const { return name != nullptr; }
 };
 
-inline constexpr int kChassisCount = 5;
 inline constexpr int kModuleSlotCount = 45;
 inline constexpr int kWeaponMapSize = 8;
 // The chassis with stealth and cloak integrated, which cannot take them as modules.
@@ -80,7 +80,7 @@ constexpr ModuleEntry Module(const char* name, std::size_t baysRow, int kind, in
 
 }  // namespace equipment_detail
 
-inline constexpr std::array<ChassisEntry, kChassisCount> kChassisCatalogue = {
+inline constexpr std::array<ChassisEntry, kTankChassisCount> kChassisCatalogue = {
     equipment_detail::Chassis("Dizuroruv", PARAM_DIZURORUV_BAYS),
     equipment_detail::Chassis("Rivavaru", PARAM_RIVAVARU_BAYS),
     equipment_detail::Chassis("Devestator", PARAM_VOREDOVEVA_BAYS),
@@ -202,8 +202,8 @@ constexpr bool PrerequisitesExist() {
 }
 
 constexpr bool ChassisRowsFollowEachOther() {
-  for (int chassis = 0; chassis < kChassisCount; ++chassis) {
-    const ChassisEntry& entry = kChassisCatalogue[static_cast<std::size_t>(chassis)];
+  for (std::uint32_t chassis = 0; chassis < kTankChassisCount; ++chassis) {
+    const ChassisEntry& entry = kChassisCatalogue[chassis];
     if (entry.baysRow != PARAM_DIZURORUV_BAYS + 10 * static_cast<std::size_t>(chassis) ||
         entry.batteryRow != entry.baysRow + 6) {
       return false;
@@ -227,4 +227,5 @@ static_assert(kWeaponMap[2] == 11 && kWeaponMap[7] == 20, "cannon and launcher a
 static_assert(kModuleCatalogue[kStealthSlot].kind == kKindStealth &&
                   kModuleCatalogue[kCloakSlot].kind == kKindCloak,
               "the integrated stealth and cloak slots");
-static_assert(BuiltInWeaponRow(kChassisCount - 1) == PARAM_VARAZARU_DEFAULT_WEAPON);
+static_assert(BuiltInWeaponRow(static_cast<int>(kTankChassisCount) - 1) ==
+              PARAM_VARAZARU_DEFAULT_WEAPON);

@@ -71,9 +71,9 @@ class DesignScreenTest : public CockpitTest {
         SetRow(entry.baysRow, 1);
       }
     }
-    for (int chassis = 0; chassis < kChassisCount; ++chassis) {
-      SetRow(kChassisCatalogue[static_cast<std::size_t>(chassis)].baysRow, 8);
-      SetRow(BuiltInWeaponRow(chassis), 0);
+    for (std::uint32_t chassis = 0; chassis < kTankChassisCount; ++chassis) {
+      SetRow(kChassisCatalogue[chassis].baysRow, 8);
+      SetRow(BuiltInWeaponRow(static_cast<int>(chassis)), 0);
     }
     baseSprites_ = CountUiSprites();
   }

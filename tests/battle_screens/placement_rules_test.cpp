@@ -37,9 +37,9 @@ class PlacementRulesTest : public ::testing::Test {
         SetRow(entry.baysRow, 1);
       }
     }
-    for (int chassis = 0; chassis < kChassisCount; ++chassis) {
-      SetRow(kChassisCatalogue[static_cast<std::size_t>(chassis)].baysRow, 15);
-      SetRow(BuiltInWeaponRow(chassis), 0);
+    for (std::uint32_t chassis = 0; chassis < kTankChassisCount; ++chassis) {
+      SetRow(kChassisCatalogue[chassis].baysRow, 15);
+      SetRow(BuiltInWeaponRow(static_cast<int>(chassis)), 0);
     }
     SetRow(PARAM_MISSILE_PACKS_PER_LAUNCHER, 2);
   }
