@@ -9,9 +9,13 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 scratch="$(mktemp -d)"
 trap 'rm -rf "${scratch}"' EXIT
 
-count=0
-for target in "${build}"/bin/*_fuzz; do
-  [ -x "${target}" ] || continue
+# One target per core at a time: each runs for the given seconds whatever the machine.
+parallel="$(nproc)"
+
+# Runs one target from its seeds and prints its last line, or its log and a failure (and marks
+# the run failed).
+run_target() {
+  local target="$1" name corpus log
   name="$(basename "${target}")"
   corpus="${scratch}/${name}"
   mkdir -p "${corpus}"
@@ -20,14 +24,27 @@ for target in "${build}"/bin/*_fuzz; do
       cp -r "${seeds}/." "${corpus}/"
     fi
   done
-  echo "-- ${name}: ${seconds} s"
   log="${scratch}/${name}.log"
   if ! (cd "${scratch}" && "${target}" -max_total_time="${seconds}" "${corpus}" >"${log}" 2>&1); then
     cat "${log}"
     echo "fuzz target ${name} failed"
-    exit 1
+    touch "${scratch}/failed"
+    return 1
   fi
-  tail -n 1 "${log}"
+  echo "-- ${name}: ${seconds} s: $(tail -n 1 "${log}")"
+}
+
+count=0
+for target in "${build}"/bin/*_fuzz; do
+  [ -x "${target}" ] || continue
+  while [ "$(jobs -rp | wc -l)" -ge "${parallel}" ]; do
+    wait -n || true
+  done
+  run_target "${target}" &
   count=$((count + 1))
 done
+wait
+if [ -e "${scratch}/failed" ]; then
+  exit 1
+fi
 echo "fuzz targets run: ${count}"

@@ -16,7 +16,9 @@ python3 scripts/check-layers.py
 echo "== markers"
 python3 scripts/check-markers.py
 
-export CTEST_PARALLEL_LEVEL="${CTEST_PARALLEL_LEVEL:-$(nproc)}"
+# Three tests per core: the end-to-end tests spend most of their time waiting on the game's
+# real-time clock, so one per core leaves the cores idle.
+export CTEST_PARALLEL_LEVEL="${CTEST_PARALLEL_LEVEL:-$(($(nproc) * 3))}"
 # The compiler cache that the demo's set-up builds with too (scripts/lib/compiler_cache.sh).
 source scripts/lib/compiler_cache.sh
 # The optimised build runs what the programs do at full speed (the demo's match, the window, the
@@ -24,16 +26,30 @@ source scripts/lib/compiler_cache.sh
 echo "== programs"
 cmake --preset programs
 cmake --build --preset programs
+# One sanitized clang build holds the GoogleTest programs and the fuzz targets, so the libraries
+# are compiled once for both. It compiles at the lowest priority while the programs' tests and
+# the README's examples, which mostly wait on the game's clock, run beside it; it is stopped with
+# the script.
+echo "== asan-ubsan (building in the background)"
+cmake --preset asan-ubsan
+sanitized_log="build/asan-ubsan/build.log"
+setsid nice -n 19 cmake --build --preset asan-ubsan > "${sanitized_log}" 2>&1 &
+sanitized_build=$!
+trap 'kill -TERM -- "-${sanitized_build}" 2> /dev/null || true' EXIT
+trap 'exit 130' INT TERM
+
 ctest --preset programs
 # The README's examples, from the builds its two set-up commands make.
 echo "== README examples"
 bash scripts/check-readme.sh
 
-# One sanitized clang build holds the GoogleTest programs and the fuzz targets, so the libraries
-# are compiled once for both.
 echo "== asan-ubsan"
-cmake --preset asan-ubsan
-cmake --build --preset asan-ubsan
+if ! wait "${sanitized_build}"; then
+  cat "${sanitized_log}"
+  echo "the sanitized build failed"
+  exit 1
+fi
+tail -n 1 "${sanitized_log}"
 echo "== fuzz (short runs)"
 bash scripts/fuzz-smoke.sh build/asan-ubsan "${FUZZ_SECONDS:-2}"
 ctest --preset asan-ubsan

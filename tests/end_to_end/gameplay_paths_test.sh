@@ -9,6 +9,9 @@ set -uo pipefail
 source "$(dirname "$0")/demo_run.sh" "$1" "$2"
 shift 2
 only=" $* "
+# The rows played, to find a row asked for by a name no row has.
+played=" "
+output=""
 
 # The player's tank: instance 4 of KIND_TANK.
 own=0x90004
@@ -25,6 +28,7 @@ row() {
   if [ "${only}" != "  " ] && [[ "${only}" != *" ${name} "* ]]; then
     return 1
   fi
+  played+="${name} "
   {
     echo "at 0 after MSG_SYSTEM_INFO player_tank_create 4 0 0 \"pilot\" 290 280 1 0"
     echo "at 1000 after MSG_SYSTEM_INFO tcp KIND_SESSION MSG_SYNC_PING"
@@ -188,4 +192,7 @@ if row quit; then
   expect_sent MSG_QUIT "${own}"
 fi
 
+for name in ${only}; do
+  [[ "${played}" == *" ${name} "* ]] || fail "no row is named ${name}"
+done
 echo "ok"
