@@ -33,6 +33,7 @@ cmake --build --preset programs
 echo "== asan-ubsan (building in the background)"
 cmake --preset asan-ubsan
 sanitized_log="build/asan-ubsan/build.log"
+mkdir -p build/asan-ubsan
 setsid nice -n 19 cmake --build --preset asan-ubsan > "${sanitized_log}" 2>&1 &
 sanitized_build=$!
 trap 'kill -TERM -- "-${sanitized_build}" 2> /dev/null || true' EXIT
