@@ -45,12 +45,13 @@ echo "== README examples"
 bash scripts/check-readme.sh
 
 echo "== asan-ubsan"
-if ! wait "${sanitized_build}"; then
-  cat "${sanitized_log}"
-  echo "the sanitized build failed"
+sanitized_status=0
+wait "${sanitized_build}" || sanitized_status=$?
+cat "${sanitized_log}"
+if [ "${sanitized_status}" -ne 0 ]; then
+  echo "the sanitized build failed (status ${sanitized_status})"
   exit 1
 fi
-tail -n 1 "${sanitized_log}"
 echo "== fuzz (short runs)"
 bash scripts/fuzz-smoke.sh build/asan-ubsan "${FUZZ_SECONDS:-2}"
 ctest --preset asan-ubsan
