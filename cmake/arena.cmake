@@ -46,9 +46,11 @@ function(arena_add_engine_subsystem name)
   target_link_libraries(engine_${name} PUBLIC ${ARG_USES})
 endfunction()
 
-# arena_add_test(NAME SOURCES... LIBS ...): one GoogleTest executable per source area.
+# arena_add_test(NAME SOURCES... LIBS ... [COST SECONDS]): one GoogleTest executable per source
+# area. COST, for a program that runs long, is about the seconds it takes, so that ctest starts it
+# first rather than last.
 function(arena_add_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "COST" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   arena_export_headers(${name} tests)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
@@ -61,6 +63,9 @@ function(arena_add_test name)
   else()
     # Starting a process costs more than most cases: each program runs whole, once.
     add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    if(ARG_COST)
+      set_tests_properties(${name} PROPERTIES COST ${ARG_COST})
+    endif()
   endif()
 endfunction()
 

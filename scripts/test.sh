@@ -29,12 +29,13 @@ cmake --build --preset programs
 # One sanitized clang build holds the GoogleTest programs and the fuzz targets, so the libraries
 # are compiled once for both. It compiles at the lowest priority while the programs' tests and
 # the README's examples, which mostly wait on the game's clock, run beside it; it is stopped with
-# the script.
+# the script. It compiles without the compiler cache: nothing else compiles its objects, its test
+# programs' precompiled header is not cacheable, and a miss costs a sixth more than a compile.
 echo "== asan-ubsan (building in the background)"
 cmake --preset asan-ubsan
 sanitized_log="build/asan-ubsan/build.log"
 mkdir -p build/asan-ubsan
-setsid nice -n 19 cmake --build --preset asan-ubsan > "${sanitized_log}" 2>&1 &
+CCACHE_DISABLE=1 setsid nice -n 19 cmake --build --preset asan-ubsan > "${sanitized_log}" 2>&1 &
 sanitized_build=$!
 trap 'kill -TERM -- "-${sanitized_build}" 2> /dev/null || true' EXIT
 trap 'exit 130' INT TERM
