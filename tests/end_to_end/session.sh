@@ -1,0 +1,54 @@
+# Sourced by the end-to-end scripts that run a script as a terminal does: `start_session`,
+# `wait_in_session`, `interrupt_session` (Ctrl-C) and `end_session`, which the sourcing script's
+# exit trap calls. They use the sourcing script's `folder`, `fail` and `output`.
+
+# Runs the command line in the background as a terminal runs one: in a session and a process
+# group of its own, with Ctrl-C not ignored (job control on), its output in `folder`/session.out;
+# `session` is its process id.
+start_session() {
+  set -m
+  setsid -w "$@" > "${folder}/session.out" 2>&1 &
+  session_waiter=$!
+  session=""
+  for _ in $(seq 1 50); do
+    session="$(pgrep -P "${session_waiter}" | head -n 1)"
+    [ -n "${session}" ] && return 0
+    sleep 0.1
+  done
+  fail "the session did not start"
+}
+# Waits up to $1 seconds for a process named $2 in the session.
+wait_in_session() {
+  for _ in $(seq 1 $(($1 * 10))); do
+    pgrep -s "${session}" -x "$2" > /dev/null && return 0
+    sleep 0.1
+  done
+  output="$(cat "${folder}/session.out")"
+  fail "no $2 in the session within $1 s"
+}
+# Ctrl-C, as a terminal sends it to its foreground process group. Every process of the session
+# must be gone within 5 s; the command line's output is then in `output` and its exit status in
+# `status`.
+interrupt_session() {
+  kill -INT -- "-${session}"
+  for _ in $(seq 1 50); do
+    pgrep -s "${session}" > /dev/null || break
+    sleep 0.1
+  done
+  local left
+  left="$(ps -o pid=,args= -s "${session}")"
+  end_session
+  output="$(cat "${folder}/session.out")"
+  [ -z "${left}" ] || fail "still running 5 s after Ctrl-C: ${left}"
+}
+# Ends what is left of the session and takes its exit status into `status`.
+end_session() {
+  if [ -n "${session:-}" ]; then
+    local pids
+    pids="$(pgrep -s "${session}")"
+    [ -z "${pids}" ] || kill -KILL ${pids} 2>/dev/null
+    wait "${session_waiter}"
+    status=$?
+    session=""
+  fi
+}
