@@ -16,9 +16,10 @@ python3 scripts/check-layers.py
 echo "== markers"
 python3 scripts/check-markers.py
 
-# Three tests per core: the end-to-end tests spend most of their time waiting on the game's
-# real-time clock, so one per core leaves the cores idle.
-export CTEST_PARALLEL_LEVEL="${CTEST_PARALLEL_LEVEL:-$(($(nproc) * 3))}"
+# Two tests per core: the end-to-end tests spend most of their time waiting on the game's
+# real-time clock, so one per core leaves the cores idle; more, on a busy machine, late frames
+# change the matches they judge.
+export CTEST_PARALLEL_LEVEL="${CTEST_PARALLEL_LEVEL:-$(($(nproc) * 2))}"
 # The compiler cache that the demo's set-up builds with too (scripts/lib/compiler_cache.sh).
 source scripts/lib/compiler_cache.sh
 # The optimised build runs what the programs do at full speed (the demo's match, the window, the

@@ -17,7 +17,9 @@ done
 printf '#!/bin/sh\nif [ "$1 $2" = "--preset programs" ]; then\n  env | grep -E "^(CCACHE_|CMAKE_[A-Z]*_COMPILER_LAUNCHER=)" | sort > "${RECORD}"\nfi\n' \
   > "${folder}/tools/cmake"
 printf '#!/bin/sh\n' > "${folder}/tools/ctest"
-chmod +x "${folder}/tools/cmake" "${folder}/tools/ctest"
+# The background build's lowest priority would leave the stand-in waiting on a busy machine.
+printf '#!/bin/sh\nshift 2\nexec "$@"\n' > "${folder}/tools/nice"
+chmod +x "${folder}/tools/cmake" "${folder}/tools/ctest" "${folder}/tools/nice"
 
 for name in $(compgen -e | grep -E '^(CCACHE_|CMAKE_[A-Z]*_COMPILER_LAUNCHER$)'); do
   unset "${name}"

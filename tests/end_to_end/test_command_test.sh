@@ -34,7 +34,9 @@ if [ "$*" = "--preset programs" ] && [ -n "${PROGRAMS_TESTS_WAIT:-}" ]; then
   exec sleep 300
 fi
 EOF_CTEST
-chmod +x "${folder}/tools/cmake" "${folder}/tools/ctest"
+# The background build's lowest priority would leave the stand-in waiting on a busy machine.
+printf '#!/bin/sh\nshift 2\nexec "$@"\n' > "${folder}/tools/nice"
+chmod +x "${folder}/tools/cmake" "${folder}/tools/ctest" "${folder}/tools/nice"
 sanitized_build_runs() { pgrep -f "^${folder}/tools/sanitized-build" > /dev/null; }
 
 # Ctrl-C while the programs' tests run and the sanitized build compiles beside them.
