@@ -7,19 +7,14 @@
 set -uo pipefail
 repo="$1"
 source "$(dirname "$0")/scratch.sh"
+source "$(dirname "$0")/scripts_copy.sh"
 
-mkdir -p "${folder}/copy" "${folder}/tools"
-cp -r "${repo}/scripts" "${folder}/copy/scripts"
-for script in install-deps.sh check-format.sh check-layers.py check-markers.py check-readme.sh \
-  fuzz-smoke.sh run-demo.sh; do
-  : > "${folder}/copy/scripts/${script}"
-done
+copy_scripts install-deps.sh check-format.sh check-layers.py check-markers.py check-readme.sh \
+  fuzz-smoke.sh run-demo.sh
 printf '#!/bin/sh\nif [ "$1 $2" = "--preset programs" ]; then\n  env | grep -E "^(CCACHE_|CMAKE_[A-Z]*_COMPILER_LAUNCHER=)" | sort > "${RECORD}"\nfi\n' \
   > "${folder}/tools/cmake"
 printf '#!/bin/sh\n' > "${folder}/tools/ctest"
-# The background build's lowest priority would leave the stand-in waiting on a busy machine.
-printf '#!/bin/sh\nshift 2\nexec "$@"\n' > "${folder}/tools/nice"
-chmod +x "${folder}/tools/cmake" "${folder}/tools/ctest" "${folder}/tools/nice"
+chmod +x "${folder}/tools/cmake" "${folder}/tools/ctest"
 
 for name in $(compgen -e | grep -E '^(CCACHE_|CMAKE_[A-Z]*_COMPILER_LAUNCHER$)'); do
   unset "${name}"

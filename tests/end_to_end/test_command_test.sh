@@ -7,14 +7,11 @@ set -uo pipefail
 repo="$1"
 source "$(dirname "$0")/scratch.sh"
 source "$(dirname "$0")/session.sh"
+source "$(dirname "$0")/scripts_copy.sh"
 trap 'end_session; rm -rf "${folder}"' EXIT
 output=""
 
-mkdir -p "${folder}/copy" "${folder}/tools"
-cp -r "${repo}/scripts" "${folder}/copy/scripts"
-for script in install-deps.sh check-format.sh check-layers.py check-markers.py check-readme.sh; do
-  : > "${folder}/copy/scripts/${script}"
-done
+copy_scripts install-deps.sh check-format.sh check-layers.py check-markers.py check-readme.sh
 # The sanitized build's stand-in runs under a name of this test's own, so that it is found
 # wherever it runs; the programs' ctest waits as the end-to-end tests do.
 ln -s "$(command -v sleep)" "${folder}/tools/sanitized-build"
@@ -34,9 +31,7 @@ if [ "$*" = "--preset programs" ] && [ -n "${PROGRAMS_TESTS_WAIT:-}" ]; then
   exec sleep 300
 fi
 EOF_CTEST
-# The background build's lowest priority would leave the stand-in waiting on a busy machine.
-printf '#!/bin/sh\nshift 2\nexec "$@"\n' > "${folder}/tools/nice"
-chmod +x "${folder}/tools/cmake" "${folder}/tools/ctest" "${folder}/tools/nice"
+chmod +x "${folder}/tools/cmake" "${folder}/tools/ctest"
 sanitized_build_runs() { pgrep -f "^${folder}/tools/sanitized-build" > /dev/null; }
 
 # Ctrl-C while the programs' tests run and the sanitized build compiles beside them.
