@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/kernel/file.h"
+
 namespace {
 
 // Main thread only, as the design screen is.
@@ -22,6 +24,12 @@ ConfigurationFileFaultHook* SetConfigurationFileFaultHook(ConfigurationFileFault
 arena::UniqueFile OpenConfigurationFile(const char* path, const char* mode) {
   return Allowed(ConfigurationFileCall::kOpen, path, mode) ? arena::OpenFile(path, mode)
                                                            : arena::UniqueFile();
+}
+
+arena::UniqueFile CreateConfigurationFile(const char* path) {
+  return Allowed(ConfigurationFileCall::kOpen, path, "wbx")
+             ? arena::UniqueFile(platform::CreateFreshFile(path))
+             : arena::UniqueFile();
 }
 
 bool RenameConfigurationFile(const char* from, const char* to) {

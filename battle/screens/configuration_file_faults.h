@@ -22,6 +22,9 @@ ConfigurationFileFaultHook* SetConfigurationFileFaultHook(ConfigurationFileFault
 
 // std::fopen, unless the installed hook refuses it.
 arena::UniqueFile OpenConfigurationFile(const char* path, const char* mode);
+// A new file made afresh at the path (platform::CreateFreshFile), unless the installed hook
+// refuses it; the hook sees an open of mode "wbx".
+arena::UniqueFile CreateConfigurationFile(const char* path);
 // std::rename's success, unless the installed hook refuses it.
 bool RenameConfigurationFile(const char* from, const char* to);
 

@@ -59,13 +59,15 @@ std::filesystem::path LinkTarget(const std::filesystem::path& path) {
 
 // Writes the whole file beside the old one and renames it over it, so a crash or a full disk
 // leaves the old file or the new one, never half of one. A link is written through to its
-// target. The new file takes the owner, group and permissions of `old`, the open old file (null
-// when there is none); where it cannot stand in for it (other hard links to it, an owner this
-// process may not give), nothing is replaced.
+// target. The file beside it is made afresh, never through a link someone put at its name, so
+// that the save writes, and gives its owner to, no file but its own. The new file takes the
+// owner, group and permissions of `old`, the open old file (null when there is none); where it
+// cannot stand in for it (other hard links to it, an owner this process may not give), nothing
+// is replaced.
 bool ReplaceFile(const char* path, const std::vector<std::uint8_t>& bytes, std::FILE* old) {
   const std::filesystem::path target = LinkTarget(path);
   const std::string temporary = target.string() + kTemporarySuffix;
-  arena::UniqueFile file = OpenConfigurationFile(temporary.c_str(), "wb");
+  arena::UniqueFile file = CreateConfigurationFile(temporary.c_str());
   if (!file) {
     return false;
   }

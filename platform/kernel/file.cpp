@@ -103,6 +103,19 @@ std::FILE* OpenFile(const char* name, const char* mode) {
   return std::fopen(ResolveFileName(name).c_str(), mode);
 }
 
+std::FILE* CreateFreshFile(const char* name) {
+  ::unlink(name);
+  const int descriptor = ::open(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (descriptor < 0) {
+    return nullptr;
+  }
+  std::FILE* file = ::fdopen(descriptor, "wb");
+  if (file == nullptr) {
+    ::close(descriptor);
+  }
+  return file;
+}
+
 bool GiveFileIdentity(std::FILE* copy, std::FILE* original) {
   const int copyDescriptor = ::fileno(copy);
   struct stat old;

@@ -71,6 +71,12 @@ std::string ResolveFileName(const char* name);
 // The C runtime's fopen with the same case-insensitive look-up for existing files.
 std::FILE* OpenFile(const char* name, const char* mode);
 
+// A new empty file made at exactly `name` and open for writing, made exclusively and never
+// through a symbolic link, so that no file of another's choosing is written: whatever stands
+// at the name and is no folder is removed first (a link goes, not the file it names). Null when
+// no new file can be made there (errno says why).
+std::FILE* CreateFreshFile(const char* name);
+
 // Gives the open file `copy` the owner, group and permissions of the open file `original`, so
 // that it can be renamed over it; false when it cannot stand in for it: `original` has other
 // hard links, which would keep the old bytes, or the owner or group cannot be given away.

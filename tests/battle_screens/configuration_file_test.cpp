@@ -325,6 +325,86 @@ TEST_F(ConfigurationFileTest, ASaveKeepsTheFilesOwnerPermissionsLinksAndARefusal
   }
 }
 
+// Whatever stands at the name of the file written beside "config.dat" (a symbolic link or a
+// hard link to another file, a link to none, a file left by a crash) is never written through
+// nor given the save's owner and permissions: the save makes that file afresh, and where it
+// cannot (a folder of that name), writes the record in place.
+TEST_F(ConfigurationFileTest, AnythingAtTheNameOfTheNewFileIsNeitherWrittenNorGivenAway) {
+  namespace fs = std::filesystem;
+  using fs::perms;
+  enum class Planted { kSymbolicLink, kLinkToNothing, kHardLink, kStaleFile, kFolder };
+  // Another user's, given by the superuser who runs the tests.
+  constexpr uid_t kOtherUser = 12345;
+  const struct {
+    const char* name;
+    Planted planted;
+    bool create;  // the screen makes a missing "config.dat" rather than saving into it
+  } cases[] = {
+      {"a symbolic link to another file", Planted::kSymbolicLink, false},
+      {"a symbolic link as the file is made", Planted::kSymbolicLink, true},
+      {"a symbolic link to no file", Planted::kLinkToNothing, false},
+      {"a hard link to another file", Planted::kHardLink, false},
+      {"a file of an earlier save", Planted::kStaleFile, false},
+      {"a folder", Planted::kFolder, false},
+  };
+  const fs::path other = folder_.Path() / "kept" / "other";
+  const fs::path planted = folder_ / "config.dat.new";
+  const std::string otherText = "another file";
+  const perms otherMode = perms::owner_read | perms::owner_write;
+  for (const auto& c : cases) {
+    fs::remove_all(folder_ / "kept");
+    fs::remove_all(planted);
+    fs::remove(folder_ / "config.dat");
+    test_support::WriteTestFile(other, otherText);
+    fs::permissions(other, otherMode);
+    struct stat owned {};
+    ASSERT_EQ(::stat(other.c_str(), &owned), 0) << c.name;
+    switch (c.planted) {
+      case Planted::kSymbolicLink:
+        fs::create_symlink(other, planted);
+        break;
+      case Planted::kLinkToNothing:
+        fs::create_symlink(folder_.Path() / "kept" / "made", planted);
+        break;
+      case Planted::kHardLink:
+        fs::create_hard_link(other, planted);
+        break;
+      case Planted::kStaleFile:
+        test_support::WriteTestFile(planted, "half a file");
+        break;
+      case Planted::kFolder:
+        fs::create_directory(planted);
+        break;
+    }
+    if (c.create) {
+      screen_.CheckOrCreateConfigurations();
+      EXPECT_EQ(File(), EmptyConfigurationFile()) << c.name;
+    } else {
+      Write(NumberedFile());
+      fs::permissions(folder_ / "config.dat", perms::owner_read | perms::owner_write |
+                                                  perms::group_read | perms::others_read);
+      if (::geteuid() == 0) {
+        ASSERT_EQ(::chown("config.dat", kOtherUser, kOtherUser), 0) << c.name;
+      }
+      screen_.SetChassis(2);
+      screen_.SetCurrentConfiguration(1);
+      screen_.GetLoadout().fill(0);
+      screen_.GetLoadout()[0] = 11;
+      EXPECT_TRUE(screen_.SaveConfiguration()) << c.name;
+      EXPECT_EQ(File()[424], 11) << c.name;
+    }
+    EXPECT_EQ(test_support::ReadTestFile(other), otherText) << c.name;
+    struct stat kept {};
+    ASSERT_EQ(::stat(other.c_str(), &kept), 0) << c.name;
+    EXPECT_EQ(kept.st_uid, owned.st_uid) << c.name;
+    EXPECT_EQ(kept.st_gid, owned.st_gid) << c.name;
+    EXPECT_EQ(fs::status(other).permissions() & perms::all, otherMode) << c.name;
+    EXPECT_FALSE(fs::exists(folder_.Path() / "kept" / "made")) << c.name;
+    EXPECT_EQ(fs::is_directory(planted), c.planted == Planted::kFolder) << c.name;
+    EXPECT_FALSE(fs::is_symlink(planted)) << c.name;
+  }
+}
+
 TEST(ConfigurationRecordTest, RecordsLieWhereTheirChassisAndConfigurationPutThem) {
   std::vector<std::uint8_t> file = EmptyConfigurationFile();
   Loadout loadout{};
