@@ -1,5 +1,6 @@
 #include "battle/main/login.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -28,8 +29,11 @@ bool TakeMessage(CNetSocket& net, DWORD deadline, MailboxMessagePtr& message,
   }
   message = gGameSession.Receive(length);
   if (message == nullptr) {
-    // Until just past the deadline, which IsPast then sees.
-    gGameSession.WaitForMessage(deadline - timeGetTime() + 1);
+    // Until just past the deadline, which IsPast then sees; none once the clock has passed it
+    // since IsPast looked.
+    const std::int64_t remainder =
+        std::int64_t{static_cast<std::int32_t>(deadline - timeGetTime())} + 1;
+    gGameSession.WaitForMessage(static_cast<std::uint32_t>(std::max<std::int64_t>(remainder, 0)));
   }
   return true;
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -208,6 +209,49 @@ TEST_F(LoginTest, NoConnectedMessageTimesOutAfter16Seconds) {
   EXPECT_LE(waited, 16002u);
   EXPECT_FALSE(gGameSession.netSocket.IsConnected());
   EXPECT_FALSE(server_.WaitForMessage(MSG_LOGIN, 200ms).has_value());
+}
+
+// A virtual clock that moves 5 ms just after the login's thread first reads the moment
+// `deadline`: the login's look at its deadline finds it not yet passed, and the reading for the
+// wait that follows finds it passed. It keeps the longest wait the login asks for.
+class ClockPassingTheDeadline : public platform::VirtualClock {
+ public:
+  ClockPassingTheDeadline(DWORD start, DWORD deadline) : VirtualClock(start), deadline_(deadline) {}
+
+  DWORD Milliseconds() override {
+    const DWORD now = VirtualClock::Milliseconds();
+    if (now == deadline_ && !moved_ && OnLoginThread()) {
+      moved_ = true;
+      Advance(5);
+    }
+    return now;
+  }
+  bool WaitFor(std::condition_variable& signal, std::unique_lock<std::mutex>& lock,
+               DWORD milliseconds, const std::function<bool()>& ready) override {
+    if (OnLoginThread()) {
+      longestWait = std::max(longestWait, milliseconds);
+    }
+    return VirtualClock::WaitFor(signal, lock, milliseconds, ready);
+  }
+
+  DWORD longestWait = 0;
+
+ private:
+  bool OnLoginThread() const { return std::this_thread::get_id() == loginThread_; }
+  const std::thread::id loginThread_ = std::this_thread::get_id();
+  const DWORD deadline_;
+  bool moved_ = false;
+};
+
+// A silent server: the clock passes the deadline between the login's two readings of it, and the
+// login gives up then rather than waiting for the clock to wrap.
+TEST_F(LoginTest, AClockPassingTheDeadlineBetweenTwoReadingsEndsTheWait) {
+  Serve("login off\nat 0 tcp 0x10001 MSG_UDP_PORT udp_port\n");
+  ClockPassingTheDeadline clock(50000, 50000 + 16000);
+  platform::ScopedProcessClock scope(clock);
+  EXPECT_EQ(LoginToServer(&block_), StepResult::kFailed);
+  EXPECT_LE(clock.longestWait, 16001u);
+  EXPECT_EQ(timeGetTime() - 50000, 16005u);
 }
 
 // A virtual clock that has the server send MSG_CONNECTED once the first wait has lasted
