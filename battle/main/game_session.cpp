@@ -199,6 +199,7 @@ StepResult CGameSession::StartWorld(const LoginBlock* block, IDirectDraw* direct
                                     IDirectDrawSurface* primarySurface) {
   quitFlag = 0;
   window = block->window;
+  std::ranges::copy(block->extraWords, extraWords.begin());
   inPlay = 0;
   view.viewAngle = kViewAngle;
   if (!engineStarted_) {

@@ -99,6 +99,8 @@ class CGameSession : public CMailbox {
   // Toggled by the player's User Sky Toggle; nothing in the frame reads it.
   std::uint32_t skySwitch = 0;
   HWND window = nullptr;
+  // The login block's four extra words, copied at world start; the game reads none of them.
+  std::array<std::uint32_t, 4> extraWords{};
   // The player's own tank; null until the server creates it.
   CPlayerTank* ownTank = nullptr;
   // The own tank's cockpit: built with the tank and freed with it.

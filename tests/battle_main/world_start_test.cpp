@@ -3,6 +3,9 @@
 // and the stop taking down exactly what was built.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -179,6 +182,8 @@ TEST_F(WorldStartTest, BuildsWhatOneArenaNeeds) {
   OpenHostDisplay();
   IDirectDrawSurface* hostPrimary = host_.primarySurface;
   host_.screenWidth = 320;
+  constexpr std::array<std::uint32_t, 4> kExtraWords = {0x11223344, 1, 0x80000000, 0xFFFFFFFF};
+  std::ranges::copy(kExtraWords, host_.login.extraWords);
   ASSERT_EQ(Start(), StepResult::kDone);
   EXPECT_TRUE(Reports().empty());
 
@@ -205,6 +210,7 @@ TEST_F(WorldStartTest, BuildsWhatOneArenaNeeds) {
   EXPECT_EQ(host_.screenWidth, 640);
   EXPECT_EQ(host_.screenHeight, 480);
   EXPECT_EQ(gGameSession.window, window_);
+  EXPECT_EQ(gGameSession.extraWords, kExtraWords);
   EXPECT_EQ(gGameSession.quitFlag, 0u);
   EXPECT_EQ(gGameSession.noDrawUntil, gFrameTime);
 
