@@ -32,15 +32,21 @@ class IcmpObject : public platform::KernelObject {
   // A raw socket sees every ICMP packet, IP header first, and the request carries our own
   // identifier; a ping socket sees only the replies to its own identifier, which the kernel sets.
   bool Raw() const { return raw_; }
-  WORD NextSequence() { return static_cast<WORD>(sequence_.fetch_add(1) + 1); }
 
  private:
   int socket_;
   bool raw_;
-  std::atomic<unsigned> sequence_{0};
 };
 
 WORD Identifier() { return static_cast<WORD>(::getpid()); }
+
+// Counted over the process rather than per handle: a raw socket's echoes all carry the process's
+// identifier, so only the sequence tells a late reply to an earlier echo, sent through an earlier
+// handle, from the reply to this one.
+WORD NextSequence() {
+  static std::atomic<unsigned> sequence{0};
+  return static_cast<WORD>(sequence.fetch_add(1) + 1);
+}
 
 void WriteReply(IPAddr destination, DWORD roundTrip, const std::vector<std::uint8_t>& data,
                 LPVOID replyBuffer, DWORD replySize) {
@@ -88,7 +94,7 @@ DWORD IcmpSendEcho(HANDLE icmp, IPAddr destination, LPVOID requestData, WORD req
   if (replyBuffer == nullptr || replySize < sizeof(ICMP_ECHO_REPLY)) {
     return Fail(ERROR_INSUFFICIENT_BUFFER);
   }
-  const WORD sequence = object->NextSequence();
+  const WORD sequence = NextSequence();
   const std::vector<std::uint8_t> request =
       platform::MakeEchoRequest(Identifier(), sequence, requestData, requestSize);
   sockaddr_in to{};
