@@ -79,15 +79,20 @@ std::int32_t WriteScreenCapture() {
     return -1;
   }
   const std::unique_ptr<std::uint16_t[]> pixels(new (std::nothrow) std::uint16_t[kPixelCount]);
-  if (pixels == nullptr ||
-      grLfbReadRegion(GR_BUFFER_FRONTBUFFER, 0, 0, kScreenWidth, kScreenHeight,
-                      kScreenWidth * sizeof(std::uint16_t), pixels.get()) == FXFALSE) {
+  if (pixels == nullptr) {
     return number;
+  }
+  // An empty or cut picture would take the number as a whole one.
+  if (grLfbReadRegion(GR_BUFFER_FRONTBUFFER, 0, 0, kScreenWidth, kScreenHeight,
+                      kScreenWidth * sizeof(std::uint16_t), pixels.get()) == FXFALSE) {
+    file.reset();
+    std::remove(name);
+    return -1;
   }
   const std::vector<std::uint8_t> bytes = EncodeScreenCapture({pixels.get(), kPixelCount});
   const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
   if (std::fclose(file.release()) != 0 || !written) {
-    // A full disk or a file size limit: a cut picture would take the number as a whole one.
+    // A full disk or a file size limit.
     std::remove(name);
     return -1;
   }

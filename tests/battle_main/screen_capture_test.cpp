@@ -81,7 +81,8 @@ TEST(ScreenCaptureNumberTest, SkipsTakenNamesAndStopsAfter999999) {
 
 class ScreenCaptureTest : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override { OpenBoard(); }
+  static void OpenBoard() {
     platform::glide::SetSwapPacing(false);
     grGlideInit();
     grSstWinOpen(nullptr, GR_RESOLUTION_640x480, GR_REFRESH_60Hz, GR_COLORFORMAT_ARGB,
@@ -134,11 +135,15 @@ TEST_F(ScreenCaptureTest, NumberingSkipsExistingFiles) {
   EXPECT_EQ(test_support::ReadTestFile(folder_ / "zq000002.bmp"), "taken");
 }
 
-TEST_F(ScreenCaptureTest, ABoardThatCannotBeReadLeavesAnEmptyFile) {
+// A frame that cannot be read leaves no empty picture to take its number.
+TEST_F(ScreenCaptureTest, ABoardThatCannotBeReadLeavesNoFileAndKeepsTheNumberFree) {
   grGlideShutdown();
+  EXPECT_EQ(WriteScreenCapture(), -1);
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "zq000000.bmp"));
+  OpenBoard();
+  ShowKnownFrame();
   EXPECT_EQ(WriteScreenCapture(), 0);
-  EXPECT_EQ(std::filesystem::file_size(folder_ / "zq000000.bmp"), 0u);
-  EXPECT_EQ(WriteScreenCapture(), 1);
+  EXPECT_EQ(std::filesystem::file_size(folder_ / "zq000000.bmp"), kFileSize);
 }
 
 // Past the file-size limit a capture fails and leaves no cut picture to take its number, and the
