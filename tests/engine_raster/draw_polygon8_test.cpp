@@ -1,6 +1,8 @@
 // The 8-bit polygon drawer whole: its registration, the base light and fog levels, the flat
 // fall-back, the automatic kind, its results, and the faults it keeps away from (a quad's rows
 // outside the image or without its routine, a level no routine serves, edges of no height).
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -376,6 +378,48 @@ TEST_F(DrawPolygon8Test, ASmoothFaceTakesItsLightSpot) {
   ASSERT_EQ(_r3xPrepareRowRuns(render_), R3X_DONE);
   ASSERT_EQ(Draw(Square(4, 2, 60, 46), smooth), 4);
   EXPECT_EQ(At8(31, 23), without);
+}
+
+// The light spot breaks an affine face's rows on 16-pixel boundaries counted from each row's
+// first pixel: the face's picture is the same whichever face was drawn before it (here a face
+// whose last row starts at 0, and one whose last row starts at 8).
+TEST_F(DrawPolygon8Test, AnAffineFacesLightSpotIsTheSameAfterAnyEarlierFace) {
+  R3xLightDef definition{};
+  definition.frameCount = 1;
+  definition.intensity = 4.0f;
+  R3xLight light{};
+  light.definition = &definition;
+  R3xPointLight point = MakePointLight(0.0f, 0.0f, 0.8f, 2.0f);
+  point.light = &light;
+  R3xObjectHeader* lights[] = {&point.header};
+  render_->lights = lights;
+  render_->lightCount = 1;
+  render_->polygonNormal[2] = -1.0f;
+  R3xRegionFace face{};
+  face.polygon.normal[2] = -1.0f;
+  face.polygon.distance = 1.0f;
+  surface_.intensity = 0.1f;
+  UseTexture();
+  const R3xRenderMethod affine =
+      kSolid | R3X_LIGHTING_CONSTANT | R3X_METHOD_SMOOTH | R3X_KIND_AFFINE;
+  std::vector<std::vector<std::uint8_t>> pictures;
+  for (const float earlierX : {0.0f, 8.0f}) {
+    render_->raster.currentFace = nullptr;
+    ASSERT_EQ(Draw(Square(earlierX, 44, earlierX + 4, 46), kSolid | R3X_LIGHTING_FULL), 4);
+    std::fill(guarded_.begin() + kGuardRows * kWidth, guarded_.end() - kGuardRows * kWidth, 0);
+    ASSERT_EQ(_r3xPrepareRowRuns(render_), R3X_DONE);
+    render_->raster.currentFace = &face;
+    ASSERT_GE(Draw(Square(4, 2, 60, 40), affine), 4);
+    pictures.push_back(guarded_);
+  }
+  // The spot lights the middle of the face.
+  EXPECT_GT(pictures[0][(kGuardRows + 23) * kWidth + 31],
+            pictures[0][(kGuardRows + 23) * kWidth + 5]);
+  // The first byte that differs, if any.
+  const auto same =
+      std::mismatch(pictures[0].begin(), pictures[0].end(), pictures[1].begin()).first -
+      pictures[0].begin();
+  EXPECT_EQ(same, static_cast<std::ptrdiff_t>(pictures[0].size()));
 }
 
 }  // namespace
