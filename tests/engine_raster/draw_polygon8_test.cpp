@@ -161,6 +161,35 @@ TEST_F(DrawPolygon8Test, AnAutomaticFaceBeyondTheFlatDistanceIsFilledFlat) {
   EXPECT_EQ(At8(35, 15), 0);
 }
 
+// Nearer than the flat distance, an automatic face is drawn affine (from its vertices' u and v)
+// when its box's area is below the perspective area, else in perspective (from the texture
+// plane). The square [10, 20] x [5.5, 17.5] projects exactly: its area is 120. Its vertices' u are
+// the plane's moved 32 texels on, so that pixel (15, 12) shows texel column 47 (the key colour)
+// affine and column 15 (colour 5) in perspective.
+TEST_F(DrawPolygon8Test, AnAutomaticFaceIsAffineBelowThePerspectiveAreaAndPerspectiveFromIt) {
+  struct Case {
+    float perspectiveArea;
+    std::uint8_t pixel;
+  };
+  const Case cases[] = {
+      {120.5f, R3X_DEFAULT_TRANSPARENT_INDEX},
+      {120.0f, 5},
+      {119.5f, 5},
+  };
+  UseTexture();
+  std::vector<R3xClipVertex> square = Square(10, 5.5f, 20, 17.5f);
+  for (R3xClipVertex& v : square) {
+    v.u += 32.0f;
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.perspectiveArea);
+    render_->raster.perspectiveArea = c.perspectiveArea;
+    ASSERT_EQ(_r3xPrepareRowRuns(render_), R3X_DONE);
+    ASSERT_EQ(Draw(square, kSolid | R3X_LIGHTING_FULL | R3X_KIND_AUTOMATIC), 4);
+    EXPECT_EQ(At8(15, 12), c.pixel);
+  }
+}
+
 TEST_F(DrawPolygon8Test, AFaceClippedAwayDrawsNothingAndCountsNothing) {
   render_->clipMask = R3X_CLIP_NEAR;
   render_->raster.drawnPixelCount = 77;
