@@ -376,26 +376,27 @@ TEST_F(DrawPolygon8Test, TheDepthBiasWinsOverTheSamePlane) {
   EXPECT_EQ(At8(20, 15), kPen);
 }
 
-TEST_F(DrawPolygon8Test, ASmoothFaceTakesItsLightSpot) {
-  R3xLightDef definition{};
-  definition.frameCount = 1;
-  definition.intensity = 4.0f;
-  R3xLight light{};
-  light.definition = &definition;
-  R3xPointLight point = MakePointLight(0.0f, 0.0f, 0.8f, 2.0f);
-  point.light = &light;
-  R3xObjectHeader* lights[] = {&point.header};
-  render_->lights = lights;
-  render_->lightCount = 1;
-  render_->polygonNormal[2] = -1.0f;
-  R3xRegionFace face{};
-  face.polygon.normal[2] = -1.0f;
-  face.polygon.distance = 1.0f;
+// A bright point light 0.2 in front of the plane z = 1 over the view centre, on a dim face.
+class LightSpot8Test : public DrawPolygon8Test {
+ protected:
+  void SetUp() override {
+    DrawPolygon8Test::SetUp();
+    spotDefinition_.frameCount = 1;
+    spotDefinition_.intensity = 4.0f;
+    spotLight_.definition = &spotDefinition_;
+    LightThePlaneCentre(0.8f, 2.0f, &spotLight_);
+    surface_.intensity = 0.1f;
+  }
+
+  R3xLightDef spotDefinition_{};
+  R3xLight spotLight_{};
+};
+
+TEST_F(LightSpot8Test, ASmoothFaceTakesItsLightSpot) {
   const R3xRenderMethod smooth = kSolid | R3X_LIGHTING_CONSTANT | R3X_METHOD_SMOOTH;
-  surface_.intensity = 0.1f;
   ASSERT_EQ(Draw(Square(4, 2, 60, 46), smooth), 4);
   const std::uint8_t without = At8(31, 23);
-  render_->raster.currentFace = &face;
+  render_->raster.currentFace = &plane_;
   ASSERT_EQ(_r3xPrepareRowRuns(render_), R3X_DONE);
   EXPECT_GE(Draw(Square(4, 2, 60, 46), smooth), 4);
   EXPECT_LE(without, 4);
@@ -412,22 +413,7 @@ TEST_F(DrawPolygon8Test, ASmoothFaceTakesItsLightSpot) {
 // The light spot breaks an affine face's rows on 16-pixel boundaries counted from each row's
 // first pixel: the face's picture is the same whichever face was drawn before it (here a face
 // whose last row starts at 0, and one whose last row starts at 8).
-TEST_F(DrawPolygon8Test, AnAffineFacesLightSpotIsTheSameAfterAnyEarlierFace) {
-  R3xLightDef definition{};
-  definition.frameCount = 1;
-  definition.intensity = 4.0f;
-  R3xLight light{};
-  light.definition = &definition;
-  R3xPointLight point = MakePointLight(0.0f, 0.0f, 0.8f, 2.0f);
-  point.light = &light;
-  R3xObjectHeader* lights[] = {&point.header};
-  render_->lights = lights;
-  render_->lightCount = 1;
-  render_->polygonNormal[2] = -1.0f;
-  R3xRegionFace face{};
-  face.polygon.normal[2] = -1.0f;
-  face.polygon.distance = 1.0f;
-  surface_.intensity = 0.1f;
+TEST_F(LightSpot8Test, AnAffineFacesLightSpotIsTheSameAfterAnyEarlierFace) {
   UseTexture();
   const R3xRenderMethod affine =
       kSolid | R3X_LIGHTING_CONSTANT | R3X_METHOD_SMOOTH | R3X_KIND_AFFINE;
@@ -437,7 +423,7 @@ TEST_F(DrawPolygon8Test, AnAffineFacesLightSpotIsTheSameAfterAnyEarlierFace) {
     ASSERT_EQ(Draw(Square(earlierX, 44, earlierX + 4, 46), kSolid | R3X_LIGHTING_FULL), 4);
     std::fill(guarded_.begin() + kGuardRows * kWidth, guarded_.end() - kGuardRows * kWidth, 0);
     ASSERT_EQ(_r3xPrepareRowRuns(render_), R3X_DONE);
-    render_->raster.currentFace = &face;
+    render_->raster.currentFace = &plane_;
     ASSERT_GE(Draw(Square(4, 2, 60, 40), affine), 4);
     pictures.push_back(guarded_);
   }

@@ -62,17 +62,6 @@ class DrawPolygonRGBTest : public DrawPolygon8Test {
   std::uint8_t Modulate(std::uint32_t level, std::uint8_t channel) const {
     return render_->modulation[level * 256 + channel];
   }
-  // A point light half a unit in front of the plane z = 1, over the image's centre, and the
-  // plane's record for the spot search (not made the current face here).
-  void LightThePlaneCentre() {
-    point_ = MakePointLight(0.0f, 0.0f, 0.5f, 4.0f);
-    pointList_[0] = &point_.header;
-    render_->lights = pointList_;
-    render_->lightCount = 1;
-    render_->polygonNormal[2] = -1.0f;
-    plane_.polygon.normal[2] = -1.0f;
-    plane_.polygon.distance = 1.0f;
-  }
   // Fog mode 2 toward white, from distance 0 to 8.
   void FogTowardWhite() {
     render_->fogMode = R3X_FOG_MODE_2;
@@ -104,9 +93,6 @@ class DrawPolygonRGBTest : public DrawPolygon8Test {
 
   R3xPalette palette_{};
   std::vector<std::uint16_t> image16_;
-  R3xPointLight point_{};
-  R3xObjectHeader* pointList_[1]{};
-  R3xRegionFace plane_{};
 };
 
 constexpr R3xRenderMethod kExact = 0x100;
@@ -388,7 +374,7 @@ TEST_F(DrawPolygonRGBTest, ConstantDepthLinesAreDrawnAsPerspectiveEvery16Pixels)
 }
 
 TEST_F(DrawPolygonRGBTest, TheLightSpotBrightensTheChannelsOfItsLightUnderIt) {
-  LightThePlaneCentre();
+  LightThePlaneCentre(0.5f, 4.0f, &light_);
   surface_.intensity = 0.5f;
   const R3xRenderMethod method = kSolid | R3X_LIGHTING_CONSTANT | R3X_METHOD_SMOOTH;
   // A red, then a blue point light half a unit in front of the plane z = 1, over the centre:
@@ -416,7 +402,7 @@ TEST_F(DrawPolygonRGBTest, TheLightSpotBrightensTheChannelsOfItsLightUnderIt) {
 // The spot is searched only for faces that are not keyed, not depth-sorted and not outlines: such
 // faces are drawn as without the render context's current face.
 TEST_F(DrawPolygonRGBTest, KeyedDepthSortedAndOutlineFacesTakeNoLightSpot) {
-  LightThePlaneCentre();
+  LightThePlaneCentre(0.5f, 4.0f, &light_);
   render_->raster.facePlane[2] = 1.0f;
   surface_.intensity = 0.5f;
   UseTexture();
