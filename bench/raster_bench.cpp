@@ -138,6 +138,26 @@ void BM_SetupDepthLines(benchmark::State& state) {
 }
 BENCHMARK(BM_SetupDepthLines);
 
+// A floor tilted sideways reaching 100000 pixels past both sides of the image: lines of constant
+// depth across the rows, drawn column by column. Set up, then the column pass (no runs recorded:
+// what is left is the walk over the columns and their segments).
+void BM_DepthColumnsFarPastTheImage(benchmark::State& state) {
+  Scene scene;
+  R3xRenderContext* context = scene.context();
+  R3xSpanState& span = context->span;
+  span.spanOneOverZStep = 0.0001f;
+  span.yGradients[2] = 0.01f;
+  const R3xClipVertex quad[4] = {Vertex(-1e5f, 300, 1, 0), Vertex(1e5f, 300, 1, 0),
+                                 Vertex(1e5f, 470, 1, 0), Vertex(-1e5f, 470, 1, 0)};
+  for (auto _ : state) {
+    _r3xSetupDepthLines(context, quad, 4);
+    _r3xResetColumnRuns(context);
+    _r3xDrawDepthColumns(context, _r3xSpanDepthColumnMode1);
+    benchmark::DoNotOptimize(span.depthLines.segmentCount);
+  }
+}
+BENCHMARK(BM_DepthColumnsFarPastTheImage);
+
 void BM_SpanDepthRowsMode1(benchmark::State& state) {
   Scene scene;
   SetUpRows(scene.context());

@@ -129,8 +129,10 @@ void _r3xDrawDepthColumns(R3xRenderContext* context, R3xSpanRoutine columnRoutin
   span.columnPitch = context->raster.rowLength;
   const std::int32_t lists =
       std::min<std::int64_t>(context->raster.width, context->work.scanlineCount);
-  for (std::int32_t c = depth.firstColumn; c <= depth.lastColumn; ++c) {
-    if (c >= 0 && c < lists) {
+  // Columns past the image's last have no runs: the walk ends there.
+  const std::int32_t last = std::min(depth.lastColumn, lists - 1);
+  for (std::int32_t c = depth.firstColumn; c <= last; ++c) {
+    if (c >= 0) {
       span.spanDestRow = context->raster.image + c;
       R3xScanlineList& list = span.columnRuns[c];
       list.pairs[list.cursor].end = list.stamp;

@@ -21,6 +21,12 @@ constexpr float kRowSlopeLimit = 7.0f;
 constexpr std::int32_t kRowIndexLimit = 2038;
 // The last segment is drawn this many pixels beyond its lines.
 constexpr std::int32_t kOverrun = 8;
+// The longest segment, taken when the line where 1/z vanishes is farther than kNearDistance.
+constexpr std::int32_t kLongest = 256;
+constexpr std::int64_t kNearDistance = 1024;
+// Lines kept beyond those that reach the image: a pixel on a segment's first line is drawn from
+// the segment before, and the fixed-point steps round.
+constexpr std::int64_t kReachMargin = 2;
 constexpr std::uint32_t kMinimumCapacity = 8;
 // The ten values of a segment in the order of their row changes.
 constexpr float R3xLineSegment::*kSegmentValues[10] = {
@@ -68,6 +74,20 @@ LineValues OnLine(const R3xRenderContext* context, const Lines& lines, float t) 
       lines.rows ? At(context, lines.x0 + t, lines.y0) : At(context, lines.x0, lines.y0 + t);
   const float z = i.w == 0.0f ? 0.0f : 1.0f / i.w;
   return {{i.u * z, i.v * z, lines.gU * z, lines.gV * z}};
+}
+
+// The lines (indices) that can reach the image.
+struct Reach {
+  std::int64_t first;
+  std::int64_t last;
+};
+
+// Lines crossing `across` pixels of the image at the first row (column), moving by `slope`
+// pixels a row (column) over the `steps` rows (columns) after it.
+Reach LinesInImage(std::int32_t across, float slope, std::int32_t steps) {
+  const auto shift = static_cast<std::int64_t>(-slope * static_cast<float>(std::max(steps, 0)));
+  return {std::min<std::int64_t>(shift, 0) - kReachMargin,
+          across + std::max<std::int64_t>(shift, 0) + kReachMargin};
 }
 
 // Lines per segment at a signed distance d (in lines) from the line where 1/z = 0.
@@ -144,25 +164,49 @@ void SetPosition(const Lines& lines, R3xLineSegment& segment, std::int32_t posit
   }
 }
 
-// The segments of lines first .. last; 0, or R3X_DEPTHLINE_NO_ROOM with no segments when the
-// array cannot grow.
+// The segments of lines first .. last that reach the image; 0, or R3X_DEPTHLINE_NO_ROOM with no
+// segments when the array cannot grow. The segments are those of the whole line range, less the
+// ones wholly outside the reach: a face reaching far past the image costs no more than one
+// inside it, and the pixels it draws stay the same.
 std::int32_t BuildSegments(R3xRenderContext* context, const Lines& lines, std::int32_t first,
-                           std::int32_t last) {
+                           std::int32_t last, Reach reach) {
   R3xRenderWorkArrays& work = context->work;
   R3xDepthLines& depth = context->span.depthLines;
   depth.segmentCount = 0;
   const std::int32_t f = lines.fraction;
   std::int32_t position = ToFixed(first, f);
   // At least one segment, so that the record after the first always exists.
-  std::int32_t remaining = std::max(last - first, 1);
+  std::int64_t remaining = std::max<std::int64_t>(std::int64_t{last} - first, 1);
   const Interpolants start = At(context, lines.x0, lines.y0);
   std::int64_t distance = r3xFloatToInt(start.w / lines.across);
   std::int32_t length = SegmentLines(distance);
-  LineValues q0 = OnLine(context, lines, 0.0f);
-  float t = 0.0f;
+  // Lines from the first to the current segment.
+  std::int64_t done = 0;
+  const std::int64_t skipTo = reach.first - first;
+  while (length < remaining && done + length < skipTo) {
+    std::int64_t count = 1;
+    if (length == kLongest) {
+      // Segments stay longest until the line where 1/z vanishes comes near: passed over at once.
+      count = std::min((skipTo - done - 1) / length, (remaining - 1) / length);
+      if (distance < 0) {
+        count = std::min(count, (-kNearDistance - 1 - distance) / length + 1);
+      }
+    }
+    const std::int64_t passed = count * length;
+    position = _r3xWrapAdd(
+        position, static_cast<std::int32_t>(static_cast<std::uint32_t>(count) *
+                                            static_cast<std::uint32_t>(ToFixed(length, f))));
+    remaining -= passed;
+    distance += passed;
+    done += passed;
+    length = SegmentLines(distance);
+  }
+  const std::int64_t stopAfter = reach.last - first;
+  float t = static_cast<float>(done);
+  LineValues q0 = OnLine(context, lines, t);
   std::uint32_t index = 0;
   std::int32_t lastLength = 0;
-  while (length <= remaining) {
+  while (length <= remaining && !(index > 0 && done > stopAfter)) {
     if (!Reserve(work, index)) {
       return R3X_DEPTHLINE_NO_ROOM;
     }
@@ -177,12 +221,13 @@ std::int32_t BuildSegments(R3xRenderContext* context, const Lines& lines, std::i
     position = _r3xWrapAdd(position, ToFixed(length, f));
     remaining -= length;
     distance += length;
+    done += length;
     t += static_cast<float>(length);
     lastLength = length;
     q0 = q1;
     length = SegmentLines(distance);
   }
-  if (remaining > 0) {
+  if (remaining > 0 && length > remaining && !(index > 0 && done > stopAfter)) {
     if (!Reserve(work, index)) {
       return R3X_DEPTHLINE_NO_ROOM;
     }
@@ -192,9 +237,9 @@ std::int32_t BuildSegments(R3xRenderContext* context, const Lines& lines, std::i
     R3xLineSegment& segment = work.edges[index++];
     Fit(q0, qm, q1, lengthF, segment);
     SetPosition(lines, segment, position);
-    segment.length = ToFixed(remaining, f);
-    segment.pixelCount = remaining + kOverrun;
-    lastLength = remaining;
+    lastLength = static_cast<std::int32_t>(remaining);
+    segment.length = ToFixed(lastLength, f);
+    segment.pixelCount = lastLength + kOverrun;
   }
   if (!Reserve(work, index)) {
     return R3X_DEPTHLINE_NO_ROOM;
@@ -220,7 +265,9 @@ std::int32_t _r3xBuildDepthLineRows(R3xRenderContext* context) {
                     depth.slope * span.spanVOverZStep + span.yGradients[1],
                     span.spanOneOverZStep,
                     narrow ? 20 : 16};
-  return BuildSegments(context, lines, depth.firstLine, depth.lastLine);
+  const R3xRasterInputs& raster = context->raster;
+  return BuildSegments(context, lines, depth.firstLine, depth.lastLine,
+                       LinesInImage(raster.width, depth.slope, raster.height - 1 - depth.firstRow));
 }
 
 std::int32_t _r3xBuildDepthLineColumns(R3xRenderContext* context) {
@@ -233,8 +280,13 @@ std::int32_t _r3xBuildDepthLineColumns(R3xRenderContext* context) {
                     depth.inverseSlope * span.yGradients[1] + span.spanVOverZStep,
                     span.yGradients[2],
                     20};
-  return BuildSegments(context, lines, depth.firstLine, depth.lastLine) < 0 ? R3X_DEPTHLINE_NO_ROOM
-                                                                            : R3X_DONE;
+  const R3xRasterInputs& raster = context->raster;
+  const Reach reach =
+      LinesInImage(raster.height, depth.inverseSlope,
+                   std::min(depth.lastColumn, raster.width - 1) - depth.firstColumn);
+  return BuildSegments(context, lines, depth.firstLine, depth.lastLine, reach) < 0
+             ? R3X_DEPTHLINE_NO_ROOM
+             : R3X_DONE;
 }
 
 std::int32_t _r3xSetupDepthLines(R3xRenderContext* context, const R3xClipVertex* vertices,
@@ -268,7 +320,9 @@ std::int32_t _r3xSetupDepthLines(R3xRenderContext* context, const R3xClipVertex*
   const float s = -b / a;
   if (s >= -kRowSlopeLimit && s <= kRowSlopeLimit) {
     depth.kind = R3X_DEPTHLINE_ROWS;
-    depth.firstRow = _r3xCeilRow(minY);
+    // The drawer moves the lines only over the rows it draws: they start at the image's first
+    // row when the face begins above it.
+    depth.firstRow = minY > 0.0f ? _r3xCeilRow(minY) : 0;
     const float row = static_cast<float>(depth.firstRow);
     const float x1 = (row - nearest->y) * s + nearest->x;
     const float x2 = (row - farthest->y) * s + farthest->x;
@@ -280,8 +334,10 @@ std::int32_t _r3xSetupDepthLines(R3xRenderContext* context, const R3xClipVertex*
   }
   const float r = 1.0f / s;
   depth.kind = R3X_DEPTHLINE_COLUMNS;
-  depth.firstColumn = _r3xCeilRow(minX);
-  depth.lastColumn = r3xFloatToInt(maxX);
+  // The column pass walks only the image's columns, the lines starting at the first of them.
+  const std::int32_t width = context->raster.width;
+  depth.firstColumn = minX > 0.0f ? _r3xCeilRow(minX) : 0;
+  depth.lastColumn = maxX < static_cast<float>(width) ? r3xFloatToInt(maxX) : width - 1;
   const float column = static_cast<float>(depth.firstColumn);
   const float y1 = (column - nearest->x) * r + nearest->y;
   const float y2 = (column - farthest->x) * r + farthest->y;

@@ -17,11 +17,11 @@ struct R3xRenderContext;
 // The line-segment array could not grow.
 inline constexpr std::int32_t R3X_DEPTHLINE_NO_ROOM = -1;
 
-// After the texture gradients: sets the kind and, for rows and columns, the line parameters and
-// segments (the span state's line-segment pointer at the second record). R3X_DEPTHLINE_NO_ROOM
-// when the segment
-// array cannot grow (the array and its capacity then stay as they were, with no segments): the
-// face cannot be drawn this way.
+// After the texture gradients: sets the kind and, for rows and columns, the line parameters from
+// the image's first row (column) the face covers and the segments of the lines that reach the
+// image (the span state's line-segment pointer at the second record). R3X_DEPTHLINE_NO_ROOM
+// when the segment array cannot grow (the array and its capacity then stay as they were, with no
+// segments): the face cannot be drawn this way.
 std::int32_t _r3xSetupDepthLines(R3xRenderContext* context, const R3xClipVertex* vertices,
                                  std::int32_t count);
 std::int32_t _r3xBuildDepthLineRows(R3xRenderContext* context);
@@ -63,6 +63,6 @@ void _r3xSpanDepthColumnMode4(R3xRenderContext* context, std::int32_t row, std::
 // image width, 32 runs each; when they cannot, they stay as they were and the result is
 // R3X_ERR_FAILED, and the face is not drawn this way), each reset to its dummy run. R3X_DONE.
 std::int32_t _r3xResetColumnRuns(R3xRenderContext* context);
-// Draws every recorded run of the columns from the first to the last column with the column
-// routine, advancing the segments by a column each.
+// Draws every recorded run of the columns from the first to the last column in the image with the
+// column routine, advancing the segments by a column each.
 void _r3xDrawDepthColumns(R3xRenderContext* context, R3xSpanRoutine columnRoutine);

@@ -157,9 +157,8 @@ void SetRowState(const FaceWalk& walk, const EdgeWalker& left, const EdgeWalker&
   R3xSpanState& span = walk.context->span;
   const R3xFaceDraw& face = *walk.face;
   const float width = right.x - left.x;
-  if (!walk.affine) {
-    span.spanGridX = x0;
-  }
+  // The perspective groups and the light spot's breaks count 16 pixels from here.
+  span.spanGridX = x0;
   if (walk.lit || walk.fogged) {
     span.spanLightOriginX = left.x;
   }

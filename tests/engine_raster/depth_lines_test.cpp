@@ -1,4 +1,6 @@
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -32,15 +34,21 @@ class DepthLinesTest : public RasterTest {
     render_->span.spanOneOverZStep = a;
     render_->span.yGradients[2] = b;
   }
-  // Builds rows for lines first .. last at row 0 with slope 0.
-  std::int32_t BuildRows(std::int32_t first, std::int32_t last) {
+  // Builds rows for lines first .. last at row 0 with slope 0, or 7 pixels a row.
+  std::int32_t BuildRows(std::int32_t first, std::int32_t last, float slope = 0.0f) {
     R3xDepthLines& depth = render_->span.depthLines;
     depth.kind = R3X_DEPTHLINE_ROWS;
     depth.firstLine = first;
     depth.lastLine = last;
     depth.firstRow = 0;
-    depth.slope = 0.0f;
+    depth.slope = slope;
     return _r3xBuildDepthLineRows(render_);
+  }
+  // An image that every line from -7 x 4095 to 65535 reaches, along lines slanting 7 pixels a
+  // row: the segments are built for every line.
+  void ReachEveryLine() {
+    render_->raster.width = 1 << 16;
+    render_->raster.height = 1 << 12;
   }
   std::vector<std::pair<std::int32_t, std::int32_t>> Segments() const {
     std::vector<std::pair<std::int32_t, std::int32_t>> out;
@@ -135,11 +143,12 @@ TEST_F(DepthLinesTest, SegmentsShortenNearTheLineWhereDepthVanishes) {
 }
 
 TEST_F(DepthLinesTest, WideLineRangesTakeSixteenBitFractions) {
+  ReachEveryLine();
   SetDepth(1.25f, 0.125f, 0.0f);
-  ASSERT_EQ(BuildRows(-2038, 2038), 0);
+  ASSERT_EQ(BuildRows(-2038, 2038, 7.0f), 0);
   EXPECT_EQ(render_->span.depthLines.precision, R3X_DEPTHLINE_12_20);
   EXPECT_EQ(render_->work.edges[0].rowPosition, -2038 * (1 << 20));
-  ASSERT_EQ(BuildRows(-2039, 0), 0);
+  ASSERT_EQ(BuildRows(-2039, 0, 7.0f), 0);
   EXPECT_EQ(render_->span.depthLines.precision, R3X_DEPTHLINE_16_16);
   EXPECT_EQ(render_->work.edges[0].rowPosition, -2039 * (1 << 16));
   // Far from the line where 1/z vanishes: segments of 256 lines.
@@ -164,6 +173,7 @@ TEST_F(DepthLinesTest, EachSegmentFitsUThroughItsStartMiddleAndEnd) {
 
 // 64 records grow to 80 and 100; a growth that fails keeps the array as it was.
 TEST_F(DepthLinesTest, TheSegmentArrayGrowsByAQuarterAndKeepsItselfWhenItCannot) {
+  ReachEveryLine();
   SetDepth(200.0f, 0.125f, 0.0f);
   EXPECT_EQ(render_->work.edgeCapacity, 64u);
   ASSERT_EQ(BuildRows(0, 70 * 256), 0);
@@ -180,6 +190,58 @@ TEST_F(DepthLinesTest, TheSegmentArrayGrowsByAQuarterAndKeepsItselfWhenItCannot)
   EXPECT_EQ(render_->work.edges, array);
   EXPECT_EQ(render_->span.depthLines.segmentCount, 0u);
   EXPECT_EQ(BuildRows(0, 12), 0);
+}
+
+// The fields a row segment is built with (the column position is left as it was).
+bool SameRowSegment(const R3xLineSegment& a, const R3xLineSegment& b) {
+  return a.rowPosition == b.rowPosition && a.length == b.length && a.pixelCount == b.pixelCount &&
+         std::memcmp(&a.u, &b.u, sizeof(R3xLineSegment) - offsetof(R3xLineSegment, u)) == 0;
+}
+
+// Along lines slanting 7 pixels a row, lines -329 .. 63 reach the 64 x 48 image. A line range
+// reaching past them keeps, unchanged, the segments of the whole range (built for an image that
+// every line reaches) from the one holding line -329 to the one holding line 63, and no more: it
+// needs no allocation however far it reaches.
+TEST_F(DepthLinesTest, OnlyTheSegmentsThatReachTheImageAreBuilt) {
+  struct Case {
+    std::int32_t first;
+    std::int32_t last;
+  };
+  const Case cases[] = {{-300, 60}, {-5000, 60}, {-300, 20000}, {-1000000, 1000000}};
+  SetDepth(200.0f, 0.125f, 0.0f);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.first << " .. " << c.last);
+    render_->raster.width = 1 << 21;
+    render_->raster.height = 1 << 18;
+    ASSERT_EQ(BuildRows(c.first, c.last, 7.0f), 0);
+    const std::vector<R3xLineSegment> whole(
+        render_->work.edges, render_->work.edges + render_->span.depthLines.segmentCount);
+    const std::int32_t fraction =
+        render_->span.depthLines.precision == R3X_DEPTHLINE_12_20 ? 20 : 16;
+    render_->raster.width = kWidth;
+    render_->raster.height = kHeight;
+    {
+      test_support::FailingMemory failing(0);
+      ASSERT_EQ(BuildRows(c.first, c.last, 7.0f), 0);
+    }
+    const std::uint32_t kept = render_->span.depthLines.segmentCount;
+    ASSERT_GT(kept, 0u);
+    std::size_t j = 0;
+    while (j < whole.size() && !SameRowSegment(whole[j], render_->work.edges[0])) {
+      ++j;
+    }
+    ASSERT_LE(j + kept, whole.size());
+    for (std::uint32_t i = 1; i < kept; ++i) {
+      EXPECT_TRUE(SameRowSegment(whole[j + i], render_->work.edges[i])) << i;
+    }
+    EXPECT_TRUE(j == 0 || whole[j].rowPosition <= -329 * (1 << fraction));
+    EXPECT_TRUE(j + kept == whole.size() || whole[j + kept].rowPosition > 63 * (1 << fraction));
+    // Lines -331 .. 65 (a margin of 2) lie on at most three segments of 256 lines.
+    EXPECT_LE(kept, 3u);
+    if (c.first == -300 && c.last == 60) {
+      EXPECT_EQ(kept, whole.size());
+    }
+  }
 }
 
 // Segment 0 at pixel 0 (u from 0), segment 1 at pixel 4 (u from 100), one texel per line.

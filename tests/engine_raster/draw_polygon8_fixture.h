@@ -108,6 +108,20 @@ class DrawPolygon8Test : public RasterTest {
     render_->lightCount = 1;
   }
 
+  // A point light of `light` over the image's centre at depth z, in front of the plane z = 1 that
+  // faces the view, and the plane's record for the spot search (made the current face where a
+  // test wants the spot).
+  void LightThePlaneCentre(float z, float radius, R3xLight* light) {
+    point_ = MakePointLight(0.0f, 0.0f, z, radius);
+    point_.light = light;
+    pointList_[0] = &point_.header;
+    render_->lights = pointList_;
+    render_->lightCount = 1;
+    render_->polygonNormal[2] = -1.0f;
+    plane_.polygon.normal[2] = -1.0f;
+    plane_.polygon.distance = 1.0f;
+  }
+
   std::vector<std::uint8_t> guarded_;
   std::vector<std::uint8_t> shade_;
   std::vector<std::uint8_t> texels_;
@@ -115,6 +129,9 @@ class DrawPolygon8Test : public RasterTest {
   R3xSurface surface_{};
   R3xDirectionalLight directional_{};
   R3xObjectHeader* lightList_[1]{};
+  R3xPointLight point_{};
+  R3xObjectHeader* pointList_[1]{};
+  R3xRegionFace plane_{};
 };
 
 // The solid fill of the drawer's tests' render-method words.

@@ -1,6 +1,8 @@
 // The 8-bit polygon drawer whole: its registration, the base light and fog levels, the flat
 // fall-back, the automatic kind, its results, and the faults it keeps away from (a quad's rows
 // outside the image or without its routine, a level no routine serves, edges of no height).
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -157,6 +159,35 @@ TEST_F(DrawPolygon8Test, AnAutomaticFaceBeyondTheFlatDistanceIsFilledFlat) {
   ASSERT_EQ(Draw(Square(30, 10, 40, 20), automatic | R3X_METHOD_KEYED), 4);
   EXPECT_EQ(At8(31, 15), 5);
   EXPECT_EQ(At8(35, 15), 0);
+}
+
+// Nearer than the flat distance, an automatic face is drawn affine (from its vertices' u and v)
+// when its box's area is below the perspective area, else in perspective (from the texture
+// plane). The square [10, 20] x [5.5, 17.5] projects exactly: its area is 120. Its vertices' u are
+// the plane's moved 32 texels on, so that pixel (15, 12) shows texel column 47 (the key colour)
+// affine and column 15 (colour 5) in perspective.
+TEST_F(DrawPolygon8Test, AnAutomaticFaceIsAffineBelowThePerspectiveAreaAndPerspectiveFromIt) {
+  struct Case {
+    float perspectiveArea;
+    std::uint8_t pixel;
+  };
+  const Case cases[] = {
+      {120.5f, R3X_DEFAULT_TRANSPARENT_INDEX},
+      {120.0f, 5},
+      {119.5f, 5},
+  };
+  UseTexture();
+  std::vector<R3xClipVertex> square = Square(10, 5.5f, 20, 17.5f);
+  for (R3xClipVertex& v : square) {
+    v.u += 32.0f;
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.perspectiveArea);
+    render_->raster.perspectiveArea = c.perspectiveArea;
+    ASSERT_EQ(_r3xPrepareRowRuns(render_), R3X_DONE);
+    ASSERT_EQ(Draw(square, kSolid | R3X_LIGHTING_FULL | R3X_KIND_AUTOMATIC), 4);
+    EXPECT_EQ(At8(15, 12), c.pixel);
+  }
 }
 
 TEST_F(DrawPolygon8Test, AFaceClippedAwayDrawsNothingAndCountsNothing) {
@@ -345,26 +376,27 @@ TEST_F(DrawPolygon8Test, TheDepthBiasWinsOverTheSamePlane) {
   EXPECT_EQ(At8(20, 15), kPen);
 }
 
-TEST_F(DrawPolygon8Test, ASmoothFaceTakesItsLightSpot) {
-  R3xLightDef definition{};
-  definition.frameCount = 1;
-  definition.intensity = 4.0f;
-  R3xLight light{};
-  light.definition = &definition;
-  R3xPointLight point = MakePointLight(0.0f, 0.0f, 0.8f, 2.0f);
-  point.light = &light;
-  R3xObjectHeader* lights[] = {&point.header};
-  render_->lights = lights;
-  render_->lightCount = 1;
-  render_->polygonNormal[2] = -1.0f;
-  R3xRegionFace face{};
-  face.polygon.normal[2] = -1.0f;
-  face.polygon.distance = 1.0f;
+// A bright point light 0.2 in front of the plane z = 1 over the view centre, on a dim face.
+class LightSpot8Test : public DrawPolygon8Test {
+ protected:
+  void SetUp() override {
+    DrawPolygon8Test::SetUp();
+    spotDefinition_.frameCount = 1;
+    spotDefinition_.intensity = 4.0f;
+    spotLight_.definition = &spotDefinition_;
+    LightThePlaneCentre(0.8f, 2.0f, &spotLight_);
+    surface_.intensity = 0.1f;
+  }
+
+  R3xLightDef spotDefinition_{};
+  R3xLight spotLight_{};
+};
+
+TEST_F(LightSpot8Test, ASmoothFaceTakesItsLightSpot) {
   const R3xRenderMethod smooth = kSolid | R3X_LIGHTING_CONSTANT | R3X_METHOD_SMOOTH;
-  surface_.intensity = 0.1f;
   ASSERT_EQ(Draw(Square(4, 2, 60, 46), smooth), 4);
   const std::uint8_t without = At8(31, 23);
-  render_->raster.currentFace = &face;
+  render_->raster.currentFace = &plane_;
   ASSERT_EQ(_r3xPrepareRowRuns(render_), R3X_DONE);
   EXPECT_GE(Draw(Square(4, 2, 60, 46), smooth), 4);
   EXPECT_LE(without, 4);
@@ -376,6 +408,33 @@ TEST_F(DrawPolygon8Test, ASmoothFaceTakesItsLightSpot) {
   ASSERT_EQ(_r3xPrepareRowRuns(render_), R3X_DONE);
   ASSERT_EQ(Draw(Square(4, 2, 60, 46), smooth), 4);
   EXPECT_EQ(At8(31, 23), without);
+}
+
+// The light spot breaks an affine face's rows on 16-pixel boundaries counted from each row's
+// first pixel: the face's picture is the same whichever face was drawn before it (here a face
+// whose last row starts at 0, and one whose last row starts at 8).
+TEST_F(LightSpot8Test, AnAffineFacesLightSpotIsTheSameAfterAnyEarlierFace) {
+  UseTexture();
+  const R3xRenderMethod affine =
+      kSolid | R3X_LIGHTING_CONSTANT | R3X_METHOD_SMOOTH | R3X_KIND_AFFINE;
+  std::vector<std::vector<std::uint8_t>> pictures;
+  for (const float earlierX : {0.0f, 8.0f}) {
+    render_->raster.currentFace = nullptr;
+    ASSERT_EQ(Draw(Square(earlierX, 44, earlierX + 4, 46), kSolid | R3X_LIGHTING_FULL), 4);
+    std::fill(guarded_.begin() + kGuardRows * kWidth, guarded_.end() - kGuardRows * kWidth, 0);
+    ASSERT_EQ(_r3xPrepareRowRuns(render_), R3X_DONE);
+    render_->raster.currentFace = &plane_;
+    ASSERT_GE(Draw(Square(4, 2, 60, 40), affine), 4);
+    pictures.push_back(guarded_);
+  }
+  // The spot lights the middle of the face.
+  EXPECT_GT(pictures[0][(kGuardRows + 23) * kWidth + 31],
+            pictures[0][(kGuardRows + 23) * kWidth + 5]);
+  // The first byte that differs, if any.
+  const auto same =
+      std::mismatch(pictures[0].begin(), pictures[0].end(), pictures[1].begin()).first -
+      pictures[0].begin();
+  EXPECT_EQ(same, static_cast<std::ptrdiff_t>(pictures[0].size()));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // palette (unchanged near 1.0, modulated otherwise), the keyed face's colour stage, fog toward the
 // fog colour, and the faults it keeps away from (no rows, no 16-bit image, an image wider than
 // the rows, pixels past the image).
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -50,21 +51,16 @@ class DrawPolygonRGBTest : public DrawPolygon8Test {
   }
   // The palette entry as a 565 pixel, each channel first through modulation row level.
   std::uint16_t Entry565(std::uint8_t index, std::uint32_t level = 32) const {
-    const PALETTEENTRY& e = palette_.entries[index];
-    const std::uint8_t* m = render_->modulation + level * 256;
-    return static_cast<std::uint16_t>(
-        arena::Pack565(arena::Rgb(m[e.peRed], m[e.peGreen], m[e.peBlue])));
+    return Lit565(index, {level, level, level});
   }
-  // A point light half a unit in front of the plane z = 1, over the image's centre, and the
-  // plane's record for the spot search (not made the current face here).
-  void LightThePlaneCentre() {
-    point_ = MakePointLight(0.0f, 0.0f, 0.5f, 4.0f);
-    pointList_[0] = &point_.header;
-    render_->lights = pointList_;
-    render_->lightCount = 1;
-    render_->polygonNormal[2] = -1.0f;
-    plane_.polygon.normal[2] = -1.0f;
-    plane_.polygon.distance = 1.0f;
+  // The same with a level per channel: red, green, blue.
+  std::uint16_t Lit565(std::uint8_t index, const std::array<std::uint32_t, 3>& levels) const {
+    const PALETTEENTRY& e = palette_.entries[index];
+    return arena::Rgb565(Modulate(levels[0], e.peRed), Modulate(levels[1], e.peGreen),
+                         Modulate(levels[2], e.peBlue));
+  }
+  std::uint8_t Modulate(std::uint32_t level, std::uint8_t channel) const {
+    return render_->modulation[level * 256 + channel];
   }
   // Fog mode 2 toward white, from distance 0 to 8.
   void FogTowardWhite() {
@@ -97,9 +93,6 @@ class DrawPolygonRGBTest : public DrawPolygon8Test {
 
   R3xPalette palette_{};
   std::vector<std::uint16_t> image16_;
-  R3xPointLight point_{};
-  R3xObjectHeader* pointList_[1]{};
-  R3xRegionFace plane_{};
 };
 
 constexpr R3xRenderMethod kExact = 0x100;
@@ -210,6 +203,149 @@ TEST_F(DrawPolygonRGBTest, AFlatFaceAcrossFogLevelsIsFoggedPerPixelAndOneLevelOn
   }
 }
 
+// With R3X_METHOD_DIRECTIONAL the directional lights at the head of the list add to a flat
+// face's base light (0.5, level 16) their colour times -(direction . face normal), each channel
+// at most 1.99999 (level 63). The pen's channels go through those levels.
+TEST_F(DrawPolygonRGBTest, DirectionalLightsAtTheHeadOfTheListLightAFlatFacesChannels) {
+  R3xLightDef redDefinition = definition_;
+  float red[3] = {1.0f, 0.0f, 0.0f};
+  redDefinition.colours = red;
+  R3xLight redLight{};
+  redLight.definition = &redDefinition;
+  R3xLightDef brightDefinition = definition_;
+  brightDefinition.intensity = 4.0f;
+  R3xLight brightLight{};
+  brightLight.definition = &brightDefinition;
+  // White, red and four times white, shining onto the face (normal +z) with cos 0.25 or 0.5, and
+  // white shining from behind it.
+  const auto directional = [](R3xLight* light, float z) {
+    R3xDirectionalLight d{};
+    d.header.type = R3X_TYPE_DIRECTIONAL_LIGHT;
+    d.light = light;
+    d.direction[2] = z;
+    return d;
+  };
+  R3xDirectionalLight white = directional(&light_, -0.25f);
+  R3xDirectionalLight behind = directional(&light_, 0.25f);
+  R3xDirectionalLight redHalf = directional(&redLight, -0.5f);
+  R3xDirectionalLight redQuarter = directional(&redLight, -0.25f);
+  R3xDirectionalLight bright = directional(&brightLight, -0.5f);
+  R3xPointLight point = MakePointLight(0.0f, 0.0f, 0.5f, 4.0f);
+  render_->polygonNormal[2] = 1.0f;
+  surface_.intensity = 0.5f;
+  struct Case {
+    R3xRenderMethod directionalBit;
+    std::vector<R3xObjectHeader*> lights;
+    std::array<std::uint32_t, 3> levels;
+  };
+  const Case cases[] = {
+      {0, {&white.header}, {16, 16, 16}},
+      {R3X_METHOD_DIRECTIONAL, {&white.header}, {24, 24, 24}},
+      {R3X_METHOD_DIRECTIONAL, {&redQuarter.header}, {24, 16, 16}},
+      {R3X_METHOD_DIRECTIONAL, {&behind.header}, {16, 16, 16}},
+      // The walk stops at the first light of another type.
+      {R3X_METHOD_DIRECTIONAL, {&white.header, &point.header, &white.header}, {24, 24, 24}},
+      // 0.5 + 0.25 + 0.5 red: 1.25, level 40.
+      {R3X_METHOD_DIRECTIONAL, {&white.header, &redHalf.header}, {40, 24, 24}},
+      // 0.5 + 2.0: at most 1.99999.
+      {R3X_METHOD_DIRECTIONAL, {&bright.header}, {63, 63, 63}},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(i);
+    std::vector<R3xObjectHeader*> lights = c.lights;
+    render_->lights = lights.data();
+    render_->lightCount = static_cast<std::uint32_t>(lights.size());
+    ASSERT_EQ(_r3xPrepareRowRuns(render_), R3X_DONE);
+    ASSERT_EQ(DrawRGB(Square(10, 10, 20, 20), kSolid | R3X_LIGHTING_CONSTANT | c.directionalBit),
+              4);
+    EXPECT_EQ(At16(15, 15), Lit565(kPen, c.levels));
+  }
+  render_->lights = nullptr;
+  render_->lightCount = 0;
+}
+
+// A flat face below 1/32 in every channel (level 0: black) is filled with its colour's level 0,
+// however it is textured: drawn even with a texture that has nothing to show, which a face of
+// 1/32 in a channel, or a keyed one, is not.
+TEST_F(DrawPolygonRGBTest, AFlatFaceDarkerThanOneThirtySecondIsFilledWhateverItsTexture) {
+  R3xSimpleSprite empty{};
+  empty.header.type = R3X_TYPE_SIMPLE_SPRITE;
+  surface_.texture = &empty.header;
+  constexpr std::uint16_t kUntouched = 0x1234;
+  struct Case {
+    R3xRenderMethod method;
+    std::array<float, 3> light;
+    bool filled;
+  };
+  const Case cases[] = {
+      {R3X_LIGHTING_ZERO, {0.0f, 0.0f, 0.0f}, true},
+      {R3X_LIGHTING_AMBIENT, {0.03f, 0.03f, 0.03f}, true},
+      {R3X_LIGHTING_AMBIENT, {0.03f, 0.03125f, 0.03f}, false},
+      {R3X_LIGHTING_AMBIENT, {0.03f, 0.03f, 0.5f}, false},
+      {R3X_LIGHTING_AMBIENT | R3X_METHOD_KEYED, {0.03f, 0.03f, 0.03f}, false},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(i);
+    std::copy(c.light.begin(), c.light.end(), render_->ambient);
+    std::fill(image16_.begin() + kGuardRows * kWidth, image16_.end() - kGuardRows * kWidth,
+              kUntouched);
+    ASSERT_EQ(_r3xPrepareRowRuns(render_), R3X_DONE);
+    EXPECT_EQ(DrawRGB(Square(10, 10, 20, 20), kSolid | kExact | c.method), c.filled ? 4 : 0);
+    EXPECT_EQ(At16(15, 15), c.filled ? Entry565(kPen, 0) : kUntouched);
+    using Runs = std::vector<std::pair<std::int32_t, std::int32_t>>;
+    const Runs runs = c.filled ? Runs{{10, 20}} : Runs{};
+    EXPECT_EQ(RowRuns(15), runs);
+  }
+}
+
+// A face straight ahead at 3 lies within fog level 12 (fog 0.385 to 0.404 of the way to white).
+// Drawn flat at 0.75 (level 24), its colour is fogged once (the fill's one colour, red in the low
+// byte): fog over light, 20/32 of the lit colour and 12/32 of white. Drawn smooth (red rising to
+// the right under a red light, green and blue at 0.75), it is fogged per pixel over the per-pixel
+// light: green and blue the same.
+TEST_F(DrawPolygonRGBTest, OnlyAFlatFaceInOneFogLevelIsFoggedOnceButBothOverTheirLight) {
+  FogTowardWhite();
+  float red[3] = {1.0f, 0.0f, 0.0f};
+  definition_.colours = red;
+  ShineAlongMinusX();
+  surface_.intensity = 0.75f;
+  std::vector<R3xClipVertex> square = Square(30, 14, 34, 18, 3.0f);
+  square[1].normal[0] = 1.0f;
+  square[2].normal[0] = 1.0f;
+  const PALETTEENTRY& pen = palette_.entries[kPen];
+  const auto fogged = [&](std::uint8_t channel) {
+    return static_cast<std::uint8_t>(Modulate(20, Modulate(24, channel)) + Modulate(12, 0xFF));
+  };
+  const std::uint32_t flat = arena::Rgb(fogged(pen.peRed), fogged(pen.peGreen), fogged(pen.peBlue));
+  const std::uint32_t fill = arena::Rgb(fogged(pen.peBlue), fogged(pen.peGreen), fogged(pen.peRed));
+  struct Case {
+    R3xRenderMethod method;
+    // The channels compared: the 565 pixel's widened colour masked.
+    std::uint32_t mask;
+    bool once;
+  };
+  const Case cases[] = {
+      {kSolid | R3X_LIGHTING_CONSTANT, 0xFFFFFF, true},
+      {kSolid | R3X_LIGHTING_CONSTANT | R3X_METHOD_SMOOTH | R3X_METHOD_VERTEX_NORMALS |
+           R3X_METHOD_DIRECTIONAL,
+       0x00FFFF, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.method);
+    ASSERT_EQ(_r3xPrepareRowRuns(render_), R3X_DONE);
+    render_->span.flatColour = 0;
+    ASSERT_EQ(DrawRGB(square, c.method), 4);
+    EXPECT_EQ(render_->span.flatColour == fill, c.once);
+    for (const std::int32_t x : {30, 33}) {
+      EXPECT_EQ(arena::Widen565(At16(x, 16)) & c.mask,
+                arena::Widen565(arena::Pack565(flat)) & c.mask)
+          << x;
+    }
+  }
+}
+
 TEST_F(DrawPolygonRGBTest, ABitmapWithItsOwnColoursIsDrawnWithThemForItsFaceOnly) {
   std::vector<std::uint8_t> colours(256 * 4, 0);
   colours[kTexel * 4 + 0] = 0x10;
@@ -238,7 +374,7 @@ TEST_F(DrawPolygonRGBTest, ConstantDepthLinesAreDrawnAsPerspectiveEvery16Pixels)
 }
 
 TEST_F(DrawPolygonRGBTest, TheLightSpotBrightensTheChannelsOfItsLightUnderIt) {
-  LightThePlaneCentre();
+  LightThePlaneCentre(0.5f, 4.0f, &light_);
   surface_.intensity = 0.5f;
   const R3xRenderMethod method = kSolid | R3X_LIGHTING_CONSTANT | R3X_METHOD_SMOOTH;
   // A red, then a blue point light half a unit in front of the plane z = 1, over the centre:
@@ -266,7 +402,7 @@ TEST_F(DrawPolygonRGBTest, TheLightSpotBrightensTheChannelsOfItsLightUnderIt) {
 // The spot is searched only for faces that are not keyed, not depth-sorted and not outlines: such
 // faces are drawn as without the render context's current face.
 TEST_F(DrawPolygonRGBTest, KeyedDepthSortedAndOutlineFacesTakeNoLightSpot) {
-  LightThePlaneCentre();
+  LightThePlaneCentre(0.5f, 4.0f, &light_);
   render_->raster.facePlane[2] = 1.0f;
   surface_.intensity = 0.5f;
   UseTexture();

@@ -74,4 +74,58 @@ TEST_F(ScanConvert8Test, AnOutlineCutOffByTheImagesBottomKeepsItsLastRowsBorder)
   EXPECT_EQ(gPieces, expected);
 }
 
+// The gradients of a row's span state: light, fog, u and v per pixel.
+std::vector<std::vector<float>> gGradients;
+void RecordGradients(R3xRenderContext* context, std::int32_t, std::int32_t) {
+  const R3xSpanState& span = context->span;
+  gGradients.push_back(
+      {span.spanLightStep, span.spanFogStep, span.spanUOverZStep, span.spanVOverZStep});
+}
+
+// A row a quarter of a pixel wide or narrower takes no gradients (the difference across it over
+// its width would be many times the face's); a wider one the differences over the width. The
+// smooth, fogged, affine face [10.9, 10.9 + w) x [10, 12] covers pixel 11 on each row; its light
+// goes from 0.2 to 0.7 across, its fog from 0.1 to 0.3, u from 0 to 1, v from 2 to 1.
+TEST_F(ScanConvert8Test, RowsAQuarterPixelWideOrLessTakeNoGradients) {
+  struct Case {
+    float width;
+    std::vector<float> gradients;
+  };
+  const Case cases[] = {
+      {1.0f, {0.5f, 0.2f, 1.0f, -1.0f}},
+      {0.5f, {1.0f, 0.4f, 2.0f, -2.0f}},
+      {0.3f, {0.5f / 0.3f, 0.2f / 0.3f, 1.0f / 0.3f, -1.0f / 0.3f}},
+      {0.25f, {0.0f, 0.0f, 0.0f, 0.0f}},
+      {0.2f, {0.0f, 0.0f, 0.0f, 0.0f}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.width);
+    ASSERT_EQ(_r3xPrepareRowRuns(render_), R3X_DONE);
+    const float x0 = 10.9f;
+    const float x1 = x0 + c.width;
+    square_ = {At(x0, 10, 1, 0.2f, 0, 2), At(x1, 10, 1, 0.7f, 1, 1), At(x1, 12, 1, 0.7f, 1, 1),
+               At(x0, 12, 1, 0.2f, 0, 2)};
+    for (R3xClipVertex& v : square_) {
+      v.fog = v.x == x0 ? 0.1f : 0.3f;
+    }
+    R3xFaceDraw face{};
+    face.kind = R3X_KIND_AFFINE;
+    face.shading.smooth = true;
+    face.shading.fog = true;
+    face.vertices = square_.data();
+    face.count = 4;
+    face.minY = 10;
+    face.maxY = 12;
+    face.opaque = RecordGradients;
+    gGradients.clear();
+    ASSERT_EQ(_r3xScanConvert8(render_, &face), 0);
+    ASSERT_EQ(gGradients.size(), 3u);
+    for (const std::vector<float>& row : gGradients) {
+      for (std::size_t i = 0; i < row.size(); ++i) {
+        EXPECT_NEAR(row[i], c.gradients[i], 1e-4f * std::abs(c.gradients[i])) << i;
+      }
+    }
+  }
+}
+
 }  // namespace
