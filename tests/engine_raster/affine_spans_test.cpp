@@ -370,6 +370,66 @@ TEST_F(AffineSpanTest, KeyedShadeSpansTestTheTexelAndKeepTheLevelsAcrossKeyTexel
   }
 }
 
+// The passes of 16 count from the first pixel, not from column 0, the origin or a run's start,
+// and key texels count toward them. The light from 0.5 at column 0 and the fog from 0.25 both
+// rise by 0.01 a pixel, 10485 a pixel in 12.20, 167760 a pass. From x = 5 the words are 576717
+// and 314573 (levels 8 and 4), 744477 and 482333 from x = 21 (11 and 7), 912237 and 650093
+// from x = 37 (13 and 9); from x = 20 they are 734003 and 471859 (11 and 7), then 901763 and
+// 639619 from x = 36 (13 and 9).
+TEST_F(AffineSpanTest, KeyedLitSpansCountTheirPassesFromTheFirstPixel) {
+  SetColumnSpan();
+  SetLevelShades();
+  SetLight(0.5f, 0.01f, _r3xStepFixed20(0.01f));
+  SetFog(0.25f, 0.01f, _r3xStepFixed20(0.01f));
+  struct Case {
+    R3xKeyedSpanRoutine routine;
+    std::int32_t x;
+    std::int32_t count;
+    std::int32_t keyFrom;
+    std::int32_t keyTo;
+    Bytes pixels;
+    Runs runs;
+  };
+  const std::vector<Case> cases = {
+      {_r3xSpanAffineKeyedMode3,
+       5,
+       40,
+       18,
+       24,
+       Levels({{13, 8}, {6, kUntouched}, {13, 11}, {8, 13}}),
+       {{5, 18}, {24, 45}}},
+      {_r3xSpanAffineKeyedMode4,
+       5,
+       40,
+       18,
+       24,
+       Levels({{13, 0x48}, {6, kUntouched}, {13, 0x7B}, {8, 0x9D}}),
+       {{5, 18}, {24, 45}}},
+      {_r3xSpanAffineKeyedMode3,
+       20,
+       17,
+       20,
+       32,
+       Levels({{12, kUntouched}, {4, 11}, {1, 13}}),
+       {{32, 37}}},
+      {_r3xSpanAffineKeyedMode4,
+       20,
+       17,
+       20,
+       32,
+       Levels({{12, kUntouched}, {4, 0x7B}, {1, 0x9D}}),
+       {{32, 37}}},
+  };
+  for (const Case& c : cases) {
+    image_.assign(image_.size(), kUntouched);
+    ResetRuns(0);
+    SetTexture(KeyedColumns(c.keyFrom, c.keyTo), 256, 1);
+    ASSERT_EQ(Keyed(c.routine, 0, c.x, c.count, kKey, 0), 0);
+    EXPECT_EQ(Row(0, c.x, c.x + c.count), c.pixels) << c.x << " " << c.count;
+    EXPECT_EQ(Listed(0), c.runs) << c.x << " " << c.count;
+  }
+}
+
 TEST_F(AffineSpanTest, AKeyedSpanWhoseRunCannotBeRecordedStopsAfterWritingItsPixel) {
   SetColumnSpan();
   SetLevelShades();

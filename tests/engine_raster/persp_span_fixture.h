@@ -110,14 +110,20 @@ class PerspSpanTest : public RasterTest {
   }
 
   // u = 256 x / (16 + x) texels along a 256 x 1 level whose texel is its column: block starts
-  // 0, 16, 32 give u = 0, 128, 170.67.
-  void SetHandSpan() {
+  // 0, 16, 32 give u = 0, 128, 170.67. Along v, the same v (and u = 0) over a 1 x 256 level
+  // whose texel is its row: the same pixels.
+  void SetHandSpan(bool alongV = false) {
     Bytes texels(256);
     for (std::size_t i = 0; i < texels.size(); ++i) {
       texels[i] = static_cast<std::uint8_t>(i);
     }
-    SetTexture(texels, 256, 1);
-    SetPlanes(0.0f, 16.0f, 0.0f, 0.0f, 1.0f, 0.0625f);
+    if (alongV) {
+      SetTexture(texels, 1, 256);
+      SetPlanes(0.0f, 0.0f, 0.0f, 16.0f, 1.0f, 0.0625f);
+    } else {
+      SetTexture(texels, 256, 1);
+      SetPlanes(0.0f, 16.0f, 0.0f, 0.0f, 1.0f, 0.0625f);
+    }
     render_->span.spanGridX = 0;
   }
 

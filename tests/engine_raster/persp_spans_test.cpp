@@ -17,8 +17,9 @@ namespace {
 const Bytes kHandStepped = {0,  8,  16, 24,  32,  40,  48,  56,  64,  72,
                             80, 88, 96, 104, 112, 120, 128, 130, 133, 135};
 
-TEST_F(PerspSpanTest, TexelCopySpansStepInsideBlocksAndDivideTheLastPixel) {
-  SetHandSpan();
+// Along u and along v alike: the v steps, the v head stepping and the divided last v are those
+// of u. A keyed span (with a key no texel here has) steps its last pixel too.
+TEST_F(PerspSpanTest, TexelCopySpansStepInsideBlocksAndDivideTheLastPixelAlongUAndV) {
   struct Case {
     std::int32_t x;
     std::int32_t count;
@@ -34,13 +35,22 @@ TEST_F(PerspSpanTest, TexelCopySpansStepInsideBlocksAndDivideTheLastPixel) {
       {19, 1, {138}},        // one pixel inside a block: divided, not stepped
       {12, 8, {96, 104, 112, 120, 128, 130, 133, 138}},  // a head block, then the last
   };
-  for (const Case& c : cases) {
-    image_.assign(image_.size(), kUntouched);
-    _r3xSpanPerspOpaqueMode1(render_, c.x, c.count);
-    EXPECT_EQ(Row(0, c.x, c.x + c.count), c.pixels) << c.x << " " << c.count;
-    EXPECT_EQ(Row(0, c.x + c.count, c.x + c.count + 1), Bytes{kUntouched});
-    if (c.x > 0) {
-      EXPECT_EQ(Row(0, c.x - 1, c.x), Bytes{kUntouched});
+  for (const bool alongV : {false, true}) {
+    SetHandSpan(alongV);
+    for (const Case& c : cases) {
+      image_.assign(image_.size(), kUntouched);
+      _r3xSpanPerspOpaqueMode1(render_, c.x, c.count);
+      EXPECT_EQ(Row(0, c.x, c.x + c.count), c.pixels)
+          << (alongV ? "v " : "u ") << c.x << " " << c.count;
+      EXPECT_EQ(Row(0, c.x + c.count, c.x + c.count + 1), Bytes{kUntouched});
+      if (c.x > 0) {
+        EXPECT_EQ(Row(0, c.x - 1, c.x), Bytes{kUntouched});
+      }
+      ResetRuns(0);
+      ASSERT_EQ(Keyed(_r3xSpanPerspKeyedMode1, 0, c.x, c.count, 255, 0), 0);
+      EXPECT_EQ(Row(0, c.x, c.x + c.count),
+                Bytes(kHandStepped.begin() + c.x, kHandStepped.begin() + c.x + c.count))
+          << "keyed " << (alongV ? "v " : "u ") << c.x << " " << c.count;
     }
   }
 }
@@ -66,6 +76,43 @@ TEST_F(PerspSpanTest, TheGridIsAnchoredAtTheRowsFirstColumnAndRoundsDown) {
   render_->span.spanGridX = 8;
   _r3xSpanPerspOpaqueMode1(render_, 0, 20);
   EXPECT_NE(Row(0, 0, 20), atZero);
+}
+
+// The planes keep every bit of their doubles, 1/z = 1 throughout. u/z 300 at column 0 falling
+// by 2^-21 a pixel is 300 - 2^-17 at the block start 16, texel 299 (43 in the level), where a
+// float would round it to 300; the last pixel, 17, is divided at 300 - 17 x 2^-21, texel 299.
+// A span of 17 from the block start 31 (grid 15) takes its last pixel, 47, from the planes at
+// 63 moved 16 pixels back: u/z rises from 8 - 2^-21 at column 0 by 8567089 x 2^-50 a pixel
+// (47 x 8567089 = 3 x 2^27 - 1) to 8 - 2^-23 - 2^-50 at 47, just below the 10.22 tie
+// 8 - 2^-23 (texel 7); the advance past 8, where the doubles' grid is 2^-49, rounds the tie
+// 8 + 2855695 x 2^-50 up, so 16 pixels back from 63 is the tie 8 - 2^-23 itself, which rounds
+// to the even 8 x 2^22: texel 8, where the division at the block start 47 gives texel 7 (as do
+// the 16 stepped pixels, from 8 x 2^22 - 1 at 31 with a step of 0).
+TEST_F(PerspSpanTest, ThePlanesKeepEveryBitOfTheirDoublesUpToTheEndDivide) {
+  SetHandSpan();
+  struct Case {
+    std::int32_t gridX;
+    std::int32_t x;
+    std::int32_t count;
+    float u;
+    float uStep;
+    Bytes pixels;
+  };
+  const Case cases[] = {
+      {0, 16, 2, 300.0f, -0x1p-21f, {43, 43}},
+      {15,
+       31,
+       17,
+       8.0f - 0x1p-21f,
+       8567089.0f * 0x1p-50f,
+       {7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 8}},
+  };
+  for (const Case& c : cases) {
+    SetPlanes(c.u, c.uStep, 0.0f, 0.0f, 1.0f, 0.0f);
+    render_->span.spanGridX = c.gridX;
+    _r3xSpanPerspOpaqueMode1(render_, c.x, c.count);
+    EXPECT_EQ(Row(0, c.x, c.x + c.count), c.pixels) << c.x << " " << c.count;
+  }
 }
 
 TEST_F(PerspSpanTest, UAndVWrapOverTheLevelBelowZeroAndPastItsSize) {
