@@ -143,8 +143,8 @@ TEST(TestServerPorts, APortHeldElsewhereIsRefusedByName) {
   const in_addr loopback = *ParseLoopbackAddress("127.0.0.1");
   for (const bool udp : {true, false}) {
     std::string error;
-    const SocketHandle held = udp ? OpenUdpSocket(loopback, 0, error)
-                                  : OpenTcpListener(loopback, 0, error);
+    const SocketHandle held =
+        udp ? OpenUdpSocket(loopback, 0, error) : OpenTcpListener(loopback, 0, error);
     ASSERT_TRUE(held.IsOpen()) << error;
     const std::uint16_t port = GetLocalPort(held.Get());
     TestServer server(TestWords(), TestRecord());

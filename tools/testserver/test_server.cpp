@@ -70,10 +70,10 @@ std::optional<std::uint16_t> TestServer::Start(const std::string& address, std::
     udp_ = OpenUdpSocket(address_, GetLocalPort(listener_.Get()), why);
   }
   if (!udp_.IsOpen()) {
-    error_ = port == 0 ? "no port of " + std::to_string(kPortAttempts) +
-                             " tried was free for both tcp and udp on " + address
-                       : "cannot have udp port " + std::to_string(port) + " on " + address +
-                             ": " + why;
+    error_ = port == 0
+                 ? "no port of " + std::to_string(kPortAttempts) +
+                       " tried was free for both tcp and udp on " + address
+                 : "cannot have udp port " + std::to_string(port) + " on " + address + ": " + why;
     listener_.Reset();
     return std::nullopt;
   }
