@@ -8,6 +8,7 @@
 #include "base/unique_file.h"
 #include "host/interface/host_record.h"
 #include "platform/glide.h"
+#include "platform/kernel/whole_file.h"
 
 namespace {
 
@@ -74,22 +75,13 @@ std::int32_t WriteScreenCapture() {
   }
   char name[kNameSize];
   CaptureFileName(number, name);
-  arena::UniqueFile file = arena::OpenFile(name, "wb");
-  if (file == nullptr) {
-    return -1;
-  }
   const std::unique_ptr<std::uint16_t[]> pixels(new (std::nothrow) std::uint16_t[kPixelCount]);
-  if (pixels == nullptr ||
-      grLfbReadRegion(GR_BUFFER_FRONTBUFFER, 0, 0, kScreenWidth, kScreenHeight,
-                      kScreenWidth * sizeof(std::uint16_t), pixels.get()) == FXFALSE) {
-    return number;
-  }
-  const std::vector<std::uint8_t> bytes = EncodeScreenCapture({pixels.get(), kPixelCount});
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
-  if (std::fclose(file.release()) != 0 || !written) {
-    // A full disk or a file size limit: a cut picture would take the number as a whole one.
-    std::remove(name);
-    return -1;
-  }
-  return number;
+  // A board that cannot be read leaves an empty file under the number.
+  const bool read = pixels != nullptr &&
+                    grLfbReadRegion(GR_BUFFER_FRONTBUFFER, 0, 0, kScreenWidth, kScreenHeight,
+                                    kScreenWidth * sizeof(std::uint16_t), pixels.get()) != FXFALSE;
+  const std::vector<std::uint8_t> bytes =
+      read ? EncodeScreenCapture({pixels.get(), kPixelCount}) : std::vector<std::uint8_t>();
+  // A full disk or a file size limit leaves no cut picture to take the number as a whole one.
+  return platform::WriteWholeFile(name, bytes) ? number : -1;
 }
