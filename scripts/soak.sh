@@ -15,7 +15,7 @@
 # 9999) has each game process play N games in a row (run-demo.sh's DEMO_GAMES), so that what one
 # game leaves behind shows as growth from game to game of one process; SOAK_RSS_SLACK_MB is a
 # whole number from 0 to 999999. A SECONDS or setting out of its bounds is named and ends the soak
-# with status 2 before any run. In FOLDER: samples.tsv (seconds, run, game of the run, VmRSS kB,
+# with status 2 before any run, as does a FOLDER that another soak is using. In FOLDER: samples.tsv (seconds, run, game of the run, VmRSS kB,
 # VmHWM kB), games.tsv (run, game, started at s, frames, peak VmRSS kB), the last run's folder
 # demo/ and the logs of each failed run in failed-RUN/.
 # It uses what the shell gives it: for a long run beside other work, start it under
@@ -53,6 +53,12 @@ export ARENA_DISPLAY=''
 
 mkdir -p "${folder}"
 folder="$(cd "${folder}" && pwd)"
+# One soak a folder, as run-demo.sh holds one run a folder.
+exec {folder_lock}< "${folder}"
+if ! flock -n "${folder_lock}"; then
+  echo "soak: another soak is using ${folder}: this one stops and leaves it as it is" >&2
+  exit 2
+fi
 rm -rf "${folder}"/failed-* "${folder}/demo"
 samples="${folder}/samples.tsv"
 table="${folder}/games.tsv"

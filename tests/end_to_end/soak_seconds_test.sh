@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # scripts/soak.sh given a time or a setting out of its bounds (SECONDS, SOAK_GAMES,
-# SOAK_RSS_SLACK_MB): it names the setting and its bounds and ends with status 2 before any run,
-# rather than meeting it as the shell's or awk's error, taking it without a word, or reporting
-# "0 runs" as a pass.
+# SOAK_RSS_SLACK_MB), or a folder that another soak is using: it names the setting and its bounds,
+# or the folder, and ends with status 2 before any run, rather than meeting it as the shell's or
+# awk's error, taking it without a word, or reporting "0 runs" as a pass.
 set -uo pipefail
 repo="$1"
 source "$(dirname "$0")/scratch.sh"
@@ -33,4 +33,17 @@ done
 for slack in abc -1 1.5 1000000 08; do
   check SOAK_RSS_SLACK_MB "${slack}" SOAK_RSS_SLACK_MB="${slack}" "${soak[@]}" 1 "${folder}/soak"
 done
+
+# A folder that another soak is using, held as a soak holds it: said, and nothing there touched.
+mkdir "${folder}/soak"
+echo "an earlier soak's samples" > "${folder}/soak/samples.tsv"
+exec {lock}< "${folder}/soak"
+flock -n "${lock}" || fail "the test cannot hold its own folder"
+said="$(bash "${repo}/scripts/soak.sh" "${folder}" 1 "${folder}/soak" 2>&1)"
+status=$?
+[ "${status}" -eq 2 ] || fail "a folder in use: exit status ${status}, expected 2: ${said}"
+[ "${said}" = "soak: another soak is using ${folder}/soak: this one stops and leaves it as it is" ] ||
+  fail "a folder in use was not said: ${said}"
+[ "$(ls "${folder}/soak")" = samples.tsv ] && [ "$(cat "${folder}/soak/samples.tsv")" = "an earlier soak's samples" ] ||
+  fail "the folder in use was touched"
 echo "ok"
