@@ -404,6 +404,10 @@ if [ "${reached}" -lt 3 ] || [ "${frames:-0}" -eq 0 ]; then
   echo "result:        the game did not get as far as it should (into the arena, drawing frames)${why}"
   exit 1
 fi
+if [ "${faults}" -gt 0 ]; then
+  echo "result:        the test server found faults in what the game sent: ${faults} (${demo}/server.log)"
+  exit 1
+fi
 # What the match must show: the player's states and each kind of shot on the wire, the damage of
 # a hit taken, the remote tanks and a screen capture.
 missing=""
@@ -414,10 +418,6 @@ missing=""
 [ -n "${captures}" ] || missing="${missing} captures"
 if [ -n "${missing}" ]; then
   echo "result:        the match is missing:${missing}"
-  exit 1
-fi
-if [ "${faults}" -gt 0 ]; then
-  echo "result:        the game played the match, but the test server found faults in what it sent: ${faults} (${demo}/server.log)"
   exit 1
 fi
 echo "result:        the game played the match (into the arena, drawing frames, fighting)"
