@@ -107,7 +107,7 @@ OSTREL_SERVER=127.0.0.1 OSTREL_PORT="${port}" OSTREL_PACK="${arena_pack}" \
 game_pid=$!
 # A game that cannot open its window plays headless, a match that nothing but Ctrl-C would end:
 # its standard error is shown as it comes, and that line stops the match.
-while IFS= read -r line; do
+while IFS= read -r line || [ -n "${line}" ]; do
   echo "${line}" >&2
   if [[ "${line}" =~ ^ARENA_DISPLAY=sdl:\ (.*)\;\ running\ headless$ ]]; then
     echo "play: the game's window cannot open: ${BASH_REMATCH[1]}; the game and the test server are stopped" >&2
