@@ -7,6 +7,9 @@
 #   play.sh [BUILD]
 # Without BUILD it installs what is missing (as root) and builds in build/programs first; a BUILD
 # folder given is played from as it is built.
+# A display that cannot be opened is said, and the script stops with status 1: the game would
+# play headless. ARENA_DISPLAY=headless plays without a window, driven by ARENA_INPUT_SCRIPT (the
+# tests' way).
 # PLAY_ARENA names the arena as DEMO_ARENA does for the demo (scripts/lib/arena.sh): "depot", the
 # default, or "arena", the test arena, whose match is data/play/server.txt and lap.txt.
 set -euo pipefail
@@ -23,7 +26,9 @@ cd "${repo}"
 source "${repo}/scripts/lib/arena.sh"
 choose_arena play PLAY_ARENA "${PLAY_ARENA:-}"
 
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+# The window, unless the caller asks for the headless display (ARENA_DISPLAY=headless).
+display="${ARENA_DISPLAY:-sdl}"
+if [ "${display}" = sdl ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "play: no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set)" >&2
   exit 1
 fi
@@ -77,12 +82,15 @@ fi
 source "${repo}/scripts/lib/test_server.sh"
 server_pid=""
 game_pid=""
+# The game's standard error passes through the script (below).
+game_errors="$(mktemp -d)"
 # Whatever ends the script, the game and the server end with it.
 stop_all() {
   for pid in ${game_pid} ${server_pid}; do
     kill "${pid}" 2>/dev/null || true
     wait "${pid}" 2>/dev/null || true
   done
+  rm -rf "${game_errors}"
 }
 trap stop_all EXIT
 trap 'echo "play: interrupted: the game and the test server are stopped" >&2; exit 130' INT TERM
@@ -91,9 +99,19 @@ if ! start_test_server "${build}/bin" server.txt; then
   exit 1
 fi
 
-echo "play: the game's window opens; close it to end the match (logs in ${play})"
+echo "play: the game starts; close its window to end the match (logs in ${play})"
+mkfifo "${game_errors}/stderr"
 OSTREL_SERVER=127.0.0.1 OSTREL_PORT="${port}" OSTREL_PACK="${arena_pack}" \
   OSTREL_WORLD="${arena_world}" OSTREL_LOGIN="pilot" OSTREL_GAMES=1 \
-  ARENA_DISPLAY=sdl "${build}/bin/gamehost" &
+  ARENA_DISPLAY="${display}" "${build}/bin/gamehost" 2> "${game_errors}/stderr" &
 game_pid=$!
+# A game that cannot open its window plays headless, a match that nothing but Ctrl-C would end:
+# its standard error is shown as it comes, and that line stops the match.
+while IFS= read -r line || [ -n "${line}" ]; do
+  echo "${line}" >&2
+  if [[ "${line}" =~ ^ARENA_DISPLAY=sdl:\ (.*)\;\ running\ headless$ ]]; then
+    echo "play: the game's window cannot open: ${BASH_REMATCH[1]}; the game and the test server are stopped" >&2
+    exit 1
+  fi
+done < "${game_errors}/stderr"
 wait "${game_pid}"

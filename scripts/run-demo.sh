@@ -6,10 +6,14 @@
 # stand-in and the demo's input script (data/demo/input.txt), in the folder BUILD/demo (or
 # FOLDER). The last frame shown is kept as "frame.png" (ARENA_FRAME_FILE names another file). It
 # ends with a summary of what happened and exits non-zero when the game did not get into the
-# arena or when the match's states, shots, hits taken, tanks or captures are missing; when the
-# test server closed the connection, it says so and when. Nothing is left running, whatever
-# happens: Ctrl-C (or a TERM) stops the game and the test server at once and ends the run with
-# status 130, the summary saying that it was interrupted.
+# arena or when the match's states, shots, hits taken, tanks or captures are missing, or when the
+# test server found faults in what the game sent (the summary says how many); when the test
+# server closed the connection, it says so and when; when the test server ended otherwise before
+# the game (killed, crashed), it says how and when, and the game is stopped then. One run a
+# folder: a run started in a folder that another is using says so and stops, touching nothing,
+# with status 1. Nothing is left running, whatever happens: Ctrl-C (or a TERM) stops the game and
+# the test server at once and ends the run with status 130, the summary saying that it was
+# interrupted.
 #   run-demo.sh [BUILD [FOLDER]]
 # BUILD defaults to build/programs, where scripts/demo.sh and the test command build. The build's
 # demo folder holds no player's file: each run there starts without a saved configuration, and
@@ -60,6 +64,14 @@ fi
 
 mkdir -p "${demo}"
 demo="$(cd "${demo}" && pwd)"
+# One run a folder: two at once would remove, link and judge each other's files. The lock is the
+# folder's own (nothing is written for it), held until this script and its game and test server
+# have ended.
+exec {folder_lock}< "${demo}"
+if ! flock -n "${folder_lock}"; then
+  echo "run-demo: another run of the demo is using ${demo}: this one stops and leaves it as it is" >&2
+  exit 1
+fi
 data="$(cd "${build}" && mkdir -p demo && cd demo && pwd)"
 # The files the game reads: a folder of the player's own links those it lacks to the build's.
 for file in "${game_files[@]}"; do
@@ -172,10 +184,41 @@ OSTREL_SERVER=127.0.0.1 OSTREL_PORT="${port}" OSTREL_PACK="${arena_pack}" OSTREL
   timeout $((120 * games)) "${bin}/gamehost" 2> frontend.log &
 # Waited for in the background, so that an interruption is taken at once.
 game_pid=$!
-wait "${game_pid}" || status=$?
-game_pid=""
+started="${EPOCHREALTIME}"
+# The test server ends by itself (status 0) once it has served its games; one that ends otherwise
+# before the game (killed, crashed) leaves the game playing alone, which it would until the run's
+# limit: the game is stopped then, and the summary says how and when the server ended.
+server_gone=""
+if [ -n "${server_pid}" ]; then
+  ended=""
+  ended_status=0
+  wait -n -p ended "${game_pid}" "${server_pid}" || ended_status=$?
+  if [ "${ended}" = "${game_pid}" ]; then
+    status="${ended_status}"
+    game_pid=""
+  else
+    server_pid=""
+    if [ "${ended_status}" -ne 0 ]; then
+      how="exited with status ${ended_status}"
+      if [ "${ended_status}" -gt 128 ]; then
+        how="killed by signal $(kill -l $((ended_status - 128))) (status ${ended_status})"
+      fi
+      server_gone="$(awk -v now="${EPOCHREALTIME}" -v start="${started}" \
+        'BEGIN { printf "%.1f", now - start }') s after the game started, ${how}"
+      stop_game
+    fi
+  fi
+fi
+if [ -n "${game_pid}" ]; then
+  wait "${game_pid}" || status=$?
+  game_pid=""
+fi
 cat frontend.log >&2
-echo "gamehost exited with status ${status}"
+if [ -n "${server_gone}" ]; then
+  echo "gamehost stopped: the test server ended ${server_gone}"
+else
+  echo "gamehost exited with status ${status}"
+fi
 
 # The server ends by itself once the game has closed the connection.
 for _ in $(seq 1 50); do
@@ -250,6 +293,8 @@ if [ -e config.dat ] && [ -n "$(od -An -tx1 -j4 -v config.dat | tr -d ' 0\n')" ]
   fi
 fi
 captures="$(find "${demo}" -maxdepth 1 -name 'zq*.bmp' | sort | paste -sd ' ' -)"
+# What the test server found wrong in what the game sent (framing, lengths, sequences, sources).
+faults="$(grep -c '^fault:' server.log || true)"
 # The story the player saw: who scored the hits on the player's tank (a remote tank by its name,
 # anything else by its kind) and how many came while the design screen was still up (before the
 # first loadout it gave), and when the tank was destroyed and by whom, in the server's seconds
@@ -285,6 +330,9 @@ destroyed="$(sed -n 's/^destroyed //p' <<< "${story}")"
 
 echo "== summary"
 if [ -z "${DEMO_PORT:-}" ]; then
+  if [ -n "${server_gone}" ]; then
+    echo "test server:   ended ${server_gone}, before the game; the game was stopped"
+  fi
   echo "logged in:     ${login}"
   if [ -n "${closed}" ]; then
     echo "connection:    closed by the test server ${closed}; the game played on without it"
@@ -310,6 +358,9 @@ if [ -z "${DEMO_PORT:-}" ]; then
   else
     echo "design screen: ${loadouts} loadouts taken (MSG_DESIGN_MODE), configuration saved: ${saved}"
   fi
+  if [ "${faults}" -gt 0 ]; then
+    echo "server faults: ${faults} in what the game sent, the first: $(sed -n 's/^fault: //p;T;q' server.log)"
+  fi
 fi
 echo "game log:      ${demo}/arena.log"
 if [ -e barf.txt ]; then
@@ -323,6 +374,10 @@ else
   echo "last frame:    none shown"
 fi
 echo "captures:      ${captures:-none}"
+if [ -n "${server_gone}" ]; then
+  echo "result:        the test server ended ${server_gone}, before the game; the game was stopped"
+  exit 1
+fi
 if [ -n "${closed}" ]; then
   limit=""
   [ "${status}" -ne 124 ] || limit=" until the run's limit of $((120 * games)) s (gamehost status 124)"
@@ -347,6 +402,10 @@ if [ "${reached}" -lt 3 ] || [ "${frames:-0}" -eq 0 ]; then
   why=""
   [ "${reached}" -eq 2 ] && [ "${loadouts}" -eq 0 ] && why=": the design screen was never left"
   echo "result:        the game did not get as far as it should (into the arena, drawing frames)${why}"
+  exit 1
+fi
+if [ "${faults}" -gt 0 ]; then
+  echo "result:        the test server found faults in what the game sent: ${faults} (${demo}/server.log)"
   exit 1
 fi
 # What the match must show: the player's states and each kind of shot on the wire, the damage of

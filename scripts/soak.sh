@@ -10,13 +10,14 @@
 # 8) above the highest peak of the games of the second minute. Exit 0 only with no finding, no
 # failed run and flat memory (a soak too short for that is judged without it).
 #   soak.sh [BUILD [SECONDS [FOLDER]]]
-# BUILD defaults to build/asan-ubsan, SECONDS to 1800, a whole number from 1 (no run starts
-# after them; the last one is played to its end; anything else ends it with status 2), FOLDER to
-# BUILD/soak. SOAK_GAMES=N has each game process play N games in a row (run-demo.sh's
-# DEMO_GAMES), so that what one game leaves behind shows as growth from game to game of one
-# process. In FOLDER: samples.tsv (seconds, run, game of the run, VmRSS kB, VmHWM kB), games.tsv
-# (run, game, started at s, frames, peak VmRSS kB), the last run's folder demo/ and the logs of
-# each failed run in failed-RUN/.
+# BUILD defaults to build/asan-ubsan, SECONDS to 1800, a whole number from 1 to 9999999 (no run
+# starts after them; the last one is played to its end), FOLDER to BUILD/soak. SOAK_GAMES=N (1 to
+# 9999) has each game process play N games in a row (run-demo.sh's DEMO_GAMES), so that what one
+# game leaves behind shows as growth from game to game of one process; SOAK_RSS_SLACK_MB is a
+# whole number from 0 to 999999. A SECONDS or setting out of its bounds is named and ends the soak
+# with status 2 before any run, as does a FOLDER that another soak is using. In FOLDER: samples.tsv (seconds, run, game of the run, VmRSS kB,
+# VmHWM kB), games.tsv (run, game, started at s, frames, peak VmRSS kB), the last run's folder
+# demo/ and the logs of each failed run in failed-RUN/.
 # It uses what the shell gives it: for a long run beside other work, start it under
 # `taskset -c 6,7 nice -n 10`. Ctrl-C (or a TERM) stops the running game and its test server at
 # once and ends the soak with status 130, saying that it was interrupted.
@@ -28,13 +29,21 @@ if [ ! -d "${1:-${repo}/build/asan-ubsan}" ]; then
 fi
 build="$(cd "${1:-${repo}/build/asan-ubsan}" && pwd)"
 seconds="${2:-1800}"
-if ! [[ "${seconds}" =~ ^[1-9][0-9]{0,6}$ ]]; then
-  echo "soak: SECONDS is a number of seconds from 1, not ${seconds}" >&2
-  exit 2
-fi
-folder="${3:-${build}/soak}"
 games="${SOAK_GAMES:-1}"
 slack_mb="${SOAK_RSS_SLACK_MB:-8}"
+# check_setting NAME VALUE PATTERN WHAT: a setting that is not what it must be is named, with its
+# bounds, and ends the soak before any run.
+check_setting() {
+  if ! [[ "$2" =~ $3 ]]; then
+    echo "soak: $1 is $4, not $2" >&2
+    exit 2
+  fi
+}
+check_setting SECONDS "${seconds}" '^[1-9][0-9]{0,6}$' "a whole number of seconds from 1 to 9999999"
+check_setting SOAK_GAMES "${games}" '^[1-9][0-9]{0,3}$' "a number of games from 1 to 9999"
+check_setting SOAK_RSS_SLACK_MB "${slack_mb}" '^(0|[1-9][0-9]{0,5})$' \
+  "a whole number of megabytes from 0 to 999999"
+folder="${3:-${build}/soak}"
 
 export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1${ASAN_OPTIONS:+:${ASAN_OPTIONS}}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:${UBSAN_OPTIONS}}"
@@ -44,6 +53,12 @@ export ARENA_DISPLAY=''
 
 mkdir -p "${folder}"
 folder="$(cd "${folder}" && pwd)"
+# One soak a folder, as run-demo.sh holds one run a folder.
+exec {folder_lock}< "${folder}"
+if ! flock -n "${folder_lock}"; then
+  echo "soak: another soak is using ${folder}: this one stops and leaves it as it is" >&2
+  exit 2
+fi
 rm -rf "${folder}"/failed-* "${folder}/demo"
 samples="${folder}/samples.tsv"
 table="${folder}/games.tsv"

@@ -1,13 +1,20 @@
 #include "battle/core/log.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "platform/kernel/whole_file.h"
 
 namespace {
 
 constexpr int kLineTextSize = 20000;
 
 std::FILE* gLogStream = nullptr;
+std::string gLogName;
 
 }  // namespace
 
@@ -15,6 +22,7 @@ void OpenLog(const char* fileName) {
   if (fileName == nullptr) {
     return;
   }
+  gLogName = fileName;
   gLogStream = std::fopen(fileName, "a");
   if (gLogStream == nullptr) {
     gLogStream = stderr;
@@ -25,13 +33,31 @@ void LogPrintf(int level, const char* format, ...) {
   if (gLogStream == nullptr) {
     return;
   }
-  char text[kLineTextSize];
+  // The level's digits and a blank, the text cut at kLineTextSize - 1 bytes, the newline.
+  char line[kLineTextSize + 16];
+  const int prefix = std::snprintf(line, sizeof line, "%02d ", level);
   va_list arguments;
   va_start(arguments, format);
-  std::vsnprintf(text, sizeof text, format, arguments);
+  std::vsnprintf(line + prefix, kLineTextSize, format, arguments);
   va_end(arguments);
-  std::fprintf(gLogStream, "%02d %s\n", level, text);
-  std::fflush(gLogStream);
+  std::size_t length = std::strlen(line);
+  line[length++] = '\n';
+  const std::string_view whole(line, length);
+  if (gLogStream == stderr) {
+    std::fwrite(whole.data(), 1, whole.size(), stderr);
+    return;
+  }
+  // Written at once, whole or not at all: a full disk or the file-size limit leaves the log at
+  // its last whole line, and the lines go on to standard error.
+  if (!platform::AppendWhole(gLogStream, whole)) {
+    std::fprintf(stderr,
+                 "cannot write %s: %s; the log ends at its last whole line, the rest follows "
+                 "here\n",
+                 gLogName.c_str(), std::strerror(errno));
+    std::fclose(gLogStream);
+    gLogStream = stderr;
+    std::fwrite(whole.data(), 1, whole.size(), stderr);
+  }
 }
 
 void CloseLog() {

@@ -8,6 +8,7 @@
 #include "base/unique_file.h"
 #include "host/interface/host_record.h"
 #include "platform/glide.h"
+#include "platform/kernel/whole_file.h"
 
 namespace {
 
@@ -74,27 +75,17 @@ std::int32_t WriteScreenCapture() {
   }
   char name[kNameSize];
   CaptureFileName(number, name);
-  arena::UniqueFile file = arena::OpenFile(name, "wb");
-  if (file == nullptr) {
-    return -1;
-  }
   const std::unique_ptr<std::uint16_t[]> pixels(new (std::nothrow) std::uint16_t[kPixelCount]);
-  if (pixels == nullptr) {
-    return number;
+  std::vector<std::uint8_t> bytes;
+  if (pixels != nullptr) {
+    // An empty or cut picture would take the number as a whole one.
+    if (grLfbReadRegion(GR_BUFFER_FRONTBUFFER, 0, 0, kScreenWidth, kScreenHeight,
+                        kScreenWidth * sizeof(std::uint16_t), pixels.get()) == FXFALSE) {
+      return -1;
+    }
+    bytes = EncodeScreenCapture({pixels.get(), kPixelCount});
   }
-  // An empty or cut picture would take the number as a whole one.
-  if (grLfbReadRegion(GR_BUFFER_FRONTBUFFER, 0, 0, kScreenWidth, kScreenHeight,
-                      kScreenWidth * sizeof(std::uint16_t), pixels.get()) == FXFALSE) {
-    file.reset();
-    std::remove(name);
-    return -1;
-  }
-  const std::vector<std::uint8_t> bytes = EncodeScreenCapture({pixels.get(), kPixelCount});
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
-  if (std::fclose(file.release()) != 0 || !written) {
-    // A full disk or a file size limit.
-    std::remove(name);
-    return -1;
-  }
-  return number;
+  // Without memory for the pixels the number takes an empty file; a full disk or a file size
+  // limit leaves no cut picture.
+  return platform::WriteWholeFile(name, bytes) ? number : -1;
 }

@@ -1,9 +1,12 @@
 #include "battle/main/session_statistics.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/kernel/clock.h"
+#include "platform/kernel/whole_file.h"
 
 namespace {
 
@@ -68,10 +71,9 @@ SessionStatistics GatherStatistics(const CGameSession& session) {
 }
 
 void WriteStatisticsFile(const char* fileName, const std::string& text) {
-  std::FILE* file = std::fopen(fileName, "w");
-  if (file == nullptr) {
-    return;
+  if (!platform::WriteWholeFile(
+          fileName, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()})) {
+    std::fprintf(stderr, "cannot write %s: %s; the session's statistics are not kept\n", fileName,
+                 std::strerror(errno));
   }
-  std::fwrite(text.data(), 1, text.size(), file);
-  std::fclose(file);
 }

@@ -26,5 +26,6 @@ struct SessionStatistics {
 std::string StatisticsText(const SessionStatistics& statistics);
 // Gathers the session's statistics now.
 SessionStatistics GatherStatistics(const CGameSession& session);
-// Writes the text to the named file, created anew; nothing when it cannot be created.
+// Writes the text to the named file, created anew. One that cannot be written whole is said on
+// standard error, and none is left.
 void WriteStatisticsFile(const char* fileName, const std::string& text);

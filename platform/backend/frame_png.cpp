@@ -3,12 +3,12 @@
 #include <zlib.h>
 
 #include <cstdint>
-#include <fstream>
 #include <utility>
 #include <vector>
 
 #include "base/byte_writer.h"
 #include "base/pixel16.h"
+#include "platform/kernel/whole_file.h"
 
 namespace platform {
 namespace {
@@ -100,10 +100,7 @@ bool WriteFramePng(const Frame& frame, const std::string& path) {
   PutChunk(png, "IHDR", header.bytes().data(), header.size());
   PutChunk(png, "IDAT", buffers.zlib.data(), buffers.zlib.size());
   PutChunk(png, "IEND", nullptr, 0);
-  std::ofstream file(path, std::ios::binary);
-  file.write(reinterpret_cast<const char*>(png.bytes().data()),
-             static_cast<std::streamsize>(png.size()));
-  return static_cast<bool>(file);
+  return WriteWholeFile(path.c_str(), png.bytes());
 }
 
 }  // namespace platform

@@ -8,7 +8,7 @@
 namespace platform {
 
 // 16-bit frames are RGB565; 8-bit frames are written as grey levels of their indices. False when
-// the frame is empty or the file cannot be written.
+// the frame is empty or the file cannot be written whole (then none is left, and errno says why).
 bool WriteFramePng(const Frame& frame, const std::string& path);
 
 }  // namespace platform

@@ -69,23 +69,27 @@ TEST_F(LogTest, UnwritableFileFallsBackToStandardError) {
   EXPECT_FALSE(std::filesystem::exists(missing));
 }
 
-// Past the file-size limit the log loses lines and the game goes on. In a child process, which
-// the limit's signal would end; it checks the log itself (exit status 1: the lines before the
-// limit are lost, 2: the log grew past it).
-TEST_F(LogTest, LinesPastTheFileSizeLimitAreLostNotTheGame) {
+// Past the file-size limit the log keeps its whole lines, none cut, the game goes on, and the
+// lines that do not fit go to standard error after saying so. In a child process, which the
+// limit's signal would end; it checks the log itself (exit status 1: it is not the whole lines
+// before the limit). The limit holds the death test's capture of standard error too: the log is
+// long before it, so that what is said there fits.
+TEST_F(LogTest, PastTheFileSizeLimitTheLogKeepsWholeLinesAndTheRestGoesToStandardError) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
+        const std::string fits(400, 'a');
         OpenLog(path_.c_str());
-        LogPrintf(0, "fits");
-        test_support::LimitFileSize(16);
+        LogPrintf(0, "%s", fits.c_str());
+        test_support::LimitFileSize(420);
         LogPrintf(0, "is past the limit");
         LogPrintf(0, "%s", "and so is this");
         CloseLog();
-        const std::string log = ReadTestFile(path_);
-        std::exit(log.rfind("00 fits\n", 0) != 0 ? 1 : log.size() > 16 ? 2 : 0);
+        std::exit(ReadTestFile(path_) == "00 " + fits + "\n" ? 0 : 1);
       },
-      testing::ExitedWithCode(0), "");
+      testing::ExitedWithCode(0),
+      "cannot write .*arena\\.log: File too large; the log ends at its last whole line, the rest "
+      "follows here\n00 is past the limit\n00 and so is this\n");
 }
 
 }  // namespace

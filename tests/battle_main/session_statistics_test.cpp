@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/file_size_limit.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/test_files.h"
 
@@ -80,17 +81,41 @@ TEST(SessionStatisticsTest, TheFileIsWrittenAnew) {
   EXPECT_EQ(test_support::ReadTestFile(name), StatisticsText(Busy()));
 }
 
-// A file that cannot be created is skipped: no folder is made for it and nothing else is written.
-TEST(SessionStatisticsTest, AFileThatCannotBeCreatedIsSkipped) {
+// A file that cannot be created is said and skipped: no folder is made for it and nothing else is
+// written.
+TEST(SessionStatisticsTest, AFileThatCannotBeCreatedIsSaidAndSkipped) {
   test_support::ScratchFolder folder("barf");
   const std::string kept = folder.Write("barf.txt", "kept");
-  WriteStatisticsFile((folder / "no/such/folder/barf.txt").c_str(), StatisticsText(Busy()));
+  const std::string missing = folder / "no/such/folder/barf.txt";
+  testing::internal::CaptureStderr();
+  WriteStatisticsFile(missing.c_str(), StatisticsText(Busy()));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "cannot write " + missing +
+                ": No such file or directory; the session's statistics are not kept\n");
   std::vector<std::string> entries;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.Path())) {
     entries.push_back(entry.path().filename().string());
   }
   EXPECT_EQ(entries, std::vector<std::string>{"barf.txt"});
   EXPECT_EQ(test_support::ReadTestFile(kept), "kept");
+}
+
+// Past the file-size limit no cut file is left, and that is said; the game goes on. In a child
+// process, which the limit's signal would end (exit status 1: a file is left). The limit holds the
+// death test's capture of standard error too: the text is long, so that what is said fits.
+TEST(SessionStatisticsTest, AFileOverTheFileSizeLimitIsSaidAndNoneIsLeft) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  test_support::ScratchFolder folder("barf");
+  const std::string name = folder / "barf.txt";
+  EXPECT_EXIT(
+      {
+        const std::string text = StatisticsText(Busy()) + std::string(2000, 'x');
+        test_support::LimitFileSize(1000);
+        WriteStatisticsFile(name.c_str(), text);
+        std::exit(std::filesystem::exists(name) ? 1 : 0);
+      },
+      testing::ExitedWithCode(0),
+      "cannot write .*barf\\.txt: File too large; the session's statistics are not kept\n");
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 # Playing by hand links the files the game reads into its play folder and keeps the player's own
 # files there: in a build folder of the test's own, whose demo folder holds a screen capture of
 # the demo, the play folder holds the player's own capture and mouse cursor and a link that an
-# earlier run made to a capture of the demo that is gone since. The game, headless for want of a
-# display, leaves the design screen and takes a capture (Shift+F12); then Ctrl-C ends the script,
+# earlier run made to a capture of the demo that is gone since. The game, headless, leaves the
+# design screen and takes a capture (Shift+F12); then Ctrl-C ends the script,
 # the game and the server. The player's files are unchanged, the new capture is a file of the
 # play folder, and nothing was written into the demo's folder.
 set -uo pipefail
@@ -21,7 +21,7 @@ ln -s "${own_build}/demo/zq000001.bmp" "${play}/zq000001.bmp"
 printf '%s\n' "2500 mouse_move 330 418" "2550 mouse_down left 330 418" "2560 mouse_up left 330 418" \
   "3500 key_down 0x2A" "3520 key_down 0x58" "3720 key_up 0x58" "3740 key_up 0x2A" > "${folder}/input.txt"
 
-start_session env DISPLAY=:none WAYLAND_DISPLAY= SDL_AUDIODRIVER=dummy \
+start_session env ARENA_DISPLAY=headless SDL_AUDIODRIVER=dummy \
   ARENA_INPUT_SCRIPT="${folder}/input.txt" bash "${repo}/scripts/play.sh" "${own_build}"
 wait_in_session 60 gamehost
 # A whole capture: 640 x 480 pixels of 3 bytes after the 54 bytes of its headers.

@@ -1,17 +1,49 @@
 #!/usr/bin/env bash
-# scripts/soak.sh given a time that is no whole number of seconds from 1: it names the setting
-# and ends with status 2 before any run, rather than meeting it as the shell's error and
-# reporting "0 runs" as a pass.
+# scripts/soak.sh given a time or a setting out of its bounds (SECONDS, SOAK_GAMES,
+# SOAK_RSS_SLACK_MB), or a folder that another soak is using: it names the setting and its bounds,
+# or the folder, and ends with status 2 before any run, rather than meeting it as the shell's or
+# awk's error, taking it without a word, or reporting "0 runs" as a pass.
 set -uo pipefail
 repo="$1"
 source "$(dirname "$0")/scratch.sh"
 
-for seconds in abc 0 -3 1.5 1e3 "10 20" 12345678; do
-  output="$(bash "${repo}/scripts/soak.sh" "${folder}" "${seconds}" "${folder}/soak" 2>&1)"
+# Each case: the setting's name, its value, the environment and the arguments that give it.
+check() {
+  local name="$1" value="$2" said status
+  shift 2
+  said="$(env "$@" 2>&1)"
   status=$?
-  [ "${status}" -eq 2 ] || fail "SECONDS '${seconds}': exit status ${status}, expected 2: ${output}"
-  [ "${output}" = "soak: SECONDS is a number of seconds from 1, not ${seconds}" ] ||
-    fail "SECONDS '${seconds}' was not named: ${output}"
-  [ ! -e "${folder}/soak" ] || fail "SECONDS '${seconds}': the soak started"
+  [ "${status}" -eq 2 ] || fail "${name} '${value}': exit status ${status}, expected 2: ${said}"
+  [ "${said}" = "soak: ${name} is ${bounds[${name}]}, not ${value}" ] ||
+    fail "${name} '${value}' was not named with its bounds: ${said}"
+  [ ! -e "${folder}/soak" ] || fail "${name} '${value}': the soak started"
+}
+declare -A bounds=(
+  [SECONDS]="a whole number of seconds from 1 to 9999999"
+  [SOAK_GAMES]="a number of games from 1 to 9999"
+  [SOAK_RSS_SLACK_MB]="a whole number of megabytes from 0 to 999999"
+)
+soak=(bash "${repo}/scripts/soak.sh" "${folder}")
+for seconds in abc 0 -3 1.5 1e3 "10 20" 12345678; do
+  check SECONDS "${seconds}" "${soak[@]}" "${seconds}" "${folder}/soak"
 done
+for games in abc 0 -1 1.5 10000; do
+  check SOAK_GAMES "${games}" SOAK_GAMES="${games}" "${soak[@]}" 1 "${folder}/soak"
+done
+for slack in abc -1 1.5 1000000 08; do
+  check SOAK_RSS_SLACK_MB "${slack}" SOAK_RSS_SLACK_MB="${slack}" "${soak[@]}" 1 "${folder}/soak"
+done
+
+# A folder that another soak is using, held as a soak holds it: said, and nothing there touched.
+mkdir "${folder}/soak"
+echo "an earlier soak's samples" > "${folder}/soak/samples.tsv"
+exec {lock}< "${folder}/soak"
+flock -n "${lock}" || fail "the test cannot hold its own folder"
+said="$(bash "${repo}/scripts/soak.sh" "${folder}" 1 "${folder}/soak" 2>&1)"
+status=$?
+[ "${status}" -eq 2 ] || fail "a folder in use: exit status ${status}, expected 2: ${said}"
+[ "${said}" = "soak: another soak is using ${folder}/soak: this one stops and leaves it as it is" ] ||
+  fail "a folder in use was not said: ${said}"
+[ "$(ls "${folder}/soak")" = samples.tsv ] && [ "$(cat "${folder}/soak/samples.tsv")" = "an earlier soak's samples" ] ||
+  fail "the folder in use was touched"
 echo "ok"

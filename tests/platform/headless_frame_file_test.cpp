@@ -4,11 +4,14 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/backend/headless_backend.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/png_picture.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/support/scratch_folder.h"
@@ -86,6 +89,35 @@ TEST_F(HeadlessFrameFileTest, AFileThatCannotBeWrittenIsSaidOnce) {
   const std::string said = testing::internal::GetCapturedStderr();
   EXPECT_EQ(said, "ARENA_FRAME_FILE: cannot write " + unwritable +
                       ": No such file or directory; the frames shown are not kept\n");
+}
+
+// Past the file-size limit no cut picture is left, and that is said: the picture's bytes count as
+// written only once they are in the file. In a child process, which the limit's signal would end
+// (exit status 1: a file is left). The limit holds the death test's capture of standard error
+// too: the picture is of noise, which packs to well over the limit, and what is said fits.
+TEST_F(HeadlessFrameFileTest, AFrameOverTheFileSizeLimitIsSaidAndNoneIsLeft) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        platform::Frame noise;
+        noise.width = 64;
+        noise.height = 64;
+        noise.bitsPerPixel = 8;
+        std::uint32_t state = 1;
+        for (int i = 0; i < 64 * 64; ++i) {
+          state = state * 1103515245u + 12345u;
+          noise.pixels.push_back(static_cast<std::uint8_t>(state >> 24));
+        }
+        test_support::LimitFileSize(1024);
+        {
+          platform::HeadlessBackend backend;
+          backend.Present(noise);
+        }
+        std::exit(std::filesystem::exists(path_) ? 1 : 0);
+      },
+      testing::ExitedWithCode(0),
+      "ARENA_FRAME_FILE: cannot write .*frame\\.png: File too large; the frames shown are not "
+      "kept\n");
 }
 
 TEST_F(HeadlessFrameFileTest, NothingIsWrittenWithoutTheSetting) {

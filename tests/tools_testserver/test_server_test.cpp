@@ -137,6 +137,24 @@ TEST_F(TestServerTest, BindsUdpToTheTcpPortNumber) {
   EXPECT_NE(server_.OtherUdpPort(), port);
 }
 
+// A port asked for that another socket holds, TCP or UDP, is refused by name: a UDP socket on
+// another number than the TCP port's would miss the client's first datagrams.
+TEST(TestServerPorts, APortHeldElsewhereIsRefusedByName) {
+  const in_addr loopback = *ParseLoopbackAddress("127.0.0.1");
+  for (const bool udp : {true, false}) {
+    std::string error;
+    const SocketHandle held =
+        udp ? OpenUdpSocket(loopback, 0, error) : OpenTcpListener(loopback, 0, error);
+    ASSERT_TRUE(held.IsOpen()) << error;
+    const std::uint16_t port = GetLocalPort(held.Get());
+    TestServer server(TestWords(), TestRecord());
+    EXPECT_FALSE(server.Start("127.0.0.1", port, Script{}));
+    EXPECT_EQ(server.Error(), std::string("cannot have ") + (udp ? "udp" : "tcp") + " port " +
+                                  std::to_string(port) +
+                                  " on 127.0.0.1: bind: Address already in use");
+  }
+}
+
 TEST_F(TestServerTest, RefusesAddressesOutsideLoopback) {
   for (const char* address :
        {"0.0.0.0", "10.0.0.1", "192.168.1.1", "128.0.0.1", "localhost", "::1", ""}) {

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "platform/kernel/file.h"
+#include "platform/kernel/whole_file.h"
 
 namespace mkdata {
 
@@ -63,18 +64,8 @@ std::vector<std::uint8_t> ReadFileBytes(const std::string& path) {
 }
 
 void WriteFileBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) {
+  if (!platform::WriteWholeFile(path.c_str(), bytes)) {
     throw std::runtime_error(Reason("cannot write", path, errno));
-  }
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  const int writeError = errno;
-  const bool closed = std::fclose(file) == 0;
-  if (!written || !closed) {
-    const int error = written ? errno : writeError;
-    // A cut file would pass for a whole one: none is left.
-    std::remove(path.c_str());
-    throw std::runtime_error(Reason("cannot write", path, error));
   }
 }
 

@@ -57,17 +57,25 @@ std::optional<std::uint16_t> TestServer::Start(const std::string& address, std::
   if (listener.IsOpen()) {
     port = GetLocalPort(listener.Get());
   }
+  // The client sends its first datagrams to the TCP port's number, before the login names the
+  // UDP port: a UDP socket on another number would leave them to whatever holds that one.
   const int attempts = port == 0 ? kPortAttempts : 1;
+  std::string why;
   for (int attempt = 0; attempt < attempts && !udp_.IsOpen(); ++attempt) {
-    listener_ = listener.IsOpen() ? std::move(listener) : OpenTcpListener(address_, port, error_);
+    listener_ = listener.IsOpen() ? std::move(listener) : OpenTcpListener(address_, port, why);
     if (!listener_.IsOpen()) {
+      error_ = "cannot have tcp port " + std::to_string(port) + " on " + address + ": " + why;
       return std::nullopt;
     }
-    std::string ignored;
-    udp_ = OpenUdpSocket(address_, GetLocalPort(listener_.Get()), ignored);
+    udp_ = OpenUdpSocket(address_, GetLocalPort(listener_.Get()), why);
   }
   if (!udp_.IsOpen()) {
-    udp_ = OpenUdpSocket(address_, 0, error_);
+    error_ = port == 0
+                 ? "no port of " + std::to_string(kPortAttempts) +
+                       " tried was free for both tcp and udp on " + address
+                 : "cannot have udp port " + std::to_string(port) + " on " + address + ": " + why;
+    listener_.Reset();
+    return std::nullopt;
   }
   otherUdp_ = OpenUdpSocket(address_, 0, error_);
   foreignUdp_ = OpenUdpSocket(GetNextLoopbackAddress(address_), 0, error_);

@@ -39,8 +39,8 @@ class TestServer {
   TestServer& operator=(const TestServer&) = delete;
 
   // Listens on `address` (only 127.0.0.0/8) and `port` (0: any free port) for one client, with
-  // the UDP socket on the same port number when that is free. Returns the TCP port, or nothing
-  // with the reason in Error().
+  // the UDP socket on the same port number. Returns the TCP port, or nothing with the reason in
+  // Error(), which names the port that could not be had.
   // `listener`, when open, is a listener a server before this one served from (TakeListener):
   // its port is taken whatever `port` says, and the connection waiting in it is this client's.
   std::optional<std::uint16_t> Start(const std::string& address, std::uint16_t port, Script script,

@@ -1,0 +1,22 @@
+// Files written whole or not at all: a write cut short by a full disk or the file-size limit
+// leaves no cut file, or no cut piece of one, to pass for a whole one.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <span>
+#include <string_view>
+
+namespace platform {
+
+// Writes `bytes` as the whole of the file at `path`, bytes flushed and the file closed before it
+// counts as written. A file that cannot be written whole is removed. False when it was not
+// written, with errno saying why.
+bool WriteWholeFile(const char* path, std::span<const std::uint8_t> bytes);
+
+// Appends `text` to the open file, which nothing else writes through its buffer, whole or not at
+// all: a write cut short is taken back (where the file can be cut, not a pipe). False when it was
+// not written, with errno saying why.
+bool AppendWhole(std::FILE* file, std::string_view text);
+
+}  // namespace platform
