@@ -1,9 +1,11 @@
 // The software polygon drawers, 8-bit and colour (in any of the four 16-bit pixel formats), with
 // arbitrary polygons, render methods, textures and drawing state: nothing may be written outside
 // the image, and every row's covered runs stay sorted and apart.
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <span>
 #include <vector>
 
@@ -111,7 +113,8 @@ Scene& Drawing() {
       b.height = kSizes[k][1];
       b.widthLog2 = static_cast<std::int16_t>(kSizes[k][2]);
       b.widthReciprocal = 1.0f / static_cast<float>(b.width);
-      b.bitCount = 8;
+      // The drawers take every depth's pixel bytes as texels.
+      b.bitCount = k % 3 == 2 ? 16 : 8;
       if (k % 2 == 1) {
         s.textures[k].colours.resize(256 * 4);
         for (std::size_t i = 0; i < s.textures[k].colours.size(); ++i) {
@@ -125,8 +128,14 @@ Scene& Drawing() {
   return scene;
 }
 
+// A value within +-range; the lowest word instead takes any float's bits from the next four
+// bytes: numbers of every size, infinities and not-a-numbers with any payload.
 float Value(arena::ByteReader& in, float range) {
-  return (static_cast<float>(in.I16()) / 32768.0f) * range;
+  const std::int16_t word = in.I16();
+  if (word == std::numeric_limits<std::int16_t>::min()) {
+    return std::bit_cast<float>(in.U32());
+  }
+  return (static_cast<float>(word) / 32768.0f) * range;
 }
 
 bool Guards16Intact(const Scene& scene) {

@@ -13,7 +13,7 @@
 
 namespace {
 
-// Without either the members of a line, plane, edge or polygon test have nothing to add.
+// Without either the members have nothing to add: the bounding sphere's result stands.
 constexpr std::uint32_t kMemberOptions = R3X_TEST_TOUCH | R3X_TEST_LEAVE;
 
 std::uint32_t memberCount(const R3xSweepQuery* query) {
@@ -106,6 +106,10 @@ std::int32_t _r3xSweepSphereListPoint2D(R3xSweepQuery* query, const float* point
   if (_r3xSweepCirclePoint2D(&query->segment, point, options, &boundingTime) == 0) {
     return 0;
   }
+  if ((options & kMemberOptions) == 0) {
+    *time = boundingTime;
+    return 1;
+  }
   return sweepMembersToPoint(query, point, options, _r3xSweepCirclePoint2D, time);
 }
 
@@ -113,6 +117,9 @@ std::int32_t _r3xSweepSphereListPoint(R3xSweepQuery* query, const float* point,
                                       std::uint32_t options, float* time) {
   if (_r3xSweepTouchesPoint(&query->segment, point) == 0) {
     return 0;
+  }
+  if ((options & kMemberOptions) == 0) {
+    return 1;
   }
   return sweepMembersToPoint(query, point, options, _r3xSweepSpherePoint, time);
 }

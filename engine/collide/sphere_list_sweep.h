@@ -18,7 +18,9 @@ struct R3xPlane;
 struct R3xEdgePolygon;
 
 // The vertex kinds: 1 with the time of the earliest member hit, or 0; the bounding sphere only
-// decides whether the members are tested.
+// decides whether the members are tested. Options without R3X_TEST_TOUCH and R3X_TEST_LEAVE test
+// no member: the bounding sphere's hit stands, with its time in 2D and with no time written in
+// 3D (its bounding test has none).
 std::int32_t _r3xSweepSphereListPoint2D(R3xSweepQuery* query, const float* point,
                                         std::uint32_t options, float* time);
 std::int32_t _r3xSweepSphereListPoint(R3xSweepQuery* query, const float* point,

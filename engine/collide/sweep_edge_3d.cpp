@@ -135,7 +135,9 @@ void _r3xSweepSphereEdge(const R3xSweepSegment* segment, const R3xXYZEdge* edge,
     return;
   }
   const float h = r * length / nl;
-  float t = segment->distance * tc - _r3xCollideSqrt(1.0f - dl * dl / (r * r)) * h;
+  // The root of the whole product, not the root times h: the last bit decides which of two
+  // features touched at one moment is reported.
+  float t = segment->distance * tc - _r3xCollideSqrt((1.0f - dl * dl / (r * r)) * (h * h));
   if (t < 0.0f) {
     t = 0.0f;
   }

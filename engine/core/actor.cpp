@@ -150,6 +150,7 @@ R3xActor* r3xCreateActor(R3xWorld* world, R3xActorDef* definition, const char* t
   actor->regions = nullptr;
   actor->pointLight = nullptr;
   actor->userData = userData;
+  actor->ownsUserData = false;
   actor->vertexCacheCapacity = 0;
   actor->vertexCache = nullptr;
   actor->cachedLod = -1;

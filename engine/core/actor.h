@@ -52,6 +52,9 @@ struct R3xActor {
   // Owned; it records the actor's slot.
   R3xPointLight* pointLight;
   std::uintptr_t userData;
+  // Set when the user-data word is a block that the world file gave, which goes with the actor;
+  // the game's actors carry their mailbox word, which is no block.
+  bool ownsUserData;
   R3xActorDef* definition;
   // The display back end's world-space vertex cache of a 3D sprite part (xyz triples, owned).
   std::uint32_t vertexCacheCapacity;
@@ -86,10 +89,10 @@ R3xActor* r3xCreateActor(R3xWorld* world, R3xActorDef* definition, const char* t
                          const R3xVolume* secondVolume, float scale, float radius,
                          std::uintptr_t userData);
 // Leaves the regions, gives the definition's count back, destroys the point light, releases
-// each part (destroying those that nothing else uses) and frees the actor with its volumes and
-// caches. The unregistration result, R3X_ERR_BAD_PART_TYPE when a part of another type was met
-// (the rest is still done), or R3X_ERR_FAILED, with nothing done, for a definition's default
-// actor.
+// each part (destroying those that nothing else uses) and frees the actor with its volumes,
+// caches and the user-data block it owns. The unregistration result, R3X_ERR_BAD_PART_TYPE when
+// a part of another type was met (the rest is still done), or R3X_ERR_FAILED, with nothing done,
+// for a definition's default actor.
 std::int32_t r3xDestroyActor(R3xWorld* world, R3xActor* actor);
 
 std::uintptr_t r3xGetActorUserData(const R3xActor* actor);

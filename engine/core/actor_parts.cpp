@@ -102,6 +102,9 @@ std::int32_t _r3xFreeActorRecord(R3xWorld* world, R3xActor* actor) {
   }
   r3xDestroyVolume(world, actor->volume);
   r3xDestroyVolume(world, actor->secondVolume);
+  if (actor->ownsUserData) {
+    r3xFree(reinterpret_cast<void*>(actor->userData));
+  }
   r3xFree(actor->vertexCache);
   r3xFree(actor->regions);
   r3xFree(actor->parts);

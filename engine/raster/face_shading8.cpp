@@ -1,4 +1,6 @@
+#include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "engine/core/directional_light.h"
 #include "engine/core/light_internal.h"
@@ -19,6 +21,7 @@ constexpr float kLevels = 16.0f;
 constexpr float kLevelWidth = 1.0f / kLevels;
 constexpr std::int32_t kTopLevel = 15;
 constexpr std::size_t kFogBlockBytes = 4096;
+constexpr float kPastTheRange = std::numeric_limits<float>::infinity();
 
 float BaseLight(const R3xRenderContext* context, const R3xSurface* surface,
                 R3xRenderMethod method) {
@@ -101,8 +104,10 @@ void _r3xDecideFaceFog8(R3xRenderContext* context, R3xClipVertex* vertices, std:
   float farthest = 0.0f;
   for (std::int32_t i = 0; i < count; ++i) {
     R3xClipVertex& v = vertices[i];
-    const float d =
+    const float root =
         r3xSqrt(v.x * v.x * raster.fogWeights[0] + v.y * v.y * raster.fogWeights[1] + v.z * v.z);
+    // A distance that is no number lies past the range.
+    const float d = std::isnan(root) ? kPastTheRange : root;
     v.fog = d;
     nearest = i == 0 || d < nearest ? d : nearest;
     farthest = i == 0 || d > farthest ? d : farthest;
@@ -113,7 +118,8 @@ void _r3xDecideFaceFog8(R3xRenderContext* context, R3xClipVertex* vertices, std:
     shading->fogAmount = 0.0f;
     return;
   }
-  const std::int32_t high = far >= range ? kTopLevel : r3xFloatToInt(far * scale * kLevels);
+  // So does a distance past a fog start that is no number: the level stays one of the blocks.
+  const std::int32_t high = !(far < range) ? kTopLevel : r3xFloatToInt(far * scale * kLevels);
   const float near = nearest - start;
   const std::int32_t low = near <= 0.0f ? 0 : r3xFloatToInt(near * scale * kLevels);
   if (high == low) {
@@ -125,7 +131,7 @@ void _r3xDecideFaceFog8(R3xRenderContext* context, R3xClipVertex* vertices, std:
   }
   for (std::int32_t i = 0; i < count; ++i) {
     const float f = vertices[i].fog - start;
-    vertices[i].fog = f <= 0.0f ? 0.0f : f >= range ? R3X_LIGHT_LIMIT : f * scale;
+    vertices[i].fog = f <= 0.0f ? 0.0f : !(f < range) ? R3X_LIGHT_LIMIT : f * scale;
   }
 }
 

@@ -68,8 +68,8 @@ R3xBitmap* _r3xTextureBitmap(const R3xSurface* surface) {
     return nullptr;
   }
   auto* bitmap = reinterpret_cast<R3xBitmap*>(const_cast<R3xObjectHeader*>(object));
-  if (bitmap->pixels == nullptr || bitmap->bitCount != 8 || bitmap->width <= 0 ||
-      bitmap->height <= 0) {
+  // Every pixel byte is a texel, whatever the image's depth.
+  if (bitmap->pixels == nullptr || bitmap->width <= 0 || bitmap->height <= 0) {
     return nullptr;
   }
   return bitmap;

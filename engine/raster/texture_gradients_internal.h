@@ -13,8 +13,8 @@ struct R3xClipVertex;
 struct R3xRenderContext;
 struct R3xSurface;
 
-// The surface's bitmap (its own, or its simple sprite's current frame) with 8-bit texels, or
-// null: a face without one is not drawn textured.
+// The surface's bitmap (its own, or its simple sprite's current frame) with pixels, or null: a
+// face without one is not drawn textured. Its pixel bytes are 8-bit texels whatever its depth.
 R3xBitmap* _r3xTextureBitmap(const R3xSurface* surface);
 
 // The number of further MIP levels the rasterizer uses: the bitmap's, at most nine (the

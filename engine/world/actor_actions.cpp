@@ -233,8 +233,9 @@ std::int32_t parInstanceActor(R3xParseContext* context, R3xActorClauses* clauses
                        twoValue, clauses->scaleFactor->real, clauses->boundingRadius->real,
                        reinterpret_cast<std::uintptr_t>(clauses->userData->text));
     if (actor != nullptr) {
-      // The actor holds the user data from now on.
+      // The actor holds the user data from now on, and frees it as it goes.
       parTakeText(clauses->userData);
+      actor->ownsUserData = true;
     }
     if (actor == nullptr) {
       parError(context, "could not create instance of %s for actor: %s", name,

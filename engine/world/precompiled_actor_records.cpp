@@ -109,6 +109,7 @@ void* _r3xReadActorRecord(R3xWorldReader* reader) {
     r3xFree(userData);
     return nullptr;
   }
+  actor->ownsUserData = true;
   if ((flags & kCurrentActionGiven) != 0) {
     r3xSetActorCurrentAction(actor, current);
   }

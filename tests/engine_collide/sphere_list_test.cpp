@@ -221,6 +221,24 @@ TEST_F(SphereListTest, VerticesAreMetByTheEarliestMember) {
   EXPECT_EQ(query_.memberIndex, 1);
 }
 
+TEST_F(SphereListTest, WithoutTouchOrLeaveTheBoundingSphereStandsForTheVertexMembers) {
+  // The member passes 2 beside the vertex; the bounding sphere runs into it at 5.
+  build(3, {{{0, 2, 0}, 1}});
+  move({10, 0, 0});
+  const Vec3 vertex{8, 0, 0};
+  constexpr std::uint32_t kBoundsOnly = kMode & ~(R3X_TEST_TOUCH | R3X_TEST_LEAVE);
+  float time = -1.0f;
+  EXPECT_EQ(_r3xSweepSphereListPoint(&query_, vertex.data(), kMode, &time), 0);
+  EXPECT_EQ(_r3xSweepSphereListPoint2D(&query_, vertex.data(), kMode, &time), 0);
+  ASSERT_EQ(_r3xSweepSphereListPoint2D(&query_, vertex.data(), kBoundsOnly, &time), 1);
+  EXPECT_FLOAT_EQ(time, 5.0f);
+  // The 3D bounding test tells no time.
+  time = -1.0f;
+  ASSERT_EQ(_r3xSweepSphereListPoint(&query_, vertex.data(), kBoundsOnly, &time), 1);
+  EXPECT_EQ(time, -1.0f);
+  EXPECT_EQ(query_.memberIndex, kUntouchedIndex);
+}
+
 // That they name no member shows in the sweeps' contacts (sweep_object_test.cpp).
 TEST_F(SphereListTest, StaticTestsFindOverlappingMembersInTheListsFrame) {
   build(3, {{{2, 0, 0}, 1}, {{-2, 0, 0}, 0.5f}});

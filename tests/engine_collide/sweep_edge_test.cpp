@@ -267,6 +267,20 @@ TEST(SweepSphereEdge, TouchesTheEdgeOrTheEndVertexMetFirst) {
                  false);
 }
 
+// The touch comes back from the crossing by sqrt((1 - dl^2 / r^2) h^2), rounded as it stands:
+// here sqrt((1 - 0.81 / 2.25) x 2.25) = 1.2 comes out one bit short, while sqrt(0.64) x 1.5 would
+// give 3.8 itself.
+TEST(SweepSphereEdge, TheTouchTimeIsTheCrossingLessTheRootOfTheWholeProduct) {
+  Edge edge(Vec3{0, 0, 0}, Vec3{4, 0, 0});
+  // Across the middle 0.9 above the edge with radius 1.5: h = 1.5, crossing at 5.
+  const R3xSweepSegment segment = makeSegment(Vec3{2, 5, 0.9f}, Vec3{2, -5, 0.9f}, 1.5f);
+  R3xSweepResult result{};
+  _r3xSweepSphereEdge(&segment, &edge.record, kAll, &result);
+  ASSERT_EQ(result.touch, 1);
+  EXPECT_EQ(result.featureKind, R3X_OBSTACLE_XYZ_EDGE);
+  EXPECT_EQ(result.touchTime, std::nextafter(3.8f, 4.0f));
+}
+
 TEST(SweepSphereEdge, ANearlyParallelApproachHasNoContactWithinTheMotion) {
   Edge edge(Vec3{0, 0, 0}, Vec3{100, 0, 0});
   // 2 above the edge, sinking by 2^-20 over a motion of 50: the line is reached far beyond it.

@@ -288,6 +288,24 @@ TEST_F(DrawPolygon8Test, LevelsBeyond512TexelsAreDrawnByTheGenericMembers) {
   }
 }
 
+// Every pixel byte of a bitmap is a texel, whatever its depth.
+TEST_F(DrawPolygon8Test, ABitmapOfAnyDepthShowsItsPixelBytesAsTexels) {
+  UseTexture();
+  constexpr std::uint8_t kUndrawn = 0x77;
+  for (const std::int32_t depth : {4, 16, 24}) {
+    bitmap_.bitCount = depth;
+    for (const std::int32_t kind : {R3X_KIND_EXACT, R3X_KIND_AFFINE, R3X_KIND_PERSPECTIVE}) {
+      SCOPED_TRACE(testing::Message() << depth << " bits, kind " << kind);
+      std::fill(guarded_.begin() + kGuardRows * kWidth, guarded_.end() - kGuardRows * kWidth,
+                kUndrawn);
+      ASSERT_EQ(_r3xPrepareRowRuns(render_), R3X_DONE);
+      ASSERT_EQ(Draw(Square(24, 10, 40, 20), kSolid | R3X_LIGHTING_FULL | kind), 4);
+      EXPECT_EQ(At8(28, 15), 5);
+      EXPECT_EQ(At8(36, 15), R3X_DEFAULT_TRANSPARENT_INDEX);
+    }
+  }
+}
+
 std::vector<std::pair<std::int32_t, const std::uint8_t*>> gQuadRows;
 
 void RecordQuadRow(R3xRenderContext* context, std::int32_t x, std::int32_t count) {

@@ -361,6 +361,20 @@ TEST_F(DrawPolygonRGBTest, ABitmapWithItsOwnColoursIsDrawnWithThemForItsFaceOnly
   EXPECT_EQ(At16(35, 15), Entry565(kPen));
 }
 
+// Every pixel byte of a bitmap is a texel, whatever its depth.
+TEST_F(DrawPolygonRGBTest, ABitmapOfAnyDepthShowsItsPixelBytesAsTexels) {
+  UseTexture();
+  surface_.intensity = 1.0f;
+  for (const std::int32_t depth : {4, 16, 24}) {
+    SCOPED_TRACE(testing::Message() << depth << " bits");
+    bitmap_.bitCount = depth;
+    std::fill(image16_.begin() + kGuardRows * kWidth, image16_.end() - kGuardRows * kWidth, 0);
+    ASSERT_EQ(_r3xPrepareRowRuns(render_), R3X_DONE);
+    ASSERT_EQ(DrawRGB(Square(10, 10, 20, 20), kSolid | R3X_LIGHTING_CONSTANT | kExact), 4);
+    EXPECT_EQ(At16(15, 15), Entry565(kTexel));
+  }
+}
+
 TEST_F(DrawPolygonRGBTest, ConstantDepthLinesAreDrawnAsPerspectiveEvery16Pixels) {
   UseTexture();
   surface_.intensity = 1.0f;

@@ -148,11 +148,11 @@ TEST_F(TextureGradientsTest, LevelsBeyondTheSmallerSideAreNotUsed) {
   EXPECT_EQ(_r3xUsableMipLevels(&bitmap_), 9);
 }
 
-TEST_F(TextureGradientsTest, AFaceWithoutAnEightBitBitmapIsRefused) {
+TEST_F(TextureGradientsTest, AFaceWithoutABitmapWithPixelsIsRefused) {
   surface_.texture = nullptr;
   EXPECT_EQ(_r3xSetupTextureGradients(render_, &surface_, 0.0f, 0.0f), R3X_ERR_FAILED);
   surface_.texture = &bitmap_.header;
-  bitmap_.bitCount = 16;
+  bitmap_.pixels = nullptr;
   EXPECT_EQ(_r3xSetupTextureGradients(render_, &surface_, 0.0f, 0.0f), R3X_ERR_FAILED);
 }
 

@@ -1,3 +1,4 @@
+#include <bit>
 #include <cstdint>
 #include <vector>
 
@@ -207,6 +208,38 @@ TEST_F(FaceFogTest, ASmoothFaceGetsFogPerVertexOrOneFoldedLevel) {
   _r3xDecideFaceFog8(render_, vertices_, 4, &shading);
   EXPECT_FALSE(shading.fog);
   EXPECT_EQ(shading.fogAmount, 0.0f);
+}
+
+// A distance that is no number (a vertex coordinate, or the fog start) lies past the range: the
+// face keeps the shade table's data and such a vertex is fogged whole.
+TEST_F(FaceFogTest, ADistanceThatIsNoNumberLiesPastTheRange) {
+  const float notANumber = std::bit_cast<float>(0x7FC12345u);
+  R3xSurface surface{};
+  struct Case {
+    const char* name;
+    float firstX;
+    float start;
+    float firstFog;
+    float otherFog;
+  };
+  const Case cases[] = {
+      {"first vertex", notANumber, 0.0f, 0.99999f, distance_ / 64.0f},
+      {"fog start", 0.0f, notANumber, 0.99999f, 0.99999f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (R3xClipVertex& v : vertices_) {
+      v = At(0, 0, 10);
+    }
+    vertices_[0].x = c.firstX;
+    render_->raster.fogStart = c.start;
+    R3xFaceShading shading = _r3xFaceBaseLight8(render_, &surface, R3X_METHOD_SMOOTH, kUp);
+    _r3xDecideFaceFog8(render_, vertices_, 4, &shading);
+    EXPECT_TRUE(shading.fog);
+    EXPECT_EQ(shading.shadeData, shade_.data());
+    EXPECT_EQ(vertices_[0].fog, c.firstFog);
+    EXPECT_EQ(vertices_[3].fog, c.otherFog);
+  }
 }
 
 // The spot is searched for on smooth faces that are not keyed while a current face is named;

@@ -187,24 +187,26 @@ TEST_F(TokenSourceTest, ArchiveIncludesComeOnlyFromTheArchive) {
   r3xCloseWad(wad);
 }
 
-// A file that comes round again on the stack of open include files, by whatever name, is
-// refused where it comes round; the files before it have given their tokens.
-struct IncludeCycle {
+// A file that comes round again while it is open on the stack of include files, by whatever
+// name, is refused where it comes round, the files before it having given their tokens; a file
+// that is no longer open is read again (twice in a row, or through two sibling files).
+struct IncludeRound {
   const char* name;
-  // File names and contents, in the working folder or the archive.
+  // Names and contents, in the working folder or the archive; the first is read.
   std::vector<std::pair<std::string, std::string>> files;
   bool inArchive;
-  // Tokens read before the refusal.
+  // Tokens read, up to the refusal when there is one.
   std::size_t tokens;
+  // The refusal's message, or null.
   const char* message;
 };
 
-void PrintTo(const IncludeCycle& cycle, std::ostream* out) { *out << cycle.name; }
+void PrintTo(const IncludeRound& round, std::ostream* out) { *out << round.name; }
 
-class TokenSourceCycles : public TokenSourceTest,
-                          public testing::WithParamInterface<IncludeCycle> {};
+class TokenSourceRounds : public TokenSourceTest,
+                          public testing::WithParamInterface<IncludeRound> {};
 
-const IncludeCycle kIncludeCycles[] = {
+const IncludeRound kIncludeRounds[] = {
     {"Itself",
      {{"self.wld", "S INCLUDE \"self.wld\""}},
      false,
@@ -225,34 +227,57 @@ const IncludeCycle kIncludeCycles[] = {
      true,
      3,
      "include file includes itself: SELF.wld\nfile: self.wld\nline: 1\n"},
+    // INCLUDE leaf L twice, then Z.
+    {"TwiceInARow",
+     {{"main.wld", "INCLUDE leaf INCLUDE leaf Z"}, {"leaf", "L"}},
+     false,
+     7,
+     nullptr},
+    {"ArchiveMemberTwiceInARow",
+     {{"main.wld", "INCLUDE leaf INCLUDE leaf Z"}, {"leaf", "L"}},
+     true,
+     7,
+     nullptr},
+    // INCLUDE left A INCLUDE leaf L, INCLUDE right B INCLUDE leaf L, then Z.
+    {"ThroughTwoSiblings",
+     {{"main.wld", "INCLUDE left INCLUDE right Z"},
+      {"left", "A INCLUDE leaf"},
+      {"right", "B INCLUDE leaf"},
+      {"leaf", "L"}},
+     false,
+     13,
+     nullptr},
 };
 
-TEST_P(TokenSourceCycles, AreRefusedWhereTheFileComesRound) {
-  const IncludeCycle& cycle = GetParam();
+TEST_P(TokenSourceRounds, AreRefusedOnlyWhileTheFileIsOpen) {
+  const IncludeRound& round = GetParam();
   std::vector<mkdata::PackMember> members;
-  for (const auto& [name, text] : cycle.files) {
+  for (const auto& [name, text] : round.files) {
     folder_.Write(name, text);
     members.push_back({name, BytesOf(text)});
   }
   ScopedWorkingFolder here(folder_.Path());
   R3xWad* wad = nullptr;
-  if (cycle.inArchive) {
+  if (round.inArchive) {
     wad = r3xOpenWad(
         folder_.Write("world.r3x", mkdata::BuildPack(members, mkdata::PackLayout::kHeader)).c_str(),
         4);
     ASSERT_NE(wad, nullptr);
   }
   {
-    Scan scan("self.wld", wad, nullptr);
-    EXPECT_EQ(scan.All().size(), cycle.tokens);
-    EXPECT_EQ(TakeMessages(), std::vector<std::string>{cycle.message});
-    EXPECT_EQ(scan.context()->errorCount, 1);
+    Scan scan(round.files[0].first, wad, nullptr);
+    EXPECT_EQ(scan.All().size(), round.tokens);
+    const std::vector<std::string> messages = round.message != nullptr
+                                                  ? std::vector<std::string>{round.message}
+                                                  : std::vector<std::string>{};
+    EXPECT_EQ(TakeMessages(), messages);
+    EXPECT_EQ(scan.context()->errorCount, round.message != nullptr ? 1 : 0);
   }
   r3xCloseWad(wad);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TokenSourceCycles, testing::ValuesIn(kIncludeCycles),
-                         [](const testing::TestParamInfo<IncludeCycle>& info) {
+INSTANTIATE_TEST_SUITE_P(Cases, TokenSourceRounds, testing::ValuesIn(kIncludeRounds),
+                         [](const testing::TestParamInfo<IncludeRound>& info) {
                            return std::string(info.param.name);
                          });
 
