@@ -23,6 +23,7 @@
 #include "battle/core/game_params.h"
 #include "battle/core/global_params.h"
 #include "battle/core/list_members.h"
+#include "battle/effects/ambient_light.h"
 #include "common/messages.h"
 #include "tests/support/demo_arena_scene.h"
 #include "tests/support/reference_picture.h"
@@ -99,21 +100,11 @@ TEST_F(TeamObjectFrames, ALitFlareLightsTheFloorAroundIt) {
   LaunchFlare(200.0f, 200.0f, 15.0f, 0.0f, 0.0f);
   ASSERT_FALSE(ListMembers<CFlare>(gFlareList).empty());
   const auto* flare = ListMembers<CFlare>(gFlareList).front();
-  // Night: the demo's walls and floor, lit at a constant full brightness, turned down so that
-  // the lamp shows.
-  for (std::int32_t index = 0;; ++index) {
-    R3xRegion* region = r3xGetRegion(gWorld, index);
-    if (region == nullptr) {
-      break;
-    }
-    auto* mesh = static_cast<R3xMeshGeometry*>(region->geometry);
-    if (mesh == nullptr || mesh->type != R3X_TYPE_MESH_GEOMETRY) {
-      continue;
-    }
-    for (std::uint32_t face = 0; face < mesh->faceCount; ++face) {
-      mesh->faces[face].surface.intensity = 0.25f;
-    }
-  }
+  // Night: the ambient light that the demo's walls and floor take, turned down so that the lamp
+  // shows.
+  CAmbientLight ambient;
+  ambient.SetAmbientLight(gWorld, 0.25f);
+  ASSERT_EQ(ambient.gAmbientLevel, 0.25f);
   Frames(11, UpdateAllFlares);
   ASSERT_TRUE(flare->IsLit());
   ASSERT_TRUE(flare->HasLamp());

@@ -133,7 +133,8 @@ TEST_F(DepotArena, WorldHoldsTheYardTheSkyAndTheTanksBodies) {
   EXPECT_NE(r3xGetRegion(world_, 1), nullptr);
   EXPECT_EQ(r3xGetRegion(world_, 2), nullptr);
   for (const char* tag : {"TANK_COLLISION_ACTORDEF", "LSCOL_SPHRLDEF", "MMCOL_SPHRLDEF", "LIGHTDEF",
-                          "concrete_tex", "stone_tex", "metal_tex", "grass_tex", "dirt_tex"}) {
+                          "GLOBALAMBIENT_LIGHTDEF", "concrete_tex", "stone_tex", "metal_tex",
+                          "grass_tex", "dirt_tex"}) {
     EXPECT_NE(r3xFindTag(world_, tag), nullptr) << tag;
   }
   // Inside the walls every point lies in the yard.

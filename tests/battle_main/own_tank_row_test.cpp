@@ -16,8 +16,10 @@
 #include "battle/controls/chat_line.h"
 #include "battle/controls/input_event.h"
 #include "battle/controls/player_commands.h"
+#include "battle/core/arena_world.h"
 #include "battle/core/game_params.h"
 #include "battle/core/log.h"
+#include "battle/effects/ambient_table.h"
 #include "battle/main/game_session.h"
 #include "battle/main/host_link.h"
 #include "battle/main/object_kinds.h"
@@ -77,8 +79,11 @@ class OwnTankRowTest : public ::testing::Test {
 };
 
 TEST_F(OwnTankRowTest, LightLevelAndSkyKeysReachTheSession) {
-  const float level = gGameSession.atmosphere.Ambient().gAmbientLevel;
-  ASSERT_LT(level, 0.99f);
+  // The light of the session's first time-of-day step, with room to step either way, whatever
+  // light earlier tests' days and nights left in the arena.
+  const float level = AmbientTable[kInitialTimeOfDayStep];
+  gGameSession.atmosphere.Ambient().SetAmbientLight(gWorld, level);
+  ASSERT_EQ(gGameSession.atmosphere.Ambient().gAmbientLevel, level);
   Perform({kInputCommand, kCommandLightLevelUp});
   EXPECT_FLOAT_EQ(gGameSession.atmosphere.Ambient().gAmbientLevel, level + 0.01f);
   Perform({kInputCommand, kCommandLightLevelDown});

@@ -19,9 +19,9 @@
 #include "platform/win32.h"
 #include "platform/window/screen_point.h"
 #include "tests/battle_main/design_screen_access.h"
+#include "tests/battle_main/server_player_tank.h"
 #include "tests/support/demo_world_session.h"
 #include "tests/support/reference_picture.h"
-#include "tools/testserver/tank_lines.h"
 
 namespace {
 
@@ -38,12 +38,7 @@ class ScreenFramesTest : public testing::Test {
       std::filesystem::copy_file(std::filesystem::path(ARENA_DEMO_DIR) / file,
                                  std::filesystem::current_path() / file);
     }
-    const float place[3] = {100.0f, 100.0f, 1.0f};
-    const testserver::Action create =
-        testserver::MakePlayerTankCreate(KIND_TANK | 4, 0, 0, "me", place, 0.0f);
-    DispatchObjectMessage(gGameSession, MSG_CREATE_PLAYER_TANK,
-                          testserver::BuildPayload(create.payload, testserver::PayloadSources{}));
-    tank_ = gGameSession.ownTank;
+    tank_ = CreateServersPlayerTank({100.0f, 100.0f, 1.0f}, 0.0f);
     ASSERT_NE(tank_, nullptr);
   }
   void TearDown() override {

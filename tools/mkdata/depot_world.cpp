@@ -25,13 +25,14 @@ struct Face {
   std::vector<std::uint32_t> vertices;  // 1-based, into the world's vertex list
   std::array<float, 4> plane;
   DepotMaterial material;
-  float brightness;
+  float ambientScale;
   std::vector<std::array<float, 2>> uv;
   Collision collision;
 };
 
-// The light falls from the sun's side: faces toward -y are lit most, faces up almost fully.
-float Brightness(const Point& normal) {
+// A face's share of the ambient light, as if the light fell from the sun's side: faces toward -y
+// take the most, faces up almost all.
+float AmbientScale(const Point& normal) {
   if (normal[2] > 0.5f) {
     return 0.95f;
   }
@@ -65,7 +66,7 @@ class WorldBuilder {
     if (cross[0] * normal[0] + cross[1] * normal[1] + cross[2] * normal[2] > 0.0f) {
       std::reverse(corners.begin(), corners.end());
     }
-    Face face{{}, {}, material, Brightness(normal), {}, collision};
+    Face face{{}, {}, material, AmbientScale(normal), {}, collision};
     face.plane = {
         normal[0], normal[1], normal[2],
         -(normal[0] * corners[0][0] + normal[1] * corners[0][1] + normal[2] * corners[0][2])};
@@ -158,10 +159,13 @@ std::string WorldBuilder::Text() const {
   text +=
       "SIMPLESPRITEDEF SIMPLESPRITETAG sky_tex NUMFRAMES 1 FRAME \"sky.bmp\" sky_bmp "
       "ENDSIMPLESPRITEDEF\n"
-      "LIGHTDEFINITION TAG amb_def NUMFRAMES 1 LIGHTLEVELS 0.8 ENDLIGHTDEFINITION\n"
+      // The global ambient light, which the game sets by the time of day, the lightning and the
+      // infra-red view, held at full daylight; the walls and the ground take their share of it.
+      "LIGHTDEFINITION TAG GLOBALAMBIENT_LIGHTDEF NUMFRAMES 1 LIGHTLEVELS 1.0 "
+      "ENDLIGHTDEFINITION\n"
       "LIGHTDEFINITION TAG LIGHTDEF NUMFRAMES 2 LIGHTLEVELS 1.0 0.6 SLEEP 500 "
       "ENDLIGHTDEFINITION\n"
-      "NUMREGIONS 2\nREGION 1 REGIONTAG yard AMBIENTLIGHT amb_def\n";
+      "NUMREGIONS 2\nREGION 1 REGIONTAG yard AMBIENTLIGHT GLOBALAMBIENT_LIGHTDEF\n";
   Append(text, "  NUMRENDERVERTICES %zu\n  NUMWALLS %zu\n", vertices_.size(), faces_.size());
   std::size_t obstacles = 4;
   for (std::size_t i = 0; i < faces_.size(); ++i) {
@@ -173,10 +177,11 @@ std::string WorldBuilder::Text() const {
     for (const std::uint32_t v : face.vertices) {
       Append(text, " %u", v);
     }
-    Append(text,
-           "\n    RENDERMETHOD TEXTURE1CONSTANT RENDERINFO BRIGHTNESS %.2f SIMPLESPRITEINST "
-           "DEFINITION %s_tex ENDSIMPLESPRITEINST",
-           face.brightness, BaseName(face.material).c_str());
+    Append(
+        text,
+        "\n    RENDERMETHOD TEXTURE1SCALEDAMBIENT RENDERINFO SCALEDAMBIENT %.2f SIMPLESPRITEINST "
+        "DEFINITION %s_tex ENDSIMPLESPRITEINST",
+        face.ambientScale, BaseName(face.material).c_str());
     for (const auto& uv : face.uv) {
       Append(text, " UV %.4f %.4f", uv[0], uv[1]);
     }
@@ -215,7 +220,7 @@ std::string WorldBuilder::Text() const {
          "  SPHERE 0.0 0.0 %.1f %.1f\nENDREGION 1\n",
          kDepotWallHeight / 2, std::sqrt(2.0f) * h + kDepotWallHeight);
   text +=
-      "SKYREGION 2 REGIONTAG sky AMBIENTLIGHT amb_def\n"
+      "SKYREGION 2 REGIONTAG sky AMBIENTLIGHT GLOBALAMBIENT_LIGHTDEF\n"
       "  NUMREGIONVERTEX 4\n"
       "  XYZ -2000.0 -2000.0 600.0\n  XYZ -2000.0 2000.0 600.0\n"
       "  XYZ 2000.0 2000.0 600.0\n  XYZ 2000.0 -2000.0 600.0\n"
@@ -228,7 +233,8 @@ std::string WorldBuilder::Text() const {
       "  WORLDNODE 1 NORMALABCD 0.0 0.0 0.0 0.0 WORLDREGIONTAG 1 FRONTTREE 0 BACKTREE 0 "
       "ENDWORLDNODE 1\n"
       "ENDWORLDTREE\n"
-      "DIRECTIONALLIGHT TAG sun NORMAL 0.0 0.6 -0.8 LIGHT amb_def STATIC NUMREGIONS 1 REGIONS 1 "
+      "DIRECTIONALLIGHT TAG sun NORMAL 0.0 0.6 -0.8 LIGHT GLOBALAMBIENT_LIGHTDEF STATIC "
+      "NUMREGIONS 1 REGIONS 1 "
       "ENDDIRECTIONALLIGHT\n";
   for (const SphereList& list : kSphereLists) {
     Append(text, "SPHERELISTDEFINITION TAG %s BOUNDINGRADIUS %.2f SCALEFACTOR 1.0 NUMSPHERES 6\n",
