@@ -138,17 +138,20 @@ void BM_SetupDepthLines(benchmark::State& state) {
 }
 BENCHMARK(BM_SetupDepthLines);
 
-// A floor tilted sideways reaching 100000 pixels past both sides of the image: lines of constant
-// depth across the rows, drawn column by column. Set up, then the column pass (no runs recorded:
-// what is left is the walk over the columns and their segments).
+// A floor tilted sideways reaching 100000 pixels past the image's right side and the argument's
+// pixels past its left: lines of constant depth across the rows, drawn column by column. Set up,
+// then the column pass (no runs recorded: what is left is the walk over the columns and their
+// segments). From 4000 pixels left the lines are carried over every column before the image;
+// from 100000, they start at the image's first column.
 void BM_DepthColumnsFarPastTheImage(benchmark::State& state) {
   Scene scene;
   R3xRenderContext* context = scene.context();
   R3xSpanState& span = context->span;
   span.spanOneOverZStep = 0.0001f;
   span.yGradients[2] = 0.01f;
-  const R3xClipVertex quad[4] = {Vertex(-1e5f, 300, 1, 0), Vertex(1e5f, 300, 1, 0),
-                                 Vertex(1e5f, 470, 1, 0), Vertex(-1e5f, 470, 1, 0)};
+  const auto left = static_cast<float>(-state.range(0));
+  const R3xClipVertex quad[4] = {Vertex(left, 300, 1, 0), Vertex(1e5f, 300, 1, 0),
+                                 Vertex(1e5f, 470, 1, 0), Vertex(left, 470, 1, 0)};
   for (auto _ : state) {
     _r3xSetupDepthLines(context, quad, 4);
     _r3xResetColumnRuns(context);
@@ -156,7 +159,7 @@ void BM_DepthColumnsFarPastTheImage(benchmark::State& state) {
     benchmark::DoNotOptimize(span.depthLines.segmentCount);
   }
 }
-BENCHMARK(BM_DepthColumnsFarPastTheImage);
+BENCHMARK(BM_DepthColumnsFarPastTheImage)->Arg(4000)->Arg(100000);
 
 void BM_SpanDepthRowsMode1(benchmark::State& state) {
   Scene scene;

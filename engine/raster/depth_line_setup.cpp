@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 
 #include "engine/core/math_convert.h"
 #include "engine/core/memory.h"
@@ -24,8 +25,12 @@ constexpr std::int32_t kOverrun = 8;
 // The longest segment, taken when the line where 1/z vanishes is farther than kNearDistance.
 constexpr std::int32_t kLongest = 256;
 constexpr std::int64_t kNearDistance = 1024;
-// Lines kept beyond those that reach the image: a pixel on a segment's first line is drawn from
-// the segment before, and the fixed-point steps round.
+// Pixels past the image's sides within which a face is drawn as it always was: its lines carried
+// over every column from its first, every segment of its lines built. Far more than any image
+// is wide or high; only a face reaching farther is bounded to what can reach the image.
+constexpr std::int32_t kOrdinaryReach = 4096;
+// Lines kept beyond those that reach the image when a face is bounded: a pixel on a segment's
+// first line is drawn from the segment before, and the fixed-point steps round.
 constexpr std::int64_t kReachMargin = 2;
 constexpr std::uint32_t kMinimumCapacity = 8;
 // The ten values of a segment in the order of their row changes.
@@ -76,18 +81,25 @@ LineValues OnLine(const R3xRenderContext* context, const Lines& lines, float t) 
   return {{i.u * z, i.v * z, lines.gU * z, lines.gV * z}};
 }
 
-// The lines (indices) that can reach the image.
+// The lines (indices) that can reach the image, and how far every line moves over the rows
+// (columns) the drawer walks.
 struct Reach {
   std::int64_t first;
   std::int64_t last;
+  std::int64_t move;
 };
 
 // Lines crossing `across` pixels of the image at the first row (column), moving by `slope`
 // pixels a row (column) over the `steps` rows (columns) after it.
 Reach LinesInImage(std::int32_t across, float slope, std::int32_t steps) {
-  const auto shift = static_cast<std::int64_t>(-slope * static_cast<float>(std::max(steps, 0)));
-  return {std::min<std::int64_t>(shift, 0) - kReachMargin,
-          across + std::max<std::int64_t>(shift, 0) + kReachMargin};
+  const float moved = slope * static_cast<float>(std::max(steps, 0));
+  // A move of 2^32 lines takes every line past the positions the fixed point holds; a slope that
+  // is not a number moves the lines nowhere known.
+  constexpr float kFarthest = 4294967296.0f;
+  const auto move = static_cast<std::int64_t>(
+      std::isnan(moved) ? 0.0f : std::clamp(moved, -kFarthest, kFarthest));
+  return {std::min<std::int64_t>(-move, 0) - kReachMargin,
+          across + std::max<std::int64_t>(-move, 0) + kReachMargin, move};
 }
 
 // Lines per segment at a signed distance d (in lines) from the line where 1/z = 0.
@@ -164,10 +176,12 @@ void SetPosition(const Lines& lines, R3xLineSegment& segment, std::int32_t posit
   }
 }
 
-// The segments of lines first .. last that reach the image; 0, or R3X_DEPTHLINE_NO_ROOM with no
-// segments when the array cannot grow. The segments are those of the whole line range, less the
-// ones wholly outside the reach: a face reaching far past the image costs no more than one
-// inside it, and the pixels it draws stay the same.
+// The segments of lines first .. last; 0, or R3X_DEPTHLINE_NO_ROOM with no segments when the
+// array cannot grow. A side of the range reaching more than kOrdinaryReach lines past the reach,
+// or past the lines whose positions the fixed point holds as they move (whose positions wrap),
+// keeps only the segments that reach the image, the same records the whole range gives: a face
+// reaching far past the image costs no more than one inside it, and its pixels are those of the
+// whole range's segments where their positions hold.
 std::int32_t BuildSegments(R3xRenderContext* context, const Lines& lines, std::int32_t first,
                            std::int32_t last, Reach reach) {
   R3xRenderWorkArrays& work = context->work;
@@ -182,7 +196,12 @@ std::int32_t BuildSegments(R3xRenderContext* context, const Lines& lines, std::i
   std::int32_t length = SegmentLines(distance);
   // Lines from the first to the current segment.
   std::int64_t done = 0;
-  const std::int64_t skipTo = reach.first - first;
+  const std::int64_t limit = std::int64_t{1} << (31 - f);
+  const std::int64_t lowest =
+      std::max(reach.first - kOrdinaryReach, -limit - std::min<std::int64_t>(reach.move, 0));
+  const std::int64_t highest =
+      std::min(reach.last + kOrdinaryReach, limit - 1 - std::max<std::int64_t>(reach.move, 0));
+  const std::int64_t skipTo = first < lowest ? reach.first - first : 0;
   while (length < remaining && done + length < skipTo) {
     std::int64_t count = 1;
     if (length == kLongest) {
@@ -201,7 +220,8 @@ std::int32_t BuildSegments(R3xRenderContext* context, const Lines& lines, std::i
     done += passed;
     length = SegmentLines(distance);
   }
-  const std::int64_t stopAfter = reach.last - first;
+  const std::int64_t stopAfter =
+      last > highest ? reach.last - first : std::numeric_limits<std::int64_t>::max();
   float t = static_cast<float>(done);
   LineValues q0 = OnLine(context, lines, t);
   std::uint32_t index = 0;
@@ -334,9 +354,11 @@ std::int32_t _r3xSetupDepthLines(R3xRenderContext* context, const R3xClipVertex*
   }
   const float r = 1.0f / s;
   depth.kind = R3X_DEPTHLINE_COLUMNS;
-  // The column pass walks only the image's columns, the lines starting at the first of them.
+  // The column pass carries the lines over the columns left of the image, as far as an ordinary
+  // face reaches; farther out, they start at the image's first column. It ends at the image's
+  // last column.
   const std::int32_t width = context->raster.width;
-  depth.firstColumn = minX > 0.0f ? _r3xCeilRow(minX) : 0;
+  depth.firstColumn = minX > -static_cast<float>(kOrdinaryReach) ? _r3xCeilRow(minX) : 0;
   depth.lastColumn = maxX < static_cast<float>(width) ? r3xFloatToInt(maxX) : width - 1;
   const float column = static_cast<float>(depth.firstColumn);
   const float y1 = (column - nearest->x) * r + nearest->y;

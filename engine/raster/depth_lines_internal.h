@@ -18,10 +18,12 @@ struct R3xRenderContext;
 inline constexpr std::int32_t R3X_DEPTHLINE_NO_ROOM = -1;
 
 // After the texture gradients: sets the kind and, for rows and columns, the line parameters from
-// the image's first row (column) the face covers and the segments of the lines that reach the
-// image (the span state's line-segment pointer at the second record). R3X_DEPTHLINE_NO_ROOM
-// when the segment array cannot grow (the array and its capacity then stay as they were, with no
-// segments): the face cannot be drawn this way.
+// the first row of the face in the image, or the face's first column (the image's first for a
+// face beginning thousands of columns left of it), and the segments of the lines, only those
+// that reach the image for a face reaching that far past it (the span state's line-segment
+// pointer at the second record). R3X_DEPTHLINE_NO_ROOM when the segment array cannot grow (the
+// array and its capacity then stay as they were, with no segments): the face cannot be drawn
+// this way.
 std::int32_t _r3xSetupDepthLines(R3xRenderContext* context, const R3xClipVertex* vertices,
                                  std::int32_t count);
 std::int32_t _r3xBuildDepthLineRows(R3xRenderContext* context);

@@ -115,20 +115,71 @@ TEST_F(DepthLineFacesTest, ConstantDepthFacesShowTheirPlanesTexels) {
   EXPECT_TRUE(GuardsIntact());
 }
 
+// The tilted floor beginning 300 and 3000 columns left of the image has its lines set up at its
+// own first column and carried over the columns before the image one by one, as the column pass
+// always has. Near the horizon the segments' fits miss the plane by up to a few tenths of a
+// texel, so where the lines begin decides which side of a texel's edge a pixel falls on: set up
+// at the image's first column, they would show another texel at every sample. Each sample's z,
+// u and v from the plane; the last two of each case lie where the carried lines round across an
+// edge (the plane's texel in brackets), the others at least a tenth of a texel inside it.
+TEST_F(DepthLineFacesTest, AFaceBeginningLeftOfTheImageHasItsLinesCarriedToIt) {
+  struct Case {
+    float left;
+    std::vector<Sample> samples;
+  };
+  const Case cases[] = {
+      {-300,
+       {
+           {57, 31, 157},  // 3.6676, 93.524, 14.670
+           {47, 31, 117},  // 3.4688, 53.767, 13.875
+           {13, 32, 143},  // 2.6105, -48.294, 10.442
+           {44, 33, 161},  // 2.6574, 33.218, 10.630
+           {55, 33, 193},  // 2.7846, 65.439, 11.139
+           {62, 34, 142},  // 2.5651, 78.236, 10.261
+           {0, 31, 233},   // 2.7646, -87.084, 11.058 (232)
+           {19, 31, 218},  // 3.0118, -37.647, 12.047 (26)
+       }},
+      {-3000,
+       {
+           {4, 31, 242},   // 2.8132, -77.363, 11.253
+           {6, 31, 247},   // 2.8381, -72.373, 11.353
+           {8, 31, 252},   // 2.8635, -67.293, 11.454
+           {13, 31, 201},  // 2.9291, -54.188, 11.716
+           {58, 31, 161},  // 3.6888, 97.752, 14.755
+           {63, 31, 247},  // 3.7982, 119.644, 15.193
+           {18, 31, 23},   // 2.9977, -40.468, 11.991 (215)
+           {27, 34, 118},  // 2.2496, -10.123, 8.998 (53)
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.left);
+    ASSERT_EQ(_r3xPrepareRowRuns(render_), R3X_DONE);
+    ASSERT_EQ(DrawOn(kTilted, Square(c.left, 31, 64, 47)), 4);
+    EXPECT_EQ(render_->span.depthLines.kind, R3X_DEPTHLINE_COLUMNS);
+    for (const Sample& s : c.samples) {
+      EXPECT_EQ(At8(s.x, s.y), s.texel) << s.x << ", " << s.y;
+    }
+  }
+}
+
 // A face reaching a million pixels past the image's sides needs no more segments than the image
-// shows (no allocation at all) and walks the image's columns only; it shows the same texels.
+// shows (no allocation at all) and walks the image's columns only; it shows the same texels. So
+// does the tilted floor reaching 100000 pixels right only: at column 0 its lines reach 3750 rows
+// above the image, past the 2048 that their 12.20 positions hold.
 TEST_F(DepthLineFacesTest, AFaceReachingFarPastTheImageCostsNoMoreThanTheImage) {
   struct Case {
+    const char* what;
     const Plane& plane;
     std::vector<R3xClipVertex> polygon;
     const std::vector<Sample>& samples;
   };
   const Case cases[] = {
-      {kWall, Square(-1e6f, 3, 1e6f, 47), kWallSamples},
-      {kTilted, Square(-1e6f, 31, 1e6f, 47), kTiltedSamples},
+      {"wall", kWall, Square(-1e6f, 3, 1e6f, 47), kWallSamples},
+      {"tilted floor", kTilted, Square(-1e6f, 31, 1e6f, 47), kTiltedSamples},
+      {"tilted floor to the right", kTilted, Square(0, 31, 1e5f, 47), kTiltedSamples},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(&c.plane == &kWall ? "wall" : "tilted floor");
+    SCOPED_TRACE(c.what);
     ASSERT_EQ(_r3xPrepareRowRuns(render_), R3X_DONE);
     {
       test_support::FailingMemory failing(0);

@@ -199,15 +199,19 @@ bool SameRowSegment(const R3xLineSegment& a, const R3xLineSegment& b) {
 }
 
 // Along lines slanting 7 pixels a row, lines -329 .. 63 reach the 64 x 48 image. A line range
-// reaching past them keeps, unchanged, the segments of the whole range (built for an image that
-// every line reaches) from the one holding line -329 to the one holding line 63, and no more: it
-// needs no allocation however far it reaches.
+// within 4096 lines of them keeps every segment of the whole range (built for an image that every
+// line reaches). A side reaching farther, or to lines whose 12.20 positions pass 2047 as they
+// move over the rows (from line 1719), keeps, unchanged, the segments of the whole range from the
+// one holding line -329 to the one holding line 63, and no more: it needs no allocation however
+// far it reaches.
 TEST_F(DepthLinesTest, OnlyTheSegmentsThatReachTheImageAreBuilt) {
   struct Case {
     std::int32_t first;
     std::int32_t last;
+    bool whole;
   };
-  const Case cases[] = {{-300, 60}, {-5000, 60}, {-300, 20000}, {-1000000, 1000000}};
+  const Case cases[] = {{-300, 60, true},     {-2000, 1500, true}, {-5000, 60, false},
+                        {-300, 20000, false}, {-300, 1800, false}, {-1000000, 1000000, false}};
   SetDepth(200.0f, 0.125f, 0.0f);
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.first << " .. " << c.last);
@@ -236,10 +240,11 @@ TEST_F(DepthLinesTest, OnlyTheSegmentsThatReachTheImageAreBuilt) {
     }
     EXPECT_TRUE(j == 0 || whole[j].rowPosition <= -329 * (1 << fraction));
     EXPECT_TRUE(j + kept == whole.size() || whole[j + kept].rowPosition > 63 * (1 << fraction));
-    // Lines -331 .. 65 (a margin of 2) lie on at most three segments of 256 lines.
-    EXPECT_LE(kept, 3u);
-    if (c.first == -300 && c.last == 60) {
+    if (c.whole) {
       EXPECT_EQ(kept, whole.size());
+    } else {
+      // Lines -331 .. 65 (a margin of 2) lie on at most three segments of 256 lines.
+      EXPECT_LE(kept, 3u);
     }
   }
 }
