@@ -37,6 +37,11 @@ inline std::int32_t HeldToInt32(std::int64_t value) {
   return static_cast<std::int32_t>(value);
 }
 
+// value + amount held to the 32-bit range.
+inline std::int32_t SumHeld(std::int32_t value, std::int64_t amount) {
+  return HeldToInt32(value + amount);
+}
+
 // value - amount held to the 32-bit range.
 inline std::int32_t DifferenceHeld(std::int32_t value, std::int64_t amount) {
   return HeldToInt32(value - amount);

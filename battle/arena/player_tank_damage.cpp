@@ -59,6 +59,12 @@ float Percent(std::int32_t value, std::int32_t maximum) {
   return static_cast<float>(value) * 100.0f / static_cast<float>(maximum);
 }
 
+// Points after a hit: a negative damage word (the server's) heals, but never past the maximum;
+// points that were already above it are not lowered by it.
+std::int32_t HealedAtMost(std::int32_t before, std::int32_t after, std::int32_t maximum) {
+  return after > before ? std::max(before, std::min(after, maximum)) : after;
+}
+
 }  // namespace
 
 void CPlayerTank::ChargeBattery(float amount) {
@@ -151,7 +157,7 @@ std::uint32_t CPlayerTank::TakeHit(std::int32_t damage, std::uint32_t sides, std
   ApplyHitEffect(kind, sides);
   if (passing != 0) {
     if (armor > 0) {
-      armor = arena::DifferenceHeld(armor, passing);
+      armor = HealedAtMost(armor, arena::DifferenceHeld(armor, passing), armorMaximum);
       if (armor > 0) {
         passing = 0;
       } else {
@@ -167,7 +173,7 @@ std::uint32_t CPlayerTank::TakeHit(std::int32_t damage, std::uint32_t sides, std
         crits = 0;
         critsDirty = 1;
       } else {
-        crits = arena::DifferenceHeld(crits, passing);
+        crits = HealedAtMost(crits, arena::DifferenceHeld(crits, passing), critsMaximum);
         if (crits < kCritsWarning && lastPostedDamageLevel < 2) {
           PostDamageLevel(2);
         }

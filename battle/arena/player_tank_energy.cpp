@@ -23,9 +23,9 @@ constexpr std::size_t kVodidorir = 3;
 
 void RunTimer(std::uint32_t& timer) { timer = timer > kTimerStep ? timer - kTimerStep : 0; }
 
-// A shield's percentage of the maximum as a nibble 0-5.
+// A shield's percentage of the maximum as a nibble 0-5; the product needs 64 bits.
 std::uint8_t ShieldNibble(std::int32_t shield, std::int32_t maximum) {
-  const std::int32_t percent = shield >= maximum ? 100 : 100 * shield / maximum;
+  const std::int64_t percent = shield >= maximum ? 100 : std::int64_t{100} * shield / maximum;
   return static_cast<std::uint8_t>((percent + 19) / 20);
 }
 
@@ -58,22 +58,25 @@ void CPlayerTank::HealInRecon(float seconds) {
   }
 }
 
+// The rates are the server's rows summed over the modules and may be anything: the shields stop
+// at the ends of the 32-bit range.
 void CPlayerTank::StepShield(ShieldSide& own, ShieldSide& other, float seconds) {
   if (*own.on != 0 && *own.downTime == 0) {
     if (*own.value < own.maximum) {
       if (*own.chargeDelay == 0 && DrainBattery(shieldDrain * seconds)) {
         CloakCheck();
-        *own.value = std::min(*own.value + shieldChargeRate, own.maximum);
+        *own.value = std::min(arena::SumHeld(*own.value, shieldChargeRate), own.maximum);
         *own.dirty = 1;
       }
     } else if (*own.value > own.maximum) {
       if (*other.value < other.maximum && *other.downTime == 0 && *other.on != 0) {
-        const std::int32_t x = std::min(shieldTransferRate, *own.value - own.maximum);
-        *own.value -= x;
-        *other.value = std::min(*other.value + x, other.maximum);
+        const std::int32_t x =
+            std::min(shieldTransferRate, arena::DifferenceHeld(*own.value, own.maximum));
+        *own.value = arena::DifferenceHeld(*own.value, x);
+        *other.value = std::min(arena::SumHeld(*other.value, x), other.maximum);
         *other.dirty = 1;
       } else {
-        *own.value -= shieldDecayRate;
+        *own.value = arena::DifferenceHeld(*own.value, shieldDecayRate);
         if (*own.value < own.maximum) {
           *own.value = own.maximum;
         } else if (shieldRecover * seconds != 0.0f) {
@@ -84,7 +87,7 @@ void CPlayerTank::StepShield(ShieldSide& own, ShieldSide& other, float seconds) 
     }
   } else if (*own.on == 0 && *own.value > 0) {
     if (own.front) {
-      *own.value -= shieldDecayRate;
+      *own.value = arena::DifferenceHeld(*own.value, shieldDecayRate);
       if (*own.value < 0) {
         *own.value = 0;
       } else if (shieldRecover * seconds != 0.0f) {
@@ -94,7 +97,7 @@ void CPlayerTank::StepShield(ShieldSide& own, ShieldSide& other, float seconds) 
       if (shieldRecover * seconds != 0.0f) {
         ChargeBattery(shieldRecover * seconds);
       }
-      *own.value = std::max(*own.value - shieldDecayRate, 0);
+      *own.value = std::max(arena::DifferenceHeld(*own.value, shieldDecayRate), 0);
     }
     *own.dirty = 1;
     CloakCheck();

@@ -96,6 +96,9 @@ std::uint32_t CPlayerTank::WaitRespawn() {
 
 void CPlayerTank::HandleOwnMessages(bool& destroyed) {
   while (const MailboxMessagePtr message = ReceiveChecked(*this)) {
+    if (!TakesTankMessage(*message)) {
+      continue;
+    }
     arena::ByteReader reader(message->Bytes());
     switch (message->type) {
       case MSG_TANK_SCORE:

@@ -40,6 +40,10 @@ enum TankContact : std::int32_t {
 // answered nothing, was blocked or met an object that is not a tank.
 std::int32_t MergeTankContact(std::int32_t kept, std::int32_t later);
 
+// Whether a tank takes a message: a MSG_FLAG_TAKEN names the flag a tank carries only when the
+// flag posted it, as it does when the tank touches it; the server never sets what a tank carries.
+bool TakesTankMessage(const MailboxMessage& message);
+
 // A relative pose: x, y, z, heading, pitch, roll.
 struct TankMount {
   float x = 0.0f;

@@ -36,17 +36,19 @@ constexpr EngineLoop kEngineLoops[kTankChassisCount] = {{kSoundLoopLTank, 13000}
 
 }  // namespace
 
+bool TakesTankMessage(const MailboxMessage& message) {
+  return message.type != MSG_FLAG_TAKEN || (message.sender & 0xFFFF0000u) == KIND_FLAG;
+}
+
 UpdateOutcome CTank::Update() {
   if (isLocal != 0) {
     return UpdateOutcome::kKeep;
   }
   stateReceived = 0;
   while (const MailboxMessagePtr message = ReceiveChecked(*this)) {
-    // A flag's own post names it; the server never sets what a tank carries.
-    if (message->type == MSG_FLAG_TAKEN && (message->sender & 0xFFFF0000u) != KIND_FLAG) {
-      continue;
+    if (TakesTankMessage(*message)) {
+      HandleMessage(message->type, message->Bytes());
     }
-    HandleMessage(message->type, message->Bytes());
   }
   if (dead != 0) {
     float pose[6];

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -17,25 +18,29 @@ constexpr int kShieldLevels = 5;
 constexpr std::string_view kTeamColours = "\aa\ab\ac\ad";
 constexpr int kTeams = 4;
 
+// trunc(value x 100 / maximum), for a maximum above 0: a chassis row may be anything the server
+// sends, so the product takes 64 bits.
+std::int64_t Percent(int value, int maximum) { return std::int64_t{value} * 100 / maximum; }
+
 }  // namespace
 
 int ArmorFrame(int armor, int maximum) {
   if (maximum <= 0) {
     return 0;
   }
-  const int percent = armor * 100 / maximum;
-  return std::clamp((-percent - 24) / 25 + 4, 0, kArmorFrames - 1);
+  const std::int64_t frame = (-Percent(armor, maximum) - 24) / 25 + 4;
+  return static_cast<int>(std::clamp<std::int64_t>(frame, 0, kArmorFrames - 1));
 }
 
 int CritsRow(int crits, int maximum) {
   if (maximum <= 0) {
     return 0;
   }
-  int row = (crits * 100 / maximum + 19) / 20;
+  std::int64_t row = (Percent(crits, maximum) + 19) / 20;
   if (row > 0) {
     --row;
   }
-  return std::clamp(row, 0, kCritsRows - 1);
+  return static_cast<int>(std::clamp<std::int64_t>(row, 0, kCritsRows - 1));
 }
 
 int SwivelColumn(float swivel) {

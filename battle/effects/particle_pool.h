@@ -88,6 +88,10 @@ class CParticlePool {
   // pool ends; returns the tries left. Each offered entry uses one try, taken or not.
   template <typename Fill>
   std::uint32_t OfferFreeEntries(std::uint32_t tries, Fill fill) {
+    // No tries scan nothing, so they learn nothing of where the free entries are.
+    if (tries == 0) {
+      return 0;
+    }
     bool freeSeen = false;
     for (std::size_t i = firstMaybeFree_; i < gParticles.size() && tries != 0; ++i) {
       Particle& particle = gParticles[i];

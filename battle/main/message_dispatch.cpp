@@ -1,5 +1,6 @@
 // The game session's messages: object creations from the server, the quit, and the world-wide
 // settings.
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -34,7 +35,11 @@ void HandleMessage(CGameSession& session, std::uint32_t type,
       session.ApplyGlobalParams(payload);
       break;
     case MSG_SET_GRAVITY:
-      gGravity = reader.F32();
+      // A gravity that is no number or infinite would send every shell, falling mine, flag and
+      // piece of debris astray for the rest of the match: the arena keeps the one it has.
+      if (const float gravity = reader.F32(); std::isfinite(gravity)) {
+        gGravity = gravity;
+      }
       break;
     case MSG_TEAM_BASE: {
       const std::optional<TeamBase> base = ReadTeamBase(payload);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "base/saturating.h"
 #include "battle/core/game_params.h"
 #include "battle/screens/design_screen.h"
 #include "battle/ui/ui_toolkit.h"
@@ -80,7 +81,7 @@ void CDesignScreen::FillCategory() {
 
 CTextList* CDesignScreen::MakeBayRows(const DesignPiece& piece) const {
   CTextList* list = CTextList::Create(piece.x, piece.y, piece.width, piece.height);
-  const int bays = ChassisBays(chassis_);
+  const int bays = std::min(ChassisBays(chassis_), kMostBayRows);
   for (int bay = 0; bay < bays; ++bay) {
     const std::string number = std::to_string(bay + 1) + ".";
     UiCell* row = list->AddRow(kBayNumberWidth, number.c_str(), bay, kWhite);
@@ -145,10 +146,11 @@ void CDesignScreen::PlaceSelectedModule() {
 }
 
 void CDesignScreen::RemoveBayRow(int row) {
-  int sum = 0;
+  std::int32_t sum = 0;
   for (int entry = 0; entry < kLoadoutSize; ++entry) {
     const ModuleEntry* module = ModuleAt(entry);
-    sum += GetGameParamInt(module != nullptr ? module->baysRow : kModuleCatalogue[0].baysRow);
+    sum = arena::SumHeld(
+        sum, GetGameParamInt(module != nullptr ? module->baysRow : kModuleCatalogue[0].baysRow));
     if (sum > row) {
       bayList_->SelectRow(-1);
       loadout_[static_cast<std::size_t>(entry)] = 0;

@@ -21,6 +21,11 @@ inline constexpr int kLoadoutSize = 15;
 
 using Loadout = std::array<std::uint32_t, kLoadoutSize>;
 
+// The bay lists make a row per bay up to this many. A chassis has 10 to 14 bays, so each keeps
+// all of its rows; a server's bays row of millions would otherwise cost every opening, load,
+// save and chassis change a row per bay, far more than a list of 10 visible rows can show.
+inline constexpr int kMostBayRows = 100;
+
 // The vehicle's 48-byte input record as twelve words: kind (InputEventKind), then code (or
 // command).
 using InputEventWords = std::array<std::uint32_t, 12>;

@@ -1,6 +1,7 @@
 // The placement rules over the catalogue and the loadout check that keeps a loadout within them.
 #include <algorithm>
 
+#include "base/saturating.h"
 #include "battle/core/game_params.h"
 #include "battle/screens/design_screen.h"
 
@@ -75,10 +76,11 @@ int CDesignScreen::CanPlaceModule(int slot, int bay) const {
   if (bays == 0) {
     return 0;
   }
-  int needed = bays;
+  // The server's rows may be anything: the sums stop at the ends of the 32-bit range.
+  std::int32_t needed = bays;
   for (int entry = 0; entry < kLoadoutSize; ++entry) {
     if (const ModuleEntry* fitted = ModuleAt(entry); entry != bay && fitted != nullptr) {
-      needed += Value(fitted->baysRow);
+      needed = arena::SumHeld(needed, Value(fitted->baysRow));
     }
   }
   if (needed > Value(kChassisCatalogue[static_cast<std::size_t>(chassis_)].baysRow)) {
@@ -89,10 +91,10 @@ int CDesignScreen::CanPlaceModule(int slot, int bay) const {
   }
   if (module->kind == kKindMissile) {
     const int packs = Value(PARAM_MISSILE_PACKS_PER_LAUNCHER);
-    int capacity = builtIn != nullptr && builtIn->kind == kKindMissileLauncher ? packs : 0;
+    std::int32_t capacity = builtIn != nullptr && builtIn->kind == kKindMissileLauncher ? packs : 0;
     int missiles = 0;
     for (int entry = 0; entry < kLoadoutSize; ++entry) {
-      capacity += holds(entry, kKindMissileLauncher) ? packs : 0;
+      capacity = arena::SumHeld(capacity, holds(entry, kKindMissileLauncher) ? packs : 0);
       missiles += entry != bay && holds(entry, kKindMissile) ? 1 : 0;
     }
     if (missiles >= capacity) {

@@ -53,20 +53,24 @@ TEST(SaturatingTest, WideResultsStopAtTheEndsOfThe32BitRange) {
   }
 }
 
-TEST(SaturatingTest, DifferencesStopAtTheEndsOfThe32BitRange) {
+TEST(SaturatingTest, SumsAndDifferencesStopAtTheEndsOfThe32BitRange) {
   const struct {
     std::int32_t value;
     std::int64_t amount;
-    std::int32_t expected;
+    std::int32_t sum;
+    std::int32_t difference;
   } cases[] = {
-      {100, 30, 70},
-      {100, -30, 130},
-      {100, kLeast, kMost},
-      {-100, kMost, kLeast},
-      {0, std::int64_t{5} * kMost, kLeast},
+      {100, 30, 130, 70},
+      {100, -30, 70, 130},
+      {100, kLeast, kLeast + 100, kMost},
+      {-100, kMost, kMost - 100, kLeast},
+      {kMost, kMost, kMost, 0},
+      {kLeast, kLeast, kLeast, 0},
+      {0, std::int64_t{5} * kMost, kMost, kLeast},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(arena::DifferenceHeld(c.value, c.amount), c.expected) << c.value << " " << c.amount;
+    EXPECT_EQ(arena::SumHeld(c.value, c.amount), c.sum) << c.value << " " << c.amount;
+    EXPECT_EQ(arena::DifferenceHeld(c.value, c.amount), c.difference) << c.value << " " << c.amount;
   }
 }
 

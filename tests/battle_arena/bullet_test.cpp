@@ -123,7 +123,8 @@ TEST_F(BulletTest, TheThirtySecondShotIsLostAndGrowsThePool) {
 }
 
 // Memory that runs out costs the one node or bullet that could not be made: the shots and frames
-// go on over what the pool holds.
+// go on over what the pool holds. A bullet whose own allocation alone is refused leaves its node
+// empty.
 TEST_F(BulletTest, AWorldStartWithoutMemoryHasAnEmptyPoolThatFiresNothing) {
   {
     test_support::FailingMemory noMemory(0);
@@ -134,6 +135,19 @@ TEST_F(BulletTest, AWorldStartWithoutMemoryHasAnEmptyPoolThatFiresNothing) {
   CBulletPool::Fire(4, kMuzzle, kTank, 10, 0.0f, 1, 0);
   UpdateAllBullets();
   EXPECT_EQ(Flying(), 0);
+
+  {
+    test_support::OneFailedAllocation noBullet(
+        [](std::size_t size) { return size == sizeof(CBullet); });
+    MakeBulletPool();
+    EXPECT_TRUE(noBullet.Refused());
+  }
+  ASSERT_EQ(ListMembers<CBulletPool>(gBulletPool).size(), 31u);
+  int empty = 0;
+  for (const CBulletPool* node : ListMembers<CBulletPool>(gBulletPool)) {
+    empty += node->bullet == nullptr ? 1 : 0;
+  }
+  EXPECT_EQ(empty, 1);
 }
 
 TEST_F(BulletTest, WithoutMemoryAShotLosesOnlyTheNodeOrBulletItWouldMake) {
@@ -146,8 +160,10 @@ TEST_F(BulletTest, WithoutMemoryAShotLosesOnlyTheNodeOrBulletItWouldMake) {
 
   ListMembers<CBulletPool>(gBulletPool).front()->bullet.reset();  // the head left without a bullet
   {
-    test_support::FailingMemory noMemory(0);
+    test_support::OneFailedAllocation noBullet(
+        [](std::size_t size) { return size == sizeof(CBullet); });
     CBulletPool::Fire(4, kMuzzle, kTank, 10, 0.0f, 1, 0);
+    EXPECT_TRUE(noBullet.Refused());
     UpdateAllBullets();
   }
   EXPECT_EQ(ListMembers<CBulletPool>(gBulletPool).front()->bullet, nullptr);

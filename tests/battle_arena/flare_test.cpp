@@ -174,7 +174,8 @@ TEST_F(FlareTest, AFlareWhoseLightCannotBeMadeBurnsUnlitForItsDuration) {
 }
 
 // Memory that runs out anywhere in a launch, the flare itself, its actor or its list node, skips
-// that one flare and leaves nothing of it behind; the next launch flies.
+// that one flare and leaves nothing of it behind; the next launch flies. The flare's own
+// allocation is refused alone first, so that a flare made without asking is seen.
 TEST_F(FlareTest, AFlareThatCannotBeAllocatedOrListedIsSkipped) {
   long asked = 0;
   {
@@ -184,15 +185,19 @@ TEST_F(FlareTest, AFlareThatCannotBeAllocatedOrListedIsSkipped) {
   }
   DeleteAllFlares();
   const std::uint32_t actors = world_->actors.count;
+  {
+    test_support::OneFailedAllocation noFlare(
+        [](std::size_t size) { return size == sizeof(CFlare); });
+    EXPECT_EQ(Launch(), nullptr);
+    EXPECT_TRUE(noFlare.Refused());
+  }
+  EXPECT_EQ(world_->actors.count, actors);
   for (long allowed = 0; allowed < asked; ++allowed) {
     SCOPED_TRACE(allowed);
     {
       test_support::FailingMemory failing(allowed);
       EXPECT_EQ(Launch(), nullptr);
       EXPECT_GT(failing.Refused(), 0);
-      if (allowed == 0) {
-        EXPECT_EQ(failing.Asked(), 1);  // the flare itself, and nothing more for it
-      }
     }
     EXPECT_EQ(world_->actors.count, actors);
   }

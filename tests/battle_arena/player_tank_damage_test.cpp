@@ -101,8 +101,8 @@ class PlayerTankDamageTest : public TankArena {
 // One hit per row, from full armor and crits unless the row says otherwise, with only the row's
 // kind's shield share set: where the damage goes and the sound it makes (HITPLASMA whenever a
 // shield on a hit side takes a share). The server's damage word may be any 32-bit value: the share
-// of the largest hit is still its share, and points that would leave the 32-bit range stop at its
-// ends.
+// of the largest hit is still its share, points that would leave the 32-bit range stop at its
+// ends, and a negative hit heals the armor or crits no further than their maxima of 100.
 TEST_F(PlayerTankDamageTest, HitsSplitBetweenShieldsAndArmor) {
   constexpr std::int32_t kMost = std::numeric_limits<std::int32_t>::max();
   constexpr std::int32_t kLeast = std::numeric_limits<std::int32_t>::min();
@@ -178,10 +178,14 @@ TEST_F(PlayerTankDamageTest, HitsSplitBetweenShieldsAndArmor) {
        0, 0, 0, 3000, "HITPLASMA", 100, 100, 0},
       {"the most negative plasma hit fills the shield", 10, PARAM_SHIELD_PLASMA_DAMAGE_PERCENT, 100,
        kLeast, kFront, 60, 0, kMost, 0, 100, 0, "HITPLASMA"},
+      {"a negative hit heals the armor up to its maximum", 6, PARAM_SHIELD_MG_DAMAGE_PERCENT, 0,
+       -30, kFront, 0, 0, 0, 0, 100, 0, "HITSHRIKE", 90},
+      {"a negative hit leaves armor above its maximum alone", 6, PARAM_SHIELD_MG_DAMAGE_PERCENT, 0,
+       -3, kFront, 0, 0, 0, 0, 120, 0, "HITSHRIKE", 120},
       {"the most negative hit fills the armor", 6, PARAM_SHIELD_MG_DAMAGE_PERCENT, 0, kLeast,
-       kFront, 0, 0, 0, 0, kMost, 0, "HITSHRIKE"},
+       kFront, 0, 0, 0, 0, 100, 0, "HITSHRIKE", 40},
       {"the most negative hit on no armor fills the crits", 6, PARAM_SHIELD_MG_DAMAGE_PERCENT, 0,
-       kLeast, kFront, 0, 0, 0, 0, 0, 0, "HITSHRIKE", 0, 100, kMost},
+       kLeast, kFront, 0, 0, 0, 0, 0, 0, "HITSHRIKE", 0, 40, 100},
   };
   for (const auto& c : cases) {
     ClearShieldShares();

@@ -528,6 +528,33 @@ TEST_F(PlayerTankTest, NoPowerAndACarriedFlagClampTheThrottle) {
   EXPECT_EQ(tank->throttleTarget, 100);
 }
 
+// The flag the tank carries is named by the flag's own post, made when the tank touches it; the
+// same message from the server names nothing and leaves the throttle alone.
+TEST_F(PlayerTankTest, OnlyAFlagNamesTheFlagTheTankCarries) {
+  GameParamTable[PARAM_WITH_FLAG_MOVE_MAX].SetConfirmed(30);
+  constexpr std::uint32_t kFlagId = KIND_FLAG | 4;
+  const struct {
+    const char* what;
+    bool fromFlag;
+    std::uint32_t carried;
+    std::int32_t throttleTarget;
+  } cases[] = {{"from the server", false, 0, 100}, {"from the flag", true, kFlagId, 30}};
+  for (const auto& c : cases) {
+    auto tank = MakeTank();
+    tank->SetThrottle(100);
+    const std::vector<std::uint8_t> word = Words({kFlagId});
+    if (c.fromFlag) {
+      CMailbox(kFlagId).Post(kOwnId, MSG_FLAG_TAKEN, static_cast<std::uint32_t>(word.size()),
+                             word.data());
+    } else {
+      Send(kOwnId, MSG_FLAG_TAKEN, word);
+    }
+    Step(*tank, 33);
+    EXPECT_EQ(tank->carriedFlag, c.carried) << c.what;
+    EXPECT_EQ(tank->throttleTarget, c.throttleTarget) << c.what;
+  }
+}
+
 struct DistantSound {
   std::uint32_t code;
   int distance;

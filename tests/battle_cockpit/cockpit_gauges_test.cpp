@@ -9,27 +9,41 @@
 
 namespace {
 
+// The percentage of a maximum, which may be any chassis row the server sends: past 21,474,836
+// points the product of 100 takes more than 32 bits.
 TEST(CockpitGaugesTest, ArmorFrames) {
+  constexpr int kMost = std::numeric_limits<int>::max();
   struct Case {
     int armor;
+    int maximum;
     int frame;
   };
-  for (const Case c : {Case{100, 0}, Case{76, 0}, Case{75, 1}, Case{51, 1}, Case{50, 2},
-                       Case{26, 2}, Case{25, 3}, Case{1, 3}, Case{0, 4},
-                       // Outside the range: kept on the strip.
-                       Case{250, 0}, Case{-40, 4}}) {
-    EXPECT_EQ(ArmorFrame(c.armor, 100), c.frame) << c.armor;
+  for (const Case c :
+       {Case{100, 100, 0}, Case{76, 100, 0}, Case{75, 100, 1}, Case{51, 100, 1}, Case{50, 100, 2},
+        Case{26, 100, 2}, Case{25, 100, 3}, Case{1, 100, 3}, Case{0, 100, 4},
+        // Outside the range: kept on the strip.
+        Case{250, 100, 0}, Case{-40, 100, 4},
+        // Large maxima.
+        Case{30000000, 30000000, 0}, Case{kMost, kMost, 0}, Case{kMost / 2, kMost, 2},
+        Case{-kMost, kMost, 4}}) {
+    EXPECT_EQ(ArmorFrame(c.armor, c.maximum), c.frame) << c.armor << " of " << c.maximum;
   }
 }
 
 TEST(CockpitGaugesTest, CritsRows) {
+  constexpr int kMost = std::numeric_limits<int>::max();
   struct Case {
     int crits;
+    int maximum;
     int row;
   };
-  for (const Case c : {Case{0, 0}, Case{20, 0}, Case{21, 1}, Case{40, 1}, Case{41, 2}, Case{61, 3},
-                       Case{80, 3}, Case{81, 4}, Case{100, 4}, Case{300, 4}, Case{-50, 0}}) {
-    EXPECT_EQ(CritsRow(c.crits, 100), c.row) << c.crits;
+  for (const Case c :
+       {Case{0, 100, 0}, Case{20, 100, 0}, Case{21, 100, 1}, Case{40, 100, 1}, Case{41, 100, 2},
+        Case{61, 100, 3}, Case{80, 100, 3}, Case{81, 100, 4}, Case{100, 100, 4}, Case{300, 100, 4},
+        Case{-50, 100, 0},
+        // Large maxima.
+        Case{30000000, 30000000, 4}, Case{kMost, kMost, 4}, Case{kMost / 2, kMost, 2}}) {
+    EXPECT_EQ(CritsRow(c.crits, c.maximum), c.row) << c.crits << " of " << c.maximum;
   }
 }
 

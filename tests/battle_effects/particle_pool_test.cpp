@@ -41,14 +41,22 @@ void FillAllBut(CParticlePool& pool, std::size_t freeEntries) {
             0);
 }
 
+// Nothing changes, so the next burst fills the pool from its first entry.
 TEST(ParticleBurstTest, ZeroAttemptsChangeNothing) {
   int draws = 0;
-  CParticlePool pool([&draws] { return static_cast<std::uint32_t>(++draws); });
+  CParticlePool pool([&draws] {
+    ++draws;
+    return kCentre;
+  });
   EXPECT_EQ(pool.EmitParticleBurst(ParticleKind::kBurst, 0, kOrigin, kOrigin, 1.0f, 20, 1, 2, 3),
             0);
   EXPECT_EQ(pool.gParticleCount, 0);
   EXPECT_EQ(draws, 0);
   EXPECT_EQ(pool.gParticles[0].kind, ParticleKind::kFree);
+  EXPECT_EQ(pool.EmitParticleBurst(ParticleKind::kBurst, 1, kOrigin, kOrigin, 1.0f, 20, 1, 2, 3),
+            0);
+  EXPECT_EQ(pool.gParticleCount, 1);
+  EXPECT_EQ(pool.gParticles[0].kind, ParticleKind::kBurst);
 }
 
 TEST(ParticleBurstTest, SpreadsTheVelocityByTheOffsetAndSpeedFactor) {

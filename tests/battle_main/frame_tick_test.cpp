@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <variant>
 #include <vector>
@@ -18,6 +19,8 @@
 #include "battle/controls/player_commands.h"
 #include "battle/core/arena_view.h"
 #include "battle/core/game_params.h"
+#include "battle/effects/ambient_table.h"
+#include "battle/effects/weather_messages.h"
 #include "battle/main/game_session.h"
 #include "battle/main/game_window_proc.h"
 #include "battle/main/login.h"
@@ -35,6 +38,7 @@
 #include "tests/support/scoped_working_folder.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/test_files.h"
+#include "tests/support/word_payload.h"
 #include "tools/mkdata/pack_writer.h"
 #include "tools/testserver/server_params.h"
 #include "tools/testserver/tank_lines.h"
@@ -486,6 +490,107 @@ TEST_F(WorldFrameTest, TheOwnTanksCockpitShowsItsLogStatusAndNotice) {
       std::vector<std::uint16_t>(box->pixels(), box->pixels() + box->rowLength() * box->height()),
       before)
       << "the network notice";
+}
+
+}  // namespace
+
+namespace {
+
+// A clock that reads `jump` ms further on once a frame has been shown after it was made: with
+// timing on, the frame time the tick takes after the present lies past what the frame read
+// before it.
+class JumpAtPresentClock : public platform::VirtualClock {
+ public:
+  JumpAtPresentClock(DWORD start, DWORD jump)
+      : VirtualClock(start), shown_(platform::ShownFrameCount()), jump_(jump) {}
+  DWORD Milliseconds() override {
+    return VirtualClock::Milliseconds() + (platform::ShownFrameCount() > shown_ ? jump_ : 0);
+  }
+
+ private:
+  const std::size_t shown_;
+  const DWORD jump_;
+};
+
+void PostWords(std::uint32_t type, std::initializer_list<std::uint32_t> words) {
+  const std::vector<std::uint8_t> payload = test_support::WordPayload(words);
+  CMailbox::PostAnonymous(kSessionAddress, type, static_cast<std::uint32_t>(payload.size()),
+                          payload.data());
+}
+
+// The colour of the last clear before the present among the recorded board calls.
+std::optional<std::uint32_t> ClearColourShown() {
+  std::optional<std::uint32_t> colour;
+  for (const platform::glide::RecordedCall& call : platform::glide::RecordedCalls()) {
+    if (call.name == "grBufferSwap") {
+      return colour;
+    }
+    if (call.name == "grBufferClear") {
+      colour = static_cast<std::uint32_t>(call.args[0]);
+    }
+  }
+  return std::nullopt;
+}
+
+// A lightning flash that outlives the lightning step is ended by the frame tick after the present:
+// the frame shows the flash's white, the grey of the time of day comes back after it, and the own
+// tank's messages are not taken a second time in that frame. A frame without a flash takes them
+// a second time. With timing on, the tick reads the frame time again after the present, here
+// past the flash's end and past the roster's time, which only a second pass sees.
+TEST_F(WorldFrameTest, TheFrameTickEndsAFlashThatOutlivesTheFrame) {
+  ASSERT_TRUE(world_.Started());
+  CPlayerTank* tank = CreateOwnTank();
+  ASSERT_NE(tank, nullptr);
+  tank->designScreenOpen = 0;
+  CParticlePool& pool = gGameSession.atmosphere.Particles();
+  const std::vector<Particle> savedParticles = pool.gParticles;
+  const std::int32_t savedCount = pool.gParticleCount;
+  // The day clock at 1000 with no phase running: only the flash and its end change the light.
+  PostWords(MSG_TIME_BASE, {1000, 0, 0, 1});
+  gGameSession.Tick();
+  const struct {
+    const char* what;
+    bool flash;
+  } cases[] = {{"no flash", false}, {"a flash", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.flash) {
+      PostWords(MSG_WEATHER_EVENT, {kWeatherFull, 1000, 0xFFFFFFF0u});
+      PostWords(MSG_WEATHER_ENABLE, {1});
+      // A strike comes at once and then every 10 to 20 s; most flash.
+      for (int frame = 0; frame < 100 && !gLightningFlash; ++frame) {
+        clock_.Advance(5000);
+        gGameSession.Tick();
+      }
+      ASSERT_TRUE(gLightningFlash);
+    }
+    const std::uint8_t before = gSkyClearColor;
+    ASSERT_EQ(before == 255, c.flash);
+    clock_.Advance(CLightning::kFlashLength / 2);
+    tank->rosterShown = 1;
+    tank->rosterShownUntil = timeGetTime() + 500;
+    {
+      JumpAtPresentClock jumping(timeGetTime(), 1000);
+      platform::ScopedProcessClock scopedJump(jumping);
+      gGameSession.timing.on = 1;
+      platform::glide::StartRecording();
+      gGameSession.Tick();
+      platform::glide::StopRecording();
+      gGameSession.timing = {};
+    }
+    clock_.Advance(1000);
+    EXPECT_EQ(ClearColourShown(), before * 0x010101u);
+    EXPECT_FALSE(gLightningFlash);
+    const float level =
+        AmbientTable[static_cast<std::size_t>(gGameSession.atmosphere.DayClock().TimeOfDayStep())];
+    EXPECT_EQ(gSkyClearColor, c.flash ? static_cast<std::uint8_t>(level * 180.0f) : before);
+    EXPECT_EQ(tank->rosterShown, c.flash ? 1u : 0u);
+  }
+  PostWords(MSG_WEATHER_ENABLE, {0});
+  PostWords(MSG_WEATHER_EVENT, {kWeatherNone, 1000, 1000});
+  gGameSession.DispatchMessages();
+  pool.gParticles = savedParticles;
+  pool.gParticleCount = savedCount;
 }
 
 }  // namespace

@@ -55,10 +55,23 @@ TEST_F(MessageDispatchTest, QuitSetsTheQuitFlagAndTheRestIsStillTaken) {
   EXPECT_EQ(gGameSession.Count(), 0u);
 }
 
+// Word 0 as a float replaces the gravity; one that is no number or infinite leaves it as it was.
 TEST_F(MessageDispatchTest, GravityTakesWordZeroAsAFloat) {
-  Post(MSG_SET_GRAVITY, test_support::WordPayload({std::bit_cast<std::uint32_t>(-12.5f)}));
-  gGameSession.DispatchMessages();
-  EXPECT_EQ(gGravity, -12.5f);
+  const std::uint32_t kMinus12_5 = std::bit_cast<std::uint32_t>(-12.5f);
+  const struct {
+    std::uint32_t sent;
+    float gravity;
+  } cases[] = {{kMinus12_5, -12.5f},
+               {0x7F800000u, -12.5f},  // infinity
+               {0xFF800000u, -12.5f},  // minus infinity
+               {0x7FC00000u, -12.5f},  // no number
+               {0xFFFFFFFFu, -12.5f},  // no number, with a payload
+               {0u, 0.0f}};
+  for (const auto& c : cases) {
+    Post(MSG_SET_GRAVITY, test_support::WordPayload({c.sent}));
+    gGameSession.DispatchMessages();
+    EXPECT_EQ(gGravity, c.gravity) << std::hex << c.sent;
+  }
 }
 
 TEST_F(MessageDispatchTest, GlobalParamsPassAppliesTheRecord) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -431,6 +432,39 @@ TEST_F(DesignScreenTest, DeleteRemovesTheModuleThatFillsTheSelectedBayRow) {
     EXPECT_EQ(screen_.GetCurrentBay(), 3) << c.key;
     EXPECT_EQ(screen_.GetBayList()->SelectedRow(), -1) << c.key;
   }
+}
+
+// Both bay lists make a row per bay of the chassis up to a bound far above any real chassis: a
+// server's bays row of a million builds no more.
+TEST_F(DesignScreenTest, TheBayListsStopAtTheirBoundOfRows) {
+  const struct {
+    int bays;
+    int rows;
+  } cases[] = {{14, 14}, {kMostBayRows, kMostBayRows}, {1000000, kMostBayRows}};
+  for (const auto& c : cases) {
+    SetRow(kChassisCatalogue[static_cast<std::size_t>(screen_.GetChassis())].baysRow, c.bays);
+    screen_.Close();
+    screen_.Run();
+    ASSERT_TRUE(screen_.IsOpen());
+    EXPECT_EQ(screen_.GetBayList()->RowCount(), c.rows) << c.bays;
+    EXPECT_EQ(screen_.GetStoredList()->RowCount(), c.rows) << c.bays;
+  }
+}
+
+// The bays the entries need add up within the 32-bit range: two modules whose negative bays rows
+// sum past its end never wrap round to name the second of them as a bay row's module.
+TEST_F(DesignScreenTest, DeleteAddsTheBaysUpWithinTheRange) {
+  SetRow(kModuleCatalogue[static_cast<std::size_t>(Slot("Reserve Power"))].baysRow,
+         std::numeric_limits<std::int32_t>::min() / 2 - 1);
+  const Loadout fitted{static_cast<std::uint32_t>(Slot("Reserve Power")),
+                       static_cast<std::uint32_t>(Slot("Reserve Power")),
+                       static_cast<std::uint32_t>(Slot("Rockets"))};
+  screen_.Run();
+  screen_.GetLoadout() = fitted;
+  screen_.RefreshBays();
+  Key('1');
+  Key(kUiKeyDelete);
+  EXPECT_EQ(screen_.GetLoadout(), fitted);
 }
 
 // A right click on the bay list removes the module of its row only on a bay: below the last of

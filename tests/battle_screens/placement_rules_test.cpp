@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <limits>
 
 #include "battle/core/game_params.h"
 #include "battle/screens/design_screen.h"
@@ -135,6 +136,33 @@ TEST_F(PlacementRulesTest, BaysAddUpAgainstTheChassisAndAModuleOfNoBaysNeverFits
   SetRow(BaysRow("Cloak"), 0);
   screen_.GetLoadout().fill(0);
   EXPECT_EQ(CanPlaceNext("Cloak"), 0);
+}
+
+// The server's rows may be anything: the bays the modules need and the missiles the launchers
+// carry add up to the ends of the 32-bit range, never around them.
+TEST_F(PlacementRulesTest, SumsOfExtremeRowsStopAtTheEndsOfTheRange) {
+  constexpr int kMost = std::numeric_limits<std::int32_t>::max();
+  const struct {
+    const char* what;
+    const char* fittedTwice;
+    int fittedValue;
+    std::size_t row;
+    const char* module;
+    int expected;
+  } cases[] = {
+      {"bays past the range are too many", "Reserve Power", kMost / 2 + 1, BaysRow("Reserve Power"),
+       "Rockets", 0},
+      {"missiles past the range leave room", "Missile Launcher", kMost / 2 + 1,
+       PARAM_MISSILE_PACKS_PER_LAUNCHER, "Flash Missile", 1},
+  };
+  for (const auto& c : cases) {
+    const int before = GetGameParamInt(c.row);
+    SetRow(c.row, c.fittedValue);
+    Fit({c.fittedTwice, c.fittedTwice});
+    EXPECT_EQ(CanPlaceNext(c.module), c.expected) << c.what;
+    SetRow(c.row, before);
+    screen_.GetLoadout().fill(0);
+  }
 }
 
 TEST_F(PlacementRulesTest, ReconCaptureOnlyWhileAllowedAndEmptySlotsNever) {
