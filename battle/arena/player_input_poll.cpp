@@ -56,7 +56,12 @@ class Poll {
       return;
     }
     modifiers_ = ChordModifiers(tank_.keyboard->modifiers);
-    PollJoystick();
+    // The original read the stick here whenever the chat line was open, and its axes set the
+    // turn and throttle of the tank behind the design screen, which the screen's events never
+    // reach.
+    if (!tank_.designScreen) {
+      PollJoystick();
+    }
     if (chatOpen) {
       // Function keys and arrows keep working while typing.
       if (haveScreenKey && character == 0) {

@@ -13,6 +13,7 @@
 #include "battle/core/checked_receive.h"
 #include "battle/core/frame_time.h"
 #include "battle/core/game_param_rows.h"
+#include "battle/core/new_or_null.h"
 #include "battle/core/sound_code.h"
 #include "battle/core/sound_table.h"
 #include "common/messages.h"
@@ -55,17 +56,21 @@ CPlayerTank::CPlayerTank(const TankCreateRecord& record, PlayerTankHooks& hooks,
   if (bodyActor == nullptr || !IsListed()) {
     return;
   }
+  // Likewise when one of its parts cannot be allocated.
+  inputMailbox_.reset(NewOrNull<CMailbox>());
+  keyBindings.reset(NewOrNull<CPlayerKeyBindings>("control.dat"));
+  chatLine_.reset(NewOrNull<CChatLine>(*this, std::string(name).size()));
+  if (!Works()) {
+    return;
+  }
   if (gCamera != nullptr) {
     r3xSetCameraActor(gCamera, bodyActor);
   }
-  inputMailbox_ = std::make_unique<CMailbox>();
   inputMailbox_->SetAddress(KIND_PLAYER_INPUT);
   gOwnTankId = Address();
   hooks_.createHudFont();
   joystickPresent = joyGetDevCapsA(0, &joystickCaps, sizeof joystickCaps) == JOYERR_NOERROR;
-  keyBindings = std::make_unique<CPlayerKeyBindings>("control.dat");
   chatMacros = LoadChatMacros("macro.dat");
-  chatLine_ = std::make_unique<CChatLine>(*this, std::string(name).size());
 
   gSeeCloaked = 0;
   radarRange = GetGameParamFloat(PARAM_RADAR_RANGE_LONG);
@@ -104,7 +109,7 @@ CPlayerTank::~CPlayerTank() {
   if (targetMarker != nullptr) {
     r3xDestroyActor(gWorld, targetMarker);
   }
-  if (inputMailbox_ != nullptr) {
+  if (Works()) {
     hooks_.releaseCockpit();
     if (gOwnTankId == Address()) {
       gOwnTankId = 0;
@@ -128,6 +133,7 @@ PlayerInputTank CPlayerTank::InputPollView() {
   // they go to the bindings, so V still leaves it.
   view.screenKeys = designScreenOpen != 0 || paramEditorOpen != 0 ||
                     (satelliteView != 0 && gCameraFollow != nullptr);
+  view.designScreen = designScreenOpen != 0;
   view.steeringMissile = gSteeredMissile != nullptr && gSteeredMissile->IsSteered();
   return view;
 }

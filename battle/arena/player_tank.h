@@ -155,11 +155,14 @@ inline constexpr std::size_t kChargeZones = 7;
 class CPlayerTank : public CTank {
  public:
   // Builds the tank from a MSG_CREATE_PLAYER_TANK record. Works() is false when the tank part
-  // stopped unfinished: nothing else is set up and the tank must be deleted.
+  // stopped unfinished or a part of the player's tank (its input mailbox, key bindings, chat line)
+  // could not be allocated: nothing else is set up and the tank must be deleted.
   CPlayerTank(const TankCreateRecord& record, PlayerTankHooks& hooks, PlayerTankSession session);
   ~CPlayerTank() override;
 
-  bool Works() const { return inputMailbox_ != nullptr; }
+  bool Works() const {
+    return inputMailbox_ != nullptr && keyBindings != nullptr && chatLine_ != nullptr;
+  }
   CMailbox& InputMailbox() { return *inputMailbox_; }
 
   // The input mailbox's messages, the quit and roster timers.

@@ -9,6 +9,7 @@
 #include "battle/cockpit/message_box.h"
 #include "battle/cockpit/text_block.h"
 #include "battle/core/arena_view.h"
+#include "battle/core/new_or_null.h"
 #include "engine/r3x_core.h"
 #include "engine/r3x_display.h"
 
@@ -76,30 +77,28 @@ void CCockpit::BuildCockpit(CockpitLayout layout, int screenWidth, int screenHei
   }
   for (int index = 0; index < kCockpitSlotCount; ++index) {
     const SlotSpec& spec = CockpitSlot(layout, index);
+    if (spec.kind == SlotKind::kAbsent) {
+      continue;
+    }
     const RECT place = CockpitSlotRectangle(layout, index, screenWidth, screenHeight);
     std::unique_ptr<CPanel>& slot = slots_[static_cast<std::size_t>(index)];
-    switch (spec.kind) {
-      case SlotKind::kAbsent:
-        break;
-      case SlotKind::kSource:
-        slot = std::make_unique<CPanel>(archive, 0, 0, spec.width, spec.height, spec.bitmap);
-        slot->Create();
-        break;
-      case SlotKind::kPlaced:
-        slot = spec.bitmap == nullptr
-                   ? std::make_unique<CPanel>(0, 0, spec.width, spec.height)
-                   : std::make_unique<CPanel>(archive, 0, 0, spec.width, spec.height, spec.bitmap);
-        slot->Place(place.left, place.top, spec.key);
-        break;
-      case SlotKind::kBlankCopy: {
-        // GDI text lands as drawn only in blank panels: the box is one, holding the bitmap.
-        slot = std::make_unique<CPanel>(0, 0, spec.width, spec.height);
-        slot->Place(place.left, place.top, spec.key);
-        CPanel picture(archive, 0, 0, spec.width, spec.height, spec.bitmap);
-        picture.Place(0, 0, -1);
-        picture.BlitTo(1, slot.get());
-        break;
-      }
+    // GDI text lands as drawn only in blank panels: a box is one, holding the bitmap.
+    const bool blank = spec.kind == SlotKind::kBlankCopy || spec.bitmap == nullptr;
+    slot.reset(blank ? NewOrNull<CPanel>(0, 0, spec.width, spec.height)
+                     : NewOrNull<CPanel>(archive, 0, 0, spec.width, spec.height, spec.bitmap));
+    // A panel that cannot be allocated leaves its slot empty, as a layout without it does.
+    if (slot == nullptr) {
+      continue;
+    }
+    if (spec.kind == SlotKind::kSource) {
+      slot->Create();
+      continue;
+    }
+    slot->Place(place.left, place.top, spec.key);
+    if (spec.kind == SlotKind::kBlankCopy) {
+      CPanel picture(archive, 0, 0, spec.width, spec.height, spec.bitmap);
+      picture.Place(0, 0, -1);
+      picture.BlitTo(1, slot.get());
     }
   }
   if (slot(kSlotRocketBar) != nullptr) {

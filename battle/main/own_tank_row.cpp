@@ -6,6 +6,7 @@
 #include "battle/arena/tank_list.h"
 #include "battle/core/list_members.h"
 #include "battle/core/log.h"
+#include "battle/core/new_or_null.h"
 #include "battle/effects/sound.h"
 #include "battle/main/game_session.h"
 #include "battle/main/host_link.h"
@@ -165,8 +166,8 @@ void CreateOwnTankRow(CGameSession& session, std::span<const std::uint8_t> paylo
                                .noDrawUntil = session.noDrawUntil,
                                .aspect = session.view.aspect,
                                .nearDistance = gNearDistance};
-  auto* tank = new CPlayerTank(*record, gOwnTankHooks, view);
-  if (!tank->Works()) {
+  CPlayerTank* tank = NewOrNull<CPlayerTank>(*record, gOwnTankHooks, view);
+  if (tank == nullptr || !tank->Works()) {
     // The original kept a tank that could not work; the frames run without one instead.
     LogPrintf(0, "player tank 0x%08X could not be built", record->id);
     delete tank;

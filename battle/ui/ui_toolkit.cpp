@@ -39,6 +39,9 @@ struct UiState {
   HFONT smallFont = nullptr;
   UiSprite* cursor = nullptr;
   bool quitRequested = false;
+  // A key went down since the screen opened: the held key's repeats from then on are typed on
+  // it.
+  bool keyWentDown = false;
 };
 
 UiState gUi;
@@ -268,6 +271,12 @@ void CreateUiFonts() {
 void InitUi(UiSprite* textSprite) {
   gUi.textSprite = textSprite;
   gUi.quitRequested = false;
+  // Keys typed before the opening are not the screen's: the Esc that left the last opening may
+  // still wait for the window as its character.
+  gUi.keyWentDown = false;
+  MSG typed{};
+  while (PeekMessageA(&typed, nullptr, WM_KEYDOWN, WM_CHAR, PM_REMOVE)) {
+  }
   CreateUiFonts();
   // The world start has closed the world pack by then: the bitmap is found by its name.
   gUi.cursor = CreateUiKeyedSprite(nullptr, "cursor.bmp", 0, 0, kUiCursorWidth, kUiCursorHeight);
@@ -281,12 +290,13 @@ void ShutdownUi() {
   gUi.listFont = nullptr;
   gUi.smallFont = nullptr;
   gUi.textSprite = nullptr;
-  // The original kept the references across a close: an arrow held while the screen closed
-  // went on stepping a freed bar at the next opening. Unread events stay queued; those of the
-  // screen's widgets went with the widgets.
+  // The original kept the references and the unread events across a close: an arrow held while
+  // the screen closed went on stepping a freed bar at the next opening, and the Esc character
+  // that came with the key that left the screen left the next opening at its first frame.
   gUi.hover = nullptr;
   gUi.pressed = nullptr;
   gUi.repeating = nullptr;
+  DeleteData<UiEvent>(gUi.events);
 }
 
 std::optional<UiEvent> PumpUiEvents() {
@@ -323,6 +333,15 @@ LRESULT HandleUiWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM l
     ClientToScreen(window, &point);
     gUi.mouseX = point.x;
     gUi.mouseY = point.y;
+  }
+  if (message == WM_KEYDOWN || message == WM_CHAR) {
+    // A key held since before the opening (the Esc that left the last one) types nothing with
+    // its repeats.
+    if (((lParam >> 16) & KF_REPEAT) == 0) {
+      gUi.keyWentDown = true;
+    } else if (!gUi.keyWentDown) {
+      return 0;
+    }
   }
   switch (message) {
     case WM_MOUSEMOVE:

@@ -19,11 +19,12 @@ inline constexpr DWORD kUiFastRepeatMs = 50;
 inline constexpr int kUiCursorWidth = 12;
 inline constexpr int kUiCursorHeight = 19;
 
-// The fonts, the text sprite that DrawUiText writes into, and the cursor sprite.
+// The fonts, the text sprite that DrawUiText writes into, and the cursor sprite. The key messages
+// still waiting for the window were typed before the opening and are dropped, and a key held
+// since before it types nothing with its repeats.
 void InitUi(UiSprite* textSprite);
-// Frees the cursor and the fonts and forgets the pressed, hover and repeating widgets, so no
-// widget of this opening is reached from the next; unread events stay queued (those of the
-// screen's widgets went with the widgets).
+// Frees the cursor and the fonts, forgets the pressed, hover and repeating widgets and drops the
+// unread events, so nothing of this opening reaches the next.
 void ShutdownUi();
 // Auto-repeat, then the window messages waiting, then the oldest queued event.
 std::optional<UiEvent> PumpUiEvents();

@@ -46,8 +46,9 @@ struct BackendEvent {
   DWORD time;
   // Key events: the DirectInput scan code.
   int scanCode = 0;
-  // Character events: the character's code, 1-255.
+  // Character events: the character's code, 1-255, and whether a held key's repeat typed it.
   int character = 0;
+  bool repeat = false;
   MouseButton button = MouseButton::kLeft;
   // Mouse events: client coordinates.
   int x = 0;

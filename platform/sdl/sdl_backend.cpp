@@ -270,7 +270,7 @@ class SdlBackend : public DisplayBackend {
       case SDL_KEYDOWN:
         // The control characters that typing these keys gives, which SDL's text input leaves out.
         if (const int control = ControlCharacterOf(sdl.key.keysym.scancode); control != 0) {
-          QueueCharacter(control, now);
+          QueueCharacter(control, now, sdl.key.repeat != 0);
         }
         [[fallthrough]];
       case SDL_KEYUP:
@@ -319,11 +319,12 @@ class SdlBackend : public DisplayBackend {
     pending_.push_back(event);
   }
 
-  void QueueCharacter(int character, DWORD now) {
+  void QueueCharacter(int character, DWORD now, bool repeat = false) {
     BackendEvent event{};
     event.kind = BackendEventKind::kCharacter;
     event.time = now;
     event.character = character;
+    event.repeat = repeat;
     pending_.push_back(event);
   }
 

@@ -55,6 +55,9 @@ WPARAM VirtualKeyOf(int scanCode) {
   }
 }
 
+// A key message's lParam: a repeat says that the key was already down.
+LPARAM KeyState(bool repeat) { return repeat ? static_cast<LPARAM>(KF_REPEAT) << 16 : LPARAM{0}; }
+
 // The buttons held, as a mouse message's wParam reports them.
 WPARAM gButtonsHeld = 0;
 
@@ -101,17 +104,13 @@ void DeliverWindowEvent(const BackendEvent& event) {
     case BackendEventKind::kKeyDown:
     case BackendEventKind::kKeyRepeat:
       if (const WPARAM key = VirtualKeyOf(event.scanCode); key != 0) {
-        // A repeat says that the key was already down.
-        const LPARAM state = event.kind == BackendEventKind::kKeyRepeat
-                                 ? static_cast<LPARAM>(KF_REPEAT) << 16
-                                 : LPARAM{0};
-        PostMessageA(window, WM_KEYDOWN, key, state);
+        PostMessageA(window, WM_KEYDOWN, key, KeyState(event.kind == BackendEventKind::kKeyRepeat));
       }
       return;
     case BackendEventKind::kKeyUp:
       return;
     case BackendEventKind::kCharacter:
-      PostMessageA(window, WM_CHAR, static_cast<WPARAM>(event.character), 0);
+      PostMessageA(window, WM_CHAR, static_cast<WPARAM>(event.character), KeyState(event.repeat));
       return;
     case BackendEventKind::kClose:
       PostMessageA(window, WM_CLOSE, 0, 0);

@@ -113,6 +113,16 @@ class PlayerTankTest : public TankArena {
     Send(kPlayerInputAddress, type, bytes);
   }
 
+  // The tank's joystick held far forward and far left, read at its next poll.
+  void HoldStick(CPlayerTank& tank) {
+    tank.maxTurningThrust = 10.0f;
+    tank.joystickPresent = true;
+    tank.joystickCaps = {0, 200, 0, 200, 32};
+    platform::SetJoystick(
+        0, platform::AttachedJoystick{tank.joystickCaps, {20, 20, 0, 0}, JOY_POVCENTERED, 0});
+    clock_.Advance(200);
+  }
+
   test_support::QuietPlayerTankHooks quiet_;
 };
 
@@ -301,12 +311,7 @@ TEST_F(PlayerTankTest, TheStickAndTheQuitKeyDriveTheTankThroughThePoll) {
   test_support::TestPlayerTankSession session;
   auto tank = MakeTank(0, session.View(keyboard.host));
   tank->designScreenOpen = 0;
-  tank->maxTurningThrust = 10.0f;
-  tank->joystickPresent = true;
-  tank->joystickCaps = {0, 200, 0, 200, 32};
-  platform::SetJoystick(
-      0, platform::AttachedJoystick{tank->joystickCaps, {20, 20, 0, 0}, JOY_POVCENTERED, 0});
-  clock_.Advance(200);
+  HoldStick(*tank);
   PlayerInputTank view = tank->InputPollView();
   PollPlayerInput(view, tank->InputPollState());
   EXPECT_EQ(tank->throttleTarget, 100);
@@ -318,6 +323,27 @@ TEST_F(PlayerTankTest, TheStickAndTheQuitKeyDriveTheTankThroughThePoll) {
   PollPlayerInput(view, tank->InputPollState());
   EXPECT_NE(tank->quitTime, 0u);
   EXPECT_EQ(tank->throttleTarget, 0);
+  platform::SetJoystick(0, std::nullopt);
+}
+
+// Behind the design screen the stick drives nothing, whether or not the chat line was open as the
+// screen came up.
+TEST_F(PlayerTankTest, TheStickDrivesNothingBehindTheDesignScreen) {
+  KeyboardHost keyboard;
+  ASSERT_TRUE(keyboard.Opened());
+  test_support::TestPlayerTankSession session;
+  for (const bool chatOpen : {false, true}) {
+    auto tank = MakeTank(0, session.View(keyboard.host));
+    ASSERT_EQ(tank->designScreenOpen, 1u);
+    HoldStick(*tank);
+    PlayerInputTank view = tank->InputPollView();
+    if (chatOpen) {
+      view.chat->Open(false);
+    }
+    PollPlayerInput(view, tank->InputPollState());
+    EXPECT_EQ(tank->throttleTarget, 0) << chatOpen;
+    EXPECT_FLOAT_EQ(tank->turnForce, 0.0f) << chatOpen;
+  }
   platform::SetJoystick(0, std::nullopt);
 }
 

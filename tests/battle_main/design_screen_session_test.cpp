@@ -25,6 +25,7 @@
 #include "battle/main/host_link.h"
 #include "battle/main/login.h"
 #include "battle/screens/design_screen.h"
+#include "battle/ui/ui_toolkit.h"
 #include "common/messages.h"
 #include "platform/backend/display_backend.h"
 #include "platform/backend/headless_backend.h"
@@ -61,7 +62,8 @@ bool TickUntil(Done done, int frames = 300) {
   return false;
 }
 
-// Input as the headless display delivers it: events from now on, 30 ms apart.
+// Input as the headless display delivers it: events from now on, 30 ms apart but for those that
+// come in one pump with the one before.
 class ScriptedInput {
  public:
   ScriptedInput() = default;
@@ -73,23 +75,35 @@ class ScriptedInput {
   ScriptedInput(const ScriptedInput&) = delete;
   ScriptedInput& operator=(const ScriptedInput&) = delete;
 
-  void Character(char character) {
+  void Character(char character, bool repeat = false) {
     BackendEvent event{BackendEventKind::kCharacter, 0};
     event.character = character;
-    events_.push_back(event);
+    event.repeat = repeat;
+    Add(event);
   }
   // A key pressed and let go (its DirectInput scan code), without a character.
   void Key(int scanCode) {
-    for (const BackendEventKind kind : {BackendEventKind::kKeyDown, BackendEventKind::kKeyUp}) {
-      BackendEvent event{kind, 0};
-      event.scanCode = scanCode;
-      events_.push_back(event);
-    }
+    KeyEvent(BackendEventKind::kKeyDown, scanCode);
+    KeyEvent(BackendEventKind::kKeyUp, scanCode);
   }
-  // A key that types a character, as a window hears it: the character, then the key.
-  void TypedKey(int scanCode, char character) {
+  // A key that types a character pressed, as a window hears it: the character and the key in one
+  // pump.
+  void KeyPressed(int scanCode, char character) {
     Character(character);
-    Key(scanCode);
+    KeyEvent(BackendEventKind::kKeyDown, scanCode, true);
+  }
+  // The key typed: pressed, then let go.
+  void TypedKey(int scanCode, char character) {
+    KeyPressed(scanCode, character);
+    KeyEvent(BackendEventKind::kKeyUp, scanCode);
+  }
+  // The system's repeats of a key held down that types a character, then the key let go.
+  void HeldKeyRepeats(int scanCode, char character, int repeats) {
+    for (int repeat = 0; repeat < repeats; ++repeat) {
+      Character(character, true);
+      KeyEvent(BackendEventKind::kKeyRepeat, scanCode, true);
+    }
+    KeyEvent(BackendEventKind::kKeyUp, scanCode);
   }
   // A left-button press and release at (x, y) of the window.
   void Click(int x, int y) {
@@ -98,27 +112,43 @@ class ScriptedInput {
       BackendEvent event{kind, 0};
       event.x = x;
       event.y = y;
-      events_.push_back(event);
+      Add(event);
     }
   }
   void ClickOn(const DesignPiece& piece) { Click(piece.x + piece.width / 2, piece.y + 5); }
   // Hands the events to a fresh headless display, the first due now.
   void Play() {
     DWORD at = timeGetTime();
-    for (BackendEvent& event : events_) {
+    std::vector<BackendEvent> events;
+    for (auto& [event, withPrevious] : events_) {
+      if (!events.empty() && !withPrevious) {
+        at += 30;
+      }
       event.time = at;
-      at += 30;
+      events.push_back(event);
     }
     std::unique_ptr<platform::DisplayBackend> previous =
-        platform::SetDisplayBackend(std::make_unique<platform::HeadlessBackend>(events_));
+        platform::SetDisplayBackend(std::make_unique<platform::HeadlessBackend>(events));
     if (previous_ == nullptr) {
       previous_ = std::move(previous);
     }
     events_.clear();
   }
+  // Every event played has been delivered.
+  static bool Delivered() { return !platform::GetDisplayBackend().NextEventTime().has_value(); }
 
  private:
-  std::vector<BackendEvent> events_;
+  void Add(const BackendEvent& event, bool withPrevious = false) {
+    events_.emplace_back(event, withPrevious);
+  }
+  void KeyEvent(BackendEventKind kind, int scanCode, bool withPrevious = false) {
+    BackendEvent event{kind, 0};
+    event.scanCode = scanCode;
+    Add(event, withPrevious);
+  }
+
+  // Each event, and whether it comes in one pump with the one before.
+  std::vector<std::pair<BackendEvent, bool>> events_;
   std::unique_ptr<platform::DisplayBackend> previous_;
 };
 
@@ -194,6 +224,12 @@ class Game {
   }
   // Waits for the loadout's messages to reach the server.
   bool LoadoutReported() { return server_.WaitForMessage(MSG_DEFENSE_MODULE, 2s).has_value(); }
+  // The server sends the player to the design screen again, and the frames run until it is up.
+  bool ReopenedByServer() {
+    server_.Send(testserver::MakeTcpMessage(kPlayerInputAddress, MSG_DESIGN_MODE,
+                                            testserver::EncodeWords({1})));
+    return TickUntil([] { return gGameSession.DesignScreenUp(); });
+  }
 
  private:
   test_support::DemoWorldSession world_;
@@ -316,6 +352,32 @@ TEST(DesignScreenSession, TheEscKeyLeavesTheScreenAndEnterFitsAModule) {
   EXPECT_FALSE(screen.IsOpen());
   EXPECT_TRUE(game.LoadoutReported());
   EXPECT_EQ(screen.GetLoadoutCount(), 1);
+  CloseHostKeyboard(*gHostRecord);
+}
+
+// An Esc pressed as the window hears it (its character and its key in one pump) leaves the screen
+// once: when the server opens the screen again, neither that Esc nor the repeats of the Esc still
+// held leave it.
+TEST(DesignScreenSession, AnEscLeavesOnceAndTheNextOpeningStaysUp) {
+  Game game(std::nullopt);
+  ASSERT_TRUE(game.Ready());
+  ASSERT_TRUE(OpenHostKeyboard(*gHostRecord));
+  for (const int repeats : {0, 5}) {
+    SCOPED_TRACE(testing::Message() << repeats << " repeats");
+    ScriptedInput press;
+    press.KeyPressed(DIK_ESCAPE, kEscapeCharacter);
+    ASSERT_TRUE(game.PlayUntilLeft(press));
+    ASSERT_TRUE(game.ReopenedByServer());
+    ScriptedInput held;
+    held.HeldKeyRepeats(DIK_ESCAPE, kEscapeCharacter, repeats);
+    held.Play();
+    // Every event delivered and read: the toolkit takes one a frame, and the vehicle reads the
+    // leave key the screen posts in the frame after.
+    ASSERT_TRUE(TickUntil([] { return ScriptedInput::Delivered() && CountUiEvents() == 0; }));
+    TickUntil([] { return false; }, 5);
+    EXPECT_EQ(gGameSession.ownTank->designScreenOpen, 1u);
+    EXPECT_TRUE(game.Screen().IsOpen());
+  }
   CloseHostKeyboard(*gHostRecord);
 }
 

@@ -13,6 +13,7 @@
 #include "battle/arena/player_loadout_slots.h"
 #include "battle/arena/player_tank.h"
 #include "battle/cockpit/cockpit.h"
+#include "battle/cockpit/cockpit_slots.h"
 #include "battle/controls/chat_line.h"
 #include "battle/controls/input_event.h"
 #include "battle/controls/player_commands.h"
@@ -25,6 +26,7 @@
 #include "battle/main/object_kinds.h"
 #include "battle/screens/design_screen.h"
 #include "battle/screens/param_editor.h"
+#include "battle/ui/panel.h"
 #include "common/messages.h"
 #include "host/interface/host_record.h"
 #include "platform/dinput.h"
@@ -338,6 +340,37 @@ TEST_F(OwnTankRowTest, TheTanksEndFreesItsCockpit) {
   DeleteOwnTankRow(gGameSession);
   EXPECT_EQ(gGameSession.ownTank, nullptr);
   EXPECT_EQ(gGameSession.cockpit.slot(kSlotCrosshair), nullptr);
+}
+
+// A tank or a part of it that cannot be allocated leaves the frames without an own tank (and its
+// cockpit), and a cockpit panel that cannot be, the cockpit without that one panel.
+TEST_F(OwnTankRowTest, AFailedAllocationLeavesNoOwnTankOrOnePanelFewer) {
+  const auto panels = [] {
+    int count = 0;
+    for (int index = 0; index < kCockpitSlotCount; ++index) {
+      count += gGameSession.cockpit.slot(index) != nullptr ? 1 : 0;
+    }
+    return count;
+  };
+  const int built = panels();
+  ASSERT_GT(built, 0);
+  const struct {
+    std::size_t size;
+    bool tank;
+  } cases[] = {
+      {sizeof(CPlayerTank), false},
+      {sizeof(CMailbox), false},  // the tank's input mailbox
+      {sizeof(CPanel), true},
+  };
+  for (const auto& c : cases) {
+    {
+      test_support::OneFailedAllocation hook([&c](std::size_t size) { return size == c.size; });
+      CreateOwnTank(KIND_TANK | 5, "again", 120.0f);
+      EXPECT_TRUE(hook.Refused()) << c.size;
+    }
+    EXPECT_EQ(tank_ != nullptr, c.tank) << c.size;
+    EXPECT_EQ(panels(), c.tank ? built - 1 : 0) << c.size;
+  }
 }
 
 // The server's own tank on a team outside 0-3 is built as a remote tank of such a team is, and

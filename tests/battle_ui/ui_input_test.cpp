@@ -296,9 +296,9 @@ TEST_F(UiInputTest, ADestroyedWidgetIsForgottenAsHoverPressedRepeatingAndInTheQu
   EXPECT_TRUE(Drain().empty());
 }
 
-// Unread events outlive a close of the toolkit but for those of widgets that are gone; the arrow
-// held as it closed steps nothing after.
-TEST_F(UiInputTest, ClosingTheToolkitKeepsTheQueueAndDropsTheHeldArrow) {
+// Nothing of an opening reaches the next: not its unread events, not a key still waiting for the
+// window as the next opens, not the arrow held as it closed.
+TEST_F(UiInputTest, ClosingTheToolkitDropsItsEventsAndTheHeldArrow) {
   UiScrollBar* bar = MakeBar(20);
   Post(WM_LBUTTONDOWN, 305, 195);
   Post(WM_CHAR, 0, 0, 'x');
@@ -308,20 +308,47 @@ TEST_F(UiInputTest, ClosingTheToolkitKeepsTheQueueAndDropsTheHeldArrow) {
   }
   ASSERT_EQ(CountUiEvents(), 2);
   ShutdownUi();
-  EXPECT_EQ(CountUiEvents(), 2);
-  // The screen closes with the arrow held and opens again: the new bar is not stepped by the old
-  // press, and the key typed before the close is read.
+  EXPECT_EQ(CountUiEvents(), 0);
   DestroyBar(bar);
-  EXPECT_EQ(CountUiEvents(), 1);
+  Post(WM_CHAR, 0, 0, 'y');
+  Post(WM_KEYDOWN, 0, 0, VK_DOWN);
   InitUi(textSprite_);
   UiScrollBar* again = MakeBar(20);
   Advance(400);
+  EXPECT_TRUE(Drain().empty());
+  EXPECT_EQ(again->position, 0);
+  // A key typed on the new opening is read.
+  Post(WM_CHAR, 0, 0, 'z');
   const std::vector<UiEvent> events = Drain();
   ASSERT_EQ(events.size(), 1u);
-  EXPECT_EQ(events[0].kind, kUiKey);
-  EXPECT_EQ(events[0].key, static_cast<std::uint32_t>('x'));
-  EXPECT_EQ(again->position, 0);
+  EXPECT_EQ(events[0].key, static_cast<std::uint32_t>('z'));
   DestroyBar(again);
+}
+
+// A key held since before the opening types nothing with its repeats; once a key has gone down on
+// the screen, its repeats are typed.
+TEST_F(UiInputTest, RepeatsAreTypedOnlyAfterAKeyWentDownOnTheScreen) {
+  constexpr LPARAM kWasDown = static_cast<LPARAM>(KF_REPEAT) << 16;
+  const struct {
+    UINT message;
+    WPARAM key;
+    LPARAM state;
+    std::vector<std::uint32_t> typed;
+  } steps[] = {
+      {WM_CHAR, kEscapeCharacter, kWasDown, {}},
+      {WM_KEYDOWN, VK_DOWN, kWasDown, {}},
+      {WM_CHAR, 'a', 0, {'a'}},
+      {WM_CHAR, 'a', kWasDown, {'a'}},
+      {WM_KEYDOWN, VK_DOWN, kWasDown, {kUiKeyDown}},
+  };
+  for (const auto& step : steps) {
+    PostMessageA(window_, step.message, step.key, step.state);
+    std::vector<std::uint32_t> typed;
+    for (const UiEvent& event : Drain()) {
+      typed.push_back(event.key);
+    }
+    EXPECT_EQ(typed, step.typed) << step.key << " " << step.state;
+  }
 }
 
 // With a button and a sprite gone from the middle of their lists, the others still answer, and

@@ -108,7 +108,12 @@ TEST_F(SdlHeldKeysTest, RepeatsReachTheWindowAsKeysAlreadyDownAndTheirCharacters
         {WM_KEYDOWN, VK_DELETE, kWasDown}}},
       {SDL_SCANCODE_RETURN,
        DIK_RETURN,
-       {{WM_CHAR, '\r', 0}, {WM_CHAR, '\r', 0}, {WM_CHAR, '\r', 0}}},
+       {{WM_CHAR, '\r', 0}, {WM_CHAR, '\r', kWasDown}, {WM_CHAR, '\r', kWasDown}}},
+      {SDL_SCANCODE_ESCAPE,
+       DIK_ESCAPE,
+       {{WM_CHAR, kEscapeCharacter, 0},
+        {WM_CHAR, kEscapeCharacter, kWasDown},
+        {WM_CHAR, kEscapeCharacter, kWasDown}}},
   };
   for (const auto& c : cases) {
     gHeard.clear();
