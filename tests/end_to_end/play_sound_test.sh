@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The mixer's output over a short match, checked for the engine, shot and explosion sounds: the
 # test server plays the match for playing by hand (data/play/server.txt and one lap of
-# data/play/lap.txt) and ends it after nine seconds; the game runs headless with the SDL2 sound
-# output on SDL's disk audio driver, which writes the mix to a file in real time, and with an
-# input script (play_sound_input.txt) that fits a cannon, drives and fires once. soundcheck then
+# data/play/lap.txt) and ends it 1.5 s after the player's shot; the game runs headless with the
+# SDL2 sound output on SDL's disk audio driver, which writes the mix to a file in real time, and
+# with an input script (play_sound_input.txt) that fits a cannon, drives and fires once, after the
+# remote tanks' three shots, its steps waiting for the game. soundcheck then
 # finds where the sounds start in the mix:
 # - the player's engine loop at its resting pitch (chassis 0: a quarter of 13000 Hz);
 # - a remote tank's laser shot where the lap has it (5.1 s after the system report) and the
@@ -35,7 +36,7 @@ done
 cd "${folder}" || fail "no folder ${folder}"
 {
   cat "${source_dir}/data/play/server.txt" "${source_dir}/data/play/lap.txt"
-  echo "at 9000 after MSG_SYSTEM_INFO tcp KIND_SESSION MSG_QUIT"
+  echo "at 1500 after MSG_TANK_FIRE tcp KIND_SESSION MSG_QUIT"
 } > server.txt
 
 source "${source_dir}/scripts/lib/test_server.sh"
