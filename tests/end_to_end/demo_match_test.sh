@@ -98,11 +98,13 @@ for part in "${gun} the recon gun (0x160001)" "${azure} Azure (0x90002)" \
   [[ "${hit_by}" == *"${part}"* ]] || fail "the hitters' line '${hit_by}' lacks '${part}'"
 done
 
-# The destruction: when the player's tank reported it, and by whom.
+# The destruction: when the player's tank reported it, and by whom, first in the summary's line
+# (the recon gun's shell that lands as the tank goes down may be reported as one too).
 destroyed="$(wire MSG_TANK_DESTROYED "${own}" | awk '{ printf "%.1f %X", $1 / 1000, $NF; exit }')"
 [ -n "${destroyed}" ] || fail "the player's tank was not destroyed"
-expect "destroyed:     the player's tank at ${destroyed% *} s after the login, by $(
+first="destroyed:     the player's tank at ${destroyed% *} s after the login, by $(
   [ "${destroyed#* }" = 90002 ] && echo "Azure (0x90002)" || echo "0x${destroyed#* }")"
+[[ "$(fact "destroyed:")" == "${first#destroyed:     }"* ]] || fail "missing line: ${first}"
 
 # Hits scored: the game's reports of hits on remote tanks; with the demo's 5 hit points each of
 # them (of 5 or more) destroys its tank, which the server answers. The player's first shot hits.
