@@ -10,6 +10,10 @@
 //   explosion at a time, the demo's full day with its weather fading in): the process's
 //   processor time over the wall time, in percent of one core. Goal: under 15 for the demo's
 //   match. Each match sets its own day and weather, so neither inherits the other's.
+// - Paced at 60 Hz, the load match of the game under load (the load test, tests/end_to_end/
+//   load_test.sh, which judges only what holds on a busy machine): 64 remote tanks in the test
+//   arena, nothing fired. Goal: 55 frames a second or more; the flood of garbage datagrams that
+//   comes with it is the socket thread's, beside the frames.
 // Peak RSS is the process's after the run. Goal: under 96 MB.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -51,6 +55,7 @@ struct Scene {
 };
 constexpr Scene kBusyMatch{16, 64, 8, 30, true};
 constexpr Scene kDemoMatch{3, 2, 0, 1, false};
+constexpr Scene kLoadMatch{64, 0, 0, 0, false};
 
 // Where a match is played: the player's tank's place and heading (512 to the turn, 0 toward +x),
 // the remote tanks' spots in rows of eight on open floor, and the square of 320 units from whose
@@ -304,10 +309,10 @@ BENCHMARK_CAPTURE(BM_BusyMatchFrame, test_arena, kTestArena)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(3.0);
 
-// Five seconds of paced frames in the depot.
-void RunPaced(benchmark::State& state, const Scene& scene) {
+// Five seconds of paced frames.
+void RunPaced(benchmark::State& state, const Scene& scene, const Ground& ground) {
   platform::glide::SetSwapPacing(true);
-  Match match(scene, kDepot);
+  Match match(scene, ground);
   if (!match.Start()) {
     state.SkipWithError("the demo world, the player's tank or its cockpit did not start");
     return;
@@ -325,11 +330,14 @@ void RunPaced(benchmark::State& state, const Scene& scene) {
   platform::glide::SetSwapPacing(false);
 }
 
-void BM_BusyMatchPaced(benchmark::State& state) { RunPaced(state, kBusyMatch); }
+void BM_BusyMatchPaced(benchmark::State& state) { RunPaced(state, kBusyMatch, kDepot); }
 BENCHMARK(BM_BusyMatchPaced)->Unit(benchmark::kMillisecond)->Iterations(300)->UseRealTime();
 
-void BM_DemoMatchPaced(benchmark::State& state) { RunPaced(state, kDemoMatch); }
+void BM_DemoMatchPaced(benchmark::State& state) { RunPaced(state, kDemoMatch, kDepot); }
 BENCHMARK(BM_DemoMatchPaced)->Unit(benchmark::kMillisecond)->Iterations(300)->UseRealTime();
+
+void BM_LoadMatchPaced(benchmark::State& state) { RunPaced(state, kLoadMatch, kTestArena); }
+BENCHMARK(BM_LoadMatchPaced)->Unit(benchmark::kMillisecond)->Iterations(300)->UseRealTime();
 
 }  // namespace
 

@@ -4,7 +4,9 @@
 # drives forward, turns and fires again with keys sent by xdotool, takes a screenshot after each
 # step, closes the window as a window manager's close button does and checks that the game and
 # the server end, then checks that the server received the tank's states and its shots, and that
-# the tank moved: the muzzle of its last shot lies away from that of its first.
+# the tank moved: the muzzle of its last shot lies away from that of its first. Each step waits
+# for the game (the screen it shows, the shot that reached the server), so that a busy machine
+# only makes it slower.
 #   check-window.sh [BUILD (default build/programs, where scripts/play.sh builds)]
 # Needs Xvfb, xdotool, ImageMagick's import and python3's Xlib (Debian: xvfb xdotool imagemagick
 # python3-xlib); the screenshots are BUILD/play/window-*.png. Ctrl-C (or a TERM) stops the game,
@@ -88,7 +90,16 @@ done_button_shown() {
   local red=$((16#${colour:0:2})) green=$((16#${colour:2:2})) blue=$((16#${colour:4:2}))
   [ "${green}" -gt $((red + 30)) ] && [ "${green}" -gt $((blue + 30)) ]
 }
-# wait_for [!] CHECK: waits up to a minute for CHECK (or, with !, for it to fail).
+# Whether the 3D view above and the cockpit below are pictures, not a cleared screen: 8 colours or
+# more in each.
+arena_drawn() {
+  local part colours
+  for part in 640x260+0+0 640x200+0+280; do
+    colours="$(import -window "${window}" -crop "${part}" +repage -format %k info: 2> /dev/null)"
+    [ "${colours:-0}" -ge 8 ] || return 1
+  done
+}
+# wait_for [!] CHECK: waits for the game, up to a minute, until CHECK holds (or, with !, fails).
 wait_for() {
   for _ in $(seq 1 300); do
     if [ "$1" = "!" ]; then
@@ -105,10 +116,21 @@ hold() {
   sleep "$2"
   xdotool keyup --window "${window}" "$1"
 }
+# The cannon's shots that have reached the server, which prints what it receives as it comes.
+shots() { grep -c '^ *[0-9]* udp 0x[0-9A-F]* MSG_TANK_FIRE ' "${play}/server.log" || true; }
+more_shots_than() { [ "$(shots)" -gt "$1" ]; }
+# fire: holds the fire key until its shot has reached the server, however slowly the game runs.
+fire() {
+  local before
+  before="$(shots)"
+  xdotool keydown --window "${window}" space
+  wait_for more_shots_than "${before}" || fail "the fire key fired no shot within a minute"
+  xdotool keyup --window "${window}" space
+}
 
 wait_for done_button_shown || fail "the design screen did not come up"
 shot design 0.5
-# Cannon (c), its HEAT shells (two down from it), then Done.
+# Cannon (c), its HEAT shells (two down from it), then Done: the screen takes them one a frame.
 for key in c Return Down Down Return; do
   xdotool key --window "${window}" "${key}"
   sleep 0.3
@@ -116,18 +138,14 @@ done
 shot fitted 0.5
 xdotool mousemove --window "${window}" 330 418 click 1
 wait_for ! done_button_shown || fail "the design screen did not close"
-shot arena 1
-# The 3D view above and the cockpit below are pictures, not a cleared screen: 8 colours or more.
-for part in 640x260+0+0 640x200+0+280; do
-  colours="$(import -window "${window}" -crop "${part}" +repage -format %k info:)"
-  [ "${colours}" -ge 8 ] || fail "the window's part ${part} shows only ${colours} colours"
-done
+wait_for arena_drawn || fail "the window shows no 3D view above a cockpit"
+shot arena 0
 # A shot from the start, before the drive: its muzzle tells the server where the tank stands.
-hold space 0.3
+fire
 hold Up 0.6
 shot driven 1.5
 hold Left 0.5
-hold space 0.5
+fire
 shot fired 0.1
 
 /usr/bin/python3 - "${window}" << 'PYTHON'
@@ -143,7 +161,8 @@ window.send_event(protocol.event.ClientMessage(window=window, client_type=protoc
                   event_mask=X.NoEventMask)
 screen.flush()
 PYTHON
-for _ in $(seq 1 100); do
+# The game, the test server and play.sh end once the game has taken the close: a minute at most.
+for _ in $(seq 1 600); do
   kill -0 "${play_pid}" 2> /dev/null || break
   sleep 0.1
 done
@@ -151,8 +170,8 @@ kill -0 "${play_pid}" 2> /dev/null && fail "the game runs on after its window wa
 wait "${play_pid}" || fail "play.sh ended with status $?: $(cat "${build}/check-window.log")"
 echo "check-window: closing the window ended the game and the match"
 
-# The server writes what it received when it ends: the own tank's states and its two shots, one
-# before the drive and one after it (the cannon has reloaded by then).
+# What the server received: the own tank's states and its shots, the first before the drive and
+# the last after it.
 own="$(sed -n "s/^match: player's tank \(0x[0-9A-F]*\) .* created$/\1/p" "${play}/server.log" | head -1)"
 [ -n "${own}" ] || fail "the server created no player's tank"
 from_own() { awk -v own="${own}" -v type="$1" '$2 == "udp" && $3 == own && $4 == type' "${play}/server.log"; }

@@ -6,14 +6,15 @@
 # stand-in and the demo's input script (data/demo/input.txt), in the folder BUILD/demo (or
 # FOLDER). The last frame shown is kept as "frame.png" (ARENA_FRAME_FILE names another file). It
 # ends with a summary of what happened and exits non-zero when the game did not get into the
-# arena or when the match's states, shots, hits taken, tanks or captures are missing, or when the
-# test server found faults in what the game sent (the summary says how many); when the test
-# server closed the connection, it says so and when; when the test server ended otherwise before
-# the game (killed, crashed), it says how and when, and the game is stopped then. One run a
-# folder: a run started in a folder that another is using says so and stops, touching nothing,
-# with status 1. Nothing is left running, whatever happens: Ctrl-C (or a TERM) stops the game and
-# the test server at once and ends the run with status 130, the summary saying that it was
-# interrupted.
+# arena, when it left the input script unfinished (the script's steps wait for the game, never for
+# the clock: the summary names the step it stopped at and how long that had waited), when the
+# match's states, shots, hits taken, tanks or captures are missing, or when the test server found
+# faults in what the game sent (the summary says how many); when the test server closed the
+# connection, it says so and when; when the test server ended otherwise before the game (killed,
+# crashed), it says how and when, and the game is stopped then. One run a folder: a run started in
+# a folder that another is using says so and stops, touching nothing, with status 1. Nothing is
+# left running, whatever happens: Ctrl-C (or a TERM) stops the game and the test server at once
+# and ends the run with status 130, the summary saying that it was interrupted.
 #   run-demo.sh [BUILD [FOLDER]]
 # BUILD defaults to build/programs, where scripts/demo.sh and the test command build. The build's
 # demo folder holds no player's file: each run there starts without a saved configuration, and
@@ -259,6 +260,12 @@ if [ "${reached}" -eq 2 ] && received MSG_SYNC_PING; then
   arena="yes"
 fi
 frames="$(sed -n 's/^ostrel\.dll: game 1: .*, \([0-9]*\) frames shown$/\1/p' frontend.log)"
+# The input script's steps wait for the game: a game that left it unfinished, or whose wait ran
+# past its frames, said at which step and how long after the step before it (the front end's line
+# after the game's).
+stopped="$(awk -v prefix="input script ${input_script}: " '
+  /^ostrel\.dll: game [0-9]+:/ { game = $3; sub(/:$/, "", game) }
+  index($0, prefix) == 1 { print "game " game ": " substr($0, length(prefix) + 1) }' frontend.log)"
 # The test server's last line says which side closed the connection, and when in ms since the
 # game connected. A game whose server closed the connection plays on without it, and says nothing
 # of it but a message on its screen, until its window is closed.
@@ -340,6 +347,9 @@ if [ -z "${DEMO_PORT:-}" ]; then
   echo "in the arena:  ${arena}"
 fi
 echo "frames drawn:  ${frames:-unknown (the game did not return to the front end)}"
+if [ -n "${input_script}" ]; then
+  sed 's/^/input script:  /' <<< "${stopped:-played to its end: ${input_script}}"
+fi
 if [ -z "${DEMO_PORT:-}" ]; then
   echo "states sent:   ${states} (MSG_TANK_STATE of the player's tank ${own:-none})"
   echo "shots sent:    ${cannon} fired (MSG_TANK_FIRE), ${missiles} missiles (MSG_CREATE_MISSILE), ${mines} mines (MSG_CREATE_MINE)"
@@ -406,6 +416,10 @@ if [ "${reached}" -lt 3 ] || [ "${frames:-0}" -eq 0 ]; then
 fi
 if [ "${faults}" -gt 0 ]; then
   echo "result:        the test server found faults in what the game sent: ${faults} (${demo}/server.log)"
+  exit 1
+fi
+if [ -n "${stopped}" ]; then
+  echo "result:        the input script did not play to its end: $(head -n 1 <<< "${stopped}")"
   exit 1
 fi
 # What the match must show: the player's states and each kind of shot on the wire, the damage of

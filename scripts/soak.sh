@@ -3,9 +3,9 @@
 # build with AddressSanitizer and UndefinedBehaviorSanitizer, leak checking on and every finding
 # fatal, and samples the game process's resident memory (VmRSS and VmHWM of /proc/PID/status)
 # every second. It ends with the runs done, the findings (sanitizer reports in any run's logs),
-# the runs that failed (run-demo.sh's verdict; besides, each game must draw frames and send the
-# player's states, each kind of shot and its sync ping answer, with no fault found by the test
-# server), the peak resident memory of each game and of each minute, and whether it stayed flat
+# the runs that failed (run-demo.sh's verdict, which names the input script's step where a game
+# stopped; besides, each game must draw frames and send the player's states, each kind of shot
+# and its sync ping answer, with no fault found by the test server), the peak resident memory of each game and of each minute, and whether it stayed flat
 # after the first minute: no game that started later peaks more than SOAK_RSS_SLACK_MB (default
 # 8) above the highest peak of the games of the second minute. Exit 0 only with no finding, no
 # failed run and flat memory (a soak too short for that is judged without it).
@@ -147,6 +147,9 @@ while [ $((EPOCHSECONDS - start)) -lt "${seconds}" ]; do
             for (t in types) if (!((g, types[t]) in seen)) lacks = lacks " " types[t]
             if (lacks != "") printf "game %d lacks%s; ", g, lacks } }' "${folder}/demo/server.log")"
   faults="$(grep -c '^fault:' "${folder}/demo/server.log" || true)"
+  # The input script's steps wait for the game: where a game left it unfinished, and how long
+  # that step had waited (run-demo.sh's summary).
+  stopped="$(sed -n 's/^input script:  \(game .*\)$/input script, \1; /p' "${folder}/run.out")"
   if [ "${status}" -ne 0 ] || [ -n "${reports}" ] || [ "${drawn}" -ne "${games}" ] ||
     [ -n "${missed}" ] || [ "${faults}" -ne 0 ]; then
     failed=$((failed + 1))
@@ -156,7 +159,7 @@ while [ $((EPOCHSECONDS - start)) -lt "${seconds}" ]; do
     mkdir -p "${folder}/failed-${runs}"
     cp "${folder}/run.out" "${folder}/demo/"*.log "${folder}/failed-${runs}/" 2>/dev/null || true
     echo "run ${runs}: failed (status ${status}, ${drawn} of ${games} games drew frames," \
-      "${faults} server faults) ${missed}${reports:+sanitizer reports:}" >&2
+      "${faults} server faults) ${stopped}${missed}${reports:+sanitizer reports:}" >&2
     [ -z "${reports}" ] || echo "${reports}" >&2
   fi
   peaks="$(awk -F'\t' -v run="${runs}" '$1 == run && $5 != "-" {

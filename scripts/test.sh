@@ -17,8 +17,8 @@ echo "== markers"
 python3 scripts/check-markers.py
 
 # Two tests per core: the end-to-end tests spend most of their time waiting on the game's
-# real-time clock, so one per core leaves the cores idle; more, on a busy machine, late frames
-# change the matches they judge.
+# real-time clock, so one per core leaves the cores idle; more only makes each slower (their
+# checks wait for the game, never for the clock).
 export CTEST_PARALLEL_LEVEL="${CTEST_PARALLEL_LEVEL:-$(($(nproc) * 2))}"
 # The compiler cache that the demo's set-up builds with too (scripts/lib/compiler_cache.sh).
 source scripts/lib/compiler_cache.sh

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstring>
 #include <functional>
+#include <string_view>
 
 #include "battle/core/arena_view.h"
 #include "battle/core/game_params.h"
@@ -15,12 +16,15 @@
 #include "common/messages.h"
 #include "engine/r3x_core.h"
 #include "engine/r3x_display.h"
+#include "platform/backend/game_points.h"
 #include "platform/window/messages.h"
 
 namespace {
 
 constexpr int kWadSlots = 2;
 constexpr int kFullPalette = 1;
+// The screen's name for an input script that waits for it to open or close.
+constexpr std::string_view kScreenPoint = "design_screen";
 
 UiSprite* PieceSprite(R3xWad* archive, const char* bitmap, const DesignPiece& piece) {
   return CreateUiBitmapSprite(archive, bitmap, piece.x, piece.y, piece.width, piece.height);
@@ -90,6 +94,7 @@ void CDesignScreen::Open() {
     palettes_->gCurrentPalette = palette_;
   }
   LoadAndShow(0);
+  platform::NoteGamePoint(platform::GamePoint::kOpened, kScreenPoint);
 }
 
 void CDesignScreen::Run(const std::optional<VehicleFigures>& vehicle) {
@@ -126,6 +131,7 @@ void CDesignScreen::Close() {
   }
   DestroyScreen();
   ShutdownUi();
+  platform::NoteGamePoint(platform::GamePoint::kClosed, kScreenPoint);
 }
 
 void CDesignScreen::Enter(bool chassisChange, bool reconCapture) {

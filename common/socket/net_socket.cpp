@@ -7,6 +7,7 @@
 #include "base/byte_writer.h"
 #include "common/messages.h"
 #include "common/socket/net_incoming.h"
+#include "platform/backend/game_points.h"
 #include "platform/kernel/clock.h"
 #include "platform/kernel/handle.h"
 #include "platform/kernel/thread.h"
@@ -33,6 +34,15 @@ std::atomic<NetLogFunction> gLog{nullptr};
 thread_local const CNetSocket* tPumpingClient = nullptr;
 
 std::uint32_t NowSeconds() { return timeGetTime() / 1000; }
+
+// A message sent or received, for an input script that waits for one.
+void NoteMessage(platform::GamePoint point, std::uint32_t type) {
+  if (platform::GamePointsWanted()) {
+    if (const MessageInfo* info = FindMessageInfo(type)) {
+      platform::NoteGamePoint(point, info->name);
+    }
+  }
+}
 
 // Reads a socket buffer size and asks for kSocketBufferBytes.
 void SetSocketBuffer(winsock::SOCKET s, int option, const char* sizeLine, const char* failLine) {
@@ -409,6 +419,7 @@ int CNetSocket::SendStep() {
   sendPosition_ = 0;
   sendLeft_ = kNetHeaderSize + length;
   sendState_ = SendState::kSending;
+  NoteMessage(platform::GamePoint::kSent, message->type);
   return SendTcpStep();
 }
 
@@ -463,6 +474,7 @@ void CNetSocket::SendDatagram(std::uint32_t sender, std::uint32_t type,
                   static_cast<int>(kNetDatagramHeaderSize + length), 0,
                   reinterpret_cast<const winsock::sockaddr*>(&server), sizeof server);
   udpBytesSent_ += static_cast<std::uint32_t>(kNetDatagramHeaderSize) + length;
+  NoteMessage(platform::GamePoint::kSent, type);
 }
 
 int CNetSocket::ReceiveStep() {
@@ -483,6 +495,7 @@ int CNetSocket::ReceiveStep() {
                                 static_cast<int>(space.size()), 0);
   if (got == 0) {
     Close();  // the server closed the connection
+    platform::NoteGamePoint(platform::GamePoint::kClosed, "connection");
     return 0;
   }
   if (got < 0) {
@@ -537,9 +550,11 @@ int CNetSocket::HandleMessage(const NetMessage& message) {
   switch (incoming.action) {
     case NetIncoming::Action::kPassOn:
       Post(message.address, message.type, length, message.payload.data());
+      NoteMessage(platform::GamePoint::kReceived, message.type);
       break;
     case NetIncoming::Action::kLogout:
       Post(message.address, message.type, length, message.payload.data());
+      NoteMessage(platform::GamePoint::kReceived, message.type);
       Close();
       break;
     case NetIncoming::Action::kSetUdpPort:

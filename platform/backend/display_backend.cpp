@@ -57,11 +57,7 @@ std::unique_ptr<DisplayBackend> CreateHeadlessFromEnvironment(DWORD start) {
   for (const std::string& error : script.errors) {
     std::fprintf(stderr, "input script %s: %s (skipped)\n", path, error.c_str());
   }
-  // The backend compares clock readings.
-  for (BackendEvent& event : script.events) {
-    event.time += start;
-  }
-  return std::make_unique<HeadlessBackend>(std::move(script.events));
+  return std::make_unique<HeadlessBackend>(std::move(script.steps), start, path);
 }
 
 // The backend the environment asks for, with the headless backend's input script counted from
@@ -114,6 +110,15 @@ void ReplayInputScript(DWORD start) {
   record.scriptStart = start;
   if (record.fromEnvironment && dynamic_cast<HeadlessBackend*>(record.backend.get()) != nullptr) {
     record.backend = CreateHeadlessFromEnvironment(start);
+  }
+}
+
+void ReportInputScript() {
+  BackendRecord& record = Record();
+  std::lock_guard lock(record.mutex);
+  if (const auto* headless = dynamic_cast<const HeadlessBackend*>(record.backend.get());
+      headless != nullptr && record.fromEnvironment) {
+    headless->ReportUnfinished();
   }
 }
 

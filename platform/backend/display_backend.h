@@ -101,6 +101,9 @@ std::unique_ptr<DisplayBackend> CreateDisplayBackendFromEnvironment();
 // the process's start: for the next game of one process. Only the headless backend that the
 // environment gave is replaced (a window or a test's own backend plays no script).
 void ReplayInputScript(DWORD start);
+// Says on standard error at which step the input script stopped, when the game left it
+// unfinished: for the end of each game.
+void ReportInputScript();
 
 // Shows a frame through the backend and keeps it as the last shown frame. Returns the pixel
 // storage of the frame it replaces, for the caller to fill with its next frame.

@@ -1,5 +1,6 @@
 #include "platform/backend/headless_backend.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -11,6 +12,8 @@
 #include <utility>
 
 #include "platform/backend/frame_png.h"
+#include "platform/backend/game_points.h"
+#include "platform/kernel/clock.h"
 
 namespace platform {
 namespace {
@@ -34,9 +37,35 @@ void ReportUnwritable(const std::string& path, int error) {
   std::fflush(stderr);
 }
 
+// Whether the clock reading `now` comes before `due`, across the clock's wrap at 2^32 ms.
+bool Before(DWORD now, DWORD due) { return static_cast<std::int32_t>(due - now) > 0; }
+
+std::vector<InputStep> AtTheirTimes(std::vector<BackendEvent> events) {
+  std::vector<InputStep> steps(events.size());
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    steps[i].event = events[i];
+  }
+  return steps;
+}
+
+// How soon a message loop that sleeps until the next event looks again at a step that waits for
+// the game.
+constexpr DWORD kGameWaitPoll = 10;
+
 }  // namespace
 
-HeadlessBackend::HeadlessBackend(std::vector<BackendEvent> script) : script_(std::move(script)) {
+HeadlessBackend::HeadlessBackend(std::vector<BackendEvent> script)
+    : HeadlessBackend(AtTheirTimes(std::move(script)), 0, "") {}
+
+HeadlessBackend::HeadlessBackend(std::vector<InputStep> steps, DWORD start, std::string name)
+    : steps_(std::move(steps)),
+      start_(start),
+      name_(std::move(name)),
+      playedTime_(start),
+      lastPoll_(start) {
+  ResetGamePoints(std::any_of(steps_.begin(), steps_.end(), [](const InputStep& step) {
+    return step.timing == InputStep::Timing::kWait;
+  }));
   const char* path = std::getenv("ARENA_FRAME_TIMES");
   if (path != nullptr && *path != '\0') {
     frameTimes_ = arena::OpenFile(path, "a");
@@ -50,19 +79,82 @@ HeadlessBackend::HeadlessBackend(std::vector<BackendEvent> script) : script_(std
 HeadlessBackend::~HeadlessBackend() { WritePendingFrame(); }
 
 bool HeadlessBackend::PollEvent(DWORD now, BackendEvent& event) {
-  // Wrap-safe: the clock wraps at 2^32 ms.
-  if (next_ == script_.size() || static_cast<std::int32_t>(script_[next_].time - now) > 0) {
-    return false;
+  lastPoll_ = now;
+  while (next_ < steps_.size()) {
+    const InputStep& step = steps_[next_];
+    switch (step.timing) {
+      case InputStep::Timing::kAt:
+        if (Before(now, start_ + step.event.time)) {
+          return false;
+        }
+        break;
+      case InputStep::Timing::kAfter:
+        if (frames_ == playedFrame_ || Before(now, playedTime_ + step.event.time)) {
+          return false;
+        }
+        break;
+      case InputStep::Timing::kWait:
+        if (GamePointCount(step.point, step.name) - countBefore_ >= step.count) {
+          break;
+        }
+        if (step.limitFrames == 0 || frames_ - playedFrame_ < step.limitFrames) {
+          return false;
+        }
+        // The game did not get there: the script ends, and so does the game.
+        Report("not met in its frames: the window is closed");
+        next_ = steps_.size();
+        event = BackendEvent{};
+        event.kind = BackendEventKind::kClose;
+        event.time = now;
+        return true;
+    }
+    ++next_;
+    playedTime_ = now;
+    playedFrame_ = frames_;
+    const bool countsFromHere = next_ < steps_.size() && steps_[next_].countFromStep;
+    countBefore_ = countsFromHere ? GamePointCount(steps_[next_].point, steps_[next_].name) : 0;
+    if (step.timing != InputStep::Timing::kWait) {
+      event = step.event;
+      event.time = step.timing == InputStep::Timing::kAt ? start_ + step.event.time : now;
+      return true;
+    }
   }
-  event = script_[next_++];
-  return true;
+  return false;
 }
 
 std::optional<DWORD> HeadlessBackend::NextEventTime() const {
-  if (next_ == script_.size()) {
+  if (next_ == steps_.size()) {
     return std::nullopt;
   }
-  return script_[next_].time;
+  const InputStep& step = steps_[next_];
+  if (step.timing == InputStep::Timing::kAt) {
+    return start_ + step.event.time;
+  }
+  // A step that waits for the game: looked at again a moment later.
+  return timeGetTime() + kGameWaitPoll;
+}
+
+void HeadlessBackend::ReportUnfinished() const {
+  if (next_ < steps_.size()) {
+    Report("not reached when the game ended");
+  }
+}
+
+// "input script FILE: line N (TEXT) WHAT; the step before it was played 5.2 s into the script,
+// 4.6 s and 228 frames before", the lateness counted to the last time the game took input.
+void HeadlessBackend::Report(const char* what) const {
+  if (name_.empty()) {
+    return;
+  }
+  const InputStep& step = steps_[next_];
+  std::fprintf(stderr,
+               "input script %s: line %zu (%s) %s; the step before it was played %.1f s into the "
+               "script, %.1f s and %zu frames before\n",
+               name_.c_str(), step.line, step.text.c_str(), what,
+               static_cast<double>(playedTime_ - start_) / 1000.0,
+               static_cast<double>(static_cast<std::int32_t>(lastPoll_ - playedTime_)) / 1000.0,
+               frames_ - playedFrame_);
+  std::fflush(stderr);
 }
 
 // Nothing is displayed: the frames are kept by ShowFrame, the window and cursor exist only as
@@ -80,6 +172,7 @@ void HeadlessBackend::HideWindow() {
 void HeadlessBackend::SetCursorVisible(bool /*visible*/) {}
 
 void HeadlessBackend::Present(const Frame& frame) {
+  ++frames_;
   NoteFrameTime(frame);
   const char* path = std::getenv("ARENA_FRAME_FILE");
   if (path == nullptr || *path == '\0') {

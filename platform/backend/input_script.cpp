@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <iterator>
 #include <optional>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -126,20 +128,14 @@ bool ParseJoystickEvent(std::string_view what, const std::vector<std::string_vie
 // Coordinates stay within the 16 bits that a mouse message carries.
 constexpr std::uint32_t kMaxCoordinate = 0x7FFF;
 
-// The event of one line's words, or the reason it is not understood.
+// The event of one line's words after its time, or the reason it is not understood.
 std::optional<BackendEvent> ParseEvent(const std::vector<std::string_view>& words,
                                        std::string& reason) {
-  const auto time = ParseNumber(words[0], UINT32_MAX);
-  if (!time) {
-    reason = "bad time";
-    return std::nullopt;
-  }
   if (words.size() < 2) {
     reason = "missing event";
     return std::nullopt;
   }
   BackendEvent event{};
-  event.time = *time;
   const std::string_view what = words[1];
   const std::size_t arguments = words.size() - 2;
   if (what == "key_down" || what == "key_up") {
@@ -205,6 +201,74 @@ std::optional<BackendEvent> ParseEvent(const std::vector<std::string_view>& word
   return std::nullopt;
 }
 
+// A wait line's words: "wait POINT NAME [COUNT] [within FRAMES frames]".
+bool ParseWait(const std::vector<std::string_view>& words, InputStep& step, std::string& reason) {
+  static constexpr std::pair<std::string_view, GamePoint> kPoints[] = {
+      {"sent", GamePoint::kSent},
+      {"received", GamePoint::kReceived},
+      {"opened", GamePoint::kOpened},
+      {"closed", GamePoint::kClosed}};
+  const auto point = words.size() >= 3
+                         ? std::find_if(std::begin(kPoints), std::end(kPoints),
+                                        [&words](const auto& p) { return p.first == words[1]; })
+                         : std::end(kPoints);
+  if (point == std::end(kPoints)) {
+    reason = "expected sent, received, opened or closed and a name";
+    return false;
+  }
+  step.timing = InputStep::Timing::kWait;
+  step.point = point->second;
+  step.name = words[2];
+  std::size_t next = 3;
+  if (next < words.size() && words[next] != "within") {
+    step.countFromStep = words[next].front() == '+';
+    const auto count =
+        ParseNumber(step.countFromStep ? words[next].substr(1) : words[next], UINT32_MAX);
+    if (!count || *count == 0) {
+      reason = "expected a count from 1";
+      return false;
+    }
+    step.count = *count;
+    ++next;
+  }
+  if (next == words.size()) {
+    return true;
+  }
+  const auto frames =
+      words.size() == next + 3 && words[next] == "within" && words[next + 2] == "frames"
+          ? ParseNumber(words[next + 1], UINT32_MAX)
+          : std::nullopt;
+  if (!frames || *frames == 0) {
+    reason = "expected within FRAMES frames, FRAMES from 1";
+    return false;
+  }
+  step.limitFrames = *frames;
+  return true;
+}
+
+// The step of one line's words, or the reason it is not understood.
+std::optional<InputStep> ParseStep(const std::vector<std::string_view>& words,
+                                   std::string& reason) {
+  InputStep step;
+  if (words[0] == "wait") {
+    return ParseWait(words, step, reason) ? std::optional(step) : std::nullopt;
+  }
+  const bool after = words[0].front() == '+';
+  const auto time = ParseNumber(after ? words[0].substr(1) : words[0], UINT32_MAX);
+  if (!time) {
+    reason = after ? "bad delay" : "bad time";
+    return std::nullopt;
+  }
+  const auto event = ParseEvent(words, reason);
+  if (!event) {
+    return std::nullopt;
+  }
+  step.timing = after ? InputStep::Timing::kAfter : InputStep::Timing::kAt;
+  step.event = *event;
+  step.event.time = *time;
+  return step;
+}
+
 }  // namespace
 
 InputScript ParseInputScript(std::string_view text) {
@@ -220,14 +284,25 @@ InputScript ParseInputScript(std::string_view text) {
       continue;
     }
     std::string reason;
-    if (auto event = ParseEvent(words, reason)) {
-      script.events.push_back(*event);
+    if (auto step = ParseStep(words, reason)) {
+      step->line = lineNumber;
+      step->text = std::string(line.substr(0, line.find_last_not_of(" \t\r") + 1));
+      step->text.erase(0, step->text.find_first_not_of(" \t"));
+      script.steps.push_back(std::move(*step));
     } else {
       script.errors.push_back("line " + std::to_string(lineNumber) + ": " + reason);
     }
   }
-  std::stable_sort(script.events.begin(), script.events.end(),
-                   [](const BackendEvent& a, const BackendEvent& b) { return a.time < b.time; });
+  // Each run of timed events in time order.
+  const auto timed = [](const InputStep& step) { return step.timing == InputStep::Timing::kAt; };
+  for (auto run = script.steps.begin(); run != script.steps.end();) {
+    run = std::find_if(run, script.steps.end(), timed);
+    const auto end = std::find_if_not(run, script.steps.end(), timed);
+    std::stable_sort(run, end, [](const InputStep& a, const InputStep& b) {
+      return a.event.time < b.event.time;
+    });
+    run = end;
+  }
   return script;
 }
 

@@ -134,12 +134,8 @@ TEST(PlayerTankDrive, TheKeyboardDrivesTurnsAndFiresTheTankOnTheWire) {
 
   platform::InputScript keys = platform::ParseInputScript(kDriveScript);
   ASSERT_TRUE(keys.errors.empty());
-  const DWORD now = timeGetTime();
-  for (platform::BackendEvent& event : keys.events) {
-    event.time += now;
-  }
   std::unique_ptr<platform::DisplayBackend> previous = platform::SetDisplayBackend(
-      std::make_unique<platform::HeadlessBackend>(std::move(keys.events)));
+      std::make_unique<platform::HeadlessBackend>(std::move(keys.steps), timeGetTime(), ""));
   TickFor(2500ms, [] { return false; });
   platform::SetDisplayBackend(std::move(previous));
 

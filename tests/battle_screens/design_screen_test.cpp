@@ -21,6 +21,7 @@
 #include "common/mailbox.h"
 #include "common/messages.h"
 #include "platform/backend/display_backend.h"
+#include "platform/backend/game_points.h"
 #include "platform/backend/headless_backend.h"
 #include "platform/dinput.h"
 #include "platform/glide/board_control.h"
@@ -268,6 +269,27 @@ TEST_F(DesignScreenTest, OpeningBuildsTheListsAndTheFileAndClosingTakesAllDown) 
   EXPECT_EQ(CountUiSprites(), baseSprites_);
   EXPECT_EQ(screen_.GetLoadoutCount(), 1);
   EXPECT_EQ(screen_.GetLoadout()[1], static_cast<std::uint32_t>(kStealthSlot));
+}
+
+// An input script that waits for the game sees the screen open once it is built and ready for
+// its events, and closed once it is left: each once.
+TEST_F(DesignScreenTest, OpeningAndLeavingAreNotedForAScriptThatWaits) {
+  using platform::GamePoint;
+  using platform::GamePointCount;
+  platform::ResetGamePoints(true);
+  screen_.Run();
+  screen_.Run();
+  EXPECT_EQ(GamePointCount(GamePoint::kOpened, "design_screen"), 1u);
+  EXPECT_EQ(GamePointCount(GamePoint::kClosed, "design_screen"), 0u);
+  screen_.Close();
+  screen_.Close();
+  EXPECT_EQ(GamePointCount(GamePoint::kClosed, "design_screen"), 1u) << "left once";
+  screen_.Enter(true, true);
+  EXPECT_EQ(GamePointCount(GamePoint::kOpened, "design_screen"), 2u);
+  screen_.Enter(true, true);
+  EXPECT_EQ(GamePointCount(GamePoint::kClosed, "design_screen"), 2u) << "opened again over itself";
+  EXPECT_EQ(GamePointCount(GamePoint::kOpened, "design_screen"), 3u);
+  platform::ResetGamePoints(false);
 }
 
 // Without "Design.r3x" the screen is never built, yet leaving it still hands the vehicle its

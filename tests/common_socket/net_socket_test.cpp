@@ -20,6 +20,7 @@
 #include "common/mailbox.h"
 #include "common/messages.h"
 #include "common/socket/net_incoming.h"
+#include "platform/backend/game_points.h"
 #include "platform/kernel/clock.h"
 #include "tools/testserver/test_server.h"
 #include "tools/testserver/wire_header.h"
@@ -353,6 +354,36 @@ TEST_F(NetSocketTest, LogoutFromTheServerIsPassedOnThenTheConnectionCloses) {
   ASSERT_NE(message, nullptr);
   EXPECT_EQ(message->type, MSG_LOGOUT);
   EXPECT_EQ(PayloadOf(*message), (std::vector<std::uint8_t>{1, 2}));
+}
+
+// What an input script that waits for the game can wait for: the messages sent and passed on by
+// name, and the server's close; nothing while no script waits.
+TEST_F(NetSocketTest, MessagesAndTheServersCloseAreNotedForAScriptThatWaits) {
+  using platform::GamePoint;
+  using platform::GamePointCount;
+  platform::ResetGamePoints(false);
+  Connect();
+  tank_.Post(kNetworkAddress, MSG_TANK_FIRE, 24, Pattern(24).data());
+  ASSERT_TRUE(server_.WaitForMessage(MSG_TANK_FIRE, kWait));
+  EXPECT_EQ(GamePointCount(GamePoint::kSent, "MSG_TANK_FIRE"), 0u) << "no script waits";
+
+  platform::ResetGamePoints(true);
+  tank_.Post(kNetworkAddress, MSG_TANK_FIRE, 24, Pattern(24).data());
+  tank_.Post(kNetworkAddress, MSG_TANK_RESPAWN, 0, nullptr);
+  ASSERT_TRUE(server_.WaitForMessage(MSG_TANK_FIRE, kWait, 1));
+  ASSERT_TRUE(server_.WaitForMessage(MSG_TANK_RESPAWN, kWait));
+  EXPECT_EQ(GamePointCount(GamePoint::kSent, "MSG_TANK_FIRE"), 1u) << "a datagram";
+  EXPECT_EQ(GamePointCount(GamePoint::kSent, "MSG_TANK_RESPAWN"), 1u) << "a stream message";
+  Sync();
+  EXPECT_EQ(GamePointCount(GamePoint::kReceived, "MSG_CHAT"), 1u);
+  // An alive request is the client's own business, not the game's.
+  server_.Send(testserver::MakeDatagram(kNetworkAddress, MSG_ALIVE_REQUEST, {1, 0, 0, 0}));
+  ASSERT_TRUE(server_.WaitForMessage(MSG_ALIVE_REPLY, kWait));
+  EXPECT_EQ(GamePointCount(GamePoint::kReceived, "MSG_ALIVE_REQUEST"), 0u);
+
+  server_.Send(testserver::MakeCloseConnection());
+  EXPECT_TRUE(WaitUntil([] { return GamePointCount(GamePoint::kClosed, "connection") == 1u; }));
+  platform::ResetGamePoints(false);
 }
 
 TEST_F(NetSocketTest, MessageToTheNetworkAddressGoesBackToTheServer) {

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The window closed while the design screen is up ends the game and keeps the host's window for
 # the next one: one game process plays the demo's match twice (DEMO_GAMES=2), headless, with
-# demo_close_input.txt as the input script of each game, which closes the window 5 s into the
-# game, before anything has left the screen. Both games draw frames, and no loadout is ever
+# demo_close_input.txt as the input script of each game, which closes the window once the screen
+# is open, before anything has left it. Both games draw frames, and no loadout is ever
 # taken: each game ended on the screen.
 #   demo_close_test.sh SOURCE BUILD
 set -uo pipefail

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # The demo in the test arena (DEMO_ARENA=arena) with its test server, headless: the game logs in,
-# enters the arena, draws at least MIN_FRAMES frames (60 by default) until the server's quit and
-# returns; it leaves its log, "barf.txt" and the last frame, which must show the 3D view of the
-# arena above the cockpit. Only the test arena's pack and height map lie in the demo's folder.
-# An arena the demo does not know is refused before anything runs.
-#   demo_in_arena_test.sh SOURCE BUILD [MIN_FRAMES]
+# enters the arena, draws at least 30 frames until the server's quit (the input script's steps,
+# each in a frame after the one before, take more however slowly the frames come) and returns; it
+# leaves its log, "barf.txt" and the last frame, which must show the 3D view of the arena above
+# the cockpit. Only the test arena's pack and height map lie in the demo's folder. An arena the
+# demo does not know is refused before anything runs.
+#   demo_in_arena_test.sh SOURCE BUILD
 set -uo pipefail
-min_frames="${3:-60}"
+min_frames=30
 source "$(dirname "$0")/demo_run.sh" "$1" "$2"
 
 run_demo ARENA_DISPLAY= ARENA_FRAME_FILE= DEMO_ARENA=arena

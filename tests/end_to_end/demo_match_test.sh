@@ -5,13 +5,10 @@
 # the destruction that answered it, the remote tanks), and the screen capture must be a whole 640
 # x 480 picture of the arena with the cockpit in its lower part. Only the depot's pack and height
 # map lie in the demo's folder, so the world starts only when the front end named the depot to
-# the game and the game loaded it.
-# A sanitized build, whose frames on a loaded machine come a few times slower, ends the staged
-# drive a few units apart, and its shot can miss: it is held to every hit it scored being
-# answered, not to scoring one (FIRST_SHOT off).
-#   demo_match_test.sh SOURCE BUILD [FIRST_SHOT (on|off, default on)]
+# the game and the game loaded it. The input script's steps wait for the game, so the match is the
+# same however slowly its frames come.
+#   demo_match_test.sh SOURCE BUILD
 set -uo pipefail
-first_shot="${3:-on}"
 source "$(dirname "$0")/demo_run.sh" "$1" "$2"
 
 run_demo ARENA_DISPLAY= ARENA_FRAME_FILE=
@@ -51,23 +48,25 @@ wire MSG_TANK_FIRE "${own}" | awk '{ kind = $NF % 65536; if (kind < 8 || kind > 
   fail "a shot that is no cannon shell: $(wire MSG_TANK_FIRE "${own}")"
 
 # Loadouts: each time the design screen is left the tank posts its chassis, its damage level 0,
-# the design mode's end and its defense module at once; they leave one a frame, so within a
-# second of each other. The demo leaves the screen twice.
+# the design mode's end and its defense module, one a frame: the server's lines, in the order it
+# received the messages, hold the chassis and the level 0 before each loadout and its defense
+# module after it, before the next. The demo leaves the screen twice.
 loadouts="$(count MSG_DESIGN_MODE "${own}")"
 [ "${loadouts}" -eq 2 ] || fail "${loadouts} loadouts on the wire, expected 2"
 expect "design screen: 2 loadouts taken (MSG_DESIGN_MODE), configuration saved: yes (${folder}/config.dat)"
-# A message of the type (with the last word when given) from FROM to TO ms.
-within() {
-  wire "$1" "${own}" | awk -v from="$2" -v to="$3" -v last="${4:-any}" \
-    '$1 >= from && $1 <= to && (last == "any" || $NF == last)' | grep -q .
-}
-for at in $(wire MSG_DESIGN_MODE "${own}" | awk '{ print $1 }'); do
-  within MSG_TANK_CHASSIS $((at - 1000)) "${at}" || fail "no chassis before the loadout at ${at} ms"
-  within MSG_TANK_DAMAGE_LEVEL $((at - 1000)) "${at}" 0 ||
-    fail "no damage level 0 before the loadout at ${at} ms"
-  within MSG_DEFENSE_MODULE "${at}" $((at + 1000)) ||
-    fail "no defense module after the loadout at ${at} ms"
-done
+order="$(awk -v own="${own}" '
+  $2 != "tcp" || $3 != own { next }
+  $4 == "MSG_TANK_CHASSIS" { chassis = 1 }
+  $4 == "MSG_TANK_DAMAGE_LEVEL" && $NF == 0 { level = 1 }
+  $4 == "MSG_DESIGN_MODE" {
+    if (open) print "no defense module after the loadout at " at " ms"
+    if (!chassis) print "no chassis before the loadout at " $1 " ms"
+    if (!level) print "no damage level 0 before the loadout at " $1 " ms"
+    chassis = 0; level = 0; open = 1; at = $1
+  }
+  $4 == "MSG_DEFENSE_MODULE" { open = 0 }
+  END { if (open) print "no defense module after the loadout at " at " ms" }' "${log}")"
+[ -z "${order}" ] || fail "${order}"
 
 # Hits taken: the server passed the remote players' hits, the first (130) past the armor, so the
 # tank reported damage level 1; the summary's levels are the wire's levels above 0.
@@ -83,14 +82,15 @@ expect "hits taken:    ${passed} passed by the server, damage levels reported: $
 
 # Who scored them: the recon gun's shells, which the game reports on its own tank, and the hits
 # Azure's player scored, which the server passes; some of the recon gun's come while the design
-# screen is still up, before the first loadout.
+# screen is still up, before the first loadout (the input script leaves it after the first).
 gun="$(grep -c "^match: hit of .* on the player's tank ${own} by 0x160001 (KIND_RECON_GUN)$" "${log}")"
 azure="$(grep -c "^match: hit of .* on the player's tank ${own} by 0x90002$" "${log}")"
 [ $((gun + azure)) -eq "${passed}" ] || fail "hits by others than the recon gun and Azure"
 [ "${gun}" -gt 0 ] || fail "the recon gun scored no hit"
-first_loadout="$(wire MSG_DESIGN_MODE "${own}" | awk '{ print $1; exit }')"
-early="$(wire MSG_TANK_HIT "${own}" | awk -v own="$((own))" -v by="$((0x160001))" -v at="${first_loadout}" \
-  '$(NF - 4) == own && $(NF - 1) == by && $1 < at' | wc -l)"
+early="$(awk -v ownhex="${own}" -v own="$((own))" -v by="$((0x160001))" '
+  $3 == ownhex && $4 == "MSG_DESIGN_MODE" { exit }
+  $3 == ownhex && $4 == "MSG_TANK_HIT" && $(NF - 4) == own && $(NF - 1) == by { ++early }
+  END { print early + 0 }' "${log}")"
 [ "${early}" -gt 0 ] || fail "no hit while the design screen was up"
 hit_by="$(fact "hit by:")"
 for part in "${gun} the recon gun (0x160001)" "${azure} Azure (0x90002)" \
@@ -98,20 +98,20 @@ for part in "${gun} the recon gun (0x160001)" "${azure} Azure (0x90002)" \
   [[ "${hit_by}" == *"${part}"* ]] || fail "the hitters' line '${hit_by}' lacks '${part}'"
 done
 
-# The destruction: when the player's tank reported it, and by whom.
+# The destruction: when the player's tank reported it, and by whom, first in the summary's line
+# (the recon gun's shell that lands as the tank goes down may be reported as one too).
 destroyed="$(wire MSG_TANK_DESTROYED "${own}" | awk '{ printf "%.1f %X", $1 / 1000, $NF; exit }')"
 [ -n "${destroyed}" ] || fail "the player's tank was not destroyed"
-expect "destroyed:     the player's tank at ${destroyed% *} s after the login, by $(
+first="destroyed:     the player's tank at ${destroyed% *} s after the login, by $(
   [ "${destroyed#* }" = 90002 ] && echo "Azure (0x90002)" || echo "0x${destroyed#* }")"
+[[ "$(fact "destroyed:")" == "${first#destroyed:     }"* ]] || fail "missing line: ${first}"
 
 # Hits scored: the game's reports of hits on remote tanks; with the demo's 5 hit points each of
 # them (of 5 or more) destroys its tank, which the server answers. The player's first shot hits.
 scored="$(wire MSG_TANK_HIT | awk -v own="$((own))" '$(NF - 4) != own' | wc -l)"
 expect "hits scored:   ${scored} reported on other tanks (MSG_TANK_HIT)"
-if [ "${first_shot}" = on ]; then
-  grep -q "^match: tank 0x[0-9A-F]* destroyed by ${own}$" "${log}" ||
-    fail "no remote tank destroyed by the player's hits"
-fi
+grep -q "^match: tank 0x[0-9A-F]* destroyed by ${own}$" "${log}" ||
+  fail "no remote tank destroyed by the player's hits"
 for id in $(wire MSG_TANK_HIT | awk -v own="$((own))" '$(NF - 4) != own && $(NF - 3) >= 5 { print $(NF - 4) }'); do
   grep -q "^match: tank $(printf '0x%X' "${id}") destroyed by " "${log}" ||
     fail "the hit on tank ${id} was not answered with its destruction"

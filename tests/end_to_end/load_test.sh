@@ -1,21 +1,17 @@
 #!/usr/bin/env bash
 # The game under load, headless and paced at 60 Hz: the load server (tools/testserver/loadserver)
 # creates the player's tank, and once its pilot has left the design screen (the input script's
-# Escape) drives 64 remote tanks at 30 states a second each, floods the game's datagram port with
-# 20,000 garbage datagrams a second and sends a sync ping every 100 ms, for 20 s, then quits the
-# game. The load server judges the pings (every one answered, at most one in twenty later than
-# 100 ms), the own tank's states (as many as the server's interval asks for, no gap longer than
-# two intervals) and the framing; here the game must exit with 0 having shown MIN_FPS frames a
-# second or more while the load ran (the frames whose times, ARENA_FRAME_TIMES, fall in the span
-# the load server prints; the world's start and the design screen before it are not the load's).
-# The whole game's figure is printed beside it. TIME_LIMITS off
-# (for a sanitized build) lets the load server judge only that every ping was answered and the
-# states came.
-#   load_test.sh SOURCE BUILD [MIN_FPS [TIME_LIMITS]]
+# Escape, once the screen is open) drives 64 remote tanks at 30 states a second each, floods the
+# game's datagram port with 20,000 garbage datagrams a second and sends a sync ping every 100 ms,
+# for 20 s, then quits the game. The load server judges what holds however busy the machine is
+# (--time-limits off): every ping answered, the own tank's states reported, everything framed
+# correctly, and the game ending at the quit; here the game must exit with 0. How fast it kept up
+# is a benchmark's figure, not this test's: the frames a second while the load ran (the frames
+# whose times, ARENA_FRAME_TIMES, fall in the span the load server prints) and over the whole game
+# are printed, and match_frame_bench's load match holds the frame rate's goal.
+#   load_test.sh SOURCE BUILD
 set -uo pipefail
 build="$(cd "$2" && pwd)"
-min_fps="${3:-55}"
-time_limits="${4:-on}"
 bin="${build}/bin"
 folder="$(mktemp -d)"
 server_pid=""
@@ -37,11 +33,10 @@ for file in arena.r3x arena.amp Equip.r3x Design.r3x load.bmp; do
   ln -s "${build}/demo/${file}" "${folder}/${file}"
 done
 cd "${folder}" || exit 1
-# Escape leaves the design screen that the new tank opens (pressed for ten seconds, for a slow
-# world start); in the arena it only closes the (closed) chat line.
-printf '%s char 27\n' $(seq 2000 1000 12000) > input.txt
+# Escape leaves the design screen that the new tank opens, once it is open.
+printf 'wait opened design_screen\n+0 char 27\nwait closed design_screen within 600 frames\n' > input.txt
 
-"${bin}/loadserver" --time-limits "${time_limits}" > server.log 2>&1 &
+"${bin}/loadserver" --time-limits off > server.log 2>&1 &
 server_pid=$!
 port=""
 for _ in $(seq 1 100); do
@@ -76,11 +71,11 @@ span="$(sed -n 's/^load span: \([0-9]*\) to \([0-9]*\) ms .*/\1 \2/p' server.log
 [ -n "${span}" ] || fail "the load server did not say when the load ran"
 [ -s frame_times.txt ] || fail "the game kept no frame times"
 read -r from to <<< "${span}"
-awk -v from="${from}" -v to="${to}" -v m="${min_fps}" '
+awk -v from="${from}" -v to="${to}" '
   $1 >= from && $1 <= to { n++ }
   END {
     s = (to - from) / 1000
-    printf "frames a second under load: %.1f (%d in %.2f s)\n", n / s, n, s
-    exit !(s > 0 && n >= m * s)
-  }' frame_times.txt || fail "fewer than ${min_fps} frames a second under load"
+    printf "frames a second under load: %.1f (%d in %.2f s)\n", s > 0 ? n / s : 0, n, s
+  }' frame_times.txt
+grep -q "^input script input.txt: " frontend.log && fail "the input script did not play to its end"
 echo "ok"

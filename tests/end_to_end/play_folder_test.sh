@@ -17,15 +17,17 @@ printf 'the player'"'"'s capture\n' > "${play}/zq000000.bmp"
 cp "${play}/zq000000.bmp" "${folder}/capture.bmp"
 cp "${build}/demo/cursor.bmp" "${play}/cursor.bmp"
 ln -s "${own_build}/demo/zq000001.bmp" "${play}/zq000001.bmp"
-# The done button, then Shift+F12 (held for 200 ms, so that a slow frame still sees it).
-printf '%s\n' "2500 mouse_move 330 418" "2550 mouse_down left 330 418" "2560 mouse_up left 330 418" \
-  "3500 key_down 0x2A" "3520 key_down 0x58" "3720 key_up 0x58" "3740 key_up 0x2A" > "${folder}/input.txt"
+# The done button once the design screen is open, then Shift+F12 once it is left.
+printf '%s\n' "wait opened design_screen" "+0 mouse_move 330 418" "+0 mouse_down left 330 418" \
+  "+0 mouse_up left 330 418" "wait closed design_screen within 600 frames" "+300 key_down 0x2A" \
+  "+20 key_down 0x58" "+200 key_up 0x58" "+20 key_up 0x2A" > "${folder}/input.txt"
 
 start_session env ARENA_DISPLAY=headless SDL_AUDIODRIVER=dummy \
   ARENA_INPUT_SCRIPT="${folder}/input.txt" bash "${repo}/scripts/play.sh" "${own_build}"
 wait_in_session 60 gamehost
-# A whole capture: 640 x 480 pixels of 3 bytes after the 54 bytes of its headers.
-for _ in $(seq 1 300); do
+# A whole capture: 640 x 480 pixels of 3 bytes after the 54 bytes of its headers, waited for up to
+# a minute.
+for _ in $(seq 1 600); do
   [ "$(stat -c %s "${play}/zq000001.bmp" 2> /dev/null || echo 0)" -ge $((54 + 640 * 480 * 3)) ] && break
   sleep 0.1
 done

@@ -1,17 +1,16 @@
 #!/usr/bin/env bash
 # The mixer's output over a short match, checked for the engine, shot and explosion sounds: the
 # test server plays the match for playing by hand (data/play/server.txt and one lap of
-# data/play/lap.txt) and ends it after nine seconds; the game runs headless with the SDL2 sound
-# output on SDL's disk audio driver, which writes the mix to a file in real time, and with an
-# input script (play_sound_input.txt) that fits a cannon, drives and fires once. soundcheck then
-# finds where the sounds start in the mix:
+# data/play/lap.txt with only its laser shots, so that the only cannon is the player's) and ends
+# it 1.5 s after the player's shot; the game runs headless with the SDL2 sound output on SDL's
+# disk audio driver, which writes the mix to a file, and with an input script
+# (play_sound_input.txt) that fits a cannon, drives, and fires once a second after the remote
+# tank's laser shot came, its steps waiting for the game. soundcheck then finds where the sounds
+# start in the mix, and each must be there in the order of what made it, judged in the mix's own
+# time (the driver writes it at the pace a busy machine lets it):
 # - the player's engine loop at its resting pitch (chassis 0: a quarter of 13000 Hz);
-# - a remote tank's laser shot where the lap has it (5.1 s after the system report) and the
-#   player's cannon shot when its MSG_TANK_FIRE reached the server (the remote cannon's shot at
-#   6.1 s is left out: the laser's shell, when it explodes near, drowns it);
+# - the remote tank's laser shot, then the player's cannon shot after it;
 # - the player's shell exploding on the ground within a second of the shot.
-# The mix starts with the game's sound manager, before the login: its times are the server's,
-# give or take the login's few milliseconds, stretched by the mix's length over the game's.
 #   play_sound_test.sh SOURCE BUILD
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -19,7 +18,7 @@ source_dir="$(cd "$1" && pwd)"
 build="$(cd "$2" && pwd)"
 bin="${build}/bin"
 folder="${build}/tests/play_sound"
-# How far (seconds) a sound may start from when it was due.
+# How far (seconds) past a second after the shot the explosion may start.
 tolerance=0.3
 
 fail() {
@@ -34,9 +33,11 @@ for file in "${build}"/demo/*.r3x "${build}"/demo/*.amp "${build}"/demo/*.bmp; d
 done
 cd "${folder}" || fail "no folder ${folder}"
 {
-  cat "${source_dir}/data/play/server.txt" "${source_dir}/data/play/lap.txt"
-  echo "at 9000 after MSG_SYSTEM_INFO tcp KIND_SESSION MSG_QUIT"
+  cat "${source_dir}/data/play/server.txt"
+  grep -v '^at [0-9]* after MSG_SYSTEM_INFO tank_fire [13] ' "${source_dir}/data/play/lap.txt"
+  echo "at 1500 after MSG_TANK_FIRE tcp KIND_SESSION MSG_QUIT"
 } > server.txt
+grep -q '^at [0-9]* after MSG_SYSTEM_INFO tank_fire 2 4 ' server.txt || fail "the lap has no laser shot"
 
 source "${source_dir}/scripts/lib/test_server.sh"
 server_pid=""
@@ -54,13 +55,9 @@ for _ in $(seq 1 50); do
 done
 [ -s mix.raw ] || fail "no mix written (SDL's disk audio driver did not open): $(cat frontend.log)"
 
-game="$(sed -n 's/^ostrel\.dll: game 1: .* after \([0-9.]*\) s, .*/\1/p' frontend.log)"
-[ -n "${game}" ] || fail "the game did not return to the front end: $(cat frontend.log)"
-# The server's times in milliseconds: the system report, and the player's shot.
-report="$(awk '$4 == "MSG_SYSTEM_INFO" { print $1; exit }' server.log)"
-shot="$(awk '$2 == "udp" && $4 == "MSG_TANK_FIRE" { print $1; exit }' server.log)"
-[ -n "${report}" ] || fail "the game sent no system report"
-[ -n "${shot}" ] || fail "the player's cannon did not fire"
+grep -q "^ostrel\.dll: game 1: " frontend.log ||
+  fail "the game did not return to the front end: $(cat frontend.log)"
+grep -q '^ *[0-9]* udp 0x[0-9A-F]* MSG_TANK_FIRE ' server.log || fail "the player's cannon did not fire"
 
 # Status 1 is a sound not found, which the checks below name.
 found=0
@@ -68,27 +65,21 @@ found=0
   > sounds.txt || found=$?
 [ "${found}" -le 1 ] || fail "soundcheck failed"
 cat sounds.txt
-mix="$(sed -n 's/^mix: \([0-9.]*\) s$/\1/p' sounds.txt)"
 
-# starts_near NAME FROM TO: NAME starts in the mix between FROM and TO server seconds.
-starts_near() {
-  awk -v name="$1" -v from="$2" -v to="$3" -v scale="${mix}/${game}" -v tolerance="${tolerance}" '
-    BEGIN { split(scale, parts, "/"); stretch = parts[1] / parts[2] }
-    $1 == name ":" {
-      for (i = 2; i <= NF; ++i) {
-        if ($i >= from * stretch - tolerance && $i <= to * stretch + tolerance) found = 1
-      }
-    }
-    END { exit found ? 0 : 1 }' sounds.txt
+# first_start NAME [AFTER]: the first start of NAME in the mix at or after AFTER seconds, if any.
+first_start() {
+  awk -v name="$1" -v after="${2:-0}" '
+    $1 == name ":" { for (i = 2; i <= NF; ++i) if ($i >= after) { print $i; exit } }' sounds.txt
 }
-laser_shot="$(awk -v r="${report}" 'BEGIN { print (r + 5100) / 1000 }')"
-player_shot="$(awk -v s="${shot}" 'BEGIN { print s / 1000 }')"
-starts_near "LOOPLTANK@3250" 0 "${game}" || fail "no engine loop at the resting pitch"
-starts_near "FIRELASER1@11025" "${laser_shot}" "${laser_shot}" ||
-  fail "no laser shot at ${laser_shot} s, when a remote tank fired its laser"
-starts_near "FIRESHRIKE@11025" "${player_shot}" "${player_shot}" ||
-  fail "no cannon shot at ${player_shot} s, when the player fired"
-impact_by="$(awk -v s="${player_shot}" 'BEGIN { print s + 1 }')"
-starts_near "SHELLGROUND@11025" "${player_shot}" "${impact_by}" ||
-  fail "no shell exploding on the ground within a second of the player's shot"
+[ -n "$(first_start LOOPLTANK@3250)" ] || fail "no engine loop at the resting pitch"
+laser="$(first_start FIRELASER1@11025)"
+[ -n "${laser}" ] || fail "no laser shot, though a remote tank fired its laser"
+cannon="$(first_start FIRESHRIKE@11025)"
+[ -n "${cannon}" ] || fail "no cannon shot, though the player fired"
+awk -v laser="${laser}" -v cannon="${cannon}" 'BEGIN { exit !(cannon > laser) }' ||
+  fail "the cannon shot at ${cannon} s comes before the laser shot at ${laser} s, which it waited for"
+impact="$(first_start SHELLGROUND@11025 "${cannon}")"
+awk -v cannon="${cannon}" -v impact="${impact:-none}" -v tolerance="${tolerance}" \
+  'BEGIN { exit !(impact != "none" && impact <= cannon + 1 + tolerance) }' ||
+  fail "no shell exploding on the ground within a second of the player's shot at ${cannon} s"
 echo "play_sound_test: the engine, the shots and the explosion are in the mix"

@@ -10,7 +10,7 @@ start_session() {
   setsid -w "$@" > "${folder}/session.out" 2>&1 &
   session_waiter=$!
   session=""
-  for _ in $(seq 1 50); do
+  for _ in $(seq 1 300); do
     session="$(pgrep -P "${session_waiter}" | head -n 1)"
     [ -n "${session}" ] && return 0
     sleep 0.1
@@ -27,11 +27,11 @@ wait_in_session() {
   fail "no $2 in the session within $1 s"
 }
 # Ctrl-C, as a terminal sends it to its foreground process group. Every process of the session
-# must be gone within 5 s; the command line's output is then in `output` and its exit status in
-# `status`.
+# must be gone within 15 s, long before the game would have ended by itself, however busy the
+# machine; the command line's output is then in `output` and its exit status in `status`.
 interrupt_session() {
   kill -INT -- "-${session}"
-  for _ in $(seq 1 50); do
+  for _ in $(seq 1 150); do
     pgrep -s "${session}" > /dev/null || break
     sleep 0.1
   done
@@ -39,7 +39,7 @@ interrupt_session() {
   left="$(ps -o pid=,args= -s "${session}")"
   end_session
   output="$(cat "${folder}/session.out")"
-  [ -z "${left}" ] || fail "still running 5 s after Ctrl-C: ${left}"
+  [ -z "${left}" ] || fail "still running 15 s after Ctrl-C: ${left}"
 }
 # Ends what is left of the session and takes its exit status into `status`.
 end_session() {

@@ -37,7 +37,7 @@ sanitized_build_runs() { pgrep -f "^${folder}/tools/sanitized-build" > /dev/null
 # Ctrl-C while the programs' tests run and the sanitized build compiles beside them.
 start_session env PATH="${folder}/tools:${PATH}" PROGRAMS_TESTS_WAIT=1 \
   bash "${folder}/copy/scripts/test.sh"
-for _ in $(seq 1 100); do
+for _ in $(seq 1 600); do
   sanitized_build_runs && pgrep -s "${session}" -x sleep > /dev/null && break
   sleep 0.1
 done

@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/backend/event_pump.h"
+#include "platform/backend/game_points.h"
+#include "platform/backend/headless_backend.h"
 #include "platform/dinput.h"
 #include "platform/joystick/joystick.h"
 #include "tests/support/scoped_environment.h"
@@ -16,6 +21,14 @@ namespace {
 
 using platform::BackendEventKind;
 using platform::MouseButton;
+
+std::vector<platform::BackendEvent> EventsOf(const platform::InputScript& script) {
+  std::vector<platform::BackendEvent> events;
+  for (const platform::InputStep& step : script.steps) {
+    events.push_back(step.event);
+  }
+  return events;
+}
 
 TEST(InputScript, ReadsEveryKindOfEventInTimeOrder) {
   const auto script = platform::ParseInputScript(
@@ -31,8 +44,8 @@ TEST(InputScript, ReadsEveryKindOfEventInTimeOrder) {
       "2100 close\n"
       "2200 char 0x61\n");
   EXPECT_TRUE(script.errors.empty());
-  ASSERT_EQ(script.events.size(), 9u);
-  const auto& e = script.events;
+  const auto e = EventsOf(script);
+  ASSERT_EQ(e.size(), 9u);
   EXPECT_EQ(e[0].kind, BackendEventKind::kKeyDown);
   EXPECT_EQ(e[0].time, 1500u);
   EXPECT_EQ(e[0].scanCode, 29);
@@ -77,15 +90,215 @@ TEST(InputScript, SkipsAndNamesTheLinesItDoesNotUnderstand) {
            Case{"100 char 256", "line 1: expected one character code 1-255"},
            Case{"100 char", "line 1: expected one character code 1-255"},
            Case{"100 explode", "line 1: unknown event"},
+           Case{"+abc key_down 1", "line 1: bad delay"},
+           Case{"+ key_down 1", "line 1: bad delay"},
+           Case{"+5", "line 1: missing event"},
+           Case{"wait", "line 1: expected sent, received, opened or closed and a name"},
+           Case{"wait seen MSG_QUIT",
+                "line 1: expected sent, received, opened or closed and a name"},
+           Case{"wait sent", "line 1: expected sent, received, opened or closed and a name"},
+           Case{"wait sent MSG_QUIT 0", "line 1: expected a count from 1"},
+           Case{"wait sent MSG_QUIT two", "line 1: expected a count from 1"},
+           Case{"wait sent MSG_QUIT +0", "line 1: expected a count from 1"},
+           Case{"wait sent MSG_QUIT +", "line 1: expected a count from 1"},
+           Case{"wait sent MSG_QUIT within 5",
+                "line 1: expected within FRAMES frames, FRAMES from 1"},
+           Case{"wait sent MSG_QUIT within 0 frames",
+                "line 1: expected within FRAMES frames, FRAMES from 1"},
+           Case{"wait sent MSG_QUIT 2 within 5 frames now",
+                "line 1: expected within FRAMES frames, FRAMES from 1"},
        }) {
     const auto script = platform::ParseInputScript(c.line);
-    EXPECT_TRUE(script.events.empty()) << c.line;
+    EXPECT_TRUE(script.steps.empty()) << c.line;
     ASSERT_EQ(script.errors.size(), 1u) << c.line;
     EXPECT_EQ(script.errors[0], c.error) << c.line;
   }
   const auto script = platform::ParseInputScript("100 close\n100 bogus\n200 close\n");
-  EXPECT_EQ(script.events.size(), 2u);
+  EXPECT_EQ(script.steps.size(), 2u);
   EXPECT_EQ(script.errors, std::vector<std::string>{"line 2: unknown event"});
+}
+
+TEST(InputScript, ReadsDelaysAndWaitsInTheOrderWritten) {
+  using Timing = platform::InputStep::Timing;
+  using platform::GamePoint;
+  const auto script = platform::ParseInputScript(
+      "200 char 0x61\n"
+      "100 char 0x62\n"
+      "wait closed design_screen\n"
+      "  +300 key_down 0x39  \n"
+      "+0 key_up 0x39\n"
+      "wait sent MSG_TANK_FIRE 2 within 600 frames\n"
+      "wait received MSG_QUIT within 30 frames\n"
+      "wait sent MSG_TANK_STATE +3\n"
+      "50 close\n");
+  EXPECT_TRUE(script.errors.empty());
+  struct Expected {
+    Timing timing;
+    BackendEventKind kind;
+    DWORD time;
+    GamePoint point;
+    const char* name;
+    std::uint32_t count;
+    std::uint32_t limitFrames;
+    std::size_t line;
+    const char* text;
+    bool countFromStep = false;
+  };
+  const Expected expected[] = {
+      {Timing::kAt, BackendEventKind::kCharacter, 100, GamePoint::kSent, "", 1, 0, 2,
+       "100 char 0x62"},
+      {Timing::kAt, BackendEventKind::kCharacter, 200, GamePoint::kSent, "", 1, 0, 1,
+       "200 char 0x61"},
+      {Timing::kWait, BackendEventKind::kKeyDown, 0, GamePoint::kClosed, "design_screen", 1, 0, 3,
+       "wait closed design_screen"},
+      {Timing::kAfter, BackendEventKind::kKeyDown, 300, GamePoint::kSent, "", 1, 0, 4,
+       "+300 key_down 0x39"},
+      {Timing::kAfter, BackendEventKind::kKeyUp, 0, GamePoint::kSent, "", 1, 0, 5,
+       "+0 key_up 0x39"},
+      {Timing::kWait, BackendEventKind::kKeyDown, 0, GamePoint::kSent, "MSG_TANK_FIRE", 2, 600, 6,
+       "wait sent MSG_TANK_FIRE 2 within 600 frames"},
+      {Timing::kWait, BackendEventKind::kKeyDown, 0, GamePoint::kReceived, "MSG_QUIT", 1, 30, 7,
+       "wait received MSG_QUIT within 30 frames"},
+      {Timing::kWait, BackendEventKind::kKeyDown, 0, GamePoint::kSent, "MSG_TANK_STATE", 3, 0, 8,
+       "wait sent MSG_TANK_STATE +3", true},
+      {Timing::kAt, BackendEventKind::kClose, 50, GamePoint::kSent, "", 1, 0, 9, "50 close"},
+  };
+  ASSERT_EQ(script.steps.size(), std::size(expected));
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    const platform::InputStep& step = script.steps[i];
+    const Expected& e = expected[i];
+    EXPECT_EQ(step.timing, e.timing) << i;
+    EXPECT_EQ(step.event.kind, e.kind) << i;
+    EXPECT_EQ(step.event.time, e.time) << i;
+    EXPECT_EQ(step.point, e.point) << i;
+    EXPECT_EQ(step.name, e.name) << i;
+    EXPECT_EQ(step.count, e.count) << i;
+    EXPECT_EQ(step.limitFrames, e.limitFrames) << i;
+    EXPECT_EQ(step.line, e.line) << i;
+    EXPECT_EQ(step.text, e.text) << i;
+    EXPECT_EQ(step.countFromStep, e.countFromStep) << i;
+  }
+}
+
+// A backend of a script's steps, counted from 1000 ms, and the polls of the game's input.
+class ScriptStepsTest : public ::testing::Test {
+ protected:
+  void Play(const char* text, const char* name = "input.txt") {
+    const auto script = platform::ParseInputScript(text);
+    ASSERT_TRUE(script.errors.empty());
+    backend_ = std::make_unique<platform::HeadlessBackend>(script.steps, 1000, name);
+  }
+  // The event due at `now`, if any.
+  std::optional<platform::BackendEvent> Poll(DWORD now) {
+    platform::BackendEvent event{};
+    return backend_->PollEvent(now, event) ? std::optional(event) : std::nullopt;
+  }
+  void ShowFrame() { backend_->Present(platform::Frame{}); }
+
+  std::unique_ptr<platform::HeadlessBackend> backend_;
+};
+
+TEST_F(ScriptStepsTest, ADelayCountsFromTheStepBeforeAndComesInALaterFrame) {
+  Play("100 key_down 0x39\n+50 key_up 0x39\n+0 char 97\n");
+  EXPECT_FALSE(Poll(1099));
+  const auto down = Poll(1100);
+  ASSERT_TRUE(down);
+  EXPECT_EQ(down->kind, BackendEventKind::kKeyDown);
+  EXPECT_FALSE(Poll(1400)) << "the delay has passed, but no frame has come since";
+  ShowFrame();
+  EXPECT_FALSE(Poll(1149)) << "a frame has come, but not the delay";
+  const auto up = Poll(1450);
+  ASSERT_TRUE(up);
+  EXPECT_EQ(up->kind, BackendEventKind::kKeyUp);
+  EXPECT_EQ(up->time, 1450u) << "played when it was taken";
+  EXPECT_FALSE(Poll(1450)) << "+0: the next frame";
+  ShowFrame();
+  const auto typed = Poll(1450);
+  ASSERT_TRUE(typed);
+  EXPECT_EQ(typed->character, 97);
+  EXPECT_FALSE(backend_->NextEventTime()) << "the script has ended";
+}
+
+TEST_F(ScriptStepsTest, AWaitHoldsTheStepsAfterItUntilTheGameReachesItsPoint) {
+  using platform::GamePoint;
+  Play("wait sent MSG_TANK_FIRE 2\n+0 key_down 0x39\n");
+  ASSERT_TRUE(platform::GamePointsWanted());
+  platform::NoteGamePoint(GamePoint::kSent, "MSG_TANK_FIRE");
+  platform::NoteGamePoint(GamePoint::kReceived, "MSG_TANK_FIRE");
+  platform::NoteGamePoint(GamePoint::kSent, "MSG_QUIT");
+  ShowFrame();
+  EXPECT_FALSE(Poll(5000)) << "sent once";
+  EXPECT_TRUE(backend_->NextEventTime()) << "a step is left, for a message loop that waits";
+  platform::NoteGamePoint(GamePoint::kSent, "MSG_TANK_FIRE");
+  EXPECT_FALSE(Poll(5000)) << "the wait is met in this frame, the key comes in the next";
+  ShowFrame();
+  const auto key = Poll(5000);
+  ASSERT_TRUE(key);
+  EXPECT_EQ(key->kind, BackendEventKind::kKeyDown);
+
+  // A count with a plus counts from the step before the wait.
+  Play("wait received MSG_TANK_RESPAWN\nwait sent MSG_TANK_STATE +2\n+0 key_down 0x39\n");
+  platform::NoteGamePoint(GamePoint::kSent, "MSG_TANK_STATE");
+  platform::NoteGamePoint(GamePoint::kSent, "MSG_TANK_STATE");
+  platform::NoteGamePoint(GamePoint::kReceived, "MSG_TANK_RESPAWN");
+  EXPECT_FALSE(Poll(5000)) << "the respawn's wait is met; the states before it do not count";
+  platform::NoteGamePoint(GamePoint::kSent, "MSG_TANK_STATE");
+  ShowFrame();
+  EXPECT_FALSE(Poll(5000)) << "one state since";
+  platform::NoteGamePoint(GamePoint::kSent, "MSG_TANK_STATE");
+  EXPECT_FALSE(Poll(5000)) << "two: the wait is met, the key comes in the next frame";
+  ShowFrame();
+  EXPECT_TRUE(Poll(5000));
+
+  // Each script counts from its own start.
+  Play("wait sent MSG_TANK_FIRE\n+0 key_down 0x39\n");
+  ShowFrame();
+  ShowFrame();
+  EXPECT_FALSE(Poll(6000));
+  // A script without waits wants no points: the game does no work for them.
+  Play("100 key_down 0x39\n");
+  EXPECT_FALSE(platform::GamePointsWanted());
+}
+
+TEST_F(ScriptStepsTest, AWaitPastItsFramesClosesTheWindowAndSaysSo) {
+  Play("100 char 97\nwait opened design_screen within 3 frames\n+0 key_down 1\n");
+  ASSERT_TRUE(Poll(1100));
+  for (int frame = 0; frame < 2; ++frame) {
+    ShowFrame();
+    EXPECT_FALSE(Poll(1200));
+  }
+  ShowFrame();
+  testing::internal::CaptureStderr();
+  const auto close = Poll(1700);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "input script input.txt: line 2 (wait opened design_screen within 3 frames) not met "
+            "in its frames: the window is closed; the step before it was played 0.1 s into the "
+            "script, 0.6 s and 3 frames before\n");
+  ASSERT_TRUE(close);
+  EXPECT_EQ(close->kind, BackendEventKind::kClose);
+  ShowFrame();
+  EXPECT_FALSE(Poll(1800)) << "the script has ended";
+  EXPECT_FALSE(backend_->NextEventTime());
+}
+
+TEST_F(ScriptStepsTest, AScriptTheGameLeavesUnfinishedSaysWhereItStopped) {
+  Play("100 char 97\nwait closed design_screen\n", "demo/input.txt");
+  ASSERT_TRUE(Poll(1100));
+  ShowFrame();
+  ShowFrame();
+  EXPECT_FALSE(Poll(3400));
+  testing::internal::CaptureStderr();
+  backend_->ReportUnfinished();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "input script demo/input.txt: line 2 (wait closed design_screen) not reached when the "
+            "game ended; the step before it was played 0.1 s into the script, 2.3 s and 2 frames "
+            "before\n");
+
+  Play("100 char 97\n");
+  ASSERT_TRUE(Poll(1100));
+  testing::internal::CaptureStderr();
+  backend_->ReportUnfinished();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "a script played whole";
 }
 
 TEST(InputScript, ReadsJoystickEvents) {
@@ -120,8 +333,8 @@ TEST(InputScript, ReadsJoystickEvents) {
        }) {
     const auto script = platform::ParseInputScript(c.line);
     EXPECT_TRUE(script.errors.empty()) << c.line;
-    ASSERT_EQ(script.events.size(), 1u) << c.line;
-    const platform::BackendEvent& e = script.events[0];
+    ASSERT_EQ(script.steps.size(), 1u) << c.line;
+    const platform::BackendEvent& e = script.steps[0].event;
     EXPECT_EQ(e.time, 5u) << c.line;
     EXPECT_EQ(e.kind, c.kind) << c.line;
     EXPECT_EQ(e.joystick, c.joystick) << c.line;
@@ -134,7 +347,7 @@ TEST(InputScript, ReadsJoystickEvents) {
         "5 joystick_axis 0 z 5", "5 joystick_axis 0 x 65536", "5 joystick_button_down 0 32",
         "5 joystick_hat 0 36000", "5 joystick_hat 0", "5 joystick_axis"}) {
     const auto script = platform::ParseInputScript(line);
-    EXPECT_TRUE(script.events.empty()) << line;
+    EXPECT_TRUE(script.steps.empty()) << line;
     EXPECT_EQ(script.errors.size(), 1u) << line;
   }
 }
@@ -153,11 +366,7 @@ TEST_F(HeadlessBackendTest, TheScriptMovesAStickThatTheJoystickCallsRead) {
       "300 joystick_hat 0 centred\n"
       "400 joystick_detach 0\n");
   ASSERT_TRUE(script.errors.empty());
-  std::vector<platform::BackendEvent> events = script.events;
-  for (platform::BackendEvent& event : events) {
-    event.time += 1000;
-  }
-  UseScript(events);
+  platform::SetDisplayBackend(std::make_unique<platform::HeadlessBackend>(script.steps, 1000, ""));
   JOYINFOEX info{sizeof(JOYINFOEX), JOY_RETURNX | JOY_RETURNY | JOY_RETURNPOV | JOY_RETURNBUTTONS};
   EXPECT_EQ(joyGetPosEx(0, &info), JOYERR_UNPLUGGED);
   clock_.Advance(100);

@@ -20,6 +20,8 @@ struct ValidCase {
   std::uint32_t address;
   std::uint32_t type;
   std::vector<std::uint8_t> payload;
+  std::uint32_t afterCount = 1;
+  std::optional<std::uint32_t> unlessType;
 };
 
 // Parameter word i is i; the record is 1 2 3 4; the UDP port is 0x1234.
@@ -52,6 +54,8 @@ TEST_P(ScriptValidLine, ParsesTimeTriggerAddressTypeAndPayload) {
   const ScriptStep& step = script.steps[0];
   EXPECT_EQ(step.atMs, c.atMs);
   EXPECT_EQ(step.afterType, c.afterType);
+  EXPECT_EQ(step.afterCount, c.afterCount);
+  EXPECT_EQ(step.unlessType, c.unlessType);
   EXPECT_EQ(step.action.kind, c.kind);
   EXPECT_EQ(step.action.address, c.address);
   EXPECT_EQ(step.action.type, c.type);
@@ -85,6 +89,26 @@ INSTANTIATE_TEST_SUITE_P(
                   0x9001F,
                   MSG_TANK_STATE,
                   {1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0x10, 0, 0, 0, 0x00, 0x00, 0x20, 0x40}},
+        ValidCase{"NthArrivalAndUnless",
+                  "at 7 after MSG_DESIGN_MODE:2 unless MSG_QUIT tcp KIND_SESSION MSG_QUIT",
+                  7,
+                  MSG_DESIGN_MODE,
+                  Action::Kind::kTcp,
+                  KIND_SESSION,
+                  MSG_QUIT,
+                  {},
+                  2,
+                  MSG_QUIT},
+        ValidCase{"UnlessAlone",
+                  "at 9 unless MSG_DESIGN_MODE tcp KIND_SESSION MSG_QUIT",
+                  9,
+                  std::nullopt,
+                  Action::Kind::kTcp,
+                  KIND_SESSION,
+                  MSG_QUIT,
+                  {},
+                  1,
+                  MSG_DESIGN_MODE},
         ValidCase{"SizedItems",
                   "at 1 udp 0x10001 MSG_ALIVE_REQUEST u8:7 u16:0x102 be16:0x102 bytes:a0B1 zeros:2",
                   1,
@@ -231,6 +255,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"at 5 send KIND_SESSION MSG_CHAT", 1, "unknown action 'send'"},
         BadCase{"at 5", 1, "expected an action"}, BadCase{"at", 1, "expected a time"},
         BadCase{"at 5 after", 1, "expected a message type after 'after'"},
+        BadCase{"at 5 after MSG_QUIT unless", 1, "expected a message type after 'unless'"},
+        BadCase{"at 5 after MSG_QUIT:0 close", 1, "bad arrival 'MSG_QUIT:0'"},
+        BadCase{"at 5 after MSG_QUIT: close", 1, "bad arrival 'MSG_QUIT:'"},
+        BadCase{"at 5 unless MSG_QUIT:2 close", 1, "unknown message type 'MSG_QUIT:2'"},
+        BadCase{"at 5 unless MSG_QUIT after MSG_LOGIN close", 1, "unknown action 'after'"},
         BadCase{"at 5 close now", 1, "close takes nothing more"},
         BadCase{"at 5 answer_alive maybe", 1, "answer_alive takes on or off"},
         BadCase{"login maybe", 1, "login takes on or off"},

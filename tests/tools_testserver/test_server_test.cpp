@@ -224,6 +224,31 @@ TEST_F(TestServerTest, PlaysTheScriptInTimeOrder) {
   EXPECT_TRUE(server_.WaitForScriptEnd(kWait));
 }
 
+TEST_F(TestServerTest, AStepWaitsForTheNthArrivalAndAnUnlessMessageDropsIt) {
+  RawClient client(
+      StartWith("login off\n"
+                "at 0 after MSG_CHAT:2 tcp KIND_PLAYER_INPUT MSG_CHAT \"after two\"\n"
+                "at 30 after MSG_LOGIN unless MSG_SYSTEM_INFO tcp KIND_PLAYER_INPUT MSG_CHAT "
+                "\"dropped\"\n"
+                "at 60 after MSG_LOGIN unless MSG_QUIT tcp KIND_PLAYER_INPUT MSG_CHAT \"kept\"\n"));
+  // The system report first: it has come before the step it drops is due, however late that is.
+  client.SendTcp(TcpHeaderBytes(KIND_SESSION, MSG_SYSTEM_INFO, 0));
+  client.SendTcp(Concat(TcpHeaderBytes(KIND_SESSION, MSG_LOGIN, 2), Text("p")));
+  const std::vector<std::uint8_t> chat =
+      Concat(TcpHeaderBytes(KIND_TANK | 4, MSG_CHAT, 2), Text("a"));
+  const auto next = [&client] {
+    const std::optional<StreamMessage> got = ReadMessage(client);
+    return got ? std::string(got->payload.begin(), got->payload.end() - 1) : std::string();
+  };
+  EXPECT_EQ(next(), "kept");
+  client.SendTcp(chat);
+  ASSERT_TRUE(server_.WaitForMessage(MSG_CHAT, kWait));
+  EXPECT_TRUE(client.ReadTcp(12, kQuiet).empty()) << "one chat is not two";
+  client.SendTcp(chat);
+  EXPECT_EQ(next(), "after two");
+  EXPECT_TRUE(server_.WaitForScriptEnd(kWait)) << "the dropped step is gone";
+}
+
 TEST_F(TestServerTest, RecordsTheClientsMessagesWhateverTheirPieces) {
   RawClient client(StartWith("login off"));
   const std::vector<std::uint8_t> chat =

@@ -16,7 +16,8 @@
 // never answered, one whose answer the game did not take. The folder is checked by r3xtool's
 // folder check beside the host program, the check the demo's script makes; after a game that
 // played, a design screen's or cockpit's pack it finds damaged is named too (the game then stays
-// on the loading picture or draws no cockpit, and says nothing of it).
+// on the loading picture or draws no cockpit, and says nothing of it). Last, an input script
+// that the game left unfinished says at which step it stopped.
 // A setting that is wrong ends the process with exit status 2 after its report.
 #include <sys/wait.h>
 
@@ -354,6 +355,7 @@ void ReportGameEnd(HostRecord& record) {
   } else {
     ReportScreenPacks(record.login);
   }
+  platform::ReportInputScript();
 }
 
 // Ends the process after a wrong setting: the report is said, and no game is asked for. The

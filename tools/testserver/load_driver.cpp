@@ -32,8 +32,9 @@ constexpr std::uint32_t kTankStateBytes = 36;
 constexpr std::uint32_t kUnknownTypeBase = 0x7E000000;
 // An instance no tank bears.
 constexpr std::uint32_t kUnknownInstance = 0xFFF0;
-// How long after the last sync ping its answers are waited for.
-constexpr milliseconds kPingAnswerWait{1000};
+// How long after the last sync ping its answers are waited for at most: the game answers at its
+// next frame, which a busy machine may hold back; the wait ends as soon as the answer comes.
+constexpr milliseconds kPingAnswerWait{30000};
 // The answer waiter looks at the clock at least this often.
 constexpr milliseconds kAnswerPoll{20};
 

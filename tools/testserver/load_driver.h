@@ -44,7 +44,7 @@ struct LoadReport {
   std::uint32_t statesSent = 0;
   std::uint32_t garbageSent = 0;
   // Per sync ping, the milliseconds from its send to the first answer of the client's after it
-  // (the game answers all the pings before a frame at once); nothing when none had come a second
+  // (the game answers all the pings before a frame at once); nothing when none had come 30 s
   // after the last ping.
   std::vector<std::optional<std::uint32_t>> pingAnswerMs;
   std::uint32_t elapsedMs = 0;

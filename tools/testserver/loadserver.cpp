@@ -6,8 +6,9 @@
 // figures, the load's span on the system's steady clock among them, and exits with 0 when the
 // client answered every sync ping within 100 ms, reported its tank's state at the server's
 // interval throughout and framed everything it sent correctly; 1 otherwise, 2 on bad options.
-// With --time-limits off (for a sanitized build, which cannot keep the pace) an answer to every
-// ping and some state reports are enough.
+// With --time-limits off (the load test, which must hold on a busy machine or in a sanitized
+// build, neither of which keeps the pace) an answer to every ping and some state reports are
+// enough: the figures are then for reading, not judging.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>

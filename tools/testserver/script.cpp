@@ -400,7 +400,8 @@ LineResult<Action> ParseAction(std::span<const Token> tokens) {
   return Fail("unknown action " + Quote(verb));
 }
 
-// "at <ms> [after <type>]": the step's timing, and the position of the action's first token.
+// "at <ms> [after <type>[:<n>]] [unless <type>]": the step's timing, and the position of the
+// action's first token.
 LineResult<std::size_t> ParseTiming(std::span<const Token> tokens, ScriptStep& step) {
   if (tokens.size() < 2) {
     return Fail("expected a time after 'at'");
@@ -411,15 +412,28 @@ LineResult<std::size_t> ParseTiming(std::span<const Token> tokens, ScriptStep& s
   }
   step.atMs = *at;
   std::size_t pos = 2;
-  if (pos < tokens.size() && tokens[pos].text == "after") {
-    if (pos + 1 >= tokens.size()) {
-      return Fail("expected a message type after 'after'");
+  for (const std::string_view word : {"after", "unless"}) {
+    if (pos == tokens.size() || tokens[pos].text != word) {
+      continue;
     }
-    LineResult<std::uint32_t> type = ParseType(tokens[pos + 1].text);
+    if (pos + 1 >= tokens.size()) {
+      return Fail("expected a message type after " + Quote(word));
+    }
+    std::string_view text = tokens[pos + 1].text;
+    const std::size_t colon = word == "after" ? text.find(':') : std::string_view::npos;
+    if (colon != std::string_view::npos) {
+      const std::optional<std::uint32_t> count = ParseUnsigned(text.substr(colon + 1));
+      if (!count || *count == 0) {
+        return Fail("bad arrival " + Quote(text) + " (a message type, then :N from 1)");
+      }
+      step.afterCount = *count;
+      text = text.substr(0, colon);
+    }
+    LineResult<std::uint32_t> type = ParseType(text);
     if (auto* error = std::get_if<LineError>(&type)) {
       return *error;
     }
-    step.afterType = std::get<std::uint32_t>(type);
+    (word == "after" ? step.afterType : step.unlessType) = std::get<std::uint32_t>(type);
     pos += 2;
   }
   return pos;

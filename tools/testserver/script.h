@@ -15,11 +15,14 @@
 namespace testserver {
 
 // One timed action. Its time counts from the moment the client's connection was accepted, or,
-// with `afterType`, from the first arrival of a message of that type on the connection.
+// with `afterType`, from the `afterCount`th arrival of a message of that type on the connection.
+// With `unlessType`, a message of that type arrived before the step is due drops the step.
 struct ScriptStep {
   std::uint32_t atMs = 0;
   std::optional<std::uint32_t> afterType;
   Action action;
+  std::uint32_t afterCount = 1;
+  std::optional<std::uint32_t> unlessType{};
 };
 
 // What the server does with one client: the standard login answer (unless switched off) and

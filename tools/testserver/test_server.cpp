@@ -212,10 +212,13 @@ void TestServer::Run() {
     if (listener_.IsOpen()) {
       Accept();
     }
+    // The datagrams first: those that came before a stream message are recorded before it (a
+    // busy machine may leave both waiting), and those a client sent just before it closed the
+    // connection are not lost with it.
+    ReceiveDatagrams();
     if (connection_.IsOpen()) {
       ReceiveTcp();
     }
-    ReceiveDatagrams();
     PlayDueSteps();
     FlushTcp();
   }
@@ -358,7 +361,7 @@ void TestServer::HandleDatagram(std::span<const std::uint8_t> bytes, const socka
 
 void TestServer::RecordLocked(ReceivedMessage message) {
   message.atMs = ElapsedMs();
-  firstArrivalMs_.try_emplace(message.type, message.atMs);
+  arrivalsMs_[message.type].push_back(message.atMs);
   if (message.type == MSG_UDP_PORT) {
     if (message.payload.size() == 2) {
       // Network order, as sin_port keeps it.
@@ -400,24 +403,31 @@ void TestServer::PlayDueSteps() {
   // {due time, order, place in steps_}. The played steps leave steps_ in one pass, whatever their
   // number: a load test keeps thousands waiting.
   std::vector<std::tuple<std::uint64_t, std::size_t, std::size_t>> due;
+  // The steps played, and those dropped by their `unless` message.
+  std::vector<bool> played(steps_.size());
+  bool any = false;
   for (std::size_t i = 0; i < steps_.size(); ++i) {
     const ScriptStep& step = steps_[i].step;
     std::uint64_t origin = 0;
     if (step.afterType) {
-      const auto arrival = firstArrivalMs_.find(*step.afterType);
-      if (arrival == firstArrivalMs_.end()) {
+      const auto arrivals = arrivalsMs_.find(*step.afterType);
+      if (arrivals == arrivalsMs_.end() || arrivals->second.size() < step.afterCount) {
         continue;
       }
-      origin = arrival->second;
+      origin = arrivals->second[step.afterCount - 1];
     }
     const std::uint64_t dueMs = origin + step.atMs;
     if (dueMs <= now) {
-      due.emplace_back(dueMs, steps_[i].order, i);
+      if (step.unlessType && arrivalsMs_.contains(*step.unlessType) &&
+          arrivalsMs_[*step.unlessType].front() <= dueMs) {
+        played[i] = true;
+        any = true;
+      } else {
+        due.emplace_back(dueMs, steps_[i].order, i);
+      }
     }
   }
   std::sort(due.begin(), due.end());
-  std::vector<bool> played(steps_.size());
-  bool any = false;
   for (const auto& [dueMs, order, place] : due) {
     if (!PlayLocked(steps_[place].step.action)) {
       break;

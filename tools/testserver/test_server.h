@@ -159,7 +159,8 @@ class TestServer {
   std::vector<PendingStep> steps_;
   std::optional<MatchReferee> referee_;
   std::size_t nextOrder_ = 0;
-  std::map<std::uint32_t, std::uint32_t> firstArrivalMs_;
+  // The arrival times of each type's messages, in order.
+  std::map<std::uint32_t, std::vector<std::uint32_t>> arrivalsMs_;
   std::vector<ReceivedMessage> received_;
   std::vector<std::string> faults_;
 };
