@@ -47,6 +47,10 @@ echo "== README examples"
 bash scripts/check-readme.sh
 
 echo "== asan-ubsan"
+# Nothing else of the command runs beside it now: the rest of the sanitized build takes the
+# ordinary priority back (where the user may raise it), so other work on the machine does not
+# starve it.
+renice -n 0 -g "${sanitized_build}" > /dev/null 2>&1 || true
 sanitized_status=0
 wait "${sanitized_build}" || sanitized_status=$?
 cat "${sanitized_log}"
