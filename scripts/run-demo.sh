@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs the demo's match from a build folder: the test server on loopback with the demo's script
 # (data/demo/depot.txt: the player's tank, remote tanks that drive and fire, the arena's team
-# objects, hits on the player, the quit after a few seconds, and the match's answers), then the
-# host program, headless (ARENA_DISPLAY=sdl shows a window instead), with the front-end
+# objects, hits on the player, the quit soon after its destruction, and the match's answers),
+# then the host program, headless (ARENA_DISPLAY=sdl shows a window instead), with the front-end
 # stand-in and the demo's input script (data/demo/input.txt), in the folder BUILD/demo (or
 # FOLDER). The last frame shown is kept as "frame.png" (ARENA_FRAME_FILE names another file). It
 # ends with a summary of what happened and exits non-zero when the game did not get into the
