@@ -148,17 +148,21 @@ hold Left 0.5
 fire
 shot fired 0.1
 
-/usr/bin/python3 - "${window}" << 'PYTHON'
+# The close goes to the game's window as it is now, found again by its name: SDL may have made
+# the window again since the start (a window it made and dropped while starting has gone).
+windows="$(xdotool search --name '^Kelvane$' 2> /dev/null || true)"
+/usr/bin/python3 - ${windows:-${window}} << 'PYTHON'
 import sys
 from Xlib import X, display, protocol
 
 screen = display.Display()
-window = screen.create_resource_object("window", int(sys.argv[1]))
 protocols = screen.intern_atom("WM_PROTOCOLS")
 delete = screen.intern_atom("WM_DELETE_WINDOW")
-window.send_event(protocol.event.ClientMessage(window=window, client_type=protocols,
-                                               data=(32, [delete, X.CurrentTime, 0, 0, 0])),
-                  event_mask=X.NoEventMask)
+for number in sys.argv[1:]:
+    window = screen.create_resource_object("window", int(number))
+    window.send_event(protocol.event.ClientMessage(window=window, client_type=protocols,
+                                                   data=(32, [delete, X.CurrentTime, 0, 0, 0])),
+                      event_mask=X.NoEventMask)
 screen.flush()
 PYTHON
 # The game, the test server and play.sh end once the game has taken the close: a minute at most.
@@ -166,7 +170,10 @@ for _ in $(seq 1 600); do
   kill -0 "${play_pid}" 2> /dev/null || break
   sleep 0.1
 done
-kill -0 "${play_pid}" 2> /dev/null && fail "the game runs on after its window was closed"
+if kill -0 "${play_pid}" 2> /dev/null; then
+  fail "the game runs on after its window was closed (the close went to $(echo ${windows:-${window}});" \
+    "the windows named Kelvane now: $(echo $(xdotool search --name '^Kelvane$' 2> /dev/null)))"
+fi
 wait "${play_pid}" || fail "play.sh ended with status $?: $(cat "${build}/check-window.log")"
 echo "check-window: closing the window ended the game and the match"
 

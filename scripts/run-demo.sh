@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs the demo's match from a build folder: the test server on loopback with the demo's script
 # (data/demo/depot.txt: the player's tank, remote tanks that drive and fire, the arena's team
-# objects, hits on the player, the quit after a few seconds, and the match's answers), then the
-# host program, headless (ARENA_DISPLAY=sdl shows a window instead), with the front-end
+# objects, hits on the player, the quit soon after its destruction, and the match's answers),
+# then the host program, headless (ARENA_DISPLAY=sdl shows a window instead), with the front-end
 # stand-in and the demo's input script (data/demo/input.txt), in the folder BUILD/demo (or
 # FOLDER). The last frame shown is kept as "frame.png" (ARENA_FRAME_FILE names another file). It
 # ends with a summary of what happened and exits non-zero when the game did not get into the
@@ -260,12 +260,15 @@ if [ "${reached}" -eq 2 ] && received MSG_SYNC_PING; then
   arena="yes"
 fi
 frames="$(sed -n 's/^ostrel\.dll: game 1: .*, \([0-9]*\) frames shown$/\1/p' frontend.log)"
-# The input script's steps wait for the game: a game that left it unfinished, or whose wait ran
-# past its frames, said at which step and how long after the step before it (the front end's line
-# after the game's).
+# The input script's steps wait for the game: a game that left it unfinished (said after the front
+# end's line of the game), or whose wait ran past its frames (said as it did, before that line),
+# said at which step and how long after the step before it.
 stopped="$(awk -v prefix="input script ${input_script}: " '
-  /^ostrel\.dll: game [0-9]+:/ { game = $3; sub(/:$/, "", game) }
-  index($0, prefix) == 1 { print "game " game ": " substr($0, length(prefix) + 1) }' frontend.log)"
+  /^ostrel\.dll: game [0-9]+:/ { ++games }
+  index($0, prefix) == 1 {
+    game = games + (index($0, "not reached when the game ended") ? 0 : 1)
+    print "game " game ": " substr($0, length(prefix) + 1)
+  }' frontend.log)"
 # The test server's last line says which side closed the connection, and when in ms since the
 # game connected. A game whose server closed the connection plays on without it, and says nothing
 # of it but a message on its screen, until its window is closed.
