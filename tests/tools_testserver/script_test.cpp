@@ -21,7 +21,7 @@ struct ValidCase {
   std::uint32_t type;
   std::vector<std::uint8_t> payload;
   std::uint32_t afterCount = 1;
-  std::optional<std::uint32_t> unlessType;
+  std::optional<std::uint32_t> unlessType{};
 };
 
 // Parameter word i is i; the record is 1 2 3 4; the UDP port is 0x1234.
