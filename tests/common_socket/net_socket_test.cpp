@@ -116,15 +116,19 @@ class NetSocketTest : public ::testing::Test {
   CNetSocket client_{1, 1, 1};
 };
 
+// The first message of the stream: the server may take a datagram off its socket before it, and
+// the order that counts is the stream's.
+std::vector<ReceivedMessage>::const_iterator FirstOnTheStream(
+    const std::vector<ReceivedMessage>& received) {
+  return std::find_if(received.begin(), received.end(),
+                      [](const ReceivedMessage& m) { return m.transport == Transport::kTcp; });
+}
+
 TEST_F(NetSocketTest, FirstMessageOnTheStreamIsTheUdpPort) {
   Connect();
   ASSERT_TRUE(server_.WaitForMessage(MSG_ALIVE_REQUEST, kWait));
-  // The server may take the alive request's datagram off its socket before the stream's first
-  // message: the order that counts is the stream's.
   const std::vector<ReceivedMessage> received = server_.Received();
-  const auto first = std::find_if(received.begin(), received.end(), [](const ReceivedMessage& m) {
-    return m.transport == Transport::kTcp;
-  });
+  const auto first = FirstOnTheStream(received);
   ASSERT_NE(first, received.end());
   EXPECT_EQ(first->type, MSG_UDP_PORT);
   EXPECT_EQ(first->address, kNetworkAddress);
@@ -600,8 +604,9 @@ TEST_F(NetSocketTest, ASecondConnectionStartsFromACleanSlate) {
   ASSERT_EQ(client_.Open("127.0.0.1", *port), 1);
   ASSERT_TRUE(second.WaitForMessage(MSG_ALIVE_REQUEST, kWait));
   const std::vector<ReceivedMessage> received = second.Received();
-  ASSERT_FALSE(received.empty());
-  EXPECT_EQ(received[0].type, MSG_UDP_PORT);
+  const auto first = FirstOnTheStream(received);
+  ASSERT_NE(first, received.end());
+  EXPECT_EQ(first->type, MSG_UDP_PORT);
   EXPECT_FALSE(second.WaitForMessage(MSG_CHAT, 100ms));
   // The new server's sequences count from zero again, and so do the client's.
   second.Send(testserver::MakeDatagram(kTankAddress, MSG_TANK_DESTROYED, {2}));
