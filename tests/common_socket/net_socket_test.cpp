@@ -126,7 +126,10 @@ std::vector<ReceivedMessage>::const_iterator FirstOnTheStream(
 
 TEST_F(NetSocketTest, FirstMessageOnTheStreamIsTheUdpPort) {
   Connect();
+  // The server reads its datagrams before the stream in each pass, so the datagram alone does not
+  // say the stream's first message has been read.
   ASSERT_TRUE(server_.WaitForMessage(MSG_ALIVE_REQUEST, kWait));
+  ASSERT_TRUE(server_.WaitForMessage(MSG_UDP_PORT, kWait));
   const std::vector<ReceivedMessage> received = server_.Received();
   const auto first = FirstOnTheStream(received);
   ASSERT_NE(first, received.end());
@@ -603,6 +606,7 @@ TEST_F(NetSocketTest, ASecondConnectionStartsFromACleanSlate) {
   ASSERT_TRUE(port) << second.Error();
   ASSERT_EQ(client_.Open("127.0.0.1", *port), 1);
   ASSERT_TRUE(second.WaitForMessage(MSG_ALIVE_REQUEST, kWait));
+  ASSERT_TRUE(second.WaitForMessage(MSG_UDP_PORT, kWait));
   const std::vector<ReceivedMessage> received = second.Received();
   const auto first = FirstOnTheStream(received);
   ASSERT_NE(first, received.end());
