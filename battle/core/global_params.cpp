@@ -1,6 +1,7 @@
 #include "battle/core/global_params.h"
 
 #include <bit>
+#include <cmath>
 
 #include "base/byte_reader.h"
 #include "common/messages.h"
@@ -76,7 +77,11 @@ bool ApplyGlobalParams(GlobalParamValues& values, std::span<const std::uint8_t> 
   }
   values.stateReportInterval = record->stateReportInterval;
   gFarDistance = record->farDistance;
-  gGravity = record->gravity;
+  // A gravity that is no number would send every shell, mine, flag and debris astray for the
+  // rest of the match: the one before it stays, as with the gravity message.
+  if (std::isfinite(record->gravity)) {
+    gGravity = record->gravity;
+  }
   gWorldCeiling = record->worldCeiling - 0.05f;
   gDefenseRange = record->defenseRange;
   values.skyWords = record->skyWords;

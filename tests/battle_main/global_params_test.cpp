@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <vector>
 
@@ -111,6 +112,22 @@ TEST_F(GlobalParamsTest, CeilingIsTheSentValueLessFiveHundredths) {
   GlobalParamValues values;
   ASSERT_TRUE(ApplyGlobalParams(values, payload));
   EXPECT_EQ(gWorldCeiling, 499.95f);
+}
+
+TEST_F(GlobalParamsTest, AGravityThatIsNoNumberKeepsTheOneBefore) {
+  for (const float sent :
+       {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+        std::numeric_limits<float>::quiet_NaN(), std::bit_cast<float>(0x7FC12345u)}) {
+    SCOPED_TRACE(sent);
+    GlobalParamValues values;
+    ASSERT_TRUE(ApplyGlobalParams(values, CraftedPayload()));
+    auto payload = CraftedPayload();
+    SetWord(payload, 3, std::bit_cast<std::uint32_t>(sent));
+    ASSERT_TRUE(ApplyGlobalParams(values, payload));
+    EXPECT_EQ(gGravity, -12.5f);
+    // The rest of the record is taken.
+    EXPECT_EQ(gDefenseRange, 175.0f);
+  }
 }
 
 TEST_F(GlobalParamsTest, LongerRecordsAreReadForTheirFirst284Bytes) {
