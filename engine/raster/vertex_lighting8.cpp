@@ -164,7 +164,9 @@ float _r3xPolygonFogFactor(R3xRenderContext* context, std::int32_t count,
   if (f <= 0.0f) {
     return 0.0f;
   }
-  if (f >= context->fogDistance) {
+  // A distance that is no number lies past the range, as on a smooth face: its amount stays one
+  // of the fog blocks.
+  if (!(f < context->fogDistance)) {
     return R3X_LIGHT_LIMIT;
   }
   return f * context->fogScale;

@@ -239,6 +239,11 @@ TEST_F(FaceFogTest, ADistanceThatIsNoNumberLiesPastTheRange) {
     EXPECT_EQ(shading.shadeData, shade_.data());
     EXPECT_EQ(vertices_[0].fog, c.firstFog);
     EXPECT_EQ(vertices_[3].fog, c.otherFog);
+    // A flat face takes the mean distance.
+    shading = _r3xFaceBaseLight8(render_, &surface, R3X_LIGHTING_ZERO, kUp);
+    _r3xDecideFaceFog8(render_, vertices_, 4, &shading);
+    EXPECT_TRUE(shading.fog);
+    EXPECT_EQ(shading.fogAmount, 0.99999f);
   }
 }
 
