@@ -2,7 +2,8 @@
 # scripts/soak.sh given a time or a setting out of its bounds (SECONDS, SOAK_GAMES,
 # SOAK_RSS_SLACK_MB), or a folder that another soak is using: it names the setting and its bounds,
 # or the folder, and ends with status 2 before any run, rather than meeting it as the shell's or
-# awk's error, taking it without a word, or reporting "0 runs" as a pass.
+# awk's error, taking it without a word, or reporting "0 runs" as a pass. A run that stops before
+# its test server starts fails with its reason.
 set -uo pipefail
 repo="$1"
 source "$(dirname "$0")/scratch.sh"
@@ -46,4 +47,15 @@ status=$?
   fail "a folder in use was not said: ${said}"
 [ "$(ls "${folder}/soak")" = samples.tsv ] && [ "$(cat "${folder}/soak/samples.tsv")" = "an earlier soak's samples" ] ||
   fail "the folder in use was touched"
+
+# A run that stops before its test server starts (this build folder has no programs): the run
+# fails with run-demo.sh's reason, and the soak ends with its verdict, not with an error of its own.
+rm -rf "${folder}/soak"
+said="$(bash "${repo}/scripts/soak.sh" "${folder}" 1 "${folder}/soak" 2>&1)"
+status=$?
+[ "${status}" -eq 1 ] || fail "a run without programs: exit status ${status}, expected 1: ${said}"
+grep -q "^run 1: failed (status 1, 0 of 1 games drew frames, 0 server faults) no test server started (run-demo: ${folder}/bin/testserver is missing: " <<< "${said}" ||
+  fail "the run's failure and its reason were not said: ${said}"
+grep -qx "result:        FAILED" <<< "${said}" || fail "no verdict: ${said}"
+! grep -q "awk:" <<< "${said}" || fail "awk's error: ${said}"
 echo "ok"
