@@ -72,6 +72,10 @@ HeadlessBackend::HeadlessBackend(std::vector<InputStep> steps, DWORD start, std:
     if (!frameTimes_) {
       std::fprintf(stderr, "ARENA_FRAME_TIMES: cannot write %s: %s; the frame times are not kept\n",
                    path, std::strerror(errno));
+    } else {
+      // A line reaches the file whole as its frame is shown: a reader while the game runs, or
+      // after it was killed, never finds half a line.
+      std::setvbuf(frameTimes_.get(), nullptr, _IOLBF, 0);
     }
   }
 }
@@ -163,12 +167,7 @@ void HeadlessBackend::Report(const char* what) const {
 // once on standard error. When ARENA_FRAME_TIMES names a file, the time of each frame shown is
 // added to it, so that a test can count the frames of any stretch of a game.
 void HeadlessBackend::ShowWindow(const std::string& /*title*/, int /*width*/, int /*height*/) {}
-void HeadlessBackend::HideWindow() {
-  WritePendingFrame();
-  if (frameTimes_) {
-    std::fflush(frameTimes_.get());
-  }
-}
+void HeadlessBackend::HideWindow() { WritePendingFrame(); }
 void HeadlessBackend::SetCursorVisible(bool /*visible*/) {}
 
 void HeadlessBackend::Present(const Frame& frame) {

@@ -2,11 +2,13 @@
 // written for every frame. Its frame-times file: a line for every frame shown.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -161,6 +163,23 @@ TEST_F(HeadlessFrameFileTest, FrameTimesGetALineForEveryFrameShownInEveryBackend
     for (std::size_t i = 0; i < lines.size(); ++i) {
       EXPECT_GE(lines[i], i == 0 ? before : lines[i - 1]);
       EXPECT_LE(lines[i], after);
+    }
+  }
+}
+
+// Read while the game runs: every frame shown has its whole line, however many there are.
+TEST_F(HeadlessFrameFileTest, FrameTimesHoldWholeLinesWhileTheGameRuns) {
+  const std::string times = folder_ / "times.txt";
+  test_support::ScopedEnvironment timesFile("ARENA_FRAME_TIMES", times.c_str());
+  platform::HeadlessBackend backend;
+  const platform::Frame frame = GreyFrame(1);
+  for (int shown = 1; shown <= 1000; ++shown) {
+    backend.Present(frame);
+    if (shown % 250 == 0) {
+      std::ifstream file(times);
+      const std::string text((std::istreambuf_iterator<char>(file)), {});
+      ASSERT_EQ(std::count(text.begin(), text.end(), '\n'), shown);
+      EXPECT_EQ(text.back(), '\n');
     }
   }
 }
