@@ -141,14 +141,16 @@ while [ $((EPOCHSECONDS - start)) -lt "${seconds}" ]; do
   drawn="$(awk '$2 > 0' "${folder}/frames.txt" | wc -l)"
   server_log="${folder}/demo/server.log"
   [ -e "${server_log}" ] || server_log=/dev/null
-  missed="$(awk -v why="$(head -n 1 "${folder}/run.out")" '/^testserver: listening/ { ++game }
+  # Why a run stopped before its test server started: its summary's result, else its first line.
+  why="$(sed -n 's/^result: *//p' "${folder}/run.out" | head -n 1)"
+  why="${why:-$(head -n 1 "${folder}/run.out")}"
+  missed="$(awk -v why="${why}" '/^testserver: listening/ { ++game }
     ($2 == "tcp" || $2 == "udp") { seen[game, $4] = 1 }
     END { for (g = 1; g <= game; ++g) {
             lacks = ""
             split("MSG_TANK_STATE MSG_TANK_FIRE MSG_CREATE_MISSILE MSG_CREATE_MINE MSG_SYNC_PING", types, " ")
             for (t in types) if (!((g, types[t]) in seen)) lacks = lacks " " types[t]
             if (lacks != "") printf "game %d lacks%s; ", g, lacks }
-          # A run that stopped before its test server started says why in its first line.
           if (!game) printf "no test server started (%s); ", why }' "${server_log}")"
   faults="$(grep -c '^fault:' "${server_log}" || true)"
   # The input script's steps wait for the game: where a game left it unfinished, and how long
