@@ -546,11 +546,20 @@ TEST(NetSocketUnthreadedTest, OnlyPollMovesAnUnthreadedClient) {
   client.SetAddress(kNetworkAddress);
   ASSERT_EQ(client.Open("127.0.0.1", *port), 1);
   EXPECT_FALSE(server.WaitForMessage(MSG_UDP_PORT, 100ms));
+  // The port on the stream, then the first alive request by datagram, which the server may
+  // record first.
+  const auto holds = [&server](std::uint32_t type) {
+    return std::ranges::any_of(server.Received(),
+                               [type](const ReceivedMessage& m) { return m.type == type; });
+  };
   EXPECT_TRUE(WaitUntil([&] {
     client.Poll();
-    return server.Received().size() >= 2;  // the port, then the first alive request
+    return holds(MSG_UDP_PORT) && holds(MSG_ALIVE_REQUEST);
   }));
-  EXPECT_EQ(server.Received()[0].type, MSG_UDP_PORT);
+  const std::vector<ReceivedMessage> received = server.Received();
+  const auto first = FirstOnTheStream(received);
+  ASSERT_NE(first, received.end());
+  EXPECT_EQ(first->type, MSG_UDP_PORT);
   client.Close();
   EXPECT_EQ(client.AveragePumpInterval(), 0u);  // no socket thread ran
 }
