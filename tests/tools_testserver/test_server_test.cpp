@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <thread>
@@ -545,7 +546,19 @@ TEST_F(TestServerTest, AnswersTheClientsHitsInAMatch) {
   EXPECT_EQ(respawn->address, KIND_TANK | 1);
   EXPECT_EQ(respawn->type, MSG_TANK_RESPAWN);
   EXPECT_EQ(respawn->payload.size(), 36u);
-  EXPECT_EQ(server_.MatchEvents().size(), 4u);
+  // The destruction follows the hit report, before any later message: a log shows it there.
+  const std::vector<ReceivedMessage> received = server_.Received();
+  const auto hitAt = std::ranges::find_if(
+      received, [](const ReceivedMessage& m) { return m.type == MSG_TANK_HIT; });
+  ASSERT_NE(hitAt, received.end());
+  const std::vector<testserver::TestServer::MatchEvent> events = server_.MatchEvents();
+  ASSERT_EQ(events.size(), 4u);
+  const auto destroyed =
+      std::ranges::find_if(events, [](const testserver::TestServer::MatchEvent& e) {
+        return e.text == "tank 0x90001 destroyed by 0x90004";
+      });
+  ASSERT_NE(destroyed, events.end());
+  EXPECT_EQ(destroyed->afterMessages, static_cast<std::size_t>(hitAt - received.begin()) + 1);
   EXPECT_TRUE(server_.Faults().empty());
 }
 

@@ -188,9 +188,15 @@ std::uint32_t TestServer::EndedAtMs() const {
   return endedAtMs_;
 }
 
-std::vector<std::string> TestServer::MatchEvents() const {
+std::vector<TestServer::MatchEvent> TestServer::MatchEvents() const {
   const std::lock_guard lock(mutex_);
-  return referee_ ? referee_->Events() : std::vector<std::string>{};
+  std::vector<MatchEvent> events;
+  if (referee_) {
+    for (std::size_t i = 0; i < referee_->Events().size(); ++i) {
+      events.push_back({referee_->Events()[i], eventsAfter_[i]});
+    }
+  }
+  return events;
 }
 
 void TestServer::Run() {
@@ -379,6 +385,7 @@ void TestServer::RecordLocked(ReceivedMessage message) {
 void TestServer::NoteSentLocked(const Action& action) {
   if (referee_ && !action.raw) {
     referee_->NoteSent(action.address, action.type, BuildPayload(action.payload, Sources()));
+    eventsAfter_.resize(referee_->Events().size(), received_.size());
   }
 }
 
@@ -392,6 +399,7 @@ void TestServer::AnswerLocked(const ReceivedMessage& message) {
     step.action = std::move(answer.action);
     steps_.push_back(PendingStep{std::move(step), nextOrder_++});
   }
+  eventsAfter_.resize(referee_->Events().size(), received_.size());
 }
 
 void TestServer::PlayDueSteps() {

@@ -83,8 +83,14 @@ class TestServer {
   bool ClosedByClient() const;
   // When the connection ended, in milliseconds since it was accepted.
   std::uint32_t EndedAtMs() const;
-  // With a `match` line: what happened in the match so far (MatchReferee::Events).
-  std::vector<std::string> MatchEvents() const;
+  // With a `match` line: what happened in the match so far (MatchReferee::Events), each with the
+  // number of messages received when it happened, so that a log can show it after the message
+  // that caused it.
+  struct MatchEvent {
+    std::string text;
+    std::size_t afterMessages = 0;
+  };
+  std::vector<MatchEvent> MatchEvents() const;
 
  private:
   struct PendingStep {
@@ -158,6 +164,8 @@ class TestServer {
   sockaddr_in clientUdp_{};  // port 0 until the client has told it
   std::vector<PendingStep> steps_;
   std::optional<MatchReferee> referee_;
+  // For each of the referee's events, the messages received when it happened.
+  std::vector<std::size_t> eventsAfter_;
   std::size_t nextOrder_ = 0;
   // The arrival times of each type's messages, in order.
   std::map<std::uint32_t, std::vector<std::uint32_t>> arrivalsMs_;

@@ -116,17 +116,26 @@ void Serve(testserver::TestServer& server) {
   bool ended = false;
   while (!ended && !gInterrupted) {
     ended = server.WaitForDisconnection(std::chrono::milliseconds(50));
-    for (const testserver::ReceivedMessage& message : server.Received(printed)) {
+    // Each event is printed after the message it followed and before the next one: the messages
+    // are taken before the events, so an event that follows a message not yet taken waits for
+    // the next round, and one that the events miss comes before every later message.
+    const std::vector<testserver::ReceivedMessage> messages = server.Received(printed);
+    const std::vector<testserver::TestServer::MatchEvent> events = server.MatchEvents();
+    const auto printEventsSoFar = [&] {
+      for (; eventsPrinted < events.size() && events[eventsPrinted].afterMessages <= printed;
+           ++eventsPrinted) {
+        std::printf("match: %s\n", events[eventsPrinted].text.c_str());
+      }
+    };
+    printEventsSoFar();
+    for (const testserver::ReceivedMessage& message : messages) {
       Print(message);
       ++printed;
+      printEventsSoFar();
     }
     const std::vector<std::string> faults = server.Faults();
     for (; faultsPrinted < faults.size(); ++faultsPrinted) {
       std::printf("fault: %s\n", faults[faultsPrinted].c_str());
-    }
-    const std::vector<std::string> events = server.MatchEvents();
-    for (; eventsPrinted < events.size(); ++eventsPrinted) {
-      std::printf("match: %s\n", events[eventsPrinted].c_str());
     }
     std::fflush(stdout);
   }
