@@ -116,7 +116,7 @@ void ReplayInputScript(DWORD start) {
 void ReportInputScript() {
   BackendRecord& record = Record();
   std::lock_guard lock(record.mutex);
-  if (const auto* headless = dynamic_cast<const HeadlessBackend*>(record.backend.get());
+  if (auto* headless = dynamic_cast<HeadlessBackend*>(record.backend.get());
       headless != nullptr && record.fromEnvironment) {
     headless->ReportUnfinished();
   }

@@ -138,7 +138,18 @@ std::optional<DWORD> HeadlessBackend::NextEventTime() const {
   return timeGetTime() + kGameWaitPoll;
 }
 
-void HeadlessBackend::ReportUnfinished() const {
+void HeadlessBackend::ReportUnfinished() {
+  // Waits that the game met after it last took input (the server's quit, which ends the game in
+  // the frame that receives it) were reached: only a step the game never got to is said.
+  while (next_ < steps_.size() && steps_[next_].timing == InputStep::Timing::kWait &&
+         GamePointCount(steps_[next_].point, steps_[next_].name) - countBefore_ >=
+             steps_[next_].count) {
+    ++next_;
+    playedTime_ = lastPoll_;
+    playedFrame_ = frames_;
+    const bool countsFromHere = next_ < steps_.size() && steps_[next_].countFromStep;
+    countBefore_ = countsFromHere ? GamePointCount(steps_[next_].point, steps_[next_].name) : 0;
+  }
   if (next_ < steps_.size()) {
     Report("not reached when the game ended");
   }

@@ -30,7 +30,7 @@ class HeadlessBackend : public DisplayBackend {
   void SetCursorVisible(bool visible) override;
   void Present(const Frame& frame) override;
   // Says on standard error at which step the script stopped, when the game left it unfinished.
-  void ReportUnfinished() const;
+  void ReportUnfinished();
 
  private:
   void WritePendingFrame();

@@ -299,6 +299,24 @@ TEST_F(ScriptStepsTest, AScriptTheGameLeavesUnfinishedSaysWhereItStopped) {
   testing::internal::CaptureStderr();
   backend_->ReportUnfinished();
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "a script played whole";
+
+  // The server's quit ends the game in the frame that receives it, after the game last took
+  // input: the waits it met were reached; one it did not meet is said.
+  Play("100 char 97\nwait received MSG_QUIT\nwait closed connection\nwait sent MSG_CHAT\n");
+  ASSERT_TRUE(Poll(1100));
+  ShowFrame();
+  EXPECT_FALSE(Poll(1200));
+  platform::NoteGamePoint(platform::GamePoint::kReceived, "MSG_QUIT");
+  platform::NoteGamePoint(platform::GamePoint::kClosed, "connection");
+  testing::internal::CaptureStderr();
+  backend_->ReportUnfinished();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "input script input.txt: line 4 (wait sent MSG_CHAT) not reached when the game ended; "
+            "the step before it was played 0.2 s into the script, 0.0 s and 0 frames before\n");
+  platform::NoteGamePoint(platform::GamePoint::kSent, "MSG_CHAT");
+  testing::internal::CaptureStderr();
+  backend_->ReportUnfinished();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "every wait met at the end";
 }
 
 TEST(InputScript, ReadsJoystickEvents) {
