@@ -119,6 +119,32 @@ hold() {
 # The cannon's shots that have reached the server, which prints what it receives as it comes.
 shots() { grep -c '^ *[0-9]* udp 0x[0-9A-F]* MSG_TANK_FIRE ' "${play}/server.log" || true; }
 more_shots_than() { [ "$(shots)" -gt "$1" ]; }
+# apart: says where the first and the last shot of the player's tank were fired and how far apart;
+# true when 10 units or more (the drive keys move the tank by tens of units, a turn alone moves the
+# muzzle by less). A shot's first words are its muzzle's x and y, floats that the server's line
+# shows as the signed integers of their bits.
+apart() {
+  local fired
+  fired="$(grep '^ *[0-9]* udp 0x[0-9A-F]* MSG_TANK_FIRE ' "${play}/server.log" || true)"
+  [ "$(grep -c . <<< "${fired}")" -ge 2 ] || return 1
+  /usr/bin/python3 - "$(head -1 <<< "${fired}")" "$(tail -1 <<< "${fired}")" << 'PYTHON'
+import math
+import struct
+import sys
+
+
+def muzzle(line):
+    words = line.split(" words ")[1].split()
+    return [struct.unpack("<f", struct.pack("<i", int(word)))[0] for word in words[:2]]
+
+
+(x0, y0), (x1, y1) = muzzle(sys.argv[1]), muzzle(sys.argv[2])
+moved = math.hypot(x1 - x0, y1 - y0)
+print(f"check-window: the tank fired at ({x0:.1f}, {y0:.1f}), then at ({x1:.1f}, {y1:.1f}): "
+      f"{moved:.1f} units apart")
+sys.exit(0 if moved >= 10.0 else 1)
+PYTHON
+}
 # fire: holds the fire key until its shot has reached the server, however slowly the game runs.
 fire() {
   local before
@@ -146,6 +172,13 @@ hold Up 0.6
 shot driven 1.5
 hold Left 0.5
 fire
+# The tank drives on at the throttle the key left, which a slow game reaches in fewer frames:
+# it fires again, each shot once the cannon has reloaded, until its muzzle lies 10 units from the
+# first shot's (twenty shots at most).
+for _ in $(seq 1 20); do
+  apart > /dev/null && break
+  fire
+done
 shot fired 0.1
 
 # The close goes to the game's window as it is now, found again by its name: SDL may have made
@@ -187,23 +220,5 @@ states="$(from_own MSG_TANK_STATE | wc -l)"
 shots="$(from_own MSG_TANK_FIRE)"
 [ "$(grep -c . <<< "${shots}")" -ge 2 ] || fail "not two shots of the player's tank: '${shots}'"
 echo "check-window: ${states} states and $(grep -c . <<< "${shots}") shots of the player's tank reached the server"
-# A shot's first words are its muzzle's x and y, floats that the server's line shows as the
-# signed integers of their bits. The drive keys move the tank by tens of units.
-/usr/bin/python3 - "$(head -1 <<< "${shots}")" "$(tail -1 <<< "${shots}")" << 'PYTHON' ||
-import math
-import struct
-import sys
-
-
-def muzzle(line):
-    words = line.split(" words ")[1].split()
-    return [struct.unpack("<f", struct.pack("<i", int(word)))[0] for word in words[:2]]
-
-
-(x0, y0), (x1, y1) = muzzle(sys.argv[1]), muzzle(sys.argv[2])
-moved = math.hypot(x1 - x0, y1 - y0)
-print(f"check-window: the tank fired at ({x0:.1f}, {y0:.1f}), then at ({x1:.1f}, {y1:.1f}): "
-      f"{moved:.1f} units apart")
-sys.exit(0 if moved >= 10.0 else 1)
-PYTHON
-  fail "the tank did not move while the drive keys were held"
+moved="$(apart)" || fail "the tank did not move while the drive keys were held: ${moved}"
+echo "${moved}"
