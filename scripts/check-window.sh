@@ -174,8 +174,8 @@ hold Left 0.5
 fire
 # The tank drives on at the throttle the key left, which a slow game reaches in fewer frames:
 # it fires again, each shot once the cannon has reloaded, until its muzzle lies 10 units from the
-# first shot's (twenty shots at most).
-for _ in $(seq 1 20); do
+# first shot's (five more shots at most, within the cannon's shells).
+for _ in $(seq 1 5); do
   apart > /dev/null && break
   fire
 done
