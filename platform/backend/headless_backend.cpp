@@ -98,7 +98,7 @@ bool HeadlessBackend::PollEvent(DWORD now, BackendEvent& event) {
         }
         break;
       case InputStep::Timing::kWait:
-        if (GamePointCount(step.point, step.name) - countBefore_ >= step.count) {
+        if (WaitMet(step)) {
           break;
         }
         if (step.limitFrames == 0 || frames_ - playedFrame_ < step.limitFrames) {
@@ -112,11 +112,7 @@ bool HeadlessBackend::PollEvent(DWORD now, BackendEvent& event) {
         event.time = now;
         return true;
     }
-    ++next_;
-    playedTime_ = now;
-    playedFrame_ = frames_;
-    const bool countsFromHere = next_ < steps_.size() && steps_[next_].countFromStep;
-    countBefore_ = countsFromHere ? GamePointCount(steps_[next_].point, steps_[next_].name) : 0;
+    PassStep(now);
     if (step.timing != InputStep::Timing::kWait) {
       event = step.event;
       event.time = step.timing == InputStep::Timing::kAt ? start_ + step.event.time : now;
@@ -124,6 +120,18 @@ bool HeadlessBackend::PollEvent(DWORD now, BackendEvent& event) {
     }
   }
   return false;
+}
+
+bool HeadlessBackend::WaitMet(const InputStep& step) const {
+  return GamePointCount(step.point, step.name) - countBefore_ >= step.count;
+}
+
+void HeadlessBackend::PassStep(DWORD now) {
+  ++next_;
+  playedTime_ = now;
+  playedFrame_ = frames_;
+  const bool countsFromHere = next_ < steps_.size() && steps_[next_].countFromStep;
+  countBefore_ = countsFromHere ? GamePointCount(steps_[next_].point, steps_[next_].name) : 0;
 }
 
 std::optional<DWORD> HeadlessBackend::NextEventTime() const {
@@ -142,13 +150,8 @@ void HeadlessBackend::ReportUnfinished() {
   // Waits that the game met after it last took input (the server's quit, which ends the game in
   // the frame that receives it) were reached: only a step the game never got to is said.
   while (next_ < steps_.size() && steps_[next_].timing == InputStep::Timing::kWait &&
-         GamePointCount(steps_[next_].point, steps_[next_].name) - countBefore_ >=
-             steps_[next_].count) {
-    ++next_;
-    playedTime_ = lastPoll_;
-    playedFrame_ = frames_;
-    const bool countsFromHere = next_ < steps_.size() && steps_[next_].countFromStep;
-    countBefore_ = countsFromHere ? GamePointCount(steps_[next_].point, steps_[next_].name) : 0;
+         WaitMet(steps_[next_])) {
+    PassStep(lastPoll_);
   }
   if (next_ < steps_.size()) {
     Report("not reached when the game ended");

@@ -33,6 +33,10 @@ class HeadlessBackend : public DisplayBackend {
   void ReportUnfinished();
 
  private:
+  // Whether the game has reached the point a wait step names, counted as the step counts.
+  bool WaitMet(const InputStep& step) const;
+  // The current step is played (or reached) at `now`: the next one counts from here.
+  void PassStep(DWORD now);
   void WritePendingFrame();
   void NoteFrameTime(const Frame& frame);
   // Says what became of the next step, and how long after the step before it.
