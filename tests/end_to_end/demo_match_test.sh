@@ -121,7 +121,9 @@ done
 expect "tanks seen:    3 remote tanks in the arena (Ruby Azure Jade)"
 
 # The capture: a 24-bit 640 x 480 BMP of 921,654 bytes, not one colour, and the cockpit in its
-# lower part: its dark panels and grey metal, which the 3D view above it does not show as such.
+# lower part: its dark panels and grey metal. The 3D view above it may show as much grey as the
+# cockpit (the depot's concrete walls, where the tank faces them), but by day none of the panels'
+# dark.
 capture="$(fact "captures:" | awk '{ print $1 }')"
 [ "${capture}" = "${folder}/zq000000.bmp" ] || fail "the first capture is '${capture}'"
 [ "$(stat -c %s "${capture}")" -eq 921654 ] || fail "${capture} is not 921,654 bytes"
@@ -165,6 +167,7 @@ assert len(set(view)) >= 8, f"the 3D view has only {len(set(view))} colours"
 panels = sum(dark(p) for p in cockpit) / len(cockpit)
 grey = sum(metal(p) for p in cockpit) / len(cockpit)
 assert panels >= 0.25 and grey >= 0.15, f"lower part: {panels:.0%} panels, {grey:.0%} metal"
-assert sum(dark(p) or metal(p) for p in view) / len(view) < 0.5, "the cockpit fills the view"
+shade = sum(dark(p) for p in view) / len(view)
+assert shade < 0.1, f"the cockpit fills the view: {shade:.0%} of it as dark as the panels"
 PYTHON
 echo "ok"
