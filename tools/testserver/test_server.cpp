@@ -192,8 +192,9 @@ std::vector<TestServer::MatchEvent> TestServer::MatchEvents() const {
   const std::lock_guard lock(mutex_);
   std::vector<MatchEvent> events;
   if (referee_) {
-    for (std::size_t i = 0; i < referee_->Events().size(); ++i) {
-      events.push_back({referee_->Events()[i], eventsAfter_[i]});
+    const std::vector<std::string>& texts = referee_->Events();
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      events.push_back({texts[i], eventsAfter_[i]});
     }
   }
   return events;
