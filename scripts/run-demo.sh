@@ -14,7 +14,8 @@
 # crashed), it says how and when, and the game is stopped then. One run a folder: a run started in
 # a folder that another is using says so and stops, touching nothing, with status 1. Nothing is
 # left running, whatever happens: Ctrl-C (or a TERM) stops the game and the test server at once
-# and ends the run with status 130, the summary saying that it was interrupted.
+# and ends the run with status 130, the summary saying that it was interrupted; a game or test
+# server that has not ended 10 s after its TERM (stopped, or hung) is killed, and that is said.
 #   run-demo.sh [BUILD [FOLDER]]
 # BUILD defaults to build/programs, where scripts/demo.sh and the test command build. The build's
 # demo folder holds no player's file: each run there starts without a saved configuration, and
@@ -137,21 +138,37 @@ restore_configuration() {
 
 server_pid=""
 game_pid=""
-# stop PID: ends a process this script started, if it still runs, and reaps it.
+# Whether a process this script started has ended: gone, or a zombie until it is waited for.
+ended() {
+  local stat
+  stat="$(cat "/proc/$1/stat" 2> /dev/null)" || return 0
+  stat="${stat##*) }"
+  [ "${stat:0:1}" = Z ]
+}
+# stop PID NAME: ends a process this script started, if it still runs, and reaps it. One that
+# has not ended 10 s after its TERM (stopped, or hung) is killed, and that is said.
 stop() {
   if [ -n "$1" ]; then
     kill "$1" 2>/dev/null || true
+    for _ in $(seq 1 100); do
+      ! ended "$1" || break
+      sleep 0.1
+    done
+    if ! ended "$1"; then
+      kill -KILL "$1" 2>/dev/null || true
+      echo "run-demo: $2 had not ended 10 s after its TERM (stopped or hung): it is killed" >&2
+    fi
     wait "$1" 2>/dev/null || true
   fi
 }
 stop_server() {
-  stop "${server_pid}"
+  stop "${server_pid}" "the test server"
   server_pid=""
 }
 # The game runs under `timeout`, in a process group of its own that a terminal's Ctrl-C does not
 # reach, so an interruption of the script stops it.
 stop_game() {
-  stop "${game_pid}"
+  stop "${game_pid}" "the game"
   game_pid=""
 }
 interrupted() {
