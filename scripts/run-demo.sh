@@ -18,11 +18,14 @@
 # server that has not ended 10 s after its TERM (stopped, or hung) is killed, and that is said.
 #   run-demo.sh [BUILD [FOLDER]]
 # BUILD defaults to build/programs, where scripts/demo.sh and the test command build. The build's
-# demo folder holds no player's file: each run there starts without a saved configuration, and
-# the demo's is "config.dat". FOLDER may be a player's folder: the files of the demo's data it
-# lacks are linked to the build's, and its configuration files ("config.dat", "config.dat.bad")
-# are kept aside while the demo runs from none and put back after it, whatever its outcome (the
-# demo's saved one is then "config.dat.demo"); nothing else of the player's is changed.
+# demo folder holds no player's file: each run there starts without a saved configuration, a
+# log or captures, and the demo's configuration is "config.dat". FOLDER may be a player's folder
+# (the play folder among them): the files of the demo's data it lacks are linked to the build's,
+# and the game's files of the player's ("config.dat", "config.dat.bad", "arena.log", "barf.txt")
+# are kept aside while the demo runs without them and put back after it, whatever its outcome
+# (the demo's are then kept as "config.dat.demo", "arena.log.demo" ...); the player's screen
+# captures stay, the demo's taking the next free numbers; nothing else of the player's is
+# changed.
 # The folder's packs, height map and pictures are checked with r3xtool before the game starts: a
 # file missing or damaged is named, and the demo ends with status 1 (a damaged file of the build's
 # demo data is removed, so that building the demo's data makes it again).
@@ -107,33 +110,47 @@ if ! problems="$("${bin}/r3xtool" folder "${demo}" "${arena_pack}" "${arena_worl
 fi
 
 frame="${ARENA_FRAME_FILE:-${demo}/frame.png}"
-# Each demo shows its own game: the game appends to an existing log.
-rm -f arena.log server.log frontend.log barf.txt zq*.bmp "${frame}"
+rm -f server.log frontend.log "${frame}"
 touch server.log
 
-# The design screen starts from no saved configuration. The build's demo folder holds only what
-# earlier runs left; a player's configuration files are kept aside while the game runs and put
-# back whatever the run's outcome, the demo's saved configuration then kept as "config.dat.demo".
+# Each demo shows its own game, from no saved configuration (the game appends to an existing log,
+# and its captures take the next free numbers). The build's demo folder holds only what earlier
+# runs left; a player's files of the game are kept aside while the game runs and put back
+# whatever the run's outcome, the demo's of the same name then kept as NAME.demo.
+player_files=(config.dat config.dat.bad arena.log barf.txt)
 if [ "${demo}" = "${data}" ]; then
-  rm -f config.dat config.dat.bad config.dat.demo
+  for file in "${player_files[@]}"; do
+    rm -f "${file}" "${file}.demo"
+  done
+  rm -f zq*.bmp
 fi
 kept="$(mktemp -d "${demo}/.run-demo-kept.XXXXXX")"
-for file in config.dat config.dat.bad; do
+for file in "${player_files[@]}"; do
   if [ -e "${file}" ] || [ -L "${file}" ]; then
     mv "${file}" "${kept}/${file}"
   fi
 done
-restore_configuration() {
+# The player's captures, which stay where they are: the summary names the demo's.
+captures_before="$(find "${demo}" -maxdepth 1 -name 'zq*.bmp' | sort)"
+restore_player_files() {
   local file
-  for file in config.dat config.dat.bad; do
+  for file in "${player_files[@]}"; do
     if [ -e "${kept}/${file}" ] || [ -L "${kept}/${file}" ]; then
-      if [ "${file}" = config.dat ] && [ -e config.dat ]; then
-        mv -f config.dat config.dat.demo
+      if [ -e "${file}" ] || [ -L "${file}" ]; then
+        mv -f "${file}" "${file}.demo"
       fi
       mv -f "${kept}/${file}" "${file}"
     fi
   done
   rmdir "${kept}" 2>/dev/null || true
+}
+# Where the demo's file NAME is once the player's files are back.
+demo_file() {
+  if [ -e "${kept}/$1" ] || [ -L "${kept}/$1" ]; then
+    echo "${demo}/$1.demo"
+  else
+    echo "${demo}/$1"
+  fi
 }
 
 server_pid=""
@@ -178,7 +195,7 @@ interrupted() {
   echo "result:        interrupted: the game and the test server are stopped"
   exit 130
 }
-trap 'stop_game; stop_server; restore_configuration' EXIT
+trap 'stop_game; stop_server; restore_player_files' EXIT
 trap interrupted INT TERM
 
 port="${DEMO_PORT:-}"
@@ -249,7 +266,7 @@ if [ -z "${DEMO_PORT:-}" ]; then
   echo "== what the server received"
   cat server.log
 fi
-echo "== the game's log: ${demo}/arena.log"
+echo "== the game's log: $(demo_file arena.log)"
 cat arena.log 2>/dev/null || true
 
 # How far the game got, in stages: the server saw the login text, then the system report that
@@ -311,15 +328,12 @@ tanks="$(sed -n 's/^match: tank 0x[0-9A-F]* "\(.*\)" created$/\1/p' server.log |
 tankCount="$(grep -c '^match: tank 0x[0-9A-F]* ".*" created$' server.log || true)"
 loadouts="$(count MSG_DESIGN_MODE)"
 saved="no"
-# The design screen's configuration file: the magic word, then the saved loadouts. It is kept as
-# "config.dat.demo" when the player's own is put back.
+# The design screen's configuration file: the magic word, then the saved loadouts.
 if [ -e config.dat ] && [ -n "$(od -An -tx1 -j4 -v config.dat | tr -d ' 0\n')" ]; then
-  saved="yes (${demo}/config.dat)"
-  if [ -e "${kept}/config.dat" ]; then
-    saved="yes (${demo}/config.dat.demo)"
-  fi
+  saved="yes ($(demo_file config.dat))"
 fi
-captures="$(find "${demo}" -maxdepth 1 -name 'zq*.bmp' | sort | paste -sd ' ' -)"
+captures="$(comm -13 <(echo "${captures_before}") <(find "${demo}" -maxdepth 1 -name 'zq*.bmp' | sort) |
+  paste -sd ' ' -)"
 # What the test server found wrong in what the game sent (framing, lengths, sequences, sources).
 faults="$(grep -c '^fault:' server.log || true)"
 # The story the player saw: who scored the hits on the player's tank (a remote tank by its name,
@@ -392,9 +406,9 @@ if [ -z "${DEMO_PORT:-}" ]; then
     echo "server faults: ${faults} in what the game sent, the first: $(sed -n 's/^fault: //p;T;q' server.log)"
   fi
 fi
-echo "game log:      ${demo}/arena.log"
+echo "game log:      $(demo_file arena.log)"
 if [ -e barf.txt ]; then
-  echo "barf.txt:      ${demo}/barf.txt"
+  echo "barf.txt:      $(demo_file barf.txt)"
 else
   echo "barf.txt:      not written"
 fi
