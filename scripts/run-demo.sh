@@ -336,6 +336,24 @@ captures="$(comm -13 <(echo "${captures_before}") <(find "${demo}" -maxdepth 1 -
   paste -sd ' ' -)"
 # What the test server found wrong in what the game sent (framing, lengths, sequences, sources).
 faults="$(grep -c '^fault:' server.log || true)"
+# A folder that cannot take a file as large as a screen capture (a full disk, the file-size
+# limit) is named with the reason: the game's captures, last frame, log and statistics are then
+# missing or cut short, the captures without a word from the game. The limit's signal is ignored
+# for the trial write, as the game ignores it.
+unwritable=""
+trial="${demo}/.run-demo-trial"
+size=$((54 + 640 * 480 * 3))
+if ! why="$( (trap '' XFSZ && head -c "${size}" /dev/zero > "${trial}") 2>&1)"; then
+  unwritable="${why##*: }"
+  limit="$(ulimit -f)"
+  if [ "${limit}" != unlimited ] && [ $((limit * 1024)) -lt "${size}" ]; then
+    unwritable="${unwritable}: the file-size limit (ulimit -f) is ${limit} KB"
+  fi
+fi
+rm -f "${trial}"
+# The game's own word of a frame file it could not write.
+frame_fault="$(sed -n 's/^ARENA_FRAME_FILE: cannot write .*: \([^:;]*\); the frames shown are not kept$/\1/p' frontend.log |
+  head -n 1)"
 # The story the player saw: who scored the hits on the player's tank (a remote tank by its name,
 # anything else by its kind) and how many came while the design screen was still up (before the
 # first loadout it gave), and when the tank was destroyed and by whom, in the server's seconds
@@ -414,10 +432,15 @@ else
 fi
 if [ -e "${frame}" ]; then
   echo "last frame:    ${frame}"
+elif [ -n "${frame_fault}" ]; then
+  echo "last frame:    not kept: ${frame} could not be written: ${frame_fault}"
 else
   echo "last frame:    none shown"
 fi
 echo "captures:      ${captures:-none}"
+if [ -n "${unwritable}" ]; then
+  echo "folder:        ${demo} could not be written: ${unwritable}"
+fi
 if [ -n "${server_gone}" ]; then
   echo "result:        the test server ended ${server_gone}, before the game; the game was stopped"
   exit 1
@@ -465,7 +488,7 @@ missing=""
 [ "${tankCount}" -gt 0 ] || missing="${missing} tanks"
 [ -n "${captures}" ] || missing="${missing} captures"
 if [ -n "${missing}" ]; then
-  echo "result:        the match is missing:${missing}"
+  echo "result:        the match is missing:${missing}${unwritable:+ (${demo} could not be written: ${unwritable})}"
   exit 1
 fi
 echo "result:        the game played the match (into the arena, drawing frames, fighting)"
