@@ -69,14 +69,8 @@ fi
 
 mkdir -p "${demo}"
 demo="$(cd "${demo}" && pwd)"
-# One run a folder: two at once would remove, link and judge each other's files. The lock is the
-# folder's own (nothing is written for it), held until this script and its game and test server
-# have ended.
-exec {folder_lock}< "${demo}"
-if ! flock -n "${folder_lock}"; then
-  echo "run-demo: another run of the demo is using ${demo}: this one stops and leaves it as it is" >&2
-  exit 1
-fi
+source "${repo}/scripts/lib/folder_lock.sh"
+hold_folder run-demo "${demo}" "run of the demo" 1
 data="$(cd "${build}" && mkdir -p demo && cd demo && pwd)"
 # The files the game reads: a folder of the player's own links those it lacks to the build's.
 for file in "${game_files[@]}"; do
