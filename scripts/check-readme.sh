@@ -6,7 +6,10 @@
 # README.md, in order, except those that install, build or need a desktop (the set-up commands,
 # playing by hand: the `skip` pattern below), then the developer's loop in order in the
 # repository itself, whose build/default it builds and tests. A line ending in "&" runs in
-# the background until the end. A line fails when it does not exit with status 0 (probex, whose
+# the background until the end; one that names a port ("--port N") is waited for until that port
+# listens (up to a minute), others for a second. A port that the lines name ("--port N",
+# "..._PORT=N") and another program holds, TCP or UDP, is said, and the lines naming it play on
+# a free port instead. A line fails when it does not exit with status 0 (probex, whose
 # status is its problem word: when it prints none) or says that a file or module is missing. It
 # also checks that the demo's set-up (scripts/demo.sh) builds every program the examples run from
 # build/programs/bin, and the window and sound modules, and that the examples write nothing
@@ -45,6 +48,54 @@ loop='^(cmake |ctest |build/default/)'
 mapfile -t lines < <(sed -n 's/^ \{4,\}\([^ ].*\)$/\1/p' "${repo}/README.md")
 failed=0
 ran=0
+
+# free_port N: N when no program holds it, TCP or UDP, on any address; else a port that none
+# holds.
+free_port() {
+  python3 - "$1" << 'EOF_PYTHON'
+import socket
+import sys
+
+def free(port):
+    held = []
+    try:
+        for kind in (socket.SOCK_STREAM, socket.SOCK_DGRAM):
+            held.append(socket.socket(socket.AF_INET, kind))
+            held[-1].bind(("", port))
+        return True
+    except OSError:
+        return False
+    finally:
+        for s in held:
+            s.close()
+
+port = int(sys.argv[1])
+for _ in range(100):
+    if free(port):
+        print(port)
+        sys.exit(0)
+    with socket.socket() as s:
+        s.bind(("", 0))
+        port = s.getsockname()[1]
+sys.exit(1)
+EOF_PYTHON
+}
+for number in $(printf '%s\n' "${lines[@]}" | sed -n 's/.*\(--port \|_PORT=\)\([0-9]\+\).*/\2/p' | sort -u); do
+  if ! port="$(free_port "${number}")"; then
+    echo "FAILED: port ${number} is taken, and no free port was found for its lines"
+    failed=1
+  elif [ "${port}" != "${number}" ]; then
+    echo "port ${number} is taken: the lines that name it play on port ${port}"
+    lines=("${lines[@]//--port ${number}/--port ${port}}")
+    lines=("${lines[@]//_PORT=${number}/_PORT=${port}}")
+  fi
+done
+# Whether a program listens on TCP port $1 (read from the kernel's table, so that no connection
+# is taken from a server that serves one).
+listening() {
+  awk -v port="$(printf ':%04X' "$1")" '$4 == "0A" && substr($2, length($2) - 4) == port { found = 1 }
+    END { exit !found }' /proc/net/tcp /proc/net/tcp6
+}
 # What the repository's checkout looked like before the examples (nothing when it is none).
 status_before="$(git -C "${repo}" status --short 2>/dev/null)"
 
@@ -68,7 +119,17 @@ for line in "${lines[@]}"; do
   if [[ "${line}" == *"&" ]]; then
     bash -c "${line%&}" > "${background}" 2>&1 &
     pids+=($!)
-    sleep 1
+    port="$(sed -n 's/.*--port \([0-9]\+\).*/\1/p' <<< "${line}")"
+    if [ -n "${port}" ]; then
+      for _ in $(seq 1 600); do
+        if listening "${port}" || ! kill -0 "${pids[-1]}" 2> /dev/null; then
+          break
+        fi
+        sleep 0.1
+      done
+    else
+      sleep 1
+    fi
     if ! kill -0 "${pids[-1]}" 2>/dev/null && ! wait "${pids[-1]}"; then
       echo "FAILED (ended with an error): ${line}"
       cat "${background}"

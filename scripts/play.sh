@@ -9,7 +9,10 @@
 # folder given is played from as it is built.
 # A display that cannot be opened is said, and the script stops with status 1: the game would
 # play headless. ARENA_DISPLAY=headless plays without a window, driven by ARENA_INPUT_SCRIPT (the
-# tests' way).
+# tests' way); any other value is refused with status 2 before anything starts, the game taking
+# it for a headless match that only Ctrl-C would end.
+# One game a play folder: a copy started while another plays there says so and stops with
+# status 1, touching nothing (two would start each other's servers and cross their games).
 # PLAY_ARENA names the arena as DEMO_ARENA does for the demo (scripts/lib/arena.sh): "depot", the
 # default, or "arena", the test arena, whose match is data/play/server.txt and lap.txt.
 set -euo pipefail
@@ -28,10 +31,19 @@ choose_arena play PLAY_ARENA "${PLAY_ARENA:-}"
 
 # The window, unless the caller asks for the headless display (ARENA_DISPLAY=headless).
 display="${ARENA_DISPLAY:-sdl}"
+if [ "${display}" != sdl ] && [ "${display}" != headless ]; then
+  echo "play: ARENA_DISPLAY is sdl or headless, not ${display}" >&2
+  exit 2
+fi
 if [ "${display}" = sdl ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "play: no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set)" >&2
   exit 1
 fi
+# One game a play folder, held before anything is built or changed there.
+play="${build:-${repo}/build/programs}/play"
+mkdir -p "${play}"
+source "${repo}/scripts/lib/folder_lock.sh"
+hold_folder play "${play}" "game played by hand" 1
 if [ -z "${build}" ]; then
   # Installing needs root; a player at a desktop who is not has run the set-up before.
   if [ "$(id -u)" -eq 0 ]; then
@@ -43,9 +55,7 @@ if [ -z "${build}" ]; then
   build="${repo}/build/programs"
 fi
 
-play="${build}/play"
 data="${build}/demo"
-mkdir -p "${play}"
 # The files the game reads are links to the demo's data build. The script's own links of earlier
 # runs go first, those to the demo's other files too (its screen captures among them): a capture
 # written through one would land in the demo's folder. A file of the player's own stays as it is,

@@ -14,14 +14,18 @@
 # crashed), it says how and when, and the game is stopped then. One run a folder: a run started in
 # a folder that another is using says so and stops, touching nothing, with status 1. Nothing is
 # left running, whatever happens: Ctrl-C (or a TERM) stops the game and the test server at once
-# and ends the run with status 130, the summary saying that it was interrupted.
+# and ends the run with status 130, the summary saying that it was interrupted; a game or test
+# server that has not ended 10 s after its TERM (stopped, or hung) is killed, and that is said.
 #   run-demo.sh [BUILD [FOLDER]]
 # BUILD defaults to build/programs, where scripts/demo.sh and the test command build. The build's
-# demo folder holds no player's file: each run there starts without a saved configuration, and
-# the demo's is "config.dat". FOLDER may be a player's folder: the files of the demo's data it
-# lacks are linked to the build's, and its configuration files ("config.dat", "config.dat.bad")
-# are kept aside while the demo runs from none and put back after it, whatever its outcome (the
-# demo's saved one is then "config.dat.demo"); nothing else of the player's is changed.
+# demo folder holds no player's file: each run there starts without a saved configuration, a
+# log or captures, and the demo's configuration is "config.dat". FOLDER may be a player's folder
+# (the play folder among them): the files of the demo's data it lacks are linked to the build's,
+# and the game's files of the player's ("config.dat", "config.dat.bad", "arena.log", "barf.txt")
+# are kept aside while the demo runs without them and put back after it, whatever its outcome
+# (the demo's are then kept as "config.dat.demo", "arena.log.demo" ...); the player's screen
+# captures stay, the demo's taking the next free numbers; nothing else of the player's is
+# changed.
 # The folder's packs, height map and pictures are checked with r3xtool before the game starts: a
 # file missing or damaged is named, and the demo ends with status 1 (a damaged file of the build's
 # demo data is removed, so that building the demo's data makes it again).
@@ -65,14 +69,8 @@ fi
 
 mkdir -p "${demo}"
 demo="$(cd "${demo}" && pwd)"
-# One run a folder: two at once would remove, link and judge each other's files. The lock is the
-# folder's own (nothing is written for it), held until this script and its game and test server
-# have ended.
-exec {folder_lock}< "${demo}"
-if ! flock -n "${folder_lock}"; then
-  echo "run-demo: another run of the demo is using ${demo}: this one stops and leaves it as it is" >&2
-  exit 1
-fi
+source "${repo}/scripts/lib/folder_lock.sh"
+hold_folder run-demo "${demo}" "run of the demo" 1
 data="$(cd "${build}" && mkdir -p demo && cd demo && pwd)"
 # The files the game reads: a folder of the player's own links those it lacks to the build's.
 for file in "${game_files[@]}"; do
@@ -106,52 +104,82 @@ if ! problems="$("${bin}/r3xtool" folder "${demo}" "${arena_pack}" "${arena_worl
 fi
 
 frame="${ARENA_FRAME_FILE:-${demo}/frame.png}"
-# Each demo shows its own game: the game appends to an existing log.
-rm -f arena.log server.log frontend.log barf.txt zq*.bmp "${frame}"
+rm -f server.log frontend.log "${frame}"
 touch server.log
 
-# The design screen starts from no saved configuration. The build's demo folder holds only what
-# earlier runs left; a player's configuration files are kept aside while the game runs and put
-# back whatever the run's outcome, the demo's saved configuration then kept as "config.dat.demo".
+# Each demo shows its own game, from no saved configuration (the game appends to an existing log,
+# and its captures take the next free numbers). The build's demo folder holds only what earlier
+# runs left; a player's files of the game are kept aside while the game runs and put back
+# whatever the run's outcome, the demo's of the same name then kept as NAME.demo.
+player_files=(config.dat config.dat.bad arena.log barf.txt)
 if [ "${demo}" = "${data}" ]; then
-  rm -f config.dat config.dat.bad config.dat.demo
+  for file in "${player_files[@]}"; do
+    rm -f "${file}" "${file}.demo"
+  done
+  rm -f zq*.bmp
 fi
 kept="$(mktemp -d "${demo}/.run-demo-kept.XXXXXX")"
-for file in config.dat config.dat.bad; do
+for file in "${player_files[@]}"; do
   if [ -e "${file}" ] || [ -L "${file}" ]; then
     mv "${file}" "${kept}/${file}"
   fi
 done
-restore_configuration() {
+# The player's captures, which stay where they are: the summary names the demo's.
+captures_before="$(find "${demo}" -maxdepth 1 -name 'zq*.bmp' | sort)"
+restore_player_files() {
   local file
-  for file in config.dat config.dat.bad; do
+  for file in "${player_files[@]}"; do
     if [ -e "${kept}/${file}" ] || [ -L "${kept}/${file}" ]; then
-      if [ "${file}" = config.dat ] && [ -e config.dat ]; then
-        mv -f config.dat config.dat.demo
+      if [ -e "${file}" ] || [ -L "${file}" ]; then
+        mv -f "${file}" "${file}.demo"
       fi
       mv -f "${kept}/${file}" "${file}"
     fi
   done
   rmdir "${kept}" 2>/dev/null || true
 }
+# Where the demo's file NAME is once the player's files are back.
+demo_file() {
+  if [ -e "${kept}/$1" ] || [ -L "${kept}/$1" ]; then
+    echo "${demo}/$1.demo"
+  else
+    echo "${demo}/$1"
+  fi
+}
 
 server_pid=""
 game_pid=""
-# stop PID: ends a process this script started, if it still runs, and reaps it.
+# Whether a process this script started has ended: gone, or a zombie until it is waited for.
+ended() {
+  local stat
+  stat="$(cat "/proc/$1/stat" 2> /dev/null)" || return 0
+  stat="${stat##*) }"
+  [ "${stat:0:1}" = Z ]
+}
+# stop PID NAME: ends a process this script started, if it still runs, and reaps it. One that
+# has not ended 10 s after its TERM (stopped, or hung) is killed, and that is said.
 stop() {
   if [ -n "$1" ]; then
     kill "$1" 2>/dev/null || true
+    for _ in $(seq 1 100); do
+      ! ended "$1" || break
+      sleep 0.1
+    done
+    if ! ended "$1"; then
+      kill -KILL "$1" 2>/dev/null || true
+      echo "run-demo: $2 had not ended 10 s after its TERM (stopped or hung): it is killed" >&2
+    fi
     wait "$1" 2>/dev/null || true
   fi
 }
 stop_server() {
-  stop "${server_pid}"
+  stop "${server_pid}" "the test server"
   server_pid=""
 }
 # The game runs under `timeout`, in a process group of its own that a terminal's Ctrl-C does not
 # reach, so an interruption of the script stops it.
 stop_game() {
-  stop "${game_pid}"
+  stop "${game_pid}" "the game"
   game_pid=""
 }
 interrupted() {
@@ -161,7 +189,7 @@ interrupted() {
   echo "result:        interrupted: the game and the test server are stopped"
   exit 130
 }
-trap 'stop_game; stop_server; restore_configuration' EXIT
+trap 'stop_game; stop_server; restore_player_files' EXIT
 trap interrupted INT TERM
 
 port="${DEMO_PORT:-}"
@@ -232,7 +260,7 @@ if [ -z "${DEMO_PORT:-}" ]; then
   echo "== what the server received"
   cat server.log
 fi
-echo "== the game's log: ${demo}/arena.log"
+echo "== the game's log: $(demo_file arena.log)"
 cat arena.log 2>/dev/null || true
 
 # How far the game got, in stages: the server saw the login text, then the system report that
@@ -294,17 +322,32 @@ tanks="$(sed -n 's/^match: tank 0x[0-9A-F]* "\(.*\)" created$/\1/p' server.log |
 tankCount="$(grep -c '^match: tank 0x[0-9A-F]* ".*" created$' server.log || true)"
 loadouts="$(count MSG_DESIGN_MODE)"
 saved="no"
-# The design screen's configuration file: the magic word, then the saved loadouts. It is kept as
-# "config.dat.demo" when the player's own is put back.
+# The design screen's configuration file: the magic word, then the saved loadouts.
 if [ -e config.dat ] && [ -n "$(od -An -tx1 -j4 -v config.dat | tr -d ' 0\n')" ]; then
-  saved="yes (${demo}/config.dat)"
-  if [ -e "${kept}/config.dat" ]; then
-    saved="yes (${demo}/config.dat.demo)"
-  fi
+  saved="yes ($(demo_file config.dat))"
 fi
-captures="$(find "${demo}" -maxdepth 1 -name 'zq*.bmp' | sort | paste -sd ' ' -)"
+captures="$(comm -13 <(echo "${captures_before}") <(find "${demo}" -maxdepth 1 -name 'zq*.bmp' | sort) |
+  paste -sd ' ' -)"
 # What the test server found wrong in what the game sent (framing, lengths, sequences, sources).
 faults="$(grep -c '^fault:' server.log || true)"
+# A folder that cannot take a file as large as a screen capture (a full disk, the file-size
+# limit) is named with the reason: the game's captures, last frame, log and statistics are then
+# missing or cut short, the captures without a word from the game. The limit's signal is ignored
+# for the trial write, as the game ignores it.
+unwritable=""
+trial="${demo}/.run-demo-trial"
+size=$((54 + 640 * 480 * 3))
+if ! why="$( (trap '' XFSZ && head -c "${size}" /dev/zero > "${trial}") 2>&1)"; then
+  unwritable="${why##*: }"
+  limit="$(ulimit -f)"
+  if [ "${limit}" != unlimited ] && [ $((limit * 1024)) -lt "${size}" ]; then
+    unwritable="${unwritable}: the file-size limit (ulimit -f) is ${limit} KB"
+  fi
+fi
+rm -f "${trial}"
+# The game's own word of a frame file it could not write.
+frame_fault="$(sed -n 's/^ARENA_FRAME_FILE: cannot write .*: \([^:;]*\); the frames shown are not kept$/\1/p' frontend.log |
+  head -n 1)"
 # The story the player saw: who scored the hits on the player's tank (a remote tank by its name,
 # anything else by its kind) and how many came while the design screen was still up (before the
 # first loadout it gave), and when the tank was destroyed and by whom, in the server's seconds
@@ -375,18 +418,23 @@ if [ -z "${DEMO_PORT:-}" ]; then
     echo "server faults: ${faults} in what the game sent, the first: $(sed -n 's/^fault: //p;T;q' server.log)"
   fi
 fi
-echo "game log:      ${demo}/arena.log"
+echo "game log:      $(demo_file arena.log)"
 if [ -e barf.txt ]; then
-  echo "barf.txt:      ${demo}/barf.txt"
+  echo "barf.txt:      $(demo_file barf.txt)"
 else
   echo "barf.txt:      not written"
 fi
 if [ -e "${frame}" ]; then
   echo "last frame:    ${frame}"
+elif [ -n "${frame_fault}" ]; then
+  echo "last frame:    not kept: ${frame} could not be written: ${frame_fault}"
 else
   echo "last frame:    none shown"
 fi
 echo "captures:      ${captures:-none}"
+if [ -n "${unwritable}" ]; then
+  echo "folder:        ${demo} could not be written: ${unwritable}"
+fi
 if [ -n "${server_gone}" ]; then
   echo "result:        the test server ended ${server_gone}, before the game; the game was stopped"
   exit 1
@@ -434,7 +482,7 @@ missing=""
 [ "${tankCount}" -gt 0 ] || missing="${missing} tanks"
 [ -n "${captures}" ] || missing="${missing} captures"
 if [ -n "${missing}" ]; then
-  echo "result:        the match is missing:${missing}"
+  echo "result:        the match is missing:${missing}${unwritable:+ (${demo} could not be written: ${unwritable})}"
   exit 1
 fi
 echo "result:        the game played the match (into the arena, drawing frames, fighting)"

@@ -54,11 +54,8 @@ export ARENA_DISPLAY=''
 mkdir -p "${folder}"
 folder="$(cd "${folder}" && pwd)"
 # One soak a folder, as run-demo.sh holds one run a folder.
-exec {folder_lock}< "${folder}"
-if ! flock -n "${folder_lock}"; then
-  echo "soak: another soak is using ${folder}: this one stops and leaves it as it is" >&2
-  exit 2
-fi
+source "${repo}/scripts/lib/folder_lock.sh"
+hold_folder soak "${folder}" soak 2
 rm -rf "${folder}"/failed-* "${folder}/demo"
 samples="${folder}/samples.tsv"
 table="${folder}/games.tsv"

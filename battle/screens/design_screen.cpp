@@ -25,6 +25,12 @@ constexpr int kWadSlots = 2;
 constexpr int kFullPalette = 1;
 // The screen's name for an input script that waits for it to open or close.
 constexpr std::string_view kScreenPoint = "design_screen";
+// Declared as the game library loads, before the game first takes input.
+[[maybe_unused]] const bool kScreenPointDeclared = [] {
+  platform::DeclareGamePoint(platform::GamePoint::kOpened, kScreenPoint);
+  platform::DeclareGamePoint(platform::GamePoint::kClosed, kScreenPoint);
+  return true;
+}();
 
 UiSprite* PieceSprite(R3xWad* archive, const char* bitmap, const DesignPiece& piece) {
   return CreateUiBitmapSprite(archive, bitmap, piece.x, piece.y, piece.width, piece.height);

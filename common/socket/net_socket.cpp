@@ -33,6 +33,9 @@ std::atomic<NetLogFunction> gLog{nullptr};
 // The client whose socket thread is the calling thread.
 thread_local const CNetSocket* tPumpingClient = nullptr;
 
+// The point an input script names for the server's close ("wait closed connection").
+constexpr std::string_view kClosedConnectionPoint = "connection";
+
 std::uint32_t NowSeconds() { return timeGetTime() / 1000; }
 
 // A message sent or received, for an input script that waits for one.
@@ -43,6 +46,17 @@ void NoteMessage(platform::GamePoint point, std::uint32_t type) {
     }
   }
 }
+
+// An input script may wait for any message of the catalogue, sent or received, and for the
+// server's close: declared as the module loads, before the game first takes input.
+[[maybe_unused]] const bool kMessagePointsDeclared = [] {
+  for (const MessageInfo& info : kMessageCatalogue) {
+    platform::DeclareGamePoint(platform::GamePoint::kSent, info.name);
+    platform::DeclareGamePoint(platform::GamePoint::kReceived, info.name);
+  }
+  platform::DeclareGamePoint(platform::GamePoint::kClosed, kClosedConnectionPoint);
+  return true;
+}();
 
 // Reads a socket buffer size and asks for kSocketBufferBytes.
 void SetSocketBuffer(winsock::SOCKET s, int option, const char* sizeLine, const char* failLine) {
@@ -495,7 +509,7 @@ int CNetSocket::ReceiveStep() {
                                 static_cast<int>(space.size()), 0);
   if (got == 0) {
     Close();  // the server closed the connection
-    platform::NoteGamePoint(platform::GamePoint::kClosed, "connection");
+    platform::NoteGamePoint(platform::GamePoint::kClosed, kClosedConnectionPoint);
     return 0;
   }
   if (got < 0) {

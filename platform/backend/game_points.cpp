@@ -4,6 +4,7 @@
 #include <atomic>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 
 namespace platform {
@@ -14,6 +15,8 @@ struct PointTable {
   std::mutex mutex;
   // A count for each name, one map for each kind of point.
   std::array<std::map<std::string, std::uint32_t, std::less<>>, 4> counts;
+  // The names declared, one set for each kind of point; kept when a script starts afresh.
+  std::array<std::set<std::string, std::less<>>, 4> declared;
 };
 
 PointTable& Table() {
@@ -22,6 +25,21 @@ PointTable& Table() {
 }
 
 }  // namespace
+
+void DeclareGamePoint(GamePoint point, std::string_view name) {
+  PointTable& table = Table();
+  std::lock_guard lock(table.mutex);
+  auto& declared = table.declared[static_cast<std::size_t>(point)];
+  if (!declared.contains(name)) {
+    declared.emplace(name);
+  }
+}
+
+bool GamePointDeclared(GamePoint point, std::string_view name) {
+  PointTable& table = Table();
+  std::lock_guard lock(table.mutex);
+  return table.declared[static_cast<std::size_t>(point)].contains(name);
+}
 
 bool GamePointsWanted() { return Table().wanted.load(std::memory_order_relaxed); }
 

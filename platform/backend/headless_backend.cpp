@@ -48,6 +48,21 @@ std::vector<InputStep> AtTheirTimes(std::vector<BackendEvent> events) {
   return steps;
 }
 
+// What a program that never reaches a point does not do.
+const char* NeverReached(GamePoint point) {
+  switch (point) {
+    case GamePoint::kSent:
+      return "sends no message";
+    case GamePoint::kReceived:
+      return "receives no message";
+    case GamePoint::kOpened:
+      return "opens no screen";
+    case GamePoint::kClosed:
+      break;
+  }
+  return "closes no screen or connection";
+}
+
 // How soon a message loop that sleeps until the next event looks again at a step that waits for
 // the game.
 constexpr DWORD kGameWaitPoll = 10;
@@ -84,6 +99,9 @@ HeadlessBackend::~HeadlessBackend() { WritePendingFrame(); }
 
 bool HeadlessBackend::PollEvent(DWORD now, BackendEvent& event) {
   lastPoll_ = now;
+  if (!waitsChecked_ && frames_ > 0) {
+    RefuseUnreachableWaits();
+  }
   while (next_ < steps_.size()) {
     const InputStep& step = steps_[next_];
     switch (step.timing) {
@@ -122,6 +140,28 @@ bool HeadlessBackend::PollEvent(DWORD now, BackendEvent& event) {
   return false;
 }
 
+// "input script FILE: line N: this program sends no message MSG_NOPE (skipped)", as a line that
+// is not understood is said.
+void HeadlessBackend::RefuseUnreachableWaits() {
+  waitsChecked_ = true;
+  const auto unreachable = [](const InputStep& step) {
+    return step.timing == InputStep::Timing::kWait && !GamePointDeclared(step.point, step.name);
+  };
+  const auto left = steps_.begin() + static_cast<std::ptrdiff_t>(next_);
+  for (auto step = left; step != steps_.end(); ++step) {
+    if (unreachable(*step) && !name_.empty()) {
+      std::fprintf(stderr, "input script %s: line %zu: this program %s %s (skipped)\n",
+                   name_.c_str(), step->line, NeverReached(step->point), step->name.c_str());
+    }
+  }
+  std::fflush(stderr);
+  const bool nextSkipped = left != steps_.end() && unreachable(*left);
+  steps_.erase(std::remove_if(left, steps_.end(), unreachable), steps_.end());
+  if (nextSkipped) {
+    CountFromHere();
+  }
+}
+
 bool HeadlessBackend::WaitMet(const InputStep& step) const {
   return GamePointCount(step.point, step.name) - countBefore_ >= step.count;
 }
@@ -130,6 +170,10 @@ void HeadlessBackend::PassStep(DWORD now) {
   ++next_;
   playedTime_ = now;
   playedFrame_ = frames_;
+  CountFromHere();
+}
+
+void HeadlessBackend::CountFromHere() {
   const bool countsFromHere = next_ < steps_.size() && steps_[next_].countFromStep;
   countBefore_ = countsFromHere ? GamePointCount(steps_[next_].point, steps_[next_].name) : 0;
 }

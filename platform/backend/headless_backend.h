@@ -33,10 +33,17 @@ class HeadlessBackend : public DisplayBackend {
   void ReportUnfinished();
 
  private:
+  // Skips each wait not yet played for a point that no module of the program declared
+  // (game_points.h), saying so on standard error: taken once the program has shown its first
+  // frame, when the modules that note points are loaded (the game's host takes input before it
+  // loads the game).
+  void RefuseUnreachableWaits();
   // Whether the game has reached the point a wait step names, counted as the step counts.
   bool WaitMet(const InputStep& step) const;
   // The current step is played (or reached) at `now`: the next one counts from here.
   void PassStep(DWORD now);
+  // The next step, when it counts from the step before it, counts from here.
+  void CountFromHere();
   void WritePendingFrame();
   void NoteFrameTime(const Frame& frame);
   // Says what became of the next step, and how long after the step before it.
@@ -46,6 +53,7 @@ class HeadlessBackend : public DisplayBackend {
   DWORD start_ = 0;
   std::string name_;
   std::size_t next_ = 0;
+  bool waitsChecked_ = false;
   // When, and at which frame, the step before the next one was played (the script's start for the
   // first): the next step is reached then.
   DWORD playedTime_ = 0;

@@ -17,7 +17,10 @@
 //                             (design_screen) ready for its events or left; "closed connection",
 //                             the server closed the connection. With "within", a point not
 //                             reached in FRAMES frames ends the script: it says so on standard
-//                             error and closes the window.
+//                             error and closes the window. A point that nothing in the program
+//                             notes (a name of no message, a screen the program lacks, any
+//                             point in a program without the game) is said with its line and
+//                             skipped when the program first takes input.
 // A script that the game leaves unfinished says on standard error at which step it stopped and how
 // long that step had waited. ParseInputScript keeps the times as written; the backend made from the
 // environment counts them from the clock's StartMilliseconds. WHAT is one of

@@ -272,7 +272,7 @@ TEST_F(DesignScreenTest, OpeningBuildsTheListsAndTheFileAndClosingTakesAllDown) 
 }
 
 // An input script that waits for the game sees the screen open once it is built and ready for
-// its events, and closed once it is left: each once.
+// its events, and closed once it is left: each once; both points are declared.
 TEST_F(DesignScreenTest, OpeningAndLeavingAreNotedForAScriptThatWaits) {
   using platform::GamePoint;
   using platform::GamePointCount;
@@ -290,6 +290,9 @@ TEST_F(DesignScreenTest, OpeningAndLeavingAreNotedForAScriptThatWaits) {
   EXPECT_EQ(GamePointCount(GamePoint::kClosed, "design_screen"), 2u) << "opened again over itself";
   EXPECT_EQ(GamePointCount(GamePoint::kOpened, "design_screen"), 3u);
   platform::ResetGamePoints(false);
+  // Declared, so that a script's wait for either is taken rather than skipped.
+  EXPECT_TRUE(platform::GamePointDeclared(GamePoint::kOpened, "design_screen"));
+  EXPECT_TRUE(platform::GamePointDeclared(GamePoint::kClosed, "design_screen"));
 }
 
 // Without "Design.r3x" the screen is never built, yet leaving it still hands the vehicle its

@@ -14,6 +14,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -364,7 +365,7 @@ TEST_F(NetSocketTest, LogoutFromTheServerIsPassedOnThenTheConnectionCloses) {
 }
 
 // What an input script that waits for the game can wait for: the messages sent and passed on by
-// name, and the server's close; nothing while no script waits.
+// name, and the server's close, each declared; nothing noted while no script waits.
 TEST_F(NetSocketTest, MessagesAndTheServersCloseAreNotedForAScriptThatWaits) {
   using platform::GamePoint;
   using platform::GamePointCount;
@@ -391,6 +392,17 @@ TEST_F(NetSocketTest, MessagesAndTheServersCloseAreNotedForAScriptThatWaits) {
   server_.Send(testserver::MakeCloseConnection());
   EXPECT_TRUE(WaitUntil([] { return GamePointCount(GamePoint::kClosed, "connection") == 1u; }));
   platform::ResetGamePoints(false);
+
+  // Each point noted is declared, so that a script's wait for it is taken; a name of no message
+  // is not, so that a wait for it is skipped rather than waited for for ever.
+  const std::pair<GamePoint, const char*> noted[] = {{GamePoint::kSent, "MSG_TANK_FIRE"},
+                                                     {GamePoint::kSent, "MSG_TANK_RESPAWN"},
+                                                     {GamePoint::kReceived, "MSG_CHAT"},
+                                                     {GamePoint::kClosed, "connection"}};
+  for (const auto& [point, name] : noted) {
+    EXPECT_TRUE(platform::GamePointDeclared(point, name)) << name;
+  }
+  EXPECT_FALSE(platform::GamePointDeclared(GamePoint::kSent, "MSG_NOPE"));
 }
 
 TEST_F(NetSocketTest, MessageToTheNetworkAddressGoesBackToTheServer) {

@@ -1,15 +1,24 @@
 #!/usr/bin/env bash
-# The demo run in a player's folder that holds the player's "config.dat": the file is the same
-# after a run that fails at its folder check, one against a port nobody listens on and one that
-# plays the match, whose saved configuration is kept beside it as "config.dat.demo".
+# The demo run in a player's folder that holds the player's files of the game ("config.dat",
+# "arena.log", "barf.txt" and a screen capture): each is the same after a run that fails at its
+# folder check, one against a port nobody listens on and one that plays the match, whose own
+# files are kept beside them ("config.dat.demo", "arena.log.demo", "barf.txt.demo") and whose
+# capture takes the next free number.
 set -uo pipefail
 source "$(dirname "$0")/demo_run.sh" "$1" "$2"
 
-printf 'the player'"'"'s configuration\n' > "${folder}/config.dat"
-cp "${folder}/config.dat" "${folder}/expected.dat"
+player_files=(config.dat arena.log barf.txt zq000000.bmp)
+mkdir -p "${folder}/expected"
+for file in "${player_files[@]}"; do
+  printf 'the player'"'"'s %s\n' "${file}" > "${folder}/${file}"
+  cp "${folder}/${file}" "${folder}/expected/${file}"
+done
 unchanged() {
-  cmp -s "${folder}/config.dat" "${folder}/expected.dat" ||
-    fail "the player's config.dat changed: $1"
+  local file
+  for file in "${player_files[@]}"; do
+    cmp -s "${folder}/${file}" "${folder}/expected/${file}" ||
+      fail "the player's ${file} changed: $1"
+  done
   [ -z "$(find "${folder}" -maxdepth 1 -name '.run-demo-kept.*')" ] ||
     fail "the kept-aside folder stayed: $1"
 }
@@ -31,4 +40,9 @@ run_demo
 expect_status 0
 unchanged "after the match"
 expect "design screen: 2 loadouts taken (MSG_DESIGN_MODE), configuration saved: yes (${folder}/config.dat.demo)"
+expect "game log:      ${folder}/arena.log.demo"
+expect "barf.txt:      ${folder}/barf.txt.demo"
+expect "captures:      ${folder}/zq000001.bmp"
+grep -q "^00 " "${folder}/arena.log.demo" || fail "the demo's log is not arena.log.demo"
+[ "$(head -c 2 "${folder}/zq000001.bmp")" = BM ] || fail "the demo's capture is not zq000001.bmp"
 echo "ok"

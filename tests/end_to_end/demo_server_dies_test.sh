@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# The demo whose test server dies in the middle of the match (killed once the game has sent its
-# tank's states): the game is stopped then rather than left to play alone until the run's limit,
-# and the summary says that the test server ended, how and when, rather than blaming the game.
+# The demo whose test server dies in the middle of the match (once the game has sent its tank's
+# states): the game is stopped then rather than left to play alone until the run's limit, and the
+# summary says that the test server ended, how and when, rather than blaming the game or its
+# input script. One row a run: "kill" (KILL, the default), "term" (a plain kill, which the server
+# takes as an interruption), or "stop" (SIGSTOP, a server that never ends; the test then ends the
+# game, and the run kills the server it cannot end and says so).
 set -uo pipefail
 source "$(dirname "$0")/demo_run.sh" "$1" "$2"
+row="${3:-kill}"
 
 start_session bash "${repo}/scripts/run-demo.sh" "${build}" "${folder}"
 for _ in $(seq 1 600); do
@@ -13,9 +17,19 @@ done
 server="$(pgrep -s "${session}" -x testserver)"
 [ -n "${server}" ] && grep -q '^ *[0-9]* udp .* MSG_TANK_STATE ' "${folder}/server.log" ||
   fail "the game sent no state to a running test server within 60 s"
-kill -KILL "${server}"
+case "${row}" in
+  kill) kill -KILL "${server}" ;;
+  term) kill -TERM "${server}" ;;
+  stop)
+    kill -STOP "${server}"
+    game="$(pgrep -s "${session}" -x gamehost)"
+    [ -n "${game}" ] || fail "no game in the session"
+    kill -KILL "${game}"
+    ;;
+  *) fail "no row ${row}" ;;
+esac
 # Stopped at once, the run ends well within the minute; left to play, the game would run on for
-# the run's limit of two minutes.
+# the run's limit of two minutes, and a stopped server, waited for, would never end.
 killed="${SECONDS}"
 while pgrep -s "${session}" > /dev/null && [ $((SECONDS - killed)) -lt 60 ]; do
   sleep 0.1
@@ -24,11 +38,19 @@ pgrep -s "${session}" > /dev/null && output="$(cat "${folder}/session.out")" &&
   fail "the run went on for a minute after its test server died"
 end_session
 output="$(cat "${folder}/session.out")"
+if [ "${row}" = stop ]; then
+  expect "run-demo: the test server had not ended 10 s after its TERM (stopped or hung): it is killed"
+  echo "ok"
+  exit 0
+fi
 expect_status 1
-when="[0-9]+\.[0-9] s after the game started, killed by signal KILL \(status 137\), before the game; the game was stopped"
+signal="KILL \(status 137\)"
+[ "${row}" = kill ] || signal="TERM \(status 143\)"
+when="[0-9]+\.[0-9] s after the game started, killed by signal ${signal}, before the game; the game was stopped"
 grep -Eqx "test server:   ended ${when}" <<< "${output}" ||
   fail "the summary does not say that the test server ended, how and when"
 grep -Eqx "result:        the test server ended ${when}" <<< "${output}" ||
   fail "the result does not say that the test server ended"
 grep -q "gamehost failed" <<< "${output}" && fail "the game is blamed"
+grep -q "^result: *the input script" <<< "${output}" && fail "the input script is blamed"
 echo "ok"

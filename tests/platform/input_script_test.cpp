@@ -183,6 +183,18 @@ TEST(InputScript, ReadsDelaysAndWaitsInTheOrderWritten) {
 // A backend of a script's steps, counted from 1000 ms, and the polls of the game's input.
 class ScriptStepsTest : public ::testing::Test {
  protected:
+  // The points that the game's modules declare as they load, of which the cases wait for some.
+  static void SetUpTestSuite() {
+    using platform::GamePoint;
+    for (const char* message : {"MSG_TANK_FIRE", "MSG_TANK_STATE", "MSG_QUIT", "MSG_CHAT"}) {
+      platform::DeclareGamePoint(GamePoint::kSent, message);
+    }
+    platform::DeclareGamePoint(GamePoint::kReceived, "MSG_TANK_RESPAWN");
+    platform::DeclareGamePoint(GamePoint::kReceived, "MSG_QUIT");
+    platform::DeclareGamePoint(GamePoint::kOpened, "design_screen");
+    platform::DeclareGamePoint(GamePoint::kClosed, "design_screen");
+    platform::DeclareGamePoint(GamePoint::kClosed, "connection");
+  }
   void Play(const char* text, const char* name = "input.txt") {
     const auto script = platform::ParseInputScript(text);
     ASSERT_TRUE(script.errors.empty());
@@ -258,6 +270,52 @@ TEST_F(ScriptStepsTest, AWaitHoldsTheStepsAfterItUntilTheGameReachesItsPoint) {
   // A script without waits wants no points: the game does no work for them.
   Play("100 key_down 0x39\n");
   EXPECT_FALSE(platform::GamePointsWanted());
+}
+
+TEST_F(ScriptStepsTest, AWaitForAPointNothingInTheProgramNotesIsSkippedWithItsLine) {
+  Play(
+      "wait sent MSG_NOPE\n"
+      "100 char 97\n"
+      "wait received MSG_CHAT\n"
+      "wait opened design\n"
+      "wait closed connection 2\n"
+      "+0 key_down 0x39\n",
+      "probe.txt");
+  // The game's host takes input before it loads the game, whose modules declare their points:
+  // the waits are judged once the first frame is shown.
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(Poll(1100));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  ShowFrame();
+  testing::internal::CaptureStderr();
+  const auto typed = Poll(1100);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "input script probe.txt: line 1: this program sends no message MSG_NOPE (skipped)\n"
+            "input script probe.txt: line 3: this program receives no message MSG_CHAT "
+            "(skipped)\n"
+            "input script probe.txt: line 4: this program opens no screen design (skipped)\n");
+  ASSERT_TRUE(typed) << "the steps after the skipped wait play";
+  EXPECT_EQ(typed->character, 97);
+  ShowFrame();
+  EXPECT_FALSE(Poll(1200)) << "a declared point is waited for";
+  platform::NoteGamePoint(platform::GamePoint::kClosed, "connection");
+  platform::NoteGamePoint(platform::GamePoint::kClosed, "connection");
+  ShowFrame();
+  EXPECT_FALSE(Poll(1300)) << "met in this frame";
+  ShowFrame();
+  const auto key = Poll(1300);
+  ASSERT_TRUE(key);
+  EXPECT_EQ(key->scanCode, 0x39);
+  EXPECT_FALSE(backend_->NextEventTime()) << "the script has ended";
+
+  // A script of waits that nothing notes ends at once, for a program that closes when its
+  // script has no more steps.
+  Play("wait opened design\n");
+  ShowFrame();
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(Poll(1000));
+  testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(backend_->NextEventTime());
 }
 
 TEST_F(ScriptStepsTest, AWaitPastItsFramesClosesTheWindowAndSaysSo) {

@@ -1,6 +1,7 @@
 // testserver [--address A] [--port N] [--script FILE] [--clients N]: serves one client (or N, one
 // after another, each with the script afresh) on a loopback address, plays the script and prints
-// every message the client sends, until the last connection ends or the program is interrupted.
+// every message the client sends, until the last connection ends or the program is interrupted
+// (INT or TERM), which it then ends as that signal does.
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -20,12 +21,13 @@
 
 namespace {
 
-std::atomic<bool> gInterrupted{false};
+// The signal that interrupted the program, 0 for none.
+std::atomic<int> gSignal{0};
 
 // The most payload words a message line shows.
 constexpr std::size_t kShownWords = 6;
 
-void OnSignal(int) { gInterrupted = true; }
+void OnSignal(int signal) { gSignal = signal; }
 
 // Clients are served one after another, each by a fresh server: a count beyond this is a slip.
 constexpr unsigned long kMostClients = 1000000;
@@ -114,7 +116,7 @@ void Serve(testserver::TestServer& server) {
   std::size_t faultsPrinted = 0;
   std::size_t eventsPrinted = 0;
   bool ended = false;
-  while (!ended && !gInterrupted) {
+  while (!ended && gSignal == 0) {
     ended = server.WaitForDisconnection(std::chrono::milliseconds(50));
     // Each event is printed after the message it followed and before the next one: the messages
     // are taken before the events, so an event that follows a message not yet taken waits for
@@ -186,7 +188,7 @@ int main(int argc, char** argv) {
   // than being refused until the next server starts.
   std::uint16_t port = options.port;
   testserver::SocketHandle listener;
-  for (unsigned long client = 0; client < options.clients && !gInterrupted; ++client) {
+  for (unsigned long client = 0; client < options.clients && gSignal == 0; ++client) {
     testserver::TestServer server(words, MakeServerGlobalParamsPayload());
     if (client + 1 < options.clients) {
       server.KeepListener();
@@ -201,6 +203,13 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     Serve(server);
     listener = server.TakeListener();
+  }
+  // Interrupted, it ends as the signal ends a program, so that whoever started it tells an
+  // interruption from the end of its games by the exit status.
+  if (const int signal = gSignal; signal != 0) {
+    std::fflush(stdout);
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
   }
   return 0;
 }
