@@ -70,9 +70,25 @@ std::string Number(double value) {
   return text;
 }
 
+// How a model takes the light. What stands in the arena takes the ambient light of its region,
+// which the game darkens at night, raises in a lightning flash and holds full through the
+// infra-red view, and the lamps near it add theirs; what shines itself (shots, blasts, flares,
+// the shields' glow and the target marker, a sighting aid) keeps its full colour day and night.
+enum class Lighting { kAmbient, kGlow };
+
+// The render method of a family ("SOLIDFILL", "TRANSTEXTURE1") and its render info, with the
+// `pen` clause (" PEN n", or empty for a card).
+std::string Surface(const std::string& family, Lighting lighting, const std::string& pen) {
+  return lighting == Lighting::kAmbient
+             ? "RENDERMETHOD " + family + "AMBIENT RENDERINFO" + pen + " ENDRENDERINFO"
+             : "RENDERMETHOD " + family + "CONSTANT RENDERINFO" + pen +
+                   " BRIGHTNESS 1.0 ENDRENDERINFO";
+}
+
 // A 3D sprite definition: the solid's faces in one chain, each filled with its ramp's shade by
 // how much it faces up and forward.
-std::string SpriteText(const std::string& tag, const Solid& solid, Ramp ramp, double light) {
+std::string SpriteText(const std::string& tag, const Solid& solid, Ramp ramp, double light,
+                       Lighting lighting) {
   std::string text = "3DSPRITEDEF 3DSPRITETAG " + tag + " NUMVERTICES " +
                      std::to_string(solid.vertices.size()) + "\n";
   double radius = 0.0;
@@ -97,9 +113,9 @@ std::string SpriteText(const std::string& tag, const Solid& solid, Ramp ramp, do
     for (int index : face) {
       text += " " + std::to_string(index + 1);
     }
-    text += "\n    RENDERMETHOD SOLIDFILLCONSTANT RENDERINFO PEN " + std::to_string(pen) +
-            " BRIGHTNESS 1.0 ENDRENDERINFO FRONTTREE " + std::to_string(f + 1 < faces ? f + 2 : 0) +
-            " BACKTREE 0 ENDBSPNODE " + std::to_string(f + 1) + "\n";
+    text += "\n    " + Surface("SOLIDFILL", lighting, " PEN " + std::to_string(pen)) +
+            " FRONTTREE " + std::to_string(f + 1 < faces ? f + 2 : 0) + " BACKTREE 0 ENDBSPNODE " +
+            std::to_string(f + 1) + "\n";
   }
   text += "  SPHERE " + Number(radius * 0.8) + " BOUNDINGRADIUS " + Number(radius) +
           " END3DSPRITEDEF\n";
@@ -168,12 +184,13 @@ Solid Box(double length, double width, double height) {
 }
 
 // A 2D sprite definition of one picture of the equipment pack, size units wide and high.
-std::string CardText(const std::string& tag, const std::string& picture, double size) {
+std::string CardText(const std::string& tag, const std::string& picture, double size,
+                     Lighting lighting) {
   return "2DSPRITEDEF 2DSPRITETAG " + tag + " NUMFRAMES 1 SPRITESIZE " + Number(size) + " " +
          Number(size) + " NUMPITCHES 1\n  PITCH 1 PITCHCAP 512 NUMHEADINGS 1 HEADING 1 " +
          "HEADINGCAP 512 FRAME \"" + picture + "\" " + tag + "_bmp ENDHEADING 1 ENDPITCH 1\n" +
-         "  RENDERMETHOD TRANSTEXTURE1CONSTANT RENDERINFO BRIGHTNESS 1.0 ENDRENDERINFO SPHERE " +
-         Number(size / 2) + "\n  END2DSPRITEDEF\n";
+         "  " + Surface("TRANSTEXTURE1", lighting, "") + " SPHERE " + Number(size / 2) +
+         "\n  END2DSPRITEDEF\n";
 }
 
 // An actor definition whose action i shows parts[i], each a 2D or 3D sprite.
@@ -195,12 +212,12 @@ std::string MixedActorText(const std::string& tag,
 // action.
 std::string OtherObjectModels() {
   std::string text;
-  text += CardText("shot_2d", "bolt.bmp", 0.8);
-  text += CardText("plasma_2d", "glow.bmp", 1.2);
-  text += CardText("smoke_2d", "puff.bmp", 3.0);
-  text += CardText("blast_2d", "glow.bmp", 6.0);
-  text += CardText("flare_2d", "bolt.bmp", 2.0);
-  text += CardText("marker_2d", "bolt.bmp", 1.0);
+  text += CardText("shot_2d", "bolt.bmp", 0.8, Lighting::kGlow);
+  text += CardText("plasma_2d", "glow.bmp", 1.2, Lighting::kGlow);
+  text += CardText("smoke_2d", "puff.bmp", 3.0, Lighting::kAmbient);
+  text += CardText("blast_2d", "glow.bmp", 6.0, Lighting::kGlow);
+  text += CardText("flare_2d", "bolt.bmp", 2.0, Lighting::kGlow);
+  text += CardText("marker_2d", "bolt.bmp", 1.0, Lighting::kGlow);
   std::vector<std::pair<std::string, bool>> bullets;
   for (int action = 0; action < 24; ++action) {
     bullets.push_back({action == 20 || action == 22 ? "plasma_2d" : "shot_2d", true});
@@ -234,7 +251,7 @@ std::string OtherObjectModels() {
   for (const Kind& kind : kinds) {
     for (int team = 0; team < kTeamCount; ++team) {
       text += SpriteText(std::string(kind.sprite) + "_" + std::to_string(team), kind.shape,
-                         kTeamRamps[team], 0.5);
+                         kTeamRamps[team], 0.5, Lighting::kAmbient);
     }
     std::vector<std::string> parts;
     for (int action = 0; action < kind.actions; ++action) {
@@ -244,9 +261,9 @@ std::string OtherObjectModels() {
   }
   text += SpriteText("missile",
                      Extrude({{-1.2, -0.2}, {1.0, -0.2}, {1.5, 0.0}, {1.0, 0.2}, {-1.2, 0.2}}, 0.2),
-                     kGrey, 0.7);
+                     kGrey, 0.7, Lighting::kAmbient);
   text += ActorText("MISSILE_ACTORDEF", {"missile"});
-  text += SpriteText("bag", Box(1.0, 1.0, 0.8), kMetal, 0.4);
+  text += SpriteText("bag", Box(1.0, 1.0, 0.8), kMetal, 0.4, Lighting::kAmbient);
   text += ActorText("DIPARBAG_DEF", {"bag"});
   return text;
 }
@@ -262,9 +279,9 @@ std::string MakeEquipmentModels() {
     for (int team = 0; team < kTeamCount; ++team) {
       const std::string suffix = std::to_string(c) + "_" + std::to_string(team);
       text += SpriteText("hull_" + suffix, Extrude(shape.hull, shape.hullHalfWidth),
-                         kTeamRamps[team], 0.45);
+                         kTeamRamps[team], 0.45, Lighting::kAmbient);
       text += SpriteText("turret_" + suffix, Extrude(shape.turret, shape.turretHalfWidth),
-                         kTeamRamps[team], 0.6);
+                         kTeamRamps[team], 0.6, Lighting::kAmbient);
       bodies.push_back("hull_" + suffix);
       turrets.push_back("turret_" + suffix);
     }
@@ -274,7 +291,7 @@ std::string MakeEquipmentModels() {
   for (int team = 0; team < kTeamCount; ++team) {
     const std::string tag = "barrel_" + std::to_string(team);
     text += SpriteText(tag, Extrude({{0.0, -0.18}, {5.0, -0.18}, {5.0, 0.18}, {0.0, 0.18}}, 0.18),
-                       kTeamRamps[team], 0.3);
+                       kTeamRamps[team], 0.3, Lighting::kAmbient);
     barrels.push_back(tag);
   }
   text += ActorText("TANK_ACTORDEF", bodies);
@@ -310,7 +327,7 @@ std::string MakeEquipmentModels() {
         solid = Extrude({{-2.2, 1.0}, {2.2, 1.0}, {1.6, 1.6}, {-1.6, 1.6}},
                         shape.turretHalfWidth + 0.4);
       }
-      text += SpriteText(tag, solid, kGlare, 0.7);
+      text += SpriteText(tag, solid, kGlare, 0.7, Lighting::kGlow);
       parts.push_back(tag);
     }
     text += ActorText(shield.tag, parts);
