@@ -1,6 +1,8 @@
 // Which arena object an actor belongs to, for the sweeps' filters and hit callbacks. Every arena
 // object with a mailbox gives its actors that mailbox as user data; objects without one (flares,
-// smoke) give none, so a filter never takes them for an object of some kind.
+// smoke) give none, so a filter never takes them for an object of some kind. An actor that a
+// world file places carries the file's bytes as its user data: it has no owner, whatever they
+// hold.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +14,8 @@
 inline std::uintptr_t ActorUserData(CMailbox* owner) {
   return reinterpret_cast<std::uintptr_t>(owner);
 }
-// The owning object's mailbox, or null for an actor without one.
+// The owning object's mailbox, or null for an actor without one. Every look-up of an actor's
+// object goes through it.
 CMailbox* ActorOwner(const R3xActor* actor);
 // The KIND_ of the owner's address (the address without its low 16 bits); 0 without an owner.
 std::uint32_t ActorOwnerKind(const R3xActor* actor);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "battle/arena/actor_owner.h"
 #include "battle/arena/explosion.h"
 #include "battle/arena/flag.h"
 #include "battle/arena/motion_model.h"
@@ -249,12 +250,7 @@ CTank* CTank::FromMailbox(CMailbox* mailbox) {
   return dynamic_cast<CTank*>(mailbox);
 }
 
-CTank* CTank::FromActor(const R3xActor* actor) {
-  if (actor == nullptr) {
-    return nullptr;
-  }
-  return FromMailbox(reinterpret_cast<CMailbox*>(r3xGetActorUserData(actor)));
-}
+CTank* CTank::FromActor(const R3xActor* actor) { return FromMailbox(ActorOwner(actor)); }
 
 std::int32_t CTank::CreateCollisionSpheres(std::uint32_t newChassis) {
   // A chassis outside the table selects no action and reads no row.

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "battle/arena/actor_owner.h"
 #include "battle/arena/mine.h"
 #include "battle/arena/mover.h"
 #include "battle/arena/player_tank.h"
@@ -461,10 +462,6 @@ void CTank::SmoothControls() {
 
 namespace {
 
-CMailbox* MailboxOf(R3xActor* actor) {
-  return reinterpret_cast<CMailbox*>(r3xGetActorUserData(actor));
-}
-
 std::uint32_t KindOf(const CMailbox* mailbox) { return mailbox->Address() & 0xFFFF0000u; }
 
 // Another tank's small collision body: the only part of a tank that other tanks meet.
@@ -497,7 +494,7 @@ void ReportMineTouch(const CTank& tank, CMine& mine) {
 }  // namespace
 
 std::uint32_t TankSweepFilter(R3xActor* actor, void* user) {
-  const CMailbox* object = MailboxOf(actor);
+  const CMailbox* object = ActorOwner(actor);
   if (object == nullptr) {
     return R3X_SWEEP_IGNORE;
   }
@@ -509,7 +506,7 @@ std::uint32_t TankSweepFilter(R3xActor* actor, void* user) {
 }
 
 std::uint32_t TankOnlySweepFilter(R3xActor* actor, void* user) {
-  const CMailbox* object = MailboxOf(actor);
+  const CMailbox* object = ActorOwner(actor);
   return object != nullptr && IsOtherTanksBody(actor, object, user) ? R3X_SWEEP_VOLUME
                                                                     : R3X_SWEEP_IGNORE;
 }
@@ -524,7 +521,7 @@ std::int32_t TankSweepHit(R3xContact* contact, void* user, std::int32_t* pass, s
   *backoff = 0.1f;
   auto* tank = static_cast<CTank*>(static_cast<CMailbox*>(user));
   if (contact->contactClass == R3X_CONTACT_OBJECT) {
-    CMailbox* object = MailboxOf(static_cast<R3xActor*>(contact->target));
+    CMailbox* object = ActorOwner(static_cast<const R3xActor*>(contact->target));
     const std::uint32_t kind = object != nullptr ? KindOf(object) : 0;
     if (kind == KIND_TANK) {
       if (const auto* other = dynamic_cast<const CTank*>(object); other != nullptr) {

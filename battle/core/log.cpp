@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,9 @@ namespace {
 
 constexpr int kLineTextSize = 20000;
 
+// The socket thread logs beside the main thread: the stream, its writes and its switch to
+// standard error are taken under the lock, so that no write meets a stream another closed.
+std::mutex gLogLock;
 std::FILE* gLogStream = nullptr;
 std::string gLogName;
 
@@ -22,6 +26,7 @@ void OpenLog(const char* fileName) {
   if (fileName == nullptr) {
     return;
   }
+  const std::lock_guard lock(gLogLock);
   gLogName = fileName;
   gLogStream = std::fopen(fileName, "a");
   if (gLogStream == nullptr) {
@@ -30,9 +35,6 @@ void OpenLog(const char* fileName) {
 }
 
 void LogPrintf(int level, const char* format, ...) {
-  if (gLogStream == nullptr) {
-    return;
-  }
   // The level's digits and a blank, the text cut at kLineTextSize - 1 bytes, the newline.
   char line[kLineTextSize + 16];
   const int prefix = std::snprintf(line, sizeof line, "%02d ", level);
@@ -43,6 +45,10 @@ void LogPrintf(int level, const char* format, ...) {
   std::size_t length = std::strlen(line);
   line[length++] = '\n';
   const std::string_view whole(line, length);
+  const std::lock_guard lock(gLogLock);
+  if (gLogStream == nullptr) {
+    return;
+  }
   if (gLogStream == stderr) {
     std::fwrite(whole.data(), 1, whole.size(), stderr);
     return;
@@ -61,6 +67,7 @@ void LogPrintf(int level, const char* format, ...) {
 }
 
 void CloseLog() {
+  const std::lock_guard lock(gLogLock);
   if (gLogStream != nullptr && gLogStream != stderr) {
     std::fclose(gLogStream);
   }

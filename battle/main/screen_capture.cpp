@@ -1,8 +1,10 @@
 #include "battle/main/screen_capture.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <new>
+#include <system_error>
 
 #include "base/byte_writer.h"
 #include "base/unique_file.h"
@@ -24,8 +26,13 @@ void CaptureFileName(std::int32_t number, char (&name)[kNameSize]) {
   std::snprintf(name, sizeof name, "zq%06d.bmp", static_cast<int>(number));
 }
 
-// A file that can be opened for reading holds an earlier capture.
-bool Exists(const char* name) { return arena::OpenFile(name, "rb") != nullptr; }
+// A file that can be opened for reading holds an earlier capture; anything else at the name (a
+// link that leads nowhere, a file this process may not read) is no place for a new one either.
+bool Taken(const char* name) {
+  std::error_code error;
+  return arena::OpenFile(name, "rb") != nullptr ||
+         std::filesystem::exists(std::filesystem::symlink_status(name, error));
+}
 
 }  // namespace
 
@@ -69,7 +76,7 @@ std::vector<std::uint8_t> EncodeScreenCapture(std::span<const std::uint16_t> pix
 }
 
 std::int32_t WriteScreenCapture() {
-  const std::int32_t number = FirstFreeCaptureNumber(Exists);
+  const std::int32_t number = FirstFreeCaptureNumber(Taken);
   if (number < 0) {
     return -1;
   }
@@ -86,6 +93,6 @@ std::int32_t WriteScreenCapture() {
     bytes = EncodeScreenCapture({pixels.get(), kPixelCount});
   }
   // Without memory for the pixels the number takes an empty file; a full disk or a file size
-  // limit leaves no cut picture.
-  return platform::WriteWholeFile(name, bytes) ? number : -1;
+  // limit leaves no cut picture. The file is made new, never through a link put at its name.
+  return platform::WriteNewWholeFile(name, bytes) ? number : -1;
 }

@@ -103,8 +103,7 @@ std::FILE* OpenFile(const char* name, const char* mode) {
   return std::fopen(ResolveFileName(name).c_str(), mode);
 }
 
-std::FILE* CreateFreshFile(const char* name) {
-  ::unlink(name);
+std::FILE* CreateNewFile(const char* name) {
   const int descriptor = ::open(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (descriptor < 0) {
     return nullptr;
@@ -114,6 +113,11 @@ std::FILE* CreateFreshFile(const char* name) {
     ::close(descriptor);
   }
   return file;
+}
+
+std::FILE* CreateFreshFile(const char* name) {
+  ::unlink(name);
+  return CreateNewFile(name);
 }
 
 bool GiveFileIdentity(std::FILE* copy, std::FILE* original) {

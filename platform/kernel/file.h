@@ -72,9 +72,12 @@ std::string ResolveFileName(const char* name);
 std::FILE* OpenFile(const char* name, const char* mode);
 
 // A new empty file made at exactly `name` and open for writing, made exclusively and never
-// through a symbolic link, so that no file of another's choosing is written: whatever stands
-// at the name and is no folder is removed first (a link goes, not the file it names). Null when
-// no new file can be made there (errno says why).
+// through a symbolic link, so that no file of another's choosing is written. Null when anything
+// stands at the name, a link that leads nowhere included (errno EEXIST), or no file can be made
+// there (errno says why).
+std::FILE* CreateNewFile(const char* name);
+// As CreateNewFile, after removing whatever stands at the name and is no folder (a link goes,
+// not the file it names).
 std::FILE* CreateFreshFile(const char* name);
 
 // Gives the open file `copy` the owner, group and permissions of the open file `original`, so

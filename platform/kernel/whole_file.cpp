@@ -4,10 +4,15 @@
 
 #include <cerrno>
 
+#include "platform/kernel/file.h"
+
 namespace platform {
 
-bool WriteWholeFile(const char* path, std::span<const std::uint8_t> bytes) {
-  std::FILE* file = std::fopen(path, "wb");
+namespace {
+
+// Writes the bytes into the open file made at `path` and closes it; removes it when it was not
+// written whole.
+bool WriteAndClose(std::FILE* file, const char* path, std::span<const std::uint8_t> bytes) {
   if (file == nullptr) {
     return false;
   }
@@ -22,6 +27,16 @@ bool WriteWholeFile(const char* path, std::span<const std::uint8_t> bytes) {
   std::remove(path);
   errno = error;
   return false;
+}
+
+}  // namespace
+
+bool WriteWholeFile(const char* path, std::span<const std::uint8_t> bytes) {
+  return WriteAndClose(std::fopen(path, "wb"), path, bytes);
+}
+
+bool WriteNewWholeFile(const char* path, std::span<const std::uint8_t> bytes) {
+  return WriteAndClose(CreateNewFile(path), path, bytes);
 }
 
 bool AppendWhole(std::FILE* file, std::string_view text) {

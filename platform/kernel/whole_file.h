@@ -13,6 +13,9 @@ namespace platform {
 // counts as written. A file that cannot be written whole is removed. False when it was not
 // written, with errno saying why.
 bool WriteWholeFile(const char* path, std::span<const std::uint8_t> bytes);
+// As WriteWholeFile, into a file made new at exactly `path` (CreateNewFile): false with errno
+// EEXIST, and what stands there left alone, when anything stands at the path, a link included.
+bool WriteNewWholeFile(const char* path, std::span<const std::uint8_t> bytes);
 
 // Appends `text` to the open file, which nothing else writes through its buffer, whole or not at
 // all: a write cut short is taken back (where the file can be cut, not a pipe). False when it was

@@ -170,9 +170,9 @@ TEST_F(PlayerTankEnergyTest, ShieldsChargeToTheirShareAndShowAsNibbles) {
   EXPECT_EQ(tank_->frontShield, 30);
 }
 
-// The rates are sums of the server's rows and may be anything: a charge, a transfer or a decay
-// that would leave the 32-bit range stops at its end (and the front's ceiling), and a shield's
-// share of a maximum past 21,474,836 still shows as its nibble.
+// The rates are sums of the server's rows and may be anything: a charge, a transfer or a decay,
+// of a shield on or switched off, that would leave the 32-bit range stops at its end (and the
+// front's ceiling), and a shield's share of a maximum past 21,474,836 still shows as its nibble.
 TEST_F(PlayerTankEnergyTest, ShieldStepsOfExtremeRatesStopAtTheEndsOfTheRange) {
   constexpr std::int32_t kMost = std::numeric_limits<std::int32_t>::max();
   constexpr std::int32_t kLeast = std::numeric_limits<std::int32_t>::min();
@@ -180,6 +180,7 @@ TEST_F(PlayerTankEnergyTest, ShieldStepsOfExtremeRatesStopAtTheEndsOfTheRange) {
     const char* what;
     std::int32_t maximum;
     float allocation;
+    std::uint32_t frontOn;
     std::uint32_t rearOn;
     std::int32_t charge;
     std::int32_t transfer;
@@ -190,12 +191,14 @@ TEST_F(PlayerTankEnergyTest, ShieldStepsOfExtremeRatesStopAtTheEndsOfTheRange) {
     std::int32_t rearAfter;
     std::uint8_t bits;
   } cases[] = {
-      {"the charge stops at the front's ceiling", 2000000000, 1.0f, 0, kMost, 0, 0, 100, 0,
+      {"the charge stops at the front's ceiling", 2000000000, 1.0f, 1, 0, kMost, 0, 0, 100, 0,
        2000000000, 0, 0x50},
-      {"the transfer stops at the rear's ceiling", 2000000000, 0.0f, 1, 0, kMost, 0, 2000000000,
+      {"the transfer stops at the rear's ceiling", 2000000000, 0.0f, 1, 1, 0, kMost, 0, 2000000000,
        2000000000, 0, kMost, 0x05},
-      {"a negative decay stops at the top", 100, 1.0f, 0, 0, 0, kLeast, 200, 0, kMost, 0, 0x50},
-      {"half a large maximum", 2000000000, 1.0f, 0, 0, 0, 0, 1000000000, 0, 1000000000, 0, 0x30},
+      {"a negative decay stops at the top", 100, 1.0f, 1, 0, 0, 0, kLeast, 200, 0, kMost, 0, 0x50},
+      {"a negative decay of shields switched off stops at the top", 100, 0.5f, 0, 0, 0, 0, kLeast,
+       20, 30, kMost, kMost, 0x55},
+      {"half a large maximum", 2000000000, 1.0f, 1, 0, 0, 0, 0, 1000000000, 0, 1000000000, 0, 0x30},
   };
   SetRow(PARAM_BASE_CHARGE_RATE, 0.0f);
   for (const auto& c : cases) {
@@ -205,7 +208,7 @@ TEST_F(PlayerTankEnergyTest, ShieldStepsOfExtremeRatesStopAtTheEndsOfTheRange) {
     tank_->shieldTransferRate = c.transfer;
     tank_->shieldDecayRate = c.decay;
     tank_->shieldDrain = 0.0f;
-    tank_->frontShieldOn = 1;
+    tank_->frontShieldOn = c.frontOn;
     tank_->rearShieldOn = c.rearOn;
     tank_->frontShield = c.front;
     tank_->rearShield = c.rear;

@@ -1,10 +1,19 @@
 #include "battle/core/log.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <initializer_list>
 #include <string>
+#include <thread>
 
 #include "tests/support/file_size_limit.h"
 #include "tests/support/scratch_folder.h"
@@ -13,6 +22,46 @@
 namespace {
 
 using test_support::ReadTestFile;
+
+// Returns once the thread (its id, 0 until it has started) waits in one of the system calls, as
+// the kernel shows the call a thread waits in.
+void WaitUntilWaitingIn(const std::atomic<long>& thread, std::initializer_list<long> calls) {
+  while (thread.load() == 0) {
+    std::this_thread::yield();
+  }
+  const std::string status = "/proc/self/task/" + std::to_string(thread.load()) + "/syscall";
+  for (;;) {
+    std::ifstream in(status);
+    ASSERT_TRUE(in.is_open()) << status;
+    std::string call;
+    in >> call;
+    for (const long wanted : calls) {
+      if (call == std::to_string(wanted)) {
+        return;
+      }
+    }
+    std::this_thread::yield();
+  }
+}
+
+// Logs one line on a thread of its own, noting the thread's id first.
+class LoggingThread {
+ public:
+  explicit LoggingThread(const char* text)
+      : thread_([this, text] {
+          id_ = syscall(SYS_gettid);
+          LogPrintf(0, "%s", text);
+        }) {}
+  ~LoggingThread() { thread_.join(); }
+  LoggingThread(const LoggingThread&) = delete;
+  LoggingThread& operator=(const LoggingThread&) = delete;
+
+  const std::atomic<long>& Id() const { return id_; }
+
+ private:
+  std::atomic<long> id_{0};
+  std::thread thread_;
+};
 
 class LogTest : public testing::Test {
  protected:
@@ -90,6 +139,41 @@ TEST_F(LogTest, PastTheFileSizeLimitTheLogKeepsWholeLinesAndTheRestGoesToStandar
       testing::ExitedWithCode(0),
       "cannot write .*arena\\.log: File too large; the log ends at its last whole line, the rest "
       "follows here\n00 is past the limit\n00 and so is this\n");
+}
+
+// The socket thread's line waits in a write that a full pipe holds up, the main thread's line
+// comes while it waits, and then the pipe's reader goes, failing the write: the log says so and
+// switches to standard error once, and both lines reach it.
+TEST_F(LogTest, AWriteFailingWhileAnotherThreadLogsSwitchesOnceAndLosesNoLine) {
+  ASSERT_EQ(::mkfifo(path_.c_str(), 0600), 0);
+  const int reader = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  const int filler = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK);
+  ASSERT_GE(filler, 0);
+  const char byte = 'x';
+  while (::write(filler, &byte, 1) == 1) {
+  }
+  ::close(filler);
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  struct sigaction previous {};
+  ASSERT_EQ(::sigaction(SIGPIPE, &ignore, &previous), 0);
+  testing::internal::CaptureStderr();
+  OpenLog(path_.c_str());
+  {
+    LoggingThread socketThread("from the socket thread");
+    WaitUntilWaitingIn(socketThread.Id(), {SYS_write});
+    LoggingThread mainThread("from the main thread");
+    // Held up by the same pipe, or by the other thread's line.
+    WaitUntilWaitingIn(mainThread.Id(), {SYS_write, SYS_futex});
+    ::close(reader);
+  }
+  CloseLog();
+  const std::string said = testing::internal::GetCapturedStderr();
+  ::sigaction(SIGPIPE, &previous, nullptr);
+  EXPECT_EQ(said, "cannot write " + path_.string() +
+                      ": Broken pipe; the log ends at its last whole line, the rest follows here\n"
+                      "00 from the socket thread\n00 from the main thread\n");
 }
 
 }  // namespace

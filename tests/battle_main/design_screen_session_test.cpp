@@ -75,11 +75,12 @@ class ScriptedInput {
   ScriptedInput(const ScriptedInput&) = delete;
   ScriptedInput& operator=(const ScriptedInput&) = delete;
 
-  void Character(char character, bool repeat = false) {
+  // A character typed, in one pump with the event before it when `withPrevious`.
+  void Character(char character, bool repeat = false, bool withPrevious = false) {
     BackendEvent event{BackendEventKind::kCharacter, 0};
     event.character = character;
     event.repeat = repeat;
-    Add(event);
+    Add(event, withPrevious);
   }
   // A key pressed and let go (its DirectInput scan code), without a character.
   void Key(int scanCode) {
@@ -357,26 +358,39 @@ TEST(DesignScreenSession, TheEscKeyLeavesTheScreenAndEnterFitsAModule) {
 
 // An Esc pressed as the window hears it (its character and its key in one pump) leaves the screen
 // once: when the server opens the screen again, neither that Esc nor the repeats of the Esc still
-// held leave it.
+// held leave it. Nor does an Esc character that the screen had not read yet when the vehicle left
+// on the Esc key: typed behind six others, and the key reaching the vehicle a pump later, it
+// still waits in the screen's events, which take one a frame.
 TEST(DesignScreenSession, AnEscLeavesOnceAndTheNextOpeningStaysUp) {
   Game game(std::nullopt);
   ASSERT_TRUE(game.Ready());
   ASSERT_TRUE(OpenHostKeyboard(*gHostRecord));
-  for (const int repeats : {0, 5}) {
-    SCOPED_TRACE(testing::Message() << repeats << " repeats");
-    ScriptedInput press;
-    press.KeyPressed(DIK_ESCAPE, kEscapeCharacter);
-    ASSERT_TRUE(game.PlayUntilLeft(press));
-    ASSERT_TRUE(game.ReopenedByServer());
-    ScriptedInput held;
-    held.HeldKeyRepeats(DIK_ESCAPE, kEscapeCharacter, repeats);
-    held.Play();
-    // Every event delivered and read: the toolkit takes one a frame, and the vehicle reads the
-    // leave key the screen posts in the frame after.
-    ASSERT_TRUE(TickUntil([] { return ScriptedInput::Delivered() && CountUiEvents() == 0; }));
-    TickUntil([] { return false; }, 5);
-    EXPECT_EQ(gGameSession.ownTank->designScreenOpen, 1u);
-    EXPECT_TRUE(game.Screen().IsOpen());
+  for (const bool unread : {false, true}) {
+    for (const int repeats : {0, 5}) {
+      SCOPED_TRACE(testing::Message() << repeats << " repeats" << (unread ? ", unread" : ""));
+      ScriptedInput press;
+      if (unread) {
+        press.Character('d');
+        for (int typed = 1; typed < 6; ++typed) {
+          press.Character('d', false, true);
+        }
+        press.Character(kEscapeCharacter, false, true);
+        press.Key(DIK_ESCAPE);
+      } else {
+        press.KeyPressed(DIK_ESCAPE, kEscapeCharacter);
+      }
+      ASSERT_TRUE(game.PlayUntilLeft(press));
+      ASSERT_TRUE(game.ReopenedByServer());
+      ScriptedInput held;
+      held.HeldKeyRepeats(DIK_ESCAPE, kEscapeCharacter, repeats);
+      held.Play();
+      // Every event delivered and read: the toolkit takes one a frame, and the vehicle reads the
+      // leave key the screen posts in the frame after.
+      ASSERT_TRUE(TickUntil([] { return ScriptedInput::Delivered() && CountUiEvents() == 0; }));
+      TickUntil([] { return false; }, 5);
+      EXPECT_EQ(gGameSession.ownTank->designScreenOpen, 1u);
+      EXPECT_TRUE(game.Screen().IsOpen());
+    }
   }
   CloseHostKeyboard(*gHostRecord);
 }

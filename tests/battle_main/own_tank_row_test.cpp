@@ -17,6 +17,7 @@
 #include "battle/controls/chat_line.h"
 #include "battle/controls/input_event.h"
 #include "battle/controls/player_commands.h"
+#include "battle/controls/player_key_bindings.h"
 #include "battle/core/arena_world.h"
 #include "battle/core/game_params.h"
 #include "battle/core/log.h"
@@ -354,17 +355,29 @@ TEST_F(OwnTankRowTest, AFailedAllocationLeavesNoOwnTankOrOnePanelFewer) {
   };
   const int built = panels();
   ASSERT_GT(built, 0);
+  // The allocation that fails is the first of its size after one of the size `after` (0: the
+  // first of its size): the tank's engine records, made before its parts, share the chat line's
+  // size, and the player's parts are made in turn, the input mailbox, the key bindings, the chat
+  // line.
   const struct {
+    std::size_t after;
     std::size_t size;
     bool tank;
   } cases[] = {
-      {sizeof(CPlayerTank), false},
-      {sizeof(CMailbox), false},  // the tank's input mailbox
-      {sizeof(CPanel), true},
+      {0, sizeof(CPlayerTank), false},
+      {0, sizeof(CMailbox), false},  // the tank's input mailbox
+      {sizeof(CMailbox), sizeof(CPlayerKeyBindings), false},
+      {sizeof(CPlayerKeyBindings), sizeof(CChatLine), false},
+      {0, sizeof(CPanel), true},
   };
   for (const auto& c : cases) {
     {
-      test_support::OneFailedAllocation hook([&c](std::size_t size) { return size == c.size; });
+      bool followed = c.after == 0;
+      test_support::OneFailedAllocation hook([&c, &followed](std::size_t size) {
+        const bool fails = followed && size == c.size;
+        followed = followed || size == c.after;
+        return fails;
+      });
       CreateOwnTank(KIND_TANK | 5, "again", 120.0f);
       EXPECT_TRUE(hook.Refused()) << c.size;
     }

@@ -135,6 +135,19 @@ TEST_F(ScreenCaptureTest, NumberingSkipsExistingFiles) {
   EXPECT_EQ(test_support::ReadTestFile(folder_ / "zq000002.bmp"), "taken");
 }
 
+// A link planted at a capture's name, leading to a file that is not there, is no free name: the
+// capture goes to the next one, and neither the link's target is made nor the link removed.
+TEST_F(ScreenCaptureTest, ALinkAtTheNameIsPassedOverAndItsTargetNotMade) {
+  std::filesystem::create_directory(folder_ / "elsewhere");
+  const std::filesystem::path target = folder_.Path() / "elsewhere" / "planted.bmp";
+  std::filesystem::create_symlink(target, folder_ / "zq000000.bmp");
+  ShowKnownFrame();
+  EXPECT_EQ(WriteScreenCapture(), 1);
+  EXPECT_FALSE(std::filesystem::exists(target));
+  EXPECT_TRUE(std::filesystem::is_symlink(folder_ / "zq000000.bmp"));
+  EXPECT_EQ(std::filesystem::file_size(folder_ / "zq000001.bmp"), kFileSize);
+}
+
 // A frame that cannot be read leaves no empty picture to take its number.
 TEST_F(ScreenCaptureTest, ABoardThatCannotBeReadLeavesNoFileAndKeepsTheNumberFree) {
   grGlideShutdown();

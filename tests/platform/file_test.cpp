@@ -3,11 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cerrno>
+#include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/kernel/last_error.h"
+#include "platform/kernel/whole_file.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/support/test_files.h"
 
 namespace {
 
@@ -221,6 +226,25 @@ TEST(Files, InformationByHandleNamesTheFileWhateverItsName) {
   BY_HANDLE_FILE_INFORMATION information{};
   EXPECT_FALSE(GetFileInformationByHandle(INVALID_HANDLE_VALUE, &information));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+}
+
+// A new whole file is made only where nothing stands: an earlier file stays as it was, and a
+// link that leads nowhere stays a link, its target not made.
+TEST(Files, ANewWholeFileIsMadeOnlyWhereNothingStands) {
+  test_support::ScratchFolder folder;
+  folder.Write("earlier.bin", "earlier");
+  std::filesystem::create_symlink(folder / "missing.bin", folder / "link.bin");
+  const std::vector<std::uint8_t> bytes = {'n', 'e', 'w'};
+  EXPECT_TRUE(platform::WriteNewWholeFile((folder / "free.bin").c_str(), bytes));
+  EXPECT_EQ(test_support::ReadTestFile(folder / "free.bin"), "new");
+  for (const char* name : {"earlier.bin", "link.bin"}) {
+    errno = 0;
+    EXPECT_FALSE(platform::WriteNewWholeFile((folder / name).c_str(), bytes)) << name;
+    EXPECT_EQ(errno, EEXIST) << name;
+  }
+  EXPECT_EQ(test_support::ReadTestFile(folder / "earlier.bin"), "earlier");
+  EXPECT_TRUE(std::filesystem::is_symlink(folder / "link.bin"));
+  EXPECT_FALSE(std::filesystem::exists(folder / "missing.bin"));
 }
 
 }  // namespace
