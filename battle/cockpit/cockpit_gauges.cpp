@@ -146,7 +146,9 @@ void UpdateRocketBar(CPanel& bar, int fullHeight, float fuel, float fuelMaximum)
     return;
   }
   const float scaled = static_cast<float>(fullHeight) / fuelMaximum * fuel;
-  const int height = std::clamp(static_cast<int>(std::min(scaled, 1.0e6f)), 0, fullHeight);
+  // Endless fuel of an endless maximum (the server's row) gives no number: the tank is full.
+  const float held = std::isnan(scaled) ? static_cast<float>(fullHeight) : std::min(scaled, 1.0e6f);
+  const int height = std::clamp(static_cast<int>(held), 0, fullHeight);
   RECT source = bar.source();
   source.bottom = source.top + height;
   bar.SetSource(source);

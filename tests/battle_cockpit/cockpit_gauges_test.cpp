@@ -171,6 +171,8 @@ TEST(CockpitGaugesTest, TargetFiguresShortenTheBountyLabelAboveFiveDigits) {
 using RocketBarTest = CockpitTest;
 
 TEST_F(RocketBarTest, ShrinksTowardsItsBottomAndKeepsItsSizeWithoutAMaximum) {
+  constexpr float kEndless = std::numeric_limits<float>::infinity();
+  constexpr float kNoNumber = std::numeric_limits<float>::quiet_NaN();
   struct Case {
     float fuel;
     float maximum;
@@ -185,6 +187,14 @@ TEST_F(RocketBarTest, ShrinksTowardsItsBottomAndKeepsItsSizeWithoutAMaximum) {
       {0.0f, 100.0f, 132},
       {50.0f, 0.0f, 132},
       {50.0f, -5.0f, 132},
+      // Out of range or no number (the fuel and its maximum are the server's row).
+      {3.0e38f, 1.0e-30f, 132},
+      {50.0f, kEndless, 196},
+      {kEndless, 100.0f, 132},
+      {kEndless, kEndless, 132},
+      {kNoNumber, 100.0f, 132},
+      {50.0f, kNoNumber, 132},
+      {-kEndless, 100.0f, 132},
   };
   for (const Case& c : cases) {
     CPanel bar(0, 0, 24, 64);
