@@ -202,16 +202,16 @@ void CPlayerTank::PlayContactSound(std::int32_t contact, const float* v) {
   if (contact == kTankContactWall) {
     const float s = std::sqrt(jl[0] * jl[0] + jl[1] * jl[1]) * 3.0f + std::fabs(ja[2]) + 0.001f;
     if (rebound(PARAM_WALL_REBOUND_IMPULSE_FACTOR) > 0.2f) {
-      PlayArenaSoundAtDistance(Address(), kSoundBumpSqueak3, static_cast<int>(10000.0f / s));
+      PlayArenaSoundAtDistance(Address(), kSoundBumpSqueak3, BumpSoundDistance(10000.0f, s));
     }
   } else if (contact == kTankContactSlope || contact == kTankContactFloor) {
     const float s = std::fabs(jl[2]) * 3.0f + std::sqrt(ja[0] * ja[0] + ja[1] * ja[1]) + 0.001f;
     if (rebound(PARAM_FLOOR_REBOUND_IMPULSE_FACTOR) > 0.5f) {
-      PlayArenaSoundAtDistance(Address(), kSoundCollision, static_cast<int>(10000.0f / s));
+      PlayArenaSoundAtDistance(Address(), kSoundCollision, BumpSoundDistance(10000.0f, s));
     }
   } else if (contact == kTankContactRemoteTank) {
     const float s = Length(jl) * 3.0f + Length(ja) + 0.001f;
-    PlayArenaSoundAtDistance(Address(), kSoundBumpSqueak3, static_cast<int>(20000.0f / s));
+    PlayArenaSoundAtDistance(Address(), kSoundBumpSqueak3, BumpSoundDistance(20000.0f, s));
   }
 }
 

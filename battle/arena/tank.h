@@ -40,6 +40,11 @@ enum TankContact : std::int32_t {
 // answered nothing, was blocked or met an object that is not a tank.
 std::int32_t MergeTankContact(std::int32_t kept, std::int32_t later);
 
+// The distance at which a bump of the strength sounds: reach / strength, truncated. Strengths
+// are sums that add 0.001; one that is no number (the server's rows may make the impulses so)
+// sounds at the farthest, the reach over that least strength.
+int BumpSoundDistance(float reach, float strength);
+
 // Whether a tank takes a message: a MSG_FLAG_TAKEN names the flag a tank carries only when the
 // flag posted it, as it does when the tank touches it; the server never sets what a tank carries.
 bool TakesTankMessage(const MailboxMessage& message);

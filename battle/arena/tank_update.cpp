@@ -19,8 +19,7 @@
 
 namespace {
 
-// 20000 over the least bump strength (0.001).
-constexpr float kFarthestBump = 2e7f;
+constexpr float kLeastBumpStrength = 0.001f;
 constexpr std::uint32_t kRocketFrequency = 11000;
 
 // The engine loop of each chassis; chassis 4 has none (its code stops the owner's loop).
@@ -35,6 +34,12 @@ constexpr EngineLoop kEngineLoops[kTankChassisCount] = {{kSoundLoopLTank, 13000}
                                                         {kSoundStopIndex, 0}};
 
 }  // namespace
+
+int BumpSoundDistance(float reach, float strength) {
+  const float distance = reach / strength;
+  const float farthest = reach / kLeastBumpStrength;
+  return static_cast<int>(distance < farthest ? distance : farthest);
+}
 
 bool TakesTankMessage(const MailboxMessage& message) {
   return message.type != MSG_FLAG_TAKEN || (message.sender & 0xFFFF0000u) == KIND_FLAG;
@@ -62,11 +67,9 @@ UpdateOutcome CTank::Update() {
   float pose[6];
   if (Move(pose) == kTankContactLocalTank) {
     const float strength = 3.0f * std::sqrt(Dot(contactImpulse, contactImpulse)) +
-                           std::sqrt(Dot(contactAngularImpulse, contactAngularImpulse)) + 0.001f;
-    // A strength that is no number gives the farthest distance rather than an undefined one.
-    const float distance = 20000.0f / strength;
-    PlayArenaSoundAtDistance(Address(), kSoundBumpSqueak3,
-                             static_cast<int>(distance < kFarthestBump ? distance : kFarthestBump));
+                           std::sqrt(Dot(contactAngularImpulse, contactAngularImpulse)) +
+                           kLeastBumpStrength;
+    PlayArenaSoundAtDistance(Address(), kSoundBumpSqueak3, BumpSoundDistance(20000.0f, strength));
   }
   UpdateEngineSound();
   UpdateCloakAfterFiring();

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/saturating.h"
 #include "battle/ui/panel.h"
 
 namespace {
@@ -44,7 +45,13 @@ int CritsRow(int crits, int maximum) {
 }
 
 int SwivelColumn(float swivel) {
-  const int column = static_cast<int>((533.3333333333334 - swivel) * 0.0234375) % kSwivelColumns;
+  // A heading that is no number shows the turret straight ahead.
+  if (!std::isfinite(swivel)) {
+    swivel = 0.0f;
+  }
+  // Truncated and reduced as a double: a huge heading's position does not fit an int.
+  const double position = std::trunc((533.3333333333334 - swivel) * 0.0234375);
+  const int column = static_cast<int>(std::fmod(position, kSwivelColumns));
   return column < 0 ? column + kSwivelColumns : column;
 }
 
@@ -118,6 +125,14 @@ std::string_view TeamColourCode(int team) {
   return kTeamColours.substr(static_cast<std::size_t>(team) * 2, 2);
 }
 
+std::string FormatBatteryFigure(float power) {
+  // A charge past the int range shows its end; one that is no number shows none.
+  const int shown = std::isnan(power) ? 0 : arena::TruncatedToInt32(power);
+  char text[32];
+  std::snprintf(text, sizeof text, "\afB:%d", shown);
+  return text;
+}
+
 std::string FormatTargetFigures(int range, int bounty) {
   char text[64];
   std::snprintf(text, sizeof text,
@@ -131,7 +146,9 @@ void UpdateRocketBar(CPanel& bar, int fullHeight, float fuel, float fuelMaximum)
     return;
   }
   const float scaled = static_cast<float>(fullHeight) / fuelMaximum * fuel;
-  const int height = std::clamp(static_cast<int>(std::min(scaled, 1.0e6f)), 0, fullHeight);
+  // Endless fuel of an endless maximum (the server's row) gives no number: the tank is full.
+  const float held = std::isnan(scaled) ? static_cast<float>(fullHeight) : std::min(scaled, 1.0e6f);
+  const int height = std::clamp(static_cast<int>(held), 0, fullHeight);
   RECT source = bar.source();
   source.bottom = source.top + height;
   bar.SetSource(source);

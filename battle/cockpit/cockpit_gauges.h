@@ -32,6 +32,8 @@ std::pair<int, int> FlowColumns(int flow, int width);
 // The colour code of a team 0 to 3 ("\aa" red, "\ab" green, "\ac" blue, "\ad" grey); none for
 // another team, whose code the original read from past the codes.
 std::string_view TeamColourCode(int team);
+// The battery's charge as the small layout's power box shows it, "B:" and the whole units.
+std::string FormatBatteryFigure(float power);
 // The target's range and bounty as the target box shows them.
 std::string FormatTargetFigures(int range, int bounty);
 // Shrinks the rocket bar toward its bottom edge with the fuel left; a maximum of 0 or less, or no

@@ -1,5 +1,4 @@
 // The power and flow gauges, the target box and the weapons-or-map panel.
-#include <cstdio>
 #include <string>
 
 #include "battle/cockpit/cockpit.h"
@@ -35,9 +34,7 @@ void CCockpit::DrawPowerGauges(const CockpitGaugeValues& values) {
   CPanel* power = slot(kSlotPowerGauge);
   if (gauges_.power && power != nullptr) {
     if (small) {
-      char text[32];
-      std::snprintf(text, sizeof text, "\afB:%d", static_cast<int>(values.power));
-      DrawTextBlock(*power, power->source(), text);
+      DrawTextBlock(*power, power->source(), FormatBatteryFigure(values.power).c_str());
       power->SetDirty();
     } else {
       RECT source = power->source();

@@ -76,9 +76,13 @@ bool ApplyGlobalParams(GlobalParamValues& values, std::span<const std::uint8_t> 
     return false;
   }
   values.stateReportInterval = record->stateReportInterval;
-  gFarDistance = record->farDistance;
-  // A gravity that is no number would send every shell, mine, flag and debris astray for the
-  // rest of the match: the one before it stays, as with the gravity message.
+  // A far distance that is no number would make the engine refuse every projection, and the 3D
+  // view would stay black for the rest of the match; a gravity that is no number would send
+  // every shell, mine, flag and debris astray. The value before it stays, as with the gravity
+  // message.
+  if (std::isfinite(record->farDistance)) {
+    gFarDistance = record->farDistance;
+  }
   if (std::isfinite(record->gravity)) {
     gGravity = record->gravity;
   }

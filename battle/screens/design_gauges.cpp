@@ -19,6 +19,10 @@ int BatteryGaugeLeft(int width, float charge, int size) {
     return width;
   }
   const double shown = std::trunc(static_cast<double>(width) * charge / size);
+  // A charge that is no number shows none.
+  if (std::isnan(shown)) {
+    return width;
+  }
   return width - static_cast<int>(std::clamp(shown, 0.0, static_cast<double>(width)));
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -597,6 +598,8 @@ TEST_F(PlayerTankTest, ContactSoundsFollowTheReboundAndTheImpulse) {
     gDistantSounds.push_back({code, distance});
   };
   auto tank = MakeTank();
+  constexpr float kNoNumber = std::numeric_limits<float>::quiet_NaN();
+  constexpr float kEndless = std::numeric_limits<float>::infinity();
   struct Vector {
     float x, y, z;
   };
@@ -653,6 +656,43 @@ TEST_F(PlayerTankTest, ContactSoundsFollowTheReboundAndTheImpulse) {
        {3, 4, 0},
        {0, 0, 2},
        {{kSoundBumpSqueak3, 1176}}},
+      // Impulses that are no number or out of range (the server's rows may make them so):
+      // the farthest bump, or the nearest.
+      {"wall, turning by no number",
+       kTankContactWall,
+       1.0f,
+       {10, 0, 0},
+       {-3, 0, 0},
+       {0, 0, kNoNumber},
+       {{kSoundBumpSqueak3, 10000000}}},
+      {"floor, turning by no number",
+       kTankContactFloor,
+       1.0f,
+       {0, 0, -10},
+       {0, 0, 6},
+       {kNoNumber, 0, 0},
+       {{kSoundCollision, 10000000}}},
+      {"another tank, turning by no number",
+       kTankContactRemoteTank,
+       1.0f,
+       {10, 0, 0},
+       {3, 4, 0},
+       {0, 0, kNoNumber},
+       {{kSoundBumpSqueak3, 20000000}}},
+      {"another tank, turning without end",
+       kTankContactRemoteTank,
+       1.0f,
+       {10, 0, 0},
+       {3, 4, 0},
+       {0, 0, kEndless},
+       {{kSoundBumpSqueak3, 0}}},
+      {"another tank, turning by the most",
+       kTankContactRemoteTank,
+       1.0f,
+       {10, 0, 0},
+       {3, 4, 0},
+       {0, 0, -3.0e38f},
+       {{kSoundBumpSqueak3, 0}}},
       {"the own tank", kTankContactLocalTank, 1.0f, {10, 0, 0}, {3, 4, 0}, {0, 0, 2}, {}},
       {"an object", kTankContactOtherObject, 1.0f, {10, 0, 0}, {3, 4, 0}, {0, 0, 2}, {}},
       {"none", kTankContactNone, 1.0f, {10, 0, 0}, {3, 4, 0}, {0, 0, 2}, {}},

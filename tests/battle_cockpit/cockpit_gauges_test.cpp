@@ -52,12 +52,35 @@ TEST(CockpitGaugesTest, SwivelColumns) {
     float swivel;
     int column;
   };
-  for (const Case c :
-       {Case{0.0f, 0}, Case{64.0f, 11}, Case{256.0f, 6}, Case{-100.0f, 2}, Case{2000.0f, 2}}) {
+  constexpr float kInfinity = std::numeric_limits<float>::infinity();
+  // 2^40 units are whole turns: that far below 0 shows the column of 0, that far above it the
+  // column of 1024, the truncation going toward zero.
+  constexpr float kTurns = 1099511627776.0f;
+  for (const Case c : {Case{0.0f, 0}, Case{64.0f, 11}, Case{256.0f, 6}, Case{-100.0f, 2},
+                       Case{2000.0f, 2}, Case{1024.0f, 1}, Case{-kTurns, 0}, Case{kTurns, 1},
+                       // No number: straight ahead.
+                       Case{std::numeric_limits<float>::quiet_NaN(), 0}, Case{kInfinity, 0},
+                       Case{-kInfinity, 0}}) {
     const int column = SwivelColumn(c.swivel);
     EXPECT_EQ(column, c.column) << c.swivel;
     EXPECT_GE(column, 0);
     EXPECT_LT(column, 12);
+  }
+}
+
+// The small layout's battery figure: the whole units, held to the int range.
+TEST(CockpitGaugesTest, BatteryFigures) {
+  constexpr float kInfinity = std::numeric_limits<float>::infinity();
+  struct Case {
+    float power;
+    const char* text;
+  };
+  for (const Case c :
+       {Case{0.0f, "\afB:0"}, Case{1234.9f, "\afB:1234"}, Case{2147483520.0f, "\afB:2147483520"},
+        Case{2147483648.0f, "\afB:2147483647"}, Case{3.0e38f, "\afB:2147483647"},
+        Case{kInfinity, "\afB:2147483647"}, Case{-kInfinity, "\afB:-2147483648"},
+        Case{std::numeric_limits<float>::quiet_NaN(), "\afB:0"}}) {
+    EXPECT_EQ(FormatBatteryFigure(c.power), c.text) << c.power;
   }
 }
 
@@ -148,6 +171,8 @@ TEST(CockpitGaugesTest, TargetFiguresShortenTheBountyLabelAboveFiveDigits) {
 using RocketBarTest = CockpitTest;
 
 TEST_F(RocketBarTest, ShrinksTowardsItsBottomAndKeepsItsSizeWithoutAMaximum) {
+  constexpr float kEndless = std::numeric_limits<float>::infinity();
+  constexpr float kNoNumber = std::numeric_limits<float>::quiet_NaN();
   struct Case {
     float fuel;
     float maximum;
@@ -162,6 +187,14 @@ TEST_F(RocketBarTest, ShrinksTowardsItsBottomAndKeepsItsSizeWithoutAMaximum) {
       {0.0f, 100.0f, 132},
       {50.0f, 0.0f, 132},
       {50.0f, -5.0f, 132},
+      // Out of range or no number (the fuel and its maximum are the server's row).
+      {3.0e38f, 1.0e-30f, 132},
+      {50.0f, kEndless, 196},
+      {kEndless, 100.0f, 132},
+      {kEndless, kEndless, 132},
+      {kNoNumber, 100.0f, 132},
+      {50.0f, kNoNumber, 132},
+      {-kEndless, 100.0f, 132},
   };
   for (const Case& c : cases) {
     CPanel bar(0, 0, 24, 64);

@@ -114,19 +114,34 @@ TEST_F(GlobalParamsTest, CeilingIsTheSentValueLessFiveHundredths) {
   EXPECT_EQ(gWorldCeiling, 499.95f);
 }
 
-TEST_F(GlobalParamsTest, AGravityThatIsNoNumberKeepsTheOneBefore) {
-  for (const float sent :
-       {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
-        std::numeric_limits<float>::quiet_NaN(), std::bit_cast<float>(0x7FC12345u)}) {
-    SCOPED_TRACE(sent);
-    GlobalParamValues values;
-    ASSERT_TRUE(ApplyGlobalParams(values, CraftedPayload()));
+// The far distance and the gravity: a value that is no number keeps the one before it.
+TEST_F(GlobalParamsTest, AFarDistanceOrGravityThatIsNoNumberKeepsTheOneBefore) {
+  struct Word {
+    std::size_t index;
+    const float& global;
+    float before;
+  };
+  const Word words[] = {{1, gFarDistance, 750.0f}, {3, gGravity, -12.5f}};
+  for (const Word& word : words) {
+    for (const float sent :
+         {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+          std::numeric_limits<float>::quiet_NaN(), std::bit_cast<float>(0x7FC12345u)}) {
+      SCOPED_TRACE(testing::Message() << "word " << word.index << ", sent " << sent);
+      GlobalParamValues values;
+      ASSERT_TRUE(ApplyGlobalParams(values, CraftedPayload()));
+      auto payload = CraftedPayload();
+      SetWord(payload, word.index, std::bit_cast<std::uint32_t>(sent));
+      ASSERT_TRUE(ApplyGlobalParams(values, payload));
+      EXPECT_EQ(word.global, word.before);
+      // The rest of the record is taken.
+      EXPECT_EQ(gDefenseRange, 175.0f);
+    }
+    // A huge value is a number, and taken.
     auto payload = CraftedPayload();
-    SetWord(payload, 3, std::bit_cast<std::uint32_t>(sent));
+    SetWord(payload, word.index, std::bit_cast<std::uint32_t>(3.0e38f));
+    GlobalParamValues values;
     ASSERT_TRUE(ApplyGlobalParams(values, payload));
-    EXPECT_EQ(gGravity, -12.5f);
-    // The rest of the record is taken.
-    EXPECT_EQ(gDefenseRange, 175.0f);
+    EXPECT_EQ(word.global, 3.0e38f);
   }
 }
 

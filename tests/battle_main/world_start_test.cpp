@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -50,6 +52,7 @@
 #include "tests/support/test_files.h"
 #include "tools/mkdata/bmp_writer.h"
 #include "tools/mkdata/pack_writer.h"
+#include "tools/testserver/server_params.h"
 
 namespace {
 
@@ -603,6 +606,28 @@ TEST_F(WorldStartTest, ThePlayersTankKeepsTheFarDistanceTheArenaObjectsRead) {
   EXPECT_EQ(gCameraFarDistance, 50.0f);
   EXPECT_EQ(gCamera->farDistance, 50.0f);
   gGameSession.StopWorld();
+}
+
+// The login's record reaches the world start's camera: a far distance that is no number leaves
+// the one before it, so the camera gets a projection and the view is drawn.
+TEST_F(WorldStartTest, AFarDistanceThatIsNoNumberLeavesTheCameraItsProjection) {
+  const ArenaGlobalParams before = gArenaGlobalParams;
+  auto record = MakeServerGlobalParamsPayload();
+  arena::ByteWriter writer(std::move(record));
+  writer.PatchU32(4, std::bit_cast<std::uint32_t>(std::numeric_limits<float>::quiet_NaN()));
+  record = writer.Take();
+  ASSERT_TRUE(gGameSession.ApplyGlobalParams(record));
+  const float far = gFarDistance;
+  EXPECT_EQ(far, before.farDistance);
+  OpenHostDisplay();
+  ASSERT_EQ(Start(), StepResult::kDone);
+  EXPECT_EQ(gCamera->farDistance, far);
+  ASSERT_TRUE(DispatchObjectMessage(gGameSession, MSG_CREATE_PLAYER_TANK,
+                                    PlayerTankRecord(100, 100, 0, KIND_TANK | 3)));
+  EXPECT_EQ(gCamera->farDistance, std::clamp(far, 50.0f, 3000.0f));
+  EXPECT_GT(gCamera->halfFieldOfView, 0.0f);
+  gGameSession.StopWorld();
+  gArenaGlobalParams = before;
 }
 
 TEST_F(WorldStartTest, TheStopDeletesThePlayersTank) {

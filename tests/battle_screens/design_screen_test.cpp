@@ -957,4 +957,20 @@ TEST(DesignGaugesTest, GaugeWindowsStayOnTheirBitmaps) {
   }
 }
 
+// The battery's charge is a float that the server's rows may take out of range or make no
+// number: the window stays on its bitmap, and no number shows no charge.
+TEST(DesignGaugesTest, BatteryWindowOfAnyCharge) {
+  constexpr float kEndless = std::numeric_limits<float>::infinity();
+  const struct {
+    float charge;
+    int left;
+  } cases[] = {
+      {50.5f, 24},   {3.0e38f, 0},    {-3.0e38f, 47},
+      {kEndless, 0}, {-kEndless, 47}, {std::numeric_limits<float>::quiet_NaN(), 47},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(BatteryGaugeLeft(47, c.charge, 100), c.left) << c.charge;
+  }
+}
+
 }  // namespace
