@@ -177,6 +177,38 @@ TEST_F(OwnTankRowTest, AScreenOpenedWhileOneIsUpKeepsTheViewToGoBackTo) {
   }
 }
 
+// The server makes the player's tank anew while the design screen or the editor that the tank
+// opened is up: the new tank keeps the player's view, so that leaving its design screen gives
+// back the view there was before the screen, not the screen's 640 x 480 without the cockpit.
+TEST_F(OwnTankRowTest, ATankMadeAtAFullScreenScreenKeepsThePlayersView) {
+  enum Screen { kDesign, kEditor };
+  gHostRecord->screenWidth = 800;
+  gHostRecord->screenHeight = 600;
+  const std::uint32_t flags = gHostRecord->viewFlags;
+  ASSERT_NE(flags & kViewFlagCockpit, 0u);
+  std::uint32_t id = 5;
+  for (const Screen screen : {kDesign, kEditor}) {
+    SCOPED_TRACE(testing::Message() << "screen " << screen);
+    if (screen == kDesign) {
+      const std::uint32_t chassisChange = 1;
+      CMailbox::PostAnonymous(kPlayerInputAddress, MSG_DESIGN_MODE, sizeof chassisChange,
+                              &chassisChange);
+    } else {
+      CMailbox::PostAnonymous(kPlayerInputAddress, MSG_PARAM_EDITOR, 0, nullptr);
+    }
+    tank_->ProcessMessages();
+    ASSERT_EQ(gHostRecord->viewFlags & kViewFlagCockpit, 0u);
+    ASSERT_EQ(gHostRecord->screenWidth, kScreenWidth);
+    CreateOwnTank(KIND_TANK | id++, "again", 120.0f);
+    ASSERT_NE(tank_, nullptr);
+    ASSERT_EQ(tank_->designScreenOpen, 1u);
+    tank_->PerformCommand(kCommandLeaveDesignMode);
+    EXPECT_EQ(gHostRecord->viewFlags, flags);
+    EXPECT_EQ(gHostRecord->screenWidth, 800);
+    EXPECT_EQ(gHostRecord->screenHeight, 600);
+  }
+}
+
 // RETURN after a change closes the editor the way the game does: the changed row and the
 // data version, one above what it was, are confirmed (they have gone to the server).
 TEST_F(OwnTankRowTest, TheEditorsReturnConfirmsItsChangesAndTheNextVersion) {
