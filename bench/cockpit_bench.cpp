@@ -4,6 +4,8 @@
 // Goals: under 0.2 ms and under 0.02 ms.
 #include <benchmark/benchmark.h>
 
+#include <string>
+
 #include "battle/cockpit/cockpit.h"
 #include "battle/core/arena_view.h"
 #include "battle/core/arena_world.h"
@@ -94,6 +96,20 @@ void BM_DrawCockpitPictureWrite(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 640 * 216);
 }
 BENCHMARK(BM_DrawCockpitPictureWrite)->Unit(benchmark::kMicrosecond);
+
+// Three chat lines of 4,000 letters without a space, word-wrapped into the log: the wrap measures
+// each line's letters a few times, never the rest of the word again for every line (which took
+// 65 ms here). Goal: under 8 ms.
+void BM_AddLongChatLines(benchmark::State& state) {
+  CCockpit& cockpit = Scene().cockpit;
+  const std::string word(4000, 'w');
+  for (auto _ : state) {
+    for (int i = 0; i < 3; ++i) {
+      cockpit.AddMessage(word.c_str(), "\ae");
+    }
+  }
+}
+BENCHMARK(BM_AddLongChatLines)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

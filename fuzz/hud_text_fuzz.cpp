@@ -53,7 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Panels from narrower than a character (and of no or negative width) to wider than a screen.
   const int panelRight = width * 8;
   static CMessageLog log;
-  const std::vector<std::string> lines = WrapLogText(panel.dc, panelRight, text.get(), "\ae");
+  const std::vector<std::string> lines =
+      WrapLogText(LogTextMeasure(panel.dc), panelRight, text.get(), "\ae");
   if (lines.size() > std::strlen(text.get())) {
     std::abort();
   }

@@ -56,10 +56,10 @@ class Poll {
       return;
     }
     modifiers_ = ChordModifiers(tank_.keyboard->modifiers);
-    // The original read the stick here whenever the chat line was open, and its axes set the
-    // turn and throttle of the tank behind the design screen, which the screen's events never
-    // reach.
-    if (!tank_.designScreen) {
+    // With the chat line open the poll goes on behind a full-screen screen; the stick's axes
+    // would then set the turn and throttle of the tank behind it, which the screen's events
+    // never reach.
+    if (!tank_.fullScreen) {
       PollJoystick();
     }
     if (chatOpen) {

@@ -32,8 +32,9 @@ struct PlayerInputTank {
   // The design screen or the parameter editor is open, or the satellite view follows an
   // object: keys go to them as key and character events only.
   bool screenKeys = false;
-  // The design screen is up: nothing drives the tank behind it, the chat line open or not.
-  bool designScreen = false;
+  // A full-screen screen (the design screen or the parameter editor) is up: nothing drives the
+  // tank behind it, the chat line open or not.
+  bool fullScreen = false;
   // The player steers a guided missile.
   bool steeringMissile = false;
 };

@@ -133,7 +133,7 @@ PlayerInputTank CPlayerTank::InputPollView() {
   // they go to the bindings, so V still leaves it.
   view.screenKeys = designScreenOpen != 0 || paramEditorOpen != 0 ||
                     (satelliteView != 0 && gCameraFollow != nullptr);
-  view.designScreen = designScreenOpen != 0;
+  view.fullScreen = designScreenOpen != 0 || paramEditorOpen != 0;
   view.steeringMissile = gSteeredMissile != nullptr && gSteeredMissile->IsSteered();
   return view;
 }

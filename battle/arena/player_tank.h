@@ -488,6 +488,9 @@ class CPlayerTank : public CTank {
   // Switches both shields off, marking each one that was on.
   void SwitchShieldsOff();
   void SetShieldAllocation(std::int32_t step);
+  // A shield's ceiling under the shield allocation: trunc(maximum x allocation) for the front,
+  // trunc(maximum x (2.0 - allocation)) for the rear.
+  std::int32_t ShieldCeiling(bool front) const;
   // Posts a message to the server with the x, y and z of a place.
   void PostPlace(std::uint32_t type, float x, float y, float z);
   void StartFireInterval();

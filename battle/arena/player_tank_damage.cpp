@@ -100,7 +100,9 @@ std::int32_t CPlayerTank::HitShield(std::int32_t& shield, std::int32_t share, st
   if (before <= 0) {
     return std::max(share, 0);
   }
-  shield = arena::DifferenceHeld(shield, kind == kPlasmaKind ? std::int64_t{5} * share : share);
+  shield = HealedAtMost(
+      before, arena::DifferenceHeld(shield, kind == kPlasmaKind ? std::int64_t{5} * share : share),
+      ShieldCeiling(front));
   if (shield < 1) {
     shield = 0;
     downTime = static_cast<std::uint32_t>(

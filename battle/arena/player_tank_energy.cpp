@@ -162,20 +162,20 @@ void CPlayerTank::UpdateEnergy() {
       DrainBattery(-amount);
     }
   }
-  const std::int32_t frontMaximum =
-      arena::TruncatedToInt32(static_cast<float>(shieldMaximum) * shieldAllocation);
-  const std::int32_t rearMaximum =
-      arena::TruncatedToInt32(static_cast<float>(shieldMaximum) * (2.0f - shieldAllocation));
   ShieldSide front{&frontShield,
-                   frontMaximum,
+                   ShieldCeiling(true),
                    &frontShieldOn,
                    &frontShieldDownTime,
                    &frontShieldChargeDelay,
                    &frontShieldDirty,
                    true};
-  ShieldSide rear{
-      &rearShield,      rearMaximum, &rearShieldOn, &rearShieldDownTime, &rearShieldChargeDelay,
-      &rearShieldDirty, false};
+  ShieldSide rear{&rearShield,
+                  ShieldCeiling(false),
+                  &rearShieldOn,
+                  &rearShieldDownTime,
+                  &rearShieldChargeDelay,
+                  &rearShieldDirty,
+                  false};
   StepShield(front, rear, seconds);
   StepShield(rear, front, seconds);
   std::uint8_t bits = 0;
@@ -300,6 +300,11 @@ void CPlayerTank::ToggleFrontShield() { ToggleShield(frontShieldOn, frontShieldD
 void CPlayerTank::ToggleRearShield() { ToggleShield(rearShieldOn, rearShieldDirty); }
 
 // The allocation moves in quarters between the rear (0) and the front (8), even at 4.
+std::int32_t CPlayerTank::ShieldCeiling(bool front) const {
+  const float share = front ? shieldAllocation : 2.0f - shieldAllocation;
+  return arena::TruncatedToInt32(static_cast<float>(shieldMaximum) * share);
+}
+
 void CPlayerTank::SetShieldAllocation(std::int32_t step) {
   shieldAllocationStep = step;
   shieldAllocation = static_cast<float>(step) * 0.25f;

@@ -17,6 +17,8 @@ constexpr std::size_t kWorkLength = 99;
 constexpr int kPunctuationSteps = 3;
 constexpr int kLogLineStep = 12;
 constexpr int kRing = static_cast<int>(kMessageLogLines);
+// The first piece of a line's rest that is measured; it doubles until it is as wide as the line.
+constexpr std::size_t kFirstPiece = 32;
 
 bool IsPunctuation(char c) { return std::ispunct(static_cast<unsigned char>(c)) != 0; }
 
@@ -29,46 +31,66 @@ struct HangingIndent {
 // The text up to its first colon and one space, measured: later lines take as many spaces as
 // fit its width. The work buffer holds at most 99 of them, and an indent beside which no wide
 // letter fits is dropped, so later lines always have room for text.
-HangingIndent MeasureIndent(HDC dc, int available, std::string_view work) {
+HangingIndent MeasureIndent(const LogTextMeasure& measure, int available, std::string_view work) {
   const std::size_t colon = work.find(':');
   if (colon == std::string_view::npos) {
     return {};
   }
   const std::string head = std::string(work.substr(0, colon + 1)) + ' ';
-  const int spaceWidth = MeasureHudText(dc, " ");
+  const int spaceWidth = measure.Width(" ");
   if (spaceWidth <= 0) {
     return {};
   }
-  int width = MeasureHudText(dc, head.c_str());
+  int width = measure.Width(head.c_str());
   int count = width / spaceWidth;
   if (count > static_cast<int>(kWorkLength)) {
     count = static_cast<int>(kWorkLength);
     width = count * spaceWidth;
   }
-  if (count <= 0 || available - width < MeasureHudText(dc, "W")) {
+  if (count <= 0 || available - width < measure.Width("W")) {
     return {};
   }
   return {width, std::string(static_cast<std::size_t>(count), ' ')};
 }
 
+// The fit of a line's rest (a terminated text) in the width. Widths add up character by
+// character, so a leading piece at least as wide as the line has the fit of the whole rest:
+// measuring only such a piece keeps a long word from being measured whole on every line.
+int FitOfRest(const LogTextMeasure& measure, int width, std::string_view rest) {
+  for (std::size_t length = kFirstPiece; length < rest.size(); length *= 2) {
+    const std::string piece(rest.substr(0, length));
+    if (measure.Width(piece.c_str()) >= width) {
+      return measure.Fit(width, piece.c_str());
+    }
+  }
+  return measure.Fit(width, rest.data());
+}
+
 }  // namespace
 
-std::vector<std::string> WrapLogText(HDC dc, int panelRight, const char* text, const char* prefix) {
+int LogTextMeasure::Width(const char* text) const { return MeasureHudText(dc_, text); }
+
+int LogTextMeasure::Fit(int width, const char* text) const {
+  return MeasureHudTextFit(dc_, width, text);
+}
+
+std::vector<std::string> WrapLogText(const LogTextMeasure& measure, int panelRight,
+                                     const char* text, const char* prefix) {
   std::vector<std::string> lines;
   const std::string_view whole(text);
   if (whole.empty()) {
     return lines;
   }
   const int available = panelRight - 2;
-  const HangingIndent indent = MeasureIndent(dc, available, whole.substr(0, kWorkLength));
+  const HangingIndent indent = MeasureIndent(measure, available, whole.substr(0, kWorkLength));
   std::size_t start = 0;
   while (start < whole.size()) {
     const bool later = !lines.empty();
     const int width = available - (later ? indent.width : 0);
-    // The measure needs the rest as a terminated text; `whole` is one.
+    // The rest is a terminated text: `whole` is one.
     const char* rest = text + start;
     const auto length = static_cast<int>(whole.size() - start);
-    const int fit = MeasureHudTextFit(dc, width, rest);
+    const int fit = FitOfRest(measure, width, whole.substr(start));
     std::string line = prefix;
     if (later) {
       line += indent.spaces;
@@ -101,7 +123,7 @@ std::vector<std::string> WrapLogText(HDC dc, int panelRight, const char* text, c
 }
 
 int CMessageLog::Add(HDC dc, int panelRight, const char* text, const char* prefix) {
-  const std::vector<std::string> lines = WrapLogText(dc, panelRight, text, prefix);
+  const std::vector<std::string> lines = WrapLogText(LogTextMeasure(dc), panelRight, text, prefix);
   for (const std::string& line : lines) {
     write_ = (write_ + 1) % kRing;
     view_ = (view_ + 1) % kRing;

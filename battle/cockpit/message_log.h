@@ -15,10 +15,24 @@ class CPanel;
 
 inline constexpr int kLogShownLines = 8;
 
-// The lines a text makes on a panel whose right edge is `panelRight`, measured in the HUD font on
-// `dc`; each starts with the prefix (normally a colour code). Only the first 99 characters are
-// searched for the colon. An empty text makes none; every line takes at least one character.
-std::vector<std::string> WrapLogText(HDC dc, int panelRight, const char* text, const char* prefix);
+// The measures the wrap takes of the HUD font on a DC: MeasureHudText and MeasureHudTextFit.
+class LogTextMeasure {
+ public:
+  explicit LogTextMeasure(HDC dc) : dc_(dc) {}
+  virtual ~LogTextMeasure() = default;
+  virtual int Width(const char* text) const;
+  virtual int Fit(int width, const char* text) const;
+
+ private:
+  HDC dc_;
+};
+
+// The lines a text makes on a panel whose right edge is `panelRight`, measured in the HUD font;
+// each starts with the prefix (normally a colour code). Only the first 99 characters are searched
+// for the colon. An empty text makes none; every line takes at least one character. The work is
+// linear in the text's length, however long its words.
+std::vector<std::string> WrapLogText(const LogTextMeasure& measure, int panelRight,
+                                     const char* text, const char* prefix);
 
 class CMessageLog {
  public:

@@ -14,6 +14,9 @@ constexpr const char* kTeamHeadings[kRosterTeams] = {
 // The bounty is the fourth of a tank's score words: kills, deaths, score, bounty.
 constexpr std::size_t kBountyWord = 3;
 
+// The colour code of a team's texts: BEL and the team's letter, "a" to "d".
+std::string TeamColourCode(int team) { return {'\a', static_cast<char>('a' + team)}; }
+
 }  // namespace
 
 void CRoster::Clear() { counts_ = {}; }
@@ -42,7 +45,10 @@ std::string CRoster::NameColumn(int team) const {
   const auto t = static_cast<std::size_t>(team);
   std::string text = kTeamHeadings[t];
   for (int i = 0; i < counts_[t]; ++i) {
-    text += names_[t][static_cast<std::size_t>(i)];
+    const std::string& name = names_[t][static_cast<std::size_t>(i)];
+    // The HUD text ends at an empty line: an empty name is written as the team's colour code,
+    // which shows as an empty line and lets the names after it follow.
+    text += name.empty() ? TeamColourCode(team) : name;
     text += '\n';
   }
   return text;
@@ -50,9 +56,7 @@ std::string CRoster::NameColumn(int team) const {
 
 std::string CRoster::BountyColumn(int team) const {
   const auto t = static_cast<std::size_t>(team);
-  std::string text = "\a";
-  text += static_cast<char>('a' + team);
-  text += "Bounty\n----------\n";
+  std::string text = TeamColourCode(team) + "Bounty\n----------\n";
   for (int i = 0; i < counts_[t]; ++i) {
     char bounty[16];
     std::snprintf(bounty, sizeof bounty, "%d\n", bounties_[t][static_cast<std::size_t>(i)]);

@@ -1,5 +1,6 @@
 #include "battle/main/own_tank_row.h"
 
+#include <cstdint>
 #include <optional>
 
 #include "battle/arena/player_tank.h"
@@ -150,6 +151,22 @@ constinit OwnTankHooks gOwnTankHooks;
 // one else reads.
 HostRecord gNoHostRecord;
 
+// The host's view a tank saved before a full-screen screen (the design screen, the parameter
+// editor) forced 640 x 480 on it.
+struct SavedHostView {
+  std::uint32_t width;
+  std::uint32_t height;
+  std::uint32_t viewFlags;
+};
+
+// The player's view while the tank is at a full-screen screen; none while the host shows it.
+std::optional<SavedHostView> ViewBehindFullScreen(const CPlayerTank* tank) {
+  if (tank == nullptr || (tank->designScreenOpen == 0 && tank->paramEditorOpen == 0)) {
+    return std::nullopt;
+  }
+  return SavedHostView{tank->savedScreenWidth, tank->savedScreenHeight, tank->savedViewFlags};
+}
+
 }  // namespace
 
 void CreateOwnTankRow(CGameSession& session, std::span<const std::uint8_t> payload) {
@@ -158,6 +175,9 @@ void CreateOwnTankRow(CGameSession& session, std::span<const std::uint8_t> paylo
   if (!record) {
     return;
   }
+  // The new tank saves the host's view as the player's; while the tank it replaces is at a
+  // full-screen screen the host's is the forced one, and the player's is the one that tank saved.
+  const std::optional<SavedHostView> playersView = ViewBehindFullScreen(session.ownTank);
   DeleteOwnTankRow(session);
   const PlayerTankSession view{.host = gHostRecord != nullptr ? *gHostRecord : gNoHostRecord,
                                .viewAngle = session.view.viewAngle,
@@ -172,6 +192,11 @@ void CreateOwnTankRow(CGameSession& session, std::span<const std::uint8_t> paylo
     LogPrintf(0, "player tank 0x%08X could not be built", record->id);
     delete tank;
     return;
+  }
+  if (playersView) {
+    tank->savedScreenWidth = playersView->width;
+    tank->savedScreenHeight = playersView->height;
+    tank->savedViewFlags = playersView->viewFlags;
   }
   session.ownTank = tank;
   session.cockpit.ResetLogAndRoster();

@@ -48,3 +48,10 @@ struct NetDatagram {
   NetMessage message;
 };
 std::optional<NetDatagram> ReadNetDatagram(std::span<const std::uint8_t> bytes);
+
+// A datagram is stale when its sequence lies behind the last accepted one. The sequences count
+// bytes and wrap at 2^32, so "behind" is the difference taken as signed: a count past 2^31 is
+// still ahead of the one before it, and below 2^31 this is the plain signed comparison.
+constexpr bool IsStaleSequence(std::uint32_t sequence, std::uint32_t lastAccepted) {
+  return static_cast<std::int32_t>(sequence - lastAccepted) < 0;
+}

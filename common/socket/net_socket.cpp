@@ -550,9 +550,8 @@ int CNetSocket::ReceiveDatagram() {
     udpSeen_ = true;
     lastAliveSign_ = NowSeconds();
   }
-  if (static_cast<std::int32_t>(datagram->sequence) <
-      static_cast<std::int32_t>(lastAcceptedSequence_)) {
-    return 0;  // stale
+  if (IsStaleSequence(datagram->sequence, lastAcceptedSequence_)) {
+    return 0;
   }
   lastAcceptedSequence_ = datagram->sequence;
   return HandleMessage(datagram->message);

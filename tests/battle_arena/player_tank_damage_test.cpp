@@ -102,7 +102,8 @@ class PlayerTankDamageTest : public TankArena {
 // kind's shield share set: where the damage goes and the sound it makes (HITPLASMA whenever a
 // shield on a hit side takes a share). The server's damage word may be any 32-bit value: the share
 // of the largest hit is still its share, points that would leave the 32-bit range stop at its
-// ends, and a negative hit heals the armor or crits no further than their maxima of 100.
+// ends, and a negative hit heals the armor or crits no further than their maxima of 100 and a
+// shield no further than its ceiling of 100.
 TEST_F(PlayerTankDamageTest, HitsSplitBetweenShieldsAndArmor) {
   constexpr std::int32_t kMost = std::numeric_limits<std::int32_t>::max();
   constexpr std::int32_t kLeast = std::numeric_limits<std::int32_t>::min();
@@ -176,8 +177,15 @@ TEST_F(PlayerTankDamageTest, HitsSplitBetweenShieldsAndArmor) {
        kMost, kFront, 60, 0, 0, 0, 0, 3000, "HITPLASMA", 100, 100, 0},
       {"the largest plasma hit", 10, PARAM_SHIELD_PLASMA_DAMAGE_PERCENT, 100, kMost, kFront, 60, 0,
        0, 0, 0, 3000, "HITPLASMA", 100, 100, 0},
-      {"the most negative plasma hit fills the shield", 10, PARAM_SHIELD_PLASMA_DAMAGE_PERCENT, 100,
-       kLeast, kFront, 60, 0, kMost, 0, 100, 0, "HITPLASMA"},
+      {"the most negative plasma hit fills the shield to its ceiling", 10,
+       PARAM_SHIELD_PLASMA_DAMAGE_PERCENT, 100, kLeast, kFront, 60, 0, 100, 0, 100, 0, "HITPLASMA"},
+      {"a negative hit raises the front shield up to its ceiling", 6,
+       PARAM_SHIELD_MG_DAMAGE_PERCENT, 100, -30, kFront, 90, 0, 100, 0, 100, 0, "HITPLASMA"},
+      {"a negative hit leaves a shield above its ceiling alone", 6, PARAM_SHIELD_MG_DAMAGE_PERCENT,
+       100, -5, kFront, 120, 0, 120, 0, 100, 0, "HITPLASMA"},
+      {"a negative hit on both sides raises each shield to its ceiling", 7,
+       PARAM_SHIELD_FRAG_DAMAGE_PERCENT, 100, -40, kFront | kRear, 100, 70, 100, 90, 100, 0,
+       "HITPLASMA"},
       {"a negative hit heals the armor up to its maximum", 6, PARAM_SHIELD_MG_DAMAGE_PERCENT, 0,
        -30, kFront, 0, 0, 0, 0, 100, 0, "HITSHRIKE", 90},
       {"a negative hit leaves armor above its maximum alone", 6, PARAM_SHIELD_MG_DAMAGE_PERCENT, 0,
@@ -204,6 +212,21 @@ TEST_F(PlayerTankDamageTest, HitsSplitBetweenShieldsAndArmor) {
     EXPECT_EQ(tank_->frontShieldDownTime, c.frontDown) << c.what;
     EXPECT_EQ(gSounds, std::vector<std::string_view>{c.sound}) << c.what;
   }
+}
+
+// A negative hit raises each shield at most to its own ceiling under the shield allocation: with
+// the allocation at 1.5, 150 for the front and 50 for the rear.
+TEST_F(PlayerTankDamageTest, NegativeHitRaisesEachShieldToItsAllocatedCeiling) {
+  ClearShieldShares();
+  SetRow(PARAM_SHIELD_MG_DAMAGE_PERCENT, 100);
+  tank_->shieldAllocation = 1.5f;
+  tank_->frontShield = 60;
+  tank_->rearShield = 40;
+  tank_->armor = 100;
+  EXPECT_EQ(tank_->TakeHit(-200, kFront | kRear, 6), 0u);
+  EXPECT_EQ(tank_->frontShield, 150);
+  EXPECT_EQ(tank_->rearShield, 50);
+  EXPECT_EQ(tank_->armor, 100);
 }
 
 // With no shield to take a share, every hit kind plays its own sound for the own tank, and its

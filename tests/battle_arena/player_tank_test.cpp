@@ -327,23 +327,29 @@ TEST_F(PlayerTankTest, TheStickAndTheQuitKeyDriveTheTankThroughThePoll) {
   platform::SetJoystick(0, std::nullopt);
 }
 
-// Behind the design screen the stick drives nothing, whether or not the chat line was open as the
-// screen came up.
-TEST_F(PlayerTankTest, TheStickDrivesNothingBehindTheDesignScreen) {
+// Behind either full-screen screen (the design screen, the parameter editor) the stick drives
+// nothing, whether or not the chat line was open as the screen came up.
+TEST_F(PlayerTankTest, TheStickDrivesNothingBehindAFullScreenScreen) {
   KeyboardHost keyboard;
   ASSERT_TRUE(keyboard.Opened());
   test_support::TestPlayerTankSession session;
-  for (const bool chatOpen : {false, true}) {
-    auto tank = MakeTank(0, session.View(keyboard.host));
-    ASSERT_EQ(tank->designScreenOpen, 1u);
-    HoldStick(*tank);
-    PlayerInputTank view = tank->InputPollView();
-    if (chatOpen) {
-      view.chat->Open(false);
+  for (const bool editor : {false, true}) {
+    for (const bool chatOpen : {false, true}) {
+      auto tank = MakeTank(0, session.View(keyboard.host));
+      ASSERT_EQ(tank->designScreenOpen, 1u);
+      if (editor) {
+        tank->designScreenOpen = 0;
+        tank->paramEditorOpen = 1;
+      }
+      HoldStick(*tank);
+      PlayerInputTank view = tank->InputPollView();
+      if (chatOpen) {
+        view.chat->Open(false);
+      }
+      PollPlayerInput(view, tank->InputPollState());
+      EXPECT_EQ(tank->throttleTarget, 0) << editor << chatOpen;
+      EXPECT_FLOAT_EQ(tank->turnForce, 0.0f) << editor << chatOpen;
     }
-    PollPlayerInput(view, tank->InputPollState());
-    EXPECT_EQ(tank->throttleTarget, 0) << chatOpen;
-    EXPECT_FLOAT_EQ(tank->turnForce, 0.0f) << chatOpen;
   }
   platform::SetJoystick(0, std::nullopt);
 }

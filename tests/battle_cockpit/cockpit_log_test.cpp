@@ -117,6 +117,21 @@ TEST_F(CockpitLogTest, TheRoster) {
   EXPECT_EQ(Compare("roster"), "");
 }
 
+// A tank with an empty name is an empty line of its team's column, and the names after it
+// follow: the column looks as it does with a blank name in that place, and it shows the last name.
+TEST_F(CockpitLogTest, AnEmptyNameInTheRosterIsAnEmptyLineAndTheNamesAfterItFollow) {
+  const auto roster = [this](const std::vector<std::pair<std::uint32_t, std::string>>& specs) {
+    links_.clear();
+    tanks_.clear();
+    cockpit_.CollectScoreboard(Tanks(specs));
+    cockpit_.DrawRosterAndLog(kNow, true, kNow + 10000, 0);
+    return LogPicture();
+  };
+  const std::vector<std::uint16_t> empty = roster({{0, "Rook"}, {0, ""}, {0, "Anvil"}});
+  EXPECT_EQ(empty, roster({{0, "Rook"}, {0, " "}, {0, "Anvil"}}));
+  EXPECT_NE(empty, roster({{0, "Rook"}, {0, ""}}));
+}
+
 TEST_F(CockpitLogTest, TheRosterShowsUntilItsTimeOnItsThreePages) {
   CPanel* panel = cockpit_.slot(kSlotLog);
   const std::vector<std::uint16_t> log = DrawOneLineLog();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,7 @@ class MessageLogTest : public ::testing::Test {
   int Width(const std::string& text) const { return MeasureHudText(Dc(), text.c_str()); }
   std::vector<std::string> Wrap(const std::string& text, int right = kPanelRight,
                                 const char* prefix = "\ae") const {
-    return WrapLogText(Dc(), right, text.c_str(), prefix);
+    return WrapLogText(LogTextMeasure(Dc()), right, text.c_str(), prefix);
   }
   // The leading spaces of a line after its two-byte prefix.
   static std::size_t Indent(const std::string& line) { return line.find_first_not_of(' ', 2) - 2; }
@@ -89,6 +90,46 @@ TEST_F(MessageLogTest, WrapCases) {
   EXPECT_NE(words[0].back(), '-') << "a break at a space takes no hyphen";
 }
 
+// The HUD font's measures, counting the characters of the texts they are handed.
+class CountingMeasure : public LogTextMeasure {
+ public:
+  using LogTextMeasure::LogTextMeasure;
+  int Width(const char* text) const override {
+    measured += std::strlen(text);
+    return LogTextMeasure::Width(text);
+  }
+  int Fit(int width, const char* text) const override {
+    measured += std::strlen(text);
+    return LogTextMeasure::Fit(width, text);
+  }
+  mutable std::size_t measured = 0;
+};
+
+// A word of thousands of letters (a chat line without a space) is broken into lines of as many
+// letters as fit, each with its hyphen, and the measures are handed a few times its letters,
+// not the rest of the word again for every line.
+TEST_F(MessageLogTest, ALongWordIsBrokenInWorkLinearInItsLength) {
+  const int fit = MeasureHudTextFit(Dc(), kPanelRight - 2, std::string(100, 'w').c_str());
+  ASSERT_GT(fit, 1);
+  const auto perLine = static_cast<std::size_t>(fit - 1);
+  for (const std::size_t length : {1000u, 4000u, 16000u}) {
+    const std::string word(length, 'w');
+    CountingMeasure measure(Dc());
+    const std::vector<std::string> lines = WrapLogText(measure, kPanelRight, word.c_str(), "\ae");
+    // Lines of fit - 1 letters and a hyphen while the rest is wider than the panel; the last
+    // line the rest whole.
+    std::size_t rest = length;
+    std::vector<std::string> expected;
+    while (rest > static_cast<std::size_t>(fit)) {
+      expected.push_back("\ae" + std::string(perLine, 'w') + "-");
+      rest -= perLine;
+    }
+    expected.push_back("\ae" + std::string(rest, 'w'));
+    EXPECT_EQ(lines, expected) << length;
+    EXPECT_LE(measure.measured, 8 * length) << length;
+  }
+}
+
 TEST_F(MessageLogTest, LaterLinesHangAfterTheFirstColon) {
   const std::string text =
       "Gunner: enemy armour sighted on the ridge to the north east, moving towards the base";
@@ -130,7 +171,7 @@ TEST_F(MessageLogTest, ABreakBeforePunctuationMovesBackOverIt) {
 TEST_F(MessageLogTest, APrefixWiderThanThePanelStillEnds) {
   const std::string prefix = "\aeA prefix far wider than the panel it is shown on";
   const std::vector<std::string> lines =
-      WrapLogText(Dc(), 20, "a few words go here", prefix.c_str());
+      WrapLogText(LogTextMeasure(Dc()), 20, "a few words go here", prefix.c_str());
   ASSERT_FALSE(lines.empty());
   EXPECT_LE(lines.size(), std::string("a few words go here").size());
   for (const std::string& line : lines) {

@@ -76,6 +76,18 @@ class OwnTankRowTest : public ::testing::Test {
     PostInputEvent(*tank_, event);
     tank_->ProcessMessages();
   }
+  // The server opens a full-screen screen on the tank.
+  enum Screen { kDesign, kEditor };
+  void OpenScreen(Screen screen) {
+    if (screen == kDesign) {
+      const std::uint32_t chassisChange = 1;
+      CMailbox::PostAnonymous(kPlayerInputAddress, MSG_DESIGN_MODE, sizeof chassisChange,
+                              &chassisChange);
+    } else {
+      CMailbox::PostAnonymous(kPlayerInputAddress, MSG_PARAM_EDITOR, 0, nullptr);
+    }
+    tank_->ProcessMessages();
+  }
 
   test_support::DemoWorldSession world_;
   CPlayerTank* tank_ = nullptr;
@@ -147,7 +159,6 @@ TEST_F(OwnTankRowTest, TheParameterEditorTakesTheKeys) {
 // A full-screen screen opened while one is up (the same one again, or the other) leaves the view
 // the first one took: closing them gives the player the view there was before.
 TEST_F(OwnTankRowTest, AScreenOpenedWhileOneIsUpKeepsTheViewToGoBackTo) {
-  enum Screen { kDesign, kEditor };
   const std::uint32_t flags = gHostRecord->viewFlags;
   const std::int32_t width = gHostRecord->screenWidth;
   const std::int32_t height = gHostRecord->screenHeight;
@@ -157,14 +168,7 @@ TEST_F(OwnTankRowTest, AScreenOpenedWhileOneIsUpKeepsTheViewToGoBackTo) {
   for (const auto& pair : cases) {
     SCOPED_TRACE(testing::Message() << "screens " << pair[0] << ", " << pair[1]);
     for (const Screen screen : pair) {
-      if (screen == kDesign) {
-        const std::uint32_t chassisChange = 1;
-        CMailbox::PostAnonymous(kPlayerInputAddress, MSG_DESIGN_MODE, sizeof chassisChange,
-                                &chassisChange);
-      } else {
-        CMailbox::PostAnonymous(kPlayerInputAddress, MSG_PARAM_EDITOR, 0, nullptr);
-      }
-      tank_->ProcessMessages();
+      OpenScreen(screen);
     }
     ASSERT_EQ(gHostRecord->viewFlags & kViewFlagCockpit, 0u);
     tank_->PerformCommand(kCommandCloseParamEditor);
@@ -174,6 +178,30 @@ TEST_F(OwnTankRowTest, AScreenOpenedWhileOneIsUpKeepsTheViewToGoBackTo) {
     EXPECT_EQ(gHostRecord->viewFlags, flags);
     EXPECT_EQ(gHostRecord->screenWidth, width);
     EXPECT_EQ(gHostRecord->screenHeight, height);
+  }
+}
+
+// The server makes the player's tank anew while the design screen or the editor that the tank
+// opened is up: the new tank keeps the player's view, so that leaving its design screen gives
+// back the view there was before the screen, not the screen's 640 x 480 without the cockpit.
+TEST_F(OwnTankRowTest, ATankMadeAtAFullScreenScreenKeepsThePlayersView) {
+  gHostRecord->screenWidth = 800;
+  gHostRecord->screenHeight = 600;
+  const std::uint32_t flags = gHostRecord->viewFlags;
+  ASSERT_NE(flags & kViewFlagCockpit, 0u);
+  std::uint32_t id = 5;
+  for (const Screen screen : {kDesign, kEditor}) {
+    SCOPED_TRACE(testing::Message() << "screen " << screen);
+    OpenScreen(screen);
+    ASSERT_EQ(gHostRecord->viewFlags & kViewFlagCockpit, 0u);
+    ASSERT_EQ(gHostRecord->screenWidth, kScreenWidth);
+    CreateOwnTank(KIND_TANK | id++, "again", 120.0f);
+    ASSERT_NE(tank_, nullptr);
+    ASSERT_EQ(tank_->designScreenOpen, 1u);
+    tank_->PerformCommand(kCommandLeaveDesignMode);
+    EXPECT_EQ(gHostRecord->viewFlags, flags);
+    EXPECT_EQ(gHostRecord->screenWidth, 800);
+    EXPECT_EQ(gHostRecord->screenHeight, 600);
   }
 }
 

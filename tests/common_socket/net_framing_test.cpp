@@ -62,4 +62,29 @@ TEST(NetFramingTest, DatagramIsReadWhenItHoldsTheLengthItsHeaderGives) {
   }
 }
 
+// Sequences are byte counts that wrap at 2^32: one behind the last accepted is stale, an equal
+// one is not, and a count that has passed 2^31 is still ahead of the counts before it.
+TEST(NetFramingTest, StaleSequenceIsOneBehindTheLastAcceptedAcrossTheWrap) {
+  const struct {
+    std::uint32_t sequence;
+    std::uint32_t lastAccepted;
+    bool stale;
+  } cases[] = {
+      {100, 100, false},
+      {99, 100, true},
+      {250, 100, false},
+      {0, 0x7FFFFFFF, true},
+      {0x80000010, 0x7FFFFFF0, false},
+      {0x7FFFFFFF, 0x80000010, true},
+      {0xFFFFFFF0, 0x80000010, false},
+      {0x80000000, 0xFFFFFFF0, true},
+      {0x00000010, 0xFFFFFFF0, false},
+      {0xFFFFFFFF, 0x00000010, true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(IsStaleSequence(c.sequence, c.lastAccepted), c.stale)
+        << std::hex << c.sequence << " after " << c.lastAccepted;
+  }
+}
+
 }  // namespace

@@ -181,7 +181,12 @@ TEST_F(NetSocketTest, SevenTypesGoByDatagramWithByteCountSequences) {
 
 TEST_F(NetSocketTest, LowerSequenceIsDroppedAndEqualAccepted) {
   Connect();
-  const std::pair<std::uint32_t, std::uint8_t> sent[] = {{100, 1}, {100, 2}, {99, 3}, {250, 4}};
+  // The server's count passes 2^31 and wraps past 2^32; each datagram behind the one before it
+  // is dropped there too.
+  const std::pair<std::uint32_t, std::uint8_t> sent[] = {
+      {100, 1},        {100, 2},         {99, 3},         {250, 4},
+      {0x7FFFFFF0, 5}, {0x80000010, 6},  {0x7FFFFFFF, 7}, {0xFFFFFFF0, 8},
+      {0x00000010, 9}, {0xFFFFFFFF, 10}, {0x00000020, 11}};
   for (const auto& [sequence, mark] : sent) {
     server_.Send(
         WithSequence(testserver::MakeDatagram(kTankAddress, MSG_TANK_DESTROYED, {mark}), sequence));
@@ -191,7 +196,7 @@ TEST_F(NetSocketTest, LowerSequenceIsDroppedAndEqualAccepted) {
     EXPECT_EQ(message->sender, kNetworkAddress);
     marks.push_back(message->Payload()[0]);
   }
-  EXPECT_EQ(marks, (std::vector<std::uint8_t>{1, 2, 4}));
+  EXPECT_EQ(marks, (std::vector<std::uint8_t>{1, 2, 4, 5, 6, 8, 9, 11}));
 }
 
 TEST_F(NetSocketTest, AliveRequestIsAnsweredAndNeverReachesAGameMailbox) {
