@@ -139,7 +139,7 @@ for line in "${lines[@]}"; do
     fi
     continue
   fi
-  output="$(timeout 180 bash -c "${line}" 2>&1)"
+  output="$(timeout 600 bash -c "${line}" 2>&1)"
   status=$?
   good=yes
   if [[ "${line}" == *"/probex"* ]]; then

@@ -5,8 +5,8 @@
 # step, closes the window as a window manager's close button does and checks that the game and
 # the server end, then checks that the server received the tank's states and its shots, and that
 # the tank moved: the muzzle of its last shot lies away from that of its first. Each step waits
-# for the game (the screen it shows, the shot that reached the server), so that a busy machine
-# only makes it slower.
+# for the game (the screen it shows, the shot that reached the server, the drive key held for the
+# tank's states), so that a busy machine only makes it slower.
 #   check-window.sh [BUILD (default build/programs, where scripts/play.sh builds)]
 # Needs Xvfb, xdotool, ImageMagick's import and python3's Xlib (Debian: xvfb xdotool imagemagick
 # python3-xlib); the screenshots are BUILD/play/window-*.png. Ctrl-C (or a TERM) stops the game,
@@ -67,11 +67,14 @@ SDL_AUDIODRIVER=dummy bash "${repo}/scripts/play.sh" "${build}" > "${build}/chec
 play_pid=$!
 pids+=("${play_pid}")
 # A search fails outright when a window it walks goes away meanwhile (SDL makes and drops windows
-# while it starts), so it is asked again until the game's window is there.
+# while it starts), so it is asked again until the game's window is there, for as long as play.sh
+# runs: it first writes and loads the test server's long script, which its own wait bounds
+# (TEST_SERVER_WAIT), then starts the game; five minutes at most.
 window=""
-for _ in $(seq 1 600); do
+for _ in $(seq 1 1500); do
   window="$(xdotool search --name '^Kelvane$' 2> /dev/null | head -1)" || true
   [ -n "${window}" ] && break
+  kill -0 "${play_pid}" 2> /dev/null || break
   sleep 0.2
 done
 [ -n "${window}" ] || fail "no game window: $(cat "${build}/check-window.log")"
@@ -114,6 +117,25 @@ wait_for() {
 hold() {
   xdotool keydown --window "${window}" "$1"
   sleep "$2"
+  xdotool keyup --window "${window}" "$1"
+}
+# The player's tank, once the server has created it.
+own_tank() {
+  sed -n "s/^match: player's tank \(0x[0-9A-F]*\) .* created$/\1/p" "${play}/server.log" | head -1
+}
+# from_own TYPE: the messages of TYPE from the player's tank that have reached the server.
+from_own() {
+  awk -v own="$(own_tank)" -v type="$1" '$2 == "udp" && $3 == own && $4 == type' "${play}/server.log"
+}
+more_states_than() { [ "$(from_own MSG_TANK_STATE | wc -l)" -gt "$1" ]; }
+# drive KEY: holds a drive key until four more of the tank's states have reached the server. The
+# game sends one a frame at most and 200 ms of its time apart, so the key is seen down for 400 ms
+# of the game's time at least however slowly its frames come, and takes the throttle as far.
+drive() {
+  local before
+  before="$(from_own MSG_TANK_STATE | wc -l)"
+  xdotool keydown --window "${window}" "$1"
+  wait_for more_states_than $((before + 3)) || fail "the tank sent no states within a minute"
   xdotool keyup --window "${window}" "$1"
 }
 # The cannon's shots that have reached the server, which prints what it receives as it comes.
@@ -168,17 +190,10 @@ wait_for arena_drawn || fail "the window shows no 3D view above a cockpit"
 shot arena 0
 # A shot from the start, before the drive: its muzzle tells the server where the tank stands.
 fire
-hold Up 0.6
+drive Up
 shot driven 1.5
 hold Left 0.5
 fire
-# The tank drives on at the throttle the key left, which a slow game reaches in fewer frames:
-# it fires again, each shot once the cannon has reloaded, until its muzzle lies 10 units from the
-# first shot's (five more shots at most, within the cannon's shells).
-for _ in $(seq 1 5); do
-  apart > /dev/null && break
-  fire
-done
 shot fired 0.1
 
 # The close goes to the game's window as it is now, found again by its name: SDL may have made
@@ -212,9 +227,7 @@ echo "check-window: closing the window ended the game and the match"
 
 # What the server received: the own tank's states and its shots, the first before the drive and
 # the last after it.
-own="$(sed -n "s/^match: player's tank \(0x[0-9A-F]*\) .* created$/\1/p" "${play}/server.log" | head -1)"
-[ -n "${own}" ] || fail "the server created no player's tank"
-from_own() { awk -v own="${own}" -v type="$1" '$2 == "udp" && $3 == own && $4 == type' "${play}/server.log"; }
+[ -n "$(own_tank)" ] || fail "the server created no player's tank"
 states="$(from_own MSG_TANK_STATE | wc -l)"
 [ "${states}" -gt 0 ] || fail "no states of the player's tank reached the server"
 shots="$(from_own MSG_TANK_FIRE)"

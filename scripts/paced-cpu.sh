@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # How much of one core the game uses in an arena with the board's 60 Hz pacing on: runs the
-# demo there (scripts/run-demo.sh, headless) with the quit moved later, waits until the game
-# answers the server's sync ping (its first frames are drawn), then reads the game process's user
+# demo there (scripts/run-demo.sh, headless) with the quit moved later, SECONDS and a margin after
+# the game answers the server's sync ping (its first frames are drawn), waits for that answer,
+# then reads the game process's user
 # and system time from /proc/PID/stat over SECONDS of wall time and prints their share of one
 # core, each thread's share, and the process's peak resident size (VmHWM) at the end.
 #   paced-cpu.sh [BUILD [SECONDS]]
@@ -25,22 +26,26 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The demo's script with the quit after the measurement and a margin for the world start.
-quit_at=$(((seconds + 8) * 1000))
-sed "s/^at [0-9]* \(after MSG_SYSTEM_INFO tcp KIND_SESSION MSG_QUIT\)$/at ${quit_at} \1/" \
-  "${demo_script}" > "${folder}/server.txt"
-grep -q "^at ${quit_at} .*MSG_QUIT$" "${folder}/server.txt" || {
-  echo "paced-cpu: no MSG_QUIT line to move in ${demo_script}" >&2
-  exit 1
-}
+# The demo's script with its quits replaced by one after the measurement, counted from the answer
+# to the sync ping, where the measurement starts, so that a world that starts slowly does not cut
+# it short; the input script's wait for the quit, without its bound of frames.
+quit_after=$(((seconds + 5) * 1000))
+{
+  grep -v ' tcp KIND_SESSION MSG_QUIT$' "${demo_script}"
+  echo "at ${quit_after} after MSG_SYNC_PING tcp KIND_SESSION MSG_QUIT"
+} > "${folder}/server.txt"
+sed 's/^\(wait received MSG_QUIT\) within [0-9]* frames$/\1/' "${repo}/data/demo/input.txt" \
+  > "${folder}/input.txt"
 
 DEMO_ARENA="${arena}" DEMO_SERVER_SCRIPT="${folder}/server.txt" ARENA_DISPLAY=headless \
+  ARENA_INPUT_SCRIPT="${folder}/input.txt" \
   bash "${repo}/scripts/run-demo.sh" "${build}" "${folder}/demo" > "${folder}/run.log" 2>&1 &
 demo_pid=$!
 
-# The game is the gamehost below the demo script's `timeout`.
+# The game is the gamehost below the demo script's `timeout`: a minute at most for the test
+# server's start and the game's.
 game=""
-for _ in $(seq 1 200); do
+for _ in $(seq 1 1200); do
   for child in $(pgrep -P "${demo_pid}" || true); do
     for grandchild in $(pgrep -P "${child}" -x gamehost || true); do
       game="${grandchild}"
@@ -55,8 +60,9 @@ if [ -z "${game}" ]; then
   exit 1
 fi
 
-# In the arena once the server has the answer to its sync ping (a frame of the started world).
-for _ in $(seq 1 300); do
+# In the arena once the server has the answer to its sync ping (a frame of the started world): a
+# minute at most.
+for _ in $(seq 1 1200); do
   grep -q " MSG_SYNC_PING " "${folder}/demo/server.log" 2>/dev/null && break
   sleep 0.05
 done

@@ -115,6 +115,11 @@ bool HeadlessBackend::PollEvent(DWORD now, BackendEvent& event) {
           return false;
         }
         break;
+      case InputStep::Timing::kAfterFrames:
+        if (frames_ - playedFrame_ < step.delayFrames) {
+          return false;
+        }
+        break;
       case InputStep::Timing::kWait:
         if (WaitMet(step)) {
           break;

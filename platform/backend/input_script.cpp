@@ -254,6 +254,24 @@ std::optional<InputStep> ParseStep(const std::vector<std::string_view>& words,
     return ParseWait(words, step, reason) ? std::optional(step) : std::nullopt;
   }
   const bool after = words[0].front() == '+';
+  if (after && words.size() >= 2 && words[1] == "frames") {
+    const auto frames = ParseNumber(words[0].substr(1), UINT32_MAX);
+    if (!frames || *frames == 0) {
+      reason = "expected a count of frames from 1";
+      return std::nullopt;
+    }
+    // The event's words follow the count as they follow a delay.
+    std::vector<std::string_view> eventWords = words;
+    eventWords.erase(eventWords.begin() + 1);
+    const auto event = ParseEvent(eventWords, reason);
+    if (!event) {
+      return std::nullopt;
+    }
+    step.timing = InputStep::Timing::kAfterFrames;
+    step.event = *event;
+    step.delayFrames = *frames;
+    return step;
+  }
   const auto time = ParseNumber(after ? words[0].substr(1) : words[0], UINT32_MAX);
   if (!time) {
     reason = after ? "bad delay" : "bad time";

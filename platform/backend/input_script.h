@@ -8,6 +8,12 @@
 //   +DELAY WHAT [ARGUMENTS]   the event DELAY milliseconds after the step before it was played, and
 //                             in a later frame (a frame is a picture shown): the game has seen the
 //                             step before it, so a key held from one step to the next is seen down
+//   +COUNT frames WHAT [ARGUMENTS]
+//                             the event COUNT frames (from 1) after the step before it was played,
+//                             whatever the time: a key held from one step to the next is seen down
+//                             for that many frames, as many on a slow machine as on a quiet one. A
+//                             drive key is held for milliseconds: the tank moves by the game's
+//                             time, so a hold of frames drives it the farther the slower they come
 //   wait POINT NAME [COUNT] [within FRAMES frames]
 //                             until the game has reached the point COUNT times (1 when not given)
 //                             since the script started, or with "+COUNT" COUNT times since the
@@ -53,9 +59,10 @@ namespace platform {
 // One line of a script.
 struct InputStep {
   enum class Timing {
-    kAt,     // the event at `event.time` milliseconds since the script's start
-    kAfter,  // the event `event.time` milliseconds after the step before, in a later frame
-    kWait,   // until the game has reached the point `count` times
+    kAt,           // the event at `event.time` milliseconds since the script's start
+    kAfter,        // the event `event.time` milliseconds after the step before, in a later frame
+    kAfterFrames,  // the event `delayFrames` frames after the step before
+    kWait,         // until the game has reached the point `count` times
   };
   Timing timing = Timing::kAt;
   BackendEvent event{};
@@ -66,6 +73,8 @@ struct InputStep {
   bool countFromStep = false;
   // The frames a wait lasts at most; 0 for no limit.
   std::uint32_t limitFrames = 0;
+  // The frames a kAfterFrames step comes after the step before.
+  std::uint32_t delayFrames = 0;
   // Where the step is written, for what the backend says of it.
   std::size_t line = 0;
   std::string text;

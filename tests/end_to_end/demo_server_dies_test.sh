@@ -29,7 +29,7 @@ case "${row}" in
   *) fail "no row ${row}" ;;
 esac
 # Stopped at once, the run ends well within the minute; left to play, the game would run on for
-# the run's limit of two minutes, and a stopped server, waited for, would never end.
+# the run's limit of five minutes, and a stopped server, waited for, would never end.
 killed="${SECONDS}"
 while pgrep -s "${session}" > /dev/null && [ $((SECONDS - killed)) -lt 60 ]; do
   sleep 0.1

@@ -25,10 +25,11 @@ printf 'login off\nat 0 tcp raw bytes:ffffffff00112233445566778899aabbccddeeff\n
 printf 'at 0 after MSG_SYSTEM_INFO tcp KIND_SESSION MSG_QUIT\n' > quit.txt
 
 # The game's command, headless, with the login block's settings (NAME=value ... after the
-# defaults).
+# defaults); five minutes stop a game that hangs (a login that is never answered waits out the
+# game's own time of some fifteen seconds).
 game() {
   env OSTREL_SERVER=127.0.0.1 OSTREL_PORT=1 OSTREL_PACK=depot.r3x OSTREL_WORLD=depotpc.wld \
-    OSTREL_LOGIN=pilot ARENA_INPUT_SCRIPT= "$@" timeout 60 "${bin}/gamehost" 2>&1
+    OSTREL_LOGIN=pilot ARENA_INPUT_SCRIPT= "$@" timeout 300 "${bin}/gamehost" 2>&1
 }
 # Runs the game in the working folder, keeping what it printed in `output` and its exit status in
 # `status`.

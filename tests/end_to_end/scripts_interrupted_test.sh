@@ -28,7 +28,8 @@ expect "== soak: interrupted in run 1; the game and the test server are stopped"
 if command -v Xvfb xdotool import > /dev/null && /usr/bin/python3 -c "import Xlib" 2> /dev/null; then
   make_own_build window
   start_session bash "${repo}/scripts/check-window.sh" "${own_build}"
-  wait_in_session 60 gamehost
+  # play.sh writes and loads the test server's long script before the game starts.
+  wait_in_session 300 gamehost
   sleep 1
   interrupt_session
   expect_status 130

@@ -93,6 +93,12 @@ TEST(InputScript, SkipsAndNamesTheLinesItDoesNotUnderstand) {
            Case{"+abc key_down 1", "line 1: bad delay"},
            Case{"+ key_down 1", "line 1: bad delay"},
            Case{"+5", "line 1: missing event"},
+           Case{"+0 frames key_up 1", "line 1: expected a count of frames from 1"},
+           Case{"+x frames key_up 1", "line 1: expected a count of frames from 1"},
+           Case{"+ frames key_up 1", "line 1: expected a count of frames from 1"},
+           Case{"+5 frames", "line 1: missing event"},
+           Case{"+5 frames key_up", "line 1: expected one scan code 0-255"},
+           Case{"+5 frames frames key_up 1", "line 1: unknown event"},
            Case{"wait", "line 1: expected sent, received, opened or closed and a name"},
            Case{"wait seen MSG_QUIT",
                 "line 1: expected sent, received, opened or closed and a name"},
@@ -127,6 +133,8 @@ TEST(InputScript, ReadsDelaysAndWaitsInTheOrderWritten) {
       "wait closed design_screen\n"
       "  +300 key_down 0x39  \n"
       "+0 key_up 0x39\n"
+      "+30 frames key_down 0xC8\n"
+      "+1 frames key_up 0xC8\n"
       "wait sent MSG_TANK_FIRE 2 within 600 frames\n"
       "wait received MSG_QUIT within 30 frames\n"
       "wait sent MSG_TANK_STATE +3\n"
@@ -143,6 +151,7 @@ TEST(InputScript, ReadsDelaysAndWaitsInTheOrderWritten) {
     std::size_t line;
     const char* text;
     bool countFromStep = false;
+    std::uint32_t delayFrames = 0;
   };
   const Expected expected[] = {
       {Timing::kAt, BackendEventKind::kCharacter, 100, GamePoint::kSent, "", 1, 0, 2,
@@ -155,13 +164,17 @@ TEST(InputScript, ReadsDelaysAndWaitsInTheOrderWritten) {
        "+300 key_down 0x39"},
       {Timing::kAfter, BackendEventKind::kKeyUp, 0, GamePoint::kSent, "", 1, 0, 5,
        "+0 key_up 0x39"},
-      {Timing::kWait, BackendEventKind::kKeyDown, 0, GamePoint::kSent, "MSG_TANK_FIRE", 2, 600, 6,
+      {Timing::kAfterFrames, BackendEventKind::kKeyDown, 0, GamePoint::kSent, "", 1, 0, 6,
+       "+30 frames key_down 0xC8", false, 30},
+      {Timing::kAfterFrames, BackendEventKind::kKeyUp, 0, GamePoint::kSent, "", 1, 0, 7,
+       "+1 frames key_up 0xC8", false, 1},
+      {Timing::kWait, BackendEventKind::kKeyDown, 0, GamePoint::kSent, "MSG_TANK_FIRE", 2, 600, 8,
        "wait sent MSG_TANK_FIRE 2 within 600 frames"},
-      {Timing::kWait, BackendEventKind::kKeyDown, 0, GamePoint::kReceived, "MSG_QUIT", 1, 30, 7,
+      {Timing::kWait, BackendEventKind::kKeyDown, 0, GamePoint::kReceived, "MSG_QUIT", 1, 30, 9,
        "wait received MSG_QUIT within 30 frames"},
-      {Timing::kWait, BackendEventKind::kKeyDown, 0, GamePoint::kSent, "MSG_TANK_STATE", 3, 0, 8,
+      {Timing::kWait, BackendEventKind::kKeyDown, 0, GamePoint::kSent, "MSG_TANK_STATE", 3, 0, 10,
        "wait sent MSG_TANK_STATE +3", true},
-      {Timing::kAt, BackendEventKind::kClose, 50, GamePoint::kSent, "", 1, 0, 9, "50 close"},
+      {Timing::kAt, BackendEventKind::kClose, 50, GamePoint::kSent, "", 1, 0, 11, "50 close"},
   };
   ASSERT_EQ(script.steps.size(), std::size(expected));
   for (std::size_t i = 0; i < std::size(expected); ++i) {
@@ -177,6 +190,7 @@ TEST(InputScript, ReadsDelaysAndWaitsInTheOrderWritten) {
     EXPECT_EQ(step.line, e.line) << i;
     EXPECT_EQ(step.text, e.text) << i;
     EXPECT_EQ(step.countFromStep, e.countFromStep) << i;
+    EXPECT_EQ(step.delayFrames, e.delayFrames) << i;
   }
 }
 
@@ -226,6 +240,27 @@ TEST_F(ScriptStepsTest, ADelayCountsFromTheStepBeforeAndComesInALaterFrame) {
   EXPECT_FALSE(Poll(1450)) << "+0: the next frame";
   ShowFrame();
   const auto typed = Poll(1450);
+  ASSERT_TRUE(typed);
+  EXPECT_EQ(typed->character, 97);
+  EXPECT_FALSE(backend_->NextEventTime()) << "the script has ended";
+}
+
+TEST_F(ScriptStepsTest, AFrameDelayCountsTheFramesShownWhateverTheTime) {
+  ASSERT_NO_FATAL_FAILURE(Play("100 key_down 0xC8\n+3 frames key_up 0xC8\n+1 frames char 97\n"));
+  ASSERT_TRUE(Poll(1100));
+  EXPECT_FALSE(Poll(60000)) << "a minute later, but no frame has come";
+  ShowFrame();
+  ShowFrame();
+  EXPECT_FALSE(Poll(60000)) << "two frames of three";
+  ShowFrame();
+  const auto up = Poll(1101);
+  ASSERT_TRUE(up) << "the third frame, however soon it came";
+  EXPECT_EQ(up->kind, BackendEventKind::kKeyUp);
+  EXPECT_EQ(up->scanCode, 0xC8);
+  EXPECT_EQ(up->time, 1101u) << "played when it was taken";
+  EXPECT_FALSE(Poll(1101)) << "one frame after the key's release";
+  ShowFrame();
+  const auto typed = Poll(1101);
   ASSERT_TRUE(typed);
   EXPECT_EQ(typed->character, 97);
   EXPECT_FALSE(backend_->NextEventTime()) << "the script has ended";
