@@ -70,7 +70,9 @@ std::int32_t _r3xAllocVertexArrays(R3xRenderWorkArrays* work, std::uint32_t capa
 
 std::int32_t _r3xAllocRenderVertexList(R3xRenderWorkArrays* work, std::uint32_t capacity) {
   work->renderVertices = allocArray<R3xRenderVertex>(capacity);
-  if (work->renderVertices == nullptr) {
+  work->facesReached = allocArray<std::uint8_t>(capacity);
+  if (work->renderVertices == nullptr || work->facesReached == nullptr) {
+    _r3xFreeRenderVertexList(work);
     return R3X_WORK_NO_MEMORY;
   }
   work->renderVertexCapacity = capacity;
@@ -79,7 +81,9 @@ std::int32_t _r3xAllocRenderVertexList(R3xRenderWorkArrays* work, std::uint32_t 
 
 void _r3xFreeRenderVertexList(R3xRenderWorkArrays* work) {
   r3xFree(work->renderVertices);
+  r3xFree(work->facesReached);
   work->renderVertices = nullptr;
+  work->facesReached = nullptr;
   work->renderVertexCapacity = 0;
 }
 

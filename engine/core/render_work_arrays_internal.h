@@ -23,7 +23,8 @@ void _r3xFreeVertexArrays(R3xRenderWorkArrays* work);
 // Each makes one group of arrays into an empty group: R3X_DONE (the span lists: 0), or
 // R3X_WORK_NO_MEMORY.
 std::int32_t _r3xAllocRenderVertexList(R3xRenderWorkArrays* work, std::uint32_t capacity);
-// Frees the render vertex list (the 3D sprites' face-walk stack), leaving the capacity 0.
+// Frees the render vertex list (the 3D sprites' face-walk stack) with its reached-face flags,
+// leaving the capacity 0.
 void _r3xFreeRenderVertexList(R3xRenderWorkArrays* work);
 std::int32_t _r3xAllocSpanLists(R3xRenderWorkArrays* work, std::uint32_t lists,
                                 std::uint32_t entries);

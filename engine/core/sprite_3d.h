@@ -16,7 +16,8 @@ struct R3x3DSprite;
 
 // R3X_TYPE_3D_SPRITE_FACE: one face of a 3D sprite, a node of the sprite's face tree. The
 // display walks the tree from the root to draw the faces back to front: a face's second subtree
-// lies behind its plane for a viewer in front of it.
+// lies behind its plane for a viewer in front of it. Two faces may name the same child; the walk
+// enters each face once.
 struct R3x3DSpriteFace {
   // Type R3X_TYPE_3D_SPRITE_FACE, over the definition's vertices.
   R3xIndexedPolygon polygon;

@@ -14,6 +14,7 @@
 #include "tests/support/failing_memory.h"
 #include "tests/support/scoped_working_folder.h"
 #include "tests/support/scratch_folder.h"
+#include "tools/mkdata/world_precompiled_writer.h"
 
 namespace {
 
@@ -450,6 +451,62 @@ TEST_F(WorldDrawTest, AFrameSetsTheDepthStateDrawsAndRestoresDepthWritesAndFog) 
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "grDrawPolygonVertexList(4)"), 1);
   EXPECT_EQ(calls[calls.size() - 2], "grDepthMask(1)");
   EXPECT_EQ(calls.back(), "grFogMode(" + std::to_string(GR_FOG_WITH_TABLE) + ")");
+}
+
+// A 3D sprite "chain" of `count` squares of half side 0.5 facing up, face i at height i / 100,
+// whose faces i have face i + 1 as both children (2^count paths lead to the last face), and the
+// actor definition "CHAIN" that shows it.
+std::string SharedChainModel(int count) {
+  std::ostringstream out;
+  out << std::fixed << std::setprecision(3);
+  out << "3DSPRITEDEF 3DSPRITETAG chain NUMVERTICES " << 4 * count << "\n";
+  for (int i = 0; i < count; ++i) {
+    const float z = static_cast<float>(i) / 100.0f;
+    out << "  XYZ -0.5 -0.5 " << z << " XYZ 0.5 -0.5 " << z << " XYZ 0.5 0.5 " << z
+        << " XYZ -0.5 0.5 " << z << "\n";
+  }
+  out << "  NUMBSPNODES " << count << "\n";
+  for (int i = 1; i <= count; ++i) {
+    const int next = i < count ? i + 1 : 0;
+    out << "  BSPNODE " << i << " NORMALABCD 0.0 0.0 1.0 " << -static_cast<float>(i - 1) / 100.0f
+        << " NUMVERTICES 4 VERTEXLIST " << 4 * i - 3 << " " << 4 * i - 2 << " " << 4 * i - 1 << " "
+        << 4 * i << " RENDERMETHOD SOLIDFILL FRONTTREE " << next << " BACKTREE " << next
+        << " ENDBSPNODE " << i << "\n";
+  }
+  out << "  SPHERE 1.0 BOUNDINGRADIUS 1.0 END3DSPRITEDEF\n"
+      << "ACTORDEF ACTORTAG CHAIN NUMACTIONS 1\n"
+      << "  ACTION 1 NUMLEVELSOFDETAIL 1 LEVELOFDETAIL 1 3DSPRITE chain DISTANCE 3000.0 "
+         "ENDLEVELOFDETAIL 1 ENDACTION 1\nENDACTORDEF\n";
+  return out.str();
+}
+
+// A model whose faces share subtrees costs one step a face to draw, from either form of the
+// world file: seen from above, the floor and every face of the chain are drawn once a frame.
+TEST_F(WorldDrawTest, AModelWhoseFacesShareSubtreesDrawsEachFaceOnce) {
+  constexpr int kFaces = 24;
+  std::string text = RoomsWorld(1, "SOLIDFILL");
+  text.insert(text.find("ENDWORLD rooms"), SharedChainModel(kFaces));
+  folder_.Write("chain.wld", text);
+  const mkdata::PrecompiledWorld encoded = mkdata::EncodePrecompiledWorld("chain.wld", "", false);
+  _r3xInitMathTables();
+  folder_.Write("chain.pcw", encoded.world);
+  camera_.x = 5.0f;
+  camera_.y = 5.0f;
+  camera_.z = 5.0f;
+  camera_.pitch = -128.0f;
+  for (const char* file : {"chain.wld", "chain.pcw"}) {
+    SCOPED_TRACE(file);
+    r3xDestroyWorld(world_);
+    world_ = r3xCreateWorld(nullptr, 0, nullptr);
+    ASSERT_EQ(r3xLoadWorldFile(file, world_, nullptr, nullptr, nullptr, nullptr), 0);
+    auto* definition = reinterpret_cast<R3xActorDef*>(r3xFindTag(world_, "CHAIN"));
+    ASSERT_NE(definition, nullptr);
+    const R3xPlacement at{5.0f, 5.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0};
+    ASSERT_NE(r3xCreateActor(world_, definition, nullptr, &at, nullptr, nullptr, 1.0f, 0.0f, 0),
+              nullptr);
+    ASSERT_EQ(Draw(), 0);
+    EXPECT_EQ(r3xGetPolygonCount(render_), 1u + kFaces);
+  }
 }
 
 // The demo arena seen from near one corner toward the far one, with a box actor between.
