@@ -52,15 +52,6 @@ R3xActor* ActorOf(R3xWorld* world, const R3xObjectEntry* entry) {
                                                              : nullptr;
 }
 
-// An indirect method that the table cannot resolve draws nothing.
-R3xRenderMethod Resolve(const R3xRenderContext* context, R3xRenderMethod method) {
-  if ((method & R3X_RENDER_INDIRECT) == 0) {
-    return method;
-  }
-  const std::uint32_t index = method & R3X_RENDER_INDIRECT_INDEX;
-  return index < context->indirect.count ? context->indirect.methods[index] : 0;
-}
-
 void Set(float* out, float x, float y, float z) {
   out[0] = x;
   out[1] = y;
@@ -169,7 +160,8 @@ void QueueFace(R3xRenderContext* context, const R3x3DSpriteDef* def, const R3xSu
     return;
   }
   const R3xSurface* surface = &surfaces[face->index];
-  const R3xRenderMethod method = Resolve(context, surface->renderMethod);
+  // An indirect method that the table cannot resolve draws nothing.
+  const R3xRenderMethod method = r3xResolveRenderMethod(context, surface->renderMethod);
   if (method != 0) {
     _r3xGlideQueuePolygon(context, &face->polygon, vertices, surface, method);
   }
@@ -312,7 +304,8 @@ void _r3xGlideResetSpriteStores() { spriteCount = 0; }
 
 std::int32_t _r3xGlideQueue2DSprite(R3xWorld* world, R3xRenderContext* context,
                                     const R3xObjectEntry* entry, R3x2DSprite* sprite) {
-  const R3xRenderMethod method = Resolve(context, sprite->surface.renderMethod) & ~kSpriteLoaderBit;
+  const R3xRenderMethod method =
+      r3xResolveRenderMethod(context, sprite->surface.renderMethod) & ~kSpriteLoaderBit;
   R3xActor* actor = ActorOf(world, entry);
   const R3x2DSpriteDef* def = sprite->definition;
   if (method == 0 || actor == nullptr || def->viewSetCount == 0 ||
