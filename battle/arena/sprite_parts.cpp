@@ -1,6 +1,12 @@
 #include "battle/arena/sprite_parts.h"
 
+#include "battle/core/arena_view.h"
 #include "battle/core/arena_world.h"
+
+R3xRenderMethod WithRenderBits(R3xRenderMethod method, R3xRenderMethod bits) {
+  const R3xRenderMethod resolved = r3xResolveRenderMethod(gRenderContext, method);
+  return resolved == 0 ? method : resolved | bits;
+}
 
 void AddPartRenderBits(R3xActor* actor, std::uint32_t action, R3xRenderMethod bits) {
   R3xObjectHeader* part = r3xGetActorPart(actor, action, 0);
@@ -8,7 +14,8 @@ void AddPartRenderBits(R3xActor* actor, std::uint32_t action, R3xRenderMethod bi
     return;
   }
   auto* sprite = reinterpret_cast<R3x2DSprite*>(part);
-  r3xSet2DSpriteRenderMethod(nullptr, sprite, r3xGet2DSpriteRenderMethod(sprite) | bits);
+  r3xSet2DSpriteRenderMethod(gRenderContext, sprite,
+                             WithRenderBits(r3xGet2DSpriteRenderMethod(sprite), bits));
 }
 
 R3xActorDef* FindActorDef(const char* tag) {

@@ -6,8 +6,13 @@
 
 #include "engine/r3x_core.h"
 
+// The render method with the bits OR-ed in. An indirect method is first looked up in the game's
+// render context: OR-ed into the indirect word, the bits would change the index it names and the
+// sprite setters would refuse it. One that resolves to 0 (never drawn), or that the table cannot
+// resolve, is given back unchanged.
+R3xRenderMethod WithRenderBits(R3xRenderMethod method, R3xRenderMethod bits);
 // ORs the bits into the render method of the level-0 part of the action when that part is a 2D
-// sprite. An indirect method stays as it was: the bits would change the index it names.
+// sprite (WithRenderBits).
 void AddPartRenderBits(R3xActor* actor, std::uint32_t action, R3xRenderMethod bits);
 // The actor definition of the tag in the arena's world, or null.
 R3xActorDef* FindActorDef(const char* tag);

@@ -8,6 +8,7 @@
 #include "battle/arena/flag.h"
 #include "battle/arena/motion_model.h"
 #include "battle/arena/mover.h"
+#include "battle/arena/sprite_parts.h"
 #include "battle/arena/tank_list.h"
 #include "battle/core/arena_geometry.h"
 #include "battle/core/arena_sound.h"
@@ -48,10 +49,6 @@ constexpr ChassisShape kChassisShapes[kTankChassisCount] = {
     {-1.2f, -2.0f, 1.9f, 1.2f, 0.8f, "MSCOL_SPHRLDEF", "MMCOL_SPHRLDEF", 0.0f},
 };
 
-R3xActorDef* FindActorDef(const char* tag) {
-  return reinterpret_cast<R3xActorDef*>(r3xFindTag(gWorld, tag));
-}
-
 // An action beyond the model's (a server's team outside 0-3) is refused, and the actor keeps the
 // action and radius it had.
 void SelectAction(R3xActor* actor, std::uint32_t action) {
@@ -89,8 +86,6 @@ void ComposeMount(R3xPlacement* placement, const TankMount& mount) {
 
 // Gives a shield actor private copies of its parts, made translucent.
 void MakeShieldTranslucent(R3xActor* shield) {
-  const R3xIndirectRenderMethods* indirect =
-      gRenderContext != nullptr ? &gRenderContext->indirect : nullptr;
   for (std::uint32_t action = 0; action < kShieldActions; ++action) {
     R3xObjectHeader* part = r3xGetActorPart(shield, action, 0);
     if (part == nullptr || part->type != R3X_TYPE_3D_SPRITE) {
@@ -105,7 +100,8 @@ void MakeShieldTranslucent(R3xActor* shield) {
     const std::uint32_t faces = r3xGet3DSpriteFaceCount(r3xGet3DSpriteDef(copy));
     for (std::uint32_t face = 0; face < faces; ++face) {
       r3xSet3DSpriteFaceRenderMethod(
-          indirect, copy, face, r3xGet3DSpriteFaceRenderMethod(copy, face) | kShieldTranslucency);
+          gRenderContext, copy, face,
+          WithRenderBits(r3xGet3DSpriteFaceRenderMethod(copy, face), kShieldTranslucency));
     }
   }
 }

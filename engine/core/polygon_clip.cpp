@@ -5,6 +5,7 @@
 
 #include "engine/core/render_context.h"
 #include "engine/core/render_work_arrays.h"
+#include "engine/core/render_work_arrays_internal.h"
 #include "engine/core/vertex_lighting.h"
 #include "engine/core/view_volume_clip.h"
 
@@ -18,6 +19,9 @@ bool SignBit(float d) { return (std::bit_cast<std::uint32_t>(d) & 0x80000000u) !
 
 // Not negative: the sign bit clear, or negative zero.
 bool Kept(float d) { return !SignBit(d) || d == 0.0f; }
+
+// An edge whose ends lie on the two sides of the plane by their sign bits.
+bool Crosses(float d, float dNext) { return SignBit(d) != SignBit(dNext); }
 
 // The signed distance into the kept side of each plane, in mask bit order.
 float Distance(int plane, const R3xClipVertex& v, float nearDistance, float farDistance) {
@@ -96,38 +100,45 @@ std::int32_t _r3xClipToViewVolume(R3xRenderContext* context, std::int32_t count,
   }
   const float nearDistance = context->nearDistance;
   const float farDistance = context->farDistance;
-  R3xClipVertex* current = work.clip[1];
-  R3xClipVertex* target = work.clip[2];
+  // The arrays may move when they grow: the current polygon and the target are named by their
+  // places in the group.
+  int current = 1;
   for (int plane = 0; plane < kPlaneCount; ++plane) {
     if ((mask & (1u << plane)) == 0) {
       continue;
     }
     // The plane's distances go to its word of the scratch records.
-    R3xTransformedVertex* distances = work.transformed;
     for (std::int32_t i = 0; i < count; ++i) {
-      distances[i].words[plane] = Distance(plane, current[i], nearDistance, farDistance);
+      work.transformed[i].words[plane] =
+          Distance(plane, work.clip[current][i], nearDistance, farDistance);
     }
-    // A convex polygon gains at most one vertex a plane, so n + 6 hold it to the last pass;
-    // only one that is not convex could outgrow the arrays. Each edge is checked for the
-    // vertices it writes: one that writes a single vertex may fill the last slot.
-    const auto capacity = static_cast<std::int32_t>(work.vertexCapacity);
+    const auto distance = [&](std::int32_t i) {
+      return work.transformed[i == count ? 0 : i].words[plane];
+    };
+    // A convex polygon gains at most one vertex a plane, so n + 6 hold it to the last pass; one
+    // that is not convex gains a vertex for every run of corners the plane cuts off, and the
+    // arrays then grow to what the pass writes.
+    std::int32_t needed = 0;
+    for (std::int32_t i = 0; i < count; ++i) {
+      needed += (Kept(distance(i)) ? 1 : 0) + (Crosses(distance(i), distance(i + 1)) ? 1 : 0);
+    }
+    if (static_cast<std::uint32_t>(needed) > work.vertexCapacity &&
+        _r3xGrowVertexArrays(&work, static_cast<std::uint32_t>(needed) + kClipGrowth) != R3X_DONE) {
+      *out = work.clip[1];
+      return R3X_ERR_FAILED;
+    }
+    const R3xClipVertex* from = work.clip[current];
+    R3xClipVertex* target = work.clip[3 - current];
     std::int32_t written = 0;
     for (std::int32_t i = 0; i < count; ++i) {
-      const std::int32_t next = i + 1 == count ? 0 : i + 1;
-      const float d = distances[i].words[plane];
-      const float dNext = distances[next].words[plane];
-      const bool kept = Kept(d);
-      const bool crosses = SignBit(d) != SignBit(dNext);
-      if (written + (kept ? 1 : 0) + (crosses ? 1 : 0) > capacity) {
-        *out = work.clip[1];
-        return R3X_ERR_FAILED;
+      const float d = distance(i);
+      const float dNext = distance(i + 1);
+      if (Kept(d)) {
+        target[written++] = from[i];
       }
-      if (kept) {
-        target[written++] = current[i];
-      }
-      if (crosses) {
-        Intersect(plane, current[i], current[next], d / (d - dNext), words, nearDistance,
-                  farDistance, target[written++]);
+      if (Crosses(d, dNext)) {
+        Intersect(plane, from[i], from[i + 1 == count ? 0 : i + 1], d / (d - dNext), words,
+                  nearDistance, farDistance, target[written++]);
       }
     }
     if (written < 3) {
@@ -135,11 +146,9 @@ std::int32_t _r3xClipToViewVolume(R3xRenderContext* context, std::int32_t count,
       return 0;
     }
     count = written;
-    R3xClipVertex* swap = current;
-    current = target;
-    target = swap;
+    current = 3 - current;
   }
-  *out = current;
+  *out = work.clip[current];
   return count;
 }
 

@@ -225,6 +225,19 @@ R3xRenderContext* CreateRenderContext(std::uint32_t indirectCount, R3xRenderDevi
 std::int32_t r3xDestroyRenderContext(R3xWorld* world, R3xRenderContext* context,
                                      std::int32_t destroyShadeTable);
 
+// The method a render method word stands for in the context: a direct word itself, an indirect
+// one the entry of the indirect table it names; 0 (never drawn) for an indirect index beyond the
+// table, or without a context.
+inline R3xRenderMethod r3xResolveRenderMethod(const R3xRenderContext* context,
+                                              R3xRenderMethod method) {
+  if ((method & R3X_RENDER_INDIRECT) == 0) {
+    return method;
+  }
+  const std::uint32_t index = method & R3X_RENDER_INDIRECT_INDEX;
+  return context != nullptr && index < context->indirect.count ? context->indirect.methods[index]
+                                                               : 0;
+}
+
 // Entry index & 0x7FFFFFFF of the indirect table. R3X_DONE, or R3X_ERR_BAD_RENDER_METHOD when the
 // index is not below the entry count or the method is itself indirect.
 std::int32_t r3xSetIndirectRenderMethod(R3xRenderContext* context, std::uint32_t index,

@@ -4,5 +4,8 @@
 
 #include "engine/core/render_method.h"
 
-// True for a direct method, and for an indirect one whose index lies inside the table.
-bool _r3xIsRenderMethodResolvable(const R3xIndirectRenderMethods* indirect, R3xRenderMethod method);
+struct R3xRenderContext;
+
+// True for a direct method, and for an indirect one whose index lies inside the render context's
+// indirect table (none without a context).
+bool _r3xIsRenderMethodResolvable(const R3xRenderContext* context, R3xRenderMethod method);

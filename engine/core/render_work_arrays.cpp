@@ -68,9 +68,36 @@ std::int32_t _r3xAllocVertexArrays(R3xRenderWorkArrays* work, std::uint32_t capa
   return R3X_DONE;
 }
 
+std::int32_t _r3xGrowVertexArrays(R3xRenderWorkArrays* work, std::uint32_t capacity) {
+  if (capacity <= work->vertexCapacity) {
+    return R3X_DONE;
+  }
+  // Each array is at least as large as before whether or not the others grow, so a failure
+  // leaves the group whole at its old capacity.
+  void* transformed =
+      r3xRealloc(work->transformed, std::size_t{capacity} * sizeof(R3xTransformedVertex));
+  if (transformed == nullptr) {
+    return R3X_WORK_NO_TRANSFORMED;
+  }
+  work->transformed = static_cast<R3xTransformedVertex*>(transformed);
+  std::int32_t failed = R3X_WORK_NO_CLIP_0;
+  for (R3xClipVertex*& array : work->clip) {
+    void* grown = r3xRealloc(array, std::size_t{capacity} * sizeof(R3xClipVertex));
+    if (grown == nullptr) {
+      return failed;
+    }
+    array = static_cast<R3xClipVertex*>(grown);
+    --failed;
+  }
+  work->vertexCapacity = capacity;
+  return R3X_DONE;
+}
+
 std::int32_t _r3xAllocRenderVertexList(R3xRenderWorkArrays* work, std::uint32_t capacity) {
   work->renderVertices = allocArray<R3xRenderVertex>(capacity);
-  if (work->renderVertices == nullptr) {
+  work->facesReached = allocArray<std::uint8_t>(capacity);
+  if (work->renderVertices == nullptr || work->facesReached == nullptr) {
+    _r3xFreeRenderVertexList(work);
     return R3X_WORK_NO_MEMORY;
   }
   work->renderVertexCapacity = capacity;
@@ -79,7 +106,9 @@ std::int32_t _r3xAllocRenderVertexList(R3xRenderWorkArrays* work, std::uint32_t 
 
 void _r3xFreeRenderVertexList(R3xRenderWorkArrays* work) {
   r3xFree(work->renderVertices);
+  r3xFree(work->facesReached);
   work->renderVertices = nullptr;
+  work->facesReached = nullptr;
   work->renderVertexCapacity = 0;
 }
 

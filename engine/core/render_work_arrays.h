@@ -83,6 +83,9 @@ struct R3xRenderWorkArrays {
   R3xClipVertex* clip[3];
   std::uint32_t renderVertexCapacity;
   R3xRenderVertex* renderVertices;
+  // Beside the render vertex list, with its capacity: a flag per 3D sprite face that the face
+  // walk has reached, so that faces that share a subtree walk it once.
+  std::uint8_t* facesReached;
   std::uint32_t spanListCount;
   // One list per row, and a word per list.
   R3xSpanList* spanLists;

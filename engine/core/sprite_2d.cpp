@@ -235,9 +235,9 @@ R3xRenderMethod r3xGet2DSpriteRenderMethod(const R3x2DSprite* sprite) {
   return sprite->surface.renderMethod;
 }
 
-std::int32_t r3xSet2DSpriteRenderMethod(const R3xIndirectRenderMethods* indirect,
-                                        R3x2DSprite* sprite, R3xRenderMethod method) {
-  if (!_r3xIsRenderMethodResolvable(indirect, method)) {
+std::int32_t r3xSet2DSpriteRenderMethod(const R3xRenderContext* context, R3x2DSprite* sprite,
+                                        R3xRenderMethod method) {
+  if (!_r3xIsRenderMethodResolvable(context, method)) {
     return R3X_ERR_FAILED;
   }
   sprite->surface.renderMethod = method;

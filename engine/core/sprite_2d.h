@@ -13,6 +13,7 @@
 
 struct R3xWorld;
 struct R3xVolume;
+struct R3xRenderContext;
 struct R3x2DSprite;
 
 // The frames shown from one range of headings.
@@ -94,7 +95,7 @@ std::int32_t r3xDestroy2DSprite(R3xWorld* world, R3x2DSprite* sprite);
 
 R3xRenderMethod r3xGet2DSpriteRenderMethod(const R3x2DSprite* sprite);
 // 0, or R3X_ERR_FAILED for an indirect method that the render context's indirect table cannot
-// resolve.
-std::int32_t r3xSet2DSpriteRenderMethod(const R3xIndirectRenderMethods* indirect,
-                                        R3x2DSprite* sprite, R3xRenderMethod method);
+// resolve (any indirect method without a context).
+std::int32_t r3xSet2DSpriteRenderMethod(const R3xRenderContext* context, R3x2DSprite* sprite,
+                                        R3xRenderMethod method);
 float r3xGet2DSpriteRadius(const R3x2DSpriteDef* definition);

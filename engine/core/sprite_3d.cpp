@@ -299,10 +299,9 @@ R3xRenderMethod r3xGet3DSpriteFaceRenderMethod(const R3x3DSprite* sprite, std::u
   return _r3x3DSpriteSurfaces(sprite)[face].renderMethod;
 }
 
-std::int32_t r3xSet3DSpriteFaceRenderMethod(const R3xIndirectRenderMethods* indirect,
-                                            R3x3DSprite* sprite, std::uint32_t face,
-                                            R3xRenderMethod method) {
-  if (face >= sprite->definition->faceCount || !_r3xIsRenderMethodResolvable(indirect, method)) {
+std::int32_t r3xSet3DSpriteFaceRenderMethod(const R3xRenderContext* context, R3x3DSprite* sprite,
+                                            std::uint32_t face, R3xRenderMethod method) {
+  if (face >= sprite->definition->faceCount || !_r3xIsRenderMethodResolvable(context, method)) {
     return R3X_ERR_FAILED;
   }
   if (sprite->surfaces == nullptr && _r3xCopyFaceSurfaces(sprite) != 0) {

@@ -12,11 +12,13 @@
 
 struct R3xWorld;
 struct R3xVolume;
+struct R3xRenderContext;
 struct R3x3DSprite;
 
 // R3X_TYPE_3D_SPRITE_FACE: one face of a 3D sprite, a node of the sprite's face tree. The
 // display walks the tree from the root to draw the faces back to front: a face's second subtree
-// lies behind its plane for a viewer in front of it.
+// lies behind its plane for a viewer in front of it. Two faces may name the same child; the walk
+// enters each face once.
 struct R3x3DSpriteFace {
   // Type R3X_TYPE_3D_SPRITE_FACE, over the definition's vertices.
   R3xIndexedPolygon polygon;
@@ -99,6 +101,5 @@ R3xRenderMethod r3xGet3DSpriteFaceRenderMethod(const R3x3DSprite* sprite, std::u
 // Gives the sprite its own surfaces first when it shares its definition's. 0, or
 // R3X_ERR_FAILED for a face that does not exist, an indirect method that the render context's
 // indirect table cannot resolve, or when the copy cannot be made.
-std::int32_t r3xSet3DSpriteFaceRenderMethod(const R3xIndirectRenderMethods* indirect,
-                                            R3x3DSprite* sprite, std::uint32_t face,
-                                            R3xRenderMethod method);
+std::int32_t r3xSet3DSpriteFaceRenderMethod(const R3xRenderContext* context, R3x3DSprite* sprite,
+                                            std::uint32_t face, R3xRenderMethod method);

@@ -48,9 +48,11 @@ std::int32_t _r3xAddViewLightRGB(R3xRenderContext* context, R3xClipVertex* verti
                                  std::int32_t count, const float* faceNormal);
 
 // Clips the clip input polygon by every plane of the clip mask (bottom, top, left, right,
-// near, far in that order), interpolating position and light (the second also u and v). The
-// count left (0 below 3) with *out at the array holding it; R3X_ERR_FAILED, with *out at the
-// clip input array, when the polygon has more vertices than the work arrays can clip.
+// near, far in that order), interpolating position and light (the second also u and v). A pass
+// that writes more vertices than the work arrays hold (only a polygon that is not convex can)
+// first grows them, keeping what they hold. The count left (0 below 3) with *out at the array
+// holding it; R3X_ERR_FAILED, with *out at the clip input array, when the arrays do not hold
+// the polygon's corners and six more, or cannot grow.
 std::int32_t _r3xClipPolygonRGB(R3xRenderContext* context, std::int32_t count, R3xClipVertex** out);
 std::int32_t _r3xClipPolygon(R3xRenderContext* context, std::int32_t count, R3xClipVertex** out);
 

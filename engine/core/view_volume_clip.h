@@ -22,8 +22,8 @@ struct R3xClipWords {
 // Clips the clip input polygon (clip[1]) and stores through out the array holding the result:
 // the clip input array when the count is below 3 (result 0) or the mask is 0 (the count
 // unchanged), else the array the last enabled plane wrote, with the count left or 0 as soon as a
-// plane leaves fewer than 3. A polygon the work arrays cannot hold clipped (count + 6 above
-// their capacity, or one that is not convex outgrowing them) gives R3X_ERR_FAILED with out at
-// the clip input array.
+// plane leaves fewer than 3. A pass that writes more vertices than the work arrays hold (only a
+// polygon that is not convex can) first grows them, keeping what they hold. Count + 6 above their
+// capacity, or arrays that cannot grow, give R3X_ERR_FAILED with out at the clip input array.
 std::int32_t _r3xClipToViewVolume(R3xRenderContext* context, std::int32_t count,
                                   R3xClipVertex** out, R3xClipWords words);

@@ -43,17 +43,6 @@ std::int32_t _r3xFindVisibleRegions(const R3xWorld* world, R3xRenderContext* con
 const R3xRegion* _r3xEnterVisibleRegion(const R3xWorld* world, R3xRenderContext* context,
                                         const R3xCamera* camera, std::uint32_t index);
 
-// The face's render method with an indirect one looked up; 0 (never drawn) for an indirect
-// index beyond the table.
-inline R3xRenderMethod _r3xResolveRenderMethod(const R3xRenderContext* context,
-                                               R3xRenderMethod method) {
-  if ((method & R3X_RENDER_INDIRECT) == 0) {
-    return method;
-  }
-  const std::uint32_t index = method & R3X_RENDER_INDIRECT_INDEX;
-  return index < context->indirect.count ? context->indirect.methods[index] : 0;
-}
-
 // Gathers in the actor work array, in the region's order, every shown actor of the region with
 // the part its level of detail chooses for the camera's position (null for an index beyond its
 // parts). R3X_DONE with their count in *chosen, or R3X_VISIBLE_NO_MEMORY when the work array

@@ -1,5 +1,6 @@
 // Sprite queueing for the world draw: 2D sprite quads turned to the viewer, and 3D sprite faces
 // placed from the actor's vertex cache and walked back to front through the face tree.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -49,15 +50,6 @@ R3xActor* ActorOf(R3xWorld* world, const R3xObjectEntry* entry) {
   R3xObjectHeader* object = actors.slots[entry->object].object;
   return object != nullptr && object->type == R3X_TYPE_ACTOR ? reinterpret_cast<R3xActor*>(object)
                                                              : nullptr;
-}
-
-// An indirect method that the table cannot resolve draws nothing.
-R3xRenderMethod Resolve(const R3xRenderContext* context, R3xRenderMethod method) {
-  if ((method & R3X_RENDER_INDIRECT) == 0) {
-    return method;
-  }
-  const std::uint32_t index = method & R3X_RENDER_INDIRECT_INDEX;
-  return index < context->indirect.count ? context->indirect.methods[index] : 0;
 }
 
 void Set(float* out, float x, float y, float z) {
@@ -138,30 +130,27 @@ bool InFront(const R3x3DSpriteFace* face, const float* viewer) {
 }
 
 // The face-walk stack over the render context's render-vertex list: a state and a face index.
+// A face tree's faces may share a subtree (a world file may name one face as the child of
+// several); each face is walked from the first path that reaches it and from no other, so that
+// a drawing takes one step per face however many paths lead to it. Every face is then pushed
+// once as pending, and its done state takes the pending entry's place: the stack never holds
+// more entries than the tree has faces.
 struct FaceWalk {
   R3xRenderVertex* entries;
-  std::uint32_t capacity;
+  std::uint8_t* reached;
   std::uint32_t count;
   const R3x3DSpriteFace* faces;
 
-  // False when the stack is full: a tree whose faces share subtrees could need more room than
-  // it has faces; the walk then stops rather than write past the stack.
-  bool Push(std::uint32_t state, const R3x3DSpriteFace* face) {
-    if (count == capacity) {
-      return false;
-    }
+  void Push(std::uint32_t state, const R3x3DSpriteFace* face) {
     entries[count++] = R3xRenderVertex{{state, static_cast<std::uint32_t>(face - faces)}};
-    return true;
   }
-  bool Descend(const R3x3DSpriteFace* face, const float* viewer) {
-    while (face != nullptr) {
+  void Descend(const R3x3DSpriteFace* face, const float* viewer) {
+    while (face != nullptr && reached[face - faces] == 0) {
+      reached[face - faces] = 1;
       const bool front = InFront(face, viewer);
-      if (!Push(front ? kFrontPending : kBehindPending, face)) {
-        return false;
-      }
+      Push(front ? kFrontPending : kBehindPending, face);
       face = front ? face->back : face->front;
     }
-    return true;
   }
 };
 
@@ -171,7 +160,8 @@ void QueueFace(R3xRenderContext* context, const R3x3DSpriteDef* def, const R3xSu
     return;
   }
   const R3xSurface* surface = &surfaces[face->index];
-  const R3xRenderMethod method = Resolve(context, surface->renderMethod);
+  // An indirect method that the table cannot resolve draws nothing.
+  const R3xRenderMethod method = r3xResolveRenderMethod(context, surface->renderMethod);
   if (method != 0) {
     _r3xGlideQueuePolygon(context, &face->polygon, vertices, surface, method);
   }
@@ -194,16 +184,19 @@ std::int32_t _r3xGlideQueue3DSpriteFaces(R3xRenderContext* context, const R3x3DS
   if (def->root == nullptr || surfaces == nullptr) {
     return 1;
   }
-  FaceWalk walk{work->renderVertices, work->renderVertexCapacity, 0, def->faces};
-  bool room = walk.Descend(def->root, viewer);
-  while (room && walk.count > 0) {
+  std::fill_n(work->facesReached, def->faceCount, std::uint8_t{0});
+  FaceWalk walk{work->renderVertices, work->facesReached, 0, def->faces};
+  walk.Descend(def->root, viewer);
+  while (walk.count > 0) {
     const R3xRenderVertex top = walk.entries[--walk.count];
     const R3x3DSpriteFace* face = &def->faces[top.words[1]];
     if (top.words[0] == kFrontPending) {
       QueueFace(context, def, surfaces, face, vertices);
-      room = walk.Push(kFrontDone, face) && walk.Descend(face->front, viewer);
+      walk.Push(kFrontDone, face);
+      walk.Descend(face->front, viewer);
     } else if (top.words[0] == kBehindPending) {
-      room = walk.Push(kBehindDone, face) && walk.Descend(face->back, viewer);
+      walk.Push(kBehindDone, face);
+      walk.Descend(face->back, viewer);
     }
   }
   return 1;
@@ -311,7 +304,8 @@ void _r3xGlideResetSpriteStores() { spriteCount = 0; }
 
 std::int32_t _r3xGlideQueue2DSprite(R3xWorld* world, R3xRenderContext* context,
                                     const R3xObjectEntry* entry, R3x2DSprite* sprite) {
-  const R3xRenderMethod method = Resolve(context, sprite->surface.renderMethod) & ~kSpriteLoaderBit;
+  const R3xRenderMethod method =
+      r3xResolveRenderMethod(context, sprite->surface.renderMethod) & ~kSpriteLoaderBit;
   R3xActor* actor = ActorOf(world, entry);
   const R3x2DSpriteDef* def = sprite->definition;
   if (method == 0 || actor == nullptr || def->viewSetCount == 0 ||

@@ -27,8 +27,9 @@ std::int32_t _r3xGlideQueue2DSprite(R3xWorld* world, R3xRenderContext* context,
                                     const R3xObjectEntry* entry, R3x2DSprite* sprite);
 // Queues the sprite's faces back to front as its tree orders them for a viewer at `viewer` (in the
 // sprite's frame), from its world vertices, growing the face-walk stack (the render vertex list)
-// to the face count + 1 when it is smaller. 1, or -1 with nothing queued when the stack cannot be
-// made.
+// to the face count + 1 when it is smaller. A face that several faces name as a child is walked
+// from the first of them only, so each face is queued at most once. 1, or -1 with nothing queued
+// when the stack cannot be made.
 std::int32_t _r3xGlideQueue3DSpriteFaces(R3xRenderContext* context, const R3x3DSprite* sprite,
                                          const float* vertices, const float* viewer);
 // The entry's actor drawn as the 3D sprite of the level of detail lod. Restores the render

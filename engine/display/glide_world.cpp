@@ -30,7 +30,7 @@ void QueueFrontFaces(R3xRenderContext* context, const R3xCamera& camera, const R
   }
   for (std::uint32_t i = 0; i < geometry.faceCount; ++i) {
     const R3xRegionFace& face = geometry.faces[i];
-    const R3xRenderMethod method = _r3xResolveRenderMethod(context, face.surface.renderMethod);
+    const R3xRenderMethod method = r3xResolveRenderMethod(context, face.surface.renderMethod);
     if (method == 0) {
       continue;
     }

@@ -20,9 +20,10 @@ std::int32_t _r3xCopyVertexUV(R3xRenderContext* context, std::int32_t count);
 // clip input array when the count is below 3 (result 0) or the mask is 0 (the count unchanged),
 // else the array the last enabled plane wrote, with the count left or 0 as soon as a plane
 // leaves fewer than 3. Intersection vertices interpolate x, y and z (the Lit routines also the
-// light, the UV routines also u and v) and lie exactly on their plane. A polygon the work arrays
-// cannot hold clipped (count + 6 above their capacity, or one that is not convex outgrowing
-// them) gives R3X_ERR_FAILED with out at the clip input array.
+// light, the UV routines also u and v) and lie exactly on their plane. A pass that writes more
+// vertices than the work arrays hold (only a polygon that is not convex can) first grows them.
+// Count + 6 above their capacity, or arrays that cannot grow, give R3X_ERR_FAILED with out at the
+// clip input array.
 std::int32_t _r3xClipVertices(R3xRenderContext* context, std::int32_t count, R3xClipVertex** out);
 std::int32_t _r3xClipVerticesUV(R3xRenderContext* context, std::int32_t count, R3xClipVertex** out);
 std::int32_t _r3xClipVerticesLit(R3xRenderContext* context, std::int32_t count,

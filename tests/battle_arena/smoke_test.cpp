@@ -2,13 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
+#include "battle/core/arena_view.h"
 #include "battle/core/arena_world.h"
 #include "battle/core/frame_time.h"
 #include "battle/core/list_members.h"
+#include "engine/r3x_world.h"
 #include "platform/kernel/random.h"
 #include "tests/battle_arena/demo_arena_fixture.h"
+#include "tests/support/scoped_working_folder.h"
+#include "tests/support/scratch_folder.h"
+#include "tools/mkdata/bmp_writer.h"
 
 namespace {
 
@@ -183,6 +189,62 @@ TEST_F(SmokeEdgeTest, APuffWithoutAnActorNeverStarts) {
       EXPECT_EQ(puff->Actor(), nullptr);
       EXPECT_TRUE(puff->IsFinished());
     }
+  }
+}
+
+// The half-space world with a smoke model read from a world file, whose sprite takes its render
+// method from the render context's indirect table (RENDERMETHOD USERDEFINED 3: entry 2), and the
+// game's render context with that entry set.
+class IndirectSmokeTest : public HalfSpaceWorldTest {
+ protected:
+  static constexpr R3xRenderMethod kEntry = 0x553;
+
+  void SetUp() override {
+    HalfSpaceWorldTest::SetUp();
+    folder_.Write("puff.bmp", mkdata::BuildBmp(mkdata::MakePatternImage(8, 8, 16)));
+    std::string text =
+        "2DSPRITEDEF 2DSPRITETAG puff NUMFRAMES 1 SPRITESIZE 1.0 1.0 NUMPITCHES 1 PITCH 1 "
+        "PITCHCAP 512 NUMHEADINGS 1 HEADING 1 HEADINGCAP 512 FRAME \"puff.bmp\" puff_bmp "
+        "ENDHEADING 1 ENDPITCH 1 RENDERMETHOD USERDEFINED 3 SPHERE 0.5 END2DSPRITEDEF\n"
+        "ACTORDEF ACTORTAG SMOKE_DEF NUMACTIONS 16\n";
+    for (int action = 1; action <= 16; ++action) {
+      const std::string n = std::to_string(action);
+      text += "  ACTION " + n +
+              " NUMLEVELSOFDETAIL 1 LEVELOFDETAIL 1 2DSPRITE puff DISTANCE 3000.0 "
+              "ENDLEVELOFDETAIL 1 ENDACTION " +
+              n + "\n";
+    }
+    text += "ENDACTORDEF\n";
+    const std::string file = folder_.Write("smoke.wld", text);
+    {
+      test_support::ScopedWorkingFolder here(folder_.Path());
+      ASSERT_EQ(r3xLoadWorldFile(file.c_str(), world_, nullptr, nullptr, nullptr, nullptr), 0);
+    }
+    gRenderContext = CreateRenderContext(64, nullptr);
+    ASSERT_NE(gRenderContext, nullptr);
+    ASSERT_EQ(r3xSetIndirectRenderMethod(gRenderContext, R3X_RENDER_INDIRECT | 2, kEntry),
+              R3X_DONE);
+  }
+  void TearDown() override {
+    DeleteAllSmoke();
+    r3xDestroyRenderContext(world_, gRenderContext, 0);
+    HalfSpaceWorldTest::TearDown();
+  }
+
+  test_support::ScratchFolder folder_;
+};
+
+// A puff's sprites get the translucency bits on the method the indirect entry names, since
+// OR-ed into the indirect word they would name another entry.
+TEST_F(IndirectSmokeTest, APuffOfAUserDefinedSpriteGetsTheTranslucencyBits) {
+  CSmoke* puff = CSmoke::Spawn(0, kInside, 5000);
+  ASSERT_NE(puff, nullptr);
+  for (std::uint32_t action = 0; action < 16; ++action) {
+    R3xObjectHeader* part = r3xGetActorPart(puff->Actor(), action, 0);
+    ASSERT_NE(part, nullptr);
+    ASSERT_EQ(part->type, R3X_TYPE_2D_SPRITE);
+    EXPECT_EQ(r3xGet2DSpriteRenderMethod(reinterpret_cast<R3x2DSprite*>(part)), kEntry | 0x1080000u)
+        << action;
   }
 }
 

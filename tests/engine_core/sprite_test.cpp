@@ -205,8 +205,8 @@ class RenderMethodTest : public SpriteTest, public ::testing::WithParamInterface
 
 TEST_P(RenderMethodTest, AnIndirectMethodMustLieInsideTheTable) {
   const MethodCase c = GetParam();
-  std::vector<R3xRenderMethod> entries(c.tableSize, 7);
-  const R3xIndirectRenderMethods indirect{c.tableSize, entries.data()};
+  R3xRenderContext* context = CreateRenderContext(c.tableSize, nullptr);
+  ASSERT_NE(context, nullptr);
   R3x2DSpriteDef* flat = r3xCreate2DSpriteDef(world_, "FLAT", 0, 0, nullptr, 1.0f, 1.0f, 1.0f,
                                               nullptr, 0, 0, 0, nullptr, nullptr, 1.0f);
   ASSERT_NE(flat, nullptr);
@@ -215,10 +215,14 @@ TEST_P(RenderMethodTest, AnIndirectMethodMustLieInsideTheTable) {
   ASSERT_NE(model, nullptr);
 
   const std::int32_t expected = c.accepted ? 0 : R3X_ERR_FAILED;
-  EXPECT_EQ(r3xSet2DSpriteRenderMethod(&indirect, sprite, c.method), expected);
+  EXPECT_EQ(r3xSet2DSpriteRenderMethod(context, sprite, c.method), expected);
   EXPECT_EQ(r3xGet2DSpriteRenderMethod(sprite), c.accepted ? c.method : 0u);
-  EXPECT_EQ(r3xSet3DSpriteFaceRenderMethod(&indirect, model, 1, c.method), expected);
+  EXPECT_EQ(r3xSet3DSpriteFaceRenderMethod(context, model, 1, c.method), expected);
   EXPECT_EQ(r3xGet3DSpriteFaceRenderMethod(model, 1), c.accepted ? c.method : 0x0104u);
+  // Without a render context no indirect method resolves.
+  const bool direct = (c.method & R3X_RENDER_INDIRECT) == 0;
+  EXPECT_EQ(r3xSet2DSpriteRenderMethod(nullptr, sprite, c.method), direct ? 0 : R3X_ERR_FAILED);
+  r3xDestroyRenderContext(nullptr, context, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Methods, RenderMethodTest,
@@ -251,14 +255,13 @@ TEST_F(SpriteTest, AFaceOfItsOwnGivesA3DSpriteAPrivateSurfaceTable) {
   EXPECT_EQ(texture->header.refCount, 6);
   EXPECT_EQ(definition->header.refCount, 3);
 
-  const R3xIndirectRenderMethods none{0, nullptr};
-  ASSERT_EQ(r3xSet3DSpriteFaceRenderMethod(&none, first, 0, 0x00030003), 0);
+  ASSERT_EQ(r3xSet3DSpriteFaceRenderMethod(nullptr, first, 0, 0x00030003), 0);
   ASSERT_NE(first->surfaces, nullptr);
   EXPECT_EQ(r3xGet3DSpriteFaceRenderMethod(first, 0), 0x00030003u);
   EXPECT_EQ(r3xGet3DSpriteFaceRenderMethod(second, 0), 0x0103u);
   EXPECT_EQ(r3xGet3DSpriteFaceRenderMethod(definition->defaultInstance, 0), 0x0103u);
   EXPECT_EQ(r3xGet3DSpriteFaceRenderMethod(first, 2), 0u);
-  EXPECT_EQ(r3xSet3DSpriteFaceRenderMethod(&none, second, 2, 3), R3X_ERR_FAILED);
+  EXPECT_EQ(r3xSet3DSpriteFaceRenderMethod(nullptr, second, 2, 3), R3X_ERR_FAILED);
   EXPECT_EQ(second->surfaces, nullptr);
   EXPECT_NE(first->surfaces[1].uv, definition->defaultInstance->surfaces[1].uv);
   EXPECT_EQ(first->surfaces[1].uv[5], 15.0f);

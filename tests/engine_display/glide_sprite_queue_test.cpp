@@ -129,6 +129,31 @@ TEST_F(SpriteQueueTest, AThreeFaceSpriteIsQueuedBackToFront) {
   EXPECT_GT(xs[1], xs[2]);
 }
 
+// A world file may name one face as both children of another. In a chain whose faces i all
+// have face i + 1 as both children, 2^n paths lead to the last face: each face is queued from
+// the first path that reaches it, once, back to front.
+TEST_F(SpriteQueueTest, FacesThatShareASubtreeAreQueuedOnce) {
+  for (const int count : {2, 12, 40}) {
+    SCOPED_TRACE(count);
+    // Face i at depth 10 + i, i units right of the centre: the deeper, the further right.
+    std::vector<SquareFace> layers;
+    std::vector<std::pair<int, int>> links;
+    for (int i = 0; i < count; ++i) {
+      layers.push_back({static_cast<float>(i), 0.0f, 10.0f + static_cast<float>(i)});
+      const int next = i + 1 < count ? i + 1 : -1;
+      links.emplace_back(next, next);
+    }
+    R3x3DSprite* sprite = Make3DSprite(layers, links);
+    ASSERT_NE(sprite, nullptr);
+    _r3xGlideResetDrawPool(glide_);
+    EXPECT_EQ(Queue3D(sprite), 1);
+    // Queued deepest first; the opaque list draws them nearest first.
+    const std::vector<float> xs = DrawnX();
+    ASSERT_EQ(xs.size(), static_cast<std::size_t>(count));
+    EXPECT_TRUE(std::is_sorted(xs.begin(), xs.end()));
+  }
+}
+
 TEST_F(SpriteQueueTest, FacesTheViewerIsBehindAreNotQueued) {
   // The near face (x +4, right of the centre) turns away from the viewer.
   std::vector<SquareFace> layers = kLayers;

@@ -14,6 +14,7 @@
 #include "tests/support/failing_memory.h"
 #include "tests/support/scoped_working_folder.h"
 #include "tests/support/scratch_folder.h"
+#include "tools/mkdata/world_precompiled_writer.h"
 
 namespace {
 
@@ -433,6 +434,58 @@ TEST_F(WorldDrawTest, FailuresInThePassesEndTheFrameWithTheirResult) {
   }
 }
 
+// One room of side 10 with its floor at z = 0 and, half a unit above it, a comb of eleven teeth
+// (23 corners) facing up, whose teeth reach from x = 3 past x = 0 to x = -2.
+std::string CombRoomWorld() {
+  std::ostringstream out;
+  out << std::fixed << std::setprecision(3);
+  out << "QZVWORLD comb\nNUMVERTICES 27\n"
+      << "XYZ 0.0 0.0 0.0 XYZ 0.0 10.0 0.0 XYZ 10.0 10.0 0.0 XYZ 10.0 0.0 0.0\n";
+  out << "XYZ 3.0 1.0 0.5\n";
+  for (int k = 1; k <= 21; ++k) {
+    out << "XYZ " << (k % 2 == 1 ? -2.0f : 2.0f) << " " << 1.0f + 0.4f * static_cast<float>(k)
+        << " 0.5\n";
+  }
+  out << "XYZ 3.0 9.4 0.5\n"
+      << "NUMREGIONS 1\nREGION 1 REGIONTAG room NUMRENDERVERTICES 27 NUMWALLS 2\n"
+      << "  WALL 1 FLOOR NUMVERTICES 4 VERTEXLIST 1 2 3 4 RENDERMETHOD SOLIDFILL ENDWALL 1\n"
+      << "  WALL 2 NUMVERTICES 23 VERTEXLIST";
+  for (int v = 5; v <= 27; ++v) {
+    out << " " << v;
+  }
+  out << " RENDERMETHOD SOLIDFILL ENDWALL 2\n"
+      << "  NUMOBSTACLES 1 NUMCUTTINGOBSTACLES 0\n"
+      << "  OBSTACLE 1 PLANE 0 1 NEXTREGION 0 FLOOR ENDOBSTACLE 1\n"
+      << "  VISTREE NUMVISNODE 1 NUMVISLIST 1\n"
+      << "  VISNODE 1 NORMALABCD 0.0 0.0 0.0 0.0 VISLISTINDEX 1 FRONTTREE 0 BACKTREE 0 "
+         "ENDVISNODE 1\n  VISIBLELIST 1 RANGE 1 1 ENDVISIBLELIST 1 ENDVISTREE\n"
+      << "  SPHERE 5.0 5.0 0.0 8.0\nENDREGION 1\n"
+      << "WORLDTREE NUMWORLDNODES 1\n"
+      << "  WORLDNODE 1 NORMALABCD 0.0 0.0 0.0 0.0 WORLDREGIONTAG 1 FRONTTREE 0 BACKTREE 0 "
+         "ENDWORLDNODE 1\nENDWORLDTREE\nENDWORLD comb\n";
+  return out.str();
+}
+
+// Seen from above, the comb's teeth cross the side of the view: clipped there, its outline has
+// more corners than the vertex arrays made for it hold. They grow, the comb is drawn, and so is
+// the rest of the frame.
+TEST_F(WorldDrawTest, AFaceWhoseClippedOutlineOutgrowsTheArraysIsDrawnWithTheRest) {
+  folder_.Write("comb.wld", CombRoomWorld());
+  ASSERT_EQ(r3xLoadWorldFile("comb.wld", world_, nullptr, nullptr, nullptr, nullptr), 0);
+  camera_.x = 5.0f;
+  camera_.y = 5.0f;
+  camera_.z = 5.0f;
+  camera_.pitch = -128.0f;
+  ASSERT_EQ(render_->work.vertexCapacity, 32u);
+  for (int frame = 0; frame < 2; ++frame) {
+    SCOPED_TRACE(frame);
+    ASSERT_EQ(Draw(), 0);
+    EXPECT_NE(render_->planeMask, 0u);
+    EXPECT_EQ(r3xGetPolygonCount(render_), 2u);
+  }
+  EXPECT_GT(render_->work.vertexCapacity, 32u);
+}
+
 // What the board sees of a frame: the depth state first, the floor in the untextured pass, and
 // depth writes and table fog back on at the end.
 TEST_F(WorldDrawTest, AFrameSetsTheDepthStateDrawsAndRestoresDepthWritesAndFog) {
@@ -450,6 +503,62 @@ TEST_F(WorldDrawTest, AFrameSetsTheDepthStateDrawsAndRestoresDepthWritesAndFog) 
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "grDrawPolygonVertexList(4)"), 1);
   EXPECT_EQ(calls[calls.size() - 2], "grDepthMask(1)");
   EXPECT_EQ(calls.back(), "grFogMode(" + std::to_string(GR_FOG_WITH_TABLE) + ")");
+}
+
+// A 3D sprite "chain" of `count` squares of half side 0.5 facing up, face i at height i / 100,
+// whose faces i have face i + 1 as both children (2^count paths lead to the last face), and the
+// actor definition "CHAIN" that shows it.
+std::string SharedChainModel(int count) {
+  std::ostringstream out;
+  out << std::fixed << std::setprecision(3);
+  out << "3DSPRITEDEF 3DSPRITETAG chain NUMVERTICES " << 4 * count << "\n";
+  for (int i = 0; i < count; ++i) {
+    const float z = static_cast<float>(i) / 100.0f;
+    out << "  XYZ -0.5 -0.5 " << z << " XYZ 0.5 -0.5 " << z << " XYZ 0.5 0.5 " << z
+        << " XYZ -0.5 0.5 " << z << "\n";
+  }
+  out << "  NUMBSPNODES " << count << "\n";
+  for (int i = 1; i <= count; ++i) {
+    const int next = i < count ? i + 1 : 0;
+    out << "  BSPNODE " << i << " NORMALABCD 0.0 0.0 1.0 " << -static_cast<float>(i - 1) / 100.0f
+        << " NUMVERTICES 4 VERTEXLIST " << 4 * i - 3 << " " << 4 * i - 2 << " " << 4 * i - 1 << " "
+        << 4 * i << " RENDERMETHOD SOLIDFILL FRONTTREE " << next << " BACKTREE " << next
+        << " ENDBSPNODE " << i << "\n";
+  }
+  out << "  SPHERE 1.0 BOUNDINGRADIUS 1.0 END3DSPRITEDEF\n"
+      << "ACTORDEF ACTORTAG CHAIN NUMACTIONS 1\n"
+      << "  ACTION 1 NUMLEVELSOFDETAIL 1 LEVELOFDETAIL 1 3DSPRITE chain DISTANCE 3000.0 "
+         "ENDLEVELOFDETAIL 1 ENDACTION 1\nENDACTORDEF\n";
+  return out.str();
+}
+
+// A model whose faces share subtrees costs one step a face to draw, from either form of the
+// world file: seen from above, the floor and every face of the chain are drawn once a frame.
+TEST_F(WorldDrawTest, AModelWhoseFacesShareSubtreesDrawsEachFaceOnce) {
+  constexpr int kFaces = 24;
+  std::string text = RoomsWorld(1, "SOLIDFILL");
+  text.insert(text.find("ENDWORLD rooms"), SharedChainModel(kFaces));
+  folder_.Write("chain.wld", text);
+  const mkdata::PrecompiledWorld encoded = mkdata::EncodePrecompiledWorld("chain.wld", "", false);
+  _r3xInitMathTables();
+  folder_.Write("chain.pcw", encoded.world);
+  camera_.x = 5.0f;
+  camera_.y = 5.0f;
+  camera_.z = 5.0f;
+  camera_.pitch = -128.0f;
+  for (const char* file : {"chain.wld", "chain.pcw"}) {
+    SCOPED_TRACE(file);
+    r3xDestroyWorld(world_);
+    world_ = r3xCreateWorld(nullptr, 0, nullptr);
+    ASSERT_EQ(r3xLoadWorldFile(file, world_, nullptr, nullptr, nullptr, nullptr), 0);
+    auto* definition = reinterpret_cast<R3xActorDef*>(r3xFindTag(world_, "CHAIN"));
+    ASSERT_NE(definition, nullptr);
+    const R3xPlacement at{5.0f, 5.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0};
+    ASSERT_NE(r3xCreateActor(world_, definition, nullptr, &at, nullptr, nullptr, 1.0f, 0.0f, 0),
+              nullptr);
+    ASSERT_EQ(Draw(), 0);
+    EXPECT_EQ(r3xGetPolygonCount(render_), 1u + kFaces);
+  }
 }
 
 // The demo arena seen from near one corner toward the far one, with a box actor between.

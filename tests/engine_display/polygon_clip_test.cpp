@@ -4,6 +4,7 @@
 
 #include "tests/engine_display/corners_past_every_plane.h"
 #include "tests/engine_display/lighting_fixture.h"
+#include "tests/support/failing_memory.h"
 
 namespace {
 
@@ -98,6 +99,45 @@ TEST_F(PolygonClipTest, APolygonCutByEveryPlaneFillsArraysOfItsCornersAndSix) {
       EXPECT_LE(out[i].z, 100.0f + slack) << first << " " << i;
     }
   }
+}
+
+// A comb whose eleven teeth reach past the right plane (x = z = 10): each tooth's tip gives way
+// to two vertices on the plane, and the 23 corners become 34, more than the 32 that the arrays
+// made for 23 + 6 hold. The arrays grow, keeping the polygon, and the whole comb is clipped; when
+// they cannot grow, the clip fails and the arrays stay as they were.
+TEST_F(PolygonClipTest, ACombThatOutgrowsTheArraysGrowsThem) {
+  const auto comb = [&] {
+    std::vector<R3xClipVertex> corners = {At(0, 0, 10, 0.5f)};
+    for (int y = 1; y <= 21; ++y) {
+      corners.push_back(At(y % 2 == 1 ? 20.0f : 5.0f, static_cast<float>(y), 10, 0.5f));
+    }
+    corners.push_back(At(0, 22, 10, 0.5f));
+    SetInput(corners);
+    return static_cast<std::int32_t>(corners.size());
+  };
+  render_->clipMask = R3X_CLIP_RIGHT;
+  ASSERT_EQ(render_->work.vertexCapacity, 32u);
+  R3xClipVertex* out = nullptr;
+  {
+    test_support::FailingMemory memory(0);
+    EXPECT_EQ(_r3xClipPolygonRGB(render_, comb(), &out), R3X_ERR_FAILED);
+  }
+  EXPECT_EQ(render_->work.vertexCapacity, 32u);
+  EXPECT_EQ(out, render_->work.clip[1]);
+  ASSERT_EQ(_r3xClipPolygonRGB(render_, comb(), &out), 34);
+  EXPECT_GE(render_->work.vertexCapacity, 34u);
+  EXPECT_EQ(out, render_->work.clip[2]);
+  int onThePlane = 0;
+  for (int i = 0; i < 34; ++i) {
+    EXPECT_LE(out[i].x, 10.0f) << i;
+    EXPECT_EQ(out[i].red, 0.5f) << i;
+    onThePlane += out[i].x == 10.0f ? 1 : 0;
+  }
+  EXPECT_EQ(onThePlane, 22);
+  // The base's corners open and close the outline, the last tooth's second cut before the last.
+  EXPECT_EQ(out[0].y, 0.0f);
+  EXPECT_EQ(out[32].x, 10.0f);
+  EXPECT_EQ(out[33].y, 22.0f);
 }
 
 TEST_F(PolygonClipTest, TrianglesInsideComeBackUnchanged) {

@@ -117,7 +117,7 @@ std::int32_t SoftwareFrameDriver::QueueFrontFaces(const R3xCamera& camera) {
                               : 0.0f;
     for (std::uint32_t f = 0; f < geometry->faceCount; ++f) {
       const R3xRegionFace& face = geometry->faces[f];
-      const R3xRenderMethod method = _r3xResolveRenderMethod(render_, face.surface.renderMethod);
+      const R3xRenderMethod method = r3xResolveRenderMethod(render_, face.surface.renderMethod);
       const float* n = face.polygon.normal;
       if (method == 0 ||
           !(n[0] * -camera.x + n[1] * -camera.y + n[2] * -camera.z < face.polygon.distance)) {
