@@ -6,11 +6,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <cstring>
 #include <iterator>
 #include <optional>
 #include <thread>
-#include <variant>
 
 #include "base/byte_writer.h"
 #include "battle/arena/flare.h"
@@ -21,13 +19,13 @@
 #include "battle/core/game_params.h"
 #include "battle/core/list_members.h"
 #include "battle/main/game_session.h"
-#include "battle/main/login.h"
 #include "battle/main/own_tank_row.h"
 #include "battle/screens/design_screen.h"
 #include "common/messages.h"
 #include "platform/backend/display_backend.h"
 #include "platform/glide/board_control.h"
 #include "platform/kernel/clock.h"
+#include "tests/battle_main/test_server_login.h"
 #include "tests/support/demo_world_session.h"
 #include "tools/testserver/server_params.h"
 #include "tools/testserver/tank_lines.h"
@@ -67,17 +65,7 @@ class FlareFramesTest : public testing::Test {
   void SetUp() override {
     platform::glide::SetSwapPacing(false);
     ASSERT_TRUE(world_.Started());
-    auto script = testserver::ParseScript("");
-    ASSERT_TRUE(std::holds_alternative<testserver::Script>(script));
-    const std::optional<std::uint16_t> port =
-        server_.Start("127.0.0.1", 0, std::get<testserver::Script>(script));
-    ASSERT_TRUE(port.has_value()) << server_.Error();
-    LoginBlock block{};
-    block.serverPort = *port;
-    std::strcpy(block.serverHost, "127.0.0.1");
-    std::strcpy(block.loginText, "pilot");
-    ASSERT_EQ(LoginToServer(&block), StepResult::kDone);
-    gGameSession.quitFlag = 0;
+    ASSERT_TRUE(LogInToTestServer(server_));
     // The login waits on the real clock; the frames then take the game's time from this one.
     clock_.emplace(timeGetTime());
     scopedClock_.emplace(*clock_);
