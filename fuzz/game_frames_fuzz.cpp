@@ -154,14 +154,18 @@ class Game {
     session.paramEditor.reset();
     session.CloseDesignScreen();
     // An explosion leaves its actor to the world's end, and the bullets keep theirs in the pool;
-    // here the world stays.
+    // here the world stays. The tanks stop their explosions as they go.
+    std::vector<R3xActor*> explosionActors;
     for (const std::unique_ptr<CExplosion>& member : PoolMembers<CExplosionNode>(gExplosionList)) {
       if (member != nullptr && member->Actor() != nullptr) {
-        r3xDestroyActor(gWorld, member->Actor());
+        explosionActors.push_back(member->Actor());
       }
     }
     DeleteBulletPool();
     TearDownObjects(session);
+    for (R3xActor* actor : explosionActors) {
+      r3xDestroyActor(gWorld, actor);
+    }
     gArenaObjects = ArenaObjects{};
     MakeObjectPools(session);
     session.designScreen = std::make_unique<CDesignScreen>();
