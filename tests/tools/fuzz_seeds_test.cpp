@@ -168,22 +168,23 @@ std::vector<GameRecord> ReadGameSeed(const Bytes& seed) {
 // tank leaving its design screen once made; a shell script's rows, each after the lines it
 // echoes for every row. Both targets get the same seeds.
 TEST_F(FuzzSeedsTest, GameSeedsPlayTheScriptsMessagesBetweenFrames) {
-  WriteTestFile(Path("plays/server.txt"),
-                "at 500 tcp KIND_SESSION MSG_SYNC_PING\n"
-                "at 0 after MSG_SYSTEM_INFO player_tank_create 4 0 0 \"me\" 290 280 1 0\n"
-                "at 100 tcp 0x123456 MSG_QUIT\n"
-                "answer_alive off\n");
-  WriteTestFile(Path("e2e/paths_test.sh"),
-                "  echo \"at 0 tcp KIND_TANK+2 MSG_TANK_CLOAK 1\"\n"
-                "cat > \"${folder}/row-server.txt\" << 'EOF'\n"
-                "at 0 tank_remove 3\n"
-                "EOF\n"
-                "cat > \"${folder}/row-input.txt\" << 'EOF'\n"
-                "wait 3 frames\n"
-                "EOF\n"
-                "cat > \"${folder}/row-server.txt\" << 'EOF'\n"
-                "at 0 tcp KIND_SESSION MSG_WEATHER_ENABLE 1\n"
-                "EOF\n");
+  test_support::WriteTestFile(
+      Path("plays/server.txt"),
+      "at 500 tcp KIND_SESSION MSG_SYNC_PING\n"
+      "at 0 after MSG_SYSTEM_INFO player_tank_create 4 0 0 \"me\" 290 280 1 0\n"
+      "at 100 tcp 0x123456 MSG_QUIT\n"
+      "at 0 answer_alive off\n");
+  test_support::WriteTestFile(Path("e2e/paths_test.sh"),
+                              "  echo \"at 0 tcp KIND_TANK+2 MSG_TANK_CLOAK 1\"\n"
+                              "cat > \"${folder}/row-server.txt\" << 'EOF'\n"
+                              "at 0 tank_remove 3\n"
+                              "EOF\n"
+                              "cat > \"${folder}/row-input.txt\" << 'EOF'\n"
+                              "wait 3 frames\n"
+                              "EOF\n"
+                              "cat > \"${folder}/row-server.txt\" << 'EOF'\n"
+                              "at 0 tcp KIND_SESSION MSG_WEATHER_ENABLE 1\n"
+                              "EOF\n");
   ASSERT_EQ(Run("game-fuzz-seeds " + Arg("seeds") + " " + Arg("plays/server.txt") + " " +
                 Arg("e2e/paths_test.sh"))
                 .status,
@@ -200,9 +201,11 @@ TEST_F(FuzzSeedsTest, GameSeedsPlayTheScriptsMessagesBetweenFrames) {
     EXPECT_EQ(play[2].value, static_cast<std::uint32_t>(DIK_ESCAPE));
     EXPECT_EQ(play[3].type, MSG_QUIT);
     EXPECT_EQ(play[3].address, 0x123456u);
-    // 200 ms have passed at the quit; the 300 to the ping in the frames' steps of 4 ms.
+    // Frames are 1 ms and steps of 4: the first after the creation 197 ms, the one up to the
+    // ping the 303 ms left, 301.
+    EXPECT_EQ(play[1].value, 197u);
     EXPECT_EQ(play[4].tag, mkdata::kGameInputFrame);
-    EXPECT_EQ(play[4].value, 297u);
+    EXPECT_EQ(play[4].value, 301u);
     EXPECT_EQ(play[5].type, MSG_SYNC_PING);
     std::size_t frames = 0;
     for (const GameRecord& record : play) {
