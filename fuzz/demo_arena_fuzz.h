@@ -39,6 +39,7 @@
 #include "common/messages.h"
 #include "common/socket/net_incoming.h"
 #include "engine/r3x.h"
+#include "fuzz/message_digest.h"
 #include "platform/kernel/random.h"
 #include "tools/mkdata/arena_fuzz_input.h"
 #include "tools/mkdata/arena_map_writer.h"
@@ -50,24 +51,8 @@ inline constexpr std::uint32_t kOwnTank = KIND_TANK | 5;
 inline constexpr std::uint32_t kStartTime = 1000;
 inline constexpr R3xPlacement kOwnTankStart = {100.0f, 100.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0};
 
-// Adds words to an FNV-1a digest, byte by byte.
-inline std::uint64_t AddToDigest(std::uint64_t digest, std::initializer_list<std::uint32_t> words) {
-  for (const std::uint32_t word : words) {
-    for (int shift = 0; shift < 32; shift += 8) {
-      digest = (digest ^ ((word >> shift) & 0xFF)) * 0x100000001B3u;
-    }
-  }
-  return digest;
-}
-
-// Adds a message (type, length, payload) to a digest.
-inline std::uint64_t AddToDigest(std::uint64_t digest, const MailboxMessage& message) {
-  digest = AddToDigest(digest, {message.type, message.length});
-  for (const std::uint8_t byte : message.Bytes()) {
-    digest = AddToDigest(digest, {byte});
-  }
-  return digest;
-}
+using message_digest::AddToDigest;
+using message_digest::Drain;
 
 // Adds where every listed tank is and whether it lives.
 inline std::uint64_t AddTanksToDigest(std::uint64_t digest) {
@@ -77,15 +62,6 @@ inline std::uint64_t AddTanksToDigest(std::uint64_t digest) {
                              std::bit_cast<std::uint32_t>(tank->position[1]),
                              std::bit_cast<std::uint32_t>(tank->position[2]),
                              std::bit_cast<std::uint32_t>(tank->heading), tank->alive, tank->dead});
-  }
-  return digest;
-}
-
-// Takes every message of a mailbox; the digest of them, in order, added to `digest`.
-inline std::uint64_t Drain(CMailbox& mailbox, std::uint64_t digest = 0xCBF29CE484222325u) {
-  std::uint32_t length = 0;
-  while (const MailboxMessagePtr message = mailbox.Receive(length)) {
-    digest = AddToDigest(digest, *message);
   }
   return digest;
 }

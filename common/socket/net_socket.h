@@ -66,6 +66,9 @@ class CNetSocket : public CMailbox {
   int SendStep();
   // One step of the receive state machine: 1 when a complete message was handled.
   int ReceiveStep();
+  // What the receive steps do with a message the server sent, by its classification: the size
+  // gate, then the post to the mailbox its header names, or the client's own answer. 1.
+  int HandleMessage(const NetMessage& message);
   int IsConnected() const { return connected_.load(); }
   // The socket thread's start routine; the parameter is the client.
   static DWORD ThreadProc(LPVOID client);
@@ -100,7 +103,6 @@ class CNetSocket : public CMailbox {
   void SendDatagram(std::uint32_t sender, std::uint32_t type,
                     std::span<const std::uint8_t> payload);
   int ReceiveDatagram();
-  int HandleMessage(const NetMessage& message);
   void SetErrorText(const char* what, int error);
   void WakeSocketThread();
   void StopThread();

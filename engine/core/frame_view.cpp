@@ -9,6 +9,9 @@
 
 std::int32_t _r3xSetUpFrameView(const R3xWorld* world, R3xRenderContext* context,
                                 const R3xCamera* camera) {
+  // What is drawn before the world's regions (the sky) lights with the list the last frame left,
+  // taken anew: lights destroyed since have left it, and one added may have moved its array.
+  _r3xTakeRegionLights(world, context, context->lightRegion);
   if (_r3xPrepareRegionStamps(context, world->regions.count) != R3X_DONE) {
     return R3X_VISIBLE_NO_MEMORY;
   }

@@ -35,6 +35,7 @@ R3xRenderContext* placeContext() {
 void setConstants(R3xRenderContext* context) {
   context->surface.type = R3X_TYPE_SURFACE;
   context->transparentIndex = R3X_DEFAULT_TRANSPARENT_INDEX;
+  context->lightRegion = -1;
   context->mipSwitch = 1;
   float power = 1.0f;
   for (float& threshold : context->mipThresholds) {

@@ -170,11 +170,14 @@ struct alignas(32) R3xRenderContext {
   float frustumFactors[4];
 
   // The lights of the region being drawn (point and directional light objects, the directional
-  // ones first), the light that the lighting skips, the view light (0 is off) and the planes the
-  // polygon being drawn crosses (the region's clip flags; the board path narrows them for a 3D
-  // sprite and the sky sets its own).
+  // ones first) and that region (-1 none), the light that the lighting skips, the view light (0
+  // is off) and the planes the polygon being drawn crosses (the region's clip flags; the board
+  // path narrows them for a 3D sprite and the sky sets its own). The list is the region's own
+  // array: a frame's set-up takes it from the region again, for lights may have gone or moved it
+  // since the last frame.
   std::uint32_t lightCount;
   R3xObjectHeader* const* lights;
+  std::int32_t lightRegion;
   const R3xObjectHeader* excludedLight;
   float viewLight[3];
   std::uint32_t clipMask;

@@ -214,10 +214,16 @@ const R3xRegion* _r3xEnterVisibleRegion(const R3xWorld* world, R3xRenderContext*
   context->planeMask = flags;
   context->clipMask = flags;
   ++context->regionCount;
-  const R3xRegionInfo* info = region->info;
+  _r3xTakeRegionLights(world, context, static_cast<std::int32_t>(index));
+  return region;
+}
+
+void _r3xTakeRegionLights(const R3xWorld* world, R3xRenderContext* context, std::int32_t region) {
+  const R3xRegion* record = region < 0 ? nullptr : r3xGetRegion(world, region);
+  const R3xRegionInfo* info = record == nullptr ? nullptr : record->info;
   context->lightCount = info == nullptr ? 0 : info->lightCount;
   context->lights = info == nullptr ? nullptr : info->lights;
-  return region;
+  context->lightRegion = info == nullptr ? -1 : region;
 }
 
 std::int32_t _r3xChooseRegionActors(R3xWorld* world, R3xRenderContext* context,

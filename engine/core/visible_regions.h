@@ -43,6 +43,10 @@ std::int32_t _r3xFindVisibleRegions(const R3xWorld* world, R3xRenderContext* con
 const R3xRegion* _r3xEnterVisibleRegion(const R3xWorld* world, R3xRenderContext* context,
                                         const R3xCamera* camera, std::uint32_t index);
 
+// Makes the region's light list, as it is now, the render context's; none for a region outside
+// the world or without region information.
+void _r3xTakeRegionLights(const R3xWorld* world, R3xRenderContext* context, std::int32_t region);
+
 // Gathers in the actor work array, in the region's order, every shown actor of the region with
 // the part its level of detail chooses for the camera's position (null for an index beyond its
 // parts). R3X_DONE with their count in *chosen, or R3X_VISIBLE_NO_MEMORY when the work array

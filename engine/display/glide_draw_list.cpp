@@ -45,6 +45,7 @@ std::int32_t DrawEntry(R3xRenderContext* context, const R3xGlideDrawEntry& entry
   context->clipMask = entry.clipFlags;
   context->lightCount = entry.lightCount;
   context->lights = entry.lights;
+  context->lightRegion = entry.lightRegion;
   for (int c = 0; c < 3; ++c) {
     context->ambient[c] = entry.ambient[c];
     context->polygonNormal[c] = entry.polygon->normal[c];
@@ -190,6 +191,7 @@ std::int32_t _r3xGlideQueuePolygon(R3xRenderContext* context, const R3xIndexedPo
   entry.clipFlags = context->planeMask;
   entry.lightCount = context->lightCount;
   entry.lights = context->lights;
+  entry.lightRegion = context->lightRegion;
   for (int c = 0; c < 3; ++c) {
     entry.ambient[c] = context->ambient[c];
   }

@@ -36,6 +36,7 @@ struct R3xGlideDrawEntry {
   std::uint32_t clipFlags;
   std::uint32_t lightCount;
   R3xObjectHeader* const* lights;
+  std::int32_t lightRegion;
   float ambient[3];
   R3xGlideDrawEntry* next;
 };

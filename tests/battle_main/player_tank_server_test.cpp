@@ -5,9 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstring>
 #include <thread>
-#include <variant>
 #include <vector>
 
 #include "base/byte_reader.h"
@@ -19,10 +17,10 @@
 #include "battle/core/frame_time.h"
 #include "battle/core/game_params.h"
 #include "battle/main/game_session.h"
-#include "battle/main/login.h"
 #include "battle/screens/design_screen.h"
 #include "common/messages.h"
 #include "tests/battle_main/design_screen_access.h"
+#include "tests/battle_main/test_server_login.h"
 #include "tests/support/demo_world_session.h"
 #include "tools/testserver/server_params.h"
 #include "tools/testserver/tank_lines.h"
@@ -53,17 +51,7 @@ TEST(PlayerTankOnTheWire, ReportsFiresAndReportsItsDamage) {
   test_support::DemoWorldSession world;
   ASSERT_TRUE(world.Started());
   testserver::TestServer server(MakeServerParamWords(), MakeServerGlobalParamsPayload());
-  auto script = testserver::ParseScript("");
-  ASSERT_TRUE(std::holds_alternative<testserver::Script>(script));
-  const std::optional<std::uint16_t> port =
-      server.Start("127.0.0.1", 0, std::get<testserver::Script>(script));
-  ASSERT_TRUE(port.has_value()) << server.Error();
-  LoginBlock block{};
-  block.serverPort = *port;
-  std::strcpy(block.serverHost, "127.0.0.1");
-  std::strcpy(block.loginText, "pilot");
-  ASSERT_EQ(LoginToServer(&block), StepResult::kDone);
-  gGameSession.quitFlag = 0;
+  ASSERT_TRUE(LogInToTestServer(server));
 
   const float place[3] = {100.0f, 100.0f, 1.0f};
   server.Send(testserver::MakePlayerTankCreate(kOwnId, 0, 0, "me", place, 0.0f));

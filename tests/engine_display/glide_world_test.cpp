@@ -267,6 +267,52 @@ TEST_F(WorldDrawTest, BeginFrameSetsTheSoftwareDrawersViewInputs) {
   EXPECT_EQ(raster.currentObject, nullptr);
 }
 
+// A frame starts with the light list of the region the last frame lit with, as the region holds
+// it now: a light destroyed since has left it, and the array that lights added since grew into
+// is the one read (what the sky draws before the regions lights with it).
+TEST_F(WorldDrawTest, AFrameStartsWithTheLightsItsLastRegionHoldsNow) {
+  Load(1);
+  camera_.x = 5.0f;
+  camera_.y = 5.0f;
+  camera_.z = 2.0f;
+  const float one[1] = {1.0f};
+  R3xLightDef* definition = r3xCreateLightDef(world_, "LIGHTDEF", 1, one, 0, 0, 0);
+  ASSERT_NE(definition, nullptr);
+  R3xLight* light = r3xCreateLight(world_, definition);
+  ASSERT_NE(light, nullptr);
+  const float at[3] = {5.0f, 5.0f, 1.0f};
+  std::vector<R3xPointLight*> lamps;
+  const auto addLamp = [&] {
+    lamps.push_back(r3xCreatePointLight(world_, light, at, 50.0f, 1));
+    ASSERT_NE(lamps.back(), nullptr);
+  };
+  for (int i = 0; i < 3; ++i) {
+    addLamp();
+  }
+  const R3xRegionInfo* info = r3xGetRegion(world_, 0)->info;
+  ASSERT_EQ(Draw(), 0);
+  ASSERT_EQ(render_->lights, info->lights);
+  ASSERT_EQ(render_->lightCount, 3u);
+
+  // The first lamp burns out; two more light up past the array's three places.
+  r3xDestroyPointLight(world_, lamps[0]);
+  addLamp();
+  addLamp();
+  ASSERT_GE(r3xGlideBeginFrame(world_, render_, &camera_), 0);
+  EXPECT_EQ(render_->lights, info->lights);
+  ASSERT_EQ(render_->lightCount, 4u);
+  for (std::uint32_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(render_->lights[i], &lamps[i + 1]->header) << i;
+  }
+
+  // Every lamp out: the next frame starts with no light.
+  for (std::size_t i = 1; i < lamps.size(); ++i) {
+    r3xDestroyPointLight(world_, lamps[i]);
+  }
+  ASSERT_GE(r3xGlideBeginFrame(world_, render_, &camera_), 0);
+  EXPECT_EQ(render_->lightCount, 0u);
+}
+
 TEST_F(WorldDrawTest, ACameraOutsideTheRegionsDrawsNothing) {
   Load(2);
   ASSERT_GE(r3xGlideBeginFrame(world_, render_, &camera_), 0);

@@ -1,6 +1,7 @@
 // mkdata's seeds for the precompiled-world fuzz target, made from precompiled world files: the
 // ".VIS" flag, the visibility data's length in two bytes and its bytes, then the world after its
-// signature; and for the arena-message target, tanks as the server drives them.
+// signature; for the arena-message target, tanks as the server drives them; and for the
+// whole-game targets, the messages of the test server's scripts between frames.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -16,9 +17,12 @@
 #include "battle/arena/tank_records.h"
 #include "common/messages.h"
 #include "common/socket/net_incoming.h"
+#include "platform/input/dik_codes.h"
+#include "tests/support/test_files.h"
 #include "tests/tools/tool_folder_test.h"
 #include "tools/mkdata/arena_fuzz_input.h"
 #include "tools/mkdata/file_bytes.h"
+#include "tools/mkdata/game_fuzz_input.h"
 
 namespace {
 
@@ -123,6 +127,102 @@ TEST_F(FuzzSeedsTest, ArenaMessageSeedsDriveCreatedTanks) {
     EXPECT_GE(frames, messages[MSG_TANK_STATE] / 3);
     EXPECT_EQ(messages[MSG_TANK_FIRE] > 0, fire);
     EXPECT_EQ(messages[MSG_REMOVE_TANK], fire ? 1 : 0);
+  }
+}
+
+// A whole-game seed, read back: each message's type and address, and the frames' milliseconds
+// (0 for the player's key press, with its key).
+struct GameRecord {
+  std::uint8_t tag;
+  std::uint32_t type = 0;
+  std::uint32_t address = 0;
+  std::uint32_t value = 0;
+};
+
+std::vector<GameRecord> ReadGameSeed(const Bytes& seed) {
+  std::vector<GameRecord> records;
+  arena::ByteReader reader(seed);
+  while (reader.remaining() > 0) {
+    GameRecord record{reader.U8()};
+    if (record.tag == mkdata::kGameInputFrame) {
+      record.value = 1 + 4 * reader.U8();
+    } else if (record.tag == mkdata::kGameInputPlayer) {
+      EXPECT_EQ(reader.U8(), 3);  // a key press
+      record.value = reader.U32();
+      reader.Skip(5);
+    } else {
+      EXPECT_EQ(record.tag, mkdata::kGameInputMessage);
+      record.type = mkdata::kGameInputTypes.at(reader.U8());
+      const std::uint8_t address = reader.U8();
+      record.address = address == mkdata::kGameInputRawAddress ? reader.U32() : address;
+      const std::span<const std::uint8_t> payload = reader.Span(reader.U16());
+      EXPECT_NE(ClassifyIncoming(record.type, payload).action, NetIncoming::Action::kShort);
+    }
+    EXPECT_TRUE(reader.ok());
+    records.push_back(record);
+  }
+  return records;
+}
+
+// A script's messages in the order of their times, a frame wherever time passes, the player's
+// tank leaving its design screen once made; a shell script's rows, each after the lines it
+// echoes for every row. Both targets get the same seeds.
+TEST_F(FuzzSeedsTest, GameSeedsPlayTheScriptsMessagesBetweenFrames) {
+  test_support::WriteTestFile(
+      Path("plays/server.txt"),
+      "at 500 tcp KIND_SESSION MSG_SYNC_PING\n"
+      "at 0 after MSG_SYSTEM_INFO player_tank_create 4 0 0 \"me\" 290 280 1 0\n"
+      "at 100 tcp 0x123456 MSG_QUIT\n"
+      "at 0 answer_alive off\n");
+  test_support::WriteTestFile(Path("e2e/paths_test.sh"),
+                              "  echo \"at 0 tcp KIND_TANK+2 MSG_TANK_CLOAK 1\"\n"
+                              "cat > \"${folder}/row-server.txt\" << 'EOF'\n"
+                              "at 0 tank_remove 3\n"
+                              "EOF\n"
+                              "cat > \"${folder}/row-input.txt\" << 'EOF'\n"
+                              "wait 3 frames\n"
+                              "EOF\n"
+                              "cat > \"${folder}/row-server.txt\" << 'EOF'\n"
+                              "at 0 tcp KIND_SESSION MSG_WEATHER_ENABLE 1\n"
+                              "EOF\n");
+  ASSERT_EQ(Run("game-fuzz-seeds " + Arg("seeds") + " " + Arg("plays/server.txt") + " " +
+                Arg("e2e/paths_test.sh"))
+                .status,
+            0);
+  for (const char* target : {"game_frames_fuzz", "game_frames_depot_fuzz"}) {
+    SCOPED_TRACE(target);
+    const std::string folder = std::string("seeds/") + target + "/";
+    const std::vector<GameRecord> play = ReadGameSeed(Read(folder + "plays_server"));
+    ASSERT_GE(play.size(), 6u);
+    EXPECT_EQ(play[0].type, MSG_CREATE_PLAYER_TANK);
+    EXPECT_EQ(play[0].address, mkdata::kGameInputSession);
+    EXPECT_EQ(play[1].tag, mkdata::kGameInputFrame);
+    EXPECT_EQ(play[2].tag, mkdata::kGameInputPlayer);
+    EXPECT_EQ(play[2].value, static_cast<std::uint32_t>(DIK_ESCAPE));
+    EXPECT_EQ(play[3].type, MSG_QUIT);
+    EXPECT_EQ(play[3].address, 0x123456u);
+    // Frames are 1 ms and steps of 4: the first after the creation 197 ms, the one up to the
+    // ping the 303 ms left, 301.
+    EXPECT_EQ(play[1].value, 197u);
+    EXPECT_EQ(play[4].tag, mkdata::kGameInputFrame);
+    EXPECT_EQ(play[4].value, 301u);
+    EXPECT_EQ(play[5].type, MSG_SYNC_PING);
+    std::size_t frames = 0;
+    for (const GameRecord& record : play) {
+      frames += record.tag == mkdata::kGameInputFrame ? 1 : 0;
+    }
+    EXPECT_EQ(frames, mkdata::kGameInputMostFrames);
+
+    const std::vector<GameRecord> first = ReadGameSeed(Read(folder + "e2e_paths_test_1"));
+    const std::vector<GameRecord> second = ReadGameSeed(Read(folder + "e2e_paths_test_2"));
+    ASSERT_GE(first.size(), 2u);
+    ASSERT_GE(second.size(), 2u);
+    for (const std::vector<GameRecord>* row : {&first, &second}) {
+      EXPECT_EQ((*row)[0].type, MSG_TANK_CLOAK);
+      EXPECT_EQ((*row)[0].address, mkdata::kGameInputFirstTank + 2u);
+    }
+    EXPECT_EQ(first[1].type, MSG_REMOVE_TANK);
+    EXPECT_EQ(second[1].type, MSG_WEATHER_ENABLE);
   }
 }
 

@@ -10,6 +10,9 @@
 //   mkdata fuzz-seeds WORLD OUT_DIR [PRECOMPILED...]
 //       seed inputs for the fuzz targets from a text world and precompiled world files (each
 //       with its ".VIS" file beside it when its header says so)
+//   mkdata game-fuzz-seeds OUT_DIR SCRIPT...
+//       seed inputs for the whole-game fuzz targets from the test server's scripts (a shell
+//       script: the server scripts of its rows)
 //   mkdata sound-library OUT                   the source of "sound.dll" with its WAV resources
 //   mkdata amp-demo OUT                        the demo arena's height map
 //   mkdata palettes-demo NORMAL INFRARED       the demo arena's normal and infra-red palettes
@@ -45,6 +48,7 @@
 #include "tools/mkdata/equipment_models.h"
 #include "tools/mkdata/file_bytes.h"
 #include "tools/mkdata/fuzz_seeds.h"
+#include "tools/mkdata/game_fuzz_seeds.h"
 #include "tools/mkdata/pack_writer.h"
 #include "tools/mkdata/sound_library.h"
 #include "tools/mkdata/world_binary_writer.h"
@@ -58,6 +62,7 @@ constexpr char kUsage[] =
     "       mkdata wld-binary IN OUT\n"
     "       mkdata wld-precompiled [--pack PACK] [--vis] NAME OUT\n"
     "       mkdata fuzz-seeds WORLD OUT_DIR [PRECOMPILED...]\n"
+    "       mkdata game-fuzz-seeds OUT_DIR SCRIPT...\n"
     "       mkdata sound-library OUT\n"
     "       mkdata amp-demo OUT\n"
     "       mkdata palettes-demo NORMAL INFRARED\n"
@@ -240,6 +245,13 @@ int main(int argc, char** argv) {
         return PrintUsage(command);
       }
       mkdata::WriteFuzzSeeds(args[0], args[1], {args.begin() + 2, args.end()});
+      return 0;
+    }
+    if (command == "game-fuzz-seeds") {
+      if (args.size() < 2) {
+        return PrintUsage(command);
+      }
+      mkdata::WriteGameFuzzSeeds(args[0], {args.begin() + 1, args.end()});
       return 0;
     }
     if (command == "sound-library") {
