@@ -150,19 +150,21 @@ demo_file() {
 server_pid=""
 game_pid=""
 # Whether a process this script started has ended: gone, or a zombie until it is waited for.
+# Read without a new process, so that the waits below take as long on a busy machine.
 ended() {
   local stat
-  stat="$(cat "/proc/$1/stat" 2> /dev/null)" || return 0
+  { read -r stat < "/proc/$1/stat"; } 2> /dev/null || return 0
   stat="${stat##*) }"
   [ "${stat:0:1}" = Z ]
 }
 # stop PID NAME: ends a process this script started, if it still runs, and reaps it. One that
-# has not ended 10 s after its TERM (stopped, or hung) is killed, and that is said.
+# has not ended 10 s after its TERM (stopped, or hung) is killed, and that is said; the 10 s are
+# the clock's, not a count of naps, which a busy machine stretches.
 stop() {
   if [ -n "$1" ]; then
     kill "$1" 2>/dev/null || true
-    for _ in $(seq 1 100); do
-      ! ended "$1" || break
+    local until=$((SECONDS + 10))
+    while ! ended "$1" && [ "${SECONDS}" -lt "${until}" ]; do
       sleep 0.1
     done
     if ! ended "$1"; then
@@ -249,9 +251,9 @@ else
   echo "gamehost exited with status ${status}"
 fi
 
-# The server ends by itself once the game has closed the connection.
-for _ in $(seq 1 50); do
-  [ -n "${server_pid}" ] && kill -0 "${server_pid}" 2>/dev/null || break
+# The server ends by itself once the game has closed the connection: given 5 s of the clock.
+until=$((SECONDS + 5))
+while [ -n "${server_pid}" ] && ! ended "${server_pid}" && [ "${SECONDS}" -lt "${until}" ]; do
   sleep 0.1
 done
 stop_server

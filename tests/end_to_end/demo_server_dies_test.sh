@@ -9,7 +9,16 @@ set -uo pipefail
 source "$(dirname "$0")/demo_run.sh" "$1" "$2"
 row="${3:-kill}"
 
-start_session bash "${repo}/scripts/run-demo.sh" "${build}" "${folder}"
+# A busy machine stretches every nap of the run's waits; the stopped server's row has each take
+# 2 s, so that a wait counted in naps rather than in the clock's seconds outlasts the guard below.
+naps=()
+if [ "${row}" = stop ]; then
+  mkdir "${folder}/slow"
+  printf '#!/bin/sh\nexec %s 2\n' "$(command -v sleep)" > "${folder}/slow/sleep"
+  chmod +x "${folder}/slow/sleep"
+  naps=(env "PATH=${folder}/slow:${PATH}")
+fi
+start_session "${naps[@]}" bash "${repo}/scripts/run-demo.sh" "${build}" "${folder}"
 for _ in $(seq 1 600); do
   grep -q '^ *[0-9]* udp .* MSG_TANK_STATE ' "${folder}/server.log" 2> /dev/null && break
   sleep 0.1
@@ -28,14 +37,15 @@ case "${row}" in
     ;;
   *) fail "no row ${row}" ;;
 esac
-# Stopped at once, the run ends well within the minute; left to play, the game would run on for
-# the run's limit of five minutes, and a stopped server, waited for, would never end.
+# Stopped at once, the run ends within seconds (the stopped server's within 20 s) however busy
+# the machine; left to play, the game would run on for the run's limit of five minutes, and a
+# stopped server, waited for, would never end. The bound between is only a hang guard.
 killed="${SECONDS}"
-while pgrep -s "${session}" > /dev/null && [ $((SECONDS - killed)) -lt 60 ]; do
+while pgrep -s "${session}" > /dev/null && [ $((SECONDS - killed)) -lt 240 ]; do
   sleep 0.1
 done
 pgrep -s "${session}" > /dev/null && output="$(cat "${folder}/session.out")" &&
-  fail "the run went on for a minute after its test server died"
+  fail "the run went on for four minutes after its test server died"
 end_session
 output="$(cat "${folder}/session.out")"
 if [ "${row}" = stop ]; then

@@ -29,9 +29,12 @@ grep -qxF "waiting for the test server to load script.txt and listen (up to 60 s
   fail "the wait was not said: $(cat said.txt)"
 kill "${server_pid}"
 
+# Reported at once, in a fraction of a second however busy the machine; waited for, it would take
+# the whole bound of two minutes.
 begun="${SECONDS}"
-start_test_server ended script.txt 2> said.txt && fail "a server that ended was taken as started"
-[ $((SECONDS - begun)) -le 2 ] || fail "a server that ended was waited for"
+TEST_SERVER_WAIT=120 start_test_server ended script.txt 2> said.txt &&
+  fail "a server that ended was taken as started"
+[ $((SECONDS - begun)) -lt 60 ] || fail "a server that ended was waited for"
 grep -qxF "testserver: script.txt: line 3: bad time" said.txt || fail "the server's output was not shown"
 
 TEST_SERVER_WAIT=1 start_test_server silent script.txt 2> said.txt &&
