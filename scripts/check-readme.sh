@@ -9,7 +9,8 @@
 # the background until the end; one that names a port ("--port N") is waited for until that port
 # listens (up to a minute), others for a second. A port that the lines name ("--port N",
 # "..._PORT=N") and another program holds, TCP or UDP, is said, and the lines naming it play on
-# a free port instead. A line fails when it does not exit with status 0 (probex, whose
+# a free port instead, as are a port taken between the start and the line that listens on it (by
+# another run of this check, say) and the lines after it that name it. A line fails when it does not exit with status 0 (probex, whose
 # status is its problem word: when it prints none) or says that a file or module is missing. It
 # also checks that the demo's set-up (scripts/demo.sh) builds every program the examples run from
 # build/programs/bin, and the window and sound modules, and that the examples write nothing
@@ -80,14 +81,21 @@ for _ in range(100):
 sys.exit(1)
 EOF_PYTHON
 }
+# move_port FROM TO FIRST: the lines from index FIRST on that name port FROM name port TO.
+move_port() {
+  local i
+  for ((i = $3; i < ${#lines[@]}; i++)); do
+    lines[i]="${lines[i]//--port $1/--port $2}"
+    lines[i]="${lines[i]//_PORT=$1/_PORT=$2}"
+  done
+}
 for number in $(printf '%s\n' "${lines[@]}" | sed -n 's/.*\(--port \|_PORT=\)\([0-9]\+\).*/\2/p' | sort -u); do
   if ! port="$(free_port "${number}")"; then
     echo "FAILED: port ${number} is taken, and no free port was found for its lines"
     failed=1
   elif [ "${port}" != "${number}" ]; then
     echo "port ${number} is taken: the lines that name it play on port ${port}"
-    lines=("${lines[@]//--port ${number}/--port ${port}}")
-    lines=("${lines[@]//_PORT=${number}/_PORT=${port}}")
+    move_port "${number}" "${port}" 0
   fi
 done
 # Whether a program listens on TCP port $1 (read from the kernel's table, so that no connection
@@ -111,25 +119,35 @@ for program in $(printf '%s\n' "${lines[@]}" | grep -o 'programs/bin/[A-Za-z0-9_
 done
 
 cd "${folder}"
-for line in "${lines[@]}"; do
+for ((index = 0; index < ${#lines[@]}; index++)); do
+  line="${lines[index]}"
   if [[ "${line}" =~ ${skip} ]]; then
     continue
   fi
   ran=$((ran + 1))
   if [[ "${line}" == *"&" ]]; then
-    bash -c "${line%&}" > "${background}" 2>&1 &
-    pids+=($!)
     port="$(sed -n 's/.*--port \([0-9]\+\).*/\1/p' <<< "${line}")"
-    if [ -n "${port}" ]; then
+    for attempt in 1 2 3; do
+      bash -c "${line%&}" > "${background}" 2>&1 &
+      pids+=($!)
+      if [ -z "${port}" ]; then
+        sleep 1
+        break
+      fi
       for _ in $(seq 1 600); do
         if listening "${port}" || ! kill -0 "${pids[-1]}" 2> /dev/null; then
           break
         fi
         sleep 0.1
       done
-    else
-      sleep 1
-    fi
+      kill -0 "${pids[-1]}" 2> /dev/null && break
+      [ "${attempt}" -lt 3 ] && grep -q "Address already in use" "${background}" &&
+        moved="$(free_port "${port}")" || break
+      echo "port ${port} was taken before its line ran: the lines that name it play on port ${moved}"
+      move_port "${port}" "${moved}" "${index}"
+      line="${lines[index]}"
+      port="${moved}"
+    done
     if ! kill -0 "${pids[-1]}" 2>/dev/null && ! wait "${pids[-1]}"; then
       echo "FAILED (ended with an error): ${line}"
       cat "${background}"

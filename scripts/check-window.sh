@@ -48,11 +48,14 @@ trap cleanup EXIT
 # with it the game and the test server.
 trap 'echo "check-window: interrupted: the game, the test server and the display are stopped" >&2; exit 130' INT TERM
 
-# A display of its own: Xvfb writes the number it took.
+# A display of its own: Xvfb writes the number it took, and its log is kept for a display that
+# fails. It never resets: the searches below connect and leave many times a second, and a reset
+# (its keyboard made again) each time the last one leaves is work and risk the check does not need.
 mkdir -p "${play}"
 rm -f "${play}/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3> "${play}/display" > /dev/null 2>&1 &
-pids+=($!)
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3> "${play}/display" > "${play}/xvfb.log" 2>&1 &
+xvfb_pid=$!
+pids+=("${xvfb_pid}")
 for _ in $(seq 1 100); do
   [ -s "${play}/display" ] && break
   sleep 0.1
@@ -77,7 +80,11 @@ for _ in $(seq 1 1500); do
   kill -0 "${play_pid}" 2> /dev/null || break
   sleep 0.2
 done
-[ -n "${window}" ] || fail "no game window: $(cat "${build}/check-window.log")"
+if [ -z "${window}" ]; then
+  kill -0 "${xvfb_pid}" 2> /dev/null || fail "the virtual display ended: $(cat "${play}/xvfb.log")"
+  fail "no game window: $(cat "${build}/check-window.log")
+the display's log: $(cat "${play}/xvfb.log")"
+fi
 
 shot() {
   sleep "$2"

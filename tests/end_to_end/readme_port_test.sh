@@ -2,7 +2,9 @@
 # The README's check with the port of its own-server lines held by another program: in a copy of
 # the repository whose README holds only the README's lines that name that port, and whose build
 # is the test's own, the check says that the port is taken and plays the lines on a free one,
-# and they pass.
+# and they pass. A port taken only after the check has started (here by the README's silent
+# server, whose line the copy holds twice, as two runs of the check at once would take it) is
+# said when its line runs, and that line and those after it play on a free one.
 set -uo pipefail
 source "$(dirname "$0")/demo_run.sh" "$1" "$2"
 source "$(dirname "$0")/scripts_copy.sh"
@@ -40,4 +42,15 @@ grep -Eq '^port 47000 is taken: the lines that name it play on port [0-9]+$' <<<
   fail "the taken port is not said: ${output}"
 grep -Eq '^ok: DEMO_PORT=[0-9]+ bash scripts/run-demo.sh$' <<< "${output}" ||
   fail "the demo against the own server did not pass: ${output}"
+
+silent="$(grep -E '^ {4,}.*testserver --port [0-9]+ --script build/silent\.txt &$' "${repo}/README.md")"
+[ -n "${silent}" ] || fail "the README has no silent server's line"
+printf '%s\n%s\n' "${silent}" "${silent}" > "${copy}/README.md"
+output="$(bash "${copy}/scripts/check-readme.sh" 2>&1)"
+status=$?
+[ "${status}" -eq 0 ] || fail "the check of a port taken as it ran failed with status ${status}: ${output}"
+[ "$(grep -c '^ok (running): .*testserver --port [0-9]* --script build/silent\.txt &$' <<< "${output}")" -eq 2 ] ||
+  fail "the two silent servers did not both run: ${output}"
+grep -Eq '^port [0-9]+ was taken before its line ran: the lines that name it play on port [0-9]+$' <<< "${output}" ||
+  fail "the port taken as the check ran is not said: ${output}"
 echo "ok"

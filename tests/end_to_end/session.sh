@@ -17,10 +17,15 @@ start_session() {
   done
   fail "the session did not start"
 }
-# Waits up to $1 seconds for a process named $2 in the session.
+# Waits up to $1 seconds (counted in naps, which a busy machine stretches) for a process named
+# $2 in the session, and no longer once the session has ended: its output is then shown at once.
 wait_in_session() {
   for _ in $(seq 1 $(($1 * 10))); do
     pgrep -s "${session}" -x "$2" > /dev/null && return 0
+    if ! pgrep -s "${session}" > /dev/null; then
+      output="$(cat "${folder}/session.out")"
+      fail "the session ended with no $2"
+    fi
     sleep 0.1
   done
   output="$(cat "${folder}/session.out")"
