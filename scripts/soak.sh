@@ -11,7 +11,7 @@
 # failed run and flat memory (a soak too short for that is judged without it).
 #   soak.sh [BUILD [SECONDS [FOLDER]]]
 # BUILD defaults to build/asan-ubsan, SECONDS to 1800, a whole number from 1 to 9999999 (no run
-# starts after them; the last one is played to its end), FOLDER to BUILD/soak. SOAK_GAMES=N (1 to
+# but the first starts after them; the last one is played to its end), FOLDER to BUILD/soak. SOAK_GAMES=N (1 to
 # 9999) has each game process play N games in a row (run-demo.sh's DEMO_GAMES), so that what one
 # game leaves behind shows as growth from game to game of one process; SOAK_RSS_SLACK_MB is a
 # whole number from 0 to 999999. A SECONDS or setting out of its bounds is named and ends the soak
@@ -97,7 +97,8 @@ start=${EPOCHSECONDS}
 runs=0
 failed=0
 findings=0
-while [ $((EPOCHSECONDS - start)) -lt "${seconds}" ]; do
+# The first run starts however late the clock has come to it, so that a soak is never "0 runs".
+while [ "${runs}" -eq 0 ] || [ $((EPOCHSECONDS - start)) -lt "${seconds}" ]; do
   runs=$((runs + 1))
   run_start=$((EPOCHSECONDS - start))
   DEMO_GAMES="${games}" bash "${repo}/scripts/run-demo.sh" "${build}" "${folder}/demo" \

@@ -1,7 +1,7 @@
 # What the demo's end-to-end tests share; sourced with the repository and the build folder:
 # `folder`, a fresh folder removed at exit; `run_demo`, which runs scripts/run-demo.sh into it;
-# `fail` and `expect`, which judge its summary; `make_own_build`, a build folder of the test's
-# own; `start_session` and `interrupt_session`, which run a script as a terminal does and press
+# `fail` and `expect`, which judge its summary; `endless_input`, a match that never ends by
+# itself; `make_own_build`, a build folder of the test's own; `start_session` and `interrupt_session`, which run a script as a terminal does and press
 # Ctrl-C.
 repo="$1"
 build="$2"
@@ -28,6 +28,14 @@ expect_status() {
 expect() {
   grep -qxF -- "$1" <<< "${output}" || fail "missing line: $1"
 }
+
+# An input script, in `endless_input`, that plays the demo's own steps up to its first leaving of
+# the design screen and no further: the tank is then in the match, which nothing ends until the
+# test does, however slowly a busy machine lets the test look.
+endless_input="${folder}/endless_input.txt"
+sed '/^wait closed design_screen /q' "${repo}/data/demo/input.txt" > "${endless_input}"
+grep -q '^wait closed design_screen ' "${endless_input}" ||
+  { echo "FAIL: the demo's input script never leaves the design screen" >&2; exit 1; }
 
 # A build folder of its own, folder/$1, in `own_build`: the build's programs, and a demo folder
 # of links to the demo data that the game reads.

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The demo whose test server dies in the middle of the match (once the game has sent its tank's
-# states): the game is stopped then rather than left to play alone until the run's limit, and the
+# states, in a match that does not end by itself): the game is stopped then rather than left to play alone until the run's limit, and the
 # summary says that the test server ended, how and when, rather than blaming the game or its
 # input script. One row a run: "kill" (KILL, the default), "term" (a plain kill, which the server
 # takes as an interruption), or "stop" (SIGSTOP, a server that never ends; the test then ends the
@@ -18,14 +18,15 @@ if [ "${row}" = stop ]; then
   chmod +x "${folder}/slow/sleep"
   naps=(env "PATH=${folder}/slow:${PATH}")
 fi
-start_session "${naps[@]}" bash "${repo}/scripts/run-demo.sh" "${build}" "${folder}"
+start_session "${naps[@]}" env ARENA_INPUT_SCRIPT="${endless_input}" \
+  bash "${repo}/scripts/run-demo.sh" "${build}" "${folder}"
 for _ in $(seq 1 600); do
   grep -q '^ *[0-9]* udp .* MSG_TANK_STATE ' "${folder}/server.log" 2> /dev/null && break
   sleep 0.1
 done
 server="$(pgrep -s "${session}" -x testserver)"
 [ -n "${server}" ] && grep -q '^ *[0-9]* udp .* MSG_TANK_STATE ' "${folder}/server.log" ||
-  fail "the game sent no state to a running test server within 60 s"
+  { output="$(cat "${folder}/session.out")"; fail "the game sent no state to a running test server within 60 s"; }
 case "${row}" in
   kill) kill -KILL "${server}" ;;
   term) kill -TERM "${server}" ;;

@@ -2,13 +2,15 @@
 # Ctrl-C ends a script that runs the game at once, with its game and test server, as a terminal
 # sends it to the foreground process group: the demo (whose summary says so, and whose player's
 # "config.dat" is put back), the soak and the window's check (in a build folder of the test's
-# own, so that its play folder is the test's). Each is interrupted once the game runs.
+# own, so that its play folder is the test's). Each is interrupted once the game runs; the demo's
+# and the soak's game in a match that does not end by itself, so that it still runs then.
 set -uo pipefail
 source "$(dirname "$0")/demo_run.sh" "$1" "$2"
 
 printf 'the player'"'"'s configuration\n' > "${folder}/config.dat"
 cp "${folder}/config.dat" "${folder}/expected.dat"
-start_session bash "${repo}/scripts/run-demo.sh" "${build}" "${folder}"
+start_session env ARENA_INPUT_SCRIPT="${endless_input}" bash "${repo}/scripts/run-demo.sh" \
+  "${build}" "${folder}"
 wait_in_session 60 gamehost
 sleep 1
 interrupt_session
@@ -17,7 +19,8 @@ expect "result:        interrupted: the game and the test server are stopped"
 cmp -s "${folder}/config.dat" "${folder}/expected.dat" || fail "the player's config.dat was not put back"
 [ -z "$(find "${folder}" -maxdepth 1 -name '.run-demo-kept.*')" ] || fail "the kept-aside folder stayed"
 
-start_session bash "${repo}/scripts/soak.sh" "${build}" 600 "${folder}/soak"
+start_session env ARENA_INPUT_SCRIPT="${endless_input}" bash "${repo}/scripts/soak.sh" \
+  "${build}" 600 "${folder}/soak"
 wait_in_session 60 gamehost
 sleep 1
 interrupt_session

@@ -50,8 +50,11 @@ status=$?
 
 # A run that stops before its test server starts (this build folder has no programs): the run
 # fails with run-demo.sh's reason, and the soak ends with its verdict, not with an error of its own.
+# Its one second has passed before the first run (as on a busy machine: the soak's start is made
+# to take two), which is played all the same.
 rm -rf "${folder}/soak"
-said="$(bash "${repo}/scripts/soak.sh" "${folder}" 1 "${folder}/soak" 2>&1)"
+printf '%s\n' "trap '[ \"\${BASH_COMMAND}\" != runs=0 ] || sleep 2' DEBUG" > "${folder}/slow_start.sh"
+said="$(BASH_ENV="${folder}/slow_start.sh" bash "${repo}/scripts/soak.sh" "${folder}" 1 "${folder}/soak" 2>&1)"
 status=$?
 [ "${status}" -eq 1 ] || fail "a run without programs: exit status ${status}, expected 1: ${said}"
 grep -q "^run 1: failed (status 1, 0 of 1 games drew frames, 0 server faults) no test server started (run-demo: ${folder}/bin/testserver is missing: " <<< "${said}" ||
