@@ -4,7 +4,8 @@
 # each in a frame after the one before, take more however slowly the frames come) and returns; it
 # leaves its log, "barf.txt" and the last frame, which must show the 3D view of the arena above
 # the cockpit. Only the test arena's pack and height map lie in the demo's folder. An arena the
-# demo does not know is refused before anything runs.
+# demo does not know is refused before anything runs. A game stalled at its start plays the same
+# match.
 #   demo_in_arena_test.sh SOURCE BUILD
 set -uo pipefail
 min_frames=30
@@ -63,6 +64,30 @@ assert len(view) >= 8, f"the 3D view has only {len(view)} colours"
 most = view.most_common(1)[0][1] / sum(view.values())
 assert most < 0.5, f"one colour covers {most:.0%} of the 3D view"
 PYTHON
+
+# A game that stalls for 9 s once logged in (as one busy loading its world may) loses from its
+# full socket buffer the states of the remote tanks' drives that came meanwhile: the match is
+# played all the same, the recon gun firing at the player's tank wherever the drives' last states
+# left the others.
+rm -f "${folder}/server.log"
+start_session env ARENA_DISPLAY= ARENA_FRAME_FILE= DEMO_ARENA=arena \
+  bash "${repo}/scripts/run-demo.sh" "${build}" "${folder}"
+for _ in $(seq 1 600); do
+  grep -q '^ *[0-9]* tcp .* MSG_SYSTEM_INFO ' "${folder}/server.log" 2> /dev/null && break
+  sleep 0.1
+done
+game="$(pgrep -s "${session}" -x gamehost)"
+[ -n "${game}" ] || { output="$(cat "${folder}/session.out")"; fail "no game logged in within 60 s"; }
+kill -STOP "${game}"
+sleep 9
+kill -CONT "${game}"
+while pgrep -s "${session}" > /dev/null; do
+  sleep 0.5
+done
+end_session
+output="$(cat "${folder}/session.out")"
+expect_status 0
+expect "result:        the game played the match (into the arena, drawing frames, fighting)"
 
 run_demo ARENA_DISPLAY= DEMO_ARENA=nowhere
 expect_status 2
