@@ -9,9 +9,10 @@
 # the background until the end; one that names a port ("--port N") is waited for until that port
 # listens (up to a minute), others for a second. A port that the lines name ("--port N",
 # "..._PORT=N") and another program holds, TCP or UDP, is said, and the lines naming it play on
-# a free port instead, as are a port taken between the start and the line that listens on it (by
-# another run of this check, say) and the lines after it that name it. A line fails when it does not exit with status 0 (probex, whose
-# status is its problem word: when it prints none) or says that a file or module is missing. It
+# a free port instead; so is a port taken between the start and the line that listens on it (by
+# another run of this check, say), for that line and those after it. A line fails when it does
+# not exit with status 0 (probex, whose status is its problem word: when it prints none) or
+# says that a file or module is missing. It
 # also checks that the demo's set-up (scripts/demo.sh) builds every program the examples run from
 # build/programs/bin, and the window and sound modules, and that the examples write nothing
 # outside build/: the fresh folder holds nothing else afterwards, and the repository's
