@@ -36,12 +36,12 @@ fail() {
   exit 1
 }
 
-pids=()
+# What the check started ends with it: play.sh first, which stops the game and the server while
+# the display is still there for the game, then the display; any that does not end is killed.
+source "${repo}/scripts/lib/stop_process.sh"
 cleanup() {
-  for pid in "${pids[@]}"; do
-    kill "${pid}" 2> /dev/null || true
-  done
-  wait 2> /dev/null || true
+  stop_process "${play_pid:-}" "play.sh" check-window
+  stop_process "${xvfb_pid:-}" "the display" check-window
 }
 trap cleanup EXIT
 # play.sh runs in the background, where Ctrl-C does not reach it: the cleanup's TERM ends it, and
@@ -55,7 +55,6 @@ mkdir -p "${play}"
 rm -f "${play}/display"
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3> "${play}/display" > "${play}/xvfb.log" 2>&1 &
 xvfb_pid=$!
-pids+=("${xvfb_pid}")
 for _ in $(seq 1 100); do
   [ -s "${play}/display" ] && break
   sleep 0.1
@@ -68,7 +67,6 @@ unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 # No sound device under Xvfb: the mix goes to SDL's dummy driver.
 SDL_AUDIODRIVER=dummy bash "${repo}/scripts/play.sh" "${build}" > "${build}/check-window.log" 2>&1 &
 play_pid=$!
-pids+=("${play_pid}")
 # A search fails outright when a window it walks goes away meanwhile (SDL makes and drops windows
 # while it starts), so it is asked again until the game's window is there, for as long as play.sh
 # runs: it first writes and loads the test server's long script, which its own wait bounds

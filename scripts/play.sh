@@ -3,7 +3,8 @@
 # for playing in the depot (data/play/depot.txt, then the remote tanks' lap
 # data/play/depot-lap.txt again and again for two hours) and the game in an SDL2 window, with
 # keyboard, mouse, game controller and sound, in the folder BUILD/play. The match runs until the
-# window is closed, or Ctrl-C is pressed; then the game and the server stop.
+# window is closed, or Ctrl-C is pressed; then the game and the server stop (one that has not ended
+# 10 s after its TERM, stopped or hung, is killed, and that is said).
 #   play.sh [BUILD]
 # Without BUILD it installs what is missing (as root) and builds in build/programs first; a BUILD
 # folder given is played from as it is built.
@@ -94,12 +95,11 @@ server_pid=""
 game_pid=""
 # The game's standard error passes through the script (below).
 game_errors="$(mktemp -d)"
-# Whatever ends the script, the game and the server end with it.
+# Whatever ends the script, the game and the server end with it (killed when they do not end).
+source "${repo}/scripts/lib/stop_process.sh"
 stop_all() {
-  for pid in ${game_pid} ${server_pid}; do
-    kill "${pid}" 2>/dev/null || true
-    wait "${pid}" 2>/dev/null || true
-  done
+  stop_process "${game_pid:-}" "the game" play
+  stop_process "${server_pid:-}" "the test server" play
   rm -rf "${game_errors}"
 }
 trap stop_all EXIT

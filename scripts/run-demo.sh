@@ -149,39 +149,15 @@ demo_file() {
 
 server_pid=""
 game_pid=""
-# Whether a process this script started has ended: gone, or a zombie until it is waited for.
-# Read without a new process, so that the waits below take as long on a busy machine.
-ended() {
-  local stat
-  { read -r stat < "/proc/$1/stat"; } 2> /dev/null || return 0
-  stat="${stat##*) }"
-  [ "${stat:0:1}" = Z ]
-}
-# stop PID NAME: ends a process this script started, if it still runs, and reaps it. One that
-# has not ended 10 s after its TERM (stopped, or hung) is killed, and that is said; the 10 s are
-# the clock's, not a count of naps, which a busy machine stretches.
-stop() {
-  if [ -n "$1" ]; then
-    kill "$1" 2>/dev/null || true
-    local until=$((SECONDS + 10))
-    while ! ended "$1" && [ "${SECONDS}" -lt "${until}" ]; do
-      sleep 0.1
-    done
-    if ! ended "$1"; then
-      kill -KILL "$1" 2>/dev/null || true
-      echo "run-demo: $2 had not ended 10 s after its TERM (stopped or hung): it is killed" >&2
-    fi
-    wait "$1" 2>/dev/null || true
-  fi
-}
+source "${repo}/scripts/lib/stop_process.sh"
 stop_server() {
-  stop "${server_pid}" "the test server"
+  stop_process "${server_pid}" "the test server" run-demo
   server_pid=""
 }
 # The game runs under `timeout`, in a process group of its own that a terminal's Ctrl-C does not
 # reach, so an interruption of the script stops it.
 stop_game() {
-  stop "${game_pid}" "the game"
+  stop_process "${game_pid}" "the game" run-demo
   game_pid=""
 }
 interrupted() {
@@ -253,7 +229,7 @@ fi
 
 # The server ends by itself once the game has closed the connection: given 5 s of the clock.
 until=$((SECONDS + 5))
-while [ -n "${server_pid}" ] && ! ended "${server_pid}" && [ "${SECONDS}" -lt "${until}" ]; do
+while [ -n "${server_pid}" ] && ! process_ended "${server_pid}" && [ "${SECONDS}" -lt "${until}" ]; do
   sleep 0.1
 done
 stop_server

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Ctrl-C ends a script that runs the game at once, with its game and test server, as a terminal
 # sends it to the foreground process group: the demo (whose summary says so, and whose player's
-# "config.dat" is put back), the soak and the window's check (in a build folder of the test's
-# own, so that its play folder is the test's). Each is interrupted once the game runs; the demo's
-# and the soak's game in a match that does not end by itself, so that it still runs then.
+# "config.dat" is put back), the soak, playing by hand and the window's check (in a build folder
+# of the test's own, so that its play folder is the test's). Each is interrupted once the game
+# runs; the demo's and the soak's game in a match that does not end by itself, so that it still
+# runs then.
 set -uo pipefail
 source "$(dirname "$0")/demo_run.sh" "$1" "$2"
 
@@ -26,6 +27,17 @@ sleep 1
 interrupt_session
 expect_status 130
 expect "== soak: interrupted in run 1; the game and the test server are stopped"
+
+# Playing by hand (headless) with a game that no longer runs (stopped): Ctrl-C kills it 10 s after
+# its TERM, and says so, rather than waiting for it for ever.
+make_own_build played
+start_session env ARENA_DISPLAY=headless SDL_AUDIODRIVER=dummy ARENA_INPUT_SCRIPT= \
+  bash "${repo}/scripts/play.sh" "${own_build}"
+wait_in_session 300 gamehost
+kill -STOP "$(pgrep -s "${session}" -x gamehost)"
+interrupt_session
+expect_status 130
+expect "play: the game had not ended 10 s after its TERM (stopped or hung): it is killed"
 
 # The window's check needs a virtual display and its tools.
 if command -v Xvfb xdotool import > /dev/null && /usr/bin/python3 -c "import Xlib" 2> /dev/null; then

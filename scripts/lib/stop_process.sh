@@ -1,0 +1,27 @@
+# Sourced: stop_process PID NAME WHO ends a process the sourcing script started, if it still runs,
+# and reaps it. One that has not ended 10 s after its TERM (stopped, or hung) is killed, and WHO
+# says so on standard error; the 10 s are the clock's, not a count of naps, which a busy machine
+# stretches. An empty PID is nothing to stop.
+
+# Whether a process the script started has ended: gone, or a zombie until it is waited for. Read
+# without a new process, so that the wait takes as long on a busy machine.
+process_ended() {
+  local stat
+  { read -r stat < "/proc/$1/stat"; } 2> /dev/null || return 0
+  stat="${stat##*) }"
+  [ "${stat:0:1}" = Z ]
+}
+stop_process() {
+  if [ -n "$1" ]; then
+    kill "$1" 2>/dev/null || true
+    local until=$((SECONDS + 10))
+    while ! process_ended "$1" && [ "${SECONDS}" -lt "${until}" ]; do
+      sleep 0.1
+    done
+    if ! process_ended "$1"; then
+      kill -KILL "$1" 2>/dev/null || true
+      echo "$3: $2 had not ended 10 s after its TERM (stopped or hung): it is killed" >&2
+    fi
+    wait "$1" 2>/dev/null || true
+  fi
+}
