@@ -27,12 +27,7 @@ rm "${folder}/load.bmp"
 start_session env ARENA_INPUT_SCRIPT="${endless_input}" bash "${repo}/scripts/run-demo.sh" \
   "${build}" "${folder}"
 # The first run is in its match once the game has sent its tank's states, and stays in it.
-for _ in $(seq 1 600); do
-  grep -q '^ *[0-9]* udp .* MSG_TANK_STATE ' "${folder}/server.log" 2> /dev/null && break
-  sleep 0.1
-done
-grep -q '^ *[0-9]* udp .* MSG_TANK_STATE ' "${folder}/server.log" ||
-  { output="$(cat "${folder}/session.out")"; fail "the first run's game sent no state within 60 s"; }
+wait_for_server udp MSG_TANK_STATE "the first run's game sent no state within 60 s"
 run_demo
 expect_status 1
 expect "${refused}"

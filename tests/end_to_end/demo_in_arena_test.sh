@@ -72,10 +72,7 @@ PYTHON
 rm -f "${folder}/server.log"
 start_session env ARENA_DISPLAY= ARENA_FRAME_FILE= DEMO_ARENA=arena \
   bash "${repo}/scripts/run-demo.sh" "${build}" "${folder}"
-for _ in $(seq 1 600); do
-  grep -q '^ *[0-9]* tcp .* MSG_SYSTEM_INFO ' "${folder}/server.log" 2> /dev/null && break
-  sleep 0.1
-done
+wait_for_server tcp MSG_SYSTEM_INFO "no game logged in within 60 s"
 game="$(pgrep -s "${session}" -x gamehost)"
 [ -n "${game}" ] || { output="$(cat "${folder}/session.out")"; fail "no game logged in within 60 s"; }
 kill -STOP "${game}"

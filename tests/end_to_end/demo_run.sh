@@ -1,8 +1,9 @@
 # What the demo's end-to-end tests share; sourced with the repository and the build folder:
 # `folder`, a fresh folder removed at exit; `run_demo`, which runs scripts/run-demo.sh into it;
-# `fail` and `expect`, which judge its summary; `endless_input`, a match that never ends by
-# itself; `make_own_build`, a build folder of the test's own; `start_session` and `interrupt_session`, which run a script as a terminal does and press
-# Ctrl-C.
+# `fail` and `expect`, which judge its summary; `wait_for_server`, which waits for a message the
+# test server received; `endless_input`, a match that never ends by itself; `make_own_build`, a
+# build folder of the test's own; `start_session` and `interrupt_session`, which run a script as
+# a terminal does and press Ctrl-C.
 repo="$1"
 build="$2"
 folder="$(mktemp -d)"
@@ -36,6 +37,19 @@ endless_input="${folder}/endless_input.txt"
 sed '/^wait closed design_screen /q' "${repo}/data/demo/input.txt" > "${endless_input}"
 grep -q '^wait closed design_screen ' "${endless_input}" ||
   { echo "FAIL: the demo's input script never leaves the design screen" >&2; exit 1; }
+
+# wait_for_server TRANSPORT TYPE WHY: waits (600 naps) until the test server's log in `folder`
+# shows a message of TYPE received over TRANSPORT (tcp or udp); one that never comes fails the
+# test with WHY and the session's output.
+wait_for_server() {
+  local line="^ *[0-9]* $1 .* $2 "
+  for _ in $(seq 1 600); do
+    grep -q "${line}" "${folder}/server.log" 2> /dev/null && return 0
+    sleep 0.1
+  done
+  output="$(cat "${folder}/session.out")"
+  fail "$3"
+}
 
 # A build folder of its own, folder/$1, in `own_build`: the build's programs, and a demo folder
 # of links to the demo data that the game reads.

@@ -20,13 +20,10 @@ if [ "${row}" = stop ]; then
 fi
 start_session "${naps[@]}" env ARENA_INPUT_SCRIPT="${endless_input}" \
   bash "${repo}/scripts/run-demo.sh" "${build}" "${folder}"
-for _ in $(seq 1 600); do
-  grep -q '^ *[0-9]* udp .* MSG_TANK_STATE ' "${folder}/server.log" 2> /dev/null && break
-  sleep 0.1
-done
+sent_no_state="the game sent no state to a running test server within 60 s"
+wait_for_server udp MSG_TANK_STATE "${sent_no_state}"
 server="$(pgrep -s "${session}" -x testserver)"
-[ -n "${server}" ] && grep -q '^ *[0-9]* udp .* MSG_TANK_STATE ' "${folder}/server.log" ||
-  { output="$(cat "${folder}/session.out")"; fail "the game sent no state to a running test server within 60 s"; }
+[ -n "${server}" ] || { output="$(cat "${folder}/session.out")"; fail "${sent_no_state}"; }
 case "${row}" in
   kill) kill -KILL "${server}" ;;
   term) kill -TERM "${server}" ;;
