@@ -9,6 +9,8 @@
 #include "common/mailbox.h"
 #include "common/messages.h"
 #include "common/socket/net_socket.h"
+#include "raw_client.h"
+#include "tools/testserver/tcp_frame_reader.h"
 
 namespace testserver {
 namespace {
@@ -116,6 +118,57 @@ TEST_F(LoadDriverTest, GarbageNeverReachesTheGameAsAKnownMessage) {
     EXPECT_GT(states, 0u);
   }
   EXPECT_TRUE(server_.Faults().empty());
+}
+
+// The server's thread sends the pings in turn with the datagrams queued before them, and on a busy
+// machine it falls far behind the plan's clock: the answers are waited for from when the whole
+// load has left, not from when the last ping was queued. Here every datagram, and so every ping
+// behind the first, waits until the client tells its UDP port, later than the answer wait after
+// the last ping.
+TEST(LoadDriverBacklogTest, PingsTheServerSendsLateAreWaitedFor) {
+  std::array<std::uint32_t, kParameterWordCount> params{};
+  TestServer server(params, std::vector<std::uint8_t>(284));
+  const auto port = server.Start("127.0.0.1", 0, {});
+  ASSERT_TRUE(port) << server.Error();
+  RawClient client(*port);
+  ASSERT_TRUE(server.WaitForConnection(5s));
+  LoadPlan plan;
+  plan.tanks = 1;
+  plan.garbagePerSecond = 200;
+  plan.durationMs = 500;
+  plan.answerWaitMs = 5000;
+
+  std::atomic<bool> done{false};
+  std::thread pilot([&] {
+    const auto tellPort = std::chrono::steady_clock::now() +
+                          std::chrono::milliseconds(plan.durationMs + plan.answerWaitMs + 1000);
+    bool told = false;
+    TcpFrameReader reader;
+    while (!done.load()) {
+      if (!told && std::chrono::steady_clock::now() >= tellPort) {
+        client.SendTcp(
+            Concat(TcpHeaderBytes(kNetworkAddress, MSG_UDP_PORT, 2), PortBytes(client.UdpPort())));
+        told = true;
+      }
+      reader.Append(client.ReadTcp(1, 10ms));
+      while (const std::optional<TcpFrame> frame = reader.Next()) {
+        if (frame->header.type == MSG_SYNC_PING) {
+          client.SendTcp(TcpHeaderBytes(kNetworkAddress, MSG_SYNC_PING, 0));
+        }
+      }
+    }
+  });
+  const LoadReport report = RunLoad(server, plan);
+  done.store(true);
+  pilot.join();
+  server.Stop();
+
+  EXPECT_TRUE(report.loadSent);
+  EXPECT_GE(report.elapsedMs, plan.durationMs + plan.answerWaitMs);
+  ASSERT_EQ(report.pingAnswerMs.size(), plan.durationMs / plan.pingIntervalMs);
+  for (const std::optional<std::uint32_t>& answer : report.pingAnswerMs) {
+    EXPECT_TRUE(answer.has_value());
+  }
 }
 
 }  // namespace

@@ -128,6 +128,12 @@ std::vector<std::uint8_t> DatagramHeaderBytes(std::uint32_t address, std::uint32
   return out.Take();
 }
 
+std::vector<std::uint8_t> PortBytes(std::uint16_t port) {
+  arena::ByteWriter bytes;
+  bytes.U16BigEndian(port);
+  return bytes.Take();
+}
+
 std::vector<std::uint8_t> Concat(std::vector<std::uint8_t> a, const std::vector<std::uint8_t>& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;

@@ -44,4 +44,6 @@ std::vector<std::uint8_t> TcpHeaderBytes(std::uint32_t address, std::uint32_t ty
                                          std::uint32_t length);
 std::vector<std::uint8_t> DatagramHeaderBytes(std::uint32_t address, std::uint32_t type,
                                               std::uint32_t length, std::uint32_t sequence);
+// A port as MSG_UDP_PORT carries it: in network order.
+std::vector<std::uint8_t> PortBytes(std::uint16_t port);
 std::vector<std::uint8_t> Concat(std::vector<std::uint8_t> a, const std::vector<std::uint8_t>& b);

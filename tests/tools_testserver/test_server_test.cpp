@@ -46,12 +46,6 @@ std::vector<std::uint8_t> WordBytes(std::size_t first, std::size_t count) {
   return bytes.Take();
 }
 
-std::vector<std::uint8_t> PortBytes(std::uint16_t port) {
-  arena::ByteWriter bytes;
-  bytes.U16BigEndian(port);
-  return bytes.Take();
-}
-
 std::vector<std::uint8_t> Text(const std::string& text) {
   std::vector<std::uint8_t> bytes(text.begin(), text.end());
   bytes.push_back(0);

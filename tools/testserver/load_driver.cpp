@@ -32,9 +32,9 @@ constexpr std::uint32_t kTankStateBytes = 36;
 constexpr std::uint32_t kUnknownTypeBase = 0x7E000000;
 // An instance no tank bears.
 constexpr std::uint32_t kUnknownInstance = 0xFFF0;
-// How long after the last sync ping its answers are waited for at most: the game answers at its
-// next frame, which a busy machine may hold back; the wait ends as soon as the answer comes.
-constexpr milliseconds kPingAnswerWait{30000};
+// A hang guard: how long the server's thread may take to send what the plan queued. On a busy
+// machine it falls far behind the plan's clock (a sanitized one took 100 s for 20 s of load).
+constexpr milliseconds kLoadSentWait{300000};
 // The answer waiter looks at the clock at least this often.
 constexpr milliseconds kAnswerPoll{20};
 
@@ -89,18 +89,23 @@ std::vector<TankDriveStep> MakeDrives(const LoadPlan& plan) {
 // been answered, and the arrival of each of the client's answers. The game answers at its next
 // frame, once for all the pings that came before it, so a ping's answer is the first one to
 // arrive after it was sent; one that comes a whole interval late is late for its ping anyway.
+// The pings leave the server's thread in turn with the datagrams queued before them, so the
+// answers are waited for until the plan's answer wait after the whole load has been sent.
 class PingTimer {
  public:
   PingTimer(TestServer& server, const LoadPlan& plan, Clock::time_point start)
       : server_(server),
         answersBefore_(CountAnswers(server)),
+        answerWait_(plan.answerWaitMs),
         sender_([this, &plan, start] { Send(plan, start); }),
         waiter_([this] { Wait(); }) {}
   PingTimer(const PingTimer&) = delete;
   PingTimer& operator=(const PingTimer&) = delete;
 
-  // Per ping, the milliseconds from its send to its answer, or nothing.
+  // Once the whole load has been sent (or can no longer be): per ping, the milliseconds from its
+  // send to its answer, or nothing.
   std::vector<std::optional<std::uint32_t>> Finish() {
+    loadSentAt_.store(Clock::now());
     sender_.join();
     waiter_.join();
     std::vector<std::optional<std::uint32_t>> answers(sent_.size());
@@ -141,8 +146,10 @@ class PingTimer {
     for (;;) {
       if (server_.WaitForMessage(MSG_SYNC_PING, kAnswerPoll, answersBefore_ + arrived_.size())) {
         arrived_.push_back(Clock::now());
-      } else if (!sending_.load() && ((!arrived_.empty() && arrived_.back() >= lastSent_.load()) ||
-                                      Clock::now() >= lastSent_.load() + kPingAnswerWait)) {
+      } else if (!sending_.load() &&
+                 ((!arrived_.empty() && arrived_.back() >= lastSent_.load()) ||
+                  (loadSentAt_.load() != Clock::time_point{} &&
+                   Clock::now() >= std::max(loadSentAt_.load(), lastSent_.load()) + answerWait_))) {
         return;
       }
     }
@@ -150,10 +157,12 @@ class PingTimer {
 
   TestServer& server_;
   const std::size_t answersBefore_;
+  const milliseconds answerWait_;
   std::vector<Clock::time_point> sent_;     // the sender's until it ends
   std::vector<Clock::time_point> arrived_;  // the waiter's until it ends
   std::atomic<bool> sending_{true};
   std::atomic<Clock::time_point> lastSent_{};
+  std::atomic<Clock::time_point> loadSentAt_{};  // the epoch until then
   std::thread sender_;
   std::thread waiter_;
 };
@@ -226,9 +235,10 @@ LoadReport RunLoad(TestServer& server, const LoadPlan& plan) {
       server.Send(MakeGarbage(report.garbageSent, tank, random));
     }
   }
-  report.pingAnswerMs = pings.Finish();
+  report.loadSent = server.WaitForSent(kLoadSentWait);
   report.elapsedMs = static_cast<std::uint32_t>(
       std::chrono::duration_cast<milliseconds>(Clock::now() - start).count());
+  report.pingAnswerMs = pings.Finish();
   return report;
 }
 

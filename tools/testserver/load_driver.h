@@ -19,6 +19,9 @@ struct LoadPlan {
   std::uint32_t garbagePerSecond = 20000;
   std::uint32_t durationMs = 20000;
   std::uint32_t pingIntervalMs = 100;
+  // How long the answers are waited for at most once the server has sent the whole load: the
+  // game answers at its next frame, which a busy machine may hold back.
+  std::uint32_t answerWaitMs = 30000;
   // The remote tanks' ids are KIND_TANK + firstInstance, + firstInstance + 1 ...
   std::uint32_t firstInstance = 0x10;
 };
@@ -44,10 +47,13 @@ struct LoadReport {
   std::uint32_t statesSent = 0;
   std::uint32_t garbageSent = 0;
   // Per sync ping, the milliseconds from its send to the first answer of the client's after it
-  // (the game answers all the pings before a frame at once); nothing when none had come 30 s
-  // after the last ping.
+  // (the game answers all the pings before a frame at once); nothing when none had come the
+  // plan's answer wait after the whole load had been sent.
   std::vector<std::optional<std::uint32_t>> pingAnswerMs;
+  // From the start until the server had sent the whole load, pings included.
   std::uint32_t elapsedMs = 0;
+  // Whether the server sent the whole load before the client went or the server's wait ended.
+  bool loadSent = false;
 };
 
 // Plays the plan through the connected `server` from now on, on the calling thread (the pings

@@ -195,6 +195,9 @@ int main(int argc, char** argv) {
   std::printf("quit: %s\n", ended ? "the client closed the connection" : "the game did not end");
 
   const std::uint32_t expectedStates = report.elapsedMs / (interval + kStateSlackMs);
+  if (!report.loadSent) {
+    return Fail("the whole load could not be sent (the connection ended, or the server stalled)");
+  }
   if (report.pingAnswerMs.empty() || pings.answered != report.pingAnswerMs.size() ||
       (options.timeLimits && pings.late * kLatePingsPerPing > report.pingAnswerMs.size())) {
     return Fail("a sync ping was not answered in time");

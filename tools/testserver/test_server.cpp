@@ -125,7 +125,8 @@ void TestServer::Send(Action action) {
   ScriptStep step;
   step.atMs = connected_ ? ElapsedMs() : 0;
   step.action = std::move(action);
-  steps_.push_back(PendingStep{std::move(step), nextOrder_++});
+  steps_.push_back(PendingStep{std::move(step), nextOrder_++, true});
+  ++sentQueued_;
 }
 
 std::optional<ReceivedMessage> TestServer::WaitForMessage(std::uint32_t type,
@@ -163,6 +164,12 @@ bool TestServer::WaitForScriptEnd(std::chrono::milliseconds timeout) {
   std::unique_lock lock(mutex_);
   changed_.wait_for(lock, timeout, [&] { return steps_.empty() || ended_; });
   return steps_.empty();
+}
+
+bool TestServer::WaitForSent(std::chrono::milliseconds timeout) {
+  std::unique_lock lock(mutex_);
+  changed_.wait_for(lock, timeout, [&] { return sentPlayed_ == sentQueued_ || ended_; });
+  return sentPlayed_ == sentQueued_;
 }
 
 std::vector<ReceivedMessage> TestServer::Received(std::size_t first) const {
@@ -449,6 +456,9 @@ void TestServer::PlayDueSteps() {
   }
   std::size_t kept = 0;
   for (std::size_t i = 0; i < steps_.size(); ++i) {
+    if (played[i] && steps_[i].sent) {
+      ++sentPlayed_;
+    }
     if (!played[i]) {
       if (kept != i) {
         steps_[kept] = std::move(steps_[i]);

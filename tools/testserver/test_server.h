@@ -73,6 +73,9 @@ class TestServer {
   bool WaitForDisconnection(std::chrono::milliseconds timeout);
   // Until every step of the script (and everything sent) has been played.
   bool WaitForScriptEnd(std::chrono::milliseconds timeout);
+  // Until every action given to Send so far has been played: false when the connection ended
+  // or the time ran out first.
+  bool WaitForSent(std::chrono::milliseconds timeout);
 
   // The messages received, from index `first` on, in order of arrival.
   std::vector<ReceivedMessage> Received(std::size_t first = 0) const;
@@ -96,6 +99,7 @@ class TestServer {
   struct PendingStep {
     ScriptStep step;
     std::size_t order = 0;
+    bool sent = false;  // given to Send, not the script's
   };
   // A piece of the TCP output; `pause_after` keeps the next piece for a later send.
   struct OutputChunk {
@@ -167,6 +171,9 @@ class TestServer {
   // For each of the referee's events, the messages received when it happened.
   std::vector<std::size_t> eventsAfter_;
   std::size_t nextOrder_ = 0;
+  // The actions given to Send, and those of them played.
+  std::size_t sentQueued_ = 0;
+  std::size_t sentPlayed_ = 0;
   // The arrival times of each type's messages, in order.
   std::map<std::uint32_t, std::vector<std::uint32_t>> arrivalsMs_;
   std::vector<ReceivedMessage> received_;
