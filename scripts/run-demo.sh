@@ -228,10 +228,7 @@ else
 fi
 
 # The server ends by itself once the game has closed the connection: given 5 s of the clock.
-until=$((SECONDS + 5))
-while [ -n "${server_pid}" ] && ! process_ended "${server_pid}" && [ "${SECONDS}" -lt "${until}" ]; do
-  sleep 0.1
-done
+[ -z "${server_pid}" ] || wait_process_end "${server_pid}" 5
 stop_server
 
 if [ -z "${DEMO_PORT:-}" ]; then

@@ -11,8 +11,8 @@
 # failed run and flat memory (a soak too short for that is judged without it).
 #   soak.sh [BUILD [SECONDS [FOLDER]]]
 # BUILD defaults to build/asan-ubsan, SECONDS to 1800, a whole number from 1 to 9999999 (no run
-# but the first starts after them; the last one is played to its end), FOLDER to BUILD/soak. SOAK_GAMES=N (1 to
-# 9999) has each game process play N games in a row (run-demo.sh's DEMO_GAMES), so that what one
+# but the first starts after them; the last one is played to its end), FOLDER to BUILD/soak.
+# SOAK_GAMES=N (1 to 9999) has each game process play N games in a row (run-demo.sh's DEMO_GAMES), so that what one
 # game leaves behind shows as growth from game to game of one process; SOAK_RSS_SLACK_MB is a
 # whole number from 0 to 999999. A SECONDS or setting out of its bounds is named and ends the soak
 # with status 2 before any run, as does a FOLDER that another soak is using. In FOLDER: samples.tsv (seconds, run, game of the run, VmRSS kB,

@@ -11,13 +11,18 @@ process_ended() {
   stat="${stat##*) }"
   [ "${stat:0:1}" = Z ]
 }
+# wait_process_end PID SECONDS: waits until the process has ended or SECONDS of the clock have
+# passed.
+wait_process_end() {
+  local until=$((SECONDS + $2))
+  while ! process_ended "$1" && [ "${SECONDS}" -lt "${until}" ]; do
+    sleep 0.1
+  done
+}
 stop_process() {
   if [ -n "$1" ]; then
     kill "$1" 2>/dev/null || true
-    local until=$((SECONDS + 10))
-    while ! process_ended "$1" && [ "${SECONDS}" -lt "${until}" ]; do
-      sleep 0.1
-    done
+    wait_process_end "$1" 10
     if ! process_ended "$1"; then
       kill -KILL "$1" 2>/dev/null || true
       echo "$3: $2 had not ended 10 s after its TERM (stopped or hung): it is killed" >&2

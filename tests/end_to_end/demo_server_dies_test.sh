@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The demo whose test server dies in the middle of the match (once the game has sent its tank's
-# states, in a match that does not end by itself): the game is stopped then rather than left to play alone until the run's limit, and the
-# summary says that the test server ended, how and when, rather than blaming the game or its
+# states, in a match that does not end by itself): the game is stopped then rather than left to
+# play alone until the run's limit, and the summary says that the test server ended, how and when, rather than blaming the game or its
 # input script. One row a run: "kill" (KILL, the default), "term" (a plain kill, which the server
 # takes as an interruption), or "stop" (SIGSTOP, a server that never ends; the test then ends the
 # game, and the run kills the server it cannot end and says so).
