@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "base/saturating.h"
 #include "battle/arena/actor_owner.h"
 #include "battle/arena/bullet_kinds.h"
 #include "battle/arena/explosion.h"
@@ -226,7 +227,10 @@ bool CBullet::Update() {
   r3xSetActorPlacement(gWorld, actor_, &s);
   if (contact == nullptr) {
     if (decay_ < gFrameTime) {
-      if (--damage_ == 0) {
+      // A damage at the bottom of the range (a server's row, or its product with the firing
+      // multiplier) stays there rather than wrapping to the top.
+      damage_ = arena::DifferenceHeld(damage_, 1);
+      if (damage_ == 0) {
         End();
         return true;
       }

@@ -209,6 +209,32 @@ TEST_F(BulletTest, AnAPShellsDamageDecaysByOneEachPeriod) {
   EXPECT_TRUE(gSounds.empty());
 }
 
+// A period of decay lowers the damage by one, and the shot ends when that reaches 0; a damage at
+// the bottom of the range (a server's row, or its product with the multiplier) stays there.
+TEST_F(BulletTest, ADecayingDamageStopsAtTheBottomOfTheRange) {
+  constexpr std::int32_t kLeast = std::numeric_limits<std::int32_t>::min();
+  constexpr std::int32_t kMost = std::numeric_limits<std::int32_t>::max();
+  const struct {
+    std::int32_t damage;
+    std::int32_t after;
+    bool ends;
+  } cases[] = {{kLeast, kLeast, false},
+               {kLeast + 1, kLeast, false},
+               {-1, -2, false},
+               {0, -1, false},
+               {1, 0, true},
+               {2, 1, false},
+               {kMost, kMost - 1, false}};
+  GameParamTable[PARAM_CANNON_DURATION].SetConfirmed(20000);
+  for (const auto& c : cases) {
+    gFrameTime = 1000;
+    auto bullet = Shot(10, kMuzzle, c.damage);
+    gFrameTime = 1000 + 3001;  // "!AP -1 Damage Duration" 3000
+    EXPECT_EQ(bullet->Update(), c.ends) << c.damage;
+    EXPECT_EQ(bullet->Damage(), c.after) << c.damage;
+  }
+}
+
 TEST_F(BulletTest, ImpactsShowTheirClassAndSound) {
   struct Case {
     std::uint32_t kind;
