@@ -2,6 +2,7 @@
 // steps of the frame, and the drive and turret commands.
 #include <algorithm>
 
+#include "base/saturating.h"
 #include "battle/arena/player_loadout_slots.h"
 #include "battle/arena/player_tank.h"
 #include "battle/core/frame_time.h"
@@ -16,6 +17,13 @@ constexpr std::uint32_t kThrottleStepMs = 4;
 // kCommandThrottleReverse100 on.
 constexpr std::int32_t kSteps[15] = {-100, -90, -75, -60, -45, -30, -15, 0,
                                      15,   30,  45,  60,  75,  90,  100};
+
+// The target held to -limit..limit, the lower bound first: a limit below 0 (a server's row)
+// leaves the limit itself. The bounds take 64 bits, as the lowest limit has no opposite in 32.
+std::int32_t HeldToBand(std::int32_t target, std::int32_t limit) {
+  return static_cast<std::int32_t>(
+      std::min(std::max(std::int64_t{target}, -std::int64_t{limit}), std::int64_t{limit}));
+}
 
 }  // namespace
 
@@ -34,12 +42,10 @@ void CPlayerTank::SetThrottle(std::int32_t percent) {
   }
   throttleTarget = percent;
   if (battery == 0.0f) {
-    const std::int32_t n = GetGameParamInt(PARAM_NO_POWER_MOVE_MAX);
-    throttleTarget = std::clamp(throttleTarget, -n, n);
+    throttleTarget = HeldToBand(throttleTarget, GetGameParamInt(PARAM_NO_POWER_MOVE_MAX));
   }
   if (carriedFlag != 0) {
-    const std::int32_t f = GetGameParamInt(PARAM_WITH_FLAG_MOVE_MAX);
-    throttleTarget = std::clamp(throttleTarget, -f, f);
+    throttleTarget = HeldToBand(throttleTarget, GetGameParamInt(PARAM_WITH_FLAG_MOVE_MAX));
   }
 }
 
@@ -88,8 +94,10 @@ void CPlayerTank::StepDrive() {
   if (step == 0) {
     return;
   }
-  throttle = throttle < throttleTarget ? std::min(throttle + step, throttleTarget)
-                                       : std::max(throttle - step, throttleTarget);
+  // A target that a negative limit put near an end of the range is reached without passing it.
+  throttle = throttle < throttleTarget
+                 ? std::min(arena::SumHeld(throttle, step), throttleTarget)
+                 : std::max(arena::DifferenceHeld(throttle, step), throttleTarget);
   throttleDirty = 1;
   driveForce =
       static_cast<float>(throttle) * (throttle >= 0 ? maxForwardThrust : maxReverseThrust) * 0.01f;

@@ -61,15 +61,17 @@ std::pair<int, int> ThrottleRows(int throttle, int height) {
   const int middle = height / 2;
   int first = middle - 1;
   int last = middle + 1;
-  int lit = std::abs(throttle) * middle / 100;
+  // A throttle far outside -100..100 (driving to a negative limit of the server's) lights the
+  // whole half; its size times the half takes 64 bits.
+  std::int64_t lit = std::abs(std::int64_t{throttle}) * middle / 100;
   if (throttle != 0 && lit < 5) {
     lit = 4;
   }
-  lit = std::min(lit, middle);
+  const auto shown = static_cast<int>(std::min<std::int64_t>(lit, middle));
   if (throttle > 0) {
-    first = middle - lit;
+    first = middle - shown;
   } else if (throttle < 0) {
-    last = std::min(middle + lit, height);
+    last = std::min(middle + shown, height);
   }
   return {first, last};
 }

@@ -41,6 +41,9 @@ using tank_test::TankArena;
 using tank_test::TankSpec;
 
 constexpr std::uint32_t kOwnId = KIND_TANK | 5;
+// The ends of the 32-bit range, where a server's row may lie.
+constexpr std::int32_t kLeast = std::numeric_limits<std::int32_t>::min();
+constexpr std::int32_t kMost = std::numeric_limits<std::int32_t>::max();
 
 // A mailbox that notes, in one shared sequence, the messages posted to it.
 class RecordingMailbox : public CMailbox {
@@ -559,6 +562,55 @@ TEST_F(PlayerTankTest, NoPowerAndACarriedFlagClampTheThrottle) {
   tank->carriedFlag = 0;
   tank->SetThrottle(100);
   EXPECT_EQ(tank->throttleTarget, 100);
+}
+
+// Each limit holds the target to -limit..limit, the lower bound first: a limit below 0, the
+// lowest of all included, leaves the limit itself.
+TEST_F(PlayerTankTest, ThrottleLimitsAtTheEndsOfTheRange) {
+  const struct {
+    std::int32_t limit;
+    std::int32_t percent;
+    std::int32_t target;
+  } cases[] = {
+      {kLeast, 100, kLeast}, {kLeast, -100, kLeast}, {kMost, 100, 100}, {kMost, -100, -100},
+      {-1, 100, -1},         {-1, -100, -1},         {0, 100, 0},       {0, -100, 0},
+      {50, 100, 50},         {50, -100, -50},        {50, 30, 30}};
+  for (const bool flag : {false, true}) {
+    for (const auto& c : cases) {
+      InitGameParams();
+      GameParamTable[flag ? PARAM_WITH_FLAG_MOVE_MAX : PARAM_NO_POWER_MOVE_MAX].SetConfirmed(
+          static_cast<std::uint32_t>(c.limit));
+      auto tank = MakeTank();
+      tank->battery = flag ? 1.0f : 0.0f;
+      tank->carriedFlag = flag ? 1 : 0;
+      tank->SetThrottle(c.percent);
+      EXPECT_EQ(tank->throttleTarget, c.target) << flag << " " << c.limit << " " << c.percent;
+    }
+  }
+}
+
+// The throttle steps toward its target and stops there, a target a step from an end of the
+// range (a negative limit's) included: 40 ms make 10 steps.
+TEST_F(PlayerTankTest, TheThrottleStopsAtItsTargetAtTheEndsOfTheRange) {
+  const struct {
+    std::int32_t throttle;
+    std::int32_t target;
+    std::int32_t after;
+  } cases[] = {{kLeast + 1, kLeast, kLeast},
+               {kMost - 1, kMost, kMost},
+               {-1, kLeast, -11},
+               {0, -1, -1},
+               {0, 100, 10},
+               {95, 100, 100}};
+  for (const auto& c : cases) {
+    auto tank = MakeTank();
+    gFrameTime = timeGetTime();
+    tank->lastThrottleStep = gFrameTime;
+    tank->throttle = c.throttle;
+    tank->throttleTarget = c.target;
+    Step(*tank, 40);
+    EXPECT_EQ(tank->throttle, c.after) << c.throttle << " " << c.target;
+  }
 }
 
 // The flag the tank carries is named by the flag's own post, made when the tank touches it; the

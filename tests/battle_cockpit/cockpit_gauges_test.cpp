@@ -92,14 +92,19 @@ TEST(CockpitGaugesTest, ShieldFrames) {
   EXPECT_EQ(ShieldFrame(-2), 5);
 }
 
+// A throttle far outside -100..100 (one driving to a negative limit of the server's, up to the
+// ends of the range) lights the whole half.
 TEST(CockpitGaugesTest, ThrottleRowsOfTheTallGauge) {
   struct Case {
     int throttle;
     int first;
     int last;
   };
+  constexpr int kLeast = std::numeric_limits<int>::min();
+  constexpr int kMost = std::numeric_limits<int>::max();
   for (const Case c : {Case{1, 60, 65}, Case{6, 60, 65}, Case{100, 0, 65}, Case{-100, 63, 128},
-                       Case{0, 63, 65}, Case{50, 32, 65}, Case{-300, 63, 128}}) {
+                       Case{0, 63, 65}, Case{50, 32, 65}, Case{-300, 63, 128}, Case{-1, 63, 68},
+                       Case{100'000'000, 0, 65}, Case{kMost, 0, 65}, Case{kLeast, 63, 128}}) {
     EXPECT_EQ(ThrottleRows(c.throttle, 128), std::make_pair(c.first, c.last)) << c.throttle;
   }
 }
