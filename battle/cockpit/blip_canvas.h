@@ -12,8 +12,8 @@ class CPanel;
 inline constexpr std::uint8_t kBlipMarker = 0xFF;
 inline constexpr std::uint8_t kBlipManualTarget = 0xF0;
 
-// A world coordinate truncated toward zero, kept within +-2^30 (NaN gives 0), so that offsets
-// between two of them cannot overflow.
+// A world coordinate truncated toward zero, kept within +-2^30 (NaN gives 0), so that the
+// offset between two of them is at most 2^31 in size.
 int TruncateCoordinate(float value);
 // A team's blip colour index: teams 0 to 3, else the marker colour.
 std::uint8_t TeamBlipIndex(std::int32_t team);

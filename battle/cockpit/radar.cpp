@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "base/saturating.h"
 #include "battle/arena/charge_zones.h"
 #include "battle/arena/mine.h"
 #include "battle/arena/player_loadout_slots.h"
@@ -106,11 +107,13 @@ void CRadar::DrawRadar(CPlayerTank& tank, const RadarScene& scene, CPanel& displ
 
 RadarBlip CRadar::PlotRadarBlip(float x, float y) const {
   RadarBlip blip;
-  const int dx = TruncateCoordinate(x) - centreX_;
-  const int dy = TruncateCoordinate(y) - centreY_;
-  const int ax = std::abs(dx);
-  const int ay = std::abs(dy);
-  blip.distance = std::max(ax, ay) + std::min(ax, ay) / 2;
+  // Two coordinates at opposite ends of their range lie 2^31 apart: the offsets and the
+  // distance take 64 bits, and a distance past the int range stops at its end, beyond any range.
+  const std::int64_t dx = std::int64_t{TruncateCoordinate(x)} - centreX_;
+  const std::int64_t dy = std::int64_t{TruncateCoordinate(y)} - centreY_;
+  const std::int64_t ax = std::abs(dx);
+  const std::int64_t ay = std::abs(dy);
+  blip.distance = arena::HeldToInt32(std::max(ax, ay) + std::min(ax, ay) / 2);
   if (blip.distance >= range_) {
     return blip;
   }

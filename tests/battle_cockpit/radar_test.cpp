@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,37 @@ TEST_F(RadarTest, BlipsTurnWithTheHeading) {
     EXPECT_TRUE(blip.inside);
     EXPECT_EQ(blip.px, c.px) << c.heading << " " << c.dx << "," << c.dy;
     EXPECT_EQ(blip.py, c.py) << c.heading << " " << c.dx << "," << c.dy;
+  }
+}
+
+// Coordinates are held to +-2^30: a tank and an object at opposite ends lie 2^31 apart on an axis,
+// and a distance past the int range stops at its end, beyond every range.
+TEST_F(RadarTest, DistancesAtTheEndsOfTheCoordinateRange) {
+  constexpr float kFar = 1.0e12f;
+  constexpr int kMost = std::numeric_limits<int>::max();
+  const struct {
+    float tankX;
+    float tankY;
+    float x;
+    float y;
+    int distance;
+  } cases[] = {
+      {-kFar, 0.0f, kFar, 0.0f, kMost},       // +2^31 on one axis
+      {kFar, 0.0f, -kFar, 0.0f, kMost},       // -2^31
+      {-kFar, -kFar, kFar, kFar, kMost},      // 2^31 on both
+      {0.0f, 0.0f, kFar, kFar, 1610612736},   // 2^30 on both: 2^30 + 2^29
+      {0.0f, 0.0f, -kFar, 0.0f, 1073741824},  // -2^30
+      {kCentre, kCentre, kCentre - 1.0f, kCentre, 1},
+      {kCentre, kCentre, kCentre, kCentre, 0},
+      {kCentre, kCentre, kCentre + 100.0f, kCentre + 100.0f, 150},
+  };
+  for (const auto& c : cases) {
+    tank_->position[0] = c.tankX;
+    tank_->position[1] = c.tankY;
+    Draw(FarBases());
+    const RadarBlip blip = radar_.PlotRadarBlip(c.x, c.y);
+    EXPECT_EQ(blip.distance, c.distance) << c.tankX << "," << c.tankY << " " << c.x << "," << c.y;
+    EXPECT_EQ(blip.inside, c.distance < 500) << c.tankX << " " << c.x;
   }
 }
 
