@@ -172,7 +172,8 @@ void CDefenseTower::Track(float range) {
   }
   R3xPlacement aim{};
   r3xGetActorPlacement(tank->bodyActor, &aim);
-  if (std::hypot(aim.x - pose_.x, aim.y - pose_.y) > range || gArenaMap == nullptr ||
+  // Fires only within the range: a range or distance that is no number holds the fire.
+  if (!(std::hypot(aim.x - pose_.x, aim.y - pose_.y) <= range) || gArenaMap == nullptr ||
       gArenaMap->IsSegmentClear(&pose_.x, &aim.x) < 1) {
     return;
   }

@@ -74,6 +74,11 @@ CExplosion* CExplosion::Spawn(int kind, const float* position) {
       return nullptr;
     }
     chosen = node->explosion.get();
+    if (!InsideWorld(position)) {
+      // The grown member may be running its parking blast, now with the kind's looping: it
+      // parks, so that nothing runs for a request that started nothing.
+      chosen->Stop();
+    }
   } else {
     chosen->Init(kind, position);
   }

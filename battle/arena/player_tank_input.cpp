@@ -28,6 +28,34 @@ namespace {
 constexpr std::uint32_t kCommandNextSatellite = kCommandNextShell;
 constexpr std::uint32_t kCommandLeaveSatellite = kCommandSatelliteCamera;
 
+// What a drain below 0.0 takes from the spare batteries: the spares used and the battery after.
+struct SpareUse {
+  std::int32_t count;
+  float battery;
+};
+
+// The drain uses one spare after another, adding the capacity each time, while the battery stays
+// at 0.0 or less. The spares are counted rather than added one by one, so that a capacity of 0
+// or less, or a drain that adding the capacity leaves where it is, costs no more than an ordinary
+// drain however many spares are held: none of those spares lifts the battery, and all are used.
+// The capacity is a whole number, so for a battery below 2^24 in size every sum short of the
+// last is exact in float, and the count and the last sum come out as adding one spare at a time
+// gives them.
+SpareUse UseSpares(float battery, float capacity, std::int32_t spares) {
+  if (capacity <= 0.0f || battery + capacity == battery) {
+    return {spares, battery};
+  }
+  // The fewest spares that bring the battery above 0.0.
+  const double lifting = std::floor(-static_cast<double>(battery) / capacity) + 1.0;
+  if (lifting > static_cast<double>(spares)) {
+    return {spares, battery};
+  }
+  const auto count = static_cast<std::int32_t>(lifting);
+  const auto beforeLast =
+      static_cast<float>(static_cast<double>(battery) + static_cast<double>(count - 1) * capacity);
+  return {count, beforeLast + capacity};
+}
+
 }  // namespace
 
 std::int32_t ScrollMessageLog(std::int32_t newest, std::int32_t shown, bool up) {
@@ -211,9 +239,11 @@ bool CPlayerTank::DrainBattery(float amount) {
   }
   battery -= amount;
   batteryDirty = 1;
-  while (battery <= 0.0f && stocks[kSpareBatteryStock] > 0) {
-    battery += static_cast<float>(batteryCapacity);
-    --stocks[kSpareBatteryStock];
+  if (battery <= 0.0f && stocks[kSpareBatteryStock] > 0) {
+    const SpareUse use =
+        UseSpares(battery, static_cast<float>(batteryCapacity), stocks[kSpareBatteryStock]);
+    battery = use.battery;
+    stocks[kSpareBatteryStock] -= use.count;
     weaponsDirty = 1;
   }
   if (battery > 0.0f) {

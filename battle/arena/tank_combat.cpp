@@ -214,7 +214,11 @@ void CTank::LaunchDebris() {
   R3xPlacement e = HullFirePoint(bodyActor);
   CExplosion::Spawn(1, &e.x);
   e.heading = e.pitch = e.roll = 0.0f;
-  hullExplosion = CExplosion::Spawn(0, &e.x);
+  // One fire a wreck: a destroyed message repeated before the respawn or the removal finds the
+  // fire burning, and a second one would loop on unowned until the world stops.
+  if (hullExplosion == nullptr) {
+    hullExplosion = CExplosion::Spawn(0, &e.x);
+  }
   dead = 1;
 }
 

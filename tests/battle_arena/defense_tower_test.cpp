@@ -175,6 +175,25 @@ class DefenseTowerTest : public ArenaObjectTest {
     return codes;
   }
 
+  // Whether a tower hovering 31 units above the ground, given a tank `offset` units off along x
+  // as its target, fires in its first tracking frame; the tower goes again afterwards.
+  bool FiresAtTankOff(float offset) {
+    gTargets.clear();
+    AddTank(1, kX + offset, kY, 2.0f, 0.0f);
+    CDefenseTower* tower = MakeHovering();
+    EXPECT_NE(tower, nullptr);
+    EXPECT_EQ(tower != nullptr ? tower->Pose().z : 0.0f, 33.0f);
+    Send(kTowerId, MSG_DEFENSE_TARGET, WordPayload({KIND_TANK | 1}));
+    Step(100);
+    UpdateAllTowers();  // idle to tracking
+    Step(100);
+    UpdateAllTowers();  // the first shot, when in range
+    const auto codes = SoundCodes();
+    DeleteAllTowers();
+    return std::find(codes.begin(), codes.end(), SOUND_POSITIONAL | kSoundFireDefense) !=
+           codes.end();
+  }
+
   std::vector<std::unique_ptr<CMailbox>> owners_;
   std::vector<R3xActor*> actors_;
 };
@@ -447,21 +466,30 @@ TEST_F(DefenseTowerTest, TheFiringRangeIsHorizontal) {
     bool fires;
   };
   for (const Case& c : {Case{0.0f, true}, Case{15.0f, true}, Case{21.0f, false}}) {
-    gTargets.clear();
-    AddTank(1, kX + c.offset, kY, 2.0f, 0.0f);
-    CDefenseTower* tower = MakeHovering();
-    ASSERT_NE(tower, nullptr);
-    ASSERT_EQ(tower->Pose().z, 33.0f);
-    Send(kTowerId, MSG_DEFENSE_TARGET, WordPayload({KIND_TANK | 1}));
-    Step(100);
-    UpdateAllTowers();  // idle to tracking
-    Step(100);
-    UpdateAllTowers();  // the first shot, when in range
-    const auto codes = SoundCodes();
-    const bool fired =
-        std::find(codes.begin(), codes.end(), SOUND_POSITIONAL | kSoundFireDefense) != codes.end();
-    EXPECT_EQ(fired, c.fires) << c.offset;
-    DeleteAllTowers();
+    EXPECT_EQ(FiresAtTankOff(c.offset), c.fires) << c.offset;
+  }
+}
+
+// The tower fires only when the distance is at most the range: at a range that is no number it
+// holds its fire at every distance, at an infinite one it fires at every distance.
+TEST_F(DefenseTowerTest, TheTowerFiresOnlyWithinItsRange) {
+  constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+  constexpr float kInfinity = std::numeric_limits<float>::infinity();
+  struct Case {
+    float range;
+    float offset;
+    bool fires;
+  };
+  const Case cases[] = {
+      {20.0f, 0.0f, true},      {20.0f, 19.5f, true},      {20.0f, 20.5f, false},
+      {15.0f, 15.0f, true},     {15.0f, 16.0f, false},     {0.0f, 0.0f, true},
+      {0.0f, 1.0f, false},      {kNaN, 0.0f, false},       {kNaN, 15.0f, false},
+      {kNaN, 40.0f, false},     {-kNaN, 15.0f, false},     {kInfinity, 0.0f, true},
+      {kInfinity, 40.0f, true}, {-kInfinity, 0.0f, false},
+  };
+  for (const Case& c : cases) {
+    gDefenseRange = c.range;
+    EXPECT_EQ(FiresAtTankOff(c.offset), c.fires) << c.range << " at " << c.offset;
   }
 }
 

@@ -7,6 +7,7 @@
 #include "battle/core/list_members.h"
 #include "tests/battle_arena/demo_arena_fixture.h"
 #include "tests/support/test_world_builder.h"
+#include "tools/mkdata/arena_map_writer.h"
 
 namespace {
 
@@ -138,6 +139,46 @@ TEST_F(ExplosionEdgeTest, ARequestThatStartsNothingGivesNull) {
   EXPECT_EQ(CExplosion::Spawn(1, kOutside), nullptr);
   EXPECT_TRUE(blast->IsFinished());
   EXPECT_EQ(ListMembers<CExplosionNode>(gExplosionList).size(), 2u);
+}
+
+// With every member running the pool grows for a request, and the grown member's making runs its
+// parking blast when the height map has room at the parking point. A request at a point in no
+// region still starts nothing: null, and the grown member runs neither that blast nor the
+// request's kind.
+TEST_F(ExplosionEdgeTest, ARequestOutsideTheWorldWithEveryMemberRunningStartsNothing) {
+  ASSERT_NE(MakeBareActorDef(world_, "EXPLODE_DEF", 43), nullptr);
+  // One open cell from the ground up to the ceiling, so the parking point has room.
+  mkdata::AmpMap open;
+  open.width = 1;
+  open.height = 1;
+  open.scale = 7;
+  open.top[0] = 112.0f;
+  open.cells = {mkdata::AmpCell{1, {{0, 0, 0, 0}}}};
+  CArenaMap map(mkdata::EncodeArenaMap(open));
+  ASSERT_TRUE(map.IsValid());
+  const float parking[3] = {0.0f, 0.0f, map.GetMaxHeight() - 2.0f};
+  ASSERT_NE(map.LayerAtPoint(parking), 0);
+  ASSERT_NE(r3xFindRegionAt(world_, parking), nullptr);
+  gArenaMap = &map;
+  const auto running = [] {
+    int count = 0;
+    for (const auto& member : PoolMembers<CExplosionNode>(gExplosionList)) {
+      count += member != nullptr && !member->IsFinished() ? 1 : 0;
+    }
+    return count;
+  };
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_NE(CExplosion::Spawn(0, kInside), nullptr);
+  }
+  ASSERT_EQ(running(), 3);
+  for (const int kind : {0, 1}) {
+    EXPECT_EQ(CExplosion::Spawn(kind, kOutside), nullptr) << kind;
+    EXPECT_EQ(running(), 3) << kind;
+  }
+  // The looping fires run on; nothing else has started.
+  gFrameTime += 2000;
+  UpdateAllExplosions();
+  EXPECT_EQ(running(), 3);
 }
 
 TEST_F(ExplosionEdgeTest, DriftMovesAtFrameChangesAndEndsOutsideTheWorld) {

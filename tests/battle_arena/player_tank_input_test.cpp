@@ -2,6 +2,7 @@
 
 #include <array>
 #include <bit>
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -638,6 +639,76 @@ TEST_F(PlayerTankInputTest, TheDrainUsesSpareBatteriesAndFailsWhenTheyRunOut) {
     EXPECT_EQ(tank_->DrainBattery(c.amount), c.succeeds) << c.battery << " " << c.amount;
     EXPECT_FLOAT_EQ(tank_->battery, c.after) << c.battery << " " << c.amount;
     EXPECT_EQ(tank_->stocks[kSpareBatteryStock], c.sparesAfter);
+  }
+}
+
+// Each spare battery a drain uses adds the capacity while the battery stays at 0.0 or less. A
+// capacity of 0 or less, or a drain that adding the capacity leaves where it is, uses up every
+// spare in vain, and costs no more than an ordinary drain however many spares are held.
+TEST_F(PlayerTankInputTest, TheDrainUsesTheSparesThatLiftTheBattery) {
+  constexpr std::int32_t kMost = std::numeric_limits<std::int32_t>::max();
+  constexpr float kInfinity = std::numeric_limits<float>::infinity();
+  const struct {
+    float battery;
+    std::int32_t spares;
+    std::int32_t capacity;
+    float amount;
+    bool succeeds;
+    float after;
+    std::int32_t sparesAfter;
+  } cases[] = {
+      {10.0f, 5, 30, 100.0f, true, 30.0f, 1},
+      {10.0f, 3, 30, 100.0f, false, 0.0f, 0},
+      {20.0f, 1, 250, 20.0f, true, 250.0f, 0},
+      {20.0f, 3, 100, 20.5f, true, 99.5f, 2},
+      {0.5f, 2, 1, 2.25f, true, 0.25f, 0},
+      {20.0f, 7, 0, 30.0f, false, 0.0f, 0},
+      {20.0f, 7, -100, 30.0f, false, 0.0f, 0},
+      {100.0f, 2, 100, kInfinity, false, 0.0f, 0},
+      {20.0f, kMost, 100, 1000.0f, true, 20.0f, kMost - 10},
+      {20.0f, kMost, 0, 30.0f, false, 0.0f, 0},
+      {20.0f, kMost, -100, 30.0f, false, 0.0f, 0},
+      {20.0f, kMost, 100, 1.0e10f, false, 0.0f, 0},
+      {20.0f, kMost, 100, kInfinity, false, 0.0f, 0},
+  };
+  for (const auto& c : cases) {
+    tank_->battery = c.battery;
+    tank_->stocks[kSpareBatteryStock] = c.spares;
+    tank_->batteryCapacity = c.capacity;
+    tank_->weaponsDirty = 0;
+    EXPECT_EQ(tank_->DrainBattery(c.amount), c.succeeds) << c.spares << " " << c.capacity;
+    EXPECT_EQ(tank_->battery, c.after) << c.spares << " " << c.capacity;
+    EXPECT_EQ(tank_->stocks[kSpareBatteryStock], c.sparesAfter) << c.spares << " " << c.capacity;
+    EXPECT_EQ(tank_->weaponsDirty, 1u) << c.spares << " " << c.capacity;
+  }
+}
+
+// Over ordinary batteries, capacities and drains the drain ends exactly as adding one spare at a
+// time does.
+TEST_F(PlayerTankInputTest, TheDrainEndsAsAddingOneSpareAtATimeDoes) {
+  const auto oneAtATime = [](float battery, std::int32_t spares, std::int32_t capacity) {
+    while (battery <= 0.0f && spares > 0) {
+      battery += static_cast<float>(capacity);
+      --spares;
+    }
+    return std::pair{battery > 0.0f ? battery : 0.0f, spares};
+  };
+  for (const float battery : {0.25f, 1.0f, 37.5f, 100.0f, 1234.75f}) {
+    for (const std::int32_t capacity : {1, 3, 7, 100, 250, 100000}) {
+      for (const float amount : {0.5f, 1.0f, 37.5f, 99.75f, 100.0f, 250.0f, 1234.5f, 5000.3f}) {
+        for (const std::int32_t spares : {0, 1, 2, 5, 50, 5000}) {
+          tank_->battery = battery;
+          tank_->stocks[kSpareBatteryStock] = spares;
+          tank_->batteryCapacity = capacity;
+          const auto [after, sparesAfter] = oneAtATime(battery - amount, spares, capacity);
+          EXPECT_EQ(tank_->DrainBattery(amount), after > 0.0f);
+          EXPECT_EQ(tank_->battery, after)
+              << battery << " " << capacity << " " << amount << " " << spares;
+          EXPECT_EQ(tank_->stocks[kSpareBatteryStock], sparesAfter)
+              << battery << " " << capacity << " " << amount << " " << spares;
+        }
+      }
+    }
   }
 }
 

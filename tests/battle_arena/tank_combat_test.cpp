@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "base/byte_reader.h"
 #include "base/byte_writer.h"
@@ -387,6 +388,40 @@ TEST_F(TankCombatTest, TheWreckBurnsUntilTheRespawn) {
   // The fire out; three bursts along the hull and two for the debris still in flight.
   EXPECT_EQ(RunningExplosions(), explosions - 1 + 3 + 2);
   EXPECT_EQ(RunningSmoke(), smoke + 3);
+}
+
+// The own client reports its tank destroyed again for each hit on the wreck, so a remote tank
+// may hear it twice or more before its respawn or removal: the wreck keeps one fire, the one it
+// holds, and the tank's going puts that out.
+TEST_F(TankCombatTest, ARepeatedDestroyedMessageKeepsOneFire) {
+  const auto fires = [] {
+    std::vector<const CExplosion*> burning;
+    for (const auto& explosion : PoolMembers<CExplosionNode>(gExplosionList)) {
+      if (explosion != nullptr && !explosion->IsFinished() && explosion->IsLooping()) {
+        burning.push_back(explosion.get());
+      }
+    }
+    return burning;
+  };
+  const auto destroy = [&](int messages) {
+    for (int i = 0; i < messages; ++i) {
+      Send(kId, MSG_TANK_DESTROYED, {});
+      Frame();
+    }
+    const std::vector<const CExplosion*> burning = fires();
+    ASSERT_EQ(burning.size(), 1u) << messages << " messages";
+    EXPECT_EQ(burning[0], tank_->hullExplosion) << messages << " messages";
+  };
+  destroy(2);
+  tank_test::StateSpec state;
+  state.position[0] = 150.0f;
+  state.position[1] = 150.0f;
+  Send(kId, MSG_TANK_RESPAWN, tank_test::StatePayload(state));
+  Frame();
+  EXPECT_TRUE(fires().empty());
+  destroy(3);
+  KillTank(kId);
+  EXPECT_TRUE(fires().empty());
 }
 
 // A wreck deleted while it burns puts its fire out: the pool member runs no more.
