@@ -1,10 +1,10 @@
-// "config.dat": any bytes as the file, every record read and written in memory, then the design
+// "config.dat": any bytes as a record read and written in memory, then as the file, the design
 // screen's check-or-create, load and save on the file itself.
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "battle/screens/configuration_file.h"
@@ -32,7 +32,6 @@ void Check(bool holds) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::span<const std::uint8_t> file(data, size);
-  const bool magic = HasConfigurationMagic(file);
   Loadout written{};
   for (std::size_t entry = 0; entry < written.size(); ++entry) {
     written[entry] = entry < size ? data[entry] % kModuleSlotCount : 0;
@@ -40,27 +39,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       written[entry] = 0;
     }
   }
-  for (int chassis = 0; chassis < kConfigurationChassisRoom; ++chassis) {
-    for (int configuration = 0; configuration < kConfigurationsPerChassis; ++configuration) {
-      const std::size_t end =
-          ConfigurationOffset(chassis, configuration) + kConfigurationRecordSize;
-      const auto record = ReadConfiguration(file, chassis, configuration);
-      Check(record.has_value() == (magic && size >= end));
-      if (record) {
-        for (const std::uint32_t slot : *record) {
-          Check(slot < kModuleSlotCount && kModuleCatalogue[slot].Filled());
-        }
-      }
-      const auto saved = WriteConfiguration(file, chassis, configuration, written);
-      Check(saved.has_value() == magic);
-      if (saved) {
-        Check(saved->size() == std::max(size, end));
-        Check(ReadConfiguration(*saved, chassis, configuration) == written);
-        Check(std::equal(saved->begin(),
-                         saved->begin() + static_cast<std::ptrdiff_t>(
-                                              std::min(size, end - kConfigurationRecordSize)),
-                         file.begin()));
-      }
+  const std::vector<std::uint8_t> record = WriteConfigurationRecord(written);
+  Check(record.size() == kConfigurationRecordSize);
+  Check(ReadConfigurationRecord(record) == written);
+  // Any bytes as a record: read whole or not at all, and every entry a filled catalogue slot.
+  const auto read = ReadConfigurationRecord(file);
+  Check(read.has_value() == (size >= kConfigurationRecordSize));
+  if (read) {
+    for (const std::uint32_t slot : *read) {
+      Check(slot < kModuleSlotCount && kModuleCatalogue[slot].Filled());
     }
   }
 
@@ -69,17 +56,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CDesignScreen screen;
   const int chassis = size > 0 ? static_cast<int>(data[0] % kTankChassisCount) : 0;
   const int configuration = size > 1 ? data[1] % kConfigurationsPerChassis : 0;
+  const std::size_t offset = ConfigurationOffset(chassis, configuration);
   screen.SetChassis(chassis);
   screen.CheckOrCreateConfigurations();
-  const std::string after = test_support::ReadTestFile(folder / kConfigurationFileName);
-  const std::span<const std::uint8_t> kept(reinterpret_cast<const std::uint8_t*>(after.data()),
-                                           after.size());
-  Check(HasConfigurationMagic(kept));
-  const bool whole =
-      kept.size() >= ConfigurationOffset(chassis, configuration) + kConfigurationRecordSize;
+  const std::string kept = test_support::ReadTestFile(folder / kConfigurationFileName);
+  const auto bytes = [](const std::string& text) {
+    return std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+  };
+  Check(HasConfigurationMagic(bytes(kept)));
+  // A file with the magic is kept as it is.
+  Check(!HasConfigurationMagic(file) || kept == std::string(file.begin(), file.end()));
+  const bool whole = kept.size() >= offset + kConfigurationRecordSize;
   Check(screen.LoadConfiguration(configuration) == whole);
+  Check(!whole || screen.GetStoredConfiguration() == ReadConfigurationRecord(bytes(kept).subspan(
+                                                         offset, kConfigurationRecordSize)));
   screen.GetLoadout() = written;
   Check(screen.SaveConfiguration() == whole);
-  Check(!whole || screen.GetStoredConfiguration() == written);
+  if (whole) {
+    // The save changes its record and nothing else.
+    Check(screen.GetStoredConfiguration() == written);
+    std::string expected = kept;
+    expected.replace(offset, kConfigurationRecordSize, std::string(record.begin(), record.end()));
+    Check(test_support::ReadTestFile(folder / kConfigurationFileName) == expected);
+  }
   return 0;
 }

@@ -1,7 +1,7 @@
-// Chat lines are the server's and other players' bytes: any text is drawn as HUD text into a
-// blank panel's DC and measured to fit any width; the fit never exceeds the text's length. The
-// message log wraps it to any panel width: it ends, every line starts with the prefix and takes
-// at least one character, and the ring keeps its indices in range.
+// Chat lines and tank names are the server's and other players' bytes: any text is drawn as HUD
+// text, and as rows, into a blank panel's DC and measured to fit any width; the fit never exceeds
+// the text's length. The message log wraps it to any panel width: it ends, every line starts with
+// the prefix and takes at least one character, and the ring keeps its indices in range.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -46,6 +46,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::memcpy(text.get(), data + 1, size - 1);
   text[size - 1] = '\0';
   DrawHudText(panel.dc, text.get(), width % 8, width / 8);
+  // Roster names: the bytes whole as one row, and split at each newline into rows.
+  const std::string whole(reinterpret_cast<const char*>(data + 1), size - 1);
+  std::vector<std::string> rows{whole};
+  for (std::size_t start = 0, end = 0; end != std::string::npos; start = end + 1) {
+    end = whole.find('\n', start);
+    rows.push_back(whole.substr(start, end == std::string::npos ? end : end - start));
+  }
+  DrawHudRows(panel.dc, rows, width % 8, width / 8);
   const int fit = MeasureHudTextFit(panel.dc, width, text.get());
   if (fit < -1 || fit > static_cast<int>(std::strlen(text.get()))) {
     std::abort();

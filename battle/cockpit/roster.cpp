@@ -8,9 +8,8 @@
 
 namespace {
 
-constexpr const char* kTeamHeadings[kRosterTeams] = {
-    "\aaRed\n----------\n", "\abGreen\n----------\n", "\acBlue\n----------\n",
-    "\adGray\n----------\n"};
+constexpr const char* kTeamHeadings[kRosterTeams] = {"\aaRed", "\abGreen", "\acBlue", "\adGray"};
+constexpr char kHeadingRule[] = "----------";
 // The bounty is the fourth of a tank's score words: kills, deaths, score, bounty.
 constexpr std::size_t kBountyWord = 3;
 
@@ -41,31 +40,25 @@ void CRoster::CollectScoreboard(ListMembers<CTank> tanks) {
   }
 }
 
-std::string CRoster::NameColumn(int team) const {
+RosterColumn CRoster::NameColumn(int team) const {
   const auto t = static_cast<std::size_t>(team);
-  std::string text = kTeamHeadings[t];
-  for (int i = 0; i < counts_[t]; ++i) {
-    const std::string& name = names_[t][static_cast<std::size_t>(i)];
-    // The HUD text ends at an empty line: an empty name is written as the team's colour code,
-    // which shows as an empty line and lets the names after it follow.
-    text += name.empty() ? TeamColourCode(team) : name;
-    text += '\n';
-  }
-  return text;
+  RosterColumn rows{kTeamHeadings[t], kHeadingRule};
+  rows.insert(rows.end(), names_[t].begin(), names_[t].begin() + counts_[t]);
+  return rows;
 }
 
-std::string CRoster::BountyColumn(int team) const {
+RosterColumn CRoster::BountyColumn(int team) const {
   const auto t = static_cast<std::size_t>(team);
-  std::string text = TeamColourCode(team) + "Bounty\n----------\n";
+  RosterColumn rows{TeamColourCode(team) + "Bounty", kHeadingRule};
   for (int i = 0; i < counts_[t]; ++i) {
     char bounty[16];
-    std::snprintf(bounty, sizeof bounty, "%d\n", bounties_[t][static_cast<std::size_t>(i)]);
-    text += bounty;
+    std::snprintf(bounty, sizeof bounty, "%d", bounties_[t][static_cast<std::size_t>(i)]);
+    rows.emplace_back(bounty);
   }
-  return text;
+  return rows;
 }
 
-std::array<std::string, 4> CRoster::PageColumns(int page) const {
+std::array<RosterColumn, 4> CRoster::PageColumns(int page) const {
   if (page == 0) {
     return {NameColumn(0), NameColumn(1), NameColumn(2), NameColumn(3)};
   }
@@ -76,9 +69,9 @@ std::array<std::string, 4> CRoster::PageColumns(int page) const {
 void CRoster::Draw(CPanel& panel, int page) const {
   const RECT& source = panel.source();
   const int quarter = (source.right - source.left) / 4;
-  const std::array<std::string, 4> columns = PageColumns(page);
+  const std::array<RosterColumn, 4> columns = PageColumns(page);
   for (int column = 0; column < 4; ++column) {
     const RECT rectangle{column * quarter, source.top, (column + 1) * quarter, source.bottom};
-    DrawTextBlock(panel, rectangle, columns[static_cast<std::size_t>(column)].c_str());
+    DrawTextBlock(panel, rectangle, columns[static_cast<std::size_t>(column)]);
   }
 }

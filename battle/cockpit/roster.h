@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "battle/core/list_members.h"
 #include "platform/window/rect.h"
@@ -15,6 +16,9 @@ class CTank;
 inline constexpr int kRosterTeams = 4;
 inline constexpr int kRosterPerTeam = 5;
 inline constexpr int kRosterPages = 3;
+
+// A column of the roster: its rows from the top.
+using RosterColumn = std::vector<std::string>;
 
 class CRoster {
  public:
@@ -27,13 +31,14 @@ class CRoster {
   // teams 2 and 3; each column a quarter of the panel's source rectangle.
   void Draw(CPanel& panel, int page) const;
 
-  // The four columns' texts of a page.
-  std::array<std::string, 4> PageColumns(int page) const;
+  // The four columns of a page, row by row from the top: each row is drawn whole on its own
+  // line, so that a name holding a newline or none at all never hides or moves the rows after.
+  std::array<RosterColumn, 4> PageColumns(int page) const;
 
  private:
   // A team's heading and names, or its bounties.
-  std::string NameColumn(int team) const;
-  std::string BountyColumn(int team) const;
+  RosterColumn NameColumn(int team) const;
+  RosterColumn BountyColumn(int team) const;
 
   std::array<int, kRosterTeams> counts_{};
   std::array<std::array<std::string, kRosterPerTeam>, kRosterTeams> names_;

@@ -5,10 +5,27 @@
 #include "battle/ui/panel.h"
 #include "engine/r3x_display.h"
 
-void DrawTextBlock(CPanel& panel, const RECT& rectangle, const char* text) {
+namespace {
+
+// Whether the panel was created; its rectangle is then cleared for the text.
+bool ClearBlock(CPanel& panel, const RECT& rectangle) {
   if (!panel.created()) {
-    return;
+    return false;
   }
   r3xFill16(gGlideContext, panel.pixels(), panel.rowLength(), panel.height(), &rectangle);
-  DrawHudText(panel.dc(), text, rectangle.left + 2, rectangle.top);
+  return true;
+}
+
+}  // namespace
+
+void DrawTextBlock(CPanel& panel, const RECT& rectangle, const char* text) {
+  if (ClearBlock(panel, rectangle)) {
+    DrawHudText(panel.dc(), text, rectangle.left + 2, rectangle.top);
+  }
+}
+
+void DrawTextBlock(CPanel& panel, const RECT& rectangle, std::span<const std::string> rows) {
+  if (ClearBlock(panel, rectangle)) {
+    DrawHudRows(panel.dc(), rows, rectangle.left + 2, rectangle.top);
+  }
 }

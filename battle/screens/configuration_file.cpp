@@ -9,13 +9,8 @@ bool HasConfigurationMagic(std::span<const std::uint8_t> file) {
   return reader.ok() && magic == kConfigurationMagic;
 }
 
-std::optional<Loadout> ReadConfiguration(std::span<const std::uint8_t> file, int chassis,
-                                         int configuration) {
-  if (!HasConfigurationMagic(file)) {
-    return std::nullopt;
-  }
-  arena::ByteReader reader(file);
-  reader.Seek(ConfigurationOffset(chassis, configuration));
+std::optional<Loadout> ReadConfigurationRecord(std::span<const std::uint8_t> record) {
+  arena::ByteReader reader(record);
   Loadout loadout{};
   for (std::uint32_t& entry : loadout) {
     entry = reader.U32();
@@ -30,19 +25,10 @@ std::optional<Loadout> ReadConfiguration(std::span<const std::uint8_t> file, int
   return loadout;
 }
 
-std::optional<std::vector<std::uint8_t>> WriteConfiguration(std::span<const std::uint8_t> file,
-                                                            int chassis, int configuration,
-                                                            const Loadout& loadout) {
-  if (!HasConfigurationMagic(file)) {
-    return std::nullopt;
-  }
-  const std::size_t offset = ConfigurationOffset(chassis, configuration);
-  arena::ByteWriter writer(std::vector<std::uint8_t>(file.begin(), file.end()));
-  if (writer.size() < offset + kConfigurationRecordSize) {
-    writer.Zeros(offset + kConfigurationRecordSize - writer.size());
-  }
-  for (std::size_t entry = 0; entry < loadout.size(); ++entry) {
-    writer.PatchU32(offset + entry * 4, loadout[entry]);
+std::vector<std::uint8_t> WriteConfigurationRecord(const Loadout& loadout) {
+  arena::ByteWriter writer;
+  for (const std::uint32_t entry : loadout) {
+    writer.U32(entry);
   }
   return writer.Take();
 }

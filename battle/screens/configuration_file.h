@@ -32,14 +32,10 @@ static_assert(ConfigurationOffset(2, 1) == 424 && ConfigurationOffset(4, 2) == 8
 
 // Whether the bytes begin with the magic.
 bool HasConfigurationMagic(std::span<const std::uint8_t> file);
-// The record of a configuration, its entries that name no module read as empty; nothing when
-// the magic is wrong or the record is not all there.
-std::optional<Loadout> ReadConfiguration(std::span<const std::uint8_t> file, int chassis,
-                                         int configuration);
-// The file with the loadout written into the record (zeros fill any gap before it), everything
-// else kept; nothing when the magic is wrong.
-std::optional<std::vector<std::uint8_t>> WriteConfiguration(std::span<const std::uint8_t> file,
-                                                            int chassis, int configuration,
-                                                            const Loadout& loadout);
+// The loadout of a record's bytes, its entries that name no module read as empty; nothing when
+// the record is not all there.
+std::optional<Loadout> ReadConfigurationRecord(std::span<const std::uint8_t> record);
+// The record's 60 bytes of a loadout.
+std::vector<std::uint8_t> WriteConfigurationRecord(const Loadout& loadout);
 // A new file: the magic and every record empty.
 std::vector<std::uint8_t> EmptyConfigurationFile();

@@ -1,8 +1,12 @@
 // The design screen's steps on "config.dat": check or create, load and save. The file is opened
-// and closed for each step; nothing is kept beyond the stored configuration.
+// and closed for each step; nothing is kept beyond the stored configuration. A step reads the
+// magic and the one record it needs at its offset, never the rest, so that a file of any length,
+// or a pipe or device that never ends, costs no more than those bytes.
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -17,30 +21,61 @@
 namespace {
 
 constexpr char kTemporarySuffix[] = ".new";
+constexpr std::size_t kMagicSize = 4;
 // Links followed to the file they name, as the system itself follows them.
 constexpr int kMostLinks = 40;
 
-// The rest of an open file, or nothing when it cannot be read.
-std::optional<std::vector<std::uint8_t>> ReadRest(std::FILE* file) {
-  std::vector<std::uint8_t> bytes;
-  std::uint8_t block[4096];
-  std::size_t got = 0;
-  while ((got = std::fread(block, 1, sizeof block, file)) > 0) {
-    bytes.insert(bytes.end(), block, block + got);
-  }
+// The next bytes of an open file, fewer where it ends; nothing when it cannot be read.
+std::optional<std::vector<std::uint8_t>> ReadBytes(std::FILE* file, std::size_t count) {
+  std::vector<std::uint8_t> bytes(count);
+  bytes.resize(std::fread(bytes.data(), 1, count, file));
   if (std::ferror(file) != 0) {
     return std::nullopt;
   }
   return bytes;
 }
 
-// The whole file, or nothing when it does not open or cannot be read.
-std::optional<std::vector<std::uint8_t>> ReadWholeFile(const char* path) {
-  const arena::UniqueFile file = OpenConfigurationFile(path, "rb");
-  if (!file) {
+// Whether a file just opened begins with the magic; nothing when it cannot be read.
+std::optional<bool> ReadMagic(std::FILE* file) {
+  const std::optional<std::vector<std::uint8_t>> bytes = ReadBytes(file, kMagicSize);
+  if (!bytes) {
     return std::nullopt;
   }
-  return ReadRest(file.get());
+  return HasConfigurationMagic(*bytes);
+}
+
+// The record at its offset, read whole or not at all; nothing where the file cannot be sought
+// (a pipe) or ends inside the record.
+std::optional<Loadout> ReadRecord(std::FILE* file, std::size_t offset) {
+  if (std::fseek(file, static_cast<long>(offset), SEEK_SET) != 0) {
+    return std::nullopt;
+  }
+  const std::optional<std::vector<std::uint8_t>> bytes = ReadBytes(file, kConfigurationRecordSize);
+  return bytes ? ReadConfigurationRecord(*bytes) : std::nullopt;
+}
+
+bool WriteBytes(std::FILE* file, std::span<const std::uint8_t> bytes) {
+  return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+}
+
+// The record at its offset; a file that ends before it reads as zeros up to it.
+bool WriteRecord(std::FILE* file, std::span<const std::uint8_t> record, std::size_t offset) {
+  return std::fseek(file, static_cast<long>(offset), SEEK_SET) == 0 && WriteBytes(file, record);
+}
+
+// Copies a regular file from its start into another.
+bool CopyFile(std::FILE* from, std::FILE* to) {
+  if (std::fseek(from, 0, SEEK_SET) != 0) {
+    return false;
+  }
+  std::uint8_t block[4096];
+  std::size_t got = 0;
+  while ((got = std::fread(block, 1, sizeof block, from)) > 0) {
+    if (!WriteBytes(to, std::span(block, got))) {
+      return false;
+    }
+  }
+  return std::ferror(from) == 0;
 }
 
 // The file that a path names through its symbolic links; the path itself when it is no link.
@@ -61,18 +96,18 @@ std::filesystem::path LinkTarget(const std::filesystem::path& path) {
 // leaves the old file or the new one, never half of one. A link is written through to its
 // target. The file beside it is made afresh, never through a link someone put at its name, so
 // that the save writes, and gives its owner to, no file but its own. The new file takes the
-// owner, group and permissions of `old`, the open old file (null when there is none); where it
-// cannot stand in for it (other hard links to it, an owner this process may not give), nothing
-// is replaced.
-bool ReplaceFile(const char* path, const std::vector<std::uint8_t>& bytes, std::FILE* old) {
+// owner, group and permissions of `old`, the open old file (null when there is none), before
+// `write` fills it; where it cannot stand in for it (a pipe or a device, other hard links to it,
+// an owner this process may not give), nothing is replaced.
+bool ReplaceFile(const char* path, std::FILE* old, const std::function<bool(std::FILE*)>& write) {
   const std::filesystem::path target = LinkTarget(path);
   const std::string temporary = target.string() + kTemporarySuffix;
   arena::UniqueFile file = CreateConfigurationFile(temporary.c_str());
   if (!file) {
     return false;
   }
-  const bool written = (old == nullptr || platform::GiveFileIdentity(file.get(), old)) &&
-                       std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
+  const bool written =
+      (old == nullptr || platform::GiveFileIdentity(file.get(), old)) && write(file.get());
   const bool closed = std::fclose(file.release()) == 0;
   if (!written || !closed || !RenameConfigurationFile(temporary.c_str(), target.c_str())) {
     std::remove(temporary.c_str());
@@ -84,19 +119,21 @@ bool ReplaceFile(const char* path, const std::vector<std::uint8_t>& bytes, std::
 // Writes the record alone over the open file, where no whole file can be made beside it (a
 // read-only folder, a full disk, a quota, a file size limit) or none could stand in for it: a
 // crash may then leave the record half written.
-bool WriteRecordInPlace(arena::UniqueFile file, const std::vector<std::uint8_t>& bytes,
+bool WriteRecordInPlace(arena::UniqueFile file, std::span<const std::uint8_t> record,
                         std::size_t offset) {
-  const bool written = std::fseek(file.get(), static_cast<long>(offset), SEEK_SET) == 0 &&
-                       std::fwrite(bytes.data() + offset, 1, kConfigurationRecordSize,
-                                   file.get()) == kConfigurationRecordSize;
+  const bool written = WriteRecord(file.get(), record, offset);
   return std::fclose(file.release()) == 0 && written;
 }
 
 }  // namespace
 
 void CDesignScreen::CheckOrCreateConfigurations() {
-  if (const std::optional<std::vector<std::uint8_t>> file = ReadWholeFile(kConfigurationFileName);
-      file && !HasConfigurationMagic(*file)) {
+  std::optional<bool> magic;
+  if (const arena::UniqueFile file = OpenConfigurationFile(kConfigurationFileName, "rb")) {
+    magic = ReadMagic(file.get());
+  }
+  // Read, and without the magic.
+  if (magic && !*magic) {
     // The original deleted a damaged file, and every saved configuration in it with it: it is
     // kept aside instead, silently, as every failure of the file passes.
     std::remove(kDamagedConfigurationFileName);
@@ -112,17 +149,19 @@ void CDesignScreen::CheckOrCreateConfigurations() {
   if (std::filesystem::exists(kConfigurationFileName, error) || error) {
     return;
   }
-  ReplaceFile(kConfigurationFileName, EmptyConfigurationFile(), nullptr);
+  ReplaceFile(kConfigurationFileName, nullptr,
+              [](std::FILE* made) { return WriteBytes(made, EmptyConfigurationFile()); });
 }
 
 bool CDesignScreen::LoadConfiguration(int configuration) {
-  const std::optional<std::vector<std::uint8_t>> file = ReadWholeFile(kConfigurationFileName);
-  if (!file) {
+  const arena::UniqueFile file = OpenConfigurationFile(kConfigurationFileName, "rb");
+  if (!file || !ReadMagic(file.get()).value_or(false)) {
     return false;
   }
   // Read whole or not at all: the original overwrote the stored configuration with a short
   // record's first entries.
-  const std::optional<Loadout> record = ReadConfiguration(*file, chassis_, configuration);
+  const std::optional<Loadout> record =
+      ReadRecord(file.get(), ConfigurationOffset(chassis_, configuration));
   if (!record) {
     return false;
   }
@@ -137,18 +176,16 @@ bool CDesignScreen::SaveConfiguration() {
   }
   // A file that cannot be opened for update (one that is read-only) is not written.
   arena::UniqueFile file = OpenConfigurationFile(kConfigurationFileName, "rb+");
-  if (!file) {
+  if (!file || !ReadMagic(file.get()).value_or(false)) {
     return false;
   }
-  const std::optional<std::vector<std::uint8_t>> old = ReadRest(file.get());
-  const std::optional<std::vector<std::uint8_t>> saved =
-      old ? WriteConfiguration(*old, chassis_, currentConfiguration_, loadout_) : std::nullopt;
-  if (!saved) {
-    return false;
-  }
-  if (!ReplaceFile(kConfigurationFileName, *saved, file.get()) &&
-      !WriteRecordInPlace(std::move(file), *saved,
-                          ConfigurationOffset(chassis_, currentConfiguration_))) {
+  const std::vector<std::uint8_t> record = WriteConfigurationRecord(loadout_);
+  const std::size_t offset = ConfigurationOffset(chassis_, currentConfiguration_);
+  const auto copyWithRecord = [&](std::FILE* copy) {
+    return CopyFile(file.get(), copy) && WriteRecord(copy, record, offset);
+  };
+  if (!ReplaceFile(kConfigurationFileName, file.get(), copyWithRecord) &&
+      !WriteRecordInPlace(std::move(file), record, offset)) {
     return false;
   }
   return LoadConfiguration(currentConfiguration_);

@@ -1,6 +1,7 @@
 #include "battle/ui/hud_text.h"
 
 #include <cstring>
+#include <string_view>
 
 #include "battle/ui/hud_colours.h"
 
@@ -24,6 +25,37 @@ void SelectHudFont(HDC dc) {
   if (State().font != nullptr) {
     SelectObject(dc, State().font);
   }
+}
+
+// The font, alignment, background and colours of the global state: every text starts in the
+// default colour.
+void PrepareHudDc(HDC dc) {
+  const HudTextState& state = State();
+  SelectHudFont(dc);
+  SetTextAlign(dc, state.textAlign);
+  SetBkMode(dc, state.backgroundMode);
+  SetTextColor(dc, state.textColour);
+  SetBkColor(dc, state.backgroundColour);
+}
+
+// One line at (x, y): its leading colour codes set the DC's colour, which stays for the lines
+// after; the rest goes to the font whole.
+void DrawHudLine(HDC dc, std::string_view line, int x, int y) {
+  const char* end = line.data() + line.size();
+  const char* shown = line.data();
+  // A BEL as the line's last byte has no letter: the codes end there, never past the line.
+  while (shown < end && *shown == '\a') {
+    if (shown + 1 == end) {
+      shown = end;
+      break;
+    }
+    const char letter = shown[1];
+    if (letter >= kHudCodeFirst && letter < kHudCodeFirst + static_cast<int>(kHudColours.size())) {
+      SetTextColor(dc, kHudColours[static_cast<std::size_t>(letter - kHudCodeFirst)]);
+    }
+    shown += 2;
+  }
+  TextOutA(dc, x, y, shown, static_cast<int>(end - shown));
 }
 
 }  // namespace
@@ -82,39 +114,31 @@ int DrawHudText(HDC dc, const char* text, int x, int y) {
   if (dc == nullptr) {
     return 0;
   }
-  const HudTextState& state = State();
-  SelectHudFont(dc);
-  SetTextAlign(dc, state.textAlign);
-  SetBkMode(dc, state.backgroundMode);
-  SetTextColor(dc, state.textColour);
-  SetBkColor(dc, state.backgroundColour);
+  PrepareHudDc(dc);
   const char* line = text;
   for (;;) {
     const std::size_t length = std::strcspn(line, "\n");
     if (length == 0) {
       break;
     }
-    const char* end = line + length;
-    const char* shown = line;
-    // A BEL as the line's last byte has no letter: the codes end there, never past the line.
-    while (shown < end && *shown == '\a') {
-      if (shown + 1 == end) {
-        shown = end;
-        break;
-      }
-      const char letter = shown[1];
-      if (letter >= kHudCodeFirst &&
-          letter < kHudCodeFirst + static_cast<int>(kHudColours.size())) {
-        SetTextColor(dc, kHudColours[static_cast<std::size_t>(letter - kHudCodeFirst)]);
-      }
-      shown += 2;
-    }
-    TextOutA(dc, x, y, shown, static_cast<int>(end - shown));
-    if (*end == '\0') {
+    DrawHudLine(dc, std::string_view(line, length), x, y);
+    if (line[length] == '\0') {
       break;
     }
     y += HudLineStep();
-    line = end + 1;
+    line += length + 1;
+  }
+  return 1;
+}
+
+int DrawHudRows(HDC dc, std::span<const std::string> rows, int x, int y) {
+  if (dc == nullptr) {
+    return 0;
+  }
+  PrepareHudDc(dc);
+  for (const std::string& row : rows) {
+    DrawHudLine(dc, row, x, y);
+    y += HudLineStep();
   }
   return 1;
 }

@@ -2,6 +2,9 @@
 // may start with colour codes, a BEL byte and a letter from "a" to "k".
 #pragma once
 
+#include <span>
+#include <string>
+
 #include "platform/gdi.h"
 
 // Size 14: the 14-pixel "Arial" font; any other: the 10-pixel "Smallf" font. Replaces the
@@ -18,3 +21,7 @@ int MeasureHudTextFit(HDC dc, int width, const char* text);
 // Draws the lines with their top left at (x, y), each in the colour its codes choose (a colour
 // stays for the lines after); an empty line ends the text. 0 for a null DC, else 1.
 int DrawHudText(HDC dc, const char* text, int x, int y);
+// Draws each row on its own line from (x, y) down, as DrawHudText draws a line, whatever the row
+// holds: a newline in it goes to the font as it is, and an empty row is an empty line that the
+// rows after follow. 0 for a null DC, else 1.
+int DrawHudRows(HDC dc, std::span<const std::string> rows, int x, int y);

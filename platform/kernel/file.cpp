@@ -125,7 +125,7 @@ bool GiveFileIdentity(std::FILE* copy, std::FILE* original) {
   struct stat old;
   struct stat made;
   if (::fstat(::fileno(original), &old) != 0 || ::fstat(copyDescriptor, &made) != 0 ||
-      old.st_nlink > 1) {
+      !S_ISREG(old.st_mode) || old.st_nlink > 1) {
     return false;
   }
   // The owner first: giving a file away clears its set-user and set-group bits.

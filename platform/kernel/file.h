@@ -81,8 +81,9 @@ std::FILE* CreateNewFile(const char* name);
 std::FILE* CreateFreshFile(const char* name);
 
 // Gives the open file `copy` the owner, group and permissions of the open file `original`, so
-// that it can be renamed over it; false when it cannot stand in for it: `original` has other
-// hard links, which would keep the old bytes, or the owner or group cannot be given away.
+// that it can be renamed over it; false when it cannot stand in for it: `original` is no regular
+// file (a pipe or a device, whose bytes no copy holds), has other hard links, which would keep
+// the old bytes, or the owner or group cannot be given away.
 bool GiveFileIdentity(std::FILE* copy, std::FILE* original);
 
 }  // namespace platform

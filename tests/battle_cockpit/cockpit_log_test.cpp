@@ -117,19 +117,59 @@ TEST_F(CockpitLogTest, TheRoster) {
   EXPECT_EQ(Compare("roster"), "");
 }
 
-// A tank with an empty name is an empty line of its team's column, and the names after it
-// follow: the column looks as it does with a blank name in that place, and it shows the last name.
-TEST_F(CockpitLogTest, AnEmptyNameInTheRosterIsAnEmptyLineAndTheNamesAfterItFollow) {
-  const auto roster = [this](const std::vector<std::pair<std::uint32_t, std::string>>& specs) {
+// A tank's name is one row of its team's column whatever it holds, a newline or nothing: the
+// names after it, the player's own among them, are drawn at their rows, on the names page and on
+// the names and bounties page. The rows above the name and those after it look as they do with
+// an empty name in its place, and they show the later names.
+TEST_F(CockpitLogTest, EveryNameInTheRosterIsOneRowAndTheNamesAfterItFollow) {
+  const auto roster = [this](const std::vector<std::pair<std::uint32_t, std::string>>& specs,
+                             int page) {
     links_.clear();
     tanks_.clear();
     cockpit_.CollectScoreboard(Tanks(specs));
-    cockpit_.DrawRosterAndLog(kNow, true, kNow + 10000, 0);
+    cockpit_.DrawRosterAndLog(kNow, true, kNow + 10000, page);
     return LogPicture();
   };
-  const std::vector<std::uint16_t> empty = roster({{0, "Rook"}, {0, ""}, {0, "Anvil"}});
-  EXPECT_EQ(empty, roster({{0, "Rook"}, {0, " "}, {0, "Anvil"}}));
-  EXPECT_NE(empty, roster({{0, "Rook"}, {0, ""}}));
+  const CPanel* panel = cockpit_.slot(kSlotLog);
+  // The panel's pixel rows from `top` down to `bottom`, left to right (its image is stored
+  // bottom row first).
+  const auto band = [panel](const std::vector<std::uint16_t>& picture, int top, int bottom) {
+    std::vector<std::uint16_t> pixels;
+    for (int y = top; y < bottom; ++y) {
+      const auto row = picture.begin() + (panel->height() - 1 - y) * panel->rowLength();
+      pixels.insert(pixels.end(), row, row + panel->rowLength());
+    }
+    return pixels;
+  };
+  // The heading and "Rook" above the name; "Anvil" and the player's "me" below it, from where
+  // the name's own cell (14 pixels from its row's top, a row 12) ends.
+  const int nameTop = 3 * HudLineStep();
+  const int laterTop = nameTop + 14;
+  const auto tanks = [](const std::string& name) {
+    return std::vector<std::pair<std::uint32_t, std::string>>{
+        {0, "Rook"}, {0, name}, {0, "Anvil"}, {0, "me"}};
+  };
+  // Whether the name's row has ink: a newline shows as the font shows a character it cannot
+  // print.
+  const struct {
+    const char* name;
+    bool inked;
+  } cases[] = {{"x\n", true}, {"\n", true}, {"a\n\nb", true}, {"\nx", true},
+               {"", false},   {" ", false}, {"Hammer", true}};
+  for (const int page : {0, 1}) {
+    const std::vector<std::uint16_t> empty = roster(tanks(""), page);
+    const std::vector<std::uint16_t> alone = roster({{0, "Rook"}, {0, ""}}, page);
+    ASSERT_NE(band(empty, laterTop, panel->height()), band(alone, laterTop, panel->height()))
+        << "the later names show after an empty one, page " << page;
+    for (const auto& c : cases) {
+      SCOPED_TRACE(::testing::PrintToString(std::string(c.name)) + ", page " +
+                   std::to_string(page));
+      const std::vector<std::uint16_t> shown = roster(tanks(c.name), page);
+      EXPECT_EQ(band(shown, 0, nameTop), band(empty, 0, nameTop));
+      EXPECT_EQ(band(shown, nameTop, laterTop) != band(empty, nameTop, laterTop), c.inked);
+      EXPECT_EQ(band(shown, laterTop, panel->height()), band(empty, laterTop, panel->height()));
+    }
+  }
 }
 
 TEST_F(CockpitLogTest, TheRosterShowsUntilItsTimeOnItsThreePages) {

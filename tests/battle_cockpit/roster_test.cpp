@@ -59,12 +59,13 @@ TEST_F(RosterTanksTest, FiveTanksATeamInTheListsOrderAndNoOtherTeams) {
   CRoster roster;
   roster.Add(2, "stale", 1);
   roster.CollectScoreboard(chain.List());
-  const std::array<std::string, 4> names = roster.PageColumns(0);
-  EXPECT_EQ(names[0], "\aaRed\n----------\nred1\n");
-  EXPECT_EQ(names[1], "\abGreen\n----------\ngreen1\ngreen2\ngreen3\ngreen4\ngreen5\n")
+  const std::array<RosterColumn, 4> names = roster.PageColumns(0);
+  EXPECT_EQ(names[0], (RosterColumn{"\aaRed", "----------", "red1"}));
+  EXPECT_EQ(names[1], (RosterColumn{"\abGreen", "----------", "green1", "green2", "green3",
+                                    "green4", "green5"}))
       << "the sixth tank of a team is not listed";
-  EXPECT_EQ(names[2], "\acBlue\n----------\n") << "collecting starts afresh";
-  EXPECT_EQ(names[3], "\adGray\n----------\ngray1\n");
+  EXPECT_EQ(names[2], (RosterColumn{"\acBlue", "----------"})) << "collecting starts afresh";
+  EXPECT_EQ(names[3], (RosterColumn{"\adGray", "----------", "gray1"}));
 }
 
 TEST(RosterTest, PagesShowNamesThenNamesAndBountiesOfTwoTeams) {
@@ -75,18 +76,16 @@ TEST(RosterTest, PagesShowNamesThenNamesAndBountiesOfTwoTeams) {
   roster.Add(3, "delta", 99);
   struct Case {
     int page;
-    std::array<std::string, 4> columns;
+    std::array<RosterColumn, 4> columns;
   };
+  const RosterColumn red{"\aaRed", "----------", "alpha"};
+  const RosterColumn green{"\abGreen", "----------", "bravo"};
+  const RosterColumn blue{"\acBlue", "----------", "charlie"};
+  const RosterColumn gray{"\adGray", "----------", "delta"};
   const Case cases[] = {
-      {0,
-       {"\aaRed\n----------\nalpha\n", "\abGreen\n----------\nbravo\n",
-        "\acBlue\n----------\ncharlie\n", "\adGray\n----------\ndelta\n"}},
-      {1,
-       {"\aaRed\n----------\nalpha\n", "\aaBounty\n----------\n1200\n",
-        "\abGreen\n----------\nbravo\n", "\abBounty\n----------\n-5\n"}},
-      {2,
-       {"\acBlue\n----------\ncharlie\n", "\acBounty\n----------\n0\n",
-        "\adGray\n----------\ndelta\n", "\adBounty\n----------\n99\n"}},
+      {0, {red, green, blue, gray}},
+      {1, {red, {"\aaBounty", "----------", "1200"}, green, {"\abBounty", "----------", "-5"}}},
+      {2, {blue, {"\acBounty", "----------", "0"}, gray, {"\adBounty", "----------", "99"}}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(roster.PageColumns(c.page), c.columns) << c.page;

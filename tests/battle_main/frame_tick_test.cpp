@@ -478,7 +478,7 @@ TEST_F(WorldFrameTest, TheOwnTanksCockpitShowsItsLogStatusAndNotice) {
   tank->PerformCommand(kCommandTeamRoster);
   EXPECT_EQ(cockpit.log().line(1), "\afVer .91 Wed Jul 23 14:17:40 1997");
   EXPECT_EQ(cockpit.log().line(2).rfind("\aeXYZ(100.00,100.00,", 0), 0u) << cockpit.log().line(2);
-  EXPECT_NE(cockpit.roster().PageColumns(0)[0].find("me\n"), std::string::npos);
+  EXPECT_NE(std::ranges::count(cockpit.roster().PageColumns(0)[0], "me"), 0);
   tank->notUpright = 1;
   tank->flipUnlockTime = tank->moveTime;
   gGameSession.networkNoticeTime = 0;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <span>
 #include <vector>
@@ -355,13 +356,13 @@ TEST_F(OwnTankRowTest, ANewTankStartsANewLogAndRoster) {
   tank_->PerformCommand(kCommandTeamRoster);  // the roster
   ASSERT_EQ(gGameSession.cockpit.log().writeIndex(), 1);
   ASSERT_FALSE(gGameSession.cockpit.log().line(1).empty());
-  ASSERT_NE(gGameSession.cockpit.roster().PageColumns(0)[0].find("me\n"), std::string::npos);
+  ASSERT_NE(std::ranges::count(gGameSession.cockpit.roster().PageColumns(0)[0], "me"), 0);
   CreateOwnTank(KIND_TANK | 5, "again", 120.0f);
   ASSERT_NE(tank_, nullptr);
   EXPECT_EQ(gGameSession.cockpit.log().writeIndex(), 0);
   EXPECT_EQ(gGameSession.cockpit.log().viewIndex(), 0);
   EXPECT_TRUE(gGameSession.cockpit.log().line(1).empty());
-  EXPECT_EQ(gGameSession.cockpit.roster().PageColumns(0)[0].find("me\n"), std::string::npos);
+  EXPECT_EQ(std::ranges::count(gGameSession.cockpit.roster().PageColumns(0)[0], "me"), 0);
 }
 
 TEST_F(OwnTankRowTest, TheTanksEndFreesItsCockpit) {

@@ -145,6 +145,48 @@ TEST_F(ConfigurationFileTest, SavingBOfChassis2WritesSixtyBytesAt424AndLoadsThem
   EXPECT_FALSE(std::filesystem::exists(folder_ / "config.dat.new"));
 }
 
+// A file with megabytes after its records is checked, loaded and saved as the same file without
+// them: its records are read and written at their offsets, and the bytes after them stay.
+TEST_F(ConfigurationFileTest, BytesAfterTheRecordsChangeNothing) {
+  const std::vector<std::uint8_t> records = NumberedFile();
+  std::vector<std::uint8_t> trailing(8 << 20);
+  for (std::size_t byte = 0; byte < trailing.size(); ++byte) {
+    trailing[byte] = static_cast<std::uint8_t>(byte * 7 + 1);
+  }
+  Loadout saved{};
+  saved.fill(20);
+  struct Steps {
+    std::vector<std::uint8_t> checked;
+    Loadout loaded;
+    std::vector<std::uint8_t> saved;
+  };
+  const auto steps = [&](const std::vector<std::uint8_t>& file) {
+    Write(file);
+    Steps done;
+    screen_.CheckOrCreateConfigurations();
+    done.checked = File();
+    screen_.SetChassis(4);
+    EXPECT_TRUE(screen_.LoadConfiguration(2));
+    done.loaded = screen_.GetStoredConfiguration();
+    screen_.SetChassis(2);
+    screen_.SetCurrentConfiguration(1);
+    screen_.GetLoadout() = saved;
+    EXPECT_TRUE(screen_.SaveConfiguration());
+    EXPECT_EQ(screen_.GetStoredConfiguration(), saved);
+    done.saved = File();
+    return done;
+  };
+  std::vector<std::uint8_t> longer = records;
+  longer.insert(longer.end(), trailing.begin(), trailing.end());
+  const Steps plain = steps(records);
+  const Steps extended = steps(longer);
+  EXPECT_TRUE(extended.checked == longer);
+  EXPECT_EQ(extended.loaded, plain.loaded);
+  std::vector<std::uint8_t> expected = plain.saved;
+  expected.insert(expected.end(), trailing.begin(), trailing.end());
+  EXPECT_TRUE(extended.saved == expected);
+}
+
 // Refuses the calls of one kind on the file of one name, for one open mode (null: any).
 class RefusedCall : public ConfigurationFileFaultHook {
  public:
@@ -405,28 +447,17 @@ TEST_F(ConfigurationFileTest, AnythingAtTheNameOfTheNewFileIsNeitherWrittenNorGi
   }
 }
 
-TEST(ConfigurationRecordTest, RecordsLieWhereTheirChassisAndConfigurationPutThem) {
-  std::vector<std::uint8_t> file = EmptyConfigurationFile();
+TEST(ConfigurationRecordTest, ARecordIsItsFifteenEntriesReadWholeOrNotAtAll) {
   Loadout loadout{};
   loadout.fill(33);
-  for (int chassis = 0; chassis < kConfigurationChassisRoom; ++chassis) {
-    for (int configuration = 0; configuration < kConfigurationsPerChassis; ++configuration) {
-      const auto written = WriteConfiguration(file, chassis, configuration, loadout);
-      ASSERT_TRUE(written);
-      const std::size_t offset = 4 + (3 * chassis + configuration) * 60;
-      for (std::size_t byte = 4; byte < written->size(); ++byte) {
-        const bool inside = byte >= offset && byte < offset + 60;
-        EXPECT_EQ((*written)[byte], inside && byte % 4 == 0 ? 33 : 0) << byte;
-      }
-      EXPECT_EQ(ReadConfiguration(*written, chassis, configuration), loadout);
-    }
+  loadout[14] = 39;
+  const std::vector<std::uint8_t> record = WriteConfigurationRecord(loadout);
+  ASSERT_EQ(record.size(), 60u);
+  for (std::size_t byte = 0; byte < record.size(); ++byte) {
+    EXPECT_EQ(record[byte], byte % 4 != 0 ? 0 : byte == 56 ? 39 : 33) << byte;
   }
-  // A short file grows to the record, with zeros before it.
-  const std::vector<std::uint8_t> magicOnly(file.begin(), file.begin() + 4);
-  const auto grown = WriteConfiguration(magicOnly, 0, 1, loadout);
-  ASSERT_TRUE(grown);
-  EXPECT_EQ(grown->size(), 124u);
-  EXPECT_FALSE(WriteConfiguration(std::vector<std::uint8_t>(3, 0), 0, 0, loadout));
+  EXPECT_EQ(ReadConfigurationRecord(record), loadout);
+  EXPECT_FALSE(ReadConfigurationRecord(std::span(record).first(59)));
 }
 
 }  // namespace

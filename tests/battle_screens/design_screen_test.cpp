@@ -1,6 +1,10 @@
 #include "battle/screens/design_screen.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -10,8 +14,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "base/byte_writer.h"
 #include "battle/controls/player_commands.h"
 #include "battle/core/game_params.h"
 #include "battle/effects/palettes.h"
@@ -52,6 +58,45 @@ int Slot(const char* name) {
 void SetRow(std::size_t row, int value) {
   GameParamTable[row].SetConfirmed(static_cast<std::uint32_t>(value));
 }
+
+// A named pipe that gives the configuration file's magic and then zeros for as long as anyone
+// reads it. It holds a reading end of its own, so that the pipe keeps its writer while readers
+// come and go and opening it never waits; closing that end at the pipe's end stops the writer.
+class EndlessPipe {
+ public:
+  explicit EndlessPipe(const std::filesystem::path& path) {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    EXPECT_EQ(::sigaction(SIGPIPE, &ignore, &previous_), 0);
+    EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    keeper_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    EXPECT_GE(keeper_, 0);
+    const int writer = ::open(path.c_str(), O_WRONLY);
+    EXPECT_GE(writer, 0);
+    arena::ByteWriter magic;
+    magic.U32(kConfigurationMagic);
+    writer_ = std::thread([writer, magic = magic.Take()] {
+      const std::array<std::uint8_t, 4096> zeros{};
+      if (::write(writer, magic.data(), magic.size()) == static_cast<ssize_t>(magic.size())) {
+        while (::write(writer, zeros.data(), zeros.size()) > 0) {
+        }
+      }
+      ::close(writer);
+    });
+  }
+  ~EndlessPipe() {
+    ::close(keeper_);
+    writer_.join();
+    ::sigaction(SIGPIPE, &previous_, nullptr);
+  }
+  EndlessPipe(const EndlessPipe&) = delete;
+  EndlessPipe& operator=(const EndlessPipe&) = delete;
+
+ private:
+  struct sigaction previous_ {};
+  int keeper_ = -1;
+  std::thread writer_;
+};
 
 // The screen over a shown window whose procedure is the toolkit's, in a folder holding the
 // archive, on the Glide context its panels are drawn with; every module needs one bay, every
@@ -269,6 +314,40 @@ TEST_F(DesignScreenTest, OpeningBuildsTheListsAndTheFileAndClosingTakesAllDown) 
   EXPECT_EQ(CountUiSprites(), baseSprites_);
   EXPECT_EQ(screen_.GetLoadoutCount(), 1);
   EXPECT_EQ(screen_.GetLoadout()[1], static_cast<std::uint32_t>(kStealthSlot));
+}
+
+// A "config.dat" that never ends opens the screen as any other: a link to an endless source of
+// zeros has no magic and is kept aside for a new file, and a pipe that gives the magic and then
+// zeros for as long as it is read is kept as it is, with no record loaded from it or saved into
+// it. The screen reads the magic and the one record it needs, never the rest.
+TEST_F(DesignScreenTest, AConfigurationFileThatNeverEndsOpensTheScreen) {
+  namespace fs = std::filesystem;
+  const fs::path file = folder_ / "config.dat";
+  {
+    SCOPED_TRACE("a link to an endless source of zeros");
+    fs::create_symlink("/dev/zero", file);
+    screen_.Run();
+    ASSERT_TRUE(screen_.IsOpen());
+    const std::vector<std::uint8_t> empty = EmptyConfigurationFile();
+    EXPECT_EQ(test_support::ReadTestFile(file), std::string(empty.begin(), empty.end()));
+    EXPECT_EQ(fs::read_symlink(folder_ / "config.dat.bad"), "/dev/zero");
+    EXPECT_EQ(screen_.GetCurrentConfiguration(), 0);
+    screen_.Close();
+    fs::remove(file);
+    fs::remove(folder_ / "config.dat.bad");
+  }
+  {
+    SCOPED_TRACE("a pipe that gives the magic and then zeros without end");
+    const EndlessPipe pipe(file);
+    screen_.SetCurrentConfiguration(2);
+    screen_.Run();
+    ASSERT_TRUE(screen_.IsOpen());
+    EXPECT_EQ(screen_.GetCurrentConfiguration(), 2) << "no record is read";
+    EXPECT_FALSE(screen_.SaveConfiguration());
+    EXPECT_TRUE(fs::is_fifo(file));
+    EXPECT_FALSE(fs::exists(folder_ / "config.dat.bad"));
+    EXPECT_FALSE(fs::exists(folder_ / "config.dat.new"));
+  }
 }
 
 // An input script that waits for the game sees the screen open once it is built and ready for
@@ -675,8 +754,10 @@ TEST_F(DesignScreenTest, SaveApplyAndTheConfigurationButtons) {
   EXPECT_EQ(screen_.GetCurrentConfiguration(), 1);
   Click(screen_.GetButton(CDesignScreen::kSave));
   const std::string file = test_support::ReadTestFile(folder_ / "config.dat");
-  const auto record = ReadConfiguration(
-      std::span(reinterpret_cast<const std::uint8_t*>(file.data()), file.size()), 1, 1);
+  ASSERT_GE(file.size(), ConfigurationOffset(1, 1) + kConfigurationRecordSize);
+  const auto record = ReadConfigurationRecord(
+      std::span(reinterpret_cast<const std::uint8_t*>(file.data()), file.size())
+          .subspan(ConfigurationOffset(1, 1), kConfigurationRecordSize));
   ASSERT_TRUE(record);
   EXPECT_EQ((*record)[1], static_cast<std::uint32_t>(Slot("Cloak")));
   EXPECT_EQ(BayText(screen_.GetStoredList(), 1), "Cloak");

@@ -92,7 +92,34 @@ TEST_F(HudTextTest, LinesAndColourCodes) {
   }
 }
 
-TEST_F(HudTextTest, NullDcDrawsNothing) { EXPECT_EQ(DrawHudText(nullptr, "abc", 0, 0), 0); }
+// Rows are lines that hold anything: an empty row is an empty line that the rows after follow, a
+// newline inside a row is drawn in it, and the colour codes work as in a text.
+TEST_F(HudTextTest, RowsAreLinesWhateverTheyHold) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> rows;
+    std::vector<std::set<std::uint16_t>> lines;
+  };
+  const Case cases[] = {
+      {"empty row", {"HH", "", "HH"}, {{kGreen}, {}, {kGreen}}},
+      {"newline inside a row", {"H\nH", "\n", "HH"}, {{kGreen}, {kGreen}, {kGreen}}},
+      {"colour-only row", {"\ae", "HH", "\afH\n\aeH"}, {{}, {kWhite}, {kYellow}}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(panel_.Create(), 1);
+    EXPECT_EQ(DrawHudRows(panel_.dc(), c.rows, 2, 0), 1) << c.name;
+    for (std::size_t line = 0; line < c.lines.size(); ++line) {
+      const int top = static_cast<int>(line) * HudLineStep() + 1;
+      EXPECT_EQ(InkIn(top, top + HudLineStep() - 1), c.lines[line]) << c.name << " line " << line;
+    }
+  }
+}
+
+TEST_F(HudTextTest, NullDcDrawsNothing) {
+  EXPECT_EQ(DrawHudText(nullptr, "abc", 0, 0), 0);
+  const std::string rows[] = {"abc"};
+  EXPECT_EQ(DrawHudRows(nullptr, rows, 0, 0), 0);
+}
 
 TEST_F(HudTextTest, LineStepFollowsTheFontHeight) {
   for (const int size : {14, 10}) {
