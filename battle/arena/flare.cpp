@@ -61,6 +61,11 @@ CFlare::CFlare(float x, float y, float z, float heading, float pitch) {
 }
 
 CFlare::~CFlare() {
+  // The actor's point light holds the shared light, which the engine refuses to destroy while
+  // held: the hold goes first, so that the last lamp takes the light and its definition along.
+  if (lights_ != nullptr && actor_ != nullptr && gWorld != nullptr) {
+    r3xSetActorPointLight(gWorld, actor_, nullptr);
+  }
   lights_.reset();
   if (actor_ != nullptr && gWorld != nullptr) {
     r3xDestroyActor(gWorld, actor_);

@@ -1,6 +1,8 @@
 #include "engine/collide/object_tests.h"
 
+#include <cmath>
 #include <cstddef>
+#include <optional>
 
 #include "engine/collide/candidate_list.h"
 #include "engine/collide/collision_math.h"
@@ -57,13 +59,16 @@ struct Frame {
   float inverse;
 };
 
+// A negative s (a mirrored actor) mirrors the matrix, so that the volume collides as the shape the
+// actor shows; lengths and times scale by its magnitude.
 Frame frameOf(const R3xActor* actor, const float* origin, float s) {
   Frame frame{};
   for (int i = 0; i < 3; ++i) {
     frame.origin[i] = origin[i];
   }
-  frame.s = s;
   _r3xRotationFromAngles(&actor->placement, s, frame.matrix, &frame.inverse);
+  frame.s = std::fabs(s);
+  frame.inverse = std::fabs(frame.inverse);
   return frame;
 }
 
@@ -228,23 +233,29 @@ bool attachedToMover(const R3xSweepQuery* query, const R3xSphereList* list) {
 
 Found atOnce(const float* point) { return pointFound(point, 0.0f, 0); }
 
-// The bounding radius of another actor's volume, or -1 for a type that is not tested.
-float boundingRadius(const R3xActor* actor, const R3xVolume* volume) {
+// A mirrored actor (a negative scale) and a negative radius have the size of their magnitude:
+// only the volume's type decides whether an actor can be tested.
+float sphereRadius(const R3xActor* actor, const R3xVolume* volume) {
+  return std::fabs(r3xGetVolumeRadius(volume) * actor->scale);
+}
+
+// The bounding radius of another actor's volume; none for a type that is not tested.
+std::optional<float> boundingRadius(const R3xActor* actor, const R3xVolume* volume) {
   switch (volume->type) {
     case R3X_TYPE_POLYHEDRON: {
       const auto* polyhedron = reinterpret_cast<const R3xPolyhedron*>(volume);
-      return polyhedron->definition->radius * polyhedron->scale * actor->scale;
+      return std::fabs(polyhedron->definition->radius * polyhedron->scale * actor->scale);
     }
     case R3X_TYPE_SPHERE_LIST: {
       const auto* list = reinterpret_cast<const R3xSphereList*>(volume);
-      return list->definition->radius * list->scale * actor->scale;
+      return std::fabs(list->definition->radius * list->scale * actor->scale);
     }
     case R3X_TYPE_SPHERE_VOLUME:
-      return r3xGetVolumeRadius(volume) * actor->scale;
+      return sphereRadius(actor, volume);
     case R3X_TYPE_NO_COLLISION_VOLUME:
-      return actor->radius * actor->scale;
+      return std::fabs(actor->radius * actor->scale);
     default:
-      return -1.0f;
+      return std::nullopt;
   }
 }
 
@@ -273,7 +284,7 @@ Found sweepVolume(R3xSweepQuery* query, const R3xActor* actor, const R3xVolume* 
                               bits);
     }
     default:
-      return sweepToSphere(query, origin, r3xGetVolumeRadius(volume) * actor->scale, bits);
+      return sweepToSphere(query, origin, sphereRadius(actor, volume), bits);
   }
 }
 
@@ -293,7 +304,7 @@ Found overlapVolume(R3xSweepQuery* query, const R3xActor* actor, const R3xVolume
       return overlapListMembers(query, list, frameOf(actor, origin, list->scale * actor->scale));
     }
     default:
-      return overlapSphere(query, origin, r3xGetVolumeRadius(volume) * actor->scale);
+      return overlapSphere(query, origin, sphereRadius(actor, volume));
   }
 }
 
@@ -383,7 +394,7 @@ std::int32_t sweepPart(R3xSweepQuery* query, R3xActor* actor, std::uint32_t bits
   const bool carriesMover = actor->volume->type == R3X_TYPE_SPHERE_LIST &&
                             attachedToMover(query, reinterpret_cast<R3xSphereList*>(actor->volume));
   if (!carriesMover && volume->type != R3X_TYPE_SPHERE_VOLUME &&
-      !sweptBoundsMeet(query, centre, boundingRadius(actor, volume))) {
+      !sweptBoundsMeet(query, centre, *boundingRadius(actor, volume))) {
     return R3X_DONE;
   }
   const Found hit = carriesMover ? atOnce(centre) : sweepVolume(query, actor, volume, centre, bits);
@@ -407,10 +418,11 @@ std::int32_t _r3xSweepObject(R3xSweepQuery* query, R3xActor* actor, float entryT
   if (volume->type == R3X_TYPE_NULL) {
     return R3X_DONE;
   }
-  const float bound = boundingRadius(actor, volume);
-  if (bound < 0.0f) {
+  const std::optional<float> bounding = boundingRadius(actor, volume);
+  if (!bounding) {
     return R3X_SWEEP_FAILED;
   }
+  const float bound = *bounding;
   float position[3];
   positionOf(actor, position);
   float sphereTime = 0.0f;
@@ -501,7 +513,7 @@ std::int32_t overlapPart(R3xSweepQuery* query, R3xActor* actor, std::uint32_t bi
   R3xVolume* volume = tested.volume;
   const float* centre = tested.centre;
   const float* start = query->segment.start;
-  if (_r3xSphereHitsPoint(start, query->segment.radius + boundingRadius(actor, volume), centre) ==
+  if (_r3xSphereHitsPoint(start, query->segment.radius + *boundingRadius(actor, volume), centre) ==
       0) {
     return R3X_DONE;
   }
@@ -523,10 +535,11 @@ std::int32_t _r3xOverlapObject(R3xSweepQuery* query, R3xActor* actor) {
   if (volume->type == R3X_TYPE_NULL) {
     return R3X_DONE;
   }
-  const float bound = boundingRadius(actor, volume);
-  if (bound < 0.0f) {
+  const std::optional<float> bounding = boundingRadius(actor, volume);
+  if (!bounding) {
     return R3X_SWEEP_FAILED;
   }
+  const float bound = *bounding;
   std::uint32_t bits = 0;
   if (volume->type == R3X_TYPE_NO_COLLISION_VOLUME) {
     bits = _r3xAskSweepFilter(query, actor);

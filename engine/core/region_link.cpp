@@ -1,6 +1,7 @@
 #include "engine/core/region_link.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 #include "engine/core/actor.h"
@@ -109,7 +110,8 @@ std::int32_t linkLeaf(R3xWorld* world, R3xActor* actor, std::int32_t k,
 }  // namespace
 
 std::int32_t r3xRelinkObjectRegions(R3xWorld* world, R3xActor* actor, std::int32_t oldRegion) {
-  return _r3xLinkObjectRegions(world, actor, actor->radius * actor->scale, oldRegion);
+  // A mirrored actor (a negative scale) or a negative radius reaches as far as its magnitude.
+  return _r3xLinkObjectRegions(world, actor, std::fabs(actor->radius * actor->scale), oldRegion);
 }
 
 std::int32_t r3xUnlinkObjectRegions(R3xWorld* world, R3xActor* actor) {

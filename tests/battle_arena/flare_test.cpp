@@ -152,6 +152,60 @@ TEST_F(FlareTest, ALitFlareBurnsForExactlyItsDurationThenIsDeleted) {
   EXPECT_EQ(CSharedLights::Users(), 0u);
 }
 
+// Flares made and burnt out as the game does, each lit through its actor's point light: the
+// last burning lamp takes the shared light and its definition along, so that the world holds
+// the lights it held before and the definition's count does not grow from flare to flare.
+struct LampCase {
+  const char* name;
+  int flares;
+  // Whether each flare lights up while the one before still burns.
+  bool overlapping;
+};
+
+TEST_F(FlareTest, BurntOutFlaresLeaveNoLightBehind) {
+  const LampCase cases[] = {
+      {"five flares one after another", 5, false},
+      {"three flares burning together", 3, true},
+  };
+  SetParam(PARAM_FLARE_SPEED, std::bit_cast<std::uint32_t>(0.0f));
+  const std::uint32_t lights = world_->lights.count;
+  const std::uint32_t lightDefs = world_->lightDefs.count;
+  for (const LampCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int made = 1; made <= c.flares; ++made) {
+      SCOPED_TRACE(made);
+      LaunchFlare(100.0f, 100.0f, 10.0f, 0.0f, 0.0f);
+      const CFlare* flare = LastMember<CFlare>(gFlareList);
+      ASSERT_NE(flare, nullptr);
+      ASSERT_GT(FlyUntilLit(flare, 20), 0);
+      ASSERT_NE(flare->Actor()->pointLight, nullptr);
+      const R3xLight* light = flare->Actor()->pointLight->light;
+      EXPECT_EQ(light, CSharedLights::Light());
+      // The definition's default light and the one shared light.
+      EXPECT_EQ(light->definition->header.refCount, 2);
+      EXPECT_EQ(light->header.refCount, c.overlapping ? made : 1);
+      if (!c.overlapping) {
+        SetFrameTime(flare->Timer() + 1);
+        UpdateAllFlares();
+        ASSERT_TRUE(ListMembers<CFlare>(gFlareList).empty());
+        EXPECT_EQ(world_->lights.count, lights);
+        EXPECT_EQ(world_->lightDefs.count, lightDefs);
+      }
+    }
+    // The burning flares go out one by one; the light stays until the last.
+    while (!ListMembers<CFlare>(gFlareList).empty()) {
+      const CFlare* first = ListMembers<CFlare>(gFlareList).front();
+      SetFrameTime(first->Timer() + 1);
+      UpdateAllFlares();
+      EXPECT_EQ(CSharedLights::Light() != nullptr, !ListMembers<CFlare>(gFlareList).empty());
+    }
+    EXPECT_EQ(CSharedLights::Users(), 0u);
+    EXPECT_EQ(world_->lights.count, lights);
+    EXPECT_EQ(world_->lightDefs.count, lightDefs);
+    EXPECT_EQ(r3xFindTag(world_, "LIGHTDEF"), nullptr);
+  }
+}
+
 TEST_F(FlareTest, AFlareWhoseLightCannotBeMadeBurnsUnlitForItsDuration) {
   const CFlare* flare = Launch();
   ASSERT_NE(flare, nullptr);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <memory>
 #include <vector>
 
 #include "engine/collide/sweep_query.h"
@@ -102,10 +104,11 @@ class SweepObjects : public ::testing::Test {
     }
     return Volume(reinterpret_cast<R3xSphereListDef*>(found)->defaultInstance);
   }
-  R3xActor* Make(const char* definition, R3xVolume* volume, float x, float y, float radius) {
+  R3xActor* Make(const char* definition, R3xVolume* volume, float x, float y, float radius,
+                 float scale = 1.0f) {
     const R3xPlacement at{x, y, 0.0f, 0.0f, 0.0f, 0.0f, 0};
     R3xActor* actor = r3xCreateActor(World(), Definition(definition), nullptr, &at, volume, nullptr,
-                                     1.0f, radius, 0);
+                                     scale, radius, 0);
     EXPECT_NE(actor, nullptr);
     return actor;
   }
@@ -372,6 +375,155 @@ TEST_F(SweepObjects, TheMoversOwnVolumeAndPartAreMetAtOnceWhenTheFilterAsks) {
   }
   EXPECT_EQ(objects[0].obstacle == nullptr ? objects[1].obstacle : objects[0].obstacle,
             r3xGetActorPart(actor, 0, 0));
+}
+
+// An actor's volume and size in the sign cases: a shape of the world (a polyhedron or sphere
+// list), a sphere volume of the radius, or with neither the no-collision volume.
+struct Sizes {
+  float sphereRadius;
+  float radius;
+  float scale;
+};
+
+struct SignCase {
+  const char* name;
+  const char* definition;
+  const char* shape;
+  Sizes sizes;
+};
+
+// What a sweep meets of the actor: its first object contact.
+struct Met {
+  std::size_t count = 0;
+  float time = -1.0f;
+  std::int32_t kind = 0;
+  bool part = false;
+};
+
+Met FirstMet(const Record& record) {
+  const std::vector<R3xContact> objects = ObjectContacts(record);
+  Met met;
+  met.count = objects.size();
+  if (!objects.empty()) {
+    met.time = objects[0].time;
+    met.kind = objects[0].kind;
+    met.part = objects[0].obstacle != nullptr;
+  }
+  return met;
+}
+
+void ExpectSameMet(const Met& given, const Met& positive, const char* sweep) {
+  SCOPED_TRACE(sweep);
+  EXPECT_EQ(given.count, positive.count);
+  EXPECT_NEAR(given.time, positive.time, 1e-4f);
+  EXPECT_EQ(given.kind, positive.kind);
+  EXPECT_EQ(given.part, positive.part);
+}
+
+// A mirrored actor (a negative scale) or a negative radius collides as the actor of the same
+// magnitudes: a sweep through it and a sphere at rest in it meet it as they meet that actor, and
+// a sweep elsewhere in its regions passes it without failing.
+TEST_F(SweepObjects, AMirroredActorOrANegativeRadiusCollidesAsItsMagnitude) {
+  ASSERT_EQ(loaded_.result(), 0);
+  const SignCase cases[] = {
+      {"mirrored cube", "plain", "cube", {0.0f, 1.7321f, -1.0f}},
+      {"mirrored cube of half size", "plain", "cube", {0.0f, 1.7321f, -0.5f}},
+      {"mirrored sphere list", "plain", "pair", {0.0f, 2.0f, -1.0f}},
+      {"sphere volume of negative radius", "plain", nullptr, {-1.0f, 1.0f, 1.0f}},
+      {"mirrored sphere volume", "plain", nullptr, {1.0f, 1.0f, -1.0f}},
+      {"mirrored actor shown by its part", "carrier", nullptr, {0.0f, 1.0f, -1.0f}},
+      {"part shown with a negative bounding radius", "carrier", nullptr, {0.0f, -1.0f, 1.0f}},
+  };
+  struct Sweeps {
+    Met through;
+    Met atRest;
+    Met elsewhere;
+  };
+  const auto sweepsAt = [&](const SignCase& c, const Sizes& sizes) {
+    R3xSphereVolume* ball =
+        sizes.sphereRadius != 0.0f ? r3xCreateSphereVolume(sizes.sphereRadius) : nullptr;
+    R3xVolume* volume = c.shape != nullptr ? Shape(c.shape)
+                        : ball != nullptr  ? Volume(ball)
+                                           : r3xNoCollisionVolume();
+    R3xActor* actor = Make(c.definition, volume, 15.0f, 5.0f, sizes.radius, sizes.scale);
+    r3xFreeVolumeRecord(Volume(ball));
+    Record through;
+    Record atRest;
+    Record elsewhere;
+    EXPECT_EQ(Sweep({5, 5, 0}, {35, 5, 0}, &through), 0);
+    EXPECT_EQ(Sweep({14.5f, 5, 0}, {14.5f, 5, 0}, &atRest), 0);
+    EXPECT_EQ(Sweep({11, 9, 0}, {19, 9, 0}, &elsewhere), 0);
+    if (actor != nullptr) {
+      r3xDestroyActor(World(), actor);
+    }
+    return Sweeps{FirstMet(through), FirstMet(atRest), FirstMet(elsewhere)};
+  };
+  for (const SignCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Sweeps given = sweepsAt(c, c.sizes);
+    const Sweeps positive = sweepsAt(
+        c, {std::fabs(c.sizes.sphereRadius), std::fabs(c.sizes.radius), std::fabs(c.sizes.scale)});
+    EXPECT_EQ(positive.through.count, 1u);
+    EXPECT_EQ(positive.atRest.count, 1u);
+    EXPECT_EQ(positive.elsewhere.count, 0u);
+    ExpectSameMet(given.through, positive.through, "through");
+    ExpectSameMet(given.atRest, positive.atRest, "at rest");
+    ExpectSameMet(given.elsewhere, positive.elsewhere, "elsewhere");
+  }
+}
+
+// A world file's mirrored cube beside the portal x = 10 (in the east room, within its bounding
+// radius of the west one) and a sphere of negative radius in the west room.
+TEST(SweepLoadedObjects, AWorldFilesMirroredActorsAreMetAndPassedAsTheirShapes) {
+  RoomsSpec spec;
+  spec.definitions = std::string(kShapes) +
+                     "ACTORINST 1 DEFINITION plain TAG mirrored LOCATION 2 10.5 2.5 0.0 0 0 0 "
+                     "POLYHEDRON DEFINITION cube ENDPOLYHEDRON BOUNDINGRADIUS 1.7321 "
+                     "SCALEFACTOR -1.0 ENDACTORINST 1\n"
+                     "ACTORINST 2 DEFINITION plain TAG negative LOCATION 1 5.0 7.5 0.0 0 0 0 "
+                     "SPHERE -1.0 BOUNDINGRADIUS 1.0 SCALEFACTOR 1.0 ENDACTORINST 2\n";
+  const LoadedWorld loaded(RoomsWorld(spec));
+  ASSERT_EQ(loaded.result(), 0);
+  const auto* mirrored = reinterpret_cast<const R3xActor*>(r3xFindTag(loaded.world(), "mirrored"));
+  const auto* negative = reinterpret_cast<const R3xActor*>(r3xFindTag(loaded.world(), "negative"));
+  ASSERT_TRUE(mirrored != nullptr && negative != nullptr);
+  ASSERT_EQ(mirrored->scale, -1.0f);
+  const std::unique_ptr<R3xSphereVolume, decltype([](R3xSphereVolume* volume) {
+                          r3xFreeVolumeRecord(reinterpret_cast<R3xVolume*>(volume));
+                        })>
+      sphere(r3xCreateSphereVolume(1.0f));
+  const std::unique_ptr<R3xSweepQuery, decltype(&r3xDestroySweepQuery)> query(r3xCreateSweepQuery(),
+                                                                              r3xDestroySweepQuery);
+  struct Case {
+    const char* name;
+    float from[3];
+    float to[3];
+    const R3xActor* met;
+    float time;
+  };
+  const Case cases[] = {
+      // Within the east room only: the cube's face x = 11.5 is touched 5.5 along.
+      {"at the cube from the east", {18, 2.5f, 0}, {12, 2.5f, 0}, mirrored, 5.5f},
+      {"at the sphere", {1, 7.5f, 0}, {9, 7.5f, 0}, negative, 2.0f},
+      // Through the cube's bounding sphere in the west room, short of its face x = 9.5.
+      {"short of the cube", {1, 2.5f, 0}, {8.4f, 2.5f, 0}, nullptr, 0.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    R3xPlacement placement{c.from[0], c.from[1], c.from[2], 0.0f, 0.0f, 0.0f, -1};
+    Record record;
+    float stop[3] = {};
+    ASSERT_EQ(r3xSweepActor(loaded.world(), nullptr, reinterpret_cast<R3xVolume*>(sphere.get()),
+                            1.0f, &placement, c.to, nullptr, 0.0f, 0, 0, RecordingFilter,
+                            RecordingHit, query.get(), &record, stop, nullptr, 0),
+              0);
+    const std::vector<R3xContact> objects = ObjectContacts(record);
+    ASSERT_EQ(objects.size(), c.met != nullptr ? 1u : 0u);
+    if (c.met != nullptr) {
+      EXPECT_EQ(objects[0].target, c.met);
+      EXPECT_NEAR(objects[0].time, c.time, 1e-4f);
+    }
+  }
 }
 
 std::uint32_t IgnoreUser(R3xActor* actor, void* user) {

@@ -126,6 +126,28 @@ TEST(RegionLinkTest, AnObjectSpanningTwoRegionsIsLinkedIntoBothAndLeavesWhenItMo
   EXPECT_TRUE(holding(world.get(), actor.get()).empty());
 }
 
+// A mirrored object (a negative scale) or a negative radius reaches as far as its magnitude.
+TEST(RegionLinkTest, ANegativeRadiusOrScaleReachesAsFarAsItsMagnitude) {
+  struct Case {
+    const char* name;
+    float radius;
+    float scale;
+  };
+  for (const Case& c : {Case{"positive", 1, 1}, Case{"negative scale", 1, -1},
+                        Case{"negative radius", -1, 1}, Case{"both negative", -1, -1}}) {
+    SCOPED_TRACE(c.name);
+    WorldPtr world(MakeTestWorld(MakeThreeSlabs()));
+    ASSERT_NE(world, nullptr);
+    LinkedActor actor(world.get(), 5, c.radius);
+    actor.get()->scale = c.scale;
+    // Just in front of the plane x = 0 and just behind x = 10.
+    EXPECT_EQ(actor.moveTo(0.5f), 1);
+    EXPECT_EQ(holding(world.get(), actor.get()), (std::vector<std::int32_t>{0, 1}));
+    EXPECT_EQ(actor.moveTo(9.5f), 1);
+    EXPECT_EQ(holding(world.get(), actor.get()), (std::vector<std::int32_t>{1, 2}));
+  }
+}
+
 TEST(RegionLinkTest, AStaticObjectIsLinkedOnlyIntoItsCurrentRegion) {
   WorldPtr world(MakeTestWorld(MakeThreeSlabs()));
   ASSERT_NE(world, nullptr);
