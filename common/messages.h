@@ -36,6 +36,20 @@ inline constexpr std::uint32_t kMissileAddressDeactivator = 0x11B000;
 inline constexpr std::uint32_t kMissileAddressFlash = 0x11C000;
 inline constexpr std::uint32_t kMissileAddressBatteryDrain = 0x11D000;
 
+// The client's own mailboxes at fixed addresses, with who owns each. The newest mailbox of an
+// address takes what is posted there, so an arena object made at one of these would take its
+// owner's messages. The error reports' sender receives nothing, and the missiles' fixed addresses
+// are their own kind's.
+struct FixedMailbox {
+  std::uint32_t address;
+  std::string_view owner;
+};
+inline constexpr std::array<FixedMailbox, 3> kFixedMailboxes{{
+    {kNetworkAddress, "the network client"},
+    {kPlayerInputAddress, "the player's input"},
+    {kSessionAddress, "the game session"},
+}};
+
 // Family 0x01, connection control.
 inline constexpr std::uint32_t MSG_TIME_SYNC = 0x1000000;
 inline constexpr std::uint32_t MSG_LOGIN = 0x1000003;

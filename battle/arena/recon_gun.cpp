@@ -22,6 +22,7 @@
 #include "battle/core/game_params.h"
 #include "battle/core/list_members.h"
 #include "battle/core/new_or_null.h"
+#include "battle/core/object_address.h"
 #include "battle/core/sound_code.h"
 #include "battle/core/sound_table.h"
 #include "common/messages.h"
@@ -100,7 +101,8 @@ UpdateOutcome CReconGun::Update() {
   while (const MailboxMessagePtr message = ReceiveChecked(*this)) {
     if (message->type == MSG_CREATE_RECON_GUN) {
       const std::optional<ReconGunRecord> record = ReadRecord(message->Bytes());
-      if (record) {
+      // The re-place gives the gun its address too, and is refused at a fixed mailbox's.
+      if (record && IsFreeObjectAddress("recon gun", record->id)) {
         TakeRecord(*record);
         r3xSetActorPlacement(gWorld, actor_, &pose_);
         r3xSetActorCurrentAction(actor_, static_cast<std::uint32_t>(frame_));

@@ -14,6 +14,8 @@ inline constexpr std::uint32_t kTankTeamCount = 4;
 // The name field holds 12 characters and its NUL.
 inline constexpr std::size_t kTankNameLength = 12;
 inline constexpr std::size_t kTankCreateRecordSize = 48;
+// The creating record's word that holds the tank's id, its mailbox address: the fixed part's last.
+inline constexpr int kTankIdWord = kTankCreateRecordSize / 4 - 1;
 inline constexpr std::size_t kTankStateRecordSize = 36;
 
 // The payload of MSG_CREATE_TANK and MSG_CREATE_PLAYER_TANK.

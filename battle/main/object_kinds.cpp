@@ -1,5 +1,7 @@
 #include "battle/main/object_kinds.h"
 
+#include "base/byte_reader.h"
+#include "battle/core/object_address.h"
 #include "battle/main/game_session.h"
 
 namespace {
@@ -24,6 +26,15 @@ void RunInRankOrder(CGameSession& session, std::span<const ObjectKindRow> kinds,
   }
 }
 
+// False, with a line in the log, when the record would make its object at one of the client's
+// fixed mailboxes. A record too short to hold the address is left to its kind's size check.
+bool MakesAtFreeAddress(const RecordAddress& made, std::span<const std::uint8_t> payload) {
+  arena::ByteReader reader(payload);
+  reader.Skip(static_cast<std::size_t>(made.word) * 4);
+  const std::uint32_t address = reader.U32();
+  return !reader.ok() || IsFreeObjectAddress(made.kind, address);
+}
+
 }  // namespace
 
 bool DispatchObjectMessage(CGameSession& session, std::uint32_t type,
@@ -34,7 +45,11 @@ bool DispatchObjectMessage(CGameSession& session, std::uint32_t type,
   }
   for (const ObjectKindRow& row : kinds) {
     if (row.createMessage == type || row.removeMessage == type) {
-      const ObjectMessageHandler handler = row.createMessage == type ? row.create : row.remove;
+      const bool creates = row.createMessage == type;
+      if (creates && row.madeAddress && !MakesAtFreeAddress(*row.madeAddress, payload)) {
+        return true;
+      }
+      const ObjectMessageHandler handler = creates ? row.create : row.remove;
       if (handler != nullptr) {
         handler(session, payload);
       }

@@ -1,12 +1,14 @@
 // The kinds of arena object, one row each, in the order the frame updates them: the server's
-// message that creates one, the update of the kind's list with the timing phase it falls in, the
-// pool the world start fills and the delete-all of the world stop with their orders. The
-// dispatcher, the frame tick and the world start and stop loop over this table, so a new kind is
-// a file of its own and its row here. A row without a message, a pool or a teardown has no
-// function for it.
+// message that creates one with the record's word that gives its mailbox address, the update of the
+// kind's list with the timing phase it falls in, the pool the world start fills and the delete-all
+// of the world stop with their orders. The dispatcher, the frame tick and the world start and stop
+// loop over this table, so a new kind is a file of its own and its row here. A row without a
+// message, a pool or a teardown has no function for it.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -20,6 +22,7 @@
 #include "battle/arena/recon.h"
 #include "battle/arena/recon_gun.h"
 #include "battle/arena/smoke.h"
+#include "battle/arena/tank_records.h"
 #include "battle/main/own_tank_row.h"
 #include "battle/main/phase_timing.h"
 #include "battle/main/tank_row.h"
@@ -49,10 +52,18 @@ using ObjectStep = void (*)(CGameSession& session);
 
 inline constexpr int kNoRank = -1;
 
+// The word of a creating record that holds the mailbox address of the object it makes.
+struct RecordAddress {
+  const char* kind;  // the object, as log lines name it
+  int word;          // counted in 32-bit words from the record's start
+};
+
 struct ObjectKindRow {
   ObjectKind kind;
   std::uint32_t createMessage = 0;  // 0: the server never creates one
   ObjectMessageHandler create = nullptr;
+  // None: the object's address is not the record's.
+  std::optional<RecordAddress> madeAddress = std::nullopt;
   std::uint32_t removeMessage = 0;  // 0: no message removes one
   ObjectMessageHandler remove = nullptr;
   ObjectStep update = nullptr;      // the frame's update of the kind's list
@@ -70,6 +81,7 @@ inline constexpr ObjectKindRow kObjectKinds[] = {
     {.kind = ObjectKind::kDefenseTowers,
      .createMessage = MSG_CREATE_DEFENSE,
      .create = CreateTower,
+     .madeAddress = RecordAddress{"tower", 0},
      .update = UpdateAllTowers,
      .phase = kPhaseTowers,
      .teardownRank = 9,
@@ -78,11 +90,13 @@ inline constexpr ObjectKindRow kObjectKinds[] = {
     {.kind = ObjectKind::kReconGuns,
      .createMessage = MSG_CREATE_RECON_GUN,
      .create = CreateReconGun,
+     .madeAddress = RecordAddress{"recon gun", 4},
      .update = UpdateAllReconGuns,
      .phase = kPhaseReconGuns,
      .teardownRank = 6,
      .teardown = DeleteAllReconGuns},
-    // CMissile: made from a copy of words 2-6, word 1, word 0 and 0.
+    // CMissile: made from a copy of words 2-6, word 1, word 0 and 0. Its address is of the
+    // missiles' own kind, whatever the record holds.
     {.kind = ObjectKind::kMissiles,
      .createMessage = MSG_CREATE_MISSILE,
      .create = [](CGameSession&, std::span<const std::uint8_t> payload) { CreateMissile(payload); },
@@ -101,6 +115,7 @@ inline constexpr ObjectKindRow kObjectKinds[] = {
     {.kind = ObjectKind::kMines,
      .createMessage = MSG_CREATE_MINE,
      .create = [](CGameSession&, std::span<const std::uint8_t> payload) { CreateMine(payload); },
+     .madeAddress = RecordAddress{"mine", 1},
      .update = [](CGameSession&) { UpdateAllMines(); },
      .phase = kPhaseSmallObjects,
      .teardownRank = 4,
@@ -109,6 +124,7 @@ inline constexpr ObjectKindRow kObjectKinds[] = {
     {.kind = ObjectKind::kReconDrones,
      .createMessage = MSG_CREATE_RECON,
      .create = CreateRecon,
+     .madeAddress = RecordAddress{"recon drone", 3},
      .update = UpdateAllRecons,
      .phase = kPhaseSmallObjects,
      .teardownRank = 8,
@@ -117,6 +133,7 @@ inline constexpr ObjectKindRow kObjectKinds[] = {
     {.kind = ObjectKind::kFlags,
      .createMessage = MSG_CREATE_FLAG,
      .create = CreateFlag,
+     .madeAddress = RecordAddress{"flag", 0},
      .update = UpdateAllFlags,
      .phase = kPhaseSmallObjects,
      .teardownRank = 5,
@@ -149,6 +166,7 @@ inline constexpr ObjectKindRow kObjectKinds[] = {
     {.kind = ObjectKind::kOwnTank,
      .createMessage = MSG_CREATE_PLAYER_TANK,
      .create = CreateOwnTankRow,
+     .madeAddress = RecordAddress{"player tank", kTankIdWord},
      .update = UpdateOwnTankRow,
      .phase = kPhaseOwnTank,
      .teardownRank = 0,
@@ -158,6 +176,7 @@ inline constexpr ObjectKindRow kObjectKinds[] = {
     {.kind = ObjectKind::kTanks,
      .createMessage = MSG_CREATE_TANK,
      .create = CreateTankRow,
+     .madeAddress = RecordAddress{"tank", kTankIdWord},
      .removeMessage = MSG_REMOVE_TANK,
      .remove = RemoveTankRow,
      .update = UpdateTanksRow,
@@ -247,12 +266,17 @@ constexpr bool RanksAreAnOrder(std::span<const ObjectKindRow> kinds) {
 }  // namespace object_kinds_detail
 
 static_assert(object_kinds_detail::EachCreatingMessageHasOneRow(kObjectKinds));
+// A missile's address is of its kind, which holds none of the client's fixed mailboxes.
+static_assert(std::ranges::none_of(kFixedMailboxes, [](const FixedMailbox& mailbox) {
+  return mailbox.address >> 16 == KIND_MISSILE >> 16;
+}));
 static_assert(object_kinds_detail::EachPhaseOnceInOrder(kObjectKinds));
 static_assert(object_kinds_detail::RanksAreAnOrder<&ObjectKindRow::poolRank>(kObjectKinds));
 static_assert(object_kinds_detail::RanksAreAnOrder<&ObjectKindRow::teardownRank>(kObjectKinds));
 
-// The dispatcher's share: a kind's creating or removing message goes to its row. False when no
-// row names the type.
+// The dispatcher's share: a kind's creating or removing message goes to its row. A creating
+// record that would make its object at one of the client's fixed mailboxes is refused with a
+// line in the log. False when no row names the type.
 bool DispatchObjectMessage(CGameSession& session, std::uint32_t type,
                            std::span<const std::uint8_t> payload,
                            std::span<const ObjectKindRow> kinds = kObjectKinds);

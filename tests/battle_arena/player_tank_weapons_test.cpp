@@ -8,6 +8,7 @@
 #include "battle/arena/player_loadout_slots.h"
 #include "battle/arena/player_tank.h"
 #include "battle/controls/player_commands.h"
+#include "battle/core/arena_view.h"
 #include "battle/core/frame_time.h"
 #include "battle/core/game_param_rows.h"
 #include "battle/core/game_params.h"
@@ -155,6 +156,39 @@ TEST_F(PlayerTankWeaponsTest, ALaunchPostsItsMissileRecord) {
   EXPECT_EQ(sent[0].payload, expected);
   EXPECT_EQ(tank_->stocks[kPhoenixStock], 1);
   DeleteAllMissiles();
+}
+
+// The player's view rides the guided missile the player steers: the launch puts the camera inside
+// the missile's actor, and each frame of the flight places it at the missile's pose, so that the
+// view turns as the player steers.
+TEST_F(PlayerTankWeaponsTest, TheViewRidesTheSteeredGuidedMissile) {
+  gCamera = CreateCamera();
+  ASSERT_NE(gCamera, nullptr);
+  tank_->stocks[kGuidedStock] = 1;
+  tank_->LaunchMissile(kCommandGuided);
+  CMissile* missile = gSteeredMissile;
+  ASSERT_NE(missile, nullptr);
+  ASSERT_TRUE(missile->IsSteered());
+  EXPECT_EQ(gCamera->insideActor, missile->Actor()->header.slot);
+  const float launchHeading = missile->Motion().pose.heading;
+  // The player holds the stick to the left.
+  missile->Steer(GetGameParamFloat(PARAM_GUIDED_MISSILE_TURN), 0.0f);
+  for (int frame = 0; frame < 6; ++frame) {
+    SCOPED_TRACE(frame);
+    gFrameTime += 50;
+    UpdateAllMissiles();
+    ASSERT_FALSE(missile->IsFinished());
+    const R3xPlacement& pose = missile->Motion().pose;
+    EXPECT_EQ(gCamera->x, pose.x);
+    EXPECT_EQ(gCamera->y, pose.y);
+    EXPECT_EQ(gCamera->z, pose.z);
+    EXPECT_EQ(gCamera->heading, pose.heading);
+    EXPECT_EQ(gCamera->pitch, pose.pitch);
+  }
+  EXPECT_NE(gCamera->heading, launchHeading);
+  DeleteAllMissiles();
+  r3xDestroyCamera(gCamera);
+  gCamera = nullptr;
 }
 
 TEST_F(PlayerTankWeaponsTest, TheWeaponFeedFollowsTheSelection) {

@@ -5,8 +5,10 @@
 #include <bit>
 #include <vector>
 
+#include "battle/arena/sprite_parts.h"
 #include "battle/arena/tank_list.h"
 #include "battle/core/arena_tools.h"
+#include "battle/core/arena_view.h"
 #include "battle/core/arena_world.h"
 #include "battle/core/game_param_rows.h"
 #include "battle/core/game_params.h"
@@ -304,6 +306,59 @@ TEST_F(TankTest, ShieldsShowByTheirNibblesOnlyWhileTheBodyShows) {
   tank->ShowParts();
   EXPECT_FALSE(Hidden(tank->rearShieldActor));
   EXPECT_TRUE(Hidden(tank->frontShieldActor));
+}
+
+// Shield models whose faces take their render method from the render context's indirect table (a
+// world's user-defined method): the tank's shields are made translucent on the method the table
+// names, since OR-ed into the indirect word the bits would name another entry, which the face's
+// setter refuses.
+TEST_F(TankTest, ShieldsOfAUserDefinedMethodGetTheTranslucencyOnTheMethodItNames) {
+  constexpr R3xRenderMethod kIndirect = R3X_RENDER_INDIRECT | 2;
+  constexpr R3xRenderMethod kEntry = 0x553;
+  gRenderContext = CreateRenderContext(64, nullptr);
+  ASSERT_NE(gRenderContext, nullptr);
+  ASSERT_EQ(r3xSetIndirectRenderMethod(gRenderContext, kIndirect, kEntry), R3X_DONE);
+  const auto shieldParts = [](const R3xActor* shield) {
+    std::vector<R3x3DSprite*> parts;
+    for (std::uint32_t action = 0;; ++action) {
+      R3xObjectHeader* part = r3xGetActorPart(shield, action, 0);
+      if (part == nullptr) {
+        return parts;
+      }
+      EXPECT_EQ(part->type, R3X_TYPE_3D_SPRITE);
+      parts.push_back(reinterpret_cast<R3x3DSprite*>(part));
+    }
+  };
+  for (const char* tag :
+       {"FSHIELD_ACTORDEF", "RSHIELD_ACTORDEF", "BSHIELD_ACTORDEF", "TSHIELD_ACTORDEF"}) {
+    R3xActorDef* definition = FindActorDef(tag);
+    ASSERT_NE(definition, nullptr) << tag;
+    for (R3x3DSprite* part : shieldParts(definition->defaultInstance)) {
+      const std::uint32_t faces = r3xGet3DSpriteFaceCount(r3xGet3DSpriteDef(part));
+      for (std::uint32_t face = 0; face < faces; ++face) {
+        ASSERT_EQ(r3xSet3DSpriteFaceRenderMethod(gRenderContext, part, face, kIndirect), 0);
+      }
+    }
+  }
+
+  CTank* tank = Create({.id = kIdA});
+  ASSERT_NE(tank, nullptr);
+  for (const R3xActor* shield : {tank->frontShieldActor, tank->rearShieldActor,
+                                 tank->barrelShieldActor, tank->turretShieldActor}) {
+    const std::vector<R3x3DSprite*> parts = shieldParts(shield);
+    EXPECT_EQ(parts.size(), 5u);
+    for (const R3x3DSprite* part : parts) {
+      const std::uint32_t faces = r3xGet3DSpriteFaceCount(r3xGet3DSpriteDef(part));
+      ASSERT_GT(faces, 0u);
+      for (std::uint32_t face = 0; face < faces; ++face) {
+        // Translucency level 2 and bit 24 on the entry's method.
+        EXPECT_EQ(r3xGet3DSpriteFaceRenderMethod(part, face), kEntry | 0x01020000u) << face;
+      }
+    }
+  }
+  DeleteAllTanks();
+  r3xDestroyRenderContext(world_, gRenderContext, 0);
+  gRenderContext = nullptr;
 }
 
 // A chassis row the rigid body refuses (below 0.0001) leaves the body's mass or inertia as it was,

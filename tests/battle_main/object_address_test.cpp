@@ -1,0 +1,321 @@
+// The server names the mailbox address of each arena object it creates. A record that names one
+// of the client's fixed mailboxes is refused with a line in the log: the object would take that
+// mailbox's messages, and the session would no longer answer, the network client no longer send.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "battle/arena/defense_tower.h"
+#include "battle/arena/flag.h"
+#include "battle/arena/mine.h"
+#include "battle/arena/missile.h"
+#include "battle/arena/player_tank.h"
+#include "battle/arena/recon.h"
+#include "battle/arena/recon_gun.h"
+#include "battle/arena/tank.h"
+#include "battle/core/list_members.h"
+#include "battle/core/log.h"
+#include "battle/main/game_session.h"
+#include "battle/main/object_kinds.h"
+#include "common/messages.h"
+#include "common/socket/net_framing.h"
+#include "platform/glide/board_control.h"
+#include "platform/kernel/clock.h"
+#include "tests/support/demo_world_session.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/support/test_files.h"
+#include "tests/support/word_payload.h"
+#include "tools/testserver/tank_lines.h"
+
+namespace {
+
+using test_support::WordPayload;
+
+constexpr std::uint32_t kOwnTankId = KIND_TANK | 4;
+
+std::uint32_t Word(float value) { return std::bit_cast<std::uint32_t>(value); }
+
+std::vector<std::uint8_t> TankPayload(const testserver::Action& create) {
+  return testserver::BuildPayload(create.payload, testserver::PayloadSources{});
+}
+
+// A kind's creating record for an object at `id` in the demo arena, and how many of the kind
+// bear `id`.
+struct CreatingRecord {
+  ObjectKind kind;
+  std::function<std::vector<std::uint8_t>(std::uint32_t id)> payload;
+  std::function<std::size_t(std::uint32_t id)> madeAt;
+};
+
+template <typename T>
+std::function<std::size_t(std::uint32_t)> MadeIn(LinkNode*& list) {
+  return [&list](std::uint32_t id) {
+    std::size_t count = 0;
+    for (const T* object : ListMembers<T>(list)) {
+      count += object->Address() == id ? 1 : 0;
+    }
+    return count;
+  };
+}
+
+// The player's tank, and the other objects some way off.
+const float kOwnPlace[3] = {100.0f, 100.0f, 1.0f};
+const float kPlace[3] = {150.0f, 120.0f, 1.0f};
+
+std::vector<CreatingRecord> CreatingRecords() {
+  return {
+      {ObjectKind::kDefenseTowers,
+       [](std::uint32_t id) {
+         return WordPayload({id, 1, 0, 0, Word(150.0f), Word(120.0f)});
+       },
+       MadeIn<CDefenseTower>(gTowerList)},
+      {ObjectKind::kReconGuns,
+       [](std::uint32_t id) {
+         return WordPayload({Word(150.0f), Word(120.0f), Word(1.0f), Word(20.0f), id, 1});
+       },
+       MadeIn<CReconGun>(gReconGunList)},
+      {ObjectKind::kMines,
+       [](std::uint32_t id) {
+         return WordPayload({0, id, 1, KIND_TANK | 9, Word(150.0f), Word(120.0f), Word(1.0f)});
+       },
+       MadeIn<CMine>(gMineList)},
+      {ObjectKind::kReconDrones,
+       [](std::uint32_t id) {
+         return WordPayload({Word(150.0f), Word(120.0f), Word(10.0f), id, 1, 0});
+       },
+       MadeIn<CRecon>(gReconList)},
+      {ObjectKind::kFlags,
+       [](std::uint32_t id) {
+         return WordPayload({id, 1, Word(150.0f), Word(120.0f), Word(1.0f), 0});
+       },
+       MadeIn<CFlag>(gFlagList)},
+      {ObjectKind::kTanks,
+       [](std::uint32_t id) {
+         return TankPayload(testserver::MakeTankCreate(id, 0, 1, "other", kPlace, 0.0f));
+       },
+       MadeIn<CTank>(gTankList)},
+      {ObjectKind::kOwnTank,
+       [](std::uint32_t id) {
+         return TankPayload(testserver::MakePlayerTankCreate(id, 0, 0, "me", kPlace, 0.0f));
+       },
+       [](std::uint32_t id) -> std::size_t {
+         return gGameSession.ownTank != nullptr && gGameSession.ownTank->Address() == id ? 1 : 0;
+       }},
+  };
+}
+
+// The started demo world on a virtual clock, with the player's tank on the field and the log in
+// a scratch folder.
+class ObjectAddressTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(world_.Started());
+    platform::glide::SetSwapPacing(false);
+    CreateOwnTank();
+    ASSERT_NE(gGameSession.ownTank, nullptr);
+    OpenLog(logPath_.c_str());
+  }
+  void TearDown() override { CloseLog(); }
+
+  void CreateOwnTank() {
+    Create(MSG_CREATE_PLAYER_TANK,
+           TankPayload(testserver::MakePlayerTankCreate(kOwnTankId, 0, 0, "me", kOwnPlace, 0.0f)));
+    if (gGameSession.ownTank != nullptr) {
+      gGameSession.ownTank->designScreenOpen = 0;
+    }
+    Frame();
+    ToServer();
+  }
+  // Takes away the objects a case made, and brings back the player's tank that one replaced.
+  void ClearField() {
+    DeleteAllTowers();
+    DeleteAllReconGuns();
+    DeleteAllMines();
+    DeleteAllRecons();
+    DeleteAllFlags();
+    for (CTank* tank : ListMembers<CTank>(gTankList)) {
+      if (tank != gGameSession.ownTank) {
+        delete tank;
+      }
+    }
+    if (gGameSession.ownTank == nullptr || gGameSession.ownTank->Address() != kOwnTankId) {
+      CreateOwnTank();
+    }
+  }
+
+  static void Create(std::uint32_t type, const std::vector<std::uint8_t>& payload) {
+    DispatchObjectMessage(gGameSession, type, payload);
+  }
+  void Frame() {
+    clock_.Advance(20);
+    gGameSession.Tick();
+  }
+  // The types the game gave the network client to send.
+  static std::vector<std::uint32_t> ToServer() {
+    std::vector<std::uint32_t> types;
+    std::uint32_t length = 0;
+    while (const MailboxMessagePtr message = gGameSession.netSocket.Receive(length)) {
+      types.push_back(message->type);
+    }
+    return types;
+  }
+  // A sync ping from the server reaches the session, whose next frame answers it through the
+  // network client.
+  testing::AssertionResult SyncPingIsAnswered() {
+    CMailbox::PostAnonymous(kSessionAddress, MSG_SYNC_PING, 0, nullptr);
+    Frame();
+    for (const std::uint32_t type : ToServer()) {
+      if (type == MSG_SYNC_PING) {
+        return testing::AssertionSuccess();
+      }
+    }
+    return testing::AssertionFailure() << "the sync ping went unanswered";
+  }
+  // What is posted to the player's input reaches the player's tank.
+  static testing::AssertionResult InputReachesThePlayer() {
+    CPlayerTank* tank = gGameSession.ownTank;
+    CMailbox::PostAnonymous(kPlayerInputAddress, MSG_COCKPIT_REFRESH, 0, nullptr);
+    const std::uint32_t queued = tank->InputMailbox().Count();
+    tank->ProcessMessages();
+    if (queued != 1) {
+      return testing::AssertionFailure() << queued << " messages at the player's input";
+    }
+    return testing::AssertionSuccess();
+  }
+  std::string Log() const { return test_support::ReadTestFile(logPath_); }
+
+  platform::VirtualClock clock_{5000};
+  platform::ScopedProcessClock scopedClock_{clock_};
+  test_support::DemoWorldSession world_;
+  test_support::ScratchFolder folder_{"object_address"};
+  const std::filesystem::path logPath_ = folder_.Path() / "arena.log";
+};
+
+std::string RefusalLine(const char* kind, const FixedMailbox& mailbox) {
+  char line[120];
+  std::snprintf(line, sizeof line, "00 %s 0x%08X refused: the address of %s\n", kind,
+                mailbox.address, std::string(mailbox.owner).c_str());
+  return line;
+}
+
+// The record of each kind whose record names its object's address.
+std::vector<std::pair<const ObjectKindRow*, CreatingRecord>> KindsWithAddresses() {
+  std::vector<std::pair<const ObjectKindRow*, CreatingRecord>> kinds;
+  const std::vector<CreatingRecord> records = CreatingRecords();
+  for (const ObjectKindRow& row : kObjectKinds) {
+    const auto record = std::ranges::find(records, row.kind, &CreatingRecord::kind);
+    if (row.madeAddress) {
+      EXPECT_NE(record, records.end()) << "a record for each kind";
+    }
+    if (row.madeAddress && record != records.end()) {
+      kinds.emplace_back(&row, *record);
+    }
+  }
+  return kinds;
+}
+
+// Each kind's record at each fixed mailbox is refused and said; the session still answers its
+// sync ping through the network client and the player's input still takes its messages. An
+// ordinary id still makes the object.
+TEST_F(ObjectAddressTest, ARecordAtAFixedMailboxIsRefusedAndTheClientStillAnswers) {
+  std::string log;
+  for (const auto& [row, record] : KindsWithAddresses()) {
+    const char* kind = row->madeAddress->kind;
+    for (const FixedMailbox& mailbox : kFixedMailboxes) {
+      SCOPED_TRACE(std::string(kind) + " at " + std::string(mailbox.owner));
+      Create(row->createMessage, record.payload(mailbox.address));
+      EXPECT_EQ(record.madeAt(mailbox.address), 0u);
+      log += RefusalLine(kind, mailbox);
+      EXPECT_EQ(Log(), log);
+      ASSERT_NE(gGameSession.ownTank, nullptr);
+      EXPECT_EQ(gGameSession.ownTank->Address(), kOwnTankId);
+      EXPECT_TRUE(SyncPingIsAnswered());
+      EXPECT_TRUE(InputReachesThePlayer());
+      ClearField();
+    }
+  }
+  for (const auto& [row, record] : KindsWithAddresses()) {
+    SCOPED_TRACE(row->madeAddress->kind);
+    const std::uint32_t ordinary = KIND_TANK | 0x77;
+    Create(row->createMessage, record.payload(ordinary));
+    EXPECT_EQ(record.madeAt(ordinary), 1u);
+    ClearField();
+  }
+  EXPECT_EQ(Log(), log);
+}
+
+// A missile takes an address of its own kind, whatever owner its record names.
+TEST_F(ObjectAddressTest, AMissileOfAFixedMailboxsOwnerIsMadeAtItsOwnKindsAddress) {
+  for (const FixedMailbox& mailbox : kFixedMailboxes) {
+    SCOPED_TRACE(std::string(mailbox.owner));
+    Create(MSG_CREATE_MISSILE, WordPayload({mailbox.address, CMissile::kGuided, Word(150.0f),
+                                            Word(120.0f), Word(5.0f), 0, 0}));
+    EXPECT_EQ(MadeIn<CMissile>(gMissileList)(KIND_MISSILE | (mailbox.address & 0xFFFF)), 1u);
+    EXPECT_TRUE(SyncPingIsAnswered());
+    EXPECT_TRUE(InputReachesThePlayer());
+    DeleteAllMissiles();
+  }
+  EXPECT_EQ(Log(), "");
+}
+
+// The server moves a recon gun with a second record to the gun's own address, which becomes the
+// gun's: one naming a fixed mailbox is refused and the gun stays where it was.
+TEST_F(ObjectAddressTest, ARecordThatMovesAReconGunToAFixedMailboxIsRefused) {
+  const std::uint32_t gun = KIND_RECON_GUN | 3;
+  Create(MSG_CREATE_RECON_GUN,
+         WordPayload({Word(150.0f), Word(120.0f), Word(1.0f), Word(20.0f), gun, 1}));
+  ASSERT_EQ(MadeIn<CReconGun>(gReconGunList)(gun), 1u);
+  std::string log;
+  for (const FixedMailbox& mailbox : kFixedMailboxes) {
+    SCOPED_TRACE(std::string(mailbox.owner));
+    const std::vector<std::uint8_t> move =
+        WordPayload({Word(160.0f), Word(130.0f), Word(1.0f), Word(20.0f), mailbox.address, 2});
+    CMailbox::PostAnonymous(gun, MSG_CREATE_RECON_GUN, static_cast<std::uint32_t>(move.size()),
+                            move.data());
+    Frame();
+    EXPECT_EQ(MadeIn<CReconGun>(gReconGunList)(gun), 1u);
+    log += RefusalLine("recon gun", mailbox);
+    EXPECT_EQ(Log(), log);
+    EXPECT_TRUE(SyncPingIsAnswered());
+    EXPECT_TRUE(InputReachesThePlayer());
+  }
+}
+
+// The whole way in: the records come from the server through the network client's receive
+// handling, and the sync ping after them is answered.
+TEST_F(ObjectAddressTest, ARecordFromTheServerAtAFixedMailboxLeavesTheSyncPingAnswered) {
+  const struct {
+    std::uint32_t type;
+    std::vector<std::uint8_t> payload;
+  } records[] = {
+      {MSG_CREATE_RECON,
+       WordPayload({Word(150.0f), Word(120.0f), Word(10.0f), kSessionAddress, 1, 0})},
+      {MSG_CREATE_MINE,
+       WordPayload({0, kNetworkAddress, 1, KIND_TANK | 9, Word(150.0f), Word(120.0f), Word(1.0f)})},
+  };
+  for (const auto& record : records) {
+    SCOPED_TRACE(testing::Message() << std::hex << record.type);
+    gGameSession.netSocket.HandleMessage({kSessionAddress, record.type, record.payload});
+    Frame();
+    gGameSession.netSocket.HandleMessage({kSessionAddress, MSG_SYNC_PING, {}});
+    Frame();
+    bool answered = false;
+    for (const std::uint32_t type : ToServer()) {
+      answered = answered || type == MSG_SYNC_PING;
+    }
+    EXPECT_TRUE(answered);
+  }
+  EXPECT_EQ(Log(),
+            "00 recon drone 0x00080000 refused: the address of the game session\n"
+            "00 mine 0x00010001 refused: the address of the network client\n");
+}
+
+}  // namespace
