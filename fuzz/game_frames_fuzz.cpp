@@ -1,26 +1,37 @@
 // The whole game in one of the demo's arenas (the test arena, or the depot when built with
 // ARENA_FUZZ_DEPOT): the game session's frames, with the sky, the world and the cockpit drawn on
 // the headless board, under any sequence of the server's messages (handed to the network client
-// as its receive path hands them: the size gate, then the post to the named mailbox) and the
-// player's input events, interleaved with frames. Tanks are created and removed, fire and are
-// hit; missiles, mines, flares, flags, towers and recons come and go; the weather, the lightning
-// and the day phases change; the design screen and the parameter editor open. So a message that
-// frees what the next frame draws is within reach.
+// as its receive paths hand them: on the stream the size gate, then the post to the named
+// mailbox; a datagram its framing and sequence checks first) and the player's input events,
+// interleaved with frames of a few milliseconds to seconds. Tanks are created, destroyed,
+// respawned and removed, fire and are hit; missiles, mines, flares, flags, towers and recons
+// come and go; the weather, the lightning and the day phases change; the design screen and the
+// parameter editor open. So a message that frees what the next frame draws is within reach.
 //
 // The world starts once per process. Each input starts from the same game: what an input made is
 // taken down after it (the objects, the own tank with its cockpit, the design screen and the
-// editor), and the shared records, the atmosphere, the palette, the view, the clock and the
-// random generators are put back. Every 16th input runs a second time right after itself: what
-// the game sent to the server must agree.
+// editor), and the shared records, the atmosphere, the palette, the view, the clock, the network
+// client's receive state and the random generators are put back. Every 16th input runs a second
+// time right after itself: what the game sent to the server must agree.
+//
+// What leaks or deafens rather than crashes is checked after every input, and a difference
+// aborts with what differs: at the input's end the client's fixed addresses (the session's and
+// the network client's) still reach their owners, and every looping explosion (a wreck's fire, a
+// tower's beam) is held by the tank or tower that stops it; once the input is taken down, the
+// world holds as many actors, lights and light definitions as at the start, and the session
+// answers a sync ping that the server sends through the network client.
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -35,6 +46,7 @@
 #include "battle/arena/player_tank.h"
 #include "battle/arena/recon.h"
 #include "battle/arena/recon_gun.h"
+#include "battle/arena/tank.h"
 #include "battle/cockpit/cockpit.h"
 #include "battle/controls/input_event.h"
 #include "battle/core/arena_geometry.h"
@@ -53,6 +65,7 @@
 #include "common/mailbox.h"
 #include "common/messages.h"
 #include "common/socket/net_framing.h"
+#include "common/socket/net_socket.h"
 #include "engine/r3x.h"
 #include "fuzz/message_digest.h"
 #include "host/interface/host_record.h"
@@ -136,7 +149,11 @@ class Game {
     sessionParams_ = gGameSession.globalParams;
     teamBases_ = gTeamBases;
     placements_ = gSharedPlacements;
-    Reset();
+    TakeDown();
+    Restore();
+    start_ = CountNow();
+    CheckSyncPing();
+    Restore();
   }
   ~Game() {
     std::filesystem::current_path(folder_);
@@ -146,8 +163,109 @@ class Game {
   Game(const Game&) = delete;
   Game& operator=(const Game&) = delete;
 
-  // Takes down what an input made and puts the shared state back.
+  // Takes down what an input made and puts the shared state back; aborts, saying what differs,
+  // when the input left the client deaf or the game holding more than it started with.
   void Reset() {
+    CheckFixedAddresses();
+    CheckCounts("at the input's end", CountNow(), kInputEndRows);
+    TakeDown();
+    Restore();
+    CheckCounts("after the take-down", CountNow(), kTakenDownRows);
+    CheckSyncPing();
+    Restore();
+  }
+
+  platform::VirtualClock& Clock() { return *clock_; }
+  const std::filesystem::path& Folder() const { return folder_; }
+
+ private:
+  // What an input must leave as the start had it.
+  struct Counts {
+    std::uint32_t unheldLoopingExplosions = 0;
+    std::uint32_t actors = 0;
+    std::uint32_t lights = 0;
+    std::uint32_t lightDefinitions = 0;
+  };
+  struct CountRow {
+    const char* name;
+    std::uint32_t Counts::*field;
+  };
+  // At the input's end: a looping explosion (a wreck's fire, a tower's beam) runs only while the
+  // tank or tower that stops it holds it.
+  static constexpr CountRow kInputEndRows[] = {
+      {"looping explosions that no tank or tower holds", &Counts::unheldLoopingExplosions}};
+  // Once the input is taken down, the world is as the start left it.
+  static constexpr CountRow kTakenDownRows[] = {
+      {"world actors", &Counts::actors},
+      {"world lights", &Counts::lights},
+      {"world light definitions", &Counts::lightDefinitions}};
+
+  [[noreturn]] static void Fail(const char* what) {
+    std::fprintf(stderr, "game_frames_fuzz: %s\n", what);
+    std::abort();
+  }
+
+  void CheckCounts(const char* when, const Counts& now, std::span<const CountRow> rows) const {
+    bool differ = false;
+    for (const CountRow& row : rows) {
+      if (now.*row.field != start_.*row.field) {
+        std::fprintf(stderr, "game_frames_fuzz: %s, %s: %u at the start, now %u\n", when, row.name,
+                     start_.*row.field, now.*row.field);
+        differ = true;
+      }
+    }
+    if (differ) {
+      std::abort();
+    }
+  }
+
+  static Counts CountNow() {
+    std::set<const CExplosion*> held;
+    for (const CTank* tank : ListMembers<CTank>(gTankList)) {
+      held.insert(tank->hullExplosion);
+    }
+    if (const CPlayerTank* own = gGameSession.ownTank; own != nullptr) {
+      held.insert(own->hullExplosion);
+    }
+    for (const CDefenseTower* tower : ListMembers<CDefenseTower>(gTowerList)) {
+      held.insert(tower->BeamExplosion(0));
+      held.insert(tower->BeamExplosion(1));
+    }
+    Counts counts;
+    for (const std::unique_ptr<CExplosion>& member : PoolMembers<CExplosionNode>(gExplosionList)) {
+      if (member != nullptr && !member->IsFinished() && member->IsLooping() &&
+          !held.contains(member.get())) {
+        ++counts.unheldLoopingExplosions;
+      }
+    }
+    counts.actors = gWorld->actors.count;
+    counts.lights = gWorld->lights.count;
+    counts.lightDefinitions = gWorld->lightDefs.count;
+    return counts;
+  }
+
+  // The server's sync ping to the session, through the network client, reaches the session's
+  // mailbox, and what the game posts to the network address reaches the network client's: no
+  // object the input created holds either address.
+  static void CheckFixedAddresses() {
+    CGameSession& session = gGameSession;
+    Drain(session);
+    Drain(session.netSocket);
+    session.netSocket.HandleMessage({kSessionAddress, MSG_SYNC_PING, {}});
+    if (session.Count() != 1) {
+      Fail("the session's address no longer reaches the session");
+    }
+    session.Post(kNetworkAddress, MSG_SYNC_PING, 0, nullptr);
+    if (session.netSocket.Count() != 1) {
+      Fail("the network address no longer reaches the network client");
+    }
+    Drain(session);
+    Drain(session.netSocket);
+  }
+
+  // Every object, the own tank with its cockpit, the design screen and the editor go, and the
+  // pools are made anew.
+  static void TakeDown() {
     CGameSession& session = gGameSession;
     // What the input left unread goes first, so that nothing it sent acts on the next.
     Drain(session);
@@ -170,7 +288,11 @@ class Game {
     MakeObjectPools(session);
     session.designScreen = std::make_unique<CDesignScreen>();
     session.designScreen->SetPalettes(&session.palettes);
+  }
 
+  // The shared state as the start left it.
+  void Restore() {
+    CGameSession& session = gGameSession;
     StartClock();
     gFrameTime = kStartTime;
     session.quitFlag = 0;
@@ -208,13 +330,25 @@ class Game {
 
     std::srand(1);
     platform::CrtSrand(1);
-    Drain(session.netSocket);
+    Drain(session);
+    session.netSocket.ForgetConnection();
   }
 
-  platform::VirtualClock& Clock() { return *clock_; }
-  const std::filesystem::path& Folder() const { return folder_; }
+  // A frame after the server's sync ping answers it to the server.
+  static void CheckSyncPing() {
+    CGameSession& session = gGameSession;
+    session.netSocket.HandleMessage({kSessionAddress, MSG_SYNC_PING, {}});
+    session.Tick();
+    bool answered = false;
+    std::uint32_t length = 0;
+    while (const MailboxMessagePtr message = session.netSocket.Receive(length)) {
+      answered = answered || message->type == MSG_SYNC_PING;
+    }
+    if (!answered) {
+      Fail("after the take-down, a frame does not answer the server's sync ping");
+    }
+  }
 
- private:
   // No weather, none waiting, no flash, the day clock and its step as the world start leaves them
   // to the server: every waiting event is made due and taken, then the weather ends.
   static void ResetAtmosphere(CGameSession& session) {
@@ -255,15 +389,33 @@ class Game {
   GlobalParamValues sessionParams_{};
   std::array<TeamBase, kTeamCount> teamBases_{};
   SharedPlacements placements_{};
+  Counts start_{};
 };
 
-// A message from the server, handed to the network client as its receive path hands it.
-void ServerMessage(arena::ByteReader& reader) {
+// A message's type, address and payload as a record gives them.
+NetMessage ReadMessage(arena::ByteReader& reader) {
   const std::uint32_t type = mkdata::kGameInputTypes[reader.U8() % mkdata::kGameInputTypes.size()];
   const std::uint32_t address = Address(reader);
   const std::size_t length = reader.U16() % (mkdata::kGameInputLongestPayload + 1);
-  const std::span<const std::uint8_t> payload = reader.Span(std::min(length, reader.remaining()));
-  gGameSession.netSocket.HandleMessage({address, type, payload});
+  return {address, type, reader.Span(std::min(length, reader.remaining()))};
+}
+
+// A message from the server, handed to the network client as its stream's receive path hands it.
+void ServerMessage(arena::ByteReader& reader) {
+  gGameSession.netSocket.HandleMessage(ReadMessage(reader));
+}
+
+// A datagram from the server's host, framed as the server frames it, handed to the network
+// client as its datagram receive path hands it.
+void ServerDatagram(arena::ByteReader& reader) {
+  const std::uint32_t sequence = reader.U32();
+  const NetMessage message = ReadMessage(reader);
+  std::vector<std::uint8_t> datagram(kNetDatagramHeaderSize + message.payload.size());
+  WriteNetDatagramHeader(std::span(datagram).first<kNetDatagramHeaderSize>(),
+                         {message.address, message.type,
+                          static_cast<std::uint32_t>(message.payload.size()), sequence});
+  std::ranges::copy(message.payload, datagram.begin() + kNetDatagramHeaderSize);
+  gGameSession.netSocket.HandleDatagram(datagram);
 }
 
 void PlayerInput(arena::ByteReader& reader) {
@@ -283,12 +435,17 @@ std::uint64_t Run(Game& game, const std::uint8_t* data, std::size_t size) {
   arena::ByteReader reader(data, size);
   std::uint32_t frames = 0;
   while (reader.remaining() > 0) {
-    switch (reader.U8() % mkdata::kGameInputTagCount) {
+    const auto tag = static_cast<std::uint8_t>(reader.U8() % mkdata::kGameInputTagCount);
+    switch (tag) {
       case mkdata::kGameInputMessage:
         ServerMessage(reader);
         break;
-      case mkdata::kGameInputFrame: {
-        const std::uint32_t ms = 1 + 4 * static_cast<std::uint32_t>(reader.U8());
+      case mkdata::kGameInputDatagram:
+        ServerDatagram(reader);
+        break;
+      case mkdata::kGameInputFrame:
+      case mkdata::kGameInputLongFrame: {
+        const std::uint32_t ms = mkdata::GameInputFrameMs(tag, reader.U8());
         if (frames < mkdata::kGameInputMostFrames) {
           ++frames;
           game.Clock().Advance(ms);

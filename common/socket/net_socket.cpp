@@ -177,25 +177,26 @@ int CNetSocket::Open(const char* host, std::uint32_t port) {
   return Connect(address, port) != 0 ? 1 : fail();
 }
 
+void CNetSocket::ForgetConnection() {
+  const std::lock_guard lock(sendLock_);
+  established_.store(false);
+  streamReader_ = NetStreamReader{};
+  sendState_ = SendState::kIdle;
+  sendPosition_ = 0;
+  sendLeft_ = 0;
+  udpSeen_ = false;
+  lastAcceptedSequence_ = 0;
+  udpBytesSent_ = 0;
+  for (std::uint32_t length = 0; Receive(length) != nullptr;) {
+  }
+}
+
 int CNetSocket::Connect(std::uint32_t address, std::uint32_t port) {
   // One socket thread at a time.
   connected_.store(0);
   StopThread();
-  {
-    // A connection starts from a clean slate: nothing half-read or half-sent, sequences counted
-    // from zero, and nothing queued for an earlier connection, so MSG_UDP_PORT goes out first.
-    const std::lock_guard lock(sendLock_);
-    established_.store(false);
-    streamReader_ = NetStreamReader{};
-    sendState_ = SendState::kIdle;
-    sendPosition_ = 0;
-    sendLeft_ = 0;
-    udpSeen_ = false;
-    lastAcceptedSequence_ = 0;
-    udpBytesSent_ = 0;
-    for (std::uint32_t length = 0; Receive(length) != nullptr;) {
-    }
-  }
+  // Nothing queued for an earlier connection: MSG_UDP_PORT goes out first.
+  ForgetConnection();
   winsock::sockaddr_in server{};
   server.sin_family = winsock::AF_INET;
   server.sin_port = winsock::htons(static_cast<winsock::u_short>(port));
@@ -541,8 +542,11 @@ int CNetSocket::ReceiveDatagram() {
   if (from.sin_addr.s_addr != serverAddress_) {
     return 0;
   }
-  const std::optional<NetDatagram> datagram =
-      ReadNetDatagram(std::span(datagramBuffer_).first(static_cast<std::size_t>(got)));
+  return HandleDatagram(std::span(datagramBuffer_).first(static_cast<std::size_t>(got)));
+}
+
+int CNetSocket::HandleDatagram(std::span<const std::uint8_t> bytes) {
+  const std::optional<NetDatagram> datagram = ReadNetDatagram(bytes);
   if (!datagram) {
     return 0;
   }

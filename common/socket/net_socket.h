@@ -69,6 +69,13 @@ class CNetSocket : public CMailbox {
   // What the receive steps do with a message the server sent, by its classification: the size
   // gate, then the post to the mailbox its header names, or the client's own answer. 1.
   int HandleMessage(const NetMessage& message);
+  // What the receive steps do with a datagram from the server's host: its framing and sequence
+  // checks, then HandleMessage. 1 when it was handled, 0 when it was dropped.
+  int HandleDatagram(std::span<const std::uint8_t> bytes);
+  // Forgets what an earlier connection left: nothing half-read or half-sent, sequences counted
+  // from zero, and nothing queued. Every connect starts so; a client that is handed its
+  // messages and datagrams without a connection starts each run so.
+  void ForgetConnection();
   int IsConnected() const { return connected_.load(); }
   // The socket thread's start routine; the parameter is the client.
   static DWORD ThreadProc(LPVOID client);

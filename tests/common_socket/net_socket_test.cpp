@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
+#include <span>
 #include <string>
 #include <thread>
 #include <utility>
@@ -20,6 +21,7 @@
 
 #include "common/mailbox.h"
 #include "common/messages.h"
+#include "common/socket/net_framing.h"
 #include "common/socket/net_incoming.h"
 #include "platform/backend/game_points.h"
 #include "platform/kernel/clock.h"
@@ -552,6 +554,38 @@ TEST_F(NetSocketTest, SocketBufferSizesAreLogged) {
   EXPECT_EQ(gLogLines[0].rfind("0 Socket send buffer is ", 0), 0u) << gLogLines[0];
   EXPECT_EQ(gLogLines[1].rfind("0 Socket recv buffer is ", 0), 0u) << gLogLines[1];
   EXPECT_NE(gLogLines[1].find(" bytes"), std::string::npos);
+}
+
+// A datagram handed to a client without a connection (as the whole-game fuzz targets hand
+// theirs) passes the framing and sequence checks of the receive path; forgetting the connection
+// counts the sequences from zero again.
+TEST(NetSocketHandedTest, HandedDatagramsPassTheSequenceCheckUntilTheConnectionIsForgotten) {
+  CNetSocket client(1, 1, 0);
+  client.SetAddress(kNetworkAddress);
+  CMailbox tank(kTankAddress);
+  const auto hand = [&client](std::uint32_t sequence, std::uint32_t mark) {
+    std::array<std::uint8_t, kNetDatagramHeaderSize + 4> datagram{};
+    WriteNetDatagramHeader(std::span(datagram).first<kNetDatagramHeaderSize>(),
+                           {kTankAddress, MSG_TANK_DESTROYED, 4, sequence});
+    datagram[kNetDatagramHeaderSize] = static_cast<std::uint8_t>(mark);
+    return client.HandleDatagram(datagram);
+  };
+  const auto marks = [&tank] {
+    std::vector<std::uint8_t> got;
+    std::uint32_t length = 0;
+    while (const MailboxMessagePtr message = tank.Receive(length)) {
+      got.push_back(message->Payload()[0]);
+    }
+    return got;
+  };
+  EXPECT_EQ(hand(100, 1), 1);
+  EXPECT_EQ(hand(50, 2), 0);  // stale
+  EXPECT_EQ(hand(100, 3), 1);
+  EXPECT_EQ(client.HandleDatagram(std::vector<std::uint8_t>(kNetDatagramHeaderSize - 1)), 0);
+  EXPECT_EQ(marks(), (std::vector<std::uint8_t>{1, 3}));
+  client.ForgetConnection();
+  EXPECT_EQ(hand(50, 4), 1);
+  EXPECT_EQ(marks(), (std::vector<std::uint8_t>{4}));
 }
 
 TEST(NetSocketUnthreadedTest, OnlyPollMovesAnUnthreadedClient) {

@@ -12,7 +12,7 @@
 //       with its ".VIS" file beside it when its header says so)
 //   mkdata game-fuzz-seeds OUT_DIR SCRIPT...
 //       seed inputs for the whole-game fuzz targets from the test server's scripts (a shell
-//       script: the server scripts of its rows)
+//       script: the server scripts of its rows) and from the life scripts of every kind
 //   mkdata sound-library OUT                   the source of "sound.dll" with its WAV resources
 //   mkdata amp-demo OUT                        the demo arena's height map
 //   mkdata palettes-demo NORMAL INFRARED       the demo arena's normal and infra-red palettes
