@@ -24,12 +24,15 @@ bool IsOff(std::size_t row) { return GetGameParamFloat(row) == 0.0f; }
 std::uint32_t CSharedLights::users_ = 0;
 R3xLightDef* CSharedLights::definition_ = nullptr;
 R3xLight* CSharedLights::light_ = nullptr;
+bool CSharedLights::madeDefinition_ = false;
 bool CSharedLights::keepLight_ = false;
 
 CSharedLights::CSharedLights(R3xWorld* world) : world_(world) {
   if (users_ == 0) {
     const float intensity = GetGameParamFloat(PARAM_LIGHT_INTENSITY_HIGH);
-    // A world that defines the tag already keeps its own definition, unchanged.
+    // A world that defines the tag already keeps its own definition, unchanged, and keeps it
+    // after the last lamp too: the lamps destroy only a definition they made.
+    madeDefinition_ = r3xFindTag(world_, kSharedLightTag) == nullptr;
     definition_ = r3xCreateLightDef(world_, kSharedLightTag, 1, &intensity, 0, 0, 0);
     if (definition_ == nullptr) {
       return;
@@ -58,10 +61,10 @@ CSharedLights::~CSharedLights() {
     r3xDestroyLight(world_, light_);
     light_ = nullptr;
   }
-  if (definition_ != nullptr) {
+  if (definition_ != nullptr && madeDefinition_) {
     r3xDestroyLightDef(world_, definition_);
-    definition_ = nullptr;
   }
+  definition_ = nullptr;
 }
 
 void CSharedLights::AttachFixed(R3xActor* actor, float radius) {

@@ -1,5 +1,6 @@
 // The lamp of a burning flare. All lamps share one engine light, made from the light definition
-// "LIGHTDEF" with the first lamp and destroyed with the last.
+// "LIGHTDEF" with the first lamp and destroyed with the last (the definition too, unless the world
+// defines it itself).
 #pragma once
 
 #include <cstdint>
@@ -45,5 +46,7 @@ class CSharedLights {
   static std::uint32_t users_;
   static R3xLightDef* definition_;
   static R3xLight* light_;
+  // Whether the first lamp made the definition, rather than finding the world's own.
+  static bool madeDefinition_;
   static bool keepLight_;
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cstdint>
 #include <memory>
 
 #include "battle/core/arena_view.h"
@@ -101,6 +102,14 @@ TEST_F(SharedLightsTest, AWorldsOwnDefinitionKeepsItsIntensity) {
   ASSERT_NE(CSharedLights::Light(), nullptr);
   EXPECT_EQ(CSharedLights::Light()->definition, own);
   EXPECT_EQ(own->intensity, dim);
+  // The last lamp takes its light and leaves the world's definition, which the next lamp finds.
+  const std::uint32_t lights = world_->lights.count;
+  lamp.reset();
+  EXPECT_EQ(world_->lights.count, lights - 1);
+  EXPECT_EQ(FindDefinition(), &own->header);
+  auto next = MakeLamp();
+  ASSERT_NE(CSharedLights::Light(), nullptr);
+  EXPECT_EQ(CSharedLights::Light()->definition, own);
 }
 
 TEST_F(SharedLightsTest, AttachingGivesTheActorTheSharedLightWithTheRadius) {
