@@ -158,7 +158,7 @@ for ((index = 0; index < ${#lines[@]}; index++)); do
     fi
     continue
   fi
-  output="$(timeout 600 bash -c "${line}" 2>&1)"
+  output="$(timeout 1200 bash -c "${line}" 2>&1)"
   status=$?
   good=yes
   if [[ "${line}" == *"/probex"* ]]; then

@@ -70,9 +70,10 @@ play_pid=$!
 # A search fails outright when a window it walks goes away meanwhile (SDL makes and drops windows
 # while it starts), so it is asked again until the game's window is there, for as long as play.sh
 # runs: it first writes and loads the test server's long script, which its own wait bounds
-# (TEST_SERVER_WAIT), then starts the game; five minutes at most.
+# (TEST_SERVER_WAIT), then starts the game; some eighteen minutes at most, ten times the whole
+# check on a busy machine.
 window=""
-for _ in $(seq 1 1500); do
+for _ in $(seq 1 5500); do
   window="$(xdotool search --name '^Kelvane$' 2> /dev/null | head -1)" || true
   [ -n "${window}" ] && break
   kill -0 "${play_pid}" 2> /dev/null || break
@@ -107,9 +108,10 @@ arena_drawn() {
     [ "${colours:-0}" -ge 8 ] || return 1
   done
 }
-# wait_for [!] CHECK: waits for the game, up to a minute, until CHECK holds (or, with !, fails).
+# wait_for [!] CHECK: waits for the game, up to ten minutes, until CHECK holds (or, with !,
+# fails).
 wait_for() {
-  for _ in $(seq 1 300); do
+  for _ in $(seq 1 3000); do
     if [ "$1" = "!" ]; then
       "${@:2}" || return 0
     else
@@ -140,7 +142,7 @@ drive() {
   local before
   before="$(from_own MSG_TANK_STATE | wc -l)"
   xdotool keydown --window "${window}" "$1"
-  wait_for more_states_than $((before + 3)) || fail "the tank sent no states within a minute"
+  wait_for more_states_than $((before + 3)) || fail "the tank sent no states within ten minutes"
   xdotool keyup --window "${window}" "$1"
 }
 # The cannon's shots that have reached the server, which prints what it receives as it comes.
@@ -177,7 +179,7 @@ fire() {
   local before
   before="$(shots)"
   xdotool keydown --window "${window}" space
-  wait_for more_shots_than "${before}" || fail "the fire key fired no shot within a minute"
+  wait_for more_shots_than "${before}" || fail "the fire key fired no shot within ten minutes"
   xdotool keyup --window "${window}" space
 }
 
@@ -218,8 +220,9 @@ for number in sys.argv[1:]:
                       event_mask=X.NoEventMask)
 screen.flush()
 PYTHON
-# The game, the test server and play.sh end once the game has taken the close: a minute at most.
-for _ in $(seq 1 600); do
+# The game, the test server and play.sh end once the game has taken the close: ten minutes at
+# most.
+for _ in $(seq 1 6000); do
   kill -0 "${play_pid}" 2> /dev/null || break
   sleep 0.1
 done

@@ -182,13 +182,16 @@ else
 fi
 
 echo "== gamehost"
+# A hang guard only: a game of the demo takes well under a minute and a half on a machine busy
+# with two loops per core, and each may take ten times that.
+game_limit=900
 status=0
 input_script="${ARENA_INPUT_SCRIPT-${repo}/data/demo/input.txt}"
 # The front-end stand-in reports each game on standard error: kept for the summary and shown.
 OSTREL_SERVER=127.0.0.1 OSTREL_PORT="${port}" OSTREL_PACK="${arena_pack}" OSTREL_WORLD="${arena_world}" \
   OSTREL_LOGIN="demo pilot" OSTREL_GAMES="${games}" ARENA_FRAME_FILE="${frame}" \
   ARENA_INPUT_SCRIPT="${input_script}" \
-  timeout $((300 * games)) "${bin}/gamehost" 2> frontend.log &
+  timeout $((game_limit * games)) "${bin}/gamehost" 2> frontend.log &
 # Waited for in the background, so that an interruption is taken at once.
 game_pid=$!
 started="${EPOCHREALTIME}"
@@ -416,7 +419,7 @@ if [ -n "${server_gone}" ]; then
 fi
 if [ -n "${closed}" ]; then
   limit=""
-  [ "${status}" -ne 124 ] || limit=" until the run's limit of $((300 * games)) s (gamehost status 124)"
+  [ "${status}" -ne 124 ] || limit=" until the run's limit of $((game_limit * games)) s (gamehost status 124)"
   echo "result:        the test server closed the connection ${closed}; the game played on without it${limit}"
   exit $((status == 0 ? 1 : status))
 fi

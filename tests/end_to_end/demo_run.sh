@@ -38,12 +38,12 @@ sed '/^wait closed design_screen /q' "${repo}/data/demo/input.txt" > "${endless_
 grep -q '^wait closed design_screen ' "${endless_input}" ||
   { echo "FAIL: the demo's input script never leaves the design screen" >&2; exit 1; }
 
-# wait_for_server TRANSPORT TYPE WHY: waits (600 naps) until the test server's log in `folder`
+# wait_for_server TRANSPORT TYPE WHY: waits (9000 naps) until the test server's log in `folder`
 # shows a message of TYPE received over TRANSPORT (tcp or udp); one that never comes fails the
 # test with WHY and the session's output.
 wait_for_server() {
   local line="^ *[0-9]* $1 .* $2 "
-  for _ in $(seq 1 600); do
+  for _ in $(seq 1 9000); do
     grep -q "${line}" "${folder}/server.log" 2> /dev/null && return 0
     sleep 0.1
   done

@@ -36,14 +36,14 @@ case "${row}" in
   *) fail "no row ${row}" ;;
 esac
 # Stopped at once, the run ends within seconds (the stopped server's within 20 s) however busy
-# the machine; left to play, the game would run on for the run's limit of five minutes, and a
+# the machine; left to play, the game would run on for the run's limit of fifteen minutes, and a
 # stopped server, waited for, would never end. The bound between is only a hang guard.
 killed="${SECONDS}"
-while pgrep -s "${session}" > /dev/null && [ $((SECONDS - killed)) -lt 240 ]; do
+while pgrep -s "${session}" > /dev/null && [ $((SECONDS - killed)) -lt 600 ]; do
   sleep 0.1
 done
 pgrep -s "${session}" > /dev/null && output="$(cat "${folder}/session.out")" &&
-  fail "the run went on for four minutes after its test server died"
+  fail "the run went on for ten minutes after its test server died"
 end_session
 output="$(cat "${folder}/session.out")"
 if [ "${row}" = stop ]; then

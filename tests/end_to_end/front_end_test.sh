@@ -29,7 +29,7 @@ printf 'at 0 after MSG_SYSTEM_INFO tcp KIND_SESSION MSG_QUIT\n' > quit.txt
 # game's own time of some fifteen seconds).
 game() {
   env OSTREL_SERVER=127.0.0.1 OSTREL_PORT=1 OSTREL_PACK=depot.r3x OSTREL_WORLD=depotpc.wld \
-    OSTREL_LOGIN=pilot ARENA_INPUT_SCRIPT= "$@" timeout 300 "${bin}/gamehost" 2>&1
+    OSTREL_LOGIN=pilot ARENA_INPUT_SCRIPT= "$@" timeout 1100 "${bin}/gamehost" 2>&1
 }
 # Runs the game in the working folder, keeping what it printed in `output` and its exit status in
 # `status`.

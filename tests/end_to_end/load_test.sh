@@ -60,8 +60,8 @@ server_status=0
 wait "${server_pid}" || server_status=$?
 server_pid=""
 # The game closes the connection at the server's quit and ends in a moment; a game that plays on
-# (the server gave up on it) is stopped a minute later.
-for _ in $(seq 1 600); do
+# (the server gave up on it) is stopped ten minutes later.
+for _ in $(seq 1 6000); do
   kill -0 "${game_pid}" 2>/dev/null || break
   sleep 0.1
 done
@@ -72,7 +72,7 @@ wait "${game_pid}" || status=$?
 game_pid=""
 cat server.log frontend.log
 
-[ -n "${ended}" ] || fail "gamehost played on for a minute after the load server ended"
+[ -n "${ended}" ] || fail "gamehost played on for ten minutes after the load server ended"
 [ "${status}" -eq 0 ] || fail "gamehost exited with status ${status}"
 [ "${server_status}" -eq 0 ] || fail "the load server found the game wanting"
 # "ostrel.dll: game 1: ... after 22.08 s, 1318 frames shown"

@@ -12,13 +12,13 @@ start_session env -u ARENA_DISPLAY DISPLAY=:none WAYLAND_DISPLAY= SDL_AUDIODRIVE
 # more: stopped at the game's start, the script ends well within it; left alone, its headless
 # match plays for hours.
 begun="${SECONDS}"
-while pgrep -s "${session}" > /dev/null && [ $((SECONDS - begun)) -lt 300 ]; do
+while pgrep -s "${session}" > /dev/null && [ $((SECONDS - begun)) -lt 600 ]; do
   sleep 0.1
 done
 left="$(ps -o pid=,args= -s "${session}")"
 end_session
 output="$(cat "${folder}/session.out")"
-[ -z "${left}" ] || fail "still playing 300 s later: ${left}"
+[ -z "${left}" ] || fail "still playing 600 s later: ${left}"
 expect_status 1
 grep -Eqx "play: the game's window cannot open: cannot open the display \(x11: .+\); the game and the test server are stopped" <<< "${output}" ||
   fail "the display that cannot be opened is not said"

@@ -25,10 +25,10 @@ printf '%s\n' "wait opened design_screen" "+0 mouse_move 330 418" "+0 mouse_down
 start_session env ARENA_DISPLAY=headless SDL_AUDIODRIVER=dummy \
   ARENA_INPUT_SCRIPT="${folder}/input.txt" bash "${repo}/scripts/play.sh" "${own_build}"
 # play.sh writes and loads the test server's long script before the game starts.
-wait_in_session 300 gamehost
+wait_in_session 660 gamehost
 # A whole capture: 640 x 480 pixels of 3 bytes after the 54 bytes of its headers, waited for up to
-# a minute.
-for _ in $(seq 1 600); do
+# ten minutes.
+for _ in $(seq 1 6000); do
   [ "$(stat -c %s "${play}/zq000001.bmp" 2> /dev/null || echo 0)" -ge $((54 + 640 * 480 * 3)) ] && break
   sleep 0.1
 done

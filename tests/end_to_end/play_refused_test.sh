@@ -9,7 +9,7 @@ source "$(dirname "$0")/demo_run.sh" "$1" "$2"
 make_own_build build
 play="${own_build}/play"
 # A hang guard only: each refusal comes before anything starts.
-output="$(ARENA_DISPLAY=SDL timeout 120 bash "${repo}/scripts/play.sh" "${own_build}" 2>&1)"
+output="$(ARENA_DISPLAY=SDL timeout 700 bash "${repo}/scripts/play.sh" "${own_build}" 2>&1)"
 status=$?
 expect_status 2
 expect "play: ARENA_DISPLAY is sdl or headless, not SDL"
@@ -24,7 +24,7 @@ listing() {
   find "${play}" -mindepth 1 \( -type l -o -name server.txt \) -printf '%P %y %s %T@ %l\n' | sort
 }
 before="$(listing)"
-output="$(ARENA_DISPLAY=headless timeout 120 bash "${repo}/scripts/play.sh" "${own_build}" 2>&1)"
+output="$(ARENA_DISPLAY=headless timeout 700 bash "${repo}/scripts/play.sh" "${own_build}" 2>&1)"
 status=$?
 expect_status 1
 expect "play: another game played by hand is using ${play}: this one stops and leaves it as it is"

@@ -33,7 +33,7 @@ expect "== soak: interrupted in run 1; the game and the test server are stopped"
 make_own_build played
 start_session env ARENA_DISPLAY=headless SDL_AUDIODRIVER=dummy ARENA_INPUT_SCRIPT= \
   bash "${repo}/scripts/play.sh" "${own_build}"
-wait_in_session 300 gamehost
+wait_in_session 660 gamehost
 kill -STOP "$(pgrep -s "${session}" -x gamehost)"
 interrupt_session
 expect_status 130
@@ -44,7 +44,7 @@ if command -v Xvfb xdotool import > /dev/null && /usr/bin/python3 -c "import Xli
   make_own_build window
   start_session bash "${repo}/scripts/check-window.sh" "${own_build}"
   # play.sh writes and loads the test server's long script before the game starts.
-  wait_in_session 300 gamehost
+  wait_in_session 660 gamehost
   sleep 1
   interrupt_session
   expect_status 130
