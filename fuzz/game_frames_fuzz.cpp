@@ -464,14 +464,21 @@ std::uint64_t Run(Game& game, const std::uint8_t* data, std::size_t size) {
 }  // namespace
 
 // The inputs run in the session's folder: a crash's input is written where the fuzzer started,
-// unless its command line says where.
+// unless its command line says where. The words at the edges of what the server sends (the
+// client's own mailboxes, integer and float edges) are the mutations' dictionary, unless the
+// command line names one.
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   static std::vector<std::string> arguments(*argv, *argv + *argc);
   static std::vector<char*> pointers;
-  if (std::ranges::none_of(arguments, [](const std::string& argument) {
-        return argument.starts_with("-artifact_prefix=");
-      })) {
+  const auto given = [](const char* flag) {
+    return std::ranges::any_of(
+        arguments, [flag](const std::string& argument) { return argument.starts_with(flag); });
+  };
+  if (!given("-artifact_prefix=")) {
     arguments.push_back("-artifact_prefix=" + std::filesystem::current_path().string() + "/");
+  }
+  if (!given("-dict=")) {
+    arguments.push_back(std::string("-dict=") + ARENA_FUZZ_DICTIONARY);
   }
   for (std::string& argument : arguments) {
     pointers.push_back(argument.data());

@@ -62,10 +62,12 @@ TABLE = [
     # The test server takes the parameter tables' rows from the game's core folder; its build
     # target lets it see those two headers only.
     ("tools/testserver/*", BELOW_GAME + ["battle/core/*", "tools/*"]),
-    # The demo data's writer draws the design screen's pictures to its layout header and writes
-    # height maps in the format the game reads.
+    # The demo data's writer draws the design screen's pictures to its layout header, writes
+    # height maps in the format the game reads, and sets parameter rows by number in the fuzz
+    # targets' seeds.
     ("tools/mkdata/*", BELOW_GAME + ["sound/*", "tools/*", "battle/screens/design_layout.h",
-                                     "battle/core/arena_map_format.h"]),
+                                     "battle/core/arena_map_format.h",
+                                     "battle/core/game_param_rows.h"]),
     # The data viewer reads height maps with the game's own reader.
     ("tools/r3xtool/*", BELOW_GAME + ["battle/core/arena_map.h", "battle/core/arena_map_format.h",
                                       "battle/core/vector3.h", "tools/*"]),
