@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The demo checks its folder before the game starts: a damaged design screen's pack, an empty
-# cockpit's pack and a missing loading picture are each named, and no game is started.
+# cockpit's pack, a missing loading picture, a folder in place of the mouse cursor and a FIFO in
+# place of the equipment pack (which a reader would wait on for ever) are each named, and no game
+# is started.
 set -uo pipefail
 source "$(dirname "$0")/demo_run.sh" "$1" "$2"
 
@@ -9,14 +11,21 @@ head -c 3000 "${build}/demo/Design.r3x" > "${folder}/Design.r3x"
 : > "${folder}/game.r3x"
 # The loading picture's link points nowhere.
 ln -s "${folder}/none.bmp" "${folder}/load.bmp"
-run_demo
+mkdir "${folder}/cursor.bmp"
+mkfifo "${folder}/Equip.r3x"
+# A hang guard only: the check reads no file that it cannot finish reading.
+output="$(timeout 120 bash "${repo}/scripts/run-demo.sh" "${build}" "${folder}" 2>&1)"
+status=$?
 expect_status 1
 grep -q "^run-demo: ${folder}/Design.r3x is damaged: r3xtool: Design.r3x: member \".*\" lies outside the file$" <<< "${output}" ||
   fail "the damaged Design.r3x was not named"
 expect "run-demo: ${folder}/game.r3x is damaged: r3xtool: game.r3x: not a pack archive, or its directory is damaged"
 expect "run-demo: ${folder}/load.bmp is missing"
+expect "run-demo: ${folder}/cursor.bmp is not a regular file but a folder"
+expect "run-demo: ${folder}/Equip.r3x is not a regular file but a FIFO"
 grep -q "^== gamehost" <<< "${output}" && fail "the game was started"
 [ -e "${folder}/arena.log" ] && fail "the game wrote its log"
+rm -r "${folder}/cursor.bmp" "${folder}/Equip.r3x"
 
 # A picture damaged inside a pack whose directory is whole: the picture is named.
 rm -f "${folder}/Design.r3x" "${folder}/game.r3x" "${folder}/load.bmp"
