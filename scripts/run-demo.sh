@@ -17,7 +17,8 @@
 # and ends the run with status 130, the summary saying that it was interrupted; a game or test
 # server that has not ended 10 s after its TERM (stopped, or hung) is killed, and that is said.
 #   run-demo.sh [BUILD [FOLDER]]
-# BUILD defaults to build/programs, where scripts/demo.sh and the test command build. The build's
+# BUILD defaults to the repository's build/programs, where scripts/demo.sh and the test command
+# build (one that holds no programs, such as BUILD/bin, is said). The build's
 # demo folder holds no player's file: each run there starts without a saved configuration, a
 # log or captures, and the demo's configuration is "config.dat". FOLDER may be a player's folder
 # (the play folder among them): the files of the demo's data it lacks are linked to the build's,
@@ -27,8 +28,9 @@
 # captures stay, the demo's taking the next free numbers; nothing else of the player's is
 # changed.
 # The folder's packs, height map and pictures are checked with r3xtool before the game starts: a
-# file missing or damaged is named, and the demo ends with status 1 (a damaged file of the build's
-# demo data is removed, so that building the demo's data makes it again).
+# file missing, damaged or not a regular file is named, and the demo ends with status 1 (a damaged
+# file of the build's demo data is removed, so that building the demo's data makes it again; a
+# file of the player's own is named as the player's, which no build mends).
 # DEMO_PORT=N skips the test server and points the game at 127.0.0.1 port N instead; the summary
 # judges the login, the world and the match by what the test server received, so it then
 # reports none of them and judges the frames drawn alone.
@@ -43,20 +45,10 @@ set -euo pipefail
 repo="$(cd "$(dirname "$0")/.." && pwd)"
 # What builds the programs and the demo's data into build/programs.
 build_command="cmake --preset programs && cmake --build --preset programs (or bash scripts/demo.sh)"
-if [ ! -d "${1:-build/programs}" ]; then
-  echo "run-demo: there is no build folder ${1:-build/programs}: ${build_command}" >&2
-  exit 1
-fi
-build="$(cd "${1:-build/programs}" && pwd)"
-bin="${build}/bin"
+source "${repo}/scripts/lib/build_folder.sh"
+find_build run-demo "${1:-${repo}/build/programs}" 1 "${build_command}" \
+  gamehost testserver ostrel.dll battle.dll r3xtool
 demo="${2:-${build}/demo}"
-
-for program in testserver gamehost ostrel.dll battle.dll r3xtool; do
-  if [ ! -e "${bin}/${program}" ]; then
-    echo "run-demo: ${bin}/${program} is missing: ${build_command}" >&2
-    exit 1
-  fi
-done
 
 source "${repo}/scripts/lib/arena.sh"
 source "${repo}/scripts/lib/test_server.sh"
@@ -85,23 +77,10 @@ for file in "${game_files[@]}"; do
 done
 cd "${demo}"
 
-# The folder is checked through the engine's own readers before the game starts (the check the
-# front-end stand-in and playing by hand make too), so that a file missing or damaged is named
-# here rather than met as a loading picture that stays up or a black cockpit.
-if ! problems="$("${bin}/r3xtool" folder "${demo}" "${arena_pack}" "${arena_world}")"; then
-  sed 's/^/run-demo: /' <<< "${problems}" >&2
-  # A damaged file of the build's demo data is removed, so that its build makes it again (the
-  # build takes a file that is there for one it made).
-  while read -r named; do
-    file="$(readlink -f "${named}" || true)"
-    if [ -n "${file}" ] && [ -e "${file}" ] && [ "$(dirname "${file}")" = "${data}" ]; then
-      rm -f "${file}"
-      echo "run-demo: ${file} is removed, so that its build makes it again" >&2
-    fi
-  done < <(sed -n 's/ is damaged: .*//p' <<< "${problems}")
-  echo "run-demo: the demo's folder ${demo} is not whole: build the demo's data again (cmake --build ${build} --target demo_arena)" >&2
-  exit 1
-fi
+# The folder is checked before the game starts (the check the front-end stand-in and playing by
+# hand make too).
+source "${repo}/scripts/lib/game_folder.sh"
+check_game_folder run-demo "the demo's folder" "${demo}" "${build}" "${data}" || exit 1
 
 frame="${ARENA_FRAME_FILE:-${demo}/frame.png}"
 rm -f server.log frontend.log "${frame}"

@@ -23,11 +23,9 @@
 # once and ends the soak with status 130, saying that it was interrupted.
 set -euo pipefail
 repo="$(cd "$(dirname "$0")/.." && pwd)"
-if [ ! -d "${1:-${repo}/build/asan-ubsan}" ]; then
-  echo "soak: there is no build folder ${1:-${repo}/build/asan-ubsan}: cmake --preset asan-ubsan && cmake --build --preset asan-ubsan" >&2
-  exit 2
-fi
-build="$(cd "${1:-${repo}/build/asan-ubsan}" && pwd)"
+source "${repo}/scripts/lib/build_folder.sh"
+find_build soak "${1:-${repo}/build/asan-ubsan}" 2 \
+  "cmake --preset asan-ubsan && cmake --build --preset asan-ubsan"
 seconds="${2:-1800}"
 games="${SOAK_GAMES:-1}"
 slack_mb="${SOAK_RSS_SLACK_MB:-8}"
