@@ -26,7 +26,9 @@
 # are kept aside while the demo runs without them and put back after it, whatever its outcome
 # (the demo's are then kept as "config.dat.demo", "arena.log.demo" ...); the player's screen
 # captures stay, the demo's taking the next free numbers; nothing else of the player's is
-# changed.
+# changed. A run ended outright (KILL, the out-of-memory killer, a machine that stops) leaves them
+# in FOLDER/.run-demo-kept.XXXXXX: the next run in FOLDER puts them back before anything else,
+# and says so (or, when it cannot, says where they are and stops with status 1).
 # The folder's packs, height map and pictures are checked with r3xtool before the game starts: a
 # file missing, damaged or not a regular file is named, and the demo ends with status 1 (a damaged
 # file of the build's demo data is removed, so that building the demo's data makes it again; a
@@ -63,6 +65,49 @@ mkdir -p "${demo}"
 demo="$(cd "${demo}" && pwd)"
 source "${repo}/scripts/lib/folder_lock.sh"
 hold_folder run-demo "${demo}" "run of the demo" 1
+cd "${demo}"
+
+# The game's files of a player's folder, which are kept aside while the demo plays: put_back
+# FOLDER moves those in FOLDER back into the demo's folder, a file of the demo's there of the same
+# name kept as NAME.demo, and removes FOLDER; the names put back are in `put_back_names`, the
+# demo's kept in `put_back_demo`.
+player_files=(config.dat config.dat.bad arena.log barf.txt)
+put_back() {
+  local file
+  put_back_names=""
+  put_back_demo=""
+  for file in "${player_files[@]}"; do
+    if [ -e "$1/${file}" ] || [ -L "$1/${file}" ]; then
+      if [ -e "${file}" ] || [ -L "${file}" ]; then
+        mv -f "${file}" "${file}.demo" && put_back_demo="${put_back_demo} ${file}.demo"
+      fi
+      mv -f "$1/${file}" "${file}" && put_back_names="${put_back_names} ${file}"
+    fi
+  done
+  rmdir "$1" 2>/dev/null || true
+}
+# A run ended outright (KILL, the out-of-memory killer, a machine that stopped) left the player's
+# files aside: they go back first, before this run takes the killed one's for the player's.
+for earlier in .run-demo-kept.*; do
+  [ -d "${earlier}" ] || continue
+  put_back "${earlier}"
+  left=""
+  for file in "${player_files[@]}"; do
+    if [ -e "${earlier}/${file}" ] || [ -L "${earlier}/${file}" ]; then
+      left="${left} ${file}"
+    fi
+  done
+  if [ -n "${left}" ]; then
+    echo "run-demo: the player's files${left}, which a run ended outright (killed) left in ${demo}/${earlier}, cannot be put back: move them back by hand" >&2
+    exit 1
+  fi
+  if [ -n "${put_back_names}" ]; then
+    also=""
+    [ -z "${put_back_demo}" ] || also="; that run's own are kept as${put_back_demo}"
+    echo "run-demo: the player's files${put_back_names}, which a run ended outright (killed) left in ${demo}/${earlier}, are put back${also}" >&2
+  fi
+done
+
 data="$(cd "${build}" && mkdir -p demo && cd demo && pwd)"
 # The files the game reads: a folder of the player's own links those it lacks to the build's.
 for file in "${game_files[@]}"; do
@@ -75,7 +120,6 @@ for file in "${game_files[@]}"; do
     ln -s "${data}/${file}" "${demo}/${file}"
   fi
 done
-cd "${demo}"
 
 # The folder is checked before the game starts (the check the front-end stand-in and playing by
 # hand make too).
@@ -90,7 +134,6 @@ touch server.log
 # and its captures take the next free numbers). The build's demo folder holds only what earlier
 # runs left; a player's files of the game are kept aside while the game runs and put back
 # whatever the run's outcome, the demo's of the same name then kept as NAME.demo.
-player_files=(config.dat config.dat.bad arena.log barf.txt)
 if [ "${demo}" = "${data}" ]; then
   for file in "${player_files[@]}"; do
     rm -f "${file}" "${file}.demo"
@@ -105,18 +148,6 @@ for file in "${player_files[@]}"; do
 done
 # The player's captures, which stay where they are: the summary names the demo's.
 captures_before="$(find "${demo}" -maxdepth 1 -name 'zq*.bmp' | sort)"
-restore_player_files() {
-  local file
-  for file in "${player_files[@]}"; do
-    if [ -e "${kept}/${file}" ] || [ -L "${kept}/${file}" ]; then
-      if [ -e "${file}" ] || [ -L "${file}" ]; then
-        mv -f "${file}" "${file}.demo"
-      fi
-      mv -f "${kept}/${file}" "${file}"
-    fi
-  done
-  rmdir "${kept}" 2>/dev/null || true
-}
 # Where the demo's file NAME is once the player's files are back.
 demo_file() {
   if [ -e "${kept}/$1" ] || [ -L "${kept}/$1" ]; then
@@ -146,7 +177,7 @@ interrupted() {
   echo "result:        interrupted: the game and the test server are stopped"
   exit 130
 }
-trap 'stop_game; stop_server; restore_player_files' EXIT
+trap 'stop_game; stop_server; put_back "${kept}"' EXIT
 trap interrupted INT TERM
 
 port="${DEMO_PORT:-}"
