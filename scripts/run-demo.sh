@@ -11,11 +11,17 @@
 # match's states, shots, hits taken, tanks or captures are missing, or when the test server found
 # faults in what the game sent (the summary says how many); when the test server closed the
 # connection, it says so and when; when the test server ended otherwise before the game (killed,
-# crashed), it says how and when, and the game is stopped then. One run a folder: a run started in
-# a folder that another is using says so and stops, touching nothing, with status 1. Nothing is
-# left running, whatever happens: Ctrl-C (or a TERM) stops the game and the test server at once
-# and ends the run with status 130, the summary saying that it was interrupted; a game or test
-# server that has not ended 10 s after its TERM (stopped, or hung) is killed, and that is said.
+# crashed), it says how and when, and the game is stopped then; when the test server did not end
+# with the game (stopped, or hung), it is killed 10 s after its TERM and named as the result;
+# when the folder could not take the run's logs whole (a full disk), the summary says which are
+# cut short and its result names the folder. Each line of the summary says what its record shows
+# (a game that did not return to the front end has no known frames, nor an input script known to
+# have played to its end), and the result names the first cause. One run a folder: a run started
+# in a folder that another is using says so and stops, touching nothing, with status 1. Nothing
+# is left running, whatever happens: Ctrl-C (or a TERM) stops the game and the test server at
+# once and ends the run with status 130, the summary saying that it was interrupted; a game or
+# test server that has not ended 10 s after its TERM (stopped, or hung) is killed, and that is
+# said.
 #   run-demo.sh [BUILD [FOLDER]]
 # BUILD defaults to the repository's build/programs, where scripts/demo.sh and the test command
 # build (one that holds no programs, such as BUILD/bin, is said). The build's
@@ -33,7 +39,8 @@
 # file missing, damaged or not a regular file is named, and the demo ends with status 1 (a damaged
 # file of the build's demo data is removed, so that building the demo's data makes it again; a
 # file of the player's own is named as the player's, which no build mends).
-# DEMO_PORT=N skips the test server and points the game at 127.0.0.1 port N instead; the summary
+# DEMO_PORT=N (1 to 65535; another value is named and ends the run with status 2 before anything
+# starts) skips the test server and points the game at 127.0.0.1 port N instead; the summary
 # judges the login, the world and the match by what the test server received, so it then
 # reports none of them and judges the frames drawn alone.
 # DEMO_SERVER_SCRIPT=FILE gives the test server another script than the demo's, and
@@ -58,6 +65,12 @@ choose_arena run-demo DEMO_ARENA "${DEMO_ARENA:-}"
 games="${DEMO_GAMES:-1}"
 if ! [[ "${games}" =~ ^[1-9][0-9]{0,3}$ ]]; then
   echo "run-demo: DEMO_GAMES is a number of games from 1 to 9999, not ${games}" >&2
+  exit 2
+fi
+# The game would take a port out of its bounds for no server at all, and the front end name its
+# own setting rather than this one.
+if [ -n "${DEMO_PORT:-}" ] && ! { [[ "${DEMO_PORT}" =~ ^[1-9][0-9]{0,4}$ ]] && [ "${DEMO_PORT}" -le 65535 ]; }; then
+  echo "run-demo: DEMO_PORT is a TCP port from 1 to 65535, not ${DEMO_PORT}" >&2
   exit 2
 fi
 
@@ -240,6 +253,9 @@ fi
 # The server ends by itself once the game has closed the connection: given 5 s of the clock.
 [ -z "${server_pid}" ] || wait_process_end "${server_pid}" 5
 stop_server
+# A test server that did not end then, nor 10 s after its TERM, had stopped answering (stopped, or
+# hung) at some time in the game.
+server_hung="${stop_process_killed}"
 
 if [ -z "${DEMO_PORT:-}" ]; then
   echo "== what the server received"
@@ -273,6 +289,8 @@ if [ "${reached}" -eq 2 ] && received MSG_SYNC_PING; then
   arena="yes"
 fi
 frames="$(sed -n 's/^ostrel\.dll: game 1: .*, \([0-9]*\) frames shown$/\1/p' frontend.log)"
+# The games that returned to the front end, each said in a line of its own.
+returned="$(grep -c '^ostrel\.dll: game [0-9]*: ' frontend.log || true)"
 # The input script's steps wait for the game: a game that left it unfinished (said after the front
 # end's line of the game), or whose wait ran past its frames (said as it did, before that line),
 # said at which step and how long after the step before it.
@@ -330,6 +348,19 @@ if ! why="$( (trap '' XFSZ && head -c "${size}" /dev/zero > "${trial}") 2>&1)"; 
   fi
 fi
 rm -f "${trial}"
+# The logs that the summary reads, cut short when the folder could not be written: the test
+# server's lacks its last line (which side closed the connection, or its interruption), the front
+# end's the line of a game's end.
+cut=""
+if [ -n "${unwritable}" ]; then
+  if [ -z "${DEMO_PORT:-}" ] &&
+    ! grep -q '^testserver: \(the .* closed the connection at\|interrupted$\)' server.log; then
+    cut="server.log"
+  fi
+  if [ "${returned}" -lt "${games}" ]; then
+    cut="${cut:+${cut} and }frontend.log"
+  fi
+fi
 # The game's own word of a frame file it could not write.
 frame_fault="$(sed -n 's/^ARENA_FRAME_FILE: cannot write .*: \([^:;]*\); the frames shown are not kept$/\1/p' frontend.log |
   head -n 1)"
@@ -366,10 +397,22 @@ story="$(awk -v own="${own:-none}" '
 hitters="$(sed -n 's/^hitters //p' <<< "${story}")"
 destroyed="$(sed -n 's/^destroyed //p' <<< "${story}")"
 
+# What the front end's lines do not show: a game that did not return to it, or whose line could
+# not be written.
+no_end="the game did not return to the front end"
+[ -z "${unwritable}" ] || no_end="frontend.log holds no line of the game's end: ${demo} could not be written"
+[ -z "${server_gone}" ] || no_end="the game was stopped when the test server ended"
+hung="did not end when the game had ended, nor 10 s after its TERM (stopped or hung): it was killed"
+
 echo "== summary"
+if [ -n "${cut}" ]; then
+  echo "records:       ${cut} cut short (${demo} could not be written: ${unwritable}): the lines below say what they hold"
+fi
 if [ -z "${DEMO_PORT:-}" ]; then
   if [ -n "${server_gone}" ]; then
     echo "test server:   ended ${server_gone}, before the game; the game was stopped"
+  elif [ -n "${server_hung}" ]; then
+    echo "test server:   ${hung}"
   fi
   echo "logged in:     ${login}"
   if [ -n "${closed}" ]; then
@@ -377,9 +420,16 @@ if [ -z "${DEMO_PORT:-}" ]; then
   fi
   echo "in the arena:  ${arena}"
 fi
-echo "frames drawn:  ${frames:-unknown (the game did not return to the front end)}"
+echo "frames drawn:  ${frames:-unknown (${no_end})}"
+# Played to its end: every game returned to the front end without a word of a step not reached.
 if [ -n "${input_script}" ]; then
-  sed 's/^/input script:  /' <<< "${stopped:-played to its end: ${input_script}}"
+  if [ -n "${stopped}" ]; then
+    sed 's/^/input script:  /' <<< "${stopped}"
+  elif [ "${returned}" -lt "${games}" ]; then
+    echo "input script:  game $((returned + 1)): not known (${no_end}): ${input_script}"
+  else
+    echo "input script:  played to its end: ${input_script}"
+  fi
 fi
 if [ -z "${DEMO_PORT:-}" ]; then
   echo "states sent:   ${states} (MSG_TANK_STATE of the player's tank ${own:-none})"
@@ -388,10 +438,13 @@ if [ -z "${DEMO_PORT:-}" ]; then
   if [ -n "${hitters}" ]; then
     echo "hit by:        ${hitters}"
   fi
+  if [ "${destroyed}" = no ] && [[ "${cut}" == server.log* ]]; then
+    destroyed="not in server.log, which is cut short"
+  fi
   echo "destroyed:     ${destroyed}"
   echo "hits scored:   ${scored} reported on other tanks (MSG_TANK_HIT)"
   echo "tanks seen:    ${tankCount} remote tanks in the arena${tanks:+ (${tanks})}"
-  if [ "${loadouts}" -eq 0 ] && [ "${reached}" -ge 2 ]; then
+  if [ "${loadouts}" -eq 0 ] && [ "${reached}" -ge 2 ] && [[ "${cut}" != server.log* ]]; then
     # Without an input script nothing presses the design screen's Done.
     why=""
     [ -n "${input_script}" ] || why="; no input script, ARENA_INPUT_SCRIPT is empty"
@@ -413,6 +466,8 @@ if [ -e "${frame}" ]; then
   echo "last frame:    ${frame}"
 elif [ -n "${frame_fault}" ]; then
   echo "last frame:    not kept: ${frame} could not be written: ${frame_fault}"
+elif [ -n "${unwritable}" ] && [ "$(dirname "${frame}")" = "${demo}" ]; then
+  echo "last frame:    none kept (${demo} could not be written)"
 else
   echo "last frame:    none shown"
 fi
@@ -429,6 +484,14 @@ if [ -n "${closed}" ]; then
   [ "${status}" -ne 124 ] || limit=" until the run's limit of $((300 * games)) s (gamehost status 124)"
   echo "result:        the test server closed the connection ${closed}; the game played on without it${limit}"
   exit $((status == 0 ? 1 : status))
+fi
+if [ -n "${server_hung}" ]; then
+  echo "result:        the test server ${hung}"
+  exit 1
+fi
+if [ -n "${cut}" ]; then
+  echo "result:        the run's records are cut short (${cut}): ${demo} could not be written: ${unwritable}"
+  exit 1
 fi
 if [ "${status}" -ne 0 ]; then
   echo "result:        gamehost failed with status ${status}"
