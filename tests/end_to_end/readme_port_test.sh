@@ -9,7 +9,8 @@
 # program that takes the port after the check has started. The port taken is said when its line
 # runs, that line and those after it play on a free one, and no two servers are said to run on
 # one port. Each port held by the test is one that its program holds, whatever other programs
-# hold or free on 47000 and 47001 meanwhile.
+# hold or free on 47000 and 47001 meanwhile. Last, the way the README gives to end its silent
+# server ends it.
 set -uo pipefail
 source "$(dirname "$0")/demo_run.sh" "$1" "$2"
 source "$(dirname "$0")/scripts_copy.sh"
@@ -104,4 +105,29 @@ for row in twice taken; do
     ! kill -0 "${server}" 2> /dev/null || fail "${row}: a test server outlived the check: $(ps -o args= -p "${server}")"
   done
 done
+
+# The README says how to end its silent server: its first "kill" after the line, typed in the
+# shell that started the line (with job control, as a terminal's), ends the server. On a port of
+# the server's choosing, once the server says that it listens.
+end="$(sed -n '/testserver --port 47001 --script build\/silent\.txt &$/,$p' "${repo}/README.md" |
+  grep -o '`kill [^`]*`' | head -n 1 | tr -d '`')"
+[ -n "${end}" ] || fail "the README does not say how to end its silent server"
+mkdir -p "${folder}/ending/build"
+ln -s "${own_build}" "${folder}/ending/build/programs"
+: > "${folder}/servers"
+printf '%s\n' "set -m" "${silent/--port 47001/--port 0}" \
+  "until grep -q '^testserver: listening' said.txt; do sleep 0.1; done" "${end}" "wait" \
+  > "${folder}/ending/end.sh"
+# A hang guard only.
+(cd "${folder}/ending" && timeout 120 bash end.sh > said.txt 2>&1)
+output="$(cat "${folder}/ending/said.txt")"
+server="$(head -n 1 "${folder}/servers")"
+[ -n "${server}" ] || fail "the silent server did not start"
+# The server ends after the shell's job (its shell's child), up to 300 naps.
+for _ in $(seq 1 300); do
+  kill -0 "${server}" 2> /dev/null || break
+  sleep 0.1
+done
+! kill -0 "${server}" 2> /dev/null || { kill "${server}"; fail "\"${end}\", as the README says, did not end the silent server"; }
+expect "testserver: interrupted"
 echo "ok"
