@@ -6,13 +6,14 @@
 # README.md, in order, except those that install, build or need a desktop (the set-up commands,
 # playing by hand: the `skip` pattern below), then the developer's loop in order in the
 # repository itself, whose build/default it builds and tests. A line ending in "&" runs in
-# the background until the end; one that names a port ("--port N") is waited for until that port
-# listens (up to a minute), others for a second. A port that the lines name ("--port N",
-# "..._PORT=N") and another program holds, TCP or UDP, is said, and the lines naming it play on
-# a free port instead; so is a port taken between the start and the line that listens on it (by
-# another run of this check, say), for that line and those after it. A line fails when it does
-# not exit with status 0 (probex, whose status is its problem word: when it prints none) or
-# says that a file or module is missing. It
+# the background until the end; one that names a port ("--port N") is waited for until a program
+# of its own listens on that port (up to TEST_SERVER_WAIT seconds, a minute by default: another
+# program that listens there is not the line's), others for a second. A port that the lines name
+# ("--port N", "..._PORT=N") and another program holds, TCP or UDP, is said, and the lines naming
+# it play on a free port instead; so is a port taken between the start and the line that listens
+# on it (by another run of this check, or an earlier line, say), for that line and those after
+# it. A line fails when it does not exit with status 0 (probex, whose status is its problem word:
+# when it prints none), says that a file or module is missing, or does not listen on its port. It
 # also checks that the demo's set-up (scripts/demo.sh) builds every program the examples run from
 # build/programs/bin, and the window and sound modules, and that the examples write nothing
 # outside build/: the fresh folder holds nothing else afterwards, and the repository's
@@ -24,11 +25,21 @@ set -uo pipefail
 repo="$(cd "$(dirname "$0")/.." && pwd)"
 folder="$(mktemp -d)"
 background="$(mktemp)"
+# The background lines, each a process group of its own (a line's shell that ends alone leaves
+# its server running), ended whole at the end: what is left of a group 10 s of the clock after its
+# TERM is killed.
 pids=()
 cleanup() {
   for pid in "${pids[@]}"; do
-    kill "${pid}" 2>/dev/null
+    kill -- "-${pid}" 2>/dev/null
+  done
+  for pid in "${pids[@]}"; do
     wait "${pid}" 2>/dev/null
+    local until=$((SECONDS + 10))
+    while kill -0 -- "-${pid}" 2>/dev/null && [ "${SECONDS}" -lt "${until}" ]; do
+      sleep 0.1
+    done
+    kill -KILL -- "-${pid}" 2>/dev/null
   done
   rm -rf "${folder}" "${background}"
 }
@@ -99,11 +110,48 @@ for number in $(printf '%s\n' "${lines[@]}" | sed -n 's/.*\(--port \|_PORT=\)\([
     move_port "${number}" "${port}" 0
   fi
 done
-# Whether a program listens on TCP port $1 (read from the kernel's table, so that no connection
-# is taken from a server that serves one).
+# listening PID PORT: whether the process PID or one it started listens on TCP port PORT: the
+# port's listening sockets in the kernel's table, looked for among those processes' open files,
+# so that another program that listens there is not taken for the line's server (and no
+# connection is taken from a server that serves one).
 listening() {
-  awk -v port="$(printf ':%04X' "$1")" '$4 == "0A" && substr($2, length($2) - 4) == port { found = 1 }
-    END { exit !found }' /proc/net/tcp /proc/net/tcp6
+  python3 - "$1" "$2" << 'EOF_PYTHON'
+import os
+import sys
+
+root, port = int(sys.argv[1]), int(sys.argv[2])
+sockets = set()
+for table in ("/proc/net/tcp", "/proc/net/tcp6"):
+    with open(table) as rows:
+        next(rows)
+        for row in rows:
+            fields = row.split()
+            if fields[3] == "0A" and int(fields[1].rsplit(":", 1)[1], 16) == port:
+                sockets.add(f"socket:[{fields[9]}]")
+children = {}
+for entry in filter(str.isdigit, os.listdir("/proc")):
+    try:
+        with open(f"/proc/{entry}/stat") as stat:
+            parent = int(stat.read().rsplit(")", 1)[1].split()[1])
+    except (OSError, IndexError):
+        continue
+    children.setdefault(parent, []).append(int(entry))
+processes = [root]
+while sockets and processes:
+    pid = processes.pop()
+    processes += children.get(pid, [])
+    try:
+        files = os.listdir(f"/proc/{pid}/fd")
+    except OSError:
+        continue
+    for fd in files:
+        try:
+            if os.readlink(f"/proc/{pid}/fd/{fd}") in sockets:
+                sys.exit(0)
+        except OSError:
+            pass
+sys.exit(1)
+EOF_PYTHON
 }
 # What the repository's checkout looked like before the examples (nothing when it is none).
 status_before="$(git -C "${repo}" status --short 2>/dev/null)"
@@ -129,16 +177,17 @@ for ((index = 0; index < ${#lines[@]}; index++)); do
   if [[ "${line}" == *"&" ]]; then
     port="$(sed -n 's/.*--port \([0-9]\+\).*/\1/p' <<< "${line}")"
     for attempt in 1 2 3; do
-      bash -c "${line%&}" > "${background}" 2>&1 &
+      setsid bash -c "${line%&}" > "${background}" 2>&1 &
       pids+=($!)
       if [ -z "${port}" ]; then
         sleep 1
         break
       fi
-      for _ in $(seq 1 600); do
-        if listening "${port}" || ! kill -0 "${pids[-1]}" 2> /dev/null; then
-          break
-        fi
+      # Its own server listens, or the line has ended (or the scripts' wait for a test server
+      # has passed).
+      until=$((SECONDS + ${TEST_SERVER_WAIT:-60}))
+      while ! listening "${pids[-1]}" "${port}" && kill -0 "${pids[-1]}" 2> /dev/null &&
+        [ "${SECONDS}" -lt "${until}" ]; do
         sleep 0.1
       done
       kill -0 "${pids[-1]}" 2> /dev/null && break
@@ -151,6 +200,10 @@ for ((index = 0; index < ${#lines[@]}; index++)); do
     done
     if ! kill -0 "${pids[-1]}" 2>/dev/null && ! wait "${pids[-1]}"; then
       echo "FAILED (ended with an error): ${line}"
+      cat "${background}"
+      failed=1
+    elif [ -n "${port}" ] && ! listening "${pids[-1]}" "${port}"; then
+      echo "FAILED (not listening on port ${port} within ${TEST_SERVER_WAIT:-60} s): ${line}"
       cat "${background}"
       failed=1
     else

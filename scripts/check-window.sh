@@ -13,11 +13,9 @@
 # the test server and the display at once and ends the check with status 130.
 set -euo pipefail
 repo="$(cd "$(dirname "$0")/.." && pwd)"
-if [ ! -d "${1:-${repo}/build/programs}" ]; then
-  echo "check-window: there is no build folder ${1:-${repo}/build/programs}: cmake --preset programs && cmake --build --preset programs" >&2
-  exit 2
-fi
-build="$(cd "${1:-${repo}/build/programs}" && pwd)"
+source "${repo}/scripts/lib/build_folder.sh"
+find_build check-window "${1:-${repo}/build/programs}" 2 \
+  "cmake --preset programs && cmake --build --preset programs"
 play="${build}/play"
 
 for tool in Xvfb xdotool import; do

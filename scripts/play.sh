@@ -7,7 +7,10 @@
 # 10 s after its TERM, stopped or hung, is killed, and that is said).
 #   play.sh [BUILD]
 # Without BUILD it installs what is missing (as root) and builds in build/programs first; a BUILD
-# folder given is played from as it is built.
+# folder given is played from as it is built, and one that holds no programs (a folder too deep,
+# such as BUILD/bin) is said before anything is made there. The play folder is checked as the
+# demo's is (scripts/lib/game_folder.sh): a file of the player's own that is missing or damaged is
+# named as the player's.
 # A display that cannot be opened is said, and the script stops with status 1: the game would
 # play headless. ARENA_DISPLAY=headless plays without a window, driven by ARENA_INPUT_SCRIPT (the
 # tests' way); any other value is refused with status 2 before anything starts, the game taking
@@ -19,12 +22,11 @@
 set -euo pipefail
 repo="$(cd "$(dirname "$0")/.." && pwd)"
 build=""
+# A BUILD given holds the programs it runs before anything is made there.
 if [ $# -gt 0 ]; then
-  if [ ! -d "$1" ]; then
-    echo "play: there is no build folder $1: cmake --preset programs && cmake --build --preset programs" >&2
-    exit 1
-  fi
-  build="$(cd "$1" && pwd)"
+  source "${repo}/scripts/lib/build_folder.sh"
+  find_build play "$1" 1 "cmake --preset programs && cmake --build --preset programs" \
+    gamehost testserver ostrel.dll battle.dll r3xtool
 fi
 cd "${repo}"
 source "${repo}/scripts/lib/arena.sh"
@@ -75,11 +77,8 @@ done
 cd "${play}"
 rm -f server.log
 # The folder is checked as the demo's is, before the game starts.
-if ! problems="$("${build}/bin/r3xtool" folder "${play}" "${arena_pack}" "${arena_world}")"; then
-  sed 's/^/play: /' <<< "${problems}" >&2
-  echo "play: the play folder ${play} is not whole: build the demo's data again (cmake --build ${build} --target demo_arena)" >&2
-  exit 1
-fi
+source "${repo}/scripts/lib/game_folder.sh"
+check_game_folder play "the play folder" "${play}" "${build}" "${data}" || exit 1
 
 # The match: the opening, then the lap 300 times (24 s each), each lap's times moved on by its
 # start.

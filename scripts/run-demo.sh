@@ -11,13 +11,20 @@
 # match's states, shots, hits taken, tanks or captures are missing, or when the test server found
 # faults in what the game sent (the summary says how many); when the test server closed the
 # connection, it says so and when; when the test server ended otherwise before the game (killed,
-# crashed), it says how and when, and the game is stopped then. One run a folder: a run started in
-# a folder that another is using says so and stops, touching nothing, with status 1. Nothing is
-# left running, whatever happens: Ctrl-C (or a TERM) stops the game and the test server at once
-# and ends the run with status 130, the summary saying that it was interrupted; a game or test
-# server that has not ended 10 s after its TERM (stopped, or hung) is killed, and that is said.
+# crashed), it says how and when, and the game is stopped then; when the test server did not end
+# with the game (stopped, or hung), it is killed 10 s after its TERM and named as the result;
+# when the folder could not take the run's logs whole (a full disk), the summary says which are
+# cut short and its result names the folder. Each line of the summary says what its record shows
+# (a game that did not return to the front end has no known frames, nor an input script known to
+# have played to its end), and the result names the first cause. One run a folder: a run started
+# in a folder that another is using says so and stops, touching nothing, with status 1. Nothing
+# is left running, whatever happens: Ctrl-C (or a TERM) stops the game and the test server at
+# once and ends the run with status 130, the summary saying that it was interrupted; a game or
+# test server that has not ended 10 s after its TERM (stopped, or hung) is killed, and that is
+# said.
 #   run-demo.sh [BUILD [FOLDER]]
-# BUILD defaults to build/programs, where scripts/demo.sh and the test command build. The build's
+# BUILD defaults to the repository's build/programs, where scripts/demo.sh and the test command
+# build (one that holds no programs, such as BUILD/bin, is said). The build's
 # demo folder holds no player's file: each run there starts without a saved configuration, a
 # log or captures, and the demo's configuration is "config.dat". FOLDER may be a player's folder
 # (the play folder among them): the files of the demo's data it lacks are linked to the build's,
@@ -25,11 +32,15 @@
 # are kept aside while the demo runs without them and put back after it, whatever its outcome
 # (the demo's are then kept as "config.dat.demo", "arena.log.demo" ...); the player's screen
 # captures stay, the demo's taking the next free numbers; nothing else of the player's is
-# changed.
+# changed. A run ended outright (KILL, the out-of-memory killer, a machine that stops) leaves them
+# in FOLDER/.run-demo-kept.XXXXXX: the next run in FOLDER puts them back before anything else,
+# and says so (or, when it cannot, says where they are and stops with status 1).
 # The folder's packs, height map and pictures are checked with r3xtool before the game starts: a
-# file missing or damaged is named, and the demo ends with status 1 (a damaged file of the build's
-# demo data is removed, so that building the demo's data makes it again).
-# DEMO_PORT=N skips the test server and points the game at 127.0.0.1 port N instead; the summary
+# file missing, damaged or not a regular file is named, and the demo ends with status 1 (a damaged
+# file of the build's demo data is removed, so that building the demo's data makes it again; a
+# file of the player's own is named as the player's, which no build mends).
+# DEMO_PORT=N (1 to 65535; another value is named and ends the run with status 2 before anything
+# starts) skips the test server and points the game at 127.0.0.1 port N instead; the summary
 # judges the login, the world and the match by what the test server received, so it then
 # reports none of them and judges the frames drawn alone.
 # DEMO_SERVER_SCRIPT=FILE gives the test server another script than the demo's, and
@@ -43,20 +54,10 @@ set -euo pipefail
 repo="$(cd "$(dirname "$0")/.." && pwd)"
 # What builds the programs and the demo's data into build/programs.
 build_command="cmake --preset programs && cmake --build --preset programs (or bash scripts/demo.sh)"
-if [ ! -d "${1:-build/programs}" ]; then
-  echo "run-demo: there is no build folder ${1:-build/programs}: ${build_command}" >&2
-  exit 1
-fi
-build="$(cd "${1:-build/programs}" && pwd)"
-bin="${build}/bin"
+source "${repo}/scripts/lib/build_folder.sh"
+find_build run-demo "${1:-${repo}/build/programs}" 1 "${build_command}" \
+  gamehost testserver ostrel.dll battle.dll r3xtool
 demo="${2:-${build}/demo}"
-
-for program in testserver gamehost ostrel.dll battle.dll r3xtool; do
-  if [ ! -e "${bin}/${program}" ]; then
-    echo "run-demo: ${bin}/${program} is missing: ${build_command}" >&2
-    exit 1
-  fi
-done
 
 source "${repo}/scripts/lib/arena.sh"
 source "${repo}/scripts/lib/test_server.sh"
@@ -66,11 +67,60 @@ if ! [[ "${games}" =~ ^[1-9][0-9]{0,3}$ ]]; then
   echo "run-demo: DEMO_GAMES is a number of games from 1 to 9999, not ${games}" >&2
   exit 2
 fi
+# The game would take a port out of its bounds for no server at all, and the front end name its
+# own setting rather than this one.
+if [ -n "${DEMO_PORT:-}" ] && ! { [[ "${DEMO_PORT}" =~ ^[1-9][0-9]{0,4}$ ]] && [ "${DEMO_PORT}" -le 65535 ]; }; then
+  echo "run-demo: DEMO_PORT is a TCP port from 1 to 65535, not ${DEMO_PORT}" >&2
+  exit 2
+fi
 
 mkdir -p "${demo}"
 demo="$(cd "${demo}" && pwd)"
 source "${repo}/scripts/lib/folder_lock.sh"
 hold_folder run-demo "${demo}" "run of the demo" 1
+cd "${demo}"
+
+# The game's files of a player's folder, which are kept aside while the demo plays: put_back
+# FOLDER moves those in FOLDER back into the demo's folder, a file of the demo's there of the same
+# name kept as NAME.demo, and removes FOLDER; the names put back are in `put_back_names`, the
+# demo's kept in `put_back_demo`.
+player_files=(config.dat config.dat.bad arena.log barf.txt)
+put_back() {
+  local file
+  put_back_names=""
+  put_back_demo=""
+  for file in "${player_files[@]}"; do
+    if [ -e "$1/${file}" ] || [ -L "$1/${file}" ]; then
+      if [ -e "${file}" ] || [ -L "${file}" ]; then
+        mv -f "${file}" "${file}.demo" && put_back_demo="${put_back_demo} ${file}.demo"
+      fi
+      mv -f "$1/${file}" "${file}" && put_back_names="${put_back_names} ${file}"
+    fi
+  done
+  rmdir "$1" 2>/dev/null || true
+}
+# A run ended outright (KILL, the out-of-memory killer, a machine that stopped) left the player's
+# files aside: they go back first, before this run takes the killed one's for the player's.
+for earlier in .run-demo-kept.*; do
+  [ -d "${earlier}" ] || continue
+  put_back "${earlier}"
+  left=""
+  for file in "${player_files[@]}"; do
+    if [ -e "${earlier}/${file}" ] || [ -L "${earlier}/${file}" ]; then
+      left="${left} ${file}"
+    fi
+  done
+  if [ -n "${left}" ]; then
+    echo "run-demo: the player's files${left}, which a run ended outright (killed) left in ${demo}/${earlier}, cannot be put back: move them back by hand" >&2
+    exit 1
+  fi
+  if [ -n "${put_back_names}" ]; then
+    also=""
+    [ -z "${put_back_demo}" ] || also="; that run's own are kept as${put_back_demo}"
+    echo "run-demo: the player's files${put_back_names}, which a run ended outright (killed) left in ${demo}/${earlier}, are put back${also}" >&2
+  fi
+done
+
 data="$(cd "${build}" && mkdir -p demo && cd demo && pwd)"
 # The files the game reads: a folder of the player's own links those it lacks to the build's.
 for file in "${game_files[@]}"; do
@@ -83,25 +133,11 @@ for file in "${game_files[@]}"; do
     ln -s "${data}/${file}" "${demo}/${file}"
   fi
 done
-cd "${demo}"
 
-# The folder is checked through the engine's own readers before the game starts (the check the
-# front-end stand-in and playing by hand make too), so that a file missing or damaged is named
-# here rather than met as a loading picture that stays up or a black cockpit.
-if ! problems="$("${bin}/r3xtool" folder "${demo}" "${arena_pack}" "${arena_world}")"; then
-  sed 's/^/run-demo: /' <<< "${problems}" >&2
-  # A damaged file of the build's demo data is removed, so that its build makes it again (the
-  # build takes a file that is there for one it made).
-  while read -r named; do
-    file="$(readlink -f "${named}" || true)"
-    if [ -n "${file}" ] && [ -e "${file}" ] && [ "$(dirname "${file}")" = "${data}" ]; then
-      rm -f "${file}"
-      echo "run-demo: ${file} is removed, so that its build makes it again" >&2
-    fi
-  done < <(sed -n 's/ is damaged: .*//p' <<< "${problems}")
-  echo "run-demo: the demo's folder ${demo} is not whole: build the demo's data again (cmake --build ${build} --target demo_arena)" >&2
-  exit 1
-fi
+# The folder is checked before the game starts (the check the front-end stand-in and playing by
+# hand make too).
+source "${repo}/scripts/lib/game_folder.sh"
+check_game_folder run-demo "the demo's folder" "${demo}" "${build}" "${data}" || exit 1
 
 frame="${ARENA_FRAME_FILE:-${demo}/frame.png}"
 rm -f server.log frontend.log "${frame}"
@@ -111,7 +147,6 @@ touch server.log
 # and its captures take the next free numbers). The build's demo folder holds only what earlier
 # runs left; a player's files of the game are kept aside while the game runs and put back
 # whatever the run's outcome, the demo's of the same name then kept as NAME.demo.
-player_files=(config.dat config.dat.bad arena.log barf.txt)
 if [ "${demo}" = "${data}" ]; then
   for file in "${player_files[@]}"; do
     rm -f "${file}" "${file}.demo"
@@ -126,18 +161,6 @@ for file in "${player_files[@]}"; do
 done
 # The player's captures, which stay where they are: the summary names the demo's.
 captures_before="$(find "${demo}" -maxdepth 1 -name 'zq*.bmp' | sort)"
-restore_player_files() {
-  local file
-  for file in "${player_files[@]}"; do
-    if [ -e "${kept}/${file}" ] || [ -L "${kept}/${file}" ]; then
-      if [ -e "${file}" ] || [ -L "${file}" ]; then
-        mv -f "${file}" "${file}.demo"
-      fi
-      mv -f "${kept}/${file}" "${file}"
-    fi
-  done
-  rmdir "${kept}" 2>/dev/null || true
-}
 # Where the demo's file NAME is once the player's files are back.
 demo_file() {
   if [ -e "${kept}/$1" ] || [ -L "${kept}/$1" ]; then
@@ -167,7 +190,7 @@ interrupted() {
   echo "result:        interrupted: the game and the test server are stopped"
   exit 130
 }
-trap 'stop_game; stop_server; restore_player_files' EXIT
+trap 'stop_game; stop_server; put_back "${kept}"' EXIT
 trap interrupted INT TERM
 
 port="${DEMO_PORT:-}"
@@ -233,6 +256,9 @@ fi
 # The server ends by itself once the game has closed the connection: given 5 s of the clock.
 [ -z "${server_pid}" ] || wait_process_end "${server_pid}" 5
 stop_server
+# A test server that did not end then, nor 10 s after its TERM, had stopped answering (stopped, or
+# hung) at some time in the game.
+server_hung="${stop_process_killed}"
 
 if [ -z "${DEMO_PORT:-}" ]; then
   echo "== what the server received"
@@ -266,6 +292,8 @@ if [ "${reached}" -eq 2 ] && received MSG_SYNC_PING; then
   arena="yes"
 fi
 frames="$(sed -n 's/^ostrel\.dll: game 1: .*, \([0-9]*\) frames shown$/\1/p' frontend.log)"
+# The games that returned to the front end, each said in a line of its own.
+returned="$(grep -c '^ostrel\.dll: game [0-9]*: ' frontend.log || true)"
 # The input script's steps wait for the game: a game that left it unfinished (said after the front
 # end's line of the game), or whose wait ran past its frames (said as it did, before that line),
 # said at which step and how long after the step before it.
@@ -323,6 +351,19 @@ if ! why="$( (trap '' XFSZ && head -c "${size}" /dev/zero > "${trial}") 2>&1)"; 
   fi
 fi
 rm -f "${trial}"
+# The logs that the summary reads, cut short when the folder could not be written: the test
+# server's lacks its last line (which side closed the connection, or its interruption), the front
+# end's the line of a game's end.
+cut=""
+if [ -n "${unwritable}" ]; then
+  if [ -z "${DEMO_PORT:-}" ] &&
+    ! grep -q '^testserver: \(the .* closed the connection at\|interrupted$\)' server.log; then
+    cut="server.log"
+  fi
+  if [ "${returned}" -lt "${games}" ]; then
+    cut="${cut:+${cut} and }frontend.log"
+  fi
+fi
 # The game's own word of a frame file it could not write.
 frame_fault="$(sed -n 's/^ARENA_FRAME_FILE: cannot write .*: \([^:;]*\); the frames shown are not kept$/\1/p' frontend.log |
   head -n 1)"
@@ -359,10 +400,22 @@ story="$(awk -v own="${own:-none}" '
 hitters="$(sed -n 's/^hitters //p' <<< "${story}")"
 destroyed="$(sed -n 's/^destroyed //p' <<< "${story}")"
 
+# What the front end's lines do not show: a game that did not return to it, or whose line could
+# not be written.
+no_end="the game did not return to the front end"
+[ -z "${unwritable}" ] || no_end="frontend.log holds no line of the game's end: ${demo} could not be written"
+[ -z "${server_gone}" ] || no_end="the game was stopped when the test server ended"
+hung="did not end when the game had ended, nor 10 s after its TERM (stopped or hung): it was killed"
+
 echo "== summary"
+if [ -n "${cut}" ]; then
+  echo "records:       ${cut} cut short (${demo} could not be written: ${unwritable}): the lines below say what they hold"
+fi
 if [ -z "${DEMO_PORT:-}" ]; then
   if [ -n "${server_gone}" ]; then
     echo "test server:   ended ${server_gone}, before the game; the game was stopped"
+  elif [ -n "${server_hung}" ]; then
+    echo "test server:   ${hung}"
   fi
   echo "logged in:     ${login}"
   if [ -n "${closed}" ]; then
@@ -370,9 +423,16 @@ if [ -z "${DEMO_PORT:-}" ]; then
   fi
   echo "in the arena:  ${arena}"
 fi
-echo "frames drawn:  ${frames:-unknown (the game did not return to the front end)}"
+echo "frames drawn:  ${frames:-unknown (${no_end})}"
+# Played to its end: every game returned to the front end without a word of a step not reached.
 if [ -n "${input_script}" ]; then
-  sed 's/^/input script:  /' <<< "${stopped:-played to its end: ${input_script}}"
+  if [ -n "${stopped}" ]; then
+    sed 's/^/input script:  /' <<< "${stopped}"
+  elif [ "${returned}" -lt "${games}" ]; then
+    echo "input script:  game $((returned + 1)): not known (${no_end}): ${input_script}"
+  else
+    echo "input script:  played to its end: ${input_script}"
+  fi
 fi
 if [ -z "${DEMO_PORT:-}" ]; then
   echo "states sent:   ${states} (MSG_TANK_STATE of the player's tank ${own:-none})"
@@ -381,10 +441,13 @@ if [ -z "${DEMO_PORT:-}" ]; then
   if [ -n "${hitters}" ]; then
     echo "hit by:        ${hitters}"
   fi
+  if [ "${destroyed}" = no ] && [[ "${cut}" == server.log* ]]; then
+    destroyed="not in server.log, which is cut short"
+  fi
   echo "destroyed:     ${destroyed}"
   echo "hits scored:   ${scored} reported on other tanks (MSG_TANK_HIT)"
   echo "tanks seen:    ${tankCount} remote tanks in the arena${tanks:+ (${tanks})}"
-  if [ "${loadouts}" -eq 0 ] && [ "${reached}" -ge 2 ]; then
+  if [ "${loadouts}" -eq 0 ] && [ "${reached}" -ge 2 ] && [[ "${cut}" != server.log* ]]; then
     # Without an input script nothing presses the design screen's Done.
     why=""
     [ -n "${input_script}" ] || why="; no input script, ARENA_INPUT_SCRIPT is empty"
@@ -406,6 +469,8 @@ if [ -e "${frame}" ]; then
   echo "last frame:    ${frame}"
 elif [ -n "${frame_fault}" ]; then
   echo "last frame:    not kept: ${frame} could not be written: ${frame_fault}"
+elif [ -n "${unwritable}" ] && [ "$(dirname "${frame}")" = "${demo}" ]; then
+  echo "last frame:    none kept (${demo} could not be written)"
 else
   echo "last frame:    none shown"
 fi
@@ -422,6 +487,14 @@ if [ -n "${closed}" ]; then
   [ "${status}" -ne 124 ] || limit=" until the run's limit of $((game_limit * games)) s (gamehost status 124)"
   echo "result:        the test server closed the connection ${closed}; the game played on without it${limit}"
   exit $((status == 0 ? 1 : status))
+fi
+if [ -n "${server_hung}" ]; then
+  echo "result:        the test server ${hung}"
+  exit 1
+fi
+if [ -n "${cut}" ]; then
+  echo "result:        the run's records are cut short (${cut}): ${demo} could not be written: ${unwritable}"
+  exit 1
 fi
 if [ "${status}" -ne 0 ]; then
   echo "result:        gamehost failed with status ${status}"

@@ -5,29 +5,31 @@
 # every second. It ends with the runs done, the findings (sanitizer reports in any run's logs),
 # the runs that failed (run-demo.sh's verdict, which names the input script's step where a game
 # stopped; besides, each game must draw frames and send the player's states, each kind of shot
-# and its sync ping answer, with no fault found by the test server), the peak resident memory of each game and of each minute, and whether it stayed flat
-# after the first minute: no game that started later peaks more than SOAK_RSS_SLACK_MB (default
-# 8) above the highest peak of the games of the second minute. Exit 0 only with no finding, no
-# failed run and flat memory (a soak too short for that is judged without it).
+# and its sync ping answer, with no fault found by the test server), the peak resident memory of
+# each game and of each minute, and whether it stayed flat after the first minute: no game that
+# started later peaks more than SOAK_RSS_SLACK_MB (default 8) above the highest peak of the games
+# of the second minute. Exit 0 only with no finding, no failed run and flat memory (a soak too
+# short for that is judged without it).
 #   soak.sh [BUILD [SECONDS [FOLDER]]]
 # BUILD defaults to build/asan-ubsan, SECONDS to 1800, a whole number from 1 to 9999999 (no run
 # but the first starts after them; the last one is played to its end), FOLDER to BUILD/soak.
-# SOAK_GAMES=N (1 to 9999) has each game process play N games in a row (run-demo.sh's DEMO_GAMES), so that what one
-# game leaves behind shows as growth from game to game of one process; SOAK_RSS_SLACK_MB is a
-# whole number from 0 to 999999. A SECONDS or setting out of its bounds is named and ends the soak
-# with status 2 before any run, as does a FOLDER that another soak is using. In FOLDER: samples.tsv (seconds, run, game of the run, VmRSS kB,
-# VmHWM kB), games.tsv (run, game, started at s, frames, peak VmRSS kB), the last run's folder
-# demo/ and the logs of each failed run in failed-RUN/.
+# SOAK_GAMES=N (1 to 9999) has each game process play N games in a row (run-demo.sh's
+# DEMO_GAMES), so that what one game leaves behind shows as growth from game to game of one
+# process; SOAK_RSS_SLACK_MB is a whole number from 0 to 999999. A SECONDS or setting out of its
+# bounds is named and ends the soak with status 2 before any run, as does a FOLDER that another
+# soak is using. It keeps what a failure needs, and says so at its end: in FOLDER, samples.tsv
+# (seconds, run, game of the run, VmRSS kB, VmHWM kB), games.tsv (run, game, started at s,
+# frames, peak VmRSS kB), the last run's folder demo/ (each run starts it afresh, so that no run's
+# capture of 0.9 MB outlasts the next run) and of each failed run its output, logs, "barf.txt"
+# and last frame in failed-RUN/.
 # It uses what the shell gives it: for a long run beside other work, start it under
 # `taskset -c 6,7 nice -n 10`. Ctrl-C (or a TERM) stops the running game and its test server at
 # once and ends the soak with status 130, saying that it was interrupted.
 set -euo pipefail
 repo="$(cd "$(dirname "$0")/.." && pwd)"
-if [ ! -d "${1:-${repo}/build/asan-ubsan}" ]; then
-  echo "soak: there is no build folder ${1:-${repo}/build/asan-ubsan}: cmake --preset asan-ubsan && cmake --build --preset asan-ubsan" >&2
-  exit 2
-fi
-build="$(cd "${1:-${repo}/build/asan-ubsan}" && pwd)"
+source "${repo}/scripts/lib/build_folder.sh"
+find_build soak "${1:-${repo}/build/asan-ubsan}" 2 \
+  "cmake --preset asan-ubsan && cmake --build --preset asan-ubsan"
 seconds="${2:-1800}"
 games="${SOAK_GAMES:-1}"
 slack_mb="${SOAK_RSS_SLACK_MB:-8}"
@@ -71,9 +73,14 @@ stop_demo() {
     demo_pid=""
   fi
 }
+# What the soak keeps of its runs: what a failure needs, not every run's 0.9 MB capture.
+say_kept() {
+  echo "kept:          the last run's files in ${folder}/demo; of each failed run (${failed:-0}) its output, logs, barf.txt and last frame in ${folder}/failed-RUN"
+}
 interrupted() {
   stop_demo
   echo "== soak: interrupted in run ${runs:-0}; the game and the test server are stopped"
+  say_kept
   echo "result:        interrupted"
   exit 130
 }
@@ -101,6 +108,10 @@ findings=0
 while [ "${runs}" -eq 0 ] || [ $((EPOCHSECONDS - start)) -lt "${seconds}" ]; do
   runs=$((runs + 1))
   run_start=$((EPOCHSECONDS - start))
+  # Each run plays in a demo folder that holds nothing of the run before it (its links to the
+  # demo's data stay): run-demo.sh keeps the files of a folder not its own, the captures among
+  # them, and would keep that run's log and configuration aside as a player's.
+  [ ! -d "${folder}/demo" ] || find "${folder}/demo" -maxdepth 1 -type f -delete
   DEMO_GAMES="${games}" bash "${repo}/scripts/run-demo.sh" "${build}" "${folder}/demo" \
     > "${folder}/run.out" 2>&1 &
   demo_pid=$!
@@ -161,7 +172,8 @@ while [ "${runs}" -eq 0 ] || [ $((EPOCHSECONDS - start)) -lt "${seconds}" ]; do
       findings=$((findings + $(wc -l <<< "${reports}")))
     fi
     mkdir -p "${folder}/failed-${runs}"
-    cp "${folder}/run.out" "${folder}/demo/"*.log "${folder}/failed-${runs}/" 2>/dev/null || true
+    cp "${folder}/run.out" "${folder}/demo/"*.log "${folder}/demo/barf.txt" "${folder}/demo/frame.png" \
+      "${folder}/failed-${runs}/" 2>/dev/null || true
     echo "run ${runs}: failed (status ${status}, ${drawn} of ${games} games drew frames," \
       "${faults} server faults) ${stopped}${missed}${reports:+sanitizer reports:}" >&2
     [ -z "${reports}" ] || echo "${reports}" >&2
@@ -195,6 +207,7 @@ verdict="$(tail -n +2 "${table}" | awk -F'\t' -v slack="${slack_mb}" '
 echo "rss flat:      ${verdict}"
 echo "games:         ${table}"
 echo "samples:       ${samples}"
+say_kept
 # A soak too short for the second minute is judged by its findings alone.
 if [ "${failed}" -ne 0 ] || [ "${findings}" -ne 0 ] || [ "${verdict#no}" != "${verdict}" ]; then
   echo "result:        FAILED"

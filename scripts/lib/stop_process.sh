@@ -1,7 +1,7 @@
 # Sourced: stop_process PID NAME WHO ends a process the sourcing script started, if it still runs,
 # and reaps it. One that has not ended 10 s after its TERM (stopped, or hung) is killed, and WHO
 # says so on standard error; the 10 s are the clock's, not a count of naps, which a busy machine
-# stretches. An empty PID is nothing to stop.
+# stretches. `stop_process_killed` is then "yes", else empty. An empty PID is nothing to stop.
 
 # Whether a process the script started has ended: gone, or a zombie until it is waited for. Read
 # without a new process, so that the wait takes as long on a busy machine.
@@ -20,11 +20,13 @@ wait_process_end() {
   done
 }
 stop_process() {
+  stop_process_killed=""
   if [ -n "$1" ]; then
     kill "$1" 2>/dev/null || true
     wait_process_end "$1" 10
     if ! process_ended "$1"; then
       kill -KILL "$1" 2>/dev/null || true
+      stop_process_killed="yes"
       echo "$3: $2 had not ended 10 s after its TERM (stopped or hung): it is killed" >&2
     fi
     wait "$1" 2>/dev/null || true

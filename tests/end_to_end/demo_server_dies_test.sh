@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # The demo whose test server dies in the middle of the match (once the game has sent its tank's
 # states, in a match that does not end by itself): the game is stopped then rather than left to
-# play alone until the run's limit, and the summary says that the test server ended, how and when, rather than blaming the game or its
-# input script. One row a run: "kill" (KILL, the default), "term" (a plain kill, which the server
-# takes as an interruption), or "stop" (SIGSTOP, a server that never ends; the test then ends the
-# game, and the run kills the server it cannot end and says so).
+# play alone until the run's limit, and the summary says that the test server ended, how and
+# when, rather than blaming the game or its input script, which it does not call played to its
+# end. One row a run: "kill" (KILL, the default), "term" (a plain kill, which the server takes as
+# an interruption), or "stop" (SIGSTOP once the game has left the design screen, a server that
+# never ends: the game ends by itself when the server's quit has not come within its frames, and
+# the run kills the server it cannot end, says so, and names it as the result, not the input
+# script's step).
 set -uo pipefail
 source "$(dirname "$0")/demo_run.sh" "$1" "$2"
 row="${3:-kill}"
@@ -18,21 +21,26 @@ if [ "${row}" = stop ]; then
   chmod +x "${folder}/slow/sleep"
   naps=(env "PATH=${folder}/slow:${PATH}")
 fi
-start_session "${naps[@]}" env ARENA_INPUT_SCRIPT="${endless_input}" \
+input="${endless_input}"
+# What the game has sent when the server dies: its tank's states; when the server is stopped, the
+# loadout it leaves the design screen with, after which its input script waits 300 frames for the
+# server's quit, which a stopped server never sends.
+sent=(udp MSG_TANK_STATE)
+if [ "${row}" = stop ]; then
+  input="${folder}/input.txt"
+  { cat "${endless_input}"; echo "wait received MSG_QUIT within 300 frames"; } > "${input}"
+  sent=(tcp MSG_DESIGN_MODE)
+fi
+start_session "${naps[@]}" env ARENA_INPUT_SCRIPT="${input}" \
   bash "${repo}/scripts/run-demo.sh" "${build}" "${folder}"
-sent_no_state="the game sent no state to a running test server within 60 s"
-wait_for_server udp MSG_TANK_STATE "${sent_no_state}"
+sent_nothing="the game sent no ${sent[1]} to a running test server within 60 s"
+wait_for_server "${sent[@]}" "${sent_nothing}"
 server="$(pgrep -s "${session}" -x testserver)"
-[ -n "${server}" ] || { output="$(cat "${folder}/session.out")"; fail "${sent_no_state}"; }
+[ -n "${server}" ] || { output="$(cat "${folder}/session.out")"; fail "${sent_nothing}"; }
 case "${row}" in
   kill) kill -KILL "${server}" ;;
   term) kill -TERM "${server}" ;;
-  stop)
-    kill -STOP "${server}"
-    game="$(pgrep -s "${session}" -x gamehost)"
-    [ -n "${game}" ] || fail "no game in the session"
-    kill -KILL "${game}"
-    ;;
+  stop) kill -STOP "${server}" ;;
   *) fail "no row ${row}" ;;
 esac
 # Stopped at once, the run ends within seconds (the stopped server's within 20 s) however busy
@@ -46,12 +54,18 @@ pgrep -s "${session}" > /dev/null && output="$(cat "${folder}/session.out")" &&
   fail "the run went on for ten minutes after its test server died"
 end_session
 output="$(cat "${folder}/session.out")"
+expect_status 1
+grep -q "gamehost failed" <<< "${output}" && fail "the game is blamed"
+grep -q "^result: *the input script" <<< "${output}" && fail "the input script is blamed"
 if [ "${row}" = stop ]; then
   expect "run-demo: the test server had not ended 10 s after its TERM (stopped or hung): it is killed"
+  hung="did not end when the game had ended, nor 10 s after its TERM (stopped or hung): it was killed"
+  expect "test server:   ${hung}"
+  expect "result:        the test server ${hung}"
   echo "ok"
   exit 0
 fi
-expect_status 1
+expect "input script:  game 1: not known (the game was stopped when the test server ended): ${input}"
 signal="KILL \(status 137\)"
 [ "${row}" = kill ] || signal="TERM \(status 143\)"
 when="[0-9]+\.[0-9] s after the game started, killed by signal ${signal}, before the game; the game was stopped"
@@ -59,6 +73,4 @@ grep -Eqx "test server:   ended ${when}" <<< "${output}" ||
   fail "the summary does not say that the test server ended, how and when"
 grep -Eqx "result:        the test server ended ${when}" <<< "${output}" ||
   fail "the result does not say that the test server ended"
-grep -q "gamehost failed" <<< "${output}" && fail "the game is blamed"
-grep -q "^result: *the input script" <<< "${output}" && fail "the input script is blamed"
 echo "ok"

@@ -1,11 +1,20 @@
 #!/usr/bin/env bash
-# The demo with DEMO_PORT, without its own test server: the summary judges only what the game
-# showed, the frames drawn. Against a port where nothing listens the login fails at once, the
+# The demo with DEMO_PORT, without its own test server: a port out of its bounds is refused as
+# the setting it is; the summary judges only what the game showed, the frames drawn. Against a port where nothing listens the login fails at once, the
 # front-end stand-in names the cause and the run fails; against a working server the run passes
 # and says nothing of the login, the arena or the match, which only the demo's own server sees.
 set -uo pipefail
 source "$(dirname "$0")/demo_run.sh" "$1" "$2"
 source "${repo}/scripts/lib/test_server.sh"
+
+# A port out of its bounds: refused before anything starts, naming the setting given, rather than
+# a game started for no server at all.
+for port in 65536 abc 0; do
+  run_demo DEMO_PORT="${port}"
+  expect_status 2
+  expect "run-demo: DEMO_PORT is a TCP port from 1 to 65535, not ${port}"
+  grep -q "^== gamehost" <<< "${output}" && fail "DEMO_PORT=${port}: the game was started"
+done
 
 # Port 1 on loopback: nothing listens there, so the connection is refused.
 run_demo DEMO_PORT=1

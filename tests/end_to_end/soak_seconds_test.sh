@@ -57,7 +57,7 @@ printf '%s\n' "trap '[ \"\${BASH_COMMAND}\" != runs=0 ] || sleep 2' DEBUG" > "${
 said="$(BASH_ENV="${folder}/slow_start.sh" bash "${repo}/scripts/soak.sh" "${folder}" 1 "${folder}/soak" 2>&1)"
 status=$?
 [ "${status}" -eq 1 ] || fail "a run without programs: exit status ${status}, expected 1: ${said}"
-grep -q "^run 1: failed (status 1, 0 of 1 games drew frames, 0 server faults) no test server started (run-demo: ${folder}/bin/testserver is missing: " <<< "${said}" ||
+grep -q "^run 1: failed (status 1, 0 of 1 games drew frames, 0 server faults) no test server started (run-demo: ${folder} holds no programs (${folder}/bin/gamehost is missing): " <<< "${said}" ||
   fail "the run's failure and its reason were not said: ${said}"
 grep -qx "result:        FAILED" <<< "${said}" || fail "no verdict: ${said}"
 ! grep -q "awk:" <<< "${said}" || fail "awk's error: ${said}"

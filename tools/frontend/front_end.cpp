@@ -177,8 +177,9 @@ std::optional<Traffic> ReadTraffic(const std::vector<std::string>& statistics) {
   return std::nullopt;
 }
 
-// The folder check's lines for the working folder, each "PATH is missing" or "PATH is damaged:
-// REASON"; nothing when the check could not run (said once).
+// The folder check's lines for the working folder, each "PATH is missing", "PATH is damaged:
+// REASON" or "PATH is not a regular file but KIND"; nothing when the check could not run (said
+// once).
 std::optional<std::vector<std::string>> CheckFolder(const LoginBlock& login) {
   std::error_code error;
   const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);

@@ -74,6 +74,26 @@ std::string LastLine(const std::string& text) {
   return last;
 }
 
+// What FILE (a link followed) is when it is not a regular file, else null.
+const char* NotRegular(const std::string& file) {
+  std::error_code ignored;
+  switch (std::filesystem::status(file, ignored).type()) {
+    case std::filesystem::file_type::regular:
+      return nullptr;
+    case std::filesystem::file_type::directory:
+      return "a folder";
+    case std::filesystem::file_type::fifo:
+      return "a FIFO";
+    case std::filesystem::file_type::socket:
+      return "a socket";
+    case std::filesystem::file_type::block:
+    case std::filesystem::file_type::character:
+      return "a device";
+    default:
+      return "a file of an unknown kind";
+  }
+}
+
 class FolderCheck {
  public:
   explicit FolderCheck(std::string folder) : folder_(std::move(folder)) {}
@@ -84,6 +104,13 @@ class FolderCheck {
     std::error_code ignored;
     if (!std::filesystem::exists(file, ignored)) {
       std::printf("%s/%s is missing\n", folder_.c_str(), file.c_str());
+      whole_ = false;
+      return false;
+    }
+    // A FIFO would hold the reader (and the game) until something writes to it; a folder or a
+    // device is no data file either.
+    if (const char* kind = NotRegular(file)) {
+      std::printf("%s/%s is not a regular file but %s\n", folder_.c_str(), file.c_str(), kind);
       whole_ = false;
       return false;
     }

@@ -1,0 +1,26 @@
+# Sourced: find_build PROGRAM FOLDER STATUS ADVICE [NEEDED...] sets `build` to the build folder
+# FOLDER, absolute, and `bin` to its programs' folder, BUILD/bin, which must hold each NEEDED
+# program. A FOLDER that is not there, one that holds none of them (a folder too deep, such as
+# BUILD/bin, or no build at all) and a program missing are said ("PROGRAM: ...: ADVICE", ADVICE
+# the command that builds them) and end the caller with STATUS, before anything is made there.
+find_build() {
+  local program="$1" folder="$2" status="$3" advice="$4" needed missing=()
+  shift 4
+  if [ ! -d "${folder}" ]; then
+    echo "${program}: there is no build folder ${folder}: ${advice}" >&2
+    exit "${status}"
+  fi
+  build="$(cd "${folder}" && pwd)"
+  bin="${build}/bin"
+  for needed in "$@"; do
+    [ -e "${bin}/${needed}" ] || missing+=("${needed}")
+  done
+  if [ $# -gt 0 ] && [ "${#missing[@]}" -eq $# ]; then
+    echo "${program}: ${build} holds no programs (${bin}/$1 is missing): give the build folder, the one that holds bin/, or build one: ${advice}" >&2
+    exit "${status}"
+  fi
+  if [ "${#missing[@]}" -gt 0 ]; then
+    echo "${program}: ${bin}/${missing[0]} is missing: ${advice}" >&2
+    exit "${status}"
+  fi
+}

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# A soak keeps what a failure needs and no more: once its second run has ended, its demo folder
+# holds the screen capture of one run at most (each run's is 0.9 MB, which a folder that kept
+# them all would pile up run after run), no failed run's folder holds one, and the soak says what
+# it keeps when it ends (here at Ctrl-C).
+set -uo pipefail
+source "$(dirname "$0")/demo_run.sh" "$1" "$2"
+
+soak="${folder}/soak"
+start_session bash "${repo}/scripts/soak.sh" "${build}" 9999999 "${soak}"
+# Each run says its line when it has ended; a hang guard of 600 naps a run only.
+for _ in $(seq 1 1200); do
+  grep -q "^run 2 at " "${folder}/session.out" && break
+  pgrep -s "${session}" > /dev/null || break
+  sleep 0.1
+done
+grep -q "^run 2 at " "${folder}/session.out" || { output="$(cat "${folder}/session.out")"; fail "the second run did not end"; }
+captures="$(find "${soak}/demo" -maxdepth 1 -name 'zq*.bmp' -printf '%f ')"
+failed="$(find "${soak}" -path "${soak}/failed-*" -name 'zq*.bmp' -printf '%P ')"
+interrupt_session
+[ "$(wc -w <<< "${captures}")" -le 1 ] || fail "the soak's demo folder kept the captures of several runs: ${captures}"
+[ -z "${failed}" ] || fail "the failed runs' folders keep captures: ${failed}"
+expect "kept:          the last run's files in ${soak}/demo; of each failed run ($(grep -c '^run [0-9]*: failed' <<< "${output}")) its output, logs, barf.txt and last frame in ${soak}/failed-RUN"
+echo "ok"
