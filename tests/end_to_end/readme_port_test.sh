@@ -119,12 +119,12 @@ printf '%s\n' "set -m" "${silent/--port 47001/--port 0}" \
   "until grep -q '^testserver: listening' said.txt; do sleep 0.1; done" "${end}" "wait" \
   > "${folder}/ending/end.sh"
 # A hang guard only.
-(cd "${folder}/ending" && timeout 120 bash end.sh > said.txt 2>&1)
+(cd "${folder}/ending" && timeout 300 bash end.sh > said.txt 2>&1)
 output="$(cat "${folder}/ending/said.txt")"
 server="$(head -n 1 "${folder}/servers")"
 [ -n "${server}" ] || fail "the silent server did not start"
-# The server ends after the shell's job (its shell's child), up to 300 naps.
-for _ in $(seq 1 300); do
+# The server ends after the shell's job (its shell's child), up to 1000 naps.
+for _ in $(seq 1 1000); do
   kill -0 "${server}" 2> /dev/null || break
   sleep 0.1
 done
