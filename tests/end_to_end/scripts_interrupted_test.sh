@@ -34,7 +34,16 @@ make_own_build played
 start_session env ARENA_DISPLAY=headless SDL_AUDIODRIVER=dummy ARENA_INPUT_SCRIPT= \
   bash "${repo}/scripts/play.sh" "${own_build}"
 wait_in_session 660 gamehost
-kill -STOP "$(pgrep -s "${session}" -x gamehost)"
+game="$(pgrep -s "${session}" -x gamehost)"
+kill -STOP "${game}"
+# Each of the game's threads stops in its turn; a headless game leaves Ctrl-C and TERM to end it,
+# so that either, reaching a thread not yet stopped, would end the game at once.
+for _ in $(seq 1 600); do
+  running="$(awk '{ sub(/.*\) /, ""); if ($1 != "T") print }' "/proc/${game}/task/"*/stat 2> /dev/null)"
+  [ -n "${running}" ] || break
+  sleep 0.1
+done
+[ -z "${running}" ] || fail "the game did not stop within 60 s of its STOP"
 interrupt_session
 expect_status 130
 expect "play: the game had not ended 10 s after its TERM (stopped or hung): it is killed"
