@@ -121,7 +121,6 @@ printf '%s\n' "set -m" "${silent/--port 47001/--port 0}" \
 # A hang guard only.
 (cd "${folder}/ending" && timeout 300 bash end.sh > said.txt 2>&1)
 server="$(head -n 1 "${folder}/servers")"
-[ -n "${server}" ] || { output="$(cat "${folder}/ending/said.txt")"; fail "the silent server did not start"; }
 # The server ends after the shell's job (its shell's child), up to 1000 naps; what it says as it
 # ends is read once it has ended, for the shell's wait may return first.
 for _ in $(seq 1 1000); do
@@ -129,6 +128,7 @@ for _ in $(seq 1 1000); do
   sleep 0.1
 done
 output="$(cat "${folder}/ending/said.txt")"
+[ -n "${server}" ] || fail "the silent server did not start"
 ! kill -0 "${server}" 2> /dev/null || { kill "${server}"; fail "\"${end}\", as the README says, did not end the silent server"; }
 expect "testserver: interrupted"
 echo "ok"
