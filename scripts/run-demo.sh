@@ -367,36 +367,9 @@ fi
 # The game's own word of a frame file it could not write.
 frame_fault="$(sed -n 's/^ARENA_FRAME_FILE: cannot write .*: \([^:;]*\); the frames shown are not kept$/\1/p' frontend.log |
   head -n 1)"
-# The story the player saw: who scored the hits on the player's tank (a remote tank by its name,
-# anything else by its kind) and how many came while the design screen was still up (before the
-# first loadout it gave), and when the tank was destroyed and by whom, in the server's seconds
-# from the login.
-story="$(awk -v own="${own:-none}" '
-  function who(id, kind) {
-    if (id in names) return names[id] " (" id ")"
-    if (kind == "") return id
-    gsub(/[()]/, "", kind); sub(/^KIND_/, "", kind); kind = tolower(kind); gsub(/_/, " ", kind)
-    return "the " kind " (" id ")"
-  }
-  /^match: (player.s )?tank 0x[0-9A-F]* ".*" created$/ {
-    id = $0; sub(/^match: (player.s )?tank /, "", id); sub(/ .*/, "", id)
-    name = $0; sub(/^[^"]*"/, "", name); sub(/" created$/, "", name); names[id] = name
-  }
-  $2 == "tcp" && $3 == own && $4 == "MSG_DESIGN_MODE" { left = 1 }
-  /^match: hit of .* on the player.s tank / {
-    by = who($11, $12); if (!(by in hits)) order[++hitters] = by; ++hits[by]
-    if (!left) ++early
-  }
-  $2 == "tcp" && $3 == own && $4 == "MSG_TANK_DESTROYED" {
-    destroyed = destroyed sep sprintf("at %.1f s after the login, by %s", $1 / 1000, who(sprintf("0x%X", $NF), ""))
-    sep = ", "
-  }
-  END {
-    for (i = 1; i <= hitters; ++i) printf "%s%d %s", (i > 1 ? ", " : "hitters "), hits[order[i]], order[i]
-    if (early > 0) printf "; %d of them while the design screen was still up", early
-    printf "\n"
-    print "destroyed " (destroyed == "" ? "no" : "the player\x27s tank " destroyed)
-  }' server.log)"
+# The story the player saw: who hit the player's tank, and when it was destroyed.
+source "${repo}/scripts/lib/match_story.sh"
+story="$(match_story "${own:-none}" server.log)"
 hitters="$(sed -n 's/^hitters //p' <<< "${story}")"
 destroyed="$(sed -n 's/^destroyed //p' <<< "${story}")"
 
