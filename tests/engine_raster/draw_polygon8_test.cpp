@@ -407,19 +407,19 @@ TEST_F(DrawPolygon8Test, AClippedFaceLitByItsNormalsIsTheSameWhateverTheArraysHe
       kSolid | R3X_LIGHTING_CONSTANT | R3X_METHOD_SMOOTH | R3X_METHOD_VERTEX_NORMALS;
   std::vector<std::vector<std::uint8_t>> pictures;
   for (const float earlier : {-1.0f, 1.0f}) {
-    for (R3xClipVertex* array : {Input(), Alternate()}) {
-      for (std::uint32_t i = 0; i < render_->work.vertexCapacity; ++i) {
-        array[i].normal[2] = earlier;
-      }
-    }
     std::fill(guarded_.begin() + kGuardRows * kWidth, guarded_.end() - kGuardRows * kWidth, 0);
     ASSERT_EQ(_r3xPrepareRowRuns(render_), R3X_DONE);
-    ASSERT_EQ(Draw(square, method), 4);
+    PlaceOverEarlierNormals(square, earlier);
+    ASSERT_EQ(_r3xDrawPolygon8(render_, 4, &surface_, method), 4);
     pictures.push_back(guarded_);
   }
   // The viewer light brightens the face above its base level, 8.
   EXPECT_GT(pictures[0][(kGuardRows + 24) * kWidth + 32], 8);
-  EXPECT_EQ(pictures[0], pictures[1]);
+  std::size_t differing = 0;
+  for (std::size_t i = 0; i < pictures[0].size(); ++i) {
+    differing += pictures[0][i] != pictures[1][i] ? 1 : 0;
+  }
+  EXPECT_EQ(differing, 0u);
 }
 
 std::vector<std::pair<std::int32_t, const std::uint8_t*>> gQuadRows;

@@ -427,19 +427,19 @@ TEST_F(DrawPolygonRGBTest, AClippedFaceLitByItsNormalsIsTheSameWhateverTheArrays
       kSolid | R3X_LIGHTING_CONSTANT | R3X_METHOD_SMOOTH | R3X_METHOD_VERTEX_NORMALS;
   std::vector<std::vector<std::uint16_t>> pictures;
   for (const float earlier : {-1.0f, 1.0f}) {
-    for (R3xClipVertex* array : {Input(), Alternate()}) {
-      for (std::uint32_t i = 0; i < render_->work.vertexCapacity; ++i) {
-        array[i].normal[2] = earlier;
-      }
-    }
     std::fill(image16_.begin() + kGuardRows * kWidth, image16_.end() - kGuardRows * kWidth, 0);
     ASSERT_EQ(_r3xPrepareRowRuns(render_), R3X_DONE);
-    ASSERT_EQ(DrawRGB(square, method), 4);
+    PlaceOverEarlierNormals(square, earlier);
+    ASSERT_EQ(_r3xDrawPolygonRGB(render_, 4, &surface_, method), 4);
     pictures.push_back(image16_);
   }
   // The viewer light brightens the face above its base light.
   EXPECT_NE(At16(32, 24), Entry565(kPen, 16));
-  EXPECT_EQ(pictures[0], pictures[1]);
+  std::size_t differing = 0;
+  for (std::size_t i = 0; i < pictures[0].size(); ++i) {
+    differing += pictures[0][i] != pictures[1][i] ? 1 : 0;
+  }
+  EXPECT_EQ(differing, 0u);
 }
 
 TEST_F(DrawPolygonRGBTest, ConstantDepthLinesAreDrawnAsPerspectiveEvery16Pixels) {
