@@ -1,6 +1,7 @@
 #include "battle/effects/sound_front_end.h"
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "battle/core/arena_geometry.h"
@@ -38,7 +39,9 @@ SoundBearing LocateSound(const R3xPlacement& listener, float x, float y) {
   const float smaller = ay < ax ? ay : ax;
   SoundBearing result;
   result.distance = HeldDistance(larger + smaller / 2.0f);
-  result.bearing = (static_cast<int>(degrees) + 360) % 360;
+  // A listener's heading is the server's or its rows' doing: one beyond any turn, or no number,
+  // converts as the engine converts, and the turn added takes 64 bits.
+  result.bearing = static_cast<int>((std::int64_t{r3xFloatToInt(degrees)} + 360) % 360);
   return result;
 }
 
