@@ -39,8 +39,8 @@ SoundBearing LocateSound(const R3xPlacement& listener, float x, float y) {
   const float smaller = ay < ax ? ay : ax;
   SoundBearing result;
   result.distance = HeldDistance(larger + smaller / 2.0f);
-  // A listener's heading is the server's or its rows' doing: one beyond any turn, or no number,
-  // converts as the engine converts, and the turn added takes 64 bits.
+  // The listener turns with the tank, which a server's row may turn past any int or to no
+  // number: the degrees convert as the engine converts, and the turn is added in 64 bits.
   result.bearing = static_cast<int>((std::int64_t{r3xFloatToInt(degrees)} + 360) % 360);
   return result;
 }
