@@ -3,7 +3,8 @@
 # SOAK_RSS_SLACK_MB), or a folder that another soak is using: it names the setting and its bounds,
 # or the folder, and ends with status 2 before any run, rather than meeting it as the shell's or
 # awk's error, taking it without a word, or reporting "0 runs" as a pass. A run that stops before
-# its test server starts fails with its reason.
+# its test server starts fails with its reason. A folder that holds the user's files, or one of
+# the repository, is refused, and nothing in it removed.
 set -uo pipefail
 repo="$1"
 source "$(dirname "$0")/scratch.sh"
@@ -61,4 +62,46 @@ grep -q "^run 1: failed (status 1, 0 of 1 games drew frames, 0 server faults) no
   fail "the run's failure and its reason were not said: ${said}"
 grep -qx "result:        FAILED" <<< "${said}" || fail "no verdict: ${said}"
 ! grep -q "awk:" <<< "${said}" || fail "awk's error: ${said}"
+
+# What a soak removes: only what soaks wrote in its folder. The folder of the run above is a
+# soak's, taken again and its earlier run's files replaced; a file of the user's in it, or in a
+# folder that no soak wrote, is named and kept, and the soak stops before any run. A folder of
+# the repository (here a copy's) is refused whatever it holds.
+source "$(dirname "$0")/scripts_copy.sh"
+copy_scripts
+mkdir -p "${folder}/copy/data/demo" "${folder}/mine"
+earlier="$(stat -c %y "${folder}/soak/failed-1/run.out")"
+said="$(bash "${repo}/scripts/soak.sh" "${folder}" 1 "${folder}/soak" 2>&1)"
+grep -q "^run 1: failed " <<< "${said}" || fail "a soak's own folder was not taken again: ${said}"
+[ "$(stat -c %y "${folder}/soak/failed-1/run.out")" != "${earlier}" ] ||
+  fail "the earlier run's failed-1 was not replaced: ${said}"
+mine="the user's own"
+for file in soak/notes.txt soak/demo/config.dat soak/failed-plans/plan.txt mine/notes.txt \
+  copy/data/demo/depot.txt; do
+  mkdir -p "$(dirname "${folder}/${file}")"
+  echo "${mine}" > "${folder}/${file}"
+done
+# Each row: the folder given, the names the refusal gives, the files that must stay.
+rows=(
+  "soak|demo demo/config.dat failed-plans failed-plans/plan.txt notes.txt|soak/notes.txt soak/demo/config.dat soak/failed-plans/plan.txt"
+  "mine|notes.txt|mine/notes.txt"
+)
+for row in "${rows[@]}"; do
+  IFS='|' read -r given names files <<< "${row}"
+  said="$(bash "${repo}/scripts/soak.sh" "${folder}" 1 "${folder}/${given}" 2>&1)"
+  status=$?
+  [ "${status}" -eq 2 ] || fail "${given}: a folder with the user's files: exit status ${status}, expected 2: ${said}"
+  [ "${said}" = "soak: ${folder}/${given} holds what no soak wrote there (${names}): a soak removes its earlier runs' files, so it stops and leaves the folder as it is: give an empty or new FOLDER" ] ||
+    fail "${given}: the user's files were not named: ${said}"
+  for file in ${files}; do
+    [ "$(cat "${folder}/${file}" 2> /dev/null)" = "${mine}" ] || fail "${given}: ${file} was not kept"
+  done
+done
+said="$(cd "${folder}/copy" && bash scripts/soak.sh "${folder}" 1 data 2>&1)"
+status=$?
+[ "${status}" -eq 2 ] || fail "a folder of the repository: exit status ${status}, expected 2: ${said}"
+[ "${said}" = "soak: data is a folder of the repository ${folder}/copy, whose files are the project's: give a folder under ${folder}/copy/build or outside the repository" ] ||
+  fail "a folder of the repository was not refused: ${said}"
+[ "$(ls -A "${folder}/copy/data")" = demo ] && [ "$(cat "${folder}/copy/data/demo/depot.txt")" = "${mine}" ] ||
+  fail "the repository's data folder changed: $(ls -AR "${folder}/copy/data")"
 echo "ok"
