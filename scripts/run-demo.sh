@@ -27,7 +27,8 @@
 # build (one that holds no programs, such as BUILD/bin, is said). The build's
 # demo folder holds no player's file: each run there starts without a saved configuration, a
 # log or captures, and the demo's configuration is "config.dat". FOLDER may be a player's folder
-# (the play folder among them): the files of the demo's data it lacks are linked to the build's,
+# (the play folder among them): the files of the demo's data it lacks are copied from the build's
+# (scripts/lib/game_folder.sh),
 # and the game's files of the player's ("config.dat", "config.dat.bad", "arena.log", "barf.txt")
 # are kept aside while the demo runs without them and put back after it, whatever its outcome
 # (the demo's are then kept as "config.dat.demo", "arena.log.demo" ...); the player's screen
@@ -122,21 +123,18 @@ for earlier in .run-demo-kept.*; do
 done
 
 data="$(cd "${build}" && mkdir -p demo && cd demo && pwd)"
-# The files the game reads: a folder of the player's own links those it lacks to the build's.
 for file in "${game_files[@]}"; do
   # A link to itself makes every later build fail ("Too many levels of symbolic links").
   if [ -L "${demo}/${file}" ] && [ "$(readlink "${demo}/${file}")" = "${demo}/${file}" ]; then
     rm -f "${demo}/${file}"
   fi
-  if [ "${demo}" != "${data}" ] && [ ! -e "${demo}/${file}" ] && [ ! -L "${demo}/${file}" ] &&
-    [ -e "${data}/${file}" ]; then
-    ln -s "${data}/${file}" "${demo}/${file}"
-  fi
 done
+# The files the game reads: a folder of the player's own takes copies of those it lacks.
+source "${repo}/scripts/lib/game_folder.sh"
+[ "${demo}" = "${data}" ] || copy_game_data "${demo}" "${data}"
 
 # The folder is checked before the game starts (the check the front-end stand-in and playing by
 # hand make too).
-source "${repo}/scripts/lib/game_folder.sh"
 check_game_folder run-demo "the demo's folder" "${demo}" "${build}" "${data}" || exit 1
 
 frame="${ARENA_FRAME_FILE:-${demo}/frame.png}"
