@@ -22,9 +22,11 @@
 set -euo pipefail
 repo="$(cd "$(dirname "$0")/.." && pwd)"
 build=""
+source "${repo}/scripts/lib/build_folder.sh"
+show_usage "$0" "${1:-}"
+need_tools play 1 awk sed grep flock seq mkfifo cksum
 # A BUILD given holds the programs it runs before anything is made there.
 if [ $# -gt 0 ]; then
-  source "${repo}/scripts/lib/build_folder.sh"
   find_build play "$1" 1 "cmake --preset programs && cmake --build --preset programs" \
     gamehost testserver ostrel.dll battle.dll r3xtool
 fi
@@ -35,7 +37,7 @@ choose_arena play PLAY_ARENA "${PLAY_ARENA:-}"
 # The window, unless the caller asks for the headless display (ARENA_DISPLAY=headless).
 display="${ARENA_DISPLAY:-sdl}"
 if [ "${display}" != sdl ] && [ "${display}" != headless ]; then
-  echo "play: ARENA_DISPLAY is sdl or headless, not ${display}" >&2
+  echo "play: ARENA_DISPLAY is sdl or headless, not \"${display}\"" >&2
   exit 2
 fi
 if [ "${display}" = sdl ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then

@@ -56,6 +56,8 @@ repo="$(cd "$(dirname "$0")/.." && pwd)"
 # What builds the programs and the demo's data into build/programs.
 build_command="cmake --preset programs && cmake --build --preset programs (or bash scripts/demo.sh)"
 source "${repo}/scripts/lib/build_folder.sh"
+show_usage "$0" "${1:-}"
+need_tools run-demo 1 awk sed grep flock timeout od comm paste find cksum
 find_build run-demo "${1:-${repo}/build/programs}" 1 "${build_command}" \
   gamehost testserver ostrel.dll battle.dll r3xtool
 demo="${2:-${build}/demo}"
@@ -65,13 +67,13 @@ source "${repo}/scripts/lib/test_server.sh"
 choose_arena run-demo DEMO_ARENA "${DEMO_ARENA:-}"
 games="${DEMO_GAMES:-1}"
 if ! [[ "${games}" =~ ^[1-9][0-9]{0,3}$ ]]; then
-  echo "run-demo: DEMO_GAMES is a number of games from 1 to 9999, not ${games}" >&2
+  echo "run-demo: DEMO_GAMES is a number of games from 1 to 9999, not \"${games}\"" >&2
   exit 2
 fi
 # The game would take a port out of its bounds for no server at all, and the front end name its
 # own setting rather than this one.
 if [ -n "${DEMO_PORT:-}" ] && ! { [[ "${DEMO_PORT}" =~ ^[1-9][0-9]{0,4}$ ]] && [ "${DEMO_PORT}" -le 65535 ]; }; then
-  echo "run-demo: DEMO_PORT is a TCP port from 1 to 65535, not ${DEMO_PORT}" >&2
+  echo "run-demo: DEMO_PORT is a TCP port from 1 to 65535, not \"${DEMO_PORT}\"" >&2
   exit 2
 fi
 
@@ -301,6 +303,12 @@ stopped="$(awk -v prefix="input script ${input_script}: " '
     game = games + (index($0, "not reached when the game ended") ? 0 : 1)
     print "game " game ": " substr($0, length(prefix) + 1)
   }' frontend.log)"
+# An input script the game could not open (missing, a folder): the game said why, and played
+# without it.
+unopened="$(awk -v prefix="ARENA_INPUT_SCRIPT: cannot open ${input_script}: " -v tail="; running without input" '
+  index($0, prefix) == 1 && substr($0, length($0) - length(tail) + 1) == tail {
+    print substr($0, length(prefix) + 1, length($0) - length(prefix) - length(tail)); exit
+  }' frontend.log)"
 # The test server's last line says which side closed the connection, and when in ms since the
 # game connected. A game whose server closed the connection plays on without it, and says nothing
 # of it but a message on its screen, until its window is closed.
@@ -397,7 +405,9 @@ fi
 echo "frames drawn:  ${frames:-unknown (${no_end})}"
 # Played to its end: every game returned to the front end without a word of a step not reached.
 if [ -n "${input_script}" ]; then
-  if [ -n "${stopped}" ]; then
+  if [ -n "${unopened}" ]; then
+    echo "input script:  not played: the game could not open ${input_script} (${unopened}) and ran without input"
+  elif [ -n "${stopped}" ]; then
     sed 's/^/input script:  /' <<< "${stopped}"
   elif [ "${returned}" -lt "${games}" ]; then
     echo "input script:  game $((returned + 1)): not known (${no_end}): ${input_script}"
@@ -422,6 +432,7 @@ if [ -z "${DEMO_PORT:-}" ]; then
     # Without an input script nothing presses the design screen's Done.
     why=""
     [ -n "${input_script}" ] || why="; no input script, ARENA_INPUT_SCRIPT is empty"
+    [ -z "${unopened}" ] || why="; the input script was not played"
     echo "design screen: never left (no loadout taken, MSG_DESIGN_MODE${why}), configuration saved: ${saved}"
   else
     echo "design screen: ${loadouts} loadouts taken (MSG_DESIGN_MODE), configuration saved: ${saved}"
@@ -470,6 +481,10 @@ fi
 if [ "${status}" -ne 0 ]; then
   echo "result:        gamehost failed with status ${status}"
   exit "${status}"
+fi
+if [ -n "${unopened}" ]; then
+  echo "result:        the input script was not played: the game could not open ${input_script} (${unopened})"
+  exit 1
 fi
 # Without the test server only the frames drawn can be judged.
 if [ -n "${DEMO_PORT:-}" ]; then

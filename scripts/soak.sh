@@ -29,8 +29,11 @@
 set -euo pipefail
 repo="$(cd "$(dirname "$0")/.." && pwd)"
 source "${repo}/scripts/lib/build_folder.sh"
+show_usage "$0" "${1:-}"
+need_tools soak 2 awk sed grep flock pgrep find realpath comm
 find_build soak "${1:-${repo}/build/asan-ubsan}" 2 \
-  "cmake --preset asan-ubsan && cmake --build --preset asan-ubsan"
+  "cmake --preset asan-ubsan && cmake --build --preset asan-ubsan" \
+  gamehost testserver ostrel.dll battle.dll r3xtool
 seconds="${2:-1800}"
 games="${SOAK_GAMES:-1}"
 slack_mb="${SOAK_RSS_SLACK_MB:-8}"
@@ -38,7 +41,7 @@ slack_mb="${SOAK_RSS_SLACK_MB:-8}"
 # bounds, and ends the soak before any run.
 check_setting() {
   if ! [[ "$2" =~ $3 ]]; then
-    echo "soak: $1 is $4, not $2" >&2
+    echo "soak: $1 is $4, not \"$2\"" >&2
     exit 2
   fi
 }

@@ -19,6 +19,22 @@
 # - a file of the player's own (any other file of FOLDER, or a link), which no build changes: it
 #   is named as the player's, to be mended or removed (a removed one is then copied from DATA).
 
+# cut_programs BIN: the programs and libraries of BIN whose section headers, at the file's end,
+# lie past it ("BIN/NAME is", "BIN/NAME and BIN/OTHER are"): files cut short.
+cut_programs() {
+  local file header offset size count names=()
+  for file in "$1"/*; do
+    [ -f "${file}" ] && [ "$(head -c 4 "${file}" | od -An -c | tr -d ' ')" = '177ELF' ] || continue
+    header=($(od -An -t u8 -j 40 -N 8 "${file}") $(od -An -t u2 -j 58 -N 4 "${file}"))
+    offset="${header[0]:-0}" size="${header[1]:-0}" count="${header[2]:-0}"
+    [ $((offset + size * count)) -le "$(stat -c %s "${file}")" ] || names+=("${file}")
+  done
+  case "${#names[@]}" in
+    0) ;;
+    1) echo "${names[0]} is" ;;
+    *) echo "$(printf '%s and ' "${names[@]}" | sed 's/ and $//') are" ;;
+  esac
+}
 # game_copy FOLDER FILE: whether FILE of FOLDER is the scripts' copy, as it was copied (its size
 # compared first, so that no large file of the player's is read whole).
 game_copy() {
@@ -45,11 +61,26 @@ copy_game_data() {
 }
 check_game_folder() {
   local program="$1" what="$2" folder="$3" build="$4" data="$5"
-  local problems file path line named="" build_files="" own_files=""
-  if problems="$("${build}/bin/r3xtool" folder "${folder}" "${arena_pack}" "${arena_world}")"; then
-    return 0
+  local problems file path line named="" build_files="" own_files="" checked=0 cut
+  problems="$("${build}/bin/r3xtool" folder "${folder}" "${arena_pack}" "${arena_world}" 2>&1)" ||
+    checked=$?
+  [ "${checked}" -ne 0 ] || return 0
+  # A check that could not run (a program or library of the build cut short, which the system's
+  # loader meets as a bus error) names no file: the build is named, not the demo's data.
+  if [ "${checked}" -gt 125 ] || ! grep -q "^${folder}/[^ ]* is " <<< "${problems}"; then
+    [ -z "${problems}" ] || sed "s/^/${program}: /" <<< "${problems}" >&2
+    cut="$(cut_programs "${build}/bin")"
+    if [ -n "${cut}" ]; then
+      echo "${program}: ${cut} cut short, so ${build}/bin/r3xtool cannot check ${what} ${folder} (status ${checked}): build the programs again (cmake --build ${build})" >&2
+      return 1
+    fi
+    if [ "${checked}" -gt 125 ]; then
+      echo "${program}: ${build}/bin/r3xtool cannot check ${what} ${folder} (status ${checked}): build the programs again (cmake --build ${build})" >&2
+      return 1
+    fi
+  else
+    sed "s/^/${program}: /" <<< "${problems}" >&2
   fi
-  sed "s/^/${program}: /" <<< "${problems}" >&2
   for file in "${game_files[@]}"; do
     path="${folder}/${file}"
     named=""

@@ -12,7 +12,7 @@ play="${own_build}/play"
 output="$(ARENA_DISPLAY=SDL timeout 700 bash "${repo}/scripts/play.sh" "${own_build}" 2>&1)"
 status=$?
 expect_status 2
-expect "play: ARENA_DISPLAY is sdl or headless, not SDL"
+expect "play: ARENA_DISPLAY is sdl or headless, not \"SDL\""
 [ ! -e "${play}/server.txt" ] || fail "the refused display started a match"
 
 start_session env ARENA_DISPLAY=headless SDL_AUDIODRIVER=dummy ARENA_INPUT_SCRIPT= \

@@ -16,7 +16,7 @@ check() {
   said="$(env "$@" 2>&1)"
   status=$?
   [ "${status}" -eq 2 ] || fail "${name} '${value}': exit status ${status}, expected 2: ${said}"
-  [ "${said}" = "soak: ${name} is ${bounds[${name}]}, not ${value}" ] ||
+  [ "${said}" = "soak: ${name} is ${bounds[${name}]}, not \"${value}\"" ] ||
     fail "${name} '${value}' was not named with its bounds: ${said}"
   [ ! -e "${folder}/soak" ] || fail "${name} '${value}': the soak started"
 }
