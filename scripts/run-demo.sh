@@ -12,7 +12,8 @@
 # faults in what the game sent (the summary says how many); when the test server closed the
 # connection, it says so and when; when the test server ended otherwise before the game (killed,
 # crashed), it says how and when, and the game is stopped then; when the test server did not end
-# with the game (stopped, or hung), it is killed 10 s after its TERM and named as the result;
+# with the game (stopped, or hung: not within a hang guard of two minutes after it), it is killed
+# 10 s after its TERM and named as the result;
 # when the folder could not take the run's logs whole (a full disk), the summary says which are
 # cut short and its result names the folder. Each line of the summary says what its record shows
 # (a game that did not return to the front end has no known frames, nor an input script known to
@@ -253,8 +254,9 @@ else
   echo "gamehost exited with status ${status}"
 fi
 
-# The server ends by itself once the game has closed the connection: given 5 s of the clock.
-[ -z "${server_pid}" ] || wait_process_end "${server_pid}" 5
+# The server ends by itself once the game has closed the connection: its end is waited for, with
+# only a hang guard of two minutes, ten times its end on a busy machine.
+[ -z "${server_pid}" ] || wait_process_end "${server_pid}" 120
 stop_server
 # A test server that did not end then, nor 10 s after its TERM, had stopped answering (stopped, or
 # hung) at some time in the game.

@@ -9,8 +9,8 @@
 # program that takes the port after the check has started. The port taken is said when its line
 # runs, that line and those after it play on a free one, and no two servers are said to run on
 # one port. Each port held by the test is one that its program holds, whatever other programs
-# hold or free on 47000 and 47001 meanwhile. Last, the way the README gives to end its silent
-# server ends it.
+# hold or free on 47000 and 47001 meanwhile. Last, the ways the README gives to end its silent
+# server end it: at an interactive prompt, and in a script.
 set -uo pipefail
 source "$(dirname "$0")/demo_run.sh" "$1" "$2"
 source "$(dirname "$0")/scripts_copy.sh"
@@ -130,5 +130,22 @@ done
 output="$(cat "${folder}/ending/said.txt")"
 [ -n "${server}" ] || fail "the silent server did not start"
 ! kill -0 "${server}" 2> /dev/null || { kill "${server}"; fail "\"${end}\", as the README says, did not end the silent server"; }
+expect "testserver: interrupted"
+
+# In a script, without job control, the README's way for a script (its `pkill` after the line)
+# ends the server: the script's wait for the line returns, and the server says so as it ends.
+end="$(sed -n '/testserver --port 47001 --script build\/silent\.txt &$/,$p' "${repo}/README.md" |
+  grep -o '`pkill [^`]*`' | head -n 1 | tr -d '`')"
+[ -n "${end}" ] || fail "the README does not say how a script ends its silent server"
+mkdir -p "${folder}/scripted/build"
+ln -s "${build}" "${folder}/scripted/build/programs"
+printf '%s\n' "${silent/--port 47001/--port 0}" \
+  "until grep -q '^testserver: listening' said.txt; do sleep 0.1; done" "${end}" "wait" \
+  > "${folder}/scripted/end.sh"
+# A hang guard only: the wait returns once the server has ended.
+(cd "${folder}/scripted" && timeout 300 bash end.sh > said.txt 2>&1)
+status=$?
+output="$(cat "${folder}/scripted/said.txt")"
+[ "${status}" -ne 124 ] || fail "\"${end}\", as the README says, did not end the silent server in a script"
 expect "testserver: interrupted"
 echo "ok"
