@@ -22,7 +22,9 @@ folder_holder() {
   for link in $(find /proc/[0-9]*/fd -maxdepth 1 -lname "$1" 2> /dev/null); do
     pid="${link#/proc/}"
     pid="${pid%%/*}"
-    script="$(tr '\0' '\n' < "/proc/${pid}/cmdline" 2> /dev/null | grep -o 'scripts/[a-z-]*\.sh$' | head -n 1)"
+    # This script, which may have inherited the folder from its caller, is not the holder.
+    [ "${pid}" != "$$" ] && [ "${pid}" != "${BASHPID}" ] || continue
+    script="$(tr '\0' '\n' 2> /dev/null < "/proc/${pid}/cmdline" | grep -o 'scripts/[a-z-]*\.sh$' | head -n 1)"
     case "${script}" in
       scripts/play.sh) echo "a game played by hand (${script}, process ${pid})" && return ;;
       scripts/run-demo.sh) echo "a run of the demo (${script}, process ${pid})" && return ;;

@@ -5,15 +5,16 @@
 # there, or a program writes there, lands in FOLDER and never in the build's data. A listed copy
 # that is as it was copied is the scripts' own, and is copied afresh (the build may have made the
 # data again); one that has changed, and any other file there, is the player's own and stays as it
-# is. A link to DATA's file, as earlier runs made them, is replaced by a copy.
+# is. A link to DATA's file, as earlier runs made them, is replaced by a copy; a folder that cannot
+# take every copy (a full disk) takes such links.
 # check_game_folder PROGRAM WHAT FOLDER BUILD DATA checks the files the game reads in FOLDER
 # through the engine's own readers (BUILD/bin/r3xtool's folder check, which the front-end
 # stand-in makes too), so that a file missing, damaged or not a regular file (a FIFO would hold
 # the game) is named before the game starts rather than met as a loading picture that stays up or
 # a black cockpit. When the folder is not whole it returns 1, each file named on standard error
 # ("PROGRAM: ...") with what mends it:
-# - a file of the build's demo data (FOLDER is DATA, or the file is the scripts' copy of DATA's,
-#   or neither has it): a damaged one is removed, with the copy, so that its build makes it again
+# - a file of the build's demo data (FOLDER is DATA, or the file is the scripts' copy of DATA's or
+#   a link to it, or neither has it): a damaged one is removed, with the copy, so that its build makes it again
 #   (the build takes a file that is there for one it made) and the next run copies it, and the
 #   last line says to build the demo's data again (as it does when the check names no file);
 # - a file of the player's own (any other file of FOLDER, or a link), which no build changes: it
@@ -46,17 +47,31 @@ game_copy() {
   grep -qxF "$2 ${sum}" "${list}"
 }
 copy_game_data() {
-  local folder="$1" data="$2" file list=""
+  local folder="$1" data="$2" file list="" copied=() fits="yes"
   for file in "${game_files[@]}"; do
     if { [ -L "${folder}/${file}" ] && [ "$(readlink "${folder}/${file}")" = "${data}/${file}" ]; } ||
       game_copy "${folder}" "${file}"; then
       rm -f "${folder}/${file}"
     fi
-    if [ ! -e "${folder}/${file}" ] && [ ! -L "${folder}/${file}" ] && [ -f "${data}/${file}" ] &&
-      cp "${data}/${file}" "${folder}/${file}"; then
-      list="${list}${file} $(cksum < "${folder}/${file}")"$'\n'
+    if [ ! -e "${folder}/${file}" ] && [ ! -L "${folder}/${file}" ] && [ -f "${data}/${file}" ]; then
+      copied+=("${file}")
+      # The file-size limit's signal is ignored, as the game ignores it: the copy fails instead.
+      if [ -n "${fits}" ] && (trap '' XFSZ && cp "${data}/${file}" "${folder}/${file}") 2> /dev/null; then
+        list="${list}${file} $(cksum < "${folder}/${file}")"$'\n'
+      else
+        fits=""
+      fi
     fi
   done
+  # A folder that cannot take every copy (a full disk, the file-size limit) keeps the room it had
+  # for the game's own files: it takes links instead, which it can, as earlier runs made them.
+  if [ -z "${fits}" ]; then
+    list=""
+    for file in "${copied[@]}"; do
+      rm -f "${folder}/${file}"
+      ln -s "${data}/${file}" "${folder}/${file}"
+    done
+  fi
   printf '%s' "${list}" > "${folder}/.game-data"
 }
 check_game_folder() {
@@ -89,7 +104,8 @@ check_game_folder() {
     done <<< "${problems}"
     [ -n "${named}" ] || continue
     if [ "${folder}" != "${data}" ] && { [ -e "${path}" ] || [ -L "${path}" ]; } &&
-      ! game_copy "${folder}" "${file}"; then
+      ! game_copy "${folder}" "${file}" &&
+      ! { [ -L "${path}" ] && [ "$(readlink "${path}")" = "${data}/${file}" ]; }; then
       echo "${program}: ${path} is the player's own, not a copy of the demo's data, so building the data does not mend it: mend it, or remove it (the demo's is then copied in its place)" >&2
       own_files="yes"
       continue
