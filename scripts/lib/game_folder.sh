@@ -82,7 +82,8 @@ check_game_folder() {
   [ "${checked}" -ne 0 ] || return 0
   # A check that could not run (a program or library of the build cut short, which the system's
   # loader meets as a bus error) names no file: the build is named, not the demo's data.
-  if [ "${checked}" -gt 125 ] || ! grep -q "^${folder}/[^ ]* is " <<< "${problems}"; then
+  if [ "${checked}" -gt 125 ] ||
+    ! awk -v path="${folder}/" 'index($0, path) == 1 && / is / { named = 1 } END { exit !named }' <<< "${problems}"; then
     [ -z "${problems}" ] || sed "s/^/${program}: /" <<< "${problems}" >&2
     cut="$(cut_programs "${build}/bin")"
     if [ -n "${cut}" ]; then
