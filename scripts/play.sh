@@ -22,9 +22,11 @@
 set -euo pipefail
 repo="$(cd "$(dirname "$0")/.." && pwd)"
 build=""
+source "${repo}/scripts/lib/build_folder.sh"
+show_usage "$0" "${1:-}"
+need_tools play 1 awk sed grep flock seq mkfifo cksum
 # A BUILD given holds the programs it runs before anything is made there.
 if [ $# -gt 0 ]; then
-  source "${repo}/scripts/lib/build_folder.sh"
   find_build play "$1" 1 "cmake --preset programs && cmake --build --preset programs" \
     gamehost testserver ostrel.dll battle.dll r3xtool
 fi
@@ -35,7 +37,7 @@ choose_arena play PLAY_ARENA "${PLAY_ARENA:-}"
 # The window, unless the caller asks for the headless display (ARENA_DISPLAY=headless).
 display="${ARENA_DISPLAY:-sdl}"
 if [ "${display}" != sdl ] && [ "${display}" != headless ]; then
-  echo "play: ARENA_DISPLAY is sdl or headless, not ${display}" >&2
+  echo "play: ARENA_DISPLAY is sdl or headless, not \"${display}\"" >&2
   exit 2
 fi
 if [ "${display}" = sdl ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
@@ -59,8 +61,9 @@ if [ -z "${build}" ]; then
 fi
 
 data="${build}/demo"
-# The files the game reads are links to the demo's data build. The script's own links of earlier
-# runs go first, those to the demo's other files too (its screen captures among them): a capture
+# The files the game reads are copies of the demo's data build (scripts/lib/game_folder.sh), so
+# that a file the player puts in their place never changes the build's data. The links to the
+# demo's files that earlier runs made go first, those to its screen captures too: a capture
 # written through one would land in the demo's folder. A file of the player's own stays as it is,
 # so the captures, the saved configurations ("config.dat") and the logs stay in the play folder
 # from one game to the next.
@@ -69,15 +72,11 @@ for file in "${play}"/*; do
     rm -f "${file}"
   fi
 done
-for file in "${game_files[@]}"; do
-  if [ ! -e "${play}/${file}" ] && [ ! -L "${play}/${file}" ]; then
-    ln -s "${data}/${file}" "${play}/${file}"
-  fi
-done
+source "${repo}/scripts/lib/game_folder.sh"
+copy_game_data "${play}" "${data}"
 cd "${play}"
 rm -f server.log
 # The folder is checked as the demo's is, before the game starts.
-source "${repo}/scripts/lib/game_folder.sh"
 check_game_folder play "the play folder" "${play}" "${build}" "${data}" || exit 1
 
 # The match: the opening, then the lap 300 times (24 s each), each lap's times moved on by its
