@@ -9,6 +9,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <fstream>
 #include <future>
 #include <stdexcept>
 #include <string>
@@ -102,6 +103,18 @@ void MakeUnusableFile(const std::filesystem::path& path, UnusableFile kind) {
       MakeSparseFile(path);
       return;
   }
+}
+
+std::uint64_t BytesReadByProcess() {
+  std::ifstream io("/proc/self/io");
+  std::string field;
+  std::uint64_t value = 0;
+  while (io >> field >> value) {
+    if (field == "rchar:") {
+      return value;
+    }
+  }
+  throw std::runtime_error("cannot read the count of bytes read from /proc/self/io");
 }
 
 bool ReturnsWithinGuard(const std::function<void()>& call, const std::filesystem::path& pipe) {

@@ -25,6 +25,10 @@ const char* DescribeUnusableFile(UnusableFile kind);
 // Makes `kind` at `path`, the huge sparse file of zeros; throws when it cannot.
 void MakeUnusableFile(const std::filesystem::path& path, UnusableFile kind);
 
+// The bytes this process has read so far by any means, as the kernel counts them: the difference
+// across a call shows how much of a file it read.
+std::uint64_t BytesReadByProcess();
+
 // Runs `call` on a thread of its own and says whether it returned within the hang guard. A call
 // still waiting then is released by opening and closing the other end of the pipe at `pipe` (a
 // write meeting no reader fails rather than ending the test) before it is joined.
