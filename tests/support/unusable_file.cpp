@@ -1,6 +1,7 @@
 #include "tests/support/unusable_file.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -115,6 +116,14 @@ std::uint64_t BytesReadByProcess() {
     }
   }
   throw std::runtime_error("cannot read the count of bytes read from /proc/self/io");
+}
+
+std::uint64_t PageFaultsOfThisThread() {
+  rusage usage{};
+  if (::getrusage(RUSAGE_THREAD, &usage) != 0) {
+    throw std::runtime_error(std::string("cannot count page faults: ") + std::strerror(errno));
+  }
+  return static_cast<std::uint64_t>(usage.ru_minflt) + static_cast<std::uint64_t>(usage.ru_majflt);
 }
 
 bool ReturnsWithinGuard(const std::function<void()>& call, const std::filesystem::path& pipe) {

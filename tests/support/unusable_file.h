@@ -29,6 +29,10 @@ void MakeUnusableFile(const std::filesystem::path& path, UnusableFile kind);
 // across a call shows how much of a file it read.
 std::uint64_t BytesReadByProcess();
 
+// The page faults of the calling thread so far: the difference across a call shows how much of a
+// mapped file it touched.
+std::uint64_t PageFaultsOfThisThread();
+
 // Runs `call` on a thread of its own and says whether it returned within the hang guard. A call
 // still waiting then is released by opening and closing the other end of the pipe at `pipe` (a
 // write meeting no reader fails rather than ending the test) before it is joined.
