@@ -8,10 +8,10 @@
 #include <string_view>
 #include <utility>
 
+#include "base/unique_file.h"
 #include "platform/backend/headless_backend.h"
 #include "platform/backend/input_script.h"
 #include "platform/backend/sdl_module.h"
-#include "base/unique_file.h"
 #include "platform/kernel/clock.h"
 #include "platform/kernel/file.h"
 

@@ -203,8 +203,8 @@ TEST(GdiFontTest, AFontThatIsNoFileIsSaidAndNotRead) {
     const test_support::ScopedEnvironment environment("ARENA_FONT_FOLDER", folder.Path().c_str());
     testing::internal::CaptureStderr();
     int width = 0;
-    ASSERT_TRUE(
-        test_support::ReturnsWithinGuard([&] { width = MeasureFace("Arial", "Wide"); }, liberation));
+    ASSERT_TRUE(test_support::ReturnsWithinGuard([&] { width = MeasureFace("Arial", "Wide"); },
+                                                 liberation));
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(width, -1);
     const std::string reason = kind == UnusableFile::kFolder

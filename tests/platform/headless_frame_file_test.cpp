@@ -232,9 +232,9 @@ TEST_F(HeadlessFrameFileTest, WhatIsNoFileIsSaidAndLeftAlone) {
       const std::string what = setting == std::string_view("ARENA_FRAME_TIMES")
                                    ? "the frame times are not kept"
                                    : "the frames shown are not kept";
-      EXPECT_EQ(testing::internal::GetCapturedStderr(),
-                std::string(setting) + ": cannot write " + path + ": " + reason + "; " + what +
-                    "\n");
+      EXPECT_EQ(
+          testing::internal::GetCapturedStderr(),
+          std::string(setting) + ": cannot write " + path + ": " + reason + "; " + what + "\n");
       EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(path)));
     }
   }

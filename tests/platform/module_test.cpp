@@ -86,8 +86,8 @@ TEST(Modules, WhatIsNoFileIsRefusedAtOnce) {
     const std::string name = folder / "Unusable.dll";
     test_support::MakeUnusableFile(name, kind);
     HMODULE module = nullptr;
-    ASSERT_TRUE(test_support::ReturnsWithinGuard([&] { module = LoadLibraryA(name.c_str()); },
-                                                 name));
+    ASSERT_TRUE(
+        test_support::ReturnsWithinGuard([&] { module = LoadLibraryA(name.c_str()); }, name));
     EXPECT_EQ(module, nullptr);
   }
 }
