@@ -1,0 +1,426 @@
+// The stored-world sweep: the game started on the test arena's world changed in one way per case
+// (world_cases.h), the player's tank and a remote tank of every chassis made as the server makes
+// them, frames drawn, and the whole-game fuzz target's checks run after them, with one more: every
+// actor of the world is linked into its own region.
+//
+//   world_sweep --list          one case name a line
+//   world_sweep --case NAME     runs the case: exit 0 when it passes, else 1 and one line
+//                               "NAME: what was set: what failed"
+//   world_sweep --sample K N    runs every case whose index % N is K, one failing line each
+//
+// Each case runs in a child process of its own, so that a sanitizer's report or a crash fails
+// that case and names it. With ARENA_SWEEP_REPORT set, a failing case's whole output follows its
+// line on the standard error.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "battle/arena/arena_objects.h"
+#include "battle/arena/bullet_pool.h"
+#include "battle/arena/explosion.h"
+#include "battle/arena/player_tank.h"
+#include "battle/arena/tank.h"
+#include "battle/cockpit/cockpit.h"
+#include "battle/core/frame_time.h"
+#include "battle/core/list_members.h"
+#include "battle/main/game_session.h"
+#include "battle/main/object_kinds.h"
+#include "common/mailbox.h"
+#include "common/messages.h"
+#include "engine/r3x.h"
+#include "fuzz/message_digest.h"
+#include "platform/glide/board_control.h"
+#include "platform/kernel/clock.h"
+#include "sweep/world_cases.h"
+#include "tests/support/demo_world_session.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/support/test_files.h"
+#include "tools/mkdata/pack_writer.h"
+#include "tools/testserver/tank_lines.h"
+
+namespace {
+
+using message_digest::Drain;
+using world_sweep::WorldCase;
+
+constexpr std::uint32_t kStartTime = 100000;
+constexpr std::uint32_t kFrameMs = 33;
+constexpr int kFrames = 30;
+constexpr std::uint32_t kTankChassisKinds = 5;
+// A hang guard, ten times a busy sanitized case.
+constexpr unsigned kCaseSeconds = 120;
+
+// The arena pack's other members, from the demo's data.
+constexpr const char* kPackPictures[] = {"palette.bmp", "pal_Infr.bmp", "floor.bmp",
+                                         "wall.bmp",    "sky.bmp",      "spark.bmp"};
+constexpr const char* kWorldFile = "arena.wld";
+
+// A check that failed: what it saw.
+struct Failure {
+  std::string what;
+};
+
+// What the world holds that an input must give back.
+struct Counts {
+  std::uint32_t actors = 0;
+  std::uint32_t lights = 0;
+  std::uint32_t lightDefinitions = 0;
+};
+
+Counts CountNow() { return {gWorld->actors.count, gWorld->lights.count, gWorld->lightDefs.count}; }
+
+std::optional<Failure> CompareCounts(const char* when, const Counts& start, const Counts& now) {
+  struct Row {
+    const char* name;
+    std::uint32_t Counts::*field;
+  };
+  for (const Row& row : {Row{"world actors", &Counts::actors}, Row{"world lights", &Counts::lights},
+                         Row{"world light definitions", &Counts::lightDefinitions}}) {
+    if (now.*row.field != start.*row.field) {
+      return Failure{std::string(when) + ", " + row.name + ": " + std::to_string(start.*row.field) +
+                     " at the start, now " + std::to_string(now.*row.field)};
+    }
+  }
+  return std::nullopt;
+}
+
+// A looping explosion (a wreck's fire, a tower's beam) runs only while the tank that stops it
+// holds it.
+std::optional<Failure> CheckLoopingExplosions() {
+  std::set<const CExplosion*> held;
+  for (const CTank* tank : ListMembers<CTank>(gTankList)) {
+    held.insert(tank->hullExplosion);
+  }
+  if (const CPlayerTank* own = gGameSession.ownTank; own != nullptr) {
+    held.insert(own->hullExplosion);
+  }
+  for (const std::unique_ptr<CExplosion>& member : PoolMembers<CExplosionNode>(gExplosionList)) {
+    if (member != nullptr && !member->IsFinished() && member->IsLooping() &&
+        !held.contains(member.get())) {
+      return Failure{"a looping explosion that no tank holds"};
+    }
+  }
+  return std::nullopt;
+}
+
+// The server's sync ping to the session, through the network client, reaches the session, and
+// what the game posts to the network address reaches the network client.
+std::optional<Failure> CheckFixedAddresses() {
+  CGameSession& session = gGameSession;
+  Drain(session);
+  Drain(session.netSocket);
+  session.netSocket.HandleMessage({kSessionAddress, MSG_SYNC_PING, {}});
+  if (session.Count() != 1) {
+    return Failure{"the session's address no longer reaches the session"};
+  }
+  session.Post(kNetworkAddress, MSG_SYNC_PING, 0, nullptr);
+  if (session.netSocket.Count() != 1) {
+    return Failure{"the network address no longer reaches the network client"};
+  }
+  Drain(session);
+  Drain(session.netSocket);
+  return std::nullopt;
+}
+
+// A frame after the server's sync ping answers it to the server.
+std::optional<Failure> CheckSyncPing(const char* when) {
+  CGameSession& session = gGameSession;
+  session.netSocket.HandleMessage({kSessionAddress, MSG_SYNC_PING, {}});
+  session.Tick();
+  bool answered = false;
+  std::uint32_t length = 0;
+  while (const MailboxMessagePtr message = session.netSocket.Receive(length)) {
+    answered = answered || message->type == MSG_SYNC_PING;
+  }
+  if (!answered) {
+    return Failure{std::string(when) + ", a frame does not answer the server's sync ping"};
+  }
+  return std::nullopt;
+}
+
+// Every actor placed in a region with an object list is in that list.
+std::optional<Failure> CheckActorsInTheirRegions() {
+  const R3xSlotTable& actors = gWorld->actors;
+  for (std::uint32_t i = 0; i < actors.capacity; ++i) {
+    const auto* actor = reinterpret_cast<const R3xActor*>(actors.slots[i].object);
+    if (actor == nullptr) {
+      continue;
+    }
+    const R3xRegion* region = r3xGetRegion(gWorld, actor->placement.region);
+    if (region == nullptr || region->info == nullptr) {
+      continue;
+    }
+    bool listed = false;
+    for (std::uint32_t k = 0; k < region->info->objectCount; ++k) {
+      listed = listed || region->info->objects[k].object == actor->header.slot;
+    }
+    if (!listed) {
+      const char* tag = actor->header.tag != nullptr ? actor->header.tag : "(untagged)";
+      return Failure{std::string("actor ") + tag + " is not linked into its own region " +
+                     std::to_string(actor->placement.region)};
+    }
+  }
+  return std::nullopt;
+}
+
+// The server's tank record to the session, through the network client.
+void ServerCreatesTank(std::uint32_t type, std::uint32_t id, std::uint32_t chassis,
+                       std::uint32_t team, const std::array<float, 3>& place) {
+  const testserver::Action create =
+      type == MSG_CREATE_PLAYER_TANK
+          ? testserver::MakePlayerTankCreate(id, chassis, team, "me", place.data(), 0.0f)
+          : testserver::MakeTankCreate(id, chassis, team, "them", place.data(), 128.0f);
+  const std::vector<std::uint8_t> payload =
+      testserver::BuildPayload(create.payload, testserver::PayloadSources{});
+  gGameSession.netSocket.HandleMessage({kSessionAddress, type, payload});
+}
+
+void Frames(platform::VirtualClock& clock, int count) {
+  for (int i = 0; i < count; ++i) {
+    clock.Advance(kFrameMs);
+    gGameSession.Tick();
+  }
+}
+
+// Every object and the own tank with its cockpit go, as the fuzz target takes an input down.
+void TakeDown() {
+  CGameSession& session = gGameSession;
+  Drain(session);
+  session.paramEditor.reset();
+  session.CloseDesignScreen();
+  std::vector<R3xActor*> explosionActors;
+  for (const std::unique_ptr<CExplosion>& member : PoolMembers<CExplosionNode>(gExplosionList)) {
+    if (member != nullptr && member->Actor() != nullptr) {
+      explosionActors.push_back(member->Actor());
+    }
+  }
+  DeleteBulletPool();
+  TearDownObjects(session);
+  for (R3xActor* actor : explosionActors) {
+    r3xDestroyActor(gWorld, actor);
+  }
+  gArenaObjects = ArenaObjects{};
+  MakeObjectPools(session);
+}
+
+// The game on the case's world; the first check that fails, or none. A world the game refuses
+// to start on passes: the game says so and stops.
+std::optional<Failure> PlayCase(const WorldCase& worldCase, const std::string& baseText) {
+  platform::glide::SetSwapPacing(false);
+  platform::VirtualClock clock(kStartTime);
+  const platform::ScopedProcessClock scopedClock(clock);
+  const test_support::ScratchFolder packFolder("world_sweep");
+  std::vector<mkdata::PackMember> members;
+  for (const char* picture : kPackPictures) {
+    const std::string bytes =
+        test_support::ReadTestFile(std::filesystem::path(ARENA_DEMO_DIR) / "arena" / picture);
+    members.push_back({picture, std::vector<std::uint8_t>(bytes.begin(), bytes.end())});
+  }
+  members.push_back(
+      {kWorldFile, world_sweep::BuildCaseWorld(worldCase, baseText, packFolder.Path().string())});
+  const std::filesystem::path pack = packFolder.Path() / "arena.r3x";
+  test_support::WriteTestFile(pack,
+                              mkdata::BuildPack(std::move(members), mkdata::PackLayout::kHeader));
+
+  const test_support::DemoWorldSession world({pack, ARENA_DEMO_MAP, kWorldFile});
+  if (!world.Started()) {
+    return std::nullopt;
+  }
+  std::filesystem::copy_file(std::filesystem::path(ARENA_DEMO_DIR) / kCockpitArchive,
+                             std::filesystem::current_path() / kCockpitArchive);
+  gFrameTime = kStartTime;
+  const Counts start = CountNow();
+
+  ServerCreatesTank(MSG_CREATE_PLAYER_TANK, KIND_TANK | 4, 0, 0, {290.0f, 280.0f, 1.0f});
+  Frames(clock, 2);
+  if (gGameSession.ownTank != nullptr) {
+    gGameSession.ownTank->designScreenOpen = 0;
+  }
+  for (std::uint32_t chassis = 0; chassis < kTankChassisKinds; ++chassis) {
+    ServerCreatesTank(MSG_CREATE_TANK, KIND_TANK | (10 + chassis), chassis, 1 + chassis % 3,
+                      {220.0f + 30.0f * static_cast<float>(chassis), 330.0f, 1.0f});
+  }
+  Frames(clock, kFrames);
+
+  for (const auto& check :
+       {CheckLoopingExplosions, CheckActorsInTheirRegions, CheckFixedAddresses}) {
+    if (std::optional<Failure> failure = check()) {
+      return failure;
+    }
+  }
+  TakeDown();
+  if (std::optional<Failure> failure = CompareCounts("after the take-down", start, CountNow())) {
+    return failure;
+  }
+  return CheckSyncPing("after the take-down");
+}
+
+std::string ReadAll(int descriptor) {
+  std::string text;
+  std::array<char, 4096> buffer{};
+  for (;;) {
+    const ssize_t got = read(descriptor, buffer.data(), buffer.size());
+    if (got < 0 && errno == EINTR) {
+      continue;
+    }
+    if (got <= 0) {
+      return text;
+    }
+    text.append(buffer.data(), static_cast<std::size_t>(got));
+  }
+}
+
+// The line of a child's output that says what failed: our check's line, the sanitizer's
+// summary or runtime error, or the last line.
+std::string ReportLine(const std::string& output) {
+  for (const char* mark : {"sweep check: ", "SUMMARY: ", "runtime error: ", "ERROR: "}) {
+    if (const std::size_t at = output.find(mark); at != std::string::npos) {
+      const std::size_t begin = output.rfind('\n', at);
+      const std::size_t from = begin == std::string::npos ? 0 : begin + 1;
+      const std::size_t end = output.find('\n', at);
+      std::string line = output.substr(from, end == std::string::npos ? end : end - from);
+      if (line.starts_with("sweep check: ")) {
+        line.erase(0, std::strlen("sweep check: "));
+      }
+      return line;
+    }
+  }
+  const std::size_t end = output.find_last_not_of('\n');
+  if (end == std::string::npos) {
+    return "";
+  }
+  const std::size_t begin = output.rfind('\n', end);
+  return output.substr(begin == std::string::npos ? 0 : begin + 1,
+                       end - (begin == std::string::npos ? 0 : begin + 1) + 1);
+}
+
+// Runs the case in a child process. True when it passes; else prints its one line.
+bool RunCase(const WorldCase& worldCase, const std::string& baseText) {
+  int pipeEnds[2];
+  if (pipe(pipeEnds) != 0) {
+    std::printf("%s: %s: cannot make a pipe\n", worldCase.name.c_str(), worldCase.set.c_str());
+    return false;
+  }
+  std::fflush(stdout);
+  std::fflush(stderr);
+  const pid_t child = fork();
+  if (child == 0) {
+    close(pipeEnds[0]);
+    dup2(pipeEnds[1], STDOUT_FILENO);
+    dup2(pipeEnds[1], STDERR_FILENO);
+    close(pipeEnds[1]);
+    alarm(kCaseSeconds);
+    int status = 0;
+    try {
+      if (const std::optional<Failure> failure = PlayCase(worldCase, baseText)) {
+        std::fprintf(stderr, "sweep check: %s\n", failure->what.c_str());
+        status = 1;
+      }
+    } catch (const std::exception& error) {
+      std::fprintf(stderr, "sweep check: the case could not be made: %s\n", error.what());
+      status = 1;
+    }
+    std::fflush(stderr);
+    _exit(status);
+  }
+  close(pipeEnds[1]);
+  if (child < 0) {
+    close(pipeEnds[0]);
+    std::printf("%s: %s: cannot start the case\n", worldCase.name.c_str(), worldCase.set.c_str());
+    return false;
+  }
+  const std::string output = ReadAll(pipeEnds[0]);
+  close(pipeEnds[0]);
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+    return true;
+  }
+  std::string reason = ReportLine(output);
+  if (WIFSIGNALED(status)) {
+    const int signal = WTERMSIG(status);
+    reason = (signal == SIGALRM ? std::string("no end within the hang guard")
+                                : "ended by signal " + std::to_string(signal)) +
+             (reason.empty() ? "" : "; " + reason);
+  } else if (reason.empty()) {
+    reason = "exit status " + std::to_string(WEXITSTATUS(status));
+  }
+  std::printf("%s: %s: %s\n", worldCase.name.c_str(), worldCase.set.c_str(), reason.c_str());
+  std::fflush(stdout);
+  if (std::getenv("ARENA_SWEEP_REPORT") != nullptr) {
+    std::fputs(output.c_str(), stderr);
+  }
+  return false;
+}
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: world_sweep --list | --case NAME | --sample K N\n"
+               "  --list         prints every case's name, one a line\n"
+               "  --case NAME    runs one case: exit 0 when it passes\n"
+               "  --sample K N   runs every case whose index %% N is K\n");
+  return 2;
+}
+
+std::optional<std::size_t> Number(const char* text) {
+  char* end = nullptr;
+  errno = 0;
+  const unsigned long long value = std::strtoull(text, &end, 10);
+  if (errno != 0 || end == text || *end != '\0') {
+    return std::nullopt;
+  }
+  return static_cast<std::size_t>(value);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<WorldCase>& cases = world_sweep::AllCases();
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.size() == 1 && args[0] == "--list") {
+    for (const WorldCase& worldCase : cases) {
+      std::printf("%s\n", worldCase.name.c_str());
+    }
+    return 0;
+  }
+  const std::string baseText = world_sweep::BaseWorldText(
+      test_support::ReadTestFile(std::filesystem::path(ARENA_DEMO_WORLD)));
+  if (args.size() == 2 && args[0] == "--case") {
+    for (const WorldCase& worldCase : cases) {
+      if (worldCase.name == args[1]) {
+        return RunCase(worldCase, baseText) ? 0 : 1;
+      }
+    }
+    std::fprintf(stderr, "world_sweep: no case %s\n", args[1].c_str());
+    return 2;
+  }
+  if (args.size() == 3 && args[0] == "--sample") {
+    const std::optional<std::size_t> k = Number(args[1].c_str());
+    const std::optional<std::size_t> n = Number(args[2].c_str());
+    if (!k || !n || *n == 0) {
+      return Usage();
+    }
+    bool passed = true;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+      if (i % *n == *k) {
+        passed = RunCase(cases[i], baseText) && passed;
+      }
+    }
+    return passed ? 0 : 1;
+  }
+  return Usage();
+}
