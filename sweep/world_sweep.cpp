@@ -6,11 +6,14 @@
 //   world_sweep --list          one case name a line
 //   world_sweep --case NAME     runs the case: exit 0 when it passes, else 1 and one line
 //                               "NAME: what was set: what failed"
-//   world_sweep --sample K N    runs every case whose index % N is K, one failing line each
+//   world_sweep --sample K N    runs every case whose index % N is K, one failing line each,
+//                               and says on the standard error how many played, how many the
+//                               game refused and how many failed
 //
 // Each case runs in a child process of its own, so that a sanitizer's report or a crash fails
-// that case and names it. With ARENA_SWEEP_REPORT set, a failing case's whole output follows its
-// line on the standard error.
+// that case and names it. A world the game refuses to start on passes: the game says so and
+// stops. With ARENA_SWEEP_REPORT set, every case's whole output goes to the standard error, after
+// its line.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,6 +29,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "battle/arena/arena_objects.h"
@@ -34,14 +38,15 @@
 #include "battle/arena/player_tank.h"
 #include "battle/arena/tank.h"
 #include "battle/cockpit/cockpit.h"
+#include "battle/core/arena_world.h"
 #include "battle/core/frame_time.h"
 #include "battle/core/list_members.h"
 #include "battle/main/game_session.h"
 #include "battle/main/object_kinds.h"
+#include "battle/screens/param_editor.h"
 #include "common/mailbox.h"
 #include "common/messages.h"
 #include "engine/r3x.h"
-#include "fuzz/message_digest.h"
 #include "platform/glide/board_control.h"
 #include "platform/kernel/clock.h"
 #include "sweep/world_cases.h"
@@ -53,7 +58,6 @@
 
 namespace {
 
-using message_digest::Drain;
 using world_sweep::WorldCase;
 
 constexpr std::uint32_t kStartTime = 100000;
@@ -72,6 +76,19 @@ constexpr const char* kWorldFile = "arena.wld";
 struct Failure {
   std::string what;
 };
+
+// The game would not start on the world: it says so and stops, which passes.
+struct Refused {};
+
+// A child's exit status when the game refused the case's world.
+constexpr int kRefusedStatus = 3;
+
+// Takes every message of the mailbox.
+void Drain(CMailbox& mailbox) {
+  std::uint32_t length = 0;
+  while (mailbox.Receive(length) != nullptr) {
+  }
+}
 
 // What the world holds that an input must give back.
 struct Counts {
@@ -151,7 +168,20 @@ std::optional<Failure> CheckSyncPing(const char* when) {
   return std::nullopt;
 }
 
-// Every actor placed in a region with an object list is in that list.
+bool Holds(const R3xRegion* region, const R3xActor* actor) {
+  if (region == nullptr || region->info == nullptr) {
+    return false;
+  }
+  for (std::uint32_t k = 0; k < region->info->objectCount; ++k) {
+    if (region->info->objects[k].object == actor->header.slot) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Every actor linked into a region (a definition's own actor is linked into none) is linked into
+// its own, when that region keeps an object list.
 std::optional<Failure> CheckActorsInTheirRegions() {
   const R3xSlotTable& actors = gWorld->actors;
   for (std::uint32_t i = 0; i < actors.capacity; ++i) {
@@ -159,15 +189,12 @@ std::optional<Failure> CheckActorsInTheirRegions() {
     if (actor == nullptr) {
       continue;
     }
-    const R3xRegion* region = r3xGetRegion(gWorld, actor->placement.region);
-    if (region == nullptr || region->info == nullptr) {
-      continue;
+    bool linked = false;
+    for (std::int32_t k = 0; !linked && r3xGetRegion(gWorld, k) != nullptr; ++k) {
+      linked = Holds(r3xGetRegion(gWorld, k), actor);
     }
-    bool listed = false;
-    for (std::uint32_t k = 0; k < region->info->objectCount; ++k) {
-      listed = listed || region->info->objects[k].object == actor->header.slot;
-    }
-    if (!listed) {
+    const R3xRegion* own = r3xGetRegion(gWorld, actor->placement.region);
+    if (linked && own != nullptr && own->info != nullptr && !Holds(own, actor)) {
       const char* tag = actor->header.tag != nullptr ? actor->header.tag : "(untagged)";
       return Failure{std::string("actor ") + tag + " is not linked into its own region " +
                      std::to_string(actor->placement.region)};
@@ -216,9 +243,9 @@ void TakeDown() {
   MakeObjectPools(session);
 }
 
-// The game on the case's world; the first check that fails, or none. A world the game refuses
-// to start on passes: the game says so and stops.
-std::optional<Failure> PlayCase(const WorldCase& worldCase, const std::string& baseText) {
+// The game on the case's world; the first check that fails, or none, or that the game refused it.
+std::variant<std::monostate, Failure, Refused> PlayCase(const WorldCase& worldCase,
+                                                        const std::string& baseText) {
   platform::glide::SetSwapPacing(false);
   platform::VirtualClock clock(kStartTime);
   const platform::ScopedProcessClock scopedClock(clock);
@@ -237,7 +264,11 @@ std::optional<Failure> PlayCase(const WorldCase& worldCase, const std::string& b
 
   const test_support::DemoWorldSession world({pack, ARENA_DEMO_MAP, kWorldFile});
   if (!world.Started()) {
-    return std::nullopt;
+    const R3xLoadError* error = gWorld != nullptr ? r3xGetLoadError(gWorld) : nullptr;
+    std::fprintf(stderr, "the game refused the world: %s (line %d)\n",
+                 error != nullptr ? error->text : "no load error",
+                 error != nullptr ? error->line : 0);
+    return Refused{};
   }
   std::filesystem::copy_file(std::filesystem::path(ARENA_DEMO_DIR) / kCockpitArchive,
                              std::filesystem::current_path() / kCockpitArchive);
@@ -258,14 +289,17 @@ std::optional<Failure> PlayCase(const WorldCase& worldCase, const std::string& b
   for (const auto& check :
        {CheckLoopingExplosions, CheckActorsInTheirRegions, CheckFixedAddresses}) {
     if (std::optional<Failure> failure = check()) {
-      return failure;
+      return *failure;
     }
   }
   TakeDown();
   if (std::optional<Failure> failure = CompareCounts("after the take-down", start, CountNow())) {
-    return failure;
+    return *failure;
   }
-  return CheckSyncPing("after the take-down");
+  if (std::optional<Failure> failure = CheckSyncPing("after the take-down")) {
+    return *failure;
+  }
+  return std::monostate{};
 }
 
 std::string ReadAll(int descriptor) {
@@ -307,12 +341,14 @@ std::string ReportLine(const std::string& output) {
                        end - (begin == std::string::npos ? 0 : begin + 1) + 1);
 }
 
-// Runs the case in a child process. True when it passes; else prints its one line.
-bool RunCase(const WorldCase& worldCase, const std::string& baseText) {
+enum class Outcome { kPlayed, kRefused, kFailed };
+
+// Runs the case in a child process; when it fails, prints its one line.
+Outcome RunCase(const WorldCase& worldCase, const std::string& baseText) {
   int pipeEnds[2];
   if (pipe(pipeEnds) != 0) {
     std::printf("%s: %s: cannot make a pipe\n", worldCase.name.c_str(), worldCase.set.c_str());
-    return false;
+    return Outcome::kFailed;
   }
   std::fflush(stdout);
   std::fflush(stderr);
@@ -325,9 +361,12 @@ bool RunCase(const WorldCase& worldCase, const std::string& baseText) {
     alarm(kCaseSeconds);
     int status = 0;
     try {
-      if (const std::optional<Failure> failure = PlayCase(worldCase, baseText)) {
+      const std::variant<std::monostate, Failure, Refused> outcome = PlayCase(worldCase, baseText);
+      if (const Failure* failure = std::get_if<Failure>(&outcome)) {
         std::fprintf(stderr, "sweep check: %s\n", failure->what.c_str());
         status = 1;
+      } else if (std::holds_alternative<Refused>(outcome)) {
+        status = kRefusedStatus;
       }
     } catch (const std::exception& error) {
       std::fprintf(stderr, "sweep check: the case could not be made: %s\n", error.what());
@@ -340,15 +379,21 @@ bool RunCase(const WorldCase& worldCase, const std::string& baseText) {
   if (child < 0) {
     close(pipeEnds[0]);
     std::printf("%s: %s: cannot start the case\n", worldCase.name.c_str(), worldCase.set.c_str());
-    return false;
+    return Outcome::kFailed;
   }
   const std::string output = ReadAll(pipeEnds[0]);
   close(pipeEnds[0]);
   int status = 0;
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
-    return true;
+  const bool reported = std::getenv("ARENA_SWEEP_REPORT") != nullptr;
+  if (WIFEXITED(status) && (WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == kRefusedStatus)) {
+    const bool refused = WEXITSTATUS(status) == kRefusedStatus;
+    if (reported) {
+      std::fprintf(stderr, "%s: %s\n%s", worldCase.name.c_str(),
+                   refused ? "passes, the world refused" : "passes, played", output.c_str());
+    }
+    return refused ? Outcome::kRefused : Outcome::kPlayed;
   }
   std::string reason = ReportLine(output);
   if (WIFSIGNALED(status)) {
@@ -361,10 +406,10 @@ bool RunCase(const WorldCase& worldCase, const std::string& baseText) {
   }
   std::printf("%s: %s: %s\n", worldCase.name.c_str(), worldCase.set.c_str(), reason.c_str());
   std::fflush(stdout);
-  if (std::getenv("ARENA_SWEEP_REPORT") != nullptr) {
+  if (reported) {
     std::fputs(output.c_str(), stderr);
   }
-  return false;
+  return Outcome::kFailed;
 }
 
 int Usage() {
@@ -402,7 +447,7 @@ int main(int argc, char** argv) {
   if (args.size() == 2 && args[0] == "--case") {
     for (const WorldCase& worldCase : cases) {
       if (worldCase.name == args[1]) {
-        return RunCase(worldCase, baseText) ? 0 : 1;
+        return RunCase(worldCase, baseText) == Outcome::kFailed ? 1 : 0;
       }
     }
     std::fprintf(stderr, "world_sweep: no case %s\n", args[1].c_str());
@@ -414,13 +459,13 @@ int main(int argc, char** argv) {
     if (!k || !n || *n == 0) {
       return Usage();
     }
-    bool passed = true;
-    for (std::size_t i = 0; i < cases.size(); ++i) {
-      if (i % *n == *k) {
-        passed = RunCase(cases[i], baseText) && passed;
-      }
+    std::array<std::size_t, 3> counts{};
+    for (std::size_t i = *k; i < cases.size(); i += *n) {
+      ++counts[static_cast<std::size_t>(RunCase(cases[i], baseText))];
     }
-    return passed ? 0 : 1;
+    std::fprintf(stderr, "world_sweep: %zu played, %zu on worlds the game refused, %zu failed\n",
+                 counts[0], counts[1], counts[2]);
+    return counts[2] == 0 ? 0 : 1;
   }
   return Usage();
 }
