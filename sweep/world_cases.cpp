@@ -57,7 +57,8 @@ constexpr LookedUpTag kTags[] = {
     {"LIGHTDEF", R3X_TYPE_LIGHT_DEF, Looker::kEngine, "TAG LIGHTDEF "},
 };
 
-// An object of one type under the tag "@T@"; the region is one of the arena's, retagged.
+// An object of one type under the tag "@T@"; the region is one of the arena's, retagged, and the
+// 3D sprite definition a copy of the arena's box (`text` null).
 struct Holder {
   const char* name;
   std::int32_t type;
@@ -65,6 +66,9 @@ struct Holder {
 };
 
 constexpr const char* kRegionTag = "REGIONTAG cell_4";
+constexpr const char* kBoxTag = "box_spr";
+constexpr const char* kBoxBegin = "3DSPRITEDEF 3DSPRITETAG box_spr";
+constexpr const char* kBoxEnd = "END3DSPRITEDEF";
 
 constexpr Holder kHolders[] = {
     {"placed_actor", R3X_TYPE_ACTOR,
@@ -91,10 +95,8 @@ constexpr Holder kHolders[] = {
     {"bitmap", R3X_TYPE_BITMAP,
      "SIMPLESPRITEDEF SIMPLESPRITETAG sweep_tex NUMFRAMES 1 FRAME \"wall.bmp\" @T@ "
      "ENDSIMPLESPRITEDEF\n"},
-    {"3d_sprite_definition", R3X_TYPE_3D_SPRITE_DEF,
-     "3DSPRITEDEF 3DSPRITETAG @T@ NUMVERTICES 4 XYZ 0.0 0.0 0.0 XYZ 1.0 0.0 0.0 XYZ 0.0 1.0 0.0 "
-     "XYZ 0.0 0.0 1.0 NUMBSPNODES 1 BSPNODE 1 NORMALABCD 0.0 0.0 -1.0 0.0 NUMVERTICES 3 "
-     "VERTEXLIST 3 2 1 SPHERE 1.0 BOUNDINGRADIUS 1.8 END3DSPRITEDEF\n"},
+    // A copy of the arena's box.
+    {"3d_sprite_definition", R3X_TYPE_3D_SPRITE_DEF, nullptr},
     {"2d_sprite_definition", R3X_TYPE_2D_SPRITE_DEF,
      "2DSPRITEDEF 2DSPRITETAG @T@ NUMFRAMES 1 SPRITESIZE 1.0 1.0 NUMPITCHES 1 PITCH 1 PITCHCAP "
      "512 NUMHEADINGS 1 HEADING 1 HEADINGCAP 512 FRAME \"spark.bmp\" card_bmp ENDHEADING 1 "
@@ -254,7 +256,14 @@ std::string WithTagHeld(const std::string& base, const LookedUpTag& tag, const H
   const std::string name = tag.tag;
   const std::string moved = name + "_moved";
   std::string text = base;
-  std::string holding = holder.text;
+  std::string holding;
+  if (holder.text != nullptr) {
+    holding = holder.text;
+  } else {
+    const std::size_t begin = Require(base.find(kBoxBegin), kBoxBegin);
+    const std::size_t end = Require(base.find(kBoxEnd, begin), kBoxEnd) + std::strlen(kBoxEnd);
+    holding = ReplaceWords(base.substr(begin, end - begin), kBoxTag, "@T@") + "\n";
+  }
   if (tag.looker == Looker::kGame) {
     // The world's own uses follow their definition to its new name.
     text = ReplaceWords(text, name, moved);
@@ -354,9 +363,13 @@ const Table& CaseTable() {
       const std::size_t count = site.real ? kRealEdges.size() : std::size(kIntegerEdges);
       for (std::size_t v = 0; v < count; ++v) {
         const char* value = site.real ? kRealEdges[v].name : kIntegerEdges[v].name;
-        made.cases.push_back({std::string("edge.") + site.name + "." + value,
-                              std::string(site.name) + " = " + value});
-        made.specs.push_back({CaseSpec::Kind::kEdge, s, v});
+        for (const bool precompiled : {false, true}) {
+          const char* form = precompiled ? "precompiled" : "binary";
+          made.cases.push_back({std::string("edge.") + form + "." + site.name + "." + value,
+                                std::string(site.name) + " = " + value + " (" + form + " world)",
+                                precompiled});
+          made.specs.push_back({CaseSpec::Kind::kEdge, s, v});
+        }
       }
     }
     return made;

@@ -1,6 +1,7 @@
 // The stored-world sweep's cases: the test arena's text world with a placed actor added, changed
 // in one way each. A tag case gives a tag that the game or the engine looks up to an object of
-// another type; an edge case sets one count, radius, scale or size field to an edge value.
+// another type; an edge case sets one count, radius, scale or size field to an edge value, in the
+// binary form and again in the precompiled form.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +14,8 @@ struct WorldCase {
   std::string name;
   // What the case set, for the report.
   std::string set;
+  // Whether the game loads the world precompiled (from the binary form) rather than binary.
+  bool precompiled = false;
 };
 
 // Every case, in a fixed order.

@@ -28,6 +28,7 @@
 #include <filesystem>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <variant>
 #include <vector>
@@ -54,6 +55,7 @@
 #include "tests/support/scratch_folder.h"
 #include "tests/support/test_files.h"
 #include "tools/mkdata/pack_writer.h"
+#include "tools/mkdata/world_precompiled_writer.h"
 #include "tools/testserver/tank_lines.h"
 
 namespace {
@@ -71,6 +73,7 @@ constexpr unsigned kCaseSeconds = 120;
 constexpr const char* kPackPictures[] = {"palette.bmp", "pal_Infr.bmp", "floor.bmp",
                                          "wall.bmp",    "sky.bmp",      "spark.bmp"};
 constexpr const char* kWorldFile = "arena.wld";
+constexpr const char* kPrecompiledWorldFile = "arenapc.wld";
 
 // A check that failed: what it saw.
 struct Failure {
@@ -256,13 +259,36 @@ std::variant<std::monostate, Failure, Refused> PlayCase(const WorldCase& worldCa
         test_support::ReadTestFile(std::filesystem::path(ARENA_DEMO_DIR) / "arena" / picture);
     members.push_back({picture, std::vector<std::uint8_t>(bytes.begin(), bytes.end())});
   }
-  members.push_back(
-      {kWorldFile, world_sweep::BuildCaseWorld(worldCase, baseText, packFolder.Path().string())});
   const std::filesystem::path pack = packFolder.Path() / "arena.r3x";
-  test_support::WriteTestFile(pack,
-                              mkdata::BuildPack(std::move(members), mkdata::PackLayout::kHeader));
+  const auto writePack = [&](const char* worldFile, std::vector<std::uint8_t> bytes) {
+    std::vector<mkdata::PackMember> all = members;
+    all.push_back({worldFile, std::move(bytes)});
+    test_support::WriteTestFile(pack,
+                                mkdata::BuildPack(std::move(all), mkdata::PackLayout::kHeader));
+  };
+  writePack(kWorldFile,
+            world_sweep::BuildCaseWorld(worldCase, baseText, packFolder.Path().string()));
+  const char* worldFile = kWorldFile;
+  if (worldCase.precompiled) {
+    // The data writer's precompiled form of the binary world; a world it cannot read the game
+    // would not get.
+    mkdata::PrecompiledWorld precompiled;
+    try {
+      precompiled = mkdata::EncodePrecompiledWorld(kWorldFile, pack.string(), false);
+    } catch (const std::runtime_error& error) {
+      std::fprintf(stderr, "the data writer refused the world: %s\n", error.what());
+      return Refused{};
+    }
+    // The writer shuts the engine down as it ends; the game started it as it was loaded.
+    if (r3xInit() < 0) {
+      return Failure{"the engine does not start again after the data writer"};
+    }
+    std::filesystem::remove(pack);
+    worldFile = kPrecompiledWorldFile;
+    writePack(worldFile, std::move(precompiled.world));
+  }
 
-  const test_support::DemoWorldSession world({pack, ARENA_DEMO_MAP, kWorldFile});
+  const test_support::DemoWorldSession world({pack, ARENA_DEMO_MAP, worldFile});
   if (!world.Started()) {
     const R3xLoadError* error = gWorld != nullptr ? r3xGetLoadError(gWorld) : nullptr;
     std::fprintf(stderr, "the game refused the world: %s (line %d)\n",
