@@ -311,6 +311,9 @@ std::variant<std::monostate, Failure, Refused> PlayCase(const WorldCase& worldCa
                       {220.0f + 30.0f * static_cast<float>(chassis), 330.0f, 1.0f});
   }
   Frames(clock, kFrames);
+  if (std::optional<Failure> failure = CheckSyncPing("with the tanks made")) {
+    return *failure;
+  }
 
   for (const auto& check :
        {CheckLoopingExplosions, CheckActorsInTheirRegions, CheckFixedAddresses}) {
