@@ -1,5 +1,6 @@
 #include "sweep/world_cases.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cfloat>
@@ -48,6 +49,11 @@ constexpr LookedUpTag kTags[] = {
     // The equipment world's, which the game looks up in the same world.
     {"TANK_ACTORDEF", R3X_TYPE_ACTOR_DEF, Looker::kGame, nullptr},
     {"EXPLODE_DEF", R3X_TYPE_ACTOR_DEF, Looker::kGame, nullptr},
+    // Pictures the game loads into the world under their names: the sky's, the cockpit's.
+    {"cloud.bmp", R3X_TYPE_BITMAP, Looker::kGame, nullptr},
+    {"Cockpit.bmp", R3X_TYPE_BITMAP, Looker::kGame, nullptr},
+    {"Crosshrs.bmp", R3X_TYPE_BITMAP, Looker::kGame, nullptr},
+    {"Radar.bmp", R3X_TYPE_BITMAP, Looker::kGame, nullptr},
     {"floor_tex", R3X_TYPE_SIMPLE_SPRITE_DEF, Looker::kEngine, "SIMPLESPRITETAG floor_tex "},
     {"floor_bmp", R3X_TYPE_BITMAP, Looker::kEngine, nullptr},
     {"card_2d", R3X_TYPE_2D_SPRITE_DEF, Looker::kEngine, "2DSPRITETAG card_2d "},
@@ -202,6 +208,13 @@ const std::array<RealEdge, 11> kRealEdges = {{
     {"denormal", std::numeric_limits<float>::denorm_min()},
 }};
 
+// The name that stands for a tag the text form cannot write (a picture's name, with its dot): the
+// binary form gets the tag in its place.
+constexpr const char* kNameMarker = "sweep_name_marker";
+
+// Whether the text form can write the tag as a name.
+bool Writable(const std::string& tag) { return tag.find('.') == std::string::npos; }
+
 // The real that stands for the edge value in the text: the binary form gets the edge's bits in
 // its place. No field of the base world holds it.
 constexpr const char* kRealMarkerText = "7654.25";
@@ -273,7 +286,7 @@ std::string WithTagHeld(const std::string& base, const LookedUpTag& tag, const H
     const std::size_t at = Require(text.find(definition), definition);
     text.replace(at, definition.size(), ReplaceWords(definition, name, moved));
   }
-  holding = ReplaceAll(holding, "@T@", name);
+  holding = ReplaceAll(holding, "@T@", Writable(name) ? name : kNameMarker);
   if (holder.type == R3X_TYPE_REGION) {
     const std::size_t at = Require(text.find(kRegionTag), kRegionTag);
     text.replace(at, std::strlen(kRegionTag), holding);
@@ -334,6 +347,28 @@ void PatchReal(std::vector<std::uint8_t>& binary, float value) {
   }
   const auto bits = std::bit_cast<std::array<std::uint8_t, 4>>(value);
   std::memcpy(binary.data() + place, bits.data(), bits.size());
+}
+
+// Puts the tag where the name marker is in the binary form: the name's code, its length and its
+// scrambled bytes.
+void PatchName(std::vector<std::uint8_t>& binary, const std::string& tag) {
+  const auto scrambled = [](const std::string& text) {
+    std::vector<std::uint8_t> bytes{R3X_BINARY_NAME, static_cast<std::uint8_t>(text.size())};
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      bytes.push_back(static_cast<std::uint8_t>(text[i]) ^
+                      R3X_WORLD_STRING_KEY[i % sizeof R3X_WORLD_STRING_KEY]);
+    }
+    return bytes;
+  };
+  const std::vector<std::uint8_t> marker = scrambled(kNameMarker);
+  const std::vector<std::uint8_t> name = scrambled(tag);
+  const auto at = std::search(binary.begin(), binary.end(), marker.begin(), marker.end());
+  if (at == binary.end()) {
+    throw std::runtime_error("the binary world holds no name marker");
+  }
+  const std::size_t place = static_cast<std::size_t>(at - binary.begin());
+  binary.erase(at, at + static_cast<std::ptrdiff_t>(marker.size()));
+  binary.insert(binary.begin() + static_cast<std::ptrdiff_t>(place), name.begin(), name.end());
 }
 
 struct Table {
@@ -413,6 +448,9 @@ std::vector<std::uint8_t> BuildCaseWorld(const WorldCase& worldCase, const std::
   std::vector<std::uint8_t> binary = mkdata::EncodeBinaryWorld(file.string());
   if (spec.kind == CaseSpec::Kind::kEdge && kSites[spec.first].real) {
     PatchReal(binary, kRealEdges[spec.second].value);
+  }
+  if (spec.kind == CaseSpec::Kind::kTag && !Writable(kTags[spec.first].tag)) {
+    PatchName(binary, kTags[spec.first].tag);
   }
   return binary;
 }
