@@ -388,8 +388,8 @@ const Table& CaseTable() {
         }
         const char* looker = tag.looker == Looker::kGame ? "game" : "engine";
         made.cases.push_back({std::string("tag.") + looker + "." + tag.tag + "." + holder.name,
-                              std::string(tag.tag) + " (which the " + looker +
-                                  " looks up) given to a " + holder.name});
+                              std::string("tag ") + tag.tag + ", which the " + looker +
+                                  " looks up, on an object of type " + holder.name});
         made.specs.push_back({CaseSpec::Kind::kTag, t, h});
       }
     }

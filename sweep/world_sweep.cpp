@@ -41,6 +41,7 @@
 #include "battle/cockpit/cockpit.h"
 #include "battle/core/arena_world.h"
 #include "battle/core/frame_time.h"
+#include "battle/core/game_params.h"
 #include "battle/core/list_members.h"
 #include "battle/main/game_session.h"
 #include "battle/main/object_kinds.h"
@@ -65,7 +66,6 @@ using world_sweep::WorldCase;
 constexpr std::uint32_t kStartTime = 100000;
 constexpr std::uint32_t kFrameMs = 33;
 constexpr int kFrames = 30;
-constexpr std::uint32_t kTankChassisKinds = 5;
 // A hang guard, ten times a busy sanitized case.
 constexpr unsigned kCaseSeconds = 120;
 
@@ -306,7 +306,7 @@ std::variant<std::monostate, Failure, Refused> PlayCase(const WorldCase& worldCa
   if (gGameSession.ownTank != nullptr) {
     gGameSession.ownTank->designScreenOpen = 0;
   }
-  for (std::uint32_t chassis = 0; chassis < kTankChassisKinds; ++chassis) {
+  for (std::uint32_t chassis = 0; chassis < kTankChassisCount; ++chassis) {
     ServerCreatesTank(MSG_CREATE_TANK, KIND_TANK | (10 + chassis), chassis, 1 + chassis % 3,
                       {220.0f + 30.0f * static_cast<float>(chassis), 330.0f, 1.0f});
   }
