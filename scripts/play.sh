@@ -17,6 +17,9 @@
 # it for a headless match that only Ctrl-C would end.
 # One game a play folder: a copy started while another plays there says so and stops with
 # status 1, touching nothing (two would start each other's servers and cross their games).
+# Once the game has ended, each line of its log ("arena.log") that names a file of the player's it
+# kept aside, did not use or passed over (a damaged "config.dat", a "control.dat" that is a folder,
+# ...) is shown on standard error too, after "play: ".
 # PLAY_ARENA names the arena as DEMO_ARENA does for the demo (scripts/lib/arena.sh): "depot", the
 # default, or "arena", the test arena, whose match is data/play/server.txt and lap.txt.
 set -euo pipefail
@@ -95,8 +98,28 @@ game_pid=""
 game_errors="$(mktemp -d)"
 # Whatever ends the script, the game and the server end with it (killed when they do not end).
 source "${repo}/scripts/lib/stop_process.sh"
+# The game appends to the log of the games before it: its own lines begin at the log's size at its
+# start. They are read once it has ended, and only from a regular file, whose end is known (a pipe
+# or a device at the name would hold the script up, or never end); a log made anew meanwhile is
+# read from its start.
+log_size() {
+  if [ -f arena.log ]; then
+    stat -L -c %s arena.log 2> /dev/null || echo 0
+  else
+    echo 0
+  fi
+}
+show_file_lines() {
+  [ -f arena.log ] || return 0
+  local size
+  size="$(log_size)"
+  [ "${size}" -ge "${log_start}" ] || log_start=0
+  tail -c +$((log_start + 1)) arena.log 2> /dev/null | head -c $((size - log_start)) |
+    sed -nE 's/^[0-9]+ (.*( not used: | kept aside as | passed over: ).*)$/play: \1/p' >&2 || true
+}
 stop_all() {
   stop_process "${game_pid:-}" "the game" play
+  [ -z "${game_pid:-}" ] || show_file_lines
   stop_process "${server_pid:-}" "the test server" play
   rm -rf "${game_errors}"
 }
@@ -109,6 +132,7 @@ fi
 
 echo "play: the game starts; close its window to end the match (logs in ${play})"
 mkfifo "${game_errors}/stderr"
+log_start="$(log_size)"
 OSTREL_SERVER=127.0.0.1 OSTREL_PORT="${port}" OSTREL_PACK="${arena_pack}" \
   OSTREL_WORLD="${arena_world}" OSTREL_LOGIN="pilot" OSTREL_GAMES=1 \
   ARENA_DISPLAY="${display}" "${build}/bin/gamehost" 2> "${game_errors}/stderr" &

@@ -8,6 +8,9 @@
 # play folder, and nothing was written into the demo's folder. A file the player then puts in
 # place of a copy (by cp, or by a program run there) changes nothing of the build's data, and
 # the next run in the folder keeps it as the player's.
+# The player's damaged "config.dat" (it does not begin with the magic) is kept aside as
+# "config.dat.bad", and a "control.dat" that is a folder is not used: the script says both on the
+# terminal, and no line of an earlier game's log.
 set -uo pipefail
 source "$(dirname "$0")/demo_run.sh" "$1" "$2"
 
@@ -23,6 +26,10 @@ printf 'the player'"'"'s capture\n' > "${play}/zq000000.bmp"
 cp "${play}/zq000000.bmp" "${folder}/capture.bmp"
 cp "${build}/demo/cursor.bmp" "${play}/cursor.bmp"
 ln -s "${own_build}/demo/zq000001.bmp" "${play}/zq000001.bmp"
+printf 'not the magic\n' > "${play}/config.dat"
+cp "${play}/config.dat" "${folder}/config.dat"
+mkdir "${play}/control.dat"
+printf '00 macro.dat not used: a line of an earlier game\n' > "${play}/arena.log"
 # The done button once the design screen is open, then Shift+F12 once it is left.
 printf '%s\n' "wait opened design_screen" "+0 mouse_move 330 418" "+0 mouse_down left 330 418" \
   "+0 mouse_up left 330 418" "wait closed design_screen within 600 frames" "+300 key_down 0x2A" \
@@ -40,6 +47,10 @@ for _ in $(seq 1 6000); do
 done
 interrupt_session
 expect "play: interrupted: the game and the test server are stopped"
+expect "play: config.dat is damaged (it does not begin with the magic): kept aside as config.dat.bad, a new one is made"
+expect "play: control.dat not used: it is a folder, not a file; the built-in key bindings serve"
+! grep -q "earlier game" <<< "${output}" || fail "a line of an earlier game's log was shown"
+cmp -s "${play}/config.dat.bad" "${folder}/config.dat" || fail "the player's damaged config.dat was not kept aside"
 
 # Each file of the play folder: a copy of the demo's data, or a file of the folder's own.
 for file in depot.r3x depot.amp Equip.r3x Design.r3x game.r3x load.bmp; do
