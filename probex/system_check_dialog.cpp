@@ -10,6 +10,9 @@
 #include <cstring>
 #include <string>
 
+#include "base/file_kind.h"
+#include "base/unique_file.h"
+#include "base/unique_file.h"
 #include "platform/dialog/dialog.h"
 #include "platform/dialog/dialog_resources.h"
 #include "platform/window/window_class.h"
@@ -22,20 +25,6 @@
 namespace {
 
 constexpr char kServerNameFile[] = "ip.dat";
-
-// What a file of the mode is, when it is no regular file.
-const char* NotFileKind(mode_t mode) {
-  if (S_ISDIR(mode)) {
-    return "it is a folder, not a file";
-  }
-  if (S_ISFIFO(mode)) {
-    return "it is a FIFO, not a file";
-  }
-  if (S_ISSOCK(mode)) {
-    return "it is a socket, not a file";
-  }
-  return S_ISCHR(mode) || S_ISBLK(mode) ? "it is a device, not a file" : "it is no regular file";
-}
 
 void OpenDialog(HWND dialog) {
   ProbexState& state = Probex();
@@ -66,8 +55,10 @@ void ReadServerName(HWND dialog) {
                              ? ::open(kServerNameFile, O_RDONLY | O_NONBLOCK | O_CLOEXEC)
                              : -1;
   if (descriptor < 0) {
-    const std::string why =
-        found && !S_ISREG(status.st_mode) ? NotFileKind(status.st_mode) : std::strerror(errno);
+    const std::string why = found && !S_ISREG(status.st_mode)
+                                ? std::string("it is ") + arena::NotRegularKind(status.st_mode) +
+                                      ", not a file"
+                                : std::strerror(errno);
     std::fprintf(stderr, "probex: %s cannot be read: %s: the default server name is shown\n",
                  kServerNameFile, why.c_str());
     SetDlgItemTextA(dialog, kServerNameText, kDefaultServerName);
@@ -75,18 +66,18 @@ void ReadServerName(HWND dialog) {
   }
   // The first word, after white space; the file is closed at once (the original kept it open
   // for good).
-  std::FILE* file = ::fdopen(descriptor, "r");
+  const arena::UniqueFile file(::fdopen(descriptor, "r"));
   std::string name;
-  int c = EOF;
   if (file == nullptr) {
     ::close(descriptor);
   } else {
-    while ((c = std::getc(file)) != EOF && std::isspace(c)) {
+    int c = EOF;
+    while ((c = std::getc(file.get())) != EOF && std::isspace(c)) {
     }
-    for (; c != EOF && !std::isspace(c) && name.size() <= kLongestServerName; c = std::getc(file)) {
+    for (; c != EOF && !std::isspace(c) && name.size() <= kLongestServerName;
+         c = std::getc(file.get())) {
       name += static_cast<char>(c);
     }
-    std::fclose(file);
   }
   if (name.size() > kLongestServerName) {
     std::fprintf(stderr,
