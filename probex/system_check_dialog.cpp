@@ -12,7 +12,6 @@
 
 #include "base/file_kind.h"
 #include "base/unique_file.h"
-#include "base/unique_file.h"
 #include "platform/dialog/dialog.h"
 #include "platform/dialog/dialog_resources.h"
 #include "platform/window/window_class.h"
@@ -55,10 +54,10 @@ void ReadServerName(HWND dialog) {
                              ? ::open(kServerNameFile, O_RDONLY | O_NONBLOCK | O_CLOEXEC)
                              : -1;
   if (descriptor < 0) {
-    const std::string why = found && !S_ISREG(status.st_mode)
-                                ? std::string("it is ") + arena::NotRegularKind(status.st_mode) +
-                                      ", not a file"
-                                : std::strerror(errno);
+    const std::string why =
+        found && !S_ISREG(status.st_mode)
+            ? std::string("it is ") + arena::NotRegularKind(status.st_mode) + ", not a file"
+            : std::strerror(errno);
     std::fprintf(stderr, "probex: %s cannot be read: %s: the default server name is shown\n",
                  kServerNameFile, why.c_str());
     SetDlgItemTextA(dialog, kServerNameText, kDefaultServerName);
