@@ -130,6 +130,13 @@ if [ "${group}" = tools ]; then
   # The demo's server script: said on the terminal, and nothing played.
   tool_rows script.txt open "${too_long}" env DEMO_SERVER_SCRIPT=FILE \
     bash "${repo}/scripts/run-demo.sh" "${build}" "${folder}/demo"
+  # An empty one: said, and no game played that would wait for a match up to its limit.
+  : > "${folder}/empty.txt"
+  output="$(DEMO_SERVER_SCRIPT="${folder}/empty.txt" timeout "${time_limit}" \
+    bash "${repo}/scripts/run-demo.sh" "${build}" "${folder}/demo" 2>&1)"
+  grep -qF "run-demo: the test server's script ${folder}/empty.txt holds no line but blanks and comments" <<< "${output}" ||
+    fail "the empty server script was not said: ${output}"
+  ! grep -q "^== gamehost" <<< "${output}" || fail "a game was played on the empty server script"
 elif [ "${group}" = game ]; then
   printf 'at 0 after MSG_SYSTEM_INFO tcp KIND_SESSION MSG_QUIT\n' > "${folder}/quit.txt"
   source "${repo}/scripts/lib/test_server.sh"
