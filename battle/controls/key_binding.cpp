@@ -1,8 +1,8 @@
 #include "battle/controls/key_binding.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cerrno>
+#include <cstdio>
 #include <new>
 #include <optional>
 #include <string>

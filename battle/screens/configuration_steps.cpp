@@ -156,13 +156,16 @@ void CDesignScreen::CheckOrCreateConfigurations() {
     // kept aside instead.
     std::remove(kDamagedConfigurationFileName);
     if (RenameConfigurationFile(kConfigurationFileName, kDamagedConfigurationFileName)) {
-      LogPrintf(0, "%s is damaged (it does not begin with the magic): kept aside as %s, a new one "
-                "is made", kConfigurationFileName, kDamagedConfigurationFileName);
+      LogPrintf(0,
+                "%s is damaged (it does not begin with the magic): kept aside as %s, a new one "
+                "is made",
+                kConfigurationFileName, kDamagedConfigurationFileName);
     } else {
       std::remove(kConfigurationFileName);
-      LogPrintf(0, "%s is damaged (it does not begin with the magic) and cannot be kept aside as "
-                "%s: removed, a new one is made", kConfigurationFileName,
-                kDamagedConfigurationFileName);
+      LogPrintf(0,
+                "%s is damaged (it does not begin with the magic) and cannot be kept aside as "
+                "%s: removed, a new one is made",
+                kConfigurationFileName, kDamagedConfigurationFileName);
     }
   }
   if (OpenConfigurationFile(kConfigurationFileName, "rb")) {

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "battle/controls/chat_line.h"
-#include "common/mailbox.h"
 #include "battle/core/log.h"
+#include "common/mailbox.h"
 #include "common/messages.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/test_files.h"

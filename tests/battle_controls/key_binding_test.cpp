@@ -131,10 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
     Files, LoadKeyBindingsTest,
     ::testing::Values(
         LoadCase{"VersionOne", ControlFile(1, 0, {}), {}, "it is damaged: its version is not 0"},
-        LoadCase{"ShortHeader",
-                 {0, 0, 0, 0, 0, 0},
-                 {},
-                 "it is damaged: shorter than its header"},
+        LoadCase{"ShortHeader", {0, 0, 0, 0, 0, 0}, {}, "it is damaged: shorter than its header"},
         LoadCase{"NoRows", ControlFile(0, 0, {}), BuiltInRows(kBuiltInKeyBindingRows + 1)},
         LoadCase{"FortyRows", ControlFile(0, 40, FortyRowsTakingSpace()),
                  FortyRowsTakingSpaceLoaded()},
@@ -171,8 +168,8 @@ TEST(LoadKeyBindingsTest, WhatIsNoFileOrCannotHoldItsCountIsNamedAndNeverRead) {
                              : "it is a pipe, a socket or a device, not a regular file";
     if (kind == UnusableFile::kHugeSparseFile) {
       // Version 0, and one record more than the file's bytes after the header hold.
-      const auto count =
-          static_cast<std::uint32_t>((test_support::kHugeSparseFileBytes - 8) / kKeyBindingBytes + 1);
+      const auto count = static_cast<std::uint32_t>(
+          (test_support::kHugeSparseFileBytes - 8) / kKeyBindingBytes + 1);
       const std::vector<std::uint8_t> header = ControlFile(0, count, {});
       std::fstream out(name, std::ios::binary | std::ios::in | std::ios::out);
       out.write(reinterpret_cast<const char*>(header.data()), std::ssize(header));
@@ -182,8 +179,8 @@ TEST(LoadKeyBindingsTest, WhatIsNoFileOrCannotHoldItsCountIsNamedAndNeverRead) {
     }
     OpenLog((folder / "arena.log").c_str());
     KeyBindingTable table;
-    ASSERT_TRUE(test_support::ReturnsWithinGuard([&] { table = LoadKeyBindings(name.c_str()); },
-                                                 name));
+    ASSERT_TRUE(
+        test_support::ReturnsWithinGuard([&] { table = LoadKeyBindings(name.c_str()); }, name));
     CloseLog();
     EXPECT_EQ(table, nullptr);
     EXPECT_EQ(test_support::ReadTestFile(folder / "arena.log"),

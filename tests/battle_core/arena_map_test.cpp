@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "base/byte_writer.h"
-#include "engine/r3x.h"
 #include "battle/core/log.h"
+#include "engine/r3x.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/test_files.h"
 #include "tests/support/unusable_file.h"
@@ -192,9 +192,9 @@ TEST_F(ArenaMapTest, WhatIsNoFileIsNamedAndAHugeFileIsReadForItsHeaderOnly) {
     const std::string reason = kind == UnusableFile::kFolder
                                    ? "it is a folder, not a file"
                                    : "it is a pipe, a socket or a device, not a regular file";
-    EXPECT_EQ(test_support::ReadTestFile(folder / "arena.log"),
-              kind == UnusableFile::kHugeSparseFile ? ""
-                                                    : "00 " + name + " not used: " + reason + "\n");
+    EXPECT_EQ(
+        test_support::ReadTestFile(folder / "arena.log"),
+        kind == UnusableFile::kHugeSparseFile ? "" : "00 " + name + " not used: " + reason + "\n");
   }
 }
 

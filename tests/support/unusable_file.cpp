@@ -39,9 +39,9 @@ void MakeSocket(const std::filesystem::path& path) {
   }
   std::memcpy(address.sun_path, name.c_str(), name.size() + 1);
   const int descriptor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  const bool bound = descriptor >= 0 &&
-                     ::bind(descriptor, reinterpret_cast<const sockaddr*>(&address),
-                            sizeof address) == 0;
+  const bool bound =
+      descriptor >= 0 &&
+      ::bind(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
   if (descriptor >= 0) {
     ::close(descriptor);
   }
