@@ -16,6 +16,8 @@
 #include "tests/support/scoped_environment.h"
 #include "tests/support/unusable_file.h"
 #include "tests/tools/tool_folder_test.h"
+#include "tools/mkdata/file_bytes.h"
+#include "tools/mkdata/pack_writer.h"
 
 namespace {
 
@@ -351,6 +353,23 @@ TEST_F(ToolErrorsTest, FileThatIsNoneOrEndlessIsNamedWithoutWaiting) {
       }
     }
   }
+}
+
+// A member larger than any data file is refused by its size, before it is read into memory.
+TEST_F(ToolErrorsTest, PackMemberLargerThanAnyInputIsNotExtracted) {
+  std::vector<mkdata::PackMember> members;
+  members.push_back({"BIG.DAT", std::vector<std::uint8_t>(mkdata::kLargestInput + 1, 7)});
+  members.push_back({"SMALL.DAT", std::vector<std::uint8_t>(16, 7)});
+  mkdata::WriteFileBytes(Path("big.r3x"),
+                         mkdata::BuildPack(std::move(members), mkdata::PackLayout::kHeader));
+  const std::string extract = std::string(R3XTOOL_PATH) + " pack extract " + Arg("big.r3x") + " ";
+  const CommandResult big = RunCommand(extract + "BIG.DAT " + Arg("big.out"));
+  EXPECT_EQ(big.status, 1);
+  EXPECT_EQ(big.out, "r3xtool: " + Path("big.r3x") + ": member \"BIG.DAT\" holds more than " +
+                         std::to_string(mkdata::kLargestInput >> 20) +
+                         " MB, more than any data file\n");
+  EXPECT_FALSE(Exists("big.out"));
+  EXPECT_EQ(RunCommand(extract + "SMALL.DAT " + Arg("small.out")).status, 0);
 }
 
 // The visibility data goes beside OUT under the name the engine looks it up by; an OUT name the
