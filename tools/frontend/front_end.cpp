@@ -16,8 +16,10 @@
 // never answered, one whose answer the game did not take. The folder is checked by r3xtool's
 // folder check beside the host program, the check the demo's script makes; after a game that
 // played, a design screen's or cockpit's pack it finds damaged is named too (the game then stays
-// on the loading picture or draws no cockpit, and says nothing of it). Last, an input script
-// that the game left unfinished says at which step it stopped.
+// on the loading picture or draws no cockpit, and says nothing of it); a world the pack does not
+// hold is named with its setting. The log and the statistics are read from their last megabyte
+// only, and one that is no regular file is said and not read. Last, an input script that the
+// game left unfinished says at which step it stopped.
 // A setting that is wrong ends the process with exit status 2 after its report.
 #include <fcntl.h>
 #include <sys/stat.h>
