@@ -4,8 +4,9 @@
 # in a line, ends (the time limit is a hang guard only) and holds no memory after the file's
 # length.
 #   file_kinds_test.sh REPO BUILD GROUP
-# GROUP is "tools" (probex, r3xtool, mkdata, testserver, soundcheck, run-demo's server script)
-# or "game" (the game's files, the front end's reading of its log and statistics).
+# GROUP is "tools" (probex, r3xtool, mkdata, testserver, soundcheck, run-demo's server script),
+# "game" (the game's files read up to the world's start, the front end's reading of its log and
+# statistics) or "play" (the files of a game played with the design screen and a capture).
 set -uo pipefail
 repo="$1"
 build="$2"
@@ -154,6 +155,49 @@ elif [ "${group}" = game ]; then
       kill "${server_pid}" 2>/dev/null
       wait "${server_pid}" 2>/dev/null
     done
+  done
+elif [ "${group}" = play ]; then
+  # The files of a game played through the design screen and the match, with a capture: the
+  # configurations, the key bindings and the capture's name, all of one kind at once, each named
+  # in the log; a huge one of each within the bounds.
+  source "${repo}/scripts/lib/test_server.sh"
+  for kind in "${kinds[@]}"; do
+    cd "${folder}" || fail "no folder"
+    start_test_server "${bin}" "${repo}/data/demo/depot.txt" || fail "the test server did not start"
+    reset_folder
+    for file in config.dat control.dat zq000000.bmp; do
+      make_kind "${row_folder}/${file}" "${kind}"
+    done
+    output="$(cd "${row_folder}" && env OSTREL_SERVER=127.0.0.1 OSTREL_PORT="${port}" \
+      OSTREL_PACK=depot.r3x OSTREL_WORLD=depotpc.wld OSTREL_LOGIN=pilot \
+      ARENA_INPUT_SCRIPT="${repo}/data/demo/input.txt" \
+      /usr/bin/time -f 'memory %M' -o "${folder}/time.txt" timeout "${time_limit}" \
+      "${bin}/gamehost" 2>&1)"
+    status=$?
+    kill "${server_pid}" 2>/dev/null
+    wait "${server_pid}" 2>/dev/null
+    memory="$(sed -n 's/^memory \([0-9]*\)$/\1/p' "${folder}/time.txt")"
+    log="$(cat "${row_folder}/arena.log" 2>/dev/null)"
+    problem=""
+    if [ "${status}" -eq 124 ]; then
+      problem="still running after the hang guard's ${time_limit} s"
+    elif [ -z "${memory}" ] || [ "${memory}" -gt "${memory_limit}" ]; then
+      problem="held ${memory:-unknown} KB"
+    elif ! grep -q "^ostrel\.dll: game 1: .*, [1-9][0-9]* frames shown$" <<< "${output}"; then
+      problem="the game showed no frame"
+    elif [ "${kind}" != sparse ]; then
+      for file in config.dat control.dat zq000000.bmp; do
+        grep -qE "^00 ${file} .*(not a regular file|a folder, not a file)" <<< "${log}" ||
+          problem="${problem} ${file} not named"
+      done
+    fi
+    if [ -n "${problem}" ]; then
+      echo "FAIL: config.dat, control.dat and zq000000.bmp as ${kind}: ${problem}" >&2
+      echo "${output}"$'\n'"${log}" | head -n 30 >&2
+      failures=$((failures + 1))
+    else
+      echo "ok: config.dat, control.dat and zq000000.bmp as ${kind}: ${memory} KB"
+    fi
   done
 else
   fail "no group ${group}"
