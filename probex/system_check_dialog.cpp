@@ -1,8 +1,17 @@
 #include "probex/system_check_dialog.h"
 
-#include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <string>
 
+#include "base/file_kind.h"
+#include "base/unique_file.h"
 #include "platform/dialog/dialog.h"
 #include "platform/dialog/dialog_resources.h"
 #include "platform/window/window_class.h"
@@ -13,6 +22,8 @@
 #include "probex/system_checks.h"
 
 namespace {
+
+constexpr char kServerNameFile[] = "ip.dat";
 
 void OpenDialog(HWND dialog) {
   ProbexState& state = Probex();
@@ -32,15 +43,48 @@ void OpenDialog(HWND dialog) {
 }  // namespace
 
 void ReadServerName(HWND dialog) {
-  std::ifstream file("ip.dat");
-  if (!file) {
+  // Told by its kind before it is opened, so that a FIFO is not held on for a writer.
+  struct stat status {};
+  const bool found = ::stat(kServerNameFile, &status) == 0;
+  if (!found && errno == ENOENT) {
     SetDlgItemTextA(dialog, kServerNameText, kDefaultServerName);
     return;
   }
-  // The word is read whole rather than into a field of 20 bytes, which a longer name overran; and
-  // the file is closed at once: the original kept it open for good.
+  const int descriptor = found && S_ISREG(status.st_mode)
+                             ? ::open(kServerNameFile, O_RDONLY | O_NONBLOCK | O_CLOEXEC)
+                             : -1;
+  if (descriptor < 0) {
+    const std::string why =
+        found && !S_ISREG(status.st_mode)
+            ? std::string("it is ") + arena::NotRegularKind(status.st_mode) + ", not a file"
+            : std::strerror(errno);
+    std::fprintf(stderr, "probex: %s cannot be read: %s: the default server name is shown\n",
+                 kServerNameFile, why.c_str());
+    SetDlgItemTextA(dialog, kServerNameText, kDefaultServerName);
+    return;
+  }
+  // The first word, after white space; the file is closed at once (the original kept it open
+  // for good).
+  const arena::UniqueFile file(::fdopen(descriptor, "r"));
   std::string name;
-  file >> name;
+  if (file == nullptr) {
+    ::close(descriptor);
+  } else {
+    int c = EOF;
+    while ((c = std::getc(file.get())) != EOF && std::isspace(c)) {
+    }
+    for (; c != EOF && !std::isspace(c) && name.size() <= kLongestServerName;
+         c = std::getc(file.get())) {
+      name += static_cast<char>(c);
+    }
+  }
+  if (name.size() > kLongestServerName) {
+    std::fprintf(stderr,
+                 "probex: %s: its first word is longer than %zu characters, longer than a host "
+                 "name: the server-name box is left empty\n",
+                 kServerNameFile, kLongestServerName);
+    name.clear();
+  }
   SetDlgItemTextA(dialog, kServerNameText, name.c_str());
 }
 

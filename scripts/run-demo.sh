@@ -198,8 +198,15 @@ port="${DEMO_PORT:-}"
 if [ -n "${port}" ]; then
   echo "== no test server: the game is pointed at 127.0.0.1 port ${port}"
 else
-  if ! start_test_server "${bin}" "${DEMO_SERVER_SCRIPT:-${demo_script}}" "${games}"; then
+  server_script="${DEMO_SERVER_SCRIPT:-${demo_script}}"
+  if ! start_test_server "${bin}" "${server_script}" "${games}"; then
     echo "run-demo: the test server did not start" >&2
+    exit 1
+  fi
+  # A script of nothing leaves the game logged in and waiting for a match up to its time limit.
+  if grep -q '^testserver: .* holds no line but blanks and comments' server.log; then
+    stop_server
+    echo "run-demo: the test server's script ${server_script} holds no line but blanks and comments: the game would log in and wait for a match that never comes, up to its time limit" >&2
     exit 1
   fi
   echo "== test server on 127.0.0.1 port ${port}"

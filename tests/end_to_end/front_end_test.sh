@@ -23,6 +23,7 @@ cd "${folder}/game"
 printf 'login off\n' > silent.txt
 printf 'login off\nat 0 tcp raw bytes:ffffffff00112233445566778899aabbccddeeff\n' > garbage.txt
 printf 'at 0 after MSG_SYSTEM_INFO tcp KIND_SESSION MSG_QUIT\n' > quit.txt
+: > empty.txt
 
 # The game's command, headless, with the login block's settings (NAME=value ... after the
 # defaults); five minutes stop a game that hangs (a login that is never answered waits out the
@@ -87,10 +88,17 @@ grep -q "answered the login\|did not start" <<< "${output}" && fail "a garbage s
 cd "${folder}/game"
 
 # A pack that is not there.
-run_served_game /dev/null OSTREL_PACK=lost.r3x
+run_served_game empty.txt OSTREL_PACK=lost.r3x
 expect_failed_game "the login succeeded; the world \"depotpc.wld\" of the pack \"lost.r3x\" did not start"
 expect "ostrel.dll: ${PWD}/lost.r3x is missing"
 expect "ostrel.dll: ${PWD}/lost.amp is missing"
+
+# A world the pack does not hold: the setting is named, not the pack blamed.
+run_served_game quit.txt OSTREL_WORLD=nosuch.wld
+expect_failed_game "the login succeeded; the world \"nosuch.wld\" of the pack \"depot.r3x\" did not start"
+expect "ostrel.dll: ${PWD}/depot.r3x holds no world nosuch.wld"
+expect "ostrel.dll: OSTREL_WORLD \"nosuch.wld\" names no world of the pack OSTREL_PACK \"depot.r3x\": name one the pack holds"
+grep -q "is damaged" <<< "${output}" && fail "the pack was called damaged for a world it does not hold"
 
 # The world pack, then the height map, cut short.
 for file in depot.r3x depot.amp; do

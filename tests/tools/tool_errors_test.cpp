@@ -1,15 +1,23 @@
 // The tools refuse bad input before they write anything, name what is wrong, and say it once.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/r3x.h"
 #include "tests/support/scoped_environment.h"
+#include "tests/support/unusable_file.h"
 #include "tests/tools/tool_folder_test.h"
+#include "tools/mkdata/file_bytes.h"
+#include "tools/mkdata/pack_writer.h"
 
 namespace {
 
@@ -161,6 +169,7 @@ TEST_F(ToolErrorsTest, HelpIsTheUsageOnStandardOutput) {
 
 // A wrong argument is named, then the usage follows on standard error with exit status 2.
 TEST_F(ToolErrorsTest, WrongArgumentIsNamed) {
+  WriteText("empty.raw", "");
   const struct {
     std::string command;
     std::string named;
@@ -177,7 +186,7 @@ TEST_F(ToolErrorsTest, WrongArgumentIsNamed) {
        "soundcheck: CHANNELS 0: not a number of channels (1 or 2)\n"},
       {std::string(SOUNDCHECK_PATH) + " mix.raw 22050 6 FIRESHRIKE",
        "soundcheck: CHANNELS 6: not a number of channels (1 or 2)\n"},
-      {std::string(SOUNDCHECK_PATH) + " /dev/null 22050 2 --bogus FIRESHRIKE",
+      {std::string(SOUNDCHECK_PATH) + " " + Arg("empty.raw") + " 22050 2 --bogus FIRESHRIKE",
        "soundcheck: --bogus: not an option\n"},
   };
   for (const auto& c : cases) {
@@ -246,6 +255,121 @@ TEST_F(ToolErrorsTest, FolderOrMissingFileIsNamedWithItsReason) {
     EXPECT_EQ(run.out, c.out) << c.command;
   }
   EXPECT_FALSE(Exists("out"));
+}
+
+// A script of nothing but blanks and comments is said before the server listens: a client would
+// log in and wait for what never comes. The port is held, so that the server stops right after.
+TEST_F(ToolErrorsTest, TestServerSaysAScriptOfNothing) {
+  const int held = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(held, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(::bind(held, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::getsockname(held, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  const std::string port = std::to_string(ntohs(address.sin_port));
+  const struct {
+    const char* script;
+    bool said;
+  } cases[] = {
+      {"", true},
+      {"# nothing yet\n\n", true},
+      {"login on\n", true},
+      {"login off\n", false},
+      {"at 0 close\n", false},
+  };
+  for (const auto& c : cases) {
+    WriteText("script.txt", c.script);
+    const CommandResult run =
+        RunCommand(std::string(TESTSERVER_PATH) + " --address 127.0.0.1 --port " + port +
+                   " --script " + Arg("script.txt"));
+    EXPECT_EQ(run.status, 1) << c.script << run.out;
+    const std::string line = "testserver: " + Path("script.txt") +
+                             " holds no line but blanks and comments: the server answers the login "
+                             "and the client's alive requests, and sends nothing else\n";
+    EXPECT_EQ(run.out.rfind(line, 0) == 0, c.said) << c.script << run.out;
+  }
+  ::close(held);
+}
+
+// An input or output that is a FIFO, a socket, a folder or a device is named by its kind at once,
+// never waited on; a huge input that a tool would hold whole is refused by its size, unread.
+TEST_F(ToolErrorsTest, FileThatIsNoneOrEndlessIsNamedWithoutWaiting) {
+  using test_support::UnusableFile;
+  // A hang guard only: each command answers at once.
+  const std::string guard = "timeout 120 ";
+  const std::string mkdata = guard + MKDATA_PATH;
+  const std::string r3xtool = guard + R3XTOOL_PATH;
+  WriteText("rooms.wld", kRooms);
+  ASSERT_EQ(RunCommand(mkdata + " pack " + Arg("rooms.r3x") + " " + Arg("rooms.wld")).status, 0);
+  const std::string file = Arg("file");
+  const struct {
+    std::string command;
+    const char* tool;
+    const char* action;
+    // What a huge sparse file gives: the line, or null where the tool reads no more of it than
+    // its header (then any status but a hang's).
+    const char* huge;
+  } cases[] = {
+      {mkdata + " pack " + Arg("out.r3x") + " " + file, "mkdata", "open",
+       "cannot read FILE: it holds more than 64 MB, more than any input"},
+      {mkdata + " wld-binary " + file + " " + Arg("out.wld"), "mkdata", "open",
+       "cannot read FILE: it holds more than 64 MB, more than any input"},
+      {r3xtool + " world " + file, "r3xtool", "open", nullptr},
+      {r3xtool + " world rooms.wld " + file, "r3xtool", "open", nullptr},
+      {r3xtool + " pack list " + file, "r3xtool", "open", nullptr},
+      {r3xtool + " bmp " + file, "r3xtool", "open", nullptr},
+      {r3xtool + " amp " + file, "r3xtool", "open", nullptr},
+      {guard + TESTSERVER_PATH + " --script " + file, "testserver", "open",
+       "cannot read FILE: it holds more than 64 MB, more than any input"},
+      {guard + SOUNDCHECK_PATH + " " + file + " 22050 2 FIRESHRIKE", "soundcheck", "open",
+       "cannot read FILE: it holds more than 256 MB, more than any input"},
+      {mkdata + " bmp " + file + " 8 8", "mkdata", "write", nullptr},
+      {r3xtool + " pack extract " + Arg("rooms.r3x") + " rooms.wld " + file, "r3xtool", "write",
+       nullptr},
+  };
+  const std::pair<UnusableFile, const char*> kinds[] = {
+      {UnusableFile::kPipe, "a FIFO"},          {UnusableFile::kSocket, "a socket"},
+      {UnusableFile::kFolder, "a folder"},      {UnusableFile::kZeroDeviceLink, "a device"},
+      {UnusableFile::kHugeSparseFile, nullptr},
+  };
+  for (const auto& [kind, named] : kinds) {
+    for (const auto& c : cases) {
+      std::filesystem::remove_all(Path("file"));
+      test_support::MakeUnusableFile(Path("file"), kind);
+      const CommandResult run = RunCommand(c.command);
+      const std::string trace = c.command + " with " + test_support::DescribeUnusableFile(kind);
+      EXPECT_NE(run.status, 124) << trace;
+      if (named != nullptr) {
+        EXPECT_EQ(run.out, std::string(c.tool) + ": cannot " + c.action + " " + Path("file") +
+                               ": it is " + named + ", not a file\n")
+            << trace;
+        EXPECT_NE(run.status, 0) << trace;
+      } else if (c.huge != nullptr && std::string(c.action) == "open") {
+        std::string line = c.huge;
+        line.replace(line.find("FILE"), 4, Path("file"));
+        EXPECT_EQ(run.out, std::string(c.tool) + ": " + line + "\n") << trace;
+      }
+    }
+  }
+}
+
+// A member larger than any data file is refused by its size, before it is read into memory.
+TEST_F(ToolErrorsTest, PackMemberLargerThanAnyInputIsNotExtracted) {
+  std::vector<mkdata::PackMember> members;
+  members.push_back({"BIG.DAT", std::vector<std::uint8_t>(mkdata::kLargestInput + 1, 7)});
+  members.push_back({"SMALL.DAT", std::vector<std::uint8_t>(16, 7)});
+  mkdata::WriteFileBytes(Path("big.r3x"),
+                         mkdata::BuildPack(std::move(members), mkdata::PackLayout::kHeader));
+  const std::string extract = std::string(R3XTOOL_PATH) + " pack extract " + Arg("big.r3x") + " ";
+  const CommandResult big = RunCommand(extract + "BIG.DAT " + Arg("big.out"));
+  EXPECT_EQ(big.status, 1);
+  EXPECT_EQ(big.out, "r3xtool: " + Path("big.r3x") + ": member \"BIG.DAT\" holds more than " +
+                         std::to_string(mkdata::kLargestInput >> 20) +
+                         " MB, more than any data file\n");
+  EXPECT_FALSE(Exists("big.out"));
+  EXPECT_EQ(RunCommand(extract + "SMALL.DAT " + Arg("small.out")).status, 0);
 }
 
 // The visibility data goes beside OUT under the name the engine looks it up by; an OUT name the

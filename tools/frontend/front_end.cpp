@@ -16,10 +16,15 @@
 // never answered, one whose answer the game did not take. The folder is checked by r3xtool's
 // folder check beside the host program, the check the demo's script makes; after a game that
 // played, a design screen's or cockpit's pack it finds damaged is named too (the game then stays
-// on the loading picture or draws no cockpit, and says nothing of it). Last, an input script
-// that the game left unfinished says at which step it stopped.
+// on the loading picture or draws no cockpit, and says nothing of it); a world the pack does not
+// hold is named with its setting. The log and the statistics are read from their last megabyte
+// only, and one that is no regular file is said and not read. Last, an input script that the
+// game left unfinished says at which step it stopped.
 // A setting that is wrong ends the process with exit status 2 after its report.
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
@@ -28,12 +33,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "base/file_kind.h"
+#include "base/unique_file.h"
 #include "host/interface/host_record.h"
 #include "host/interface/library_entry.h"
 #include "platform/backend/display_backend.h"
@@ -48,6 +54,8 @@ constexpr int kSettingsError = 2;
 // Where the game writes its log and its statistics, in the working folder.
 constexpr char kLogFile[] = "arena.log";
 constexpr char kStatisticsFile[] = "barf.txt";
+// The most of the log and the statistics that is read, from their ends: many games' lines.
+constexpr off_t kLongestRead = 1 << 20;
 // The log's lines that every game writes, which say nothing of a failure.
 constexpr std::string_view kRoutineLogLine = " Socket ";
 // The log's lines when the world did not start, frames or not (the loading picture is shown):
@@ -144,18 +152,51 @@ bool FillLoginBlock(LoginBlock& login) {
 std::int32_t& GameStartTime(FrontEndBlock& block) { return block.words1[0]; }
 std::int32_t& FirstGameStartTime(FrontEndBlock& block) { return block.words1[1]; }
 
-std::vector<std::string> ReadLines(const char* file) {
-  std::vector<std::string> lines;
-  std::ifstream in(file);
-  for (std::string line; std::getline(in, line);) {
-    lines.push_back(line);
-  }
-  return lines;
-}
-
 std::string WorkingPath(const char* file) {
   std::error_code ignored;
   return (std::filesystem::current_path(ignored) / file).string();
+}
+
+// The lines of the game's file, of its last kLongestRead bytes at most (a line cut there is left
+// out); none for a file that is missing, and none after a line that says so for one that is no
+// regular file (a FIFO would hold the stand-in until something writes to it).
+std::vector<std::string> ReadLines(const char* file) {
+  std::vector<std::string> lines;
+  if (const char* kind = arena::NotRegularKind(file)) {
+    std::fprintf(stderr, "%s: %s is not read: it is %s, not a file\n", kName,
+                 WorkingPath(file).c_str(), kind);
+    return lines;
+  }
+  const int descriptor = ::open(file, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  const arena::UniqueFile in(descriptor < 0 ? nullptr : ::fdopen(descriptor, "r"));
+  if (in == nullptr) {
+    if (descriptor >= 0) {
+      ::close(descriptor);
+    }
+    return lines;
+  }
+  struct stat status {};
+  const off_t start = ::fstat(descriptor, &status) == 0 && status.st_size > kLongestRead
+                          ? status.st_size - kLongestRead
+                          : 0;
+  if (start > 0 && ::fseeko(in.get(), start - 1, SEEK_SET) == 0) {
+    for (int c = 0; c != EOF && c != '\n';) {
+      c = std::getc(in.get());
+    }
+  }
+  std::string line;
+  for (int c = 0, read = 0; read < kLongestRead && (c = std::getc(in.get())) != EOF; ++read) {
+    if (c == '\n') {
+      lines.push_back(line);
+      line.clear();
+    } else {
+      line += static_cast<char>(c);
+    }
+  }
+  if (!line.empty()) {
+    lines.push_back(line);
+  }
+  return lines;
 }
 
 // The bytes the game's connection sent and received, from the statistics' "sent N bytes, rcvd M
@@ -291,14 +332,21 @@ void ExplainFailedGame(const LoginBlock& login, const std::vector<std::string>& 
                        bool worldFailed) {
   const std::optional<std::vector<std::string>> problems = CheckFolder(login);
   const bool filesNamed = problems && !problems->empty();
+  const std::string pack(FieldText(login.worldPackName));
+  const std::string world(FieldText(login.worldFileName));
   for (const std::string& line : problems.value_or(std::vector<std::string>{})) {
     std::fprintf(stderr, "%s: %s\n", kName, line.c_str());
+    if (line.ends_with("/" + pack + " holds no world " + world)) {
+      std::fprintf(stderr,
+                   "%s: OSTREL_WORLD \"%s\" names no world of the pack OSTREL_PACK \"%s\": name "
+                   "one the pack holds\n",
+                   kName, world.c_str(), pack.c_str());
+    }
   }
   if (worldFailed) {
     std::fprintf(stderr,
                  "%s: the login succeeded; the world \"%s\" of the pack \"%s\" did not start\n",
-                 kName, std::string(FieldText(login.worldFileName)).c_str(),
-                 std::string(FieldText(login.worldPackName)).c_str());
+                 kName, world.c_str(), pack.c_str());
   } else if (filesNamed) {
     std::fprintf(stderr,
                  "%s: the game showed no frame: the login failed, or the world's start stopped at "

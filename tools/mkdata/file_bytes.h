@@ -8,15 +8,22 @@
 
 namespace mkdata {
 
-// "cannot open PATH: reason" when the file cannot be opened for reading (a directory included),
-// nothing when it can: the tools ask this of every input before they start their work. Names of
-// any case are found, as the engine's readers find them.
+// The most bytes a tool reads from one input by default: many times the largest data file, so that
+// a file of endless or sparse bytes is refused rather than read into memory.
+inline constexpr std::uintmax_t kLargestInput = 64u << 20;
+
+// "cannot open PATH: reason" when the file cannot be opened for reading, nothing when it can: the
+// tools ask this of every input before they start their work. A folder, FIFO, socket or device is
+// refused by its kind without waiting for a writer ("it is a FIFO, not a file"). Names of any case
+// are found, as the engine's readers find them.
 std::optional<std::string> FindReadError(const std::string& path);
 
 // Throw std::runtime_error with "cannot open|read|write PATH: reason" when the file cannot be read
-// or written (a full disk, a file size limit); a file that cannot be written whole is removed. The
-// one way the tools write a file.
-std::vector<std::uint8_t> ReadFileBytes(const std::string& path);
+// or written (a full disk, a file size limit, an input larger than `largest` bytes, an output that
+// stands as a FIFO or a device); a file that cannot be written whole is removed. The one way the
+// tools write a file.
+std::vector<std::uint8_t> ReadFileBytes(const std::string& path,
+                                        std::uintmax_t largest = kLargestInput);
 void WriteFileBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
 
 }  // namespace mkdata

@@ -8,6 +8,8 @@
 #include <sstream>
 #include <string>
 
+#include "base/file_kind.h"
+#include "engine/r3x.h"
 #include "tools/r3xtool/amp_command.h"
 #include "tools/r3xtool/bmp_command.h"
 #include "tools/r3xtool/pack_command.h"
@@ -74,26 +76,6 @@ std::string LastLine(const std::string& text) {
   return last;
 }
 
-// What FILE (a link followed) is when it is not a regular file, else null.
-const char* NotRegular(const std::string& file) {
-  std::error_code ignored;
-  switch (std::filesystem::status(file, ignored).type()) {
-    case std::filesystem::file_type::regular:
-      return nullptr;
-    case std::filesystem::file_type::directory:
-      return "a folder";
-    case std::filesystem::file_type::fifo:
-      return "a FIFO";
-    case std::filesystem::file_type::socket:
-      return "a socket";
-    case std::filesystem::file_type::block:
-    case std::filesystem::file_type::character:
-      return "a device";
-    default:
-      return "a file of an unknown kind";
-  }
-}
-
 class FolderCheck {
  public:
   explicit FolderCheck(std::string folder) : folder_(std::move(folder)) {}
@@ -109,7 +91,7 @@ class FolderCheck {
     }
     // A FIFO would hold the reader (and the game) until something writes to it; a folder or a
     // device is no data file either.
-    if (const char* kind = NotRegular(file)) {
+    if (const char* kind = arena::NotRegularKind(file.c_str())) {
       std::printf("%s/%s is not a regular file but %s\n", folder_.c_str(), file.c_str(), kind);
       whole_ = false;
       return false;
@@ -122,6 +104,24 @@ class FolderCheck {
       return false;
     }
     return true;
+  }
+
+  // The arena's pack, whole and holding the world by its name.
+  void CheckWorld(const std::string& pack, const std::string& world) {
+    if (!Check(pack, RunPackCommand, {"list", pack})) {
+      return;
+    }
+    R3xWad* wad = r3xOpenWad(pack.c_str(), 1);
+    R3xWadMember* member = r3xOpenWadMember(wad, world.c_str());
+    const bool held = member != nullptr;
+    r3xCloseWadMember(member);
+    r3xCloseWad(wad);
+    if (!held) {
+      std::printf("%s/%s holds no world %s\n", folder_.c_str(), pack.c_str(), world.c_str());
+      whole_ = false;
+      return;
+    }
+    Check(pack, RunWorldCommand, {world, pack});
   }
 
   // A pack of pictures: its directory, then each picture in it, up to the first damaged one.
@@ -170,7 +170,7 @@ int RunFolderCommand(const std::vector<std::string>& args) {
   const std::string& pack = args[1];
   const std::string map = std::filesystem::path(pack).replace_extension(".amp").string();
   FolderCheck check(folder.string());
-  check.Check(pack, RunWorldCommand, {args[2], pack});
+  check.CheckWorld(pack, args[2]);
   check.Check(map, RunAmpCommand, {map});
   check.Check("Equip.r3x", RunWorldCommand, {"equip.wld", "Equip.r3x"});
   check.CheckPictures("Design.r3x");

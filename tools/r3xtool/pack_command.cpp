@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "engine/r3x.h"
@@ -66,7 +67,13 @@ int ExtractMember(const std::string& file, const std::string& name, const std::s
   if (member == nullptr) {
     return Fail(file + ": no member \"" + name + "\", or it lies outside the file");
   }
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(r3xWadMemberSize(member)));
+  // The directory's size, bounded by the pack's own length only.
+  const std::int64_t size = r3xWadMemberSize(member);
+  if (size < 0 || static_cast<std::uintmax_t>(size) > mkdata::kLargestInput) {
+    return Fail(file + ": member \"" + name + "\" holds more than " +
+                std::to_string(mkdata::kLargestInput >> 20) + " MB, more than any data file");
+  }
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
   if (r3xReadWadMember(member, bytes.data(), static_cast<std::int64_t>(bytes.size())) !=
       R3X_WAD_DONE) {
     return Fail(file + ": cannot read member \"" + name + "\"");

@@ -9,9 +9,8 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +25,8 @@ namespace {
 constexpr double kDefaultThreshold = 0.6;
 // The sound's first tenth of a second is what is compared.
 constexpr double kMatchSeconds = 0.1;
+// The longest mix read: some fifty minutes of a stereo mix at 22050 samples a second.
+constexpr std::uintmax_t kLongestMix = 256u << 20;
 
 constexpr char kUsage[] =
     "usage: soundcheck MIX RATE CHANNELS [--threshold T] [--levels SECONDS] NAME[@HZ]...\n";
@@ -76,17 +77,16 @@ int main(int argc, char** argv) {
   if (!ParseInt(argv[3], channels) || channels > 2) {
     return Refuse(std::string("CHANNELS ") + argv[3] + ": not a number of channels (1 or 2)");
   }
-  if (const std::optional<std::string> error = mkdata::FindReadError(argv[1])) {
-    std::fprintf(stderr, "soundcheck: %s\n", error->c_str());
+  std::vector<std::uint8_t> bytes;
+  try {
+    bytes = mkdata::ReadFileBytes(argv[1], kLongestMix);
+  } catch (const std::runtime_error& error) {
+    std::fprintf(stderr, "soundcheck: %s\n", error.what());
     return 2;
   }
-  std::ifstream file(argv[1], std::ios::binary);
-  const std::vector<char> bytes{std::istreambuf_iterator<char>(file),
-                                std::istreambuf_iterator<char>()};
   std::vector<std::int16_t> samples(bytes.size() / 2);
   for (std::size_t i = 0; i < samples.size(); ++i) {
-    samples[i] = static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes[2 * i]) |
-                                           static_cast<std::uint8_t>(bytes[2 * i + 1]) << 8);
+    samples[i] = static_cast<std::int16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
   }
   const std::vector<float> mix = soundcheck::MonoMix(samples, channels);
   std::printf("mix: %.2f s\n", static_cast<double>(mix.size()) / rate);

@@ -3,18 +3,16 @@
 // every message the client sends, until the last connection ends or the program is interrupted
 // (INT or TERM), which it then ends as that signal does.
 #include <atomic>
-#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/byte_reader.h"
+#include "tools/mkdata/file_bytes.h"
 #include "tools/testserver/catalogue_names.h"
 #include "tools/testserver/server_params.h"
 #include "tools/testserver/test_server.h"
@@ -159,24 +157,29 @@ int main(int argc, char** argv) {
   }
   testserver::Script script;
   if (!options.scriptFile.empty()) {
-    // A folder opens as a stream on Linux and reads as empty: refuse it by name.
-    std::error_code ignored;
-    const bool folder = std::filesystem::is_directory(options.scriptFile, ignored);
-    std::ifstream file(options.scriptFile, std::ios::binary);
-    if (folder || !file) {
-      std::fprintf(stderr, "testserver: cannot open %s: %s\n", options.scriptFile.c_str(),
-                   folder ? "it is a folder, not a file" : std::strerror(errno));
+    // A folder, FIFO or device is refused by its kind, and a file of endless bytes by its size.
+    std::vector<std::uint8_t> bytes;
+    try {
+      bytes = mkdata::ReadFileBytes(options.scriptFile);
+    } catch (const std::runtime_error& error) {
+      std::fprintf(stderr, "testserver: %s\n", error.what());
       return 2;
     }
-    std::ostringstream text;
-    text << file.rdbuf();
-    auto parsed = testserver::ParseScript(text.str());
+    const std::string text(bytes.begin(), bytes.end());
+    auto parsed = testserver::ParseScript(text);
     if (const auto* error = std::get_if<testserver::ScriptError>(&parsed)) {
       std::fprintf(stderr, "testserver: %s: %s\n", options.scriptFile.c_str(),
                    testserver::DescribeError(*error).c_str());
       return 2;
     }
     script = std::move(std::get<testserver::Script>(parsed));
+    // A client that logs in then waits for what never comes, with nothing said of why.
+    if (script.standardLogin && script.steps.empty() && !script.match) {
+      std::fprintf(stderr,
+                   "testserver: %s holds no line but blanks and comments: the server answers the "
+                   "login and the client's alive requests, and sends nothing else\n",
+                   options.scriptFile.c_str());
+    }
   }
 
   const std::array<std::uint32_t, 500> words = MakeServerParamWords();
