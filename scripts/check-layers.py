@@ -77,6 +77,7 @@ TABLE = [
     ("tests/*", EVERYTHING),
     ("bench/*", EVERYTHING),
     ("fuzz/*", EVERYTHING),
+    ("sweep/*", EVERYTHING),
     ("cmake/*", EVERYTHING),
 ]
 
