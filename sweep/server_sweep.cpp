@@ -2,8 +2,9 @@
 // message catalogue that comes in and the player uses every command of the built-in bindings, run
 // once per case with one value of what the server sends set to an edge: each field of the first
 // record of each type to each address (4-byte words, 2-byte fields where the record has them or
-// its size leaves them, a last byte), each text to an edge text, and each row of the game
-// parameter table to each edge value. After each case the whole-game checks run
+// its size leaves them, a last byte), each text to an edge text, and each row of the parameter
+// tables (the game table's through MSG_PARAM_SET, the arena table's in the editor's record) to
+// each edge value of its type. After each case the whole-game checks run
 // (fuzz/whole_game.h), and one more: the player's tank still takes the server's hit.
 //
 //   server_sweep --list              one case name a line
@@ -236,34 +237,54 @@ constexpr std::uint32_t Bits(T value) {
   return std::bit_cast<std::uint32_t>(value);
 }
 
-// The word edges: the integer and unsigned ends, the float ends and specials, and the ids.
-std::vector<Edge> WordEdges() {
-  using Float = std::numeric_limits<float>;
+// The integer edges: 0, 1 and the int and unsigned ends (-1 is the unsigned top).
+std::vector<Edge> IntegerEdges() {
   using Int = std::numeric_limits<std::int32_t>;
-  std::vector<Edge> edges = {
-      {"0", 0},
-      {"1", 1},
-      {"-1", Bits(-1)},
-      {"INT_MAX", Bits(Int::max())},
-      {"INT_MIN", Bits(Int::min())},
-      {"1.0", Bits(1.0f)},
-      {"-1.0", Bits(-1.0f)},
-      {"NaN", Bits(Float::quiet_NaN())},
-      {"-NaN", Bits(Float::quiet_NaN()) | Bits(-0.0f)},
-      {"inf", Bits(Float::infinity())},
-      {"-inf", Bits(-Float::infinity())},
-      {"FLT_MAX", Bits(Float::max())},
-      {"-FLT_MAX", Bits(Float::lowest())},
-      {"FLT_MIN", Bits(Float::min())},
-      {"denormal", Bits(Float::min() / 2.0f)},
-      {"player_tank", kPlayerTank},
-      {"tower", kTower},
-      {"removed_tank", kRemovedTank},
-  };
+  return {{"0", 0},
+          {"1", 1},
+          {"-1", Bits(-1)},
+          {"INT_MAX", Bits(Int::max())},
+          {"INT_MIN", Bits(Int::min())}};
+}
+
+// The float edges: 0, one either way, no numbers, the infinities, the ends and a denormal.
+std::vector<Edge> FloatEdges() {
+  using Float = std::numeric_limits<float>;
+  return {{"0", 0},
+          {"1.0", Bits(1.0f)},
+          {"-1.0", Bits(-1.0f)},
+          {"NaN", Bits(Float::quiet_NaN())},
+          {"-NaN", Bits(Float::quiet_NaN()) | Bits(-0.0f)},
+          {"inf", Bits(Float::infinity())},
+          {"-inf", Bits(-Float::infinity())},
+          {"FLT_MAX", Bits(Float::max())},
+          {"-FLT_MAX", Bits(Float::lowest())},
+          {"FLT_MIN", Bits(Float::min())},
+          {"denormal", Bits(Float::min() / 2.0f)}};
+}
+
+// The edges of a word of a record, which may hold either kind of number or an id: both kinds'
+// edges, the player's tank's id, a live object's of another kind, an id just destroyed and the
+// client's fixed mailboxes.
+std::vector<Edge> WordEdges() {
+  std::vector<Edge> edges = IntegerEdges();
+  for (const Edge& edge : FloatEdges()) {
+    if (edge.bits != 0) {
+      edges.push_back(edge);
+    }
+  }
+  edges.push_back({"player_tank", kPlayerTank});
+  edges.push_back({"tower", kTower});
+  edges.push_back({"removed_tank", kRemovedTank});
   for (const FixedMailbox& mailbox : kFixedMailboxes) {
     edges.push_back({"fixed_" + Hex(mailbox.address), mailbox.address});
   }
   return edges;
+}
+
+// The edges of a parameter row: those of its type.
+std::vector<Edge> RowEdges(const ParamDefault& row) {
+  return row.type == PARAM_TYPE_FLOAT ? FloatEdges() : IntegerEdges();
 }
 
 std::vector<Edge> HalfEdges() {
@@ -375,7 +396,11 @@ std::vector<Case> MakeCases(std::span<const Step> steps) {
       continue;
     }
     for (const Field& field : Fields(step)) {
-      const std::vector<Edge>& edges = field.size == 4 ? words : field.size == 2 ? halves : bytes;
+      const std::vector<Edge> edges = step.type == MSG_PARAM_EDITOR
+                                          ? RowEdges(kArenaParamDefaults[field.offset / 4 + 1])
+                                      : field.size == 4 ? words
+                                      : field.size == 2 ? halves
+                                                        : bytes;
       for (const Edge& edge : edges) {
         const std::string at = "+" + std::to_string(field.offset);
         cases.push_back({target + at + "=" + edge.name,
@@ -391,7 +416,7 @@ std::vector<Case> MakeCases(std::span<const Step> steps) {
       std::ranges::find_if(steps, [](const Step& step) { return step.type == MSG_PARAM_SET; });
   const auto paramStep = static_cast<std::size_t>(paramSet - steps.begin());
   for (const ParamDefault& row : kGameParamDefaults) {
-    for (const Edge& edge : words) {
+    for (const Edge& edge : RowEdges(row)) {
       arena::ByteWriter payload;
       payload.U32(static_cast<std::uint32_t>(row.row));
       payload.U32(edge.bits);
@@ -439,7 +464,7 @@ class Player {
 
   // Every command of the built-in bindings, pressed and released, a few a frame; the screens and
   // views that take the next keys are left at once. Then the weapons and shells each fired, the
-  // throttle after the battery is spent, the small cockpit, and a chat line.
+  // small cockpit, the throttle after the battery is spent, and a chat line.
   void PlayCommands() {
     Escape();
     int inFrame = 0;
@@ -473,6 +498,7 @@ class Player {
       Frame(kFrameMs);
       Command(kCommandFireRelease);
     }
+    SmallCockpit();
     if (CPlayerTank* tank = gGameSession.ownTank; tank != nullptr) {
       tank->battery = 0.0f;
     }
@@ -480,7 +506,6 @@ class Player {
     Frame(kFrameMs);
     Frame(kFrameMs);
     Command(kCommandThrottleZero);
-    SmallCockpit();
     Chat();
     Command(kCommandGuided);
     Command(kCommandFire);
@@ -490,7 +515,7 @@ class Player {
 
  private:
   static constexpr std::uint32_t kFrameMs = 50;
-  static constexpr int kCommandsPerFrame = 12;
+  static constexpr int kCommandsPerFrame = 20;
   static constexpr int kWeaponTurns = 6;
 
   // The small layout: a screen 320 wide without the cockpit picture; then the console mode's
