@@ -44,6 +44,7 @@
 #include "battle/controls/player_commands.h"
 #include "battle/core/frame_time.h"
 #include "battle/core/game_param_table.h"
+#include "battle/core/sound_code.h"
 #include "battle/main/game_session.h"
 #include "common/messages.h"
 #include "common/socket/net_socket.h"
@@ -160,7 +161,7 @@ std::string ServerScript() {
       "at 1000 " + to(kRecon) + "MSG_RECON_CAPTURE 1 3",
       "at 1100 " + to(kRecon) + "MSG_RECON_TEAM 0",
       "at 1100 " + to(kTower) + "MSG_DEFENSE_CARRY_RECON " + Hex(kRecon),
-      "at 1200 " + input + "MSG_PLAY_SOUND 1 300.0 280.0",
+      "at 1200 " + input + "MSG_PLAY_SOUND " + Hex(SOUND_POSITIONAL | 1) + " 300.0 280.0",
       "at 1200 " + input + "MSG_CHAT \"Ruby: hello\"",
       "at 1200 " + input + "MSG_CHAT_IGNORED \"ignored\"",
       "at 1200 " + input + "MSG_CHAT_TEAM \"Ruby: team\"",
@@ -467,7 +468,15 @@ class Player {
   // small cockpit, the throttle after the battery is spent, and a chat line.
   void PlayCommands() {
     Escape();
-    int inFrame = 0;
+    // The presses of a group act for a frame before their releases.
+    std::vector<std::uint32_t> releases;
+    const auto frameAndRelease = [this, &releases] {
+      Frame(kFrameMs);
+      for (const std::uint32_t release : releases) {
+        Command(release);
+      }
+      releases.clear();
+    };
     for (const KeyBinding& binding : kBuiltInKeyBindings) {
       if (binding.group < 0) {
         break;
@@ -477,19 +486,18 @@ class Player {
         continue;  // steers the missile, which takes every later key: fired last
       }
       Command(press);
-      Command(static_cast<std::uint32_t>(binding.releaseCommand));
+      releases.push_back(static_cast<std::uint32_t>(binding.releaseCommand));
       if (press == kCommandEnterDesignMode) {
-        Frame(kFrameMs);
+        frameAndRelease();
         Escape();
       } else if (press == kCommandCallSatellite || press == kCommandEnterRecon) {
-        Frame(kFrameMs);
+        frameAndRelease();
         Command(press);
-      }
-      if (++inFrame == kCommandsPerFrame) {
-        Frame(kFrameMs);
-        inFrame = 0;
+      } else if (releases.size() == kCommandsPerFrame) {
+        frameAndRelease();
       }
     }
+    frameAndRelease();
     Frame(kFrameMs);
     for (int weapon = 0; weapon < kWeaponTurns; ++weapon) {
       Command(kCommandNextWeapon);
@@ -515,7 +523,7 @@ class Player {
 
  private:
   static constexpr std::uint32_t kFrameMs = 50;
-  static constexpr int kCommandsPerFrame = 20;
+  static constexpr std::size_t kCommandsPerFrame = 20;
   static constexpr int kWeaponTurns = 6;
 
   // The small layout: a screen 320 wide without the cockpit picture; then the console mode's
@@ -559,8 +567,10 @@ std::optional<std::string> CheckServerHit(Player& player) {
     return std::nullopt;
   }
   CNetSocket& net = gGameSession.netSocket;
-  const auto send = [](std::uint32_t type, std::span<const std::uint8_t> payload) {
-    gGameSession.netSocket.HandleMessage({kPlayerTank, type, payload});
+  // At the address its record gave it.
+  const std::uint32_t address = tank->Address();
+  const auto send = [address](std::uint32_t type, std::span<const std::uint8_t> payload) {
+    gGameSession.netSocket.HandleMessage({address, type, payload});
   };
   if (tank->alive == 0) {
     if (tank->dead != 0) {
@@ -604,7 +614,7 @@ std::optional<std::string> CheckServerHit(Player& player) {
       tank->rearShield != rear) {
     return std::nullopt;
   }
-  return "the player's tank (" + Hex(kPlayerTank) + ") does not take the server's hit of 1000";
+  return "the player's tank (" + Hex(address) + ") does not take the server's hit of 1000";
 }
 
 // The game, played step by step. A case's child takes over the game at its step.
