@@ -1,14 +1,17 @@
-// Arena height maps: any bytes are read; a map that reads is asked every query at points taken
-// from the bytes after its tables (which the reader never reads), or at fixed points.
+// Arena height maps: any bytes are read, from memory and from a file, to the same map; a map that
+// reads is asked every query at points taken from the bytes after its tables (which the reader
+// never reads), or at fixed points.
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <span>
+#include <string>
 
 #include "base/byte_reader.h"
 #include "battle/core/arena_map.h"
 #include "engine/r3x.h"
+#include "fuzz/fuzz_input_file.h"
 
 namespace {
 
@@ -49,6 +52,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const std::span<const std::uint8_t> bytes(data, size);
   const CArenaMap map(bytes);
+  const CArenaMap fromFile(std::string(fuzz_input::WriteInputFile(nullptr, 0, data, size)));
+  if (fromFile.IsValid() != map.IsValid() || fromFile.GetWidth() != map.GetWidth() ||
+      fromFile.GetHeight() != map.GetHeight() || fromFile.GetMaxHeight() != map.GetMaxHeight()) {
+    std::abort();
+  }
   if (!map.IsValid()) {
     return 0;
   }

@@ -56,9 +56,11 @@ struct Scene {
   std::vector<Texture> textures;
 };
 
-// Square, tall, wide, tiny and beyond what the span routines address.
-constexpr std::int32_t kSizes[][3] = {{16, 16, 4},   {32, 64, 5},   {64, 32, 6},   {8, 8, 3},
-                                      {128, 128, 7}, {1024, 8, 10}, {512, 1024, 9}};
+// Square, tall, wide, tiny, beyond what the span routines address, sides that are not powers of
+// two (with the width shift a file gives them, round(log2(width))), and wider than 2^22 texels.
+constexpr std::int32_t kSizes[][3] = {{16, 16, 4},    {32, 64, 5},   {64, 32, 6},
+                                      {8, 8, 3},      {128, 128, 7}, {1024, 8, 10},
+                                      {512, 1024, 9}, {48, 48, 6},   {1 << 23, 1, 23}};
 
 Scene& Drawing() {
   static Scene scene = [] {

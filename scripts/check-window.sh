@@ -14,8 +14,10 @@
 set -euo pipefail
 repo="$(cd "$(dirname "$0")/.." && pwd)"
 source "${repo}/scripts/lib/build_folder.sh"
+show_usage "$0" "${1:-}"
 find_build check-window "${1:-${repo}/build/programs}" 2 \
-  "cmake --preset programs && cmake --build --preset programs"
+  "cmake --preset programs && cmake --build --preset programs" \
+  gamehost testserver ostrel.dll battle.dll r3xtool
 play="${build}/play"
 
 for tool in Xvfb xdotool import; do

@@ -3,9 +3,11 @@
 # build's fuzz_seeds/NAME, made by mkdata, where they exist), in a scratch folder.
 # Usage: fuzz-smoke.sh BUILD_DIR SECONDS
 set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+source "${root}/scripts/lib/build_folder.sh"
+show_usage "$0" "${1:-}"
 build="$(cd "$1" && pwd)"
 seconds="$2"
-root="$(cd "$(dirname "$0")/.." && pwd)"
 scratch="$(mktemp -d)"
 trap 'rm -rf "${scratch}"' EXIT
 

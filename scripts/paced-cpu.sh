@@ -10,6 +10,8 @@
 # "arena" (the test arena).
 set -euo pipefail
 repo="$(cd "$(dirname "$0")/.." && pwd)"
+source "${repo}/scripts/lib/build_folder.sh"
+show_usage "$0" "${1:-}"
 build="$(cd "${1:-build/default}" && pwd)"
 seconds="${2:-10}"
 

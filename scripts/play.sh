@@ -17,14 +17,19 @@
 # it for a headless match that only Ctrl-C would end.
 # One game a play folder: a copy started while another plays there says so and stops with
 # status 1, touching nothing (two would start each other's servers and cross their games).
+# Once the game has ended, each line of its log ("arena.log") that names a file of the player's it
+# kept aside, did not use or passed over (a damaged "config.dat", a "control.dat" that is a folder,
+# ...) is shown on standard error too, after "play: ".
 # PLAY_ARENA names the arena as DEMO_ARENA does for the demo (scripts/lib/arena.sh): "depot", the
 # default, or "arena", the test arena, whose match is data/play/server.txt and lap.txt.
 set -euo pipefail
 repo="$(cd "$(dirname "$0")/.." && pwd)"
 build=""
+source "${repo}/scripts/lib/build_folder.sh"
+show_usage "$0" "${1:-}"
+need_tools play 1 awk sed grep flock seq mkfifo cksum
 # A BUILD given holds the programs it runs before anything is made there.
 if [ $# -gt 0 ]; then
-  source "${repo}/scripts/lib/build_folder.sh"
   find_build play "$1" 1 "cmake --preset programs && cmake --build --preset programs" \
     gamehost testserver ostrel.dll battle.dll r3xtool
 fi
@@ -35,7 +40,7 @@ choose_arena play PLAY_ARENA "${PLAY_ARENA:-}"
 # The window, unless the caller asks for the headless display (ARENA_DISPLAY=headless).
 display="${ARENA_DISPLAY:-sdl}"
 if [ "${display}" != sdl ] && [ "${display}" != headless ]; then
-  echo "play: ARENA_DISPLAY is sdl or headless, not ${display}" >&2
+  echo "play: ARENA_DISPLAY is sdl or headless, not \"${display}\"" >&2
   exit 2
 fi
 if [ "${display}" = sdl ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
@@ -59,8 +64,9 @@ if [ -z "${build}" ]; then
 fi
 
 data="${build}/demo"
-# The files the game reads are links to the demo's data build. The script's own links of earlier
-# runs go first, those to the demo's other files too (its screen captures among them): a capture
+# The files the game reads are copies of the demo's data build (scripts/lib/game_folder.sh), so
+# that a file the player puts in their place never changes the build's data. The links to the
+# demo's files that earlier runs made go first, those to its screen captures too: a capture
 # written through one would land in the demo's folder. A file of the player's own stays as it is,
 # so the captures, the saved configurations ("config.dat") and the logs stay in the play folder
 # from one game to the next.
@@ -69,15 +75,11 @@ for file in "${play}"/*; do
     rm -f "${file}"
   fi
 done
-for file in "${game_files[@]}"; do
-  if [ ! -e "${play}/${file}" ] && [ ! -L "${play}/${file}" ]; then
-    ln -s "${data}/${file}" "${play}/${file}"
-  fi
-done
+source "${repo}/scripts/lib/game_folder.sh"
+copy_game_data "${play}" "${data}"
 cd "${play}"
 rm -f server.log
 # The folder is checked as the demo's is, before the game starts.
-source "${repo}/scripts/lib/game_folder.sh"
 check_game_folder play "the play folder" "${play}" "${build}" "${data}" || exit 1
 
 # The match: the opening, then the lap 300 times (24 s each), each lap's times moved on by its
@@ -96,8 +98,28 @@ game_pid=""
 game_errors="$(mktemp -d)"
 # Whatever ends the script, the game and the server end with it (killed when they do not end).
 source "${repo}/scripts/lib/stop_process.sh"
+# The game appends to the log of the games before it: its own lines begin at the log's size at its
+# start. They are read once it has ended, and only from a regular file, whose end is known (a pipe
+# or a device at the name would hold the script up, or never end); a log made anew meanwhile is
+# read from its start.
+log_size() {
+  if [ -f arena.log ]; then
+    stat -L -c %s arena.log 2> /dev/null || echo 0
+  else
+    echo 0
+  fi
+}
+show_file_lines() {
+  [ -f arena.log ] || return 0
+  local size
+  size="$(log_size)"
+  [ "${size}" -ge "${log_start}" ] || log_start=0
+  tail -c +$((log_start + 1)) arena.log 2> /dev/null | head -c $((size - log_start)) |
+    sed -nE 's/^[0-9]+ (.*( not used: | kept aside as | passed over: ).*)$/play: \1/p' >&2 || true
+}
 stop_all() {
   stop_process "${game_pid:-}" "the game" play
+  [ -z "${game_pid:-}" ] || show_file_lines
   stop_process "${server_pid:-}" "the test server" play
   rm -rf "${game_errors}"
 }
@@ -110,6 +132,7 @@ fi
 
 echo "play: the game starts; close its window to end the match (logs in ${play})"
 mkfifo "${game_errors}/stderr"
+log_start="$(log_size)"
 OSTREL_SERVER=127.0.0.1 OSTREL_PORT="${port}" OSTREL_PACK="${arena_pack}" \
   OSTREL_WORLD="${arena_world}" OSTREL_LOGIN="pilot" OSTREL_GAMES=1 \
   ARENA_DISPLAY="${display}" "${build}/bin/gamehost" 2> "${game_errors}/stderr" &

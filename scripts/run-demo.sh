@@ -12,7 +12,8 @@
 # faults in what the game sent (the summary says how many); when the test server closed the
 # connection, it says so and when; when the test server ended otherwise before the game (killed,
 # crashed), it says how and when, and the game is stopped then; when the test server did not end
-# with the game (stopped, or hung), it is killed 10 s after its TERM and named as the result;
+# with the game (stopped, or hung: not within a hang guard of two minutes after it), it is killed
+# 10 s after its TERM and named as the result;
 # when the folder could not take the run's logs whole (a full disk), the summary says which are
 # cut short and its result names the folder. Each line of the summary says what its record shows
 # (a game that did not return to the front end has no known frames, nor an input script known to
@@ -27,7 +28,8 @@
 # build (one that holds no programs, such as BUILD/bin, is said). The build's
 # demo folder holds no player's file: each run there starts without a saved configuration, a
 # log or captures, and the demo's configuration is "config.dat". FOLDER may be a player's folder
-# (the play folder among them): the files of the demo's data it lacks are linked to the build's,
+# (the play folder among them): the files of the demo's data it lacks are copied from the build's
+# (scripts/lib/game_folder.sh),
 # and the game's files of the player's ("config.dat", "config.dat.bad", "arena.log", "barf.txt")
 # are kept aside while the demo runs without them and put back after it, whatever its outcome
 # (the demo's are then kept as "config.dat.demo", "arena.log.demo" ...); the player's screen
@@ -55,6 +57,8 @@ repo="$(cd "$(dirname "$0")/.." && pwd)"
 # What builds the programs and the demo's data into build/programs.
 build_command="cmake --preset programs && cmake --build --preset programs (or bash scripts/demo.sh)"
 source "${repo}/scripts/lib/build_folder.sh"
+show_usage "$0" "${1:-}"
+need_tools run-demo 1 awk sed grep flock timeout od comm paste find cksum
 find_build run-demo "${1:-${repo}/build/programs}" 1 "${build_command}" \
   gamehost testserver ostrel.dll battle.dll r3xtool
 demo="${2:-${build}/demo}"
@@ -64,13 +68,13 @@ source "${repo}/scripts/lib/test_server.sh"
 choose_arena run-demo DEMO_ARENA "${DEMO_ARENA:-}"
 games="${DEMO_GAMES:-1}"
 if ! [[ "${games}" =~ ^[1-9][0-9]{0,3}$ ]]; then
-  echo "run-demo: DEMO_GAMES is a number of games from 1 to 9999, not ${games}" >&2
+  echo "run-demo: DEMO_GAMES is a number of games from 1 to 9999, not \"${games}\"" >&2
   exit 2
 fi
 # The game would take a port out of its bounds for no server at all, and the front end name its
 # own setting rather than this one.
 if [ -n "${DEMO_PORT:-}" ] && ! { [[ "${DEMO_PORT}" =~ ^[1-9][0-9]{0,4}$ ]] && [ "${DEMO_PORT}" -le 65535 ]; }; then
-  echo "run-demo: DEMO_PORT is a TCP port from 1 to 65535, not ${DEMO_PORT}" >&2
+  echo "run-demo: DEMO_PORT is a TCP port from 1 to 65535, not \"${DEMO_PORT}\"" >&2
   exit 2
 fi
 
@@ -122,21 +126,18 @@ for earlier in .run-demo-kept.*; do
 done
 
 data="$(cd "${build}" && mkdir -p demo && cd demo && pwd)"
-# The files the game reads: a folder of the player's own links those it lacks to the build's.
 for file in "${game_files[@]}"; do
   # A link to itself makes every later build fail ("Too many levels of symbolic links").
   if [ -L "${demo}/${file}" ] && [ "$(readlink "${demo}/${file}")" = "${demo}/${file}" ]; then
     rm -f "${demo}/${file}"
   fi
-  if [ "${demo}" != "${data}" ] && [ ! -e "${demo}/${file}" ] && [ ! -L "${demo}/${file}" ] &&
-    [ -e "${data}/${file}" ]; then
-    ln -s "${data}/${file}" "${demo}/${file}"
-  fi
 done
+# The files the game reads: a folder of the player's own takes copies of those it lacks.
+source "${repo}/scripts/lib/game_folder.sh"
+[ "${demo}" = "${data}" ] || copy_game_data "${demo}" "${data}"
 
 # The folder is checked before the game starts (the check the front-end stand-in and playing by
 # hand make too).
-source "${repo}/scripts/lib/game_folder.sh"
 check_game_folder run-demo "the demo's folder" "${demo}" "${build}" "${data}" || exit 1
 
 frame="${ARENA_FRAME_FILE:-${demo}/frame.png}"
@@ -253,8 +254,9 @@ else
   echo "gamehost exited with status ${status}"
 fi
 
-# The server ends by itself once the game has closed the connection: given 5 s of the clock.
-[ -z "${server_pid}" ] || wait_process_end "${server_pid}" 5
+# The server ends by itself once the game has closed the connection: its end is waited for, with
+# only a hang guard of two minutes, ten times its end on a busy machine.
+[ -z "${server_pid}" ] || wait_process_end "${server_pid}" 120
 stop_server
 # A test server that did not end then, nor 10 s after its TERM, had stopped answering (stopped, or
 # hung) at some time in the game.
@@ -302,6 +304,12 @@ stopped="$(awk -v prefix="input script ${input_script}: " '
   index($0, prefix) == 1 {
     game = games + (index($0, "not reached when the game ended") ? 0 : 1)
     print "game " game ": " substr($0, length(prefix) + 1)
+  }' frontend.log)"
+# An input script the game could not open (missing, a folder): the game said why, and played
+# without it.
+unopened="$(awk -v prefix="ARENA_INPUT_SCRIPT: cannot open ${input_script}: " -v tail="; running without input" '
+  index($0, prefix) == 1 && substr($0, length($0) - length(tail) + 1) == tail {
+    print substr($0, length(prefix) + 1, length($0) - length(prefix) - length(tail)); exit
   }' frontend.log)"
 # The test server's last line says which side closed the connection, and when in ms since the
 # game connected. A game whose server closed the connection plays on without it, and says nothing
@@ -399,7 +407,9 @@ fi
 echo "frames drawn:  ${frames:-unknown (${no_end})}"
 # Played to its end: every game returned to the front end without a word of a step not reached.
 if [ -n "${input_script}" ]; then
-  if [ -n "${stopped}" ]; then
+  if [ -n "${unopened}" ]; then
+    echo "input script:  not played: the game could not open ${input_script} (${unopened}) and ran without input"
+  elif [ -n "${stopped}" ]; then
     sed 's/^/input script:  /' <<< "${stopped}"
   elif [ "${returned}" -lt "${games}" ]; then
     echo "input script:  game $((returned + 1)): not known (${no_end}): ${input_script}"
@@ -424,6 +434,7 @@ if [ -z "${DEMO_PORT:-}" ]; then
     # Without an input script nothing presses the design screen's Done.
     why=""
     [ -n "${input_script}" ] || why="; no input script, ARENA_INPUT_SCRIPT is empty"
+    [ -z "${unopened}" ] || why="; the input script was not played"
     echo "design screen: never left (no loadout taken, MSG_DESIGN_MODE${why}), configuration saved: ${saved}"
   else
     echo "design screen: ${loadouts} loadouts taken (MSG_DESIGN_MODE), configuration saved: ${saved}"
@@ -472,6 +483,10 @@ fi
 if [ "${status}" -ne 0 ]; then
   echo "result:        gamehost failed with status ${status}"
   exit "${status}"
+fi
+if [ -n "${unopened}" ]; then
+  echo "result:        the input script was not played: the game could not open ${input_script} (${unopened})"
+  exit 1
 fi
 # Without the test server only the frames drawn can be judged.
 if [ -n "${DEMO_PORT:-}" ]; then

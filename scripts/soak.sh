@@ -17,19 +17,23 @@
 # DEMO_GAMES), so that what one game leaves behind shows as growth from game to game of one
 # process; SOAK_RSS_SLACK_MB is a whole number from 0 to 999999. A SECONDS or setting out of its
 # bounds is named and ends the soak with status 2 before any run, as does a FOLDER that another
-# soak is using. It keeps what a failure needs, and says so at its end: in FOLDER, samples.tsv
-# (seconds, run, game of the run, VmRSS kB, VmHWM kB), games.tsv (run, game, started at s,
-# frames, peak VmRSS kB), the last run's folder demo/ (each run starts it afresh, so that no run's
-# capture of 0.9 MB outlasts the next run) and of each failed run its output, logs, "barf.txt"
-# and last frame in failed-RUN/.
+# soak is using, a folder of the repository (other than under build/) or one that holds anything
+# no soak wrote: a soak removes only what soaks wrote there, which FOLDER/.soak lists. It keeps
+# what a failure needs, and says so at its end: in FOLDER, samples.tsv (seconds, run, game of the
+# run, VmRSS kB, VmHWM kB), games.tsv (run, game, started at s, frames, peak VmRSS kB), the last
+# run's folder demo/ (each run starts it afresh, so that no run's capture of 0.9 MB outlasts the
+# next run) and of each failed run its output, logs, "barf.txt" and last frame in failed-RUN/.
 # It uses what the shell gives it: for a long run beside other work, start it under
 # `taskset -c 6,7 nice -n 10`. Ctrl-C (or a TERM) stops the running game and its test server at
 # once and ends the soak with status 130, saying that it was interrupted.
 set -euo pipefail
 repo="$(cd "$(dirname "$0")/.." && pwd)"
 source "${repo}/scripts/lib/build_folder.sh"
+show_usage "$0" "${1:-}"
+need_tools soak 2 awk sed grep flock pgrep find realpath comm
 find_build soak "${1:-${repo}/build/asan-ubsan}" 2 \
-  "cmake --preset asan-ubsan && cmake --build --preset asan-ubsan"
+  "cmake --preset asan-ubsan && cmake --build --preset asan-ubsan" \
+  gamehost testserver ostrel.dll battle.dll r3xtool
 seconds="${2:-1800}"
 games="${SOAK_GAMES:-1}"
 slack_mb="${SOAK_RSS_SLACK_MB:-8}"
@@ -37,7 +41,7 @@ slack_mb="${SOAK_RSS_SLACK_MB:-8}"
 # bounds, and ends the soak before any run.
 check_setting() {
   if ! [[ "$2" =~ $3 ]]; then
-    echo "soak: $1 is $4, not $2" >&2
+    echo "soak: $1 is $4, not \"$2\"" >&2
     exit 2
   fi
 }
@@ -53,16 +57,62 @@ export LSAN_OPTIONS="suppressions=${repo}/cmake/lsan_suppressions.txt${LSAN_OPTI
 # Headless.
 export ARENA_DISPLAY=''
 
+# A folder of the repository holds the project's files, which no soak removes or writes over.
+inside="$(realpath -m "${folder}")"
+repo_real="$(realpath "${repo}")"
+if { [ "${inside}" = "${repo_real}" ] || [[ "${inside}" == "${repo_real}/"* ]]; } &&
+  [[ "${inside}" != "${repo_real}/build/"* ]]; then
+  echo "soak: ${folder} is a folder of the repository ${repo_real}, whose files are the project's: give a folder under ${repo_real}/build or outside the repository" >&2
+  exit 2
+fi
 mkdir -p "${folder}"
 folder="$(cd "${folder}" && pwd)"
 # One soak a folder, as run-demo.sh holds one run a folder.
 source "${repo}/scripts/lib/folder_lock.sh"
 hold_folder soak "${folder}" soak 2
-rm -rf "${folder}"/failed-* "${folder}/demo"
+
+# The soak removes only what it wrote: FOLDER/.soak lists each file (name, kind, size, time of
+# its last change, a link's target) and folder that soaks left there. A folder that holds anything
+# else (a user's file, or one a soak killed outright left unlisted) is named, and the soak stops
+# there, touching nothing.
+listed="${folder}/.soak"
+listing() {
+  find "${folder}" -mindepth 1 ! -path "${listed}" -printf '%P\t%y\t%s\t%T@\t%l\n' |
+    awk -F'\t' -v OFS='\t' '$2 == "d" { $3 = ""; $4 = "" } { print }' | LC_ALL=C sort
+}
+record() {
+  listing > "${listed}"
+}
+own_list=/dev/null
+[ ! -f "${listed}" ] || own_list="${listed}"
+foreign="$(LC_ALL=C comm -23 <(listing) "${own_list}" | cut -f 1)"
+if [ -n "${foreign}" ]; then
+  names="$(head -n 5 <<< "${foreign}" | paste -sd ' ' -)"
+  more=$(($(wc -l <<< "${foreign}") - 5))
+  [ "${more}" -le 0 ] || names="${names} and ${more} more"
+  echo "soak: ${folder} holds what no soak wrote there (${names}): a soak removes its earlier runs' files, so it stops and leaves the folder as it is: give an empty or new FOLDER" >&2
+  exit 2
+fi
+# remove_own PATTERN [KEEP]: removes what the list holds under FOLDER whose name matches PATTERN
+# and not KEEP (awk patterns) and that is as the soak left it; a folder once it is empty.
+remove_own() {
+  local path kind
+  while IFS=$'\t' read -r path kind; do
+    if [ "${kind}" = d ]; then
+      rmdir "${folder}/${path}" 2> /dev/null || true
+    else
+      rm -f "${folder}/${path}"
+    fi
+  done < <(LC_ALL=C comm -12 <(listing) "${own_list}" |
+    awk -F'\t' -v take="$1" -v keep="${2:-^$}" '$1 ~ take && $1 !~ keep' | LC_ALL=C sort -r | cut -f 1,2)
+}
+remove_own '^(failed-[0-9]+|demo)(/|$)'
 samples="${folder}/samples.tsv"
 table="${folder}/games.tsv"
 printf 'seconds\trun\tgame\tvmrss_kb\tvmhwm_kb\n' > "${samples}"
 printf 'run\tgame\tstarted_s\tframes\tpeak_vmrss_kb\n' > "${table}"
+record
+own_list="${listed}"
 
 demo_pid=""
 # A TERM ends the run's game and test server at once (run-demo.sh's own interruption).
@@ -84,7 +134,7 @@ interrupted() {
   echo "result:        interrupted"
   exit 130
 }
-trap stop_demo EXIT
+trap 'stop_demo; record' EXIT
 trap interrupted INT TERM
 
 # The game process of the running demo: run-demo.sh starts it under `timeout`.
@@ -108,10 +158,10 @@ findings=0
 while [ "${runs}" -eq 0 ] || [ $((EPOCHSECONDS - start)) -lt "${seconds}" ]; do
   runs=$((runs + 1))
   run_start=$((EPOCHSECONDS - start))
-  # Each run plays in a demo folder that holds nothing of the run before it (its links to the
+  # Each run plays in a demo folder that holds nothing of the run before it (its copies of the
   # demo's data stay): run-demo.sh keeps the files of a folder not its own, the captures among
   # them, and would keep that run's log and configuration aside as a player's.
-  [ ! -d "${folder}/demo" ] || find "${folder}/demo" -maxdepth 1 -type f -delete
+  remove_own '^demo/' '^demo/([^/]*\.(r3x|amp)|load\.bmp|cursor\.bmp|\.game-data)$'
   DEMO_GAMES="${games}" bash "${repo}/scripts/run-demo.sh" "${build}" "${folder}/demo" \
     > "${folder}/run.out" 2>&1 &
   demo_pid=$!
@@ -178,6 +228,7 @@ while [ "${runs}" -eq 0 ] || [ $((EPOCHSECONDS - start)) -lt "${seconds}" ]; do
       "${faults} server faults) ${stopped}${missed}${reports:+sanitizer reports:}" >&2
     [ -z "${reports}" ] || echo "${reports}" >&2
   fi
+  record
   peaks="$(awk -F'\t' -v run="${runs}" '$1 == run && $5 != "-" {
     printf "%s%.1f", sep, $5 / 1024; sep = " " }' "${table}")"
   echo "run ${runs} at ${run_start} s: status ${status}, peak VmRSS ${peaks:-unknown} MB"

@@ -106,9 +106,9 @@ void CMine::CreateActor() {
   if (world_ == nullptr) {
     return;
   }
-  R3xObjectHeader* object =
-      r3xFindTag(world_, ModelTable[static_cast<std::size_t>(modelCode_)].definition);
-  if (object == nullptr || object->type != R3X_TYPE_ACTOR_DEF) {
+  R3xObjectHeader* object = r3xFindTagOfType(
+      world_, ModelTable[static_cast<std::size_t>(modelCode_)].definition, R3X_TYPE_ACTOR_DEF);
+  if (object == nullptr) {
     return;
   }
   actor_ = r3xCreateActor(world_, reinterpret_cast<R3xActorDef*>(object), kind.tag, &pose_,

@@ -11,6 +11,7 @@
 #include "battle/arena/bullet_pool.h"
 #include "battle/arena/explosion.h"
 #include "battle/arena/mover.h"
+#include "battle/arena/own_tank.h"
 #include "battle/arena/sprite_parts.h"
 #include "battle/core/arena_geometry.h"
 #include "battle/core/arena_sound.h"
@@ -101,8 +102,9 @@ UpdateOutcome CReconGun::Update() {
   while (const MailboxMessagePtr message = ReceiveChecked(*this)) {
     if (message->type == MSG_CREATE_RECON_GUN) {
       const std::optional<ReconGunRecord> record = ReadRecord(message->Bytes());
-      // The re-place gives the gun its address too, and is refused at a fixed mailbox's.
-      if (record && IsFreeObjectAddress("recon gun", record->id)) {
+      // The re-place gives the gun its address too, and is refused at a fixed mailbox's, the
+      // player's tank's or 0.
+      if (record && IsFreeObjectAddress("recon gun", record->id, gOwnTankId)) {
         TakeRecord(*record);
         r3xSetActorPlacement(gWorld, actor_, &pose_);
         r3xSetActorCurrentAction(actor_, static_cast<std::uint32_t>(frame_));

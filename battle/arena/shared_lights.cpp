@@ -32,7 +32,7 @@ CSharedLights::CSharedLights(R3xWorld* world) : world_(world) {
     const float intensity = GetGameParamFloat(PARAM_LIGHT_INTENSITY_HIGH);
     // A world that defines the tag already keeps its own definition, unchanged, and keeps it
     // after the last lamp too: the lamps destroy only a definition they made.
-    madeDefinition_ = r3xFindTag(world_, kSharedLightTag) == nullptr;
+    madeDefinition_ = r3xFindTagOfType(world_, kSharedLightTag, R3X_TYPE_LIGHT_DEF) == nullptr;
     definition_ = r3xCreateLightDef(world_, kSharedLightTag, 1, &intensity, 0, 0, 0);
     if (definition_ == nullptr) {
       return;

@@ -22,9 +22,5 @@ R3xActorDef* FindActorDef(const char* tag) {
   if (gWorld == nullptr) {
     return nullptr;
   }
-  R3xObjectHeader* object = r3xFindTag(gWorld, tag);
-  if (object == nullptr || object->type != R3X_TYPE_ACTOR_DEF) {
-    return nullptr;
-  }
-  return reinterpret_cast<R3xActorDef*>(object);
+  return reinterpret_cast<R3xActorDef*>(r3xFindTagOfType(gWorld, tag, R3X_TYPE_ACTOR_DEF));
 }

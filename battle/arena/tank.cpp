@@ -281,7 +281,8 @@ std::int32_t CTank::CreateCollisionSpheres(std::uint32_t newChassis) {
   const std::pair<const char*, R3xActor*> lists[] = {{shape.smallSpheres, smallCollisionActor},
                                                      {shape.mediumSpheres, mediumCollisionActor}};
   for (const auto& [sphereTag, actor] : lists) {
-    auto* definition = reinterpret_cast<R3xSphereListDef*>(r3xFindTag(gWorld, sphereTag));
+    auto* definition = reinterpret_cast<R3xSphereListDef*>(
+        r3xFindTagOfType(gWorld, sphereTag, R3X_TYPE_SPHERE_LIST_DEF));
     R3xSphereList* instance = r3xCreateSphereList(gWorld, definition);
     if (instance == nullptr || actor == nullptr) {
       continue;

@@ -1,4 +1,5 @@
 // The power and flow gauges, the target box and the weapons-or-map panel.
+#include <span>
 #include <string>
 
 #include "battle/cockpit/cockpit.h"
@@ -83,17 +84,18 @@ void CCockpit::DrawTargetInfo(const CockpitGaugeValues& values) {
     return;
   }
   const CockpitTargetTank& target = *values.targetTank;
+  // The name is one row, whatever it holds: a newline in it never moves its end to the next line.
   std::string text(TeamColourCode(target.team));
   if (layout_ == CockpitLayout::kSmall) {
     if (!text.empty()) {
       text += target.name;
       text += " R:" + std::to_string(values.targetRange);
     }
-    DrawTextBlock(*box, area, text.c_str());
+    DrawTextBlock(*box, area, std::span(&text, 1));
     return;
   }
   text += target.name;
-  DrawTextBlock(*box, area, text.c_str());
+  DrawTextBlock(*box, area, std::span(&text, 1));
   CopyShieldFrame(slot(kSlotTargetFrontShield), target.shieldLevels >> 4, box);
   CopyShieldFrame(slot(kSlotTargetRearShield), target.shieldLevels & 0x0F, box);
   if (CPanel* picture = slot(kSlotTargetTank); picture != nullptr) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <span>
 #include <string_view>
 
 #include "battle/core/arena_view.h"
@@ -159,8 +160,9 @@ void CMessageLog::DrawMessageLog(CPanel& panel, const RECT& rectangle) const {
   const std::vector<int> shown = ShownLines();
   for (std::size_t row = 0; row < shown.size(); ++row) {
     const std::string& line = lines_[static_cast<std::size_t>(shown[row])];
+    // The line is one row, whatever it holds: a newline in a chat line stays on it.
     if (!line.empty()) {
-      DrawHudText(panel.dc(), line.c_str(), rectangle.left + 2,
+      DrawHudRows(panel.dc(), std::span(&line, 1), rectangle.left + 2,
                   rectangle.top + kLogLineStep * (kLogShownLines - 1 - static_cast<int>(row)));
     }
   }

@@ -46,7 +46,7 @@ class CMessageLog {
   // view index back, never wrapping past the newest line.
   std::vector<int> ShownLines() const;
   // Clears the rectangle of the panel and draws the shown lines, the newest at the bottom, 12
-  // pixels apart.
+  // pixels apart, each on its own row in the colour its prefix chooses.
   void DrawMessageLog(CPanel& panel, const RECT& rectangle) const;
 
   int writeIndex() const { return write_; }

@@ -1,9 +1,12 @@
 #include "battle/controls/chat_macros.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 
 #include "base/unique_file.h"
+#include "battle/core/log.h"
+#include "platform/kernel/file.h"
 
 namespace {
 
@@ -37,8 +40,14 @@ bool ReadTextLine(std::FILE* file, std::string& line) {
 
 ChatMacros LoadChatMacros(const char* fileName) {
   ChatMacros macros;
-  const arena::UniqueFile file = arena::OpenFile(fileName, "rb");
+  // Only a regular file: a pipe would hold the game up until it had a writer.
+  const arena::UniqueFile file(platform::OpenRegularFile(fileName, "rb"));
   if (!file) {
+    // A missing file passes in silence; what stands at the name and is no file is named.
+    if (errno == EISDIR || errno == ENXIO) {
+      LogPrintf(0, "%s not used: %s; the chat macros are empty", fileName,
+                platform::DescribeFileError(errno));
+    }
     return macros;
   }
   for (std::string& macro : macros) {

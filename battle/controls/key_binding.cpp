@@ -1,13 +1,17 @@
 #include "battle/controls/key_binding.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <new>
-#include <vector>
+#include <optional>
+#include <string>
 
 #include "base/byte_reader.h"
 #include "base/unique_file.h"
 #include "battle/controls/built_in_key_bindings.h"
+#include "battle/core/log.h"
+#include "platform/kernel/file.h"
 
 namespace {
 
@@ -27,21 +31,22 @@ KeyBinding ReadBinding(arena::ByteReader& reader) {
   return binding;
 }
 
-// Reads up to `wanted` bytes. The buffer grows only with what the file gives, so a count beyond
-// the file's size costs no more memory than the file holds.
-std::vector<std::uint8_t> ReadUpTo(std::FILE* file, std::uint64_t wanted) {
-  std::vector<std::uint8_t> bytes;
-  std::uint8_t chunk[65536];
-  while (bytes.size() < wanted) {
-    const auto ask =
-        static_cast<std::size_t>(std::min<std::uint64_t>(sizeof chunk, wanted - bytes.size()));
-    const std::size_t got = std::fread(chunk, 1, ask, file);
-    bytes.insert(bytes.end(), chunk, chunk + got);
-    if (got < ask) {
-      break;
-    }
+// Says why the file is not used; the built-in bindings then serve.
+void LogUnused(const char* fileName, const std::string& reason) {
+  LogPrintf(0, "%s not used: %s; the built-in key bindings serve", fileName, reason.c_str());
+}
+
+// The bytes from the current offset to the file's end, or nothing where that is unknown.
+std::optional<std::uint64_t> RemainingBytes(std::FILE* file) {
+  const long offset = std::ftell(file);
+  if (offset < 0 || std::fseek(file, 0, SEEK_END) != 0) {
+    return std::nullopt;
   }
-  return bytes;
+  const long end = std::ftell(file);
+  if (end < offset || std::fseek(file, offset, SEEK_SET) != 0) {
+    return std::nullopt;
+  }
+  return static_cast<std::uint64_t>(end - offset);
 }
 
 // Appends the built-in rows after the file's `count` rows, without the chords the file binds.
@@ -69,31 +74,50 @@ void FreeKeyBindings(KeyBinding* table) {
 }
 
 KeyBindingTable LoadKeyBindings(const char* fileName) {
-  const arena::UniqueFile file = arena::OpenFile(fileName, "rb");
+  // Only a regular file: a pipe would hold the game up until it had a writer.
+  const arena::UniqueFile file(platform::OpenRegularFile(fileName, "rb"));
   if (!file) {
+    // A missing file passes in silence; what stands at the name and is no file is named.
+    if (errno == EISDIR || errno == ENXIO) {
+      LogUnused(fileName, platform::DescribeFileError(errno));
+    }
     return nullptr;
   }
   std::uint8_t header[kHeaderBytes];
   arena::ByteReader headerReader(header, std::fread(header, 1, sizeof header, file.get()));
   const std::uint32_t version = headerReader.U32();
   const std::uint32_t count = headerReader.U32();
-  if (!headerReader.ok() || version != 0) {
+  if (!headerReader.ok()) {
+    LogUnused(fileName, "it is damaged: shorter than its header");
     return nullptr;
   }
+  if (version != 0) {
+    LogUnused(fileName, "it is damaged: its version is not 0");
+    return nullptr;
+  }
+  // The file's size bounds what is read and held: a count it cannot hold is refused unread.
   const std::uint64_t needed = std::uint64_t{count} * kKeyBindingBytes;
-  const std::vector<std::uint8_t> records = ReadUpTo(file.get(), needed);
-  if (records.size() < needed) {
+  const std::optional<std::uint64_t> remaining = RemainingBytes(file.get());
+  if (!remaining || *remaining < needed) {
+    LogUnused(fileName, "it is damaged: it counts " + std::to_string(count) +
+                            " records, more than its size holds");
     return nullptr;
   }
   const std::size_t rows = std::max<std::size_t>(count, kBuiltInKeyBindingRows);
   // Zero-filled: the terminating record is read whole by whoever copies the table.
   KeyBindingTable table(new (std::nothrow) KeyBinding[rows + 1]());
   if (!table) {
+    LogUnused(fileName, "no memory for its records");
     return nullptr;
   }
-  arena::ByteReader reader(records);
   for (std::size_t row = 0; row < count; ++row) {
+    std::uint8_t record[kKeyBindingBytes];
+    arena::ByteReader reader(record, std::fread(record, 1, sizeof record, file.get()));
     table[row] = ReadBinding(reader);
+    if (!reader.ok()) {
+      LogUnused(fileName, "it is damaged: it ends inside its records");
+      return nullptr;
+    }
   }
   AppendBuiltInRows(table.get(), count);
   table[rows].group = -1;

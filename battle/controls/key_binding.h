@@ -71,8 +71,9 @@ struct KeyBindingTableDeleter {
 };
 using KeyBindingTable = std::unique_ptr<KeyBinding[], KeyBindingTableDeleter>;
 
-// A new table from the file, or null when the file is missing or bad (silently: the built-in
-// table then serves).
+// A new table from the file, or null when the file is missing (silently) or bad, no regular file
+// or too large for memory (each with a line in the log): the built-in table then serves. The
+// file's size bounds what is read.
 // A file with fewer rows than the built-in table is taken to hold its first rows: the built-in
 // rows after them are appended without the chords the file binds elsewhere.
 KeyBindingTable LoadKeyBindings(const char* fileName);

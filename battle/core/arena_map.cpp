@@ -1,35 +1,25 @@
 #include "battle/core/arena_map.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 
 #include "base/byte_reader.h"
 #include "base/unique_file.h"
+#include "battle/core/log.h"
 #include "engine/r3x_core.h"
+#include "platform/kernel/file.h"
 
 namespace {
 
 // The smallest a cell can be in the file: its count and one layer record.
 constexpr std::uint64_t kMinCellBytes = 6;
 constexpr std::uint64_t kTableBytes = 4 * kArenaMapTableEntries * 4;
+// The version text and the three sides.
+constexpr std::size_t kHeaderBytes = kArenaMapVersion.size() + 3 * 4;
 // A point counts as on the ground when its layer's surface lies at most this far above it.
 constexpr float kGroundTolerance = 2.0f;
-
-std::vector<std::uint8_t> ReadWholeFile(const std::string& fileName, bool* opened) {
-  std::vector<std::uint8_t> bytes;
-  const arena::UniqueFile file = arena::OpenFile(fileName.c_str(), "rb");
-  *opened = file != nullptr;
-  if (!file) {
-    return bytes;
-  }
-  std::uint8_t chunk[65536];
-  std::size_t got = 0;
-  while ((got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) {
-    bytes.insert(bytes.end(), chunk, chunk + got);
-  }
-  return bytes;
-}
 
 bool IsFinite(const float* point) {
   return std::isfinite(point[0]) && std::isfinite(point[1]) && std::isfinite(point[2]);
@@ -63,27 +53,78 @@ int SampleValues(std::int32_t index, std::int32_t first, std::int32_t last, floa
 
 }  // namespace
 
-CArenaMap::CArenaMap(const std::string& fileName) {
-  bool opened = false;
-  const std::vector<std::uint8_t> bytes = ReadWholeFile(fileName, &opened);
-  if (opened) {
-    Read(bytes);
+class CArenaMap::Source {
+ public:
+  explicit Source(std::span<const std::uint8_t> bytes) : bytes_(bytes), remaining_(bytes.size()) {}
+  Source(std::FILE* file, std::uint64_t size) : file_(file), remaining_(size) {}
+
+  std::uint64_t remaining() const { return remaining_; }
+
+  // The next `size` bytes, valid until the next call; empty when fewer remain or cannot be read.
+  std::span<const std::uint8_t> Take(std::size_t size) {
+    if (size > remaining_) {
+      remaining_ = 0;
+      return {};
+    }
+    remaining_ -= size;
+    if (file_ == nullptr) {
+      const std::span<const std::uint8_t> taken = bytes_.first(size);
+      bytes_ = bytes_.subspan(size);
+      return taken;
+    }
+    buffer_.resize(size);
+    if (std::fread(buffer_.data(), 1, size, file_) != size) {
+      remaining_ = 0;
+      return {};
+    }
+    return buffer_;
   }
-}
 
-CArenaMap::CArenaMap(std::span<const std::uint8_t> bytes) { Read(bytes); }
+ private:
+  std::span<const std::uint8_t> bytes_;
+  std::FILE* file_ = nullptr;
+  std::vector<std::uint8_t> buffer_;
+  std::uint64_t remaining_;
+};
 
-void CArenaMap::Read(std::span<const std::uint8_t> bytes) {
-  arena::ByteReader reader(bytes);
-  std::array<std::uint8_t, kArenaMapVersion.size()> version;
-  // Exactly the five bytes of the version text with its terminating zero.
-  if (!reader.Bytes(version.data(), version.size()) || version != kArenaMapVersion) {
+CArenaMap::CArenaMap(const std::string& fileName) {
+  // Only a regular file, whose size is known: a pipe would hold the game up until it had a
+  // writer, and a device never ends.
+  const arena::UniqueFile file(platform::OpenRegularFile(fileName.c_str(), "rb"));
+  if (!file) {
+    // A missing file passes in silence; what stands at the name and is no file is named.
+    if (errno == EISDIR || errno == ENXIO) {
+      LogPrintf(0, "%s not used: %s", fileName.c_str(), platform::DescribeFileError(errno));
+    }
     return;
   }
-  const std::int32_t width = reader.I32();
-  const std::int32_t height = reader.I32();
-  const std::int32_t scale = reader.I32();
-  if (!reader.ok()) {
+  if (std::fseek(file.get(), 0, SEEK_END) != 0) {
+    return;
+  }
+  const long size = std::ftell(file.get());
+  if (size < 0 || std::fseek(file.get(), 0, SEEK_SET) != 0) {
+    return;
+  }
+  Source source(file.get(), static_cast<std::uint64_t>(size));
+  Read(source);
+}
+
+CArenaMap::CArenaMap(std::span<const std::uint8_t> bytes) {
+  Source source(bytes);
+  Read(source);
+}
+
+void CArenaMap::Read(Source& source) {
+  arena::ByteReader header(source.Take(kHeaderBytes));
+  std::array<std::uint8_t, kArenaMapVersion.size()> version;
+  // Exactly the five bytes of the version text with its terminating zero.
+  if (!header.Bytes(version.data(), version.size()) || version != kArenaMapVersion) {
+    return;
+  }
+  const std::int32_t width = header.I32();
+  const std::int32_t height = header.I32();
+  const std::int32_t scale = header.I32();
+  if (!header.ok()) {
     return;
   }
   width_ = width;
@@ -95,7 +136,7 @@ void CArenaMap::Read(std::span<const std::uint8_t> bytes) {
     // instead of multiplying the cells cannot overflow.
     const std::uint64_t cells =
         static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
-    const std::uint64_t remaining = reader.remaining();
+    const std::uint64_t remaining = source.remaining();
     if (remaining < kTableBytes || cells > (remaining - kTableBytes) / kMinCellBytes) {
       return;
     }
@@ -103,10 +144,12 @@ void CArenaMap::Read(std::span<const std::uint8_t> bytes) {
     layers_.reserve(cells);
     for (std::uint64_t cell = 0; cell < cells; ++cell) {
       cellStart_.push_back(layers_.size());
-      const std::int16_t count = reader.I16();
+      arena::ByteReader countReader(source.Take(2));
+      const std::int16_t count = countReader.I16();
       // A count below 2 still has one record.
       const int records = std::max<int>(count, 1);
-      if (static_cast<std::uint64_t>(records) * 4 > reader.remaining()) {
+      arena::ByteReader reader(source.Take(static_cast<std::size_t>(records) * 4));
+      if (!countReader.ok() || reader.size() == 0) {
         return;
       }
       for (int i = 0; i < records; ++i) {
@@ -120,12 +163,14 @@ void CArenaMap::Read(std::span<const std::uint8_t> bytes) {
     }
     cellStart_.push_back(layers_.size());
   }
+  // Whatever follows the y-slope table is never read.
+  arena::ByteReader tables(source.Take(kTableBytes));
   for (std::array<float, kArenaMapTableEntries>* table : {&top_, &base_, &xSlope_, &ySlope_}) {
     for (float& value : *table) {
-      value = reader.F32();
+      value = tables.F32();
     }
   }
-  valid_ = reader.ok();
+  valid_ = tables.ok();
 }
 
 std::span<const ArenaMapLayer> CArenaMap::GetLayers(std::int32_t column, std::int32_t row) const {

@@ -20,7 +20,9 @@
 
 class CArenaMap {
  public:
-  // Reads the file; IsValid tells whether the whole of it was read.
+  // Reads the file front to back, no further than its y-slope table; IsValid tells whether the
+  // whole map was read. A pipe, a socket, a device or a folder at the name is not read, and the
+  // log says so.
   explicit CArenaMap(const std::string& fileName);
   // Reads a file already in memory.
   explicit CArenaMap(std::span<const std::uint8_t> bytes);
@@ -68,7 +70,10 @@ class CArenaMap {
     float fy;
   };
 
-  void Read(std::span<const std::uint8_t> bytes);
+  // The map's bytes in file order, from memory or from an open file.
+  class Source;
+
+  void Read(Source& source);
   bool HasCells() const { return width_ >= 1 && height_ >= 1; }
   float ToCellX(float x) const;
   float ToCellY(float y) const;

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/kernel/file.h"
 #include "platform/kernel/whole_file.h"
 
 namespace {
@@ -28,8 +29,16 @@ void OpenLog(const char* fileName) {
   }
   const std::lock_guard lock(gLogLock);
   gLogName = fileName;
-  gLogStream = std::fopen(fileName, "a");
+  // Only a regular file: a pipe would hold the game up at the open until it had a reader.
+  gLogStream = platform::OpenRegularFile(fileName, "a");
   if (gLogStream == nullptr) {
+    const int error = errno;
+    // A name where no file can be made passes in silence; what stands there and is no file is
+    // named.
+    if (error == EISDIR || error == ENXIO) {
+      std::fprintf(stderr, "cannot open %s: %s; the log follows here\n", fileName,
+                   platform::DescribeFileError(error));
+    }
     gLogStream = stderr;
   }
 }

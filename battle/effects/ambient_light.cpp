@@ -18,11 +18,8 @@ R3xLightDef* FindAmbientLight(R3xWorld* world) {
   if (world == nullptr) {
     return nullptr;
   }
-  R3xObjectHeader* object = r3xFindTag(world, kAmbientLightTag);
-  if (object == nullptr || r3xIsLightDef(object) != 0) {
-    return nullptr;
-  }
-  return reinterpret_cast<R3xLightDef*>(object);
+  return reinterpret_cast<R3xLightDef*>(
+      r3xFindTagOfType(world, kAmbientLightTag, R3X_TYPE_LIGHT_DEF));
 }
 
 // Every frame of the definition gets the level: the engine copies one value per frame.

@@ -1,6 +1,7 @@
 #include "battle/effects/sound_front_end.h"
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "battle/core/arena_geometry.h"
@@ -38,7 +39,9 @@ SoundBearing LocateSound(const R3xPlacement& listener, float x, float y) {
   const float smaller = ay < ax ? ay : ax;
   SoundBearing result;
   result.distance = HeldDistance(larger + smaller / 2.0f);
-  result.bearing = (static_cast<int>(degrees) + 360) % 360;
+  // The listener turns with the tank, which a server's row may turn past any int or to no
+  // number: the degrees convert as the engine converts, and the turn is added in 64 bits.
+  result.bearing = static_cast<int>((std::int64_t{r3xFloatToInt(degrees)} + 360) % 360);
   return result;
 }
 

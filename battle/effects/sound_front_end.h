@@ -11,7 +11,7 @@ struct SoundBearing {
   // World units, octagonal: max(|dx|, |dy|) + min(|dx|, |dy|) / 2; the largest int for a point
   // beyond the int range or not a number.
   int distance = 0;
-  int bearing = 0;  // degrees 0 to 359, for the pan's sine
+  int bearing = 0;  // degrees within a turn either way (-359 to 359), for the pan's sine
 };
 
 // Where a point lies as heard by a listener. Needs the engine's math tables (r3xInit).

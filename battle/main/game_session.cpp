@@ -1,6 +1,10 @@
 #include "battle/main/game_session.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -33,6 +37,7 @@
 #include "engine/r3x_world.h"
 #include "host/interface/host_record.h"
 #include "platform/kernel/clock.h"
+#include "platform/kernel/file.h"
 #include "platform/kernel/random.h"
 #include "platform/window/messages.h"
 #include "platform/window/window.h"
@@ -42,6 +47,17 @@ namespace {
 // How long the stop gives the network client to send what the game posted before it.
 constexpr DWORD kSendBacklogWait = 2000;
 constexpr float kSmallSphereRadius = 0.2f;
+
+// Names in the log a pack that cannot be opened because what stands at its name is no file.
+void LogUnusablePack(const char* name) {
+  const int descriptor =
+      platform::OpenRegularDescriptor(platform::ResolveFileName(name).c_str(), O_RDONLY);
+  if (descriptor >= 0) {
+    ::close(descriptor);
+  } else if (errno == EISDIR || errno == ENXIO) {
+    LogPrintf(0, "%s not used: %s", name, platform::DescribeFileError(errno));
+  }
+}
 
 // The Glide screen, the camera image and the loading picture.
 constexpr std::int32_t kLoadingPictureX = 160;
@@ -339,10 +355,12 @@ StepResult CGameSession::LoadEquipAndWorld(const char* packName, const char* wor
   r3xSetWorldFlag(gWorld, kKeepBitmapColours);
   gEquipPack = r3xOpenWad(kEquipPackName, kPackSlots);
   if (gEquipPack == nullptr) {
+    LogUnusablePack(kEquipPackName);
     return Fail(kStepEquipPack, "I Can't Open the Equip.r3x.");
   }
   gWorldPack = r3xOpenWad(packName, kPackSlots);
   if (gWorldPack == nullptr) {
+    LogUnusablePack(packName);
     return Fail(kStepWorldPack, "I Can't Open the World (WAD) File.");
   }
   if (r3xReadWorld(worldFileName, gWorld, gWorldPack) != 0) {

@@ -1,6 +1,7 @@
 #include "battle/main/object_kinds.h"
 
 #include "base/byte_reader.h"
+#include "battle/arena/own_tank.h"
 #include "battle/core/object_address.h"
 #include "battle/main/game_session.h"
 
@@ -27,12 +28,15 @@ void RunInRankOrder(CGameSession& session, std::span<const ObjectKindRow> kinds,
 }
 
 // False, with a line in the log, when the record would make its object at one of the client's
-// fixed mailboxes. A record too short to hold the address is left to its kind's size check.
-bool MakesAtFreeAddress(const RecordAddress& made, std::span<const std::uint8_t> payload) {
+// fixed mailboxes, at the player's tank's address or at 0. The player's tank's own record deletes
+// that tank before it makes the new one, so the address is free for it. A record too short to
+// hold the address is left to its kind's size check.
+bool MakesAtFreeAddress(const ObjectKindRow& row, std::span<const std::uint8_t> payload) {
   arena::ByteReader reader(payload);
-  reader.Skip(static_cast<std::size_t>(made.word) * 4);
+  reader.Skip(static_cast<std::size_t>(row.madeAddress->word) * 4);
   const std::uint32_t address = reader.U32();
-  return !reader.ok() || IsFreeObjectAddress(made.kind, address);
+  const std::uint32_t playerTank = row.kind == ObjectKind::kOwnTank ? 0 : gOwnTankId;
+  return !reader.ok() || IsFreeObjectAddress(row.madeAddress->kind, address, playerTank);
 }
 
 }  // namespace
@@ -46,7 +50,7 @@ bool DispatchObjectMessage(CGameSession& session, std::uint32_t type,
   for (const ObjectKindRow& row : kinds) {
     if (row.createMessage == type || row.removeMessage == type) {
       const bool creates = row.createMessage == type;
-      if (creates && row.madeAddress && !MakesAtFreeAddress(*row.madeAddress, payload)) {
+      if (creates && row.madeAddress && !MakesAtFreeAddress(row, payload)) {
         return true;
       }
       const ObjectMessageHandler handler = creates ? row.create : row.remove;

@@ -1,5 +1,6 @@
 #include "battle/main/screen_capture.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -8,8 +9,10 @@
 
 #include "base/byte_writer.h"
 #include "base/unique_file.h"
+#include "battle/core/log.h"
 #include "host/interface/host_record.h"
 #include "platform/glide.h"
+#include "platform/kernel/file.h"
 #include "platform/kernel/whole_file.h"
 
 namespace {
@@ -27,11 +30,18 @@ void CaptureFileName(std::int32_t number, char (&name)[kNameSize]) {
 }
 
 // A file that can be opened for reading holds an earlier capture; anything else at the name (a
-// link that leads nowhere, a file this process may not read) is no place for a new one either.
+// link that leads nowhere, a file this process may not read, a pipe, a device or a folder, never
+// waited on) is no place for a new one either.
 bool Taken(const char* name) {
+  if (arena::UniqueFile(platform::OpenRegularFile(name, "rb")) != nullptr) {
+    return true;
+  }
+  if (errno == EISDIR || errno == ENXIO) {
+    LogPrintf(0, "%s passed over: %s", name, platform::DescribeFileError(errno));
+    return true;
+  }
   std::error_code error;
-  return arena::OpenFile(name, "rb") != nullptr ||
-         std::filesystem::exists(std::filesystem::symlink_status(name, error));
+  return std::filesystem::exists(std::filesystem::symlink_status(name, error));
 }
 
 }  // namespace

@@ -3,9 +3,9 @@
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
-#include <cstring>
 
 #include "platform/kernel/clock.h"
+#include "platform/kernel/file.h"
 #include "platform/kernel/whole_file.h"
 
 namespace {
@@ -74,6 +74,6 @@ void WriteStatisticsFile(const char* fileName, const std::string& text) {
   if (!platform::WriteWholeFile(
           fileName, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()})) {
     std::fprintf(stderr, "cannot write %s: %s; the session's statistics are not kept\n", fileName,
-                 std::strerror(errno));
+                 platform::DescribeFileError(errno));
   }
 }

@@ -22,8 +22,9 @@ ConfigurationFileFaultHook* SetConfigurationFileFaultHook(ConfigurationFileFault
 }
 
 arena::UniqueFile OpenConfigurationFile(const char* path, const char* mode) {
-  return Allowed(ConfigurationFileCall::kOpen, path, mode) ? arena::OpenFile(path, mode)
-                                                           : arena::UniqueFile();
+  return Allowed(ConfigurationFileCall::kOpen, path, mode)
+             ? arena::UniqueFile(platform::OpenRegularFile(path, mode))
+             : arena::UniqueFile();
 }
 
 arena::UniqueFile CreateConfigurationFile(const char* path) {

@@ -1,7 +1,9 @@
 // The design screen's steps on "config.dat": check or create, load and save. The file is opened
 // and closed for each step; nothing is kept beyond the stored configuration. A step reads the
-// magic and the one record it needs at its offset, never the rest, so that a file of any length,
-// or a pipe or device that never ends, costs no more than those bytes.
+// magic and the one record it needs at its offset, never the rest, so that a file of any length
+// costs no more than those bytes; a pipe, a socket, a device or a folder at the name is never
+// opened (platform::OpenRegularFile).
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "base/unique_file.h"
+#include "battle/core/log.h"
 #include "battle/screens/configuration_file.h"
 #include "battle/screens/configuration_file_faults.h"
 #include "battle/screens/design_screen.h"
@@ -61,6 +64,16 @@ bool WriteBytes(std::FILE* file, std::span<const std::uint8_t> bytes) {
 // The record at its offset; a file that ends before it reads as zeros up to it.
 bool WriteRecord(std::FILE* file, std::span<const std::uint8_t> record, std::size_t offset) {
   return std::fseek(file, static_cast<long>(offset), SEEK_SET) == 0 && WriteBytes(file, record);
+}
+
+// Whether the open file holds no more than the format's bytes, so that a copy of it costs no
+// more than they do.
+bool HoldsNoMoreThanTheFormat(std::FILE* file) {
+  if (std::fseek(file, 0, SEEK_END) != 0) {
+    return false;
+  }
+  const long size = std::ftell(file);
+  return size >= 0 && static_cast<std::size_t>(size) <= kConfigurationFileSize;
 }
 
 // Copies a regular file from its start into another.
@@ -129,16 +142,30 @@ bool WriteRecordInPlace(arena::UniqueFile file, std::span<const std::uint8_t> re
 
 void CDesignScreen::CheckOrCreateConfigurations() {
   std::optional<bool> magic;
+  errno = 0;
   if (const arena::UniqueFile file = OpenConfigurationFile(kConfigurationFileName, "rb")) {
     magic = ReadMagic(file.get());
+  } else if (errno == EISDIR || errno == ENXIO) {
+    // Kept as it is; every load and save then finds no file.
+    LogPrintf(0, "%s not used: %s; no configuration is loaded or saved", kConfigurationFileName,
+              platform::DescribeFileError(errno));
   }
   // Read, and without the magic.
   if (magic && !*magic) {
     // The original deleted a damaged file, and every saved configuration in it with it: it is
-    // kept aside instead, silently, as every failure of the file passes.
+    // kept aside instead.
     std::remove(kDamagedConfigurationFileName);
-    if (!RenameConfigurationFile(kConfigurationFileName, kDamagedConfigurationFileName)) {
+    if (RenameConfigurationFile(kConfigurationFileName, kDamagedConfigurationFileName)) {
+      LogPrintf(0,
+                "%s is damaged (it does not begin with the magic): kept aside as %s, a new one "
+                "is made",
+                kConfigurationFileName, kDamagedConfigurationFileName);
+    } else {
       std::remove(kConfigurationFileName);
+      LogPrintf(0,
+                "%s is damaged (it does not begin with the magic) and cannot be kept aside as "
+                "%s: removed, a new one is made",
+                kConfigurationFileName, kDamagedConfigurationFileName);
     }
   }
   if (OpenConfigurationFile(kConfigurationFileName, "rb")) {
@@ -184,7 +211,9 @@ bool CDesignScreen::SaveConfiguration() {
   const auto copyWithRecord = [&](std::FILE* copy) {
     return CopyFile(file.get(), copy) && WriteRecord(copy, record, offset);
   };
-  if (!ReplaceFile(kConfigurationFileName, file.get(), copyWithRecord) &&
+  // A file longer than the format takes the record in place rather than a copy of all of it.
+  if (!(HoldsNoMoreThanTheFormat(file.get()) &&
+        ReplaceFile(kConfigurationFileName, file.get(), copyWithRecord)) &&
       !WriteRecordInPlace(std::move(file), record, offset)) {
     return false;
   }

@@ -38,9 +38,9 @@ void PrepareHudDc(HDC dc) {
   SetBkColor(dc, state.backgroundColour);
 }
 
-// One line at (x, y): its leading colour codes set the DC's colour, which stays for the lines
-// after; the rest goes to the font whole.
-void DrawHudLine(HDC dc, std::string_view line, int x, int y) {
+// One line at (x, y), in `colour` unless its leading colour codes choose another; the rest goes to
+// the font whole. The colour it is drawn in.
+COLORREF DrawHudLine(HDC dc, std::string_view line, int x, int y, COLORREF colour) {
   const char* end = line.data() + line.size();
   const char* shown = line.data();
   // A BEL as the line's last byte has no letter: the codes end there, never past the line.
@@ -51,11 +51,13 @@ void DrawHudLine(HDC dc, std::string_view line, int x, int y) {
     }
     const char letter = shown[1];
     if (letter >= kHudCodeFirst && letter < kHudCodeFirst + static_cast<int>(kHudColours.size())) {
-      SetTextColor(dc, kHudColours[static_cast<std::size_t>(letter - kHudCodeFirst)]);
+      colour = kHudColours[static_cast<std::size_t>(letter - kHudCodeFirst)];
     }
     shown += 2;
   }
+  SetTextColor(dc, colour);
   TextOutA(dc, x, y, shown, static_cast<int>(end - shown));
+  return colour;
 }
 
 }  // namespace
@@ -115,13 +117,14 @@ int DrawHudText(HDC dc, const char* text, int x, int y) {
     return 0;
   }
   PrepareHudDc(dc);
+  COLORREF colour = State().textColour;
   const char* line = text;
   for (;;) {
     const std::size_t length = std::strcspn(line, "\n");
     if (length == 0) {
       break;
     }
-    DrawHudLine(dc, std::string_view(line, length), x, y);
+    colour = DrawHudLine(dc, std::string_view(line, length), x, y, colour);
     if (line[length] == '\0') {
       break;
     }
@@ -136,8 +139,12 @@ int DrawHudRows(HDC dc, std::span<const std::string> rows, int x, int y) {
     return 0;
   }
   PrepareHudDc(dc);
-  for (const std::string& row : rows) {
-    DrawHudLine(dc, row, x, y);
+  COLORREF colour = State().textColour;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const COLORREF drawn = DrawHudLine(dc, rows[i], x, y, colour);
+    if (i == 0) {
+      colour = drawn;
+    }
     y += HudLineStep();
   }
   return 1;

@@ -23,5 +23,6 @@ int MeasureHudTextFit(HDC dc, int width, const char* text);
 int DrawHudText(HDC dc, const char* text, int x, int y);
 // Draws each row on its own line from (x, y) down, as DrawHudText draws a line, whatever the row
 // holds: a newline in it goes to the font as it is, and an empty row is an empty line that the
-// rows after follow. 0 for a null DC, else 1.
+// rows after follow. The first row's colour codes choose the colour every later row starts in; a
+// later row's codes colour that row alone. 0 for a null DC, else 1.
 int DrawHudRows(HDC dc, std::span<const std::string> rows, int x, int y);

@@ -95,7 +95,7 @@ int CPanel::Create() {
   if (named_ != 0) {
     // A bitmap the world already holds under the name is the world's: the panel uses it and
     // leaves it there.
-    const bool held = r3xFindTag(gWorld, name_.c_str()) != nullptr;
+    const bool held = r3xFindTagOfType(gWorld, name_.c_str(), R3X_TYPE_BITMAP) != nullptr;
     R3xBitmapHandle bitmap = r3xLoadBitmap(gWorld, name_.c_str(), name_.c_str(), archive_);
     if (bitmap == nullptr) {
       return 0;

@@ -60,6 +60,11 @@ void Intersect(int plane, const R3xClipVertex& a, const R3xClipVertex& b, float 
     out.u = Lerp(a.u, b.u, t);
     out.v = Lerp(a.v, b.v, t);
   }
+  if (words.normal) {
+    for (int k = 0; k < 3; ++k) {
+      out.normal[k] = Lerp(a.normal[k], b.normal[k], t);
+    }
+  }
   switch (plane) {
     case 0:
       out.y = -out.z;
@@ -154,9 +159,9 @@ std::int32_t _r3xClipToViewVolume(R3xRenderContext* context, std::int32_t count,
 
 std::int32_t _r3xClipPolygonRGB(R3xRenderContext* context, std::int32_t count,
                                 R3xClipVertex** out) {
-  return _r3xClipToViewVolume(context, count, out, {true, true, false});
+  return _r3xClipToViewVolume(context, count, out, {true, true, false, false});
 }
 
 std::int32_t _r3xClipPolygon(R3xRenderContext* context, std::int32_t count, R3xClipVertex** out) {
-  return _r3xClipToViewVolume(context, count, out, {true, true, true});
+  return _r3xClipToViewVolume(context, count, out, {true, true, true, false});
 }

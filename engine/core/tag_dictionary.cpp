@@ -427,3 +427,8 @@ R3xObjectHeader* r3xFindTag(R3xWorld* world, const char* tag) {
   }
   return objectOf(world, bucketAt(world->dictionary, place.bucket).entries[place.position].locator);
 }
+
+R3xObjectHeader* r3xFindTagOfType(R3xWorld* world, const char* tag, std::int32_t type) {
+  R3xObjectHeader* object = r3xFindTag(world, tag);
+  return object != nullptr && object->type == type ? object : nullptr;
+}

@@ -91,3 +91,6 @@ std::int32_t r3xAddTag(R3xWorld* world, R3xObjectHeader* object);
 std::int32_t r3xRemoveTag(R3xWorld* world, const char* tag);
 // The object that bears the tag, whatever its type, or null.
 R3xObjectHeader* r3xFindTag(R3xWorld* world, const char* tag);
+// The object that bears the tag when it is of the R3X_TYPE_ given, else null: a world file may
+// give a tag that is looked up for one type to an object of another.
+R3xObjectHeader* r3xFindTagOfType(R3xWorld* world, const char* tag, std::int32_t type);

@@ -17,6 +17,7 @@ struct R3xClipWords {
   bool red;
   bool greenBlue;
   bool uv;
+  bool normal;
 };
 
 // Clips the clip input polygon (clip[1]) and stores through out the array holding the result:

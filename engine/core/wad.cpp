@@ -52,12 +52,19 @@ int compareNoCase(const char* a, const char* b, std::size_t limit) {
   return 0;
 }
 
-// Names of the first layout were checked at open to end inside the directory view; those of the
-// second fill at most their 13-byte field.
+// The entry's name; null for a name of the first layout that does not end inside the directory
+// view. Names are checked as they are met, so that opening an archive reads its header alone;
+// those of the second layout fill at most their 13-byte field.
 const char* entryName(const R3xWad* wad, std::size_t index) {
   const std::uint64_t entryAt = std::uint64_t{index} * wad->entrySize;
-  const std::uint64_t nameAt =
-      entryAt + (wad->entrySize == kHeaderEntrySize ? directoryU32(wad, entryAt + 4) : 4);
+  if (wad->entrySize != kHeaderEntrySize) {
+    return reinterpret_cast<const char*>(wad->directory + entryAt + 4);
+  }
+  const std::uint64_t nameAt = entryAt + directoryU32(wad, entryAt + 4);
+  if (nameAt >= wad->directorySize ||
+      std::memchr(wad->directory + nameAt, 0, wad->directorySize - nameAt) == nullptr) {
+    return nullptr;
+  }
   return reinterpret_cast<const char*>(wad->directory + nameAt);
 }
 
@@ -67,7 +74,12 @@ bool searchDirectory(const R3xWad* wad, const char* name, std::size_t nameLimit,
   std::size_t high = wad->entryCount;
   while (low < high) {
     const std::size_t middle = low + (high - low) / 2;
-    const int order = compareNoCase(name, entryName(wad, middle), nameLimit);
+    const char* entry = entryName(wad, middle);
+    // A damaged name leaves the order unknown from there on.
+    if (entry == nullptr) {
+      return false;
+    }
+    const int order = compareNoCase(name, entry, nameLimit);
     if (order == 0) {
       // The next entry's offset, or the end word after the last entry.
       slot->start = directoryU32(wad, middle * wad->entrySize);
@@ -123,17 +135,6 @@ void unmapDirectory(R3xWad* wad) {
   wad->directory = nullptr;
 }
 
-bool headerNamesFit(const std::uint8_t* view, std::uint64_t viewSize, std::uint32_t count) {
-  for (std::uint64_t i = 0; i < count; ++i) {
-    const std::uint64_t entryAt = kHeaderSize + i * kHeaderEntrySize;
-    const std::uint64_t nameAt = entryAt + u32At(view, viewSize, entryAt + 4);
-    if (nameAt >= viewSize || std::memchr(view + nameAt, 0, viewSize - nameAt) == nullptr) {
-      return false;
-    }
-  }
-  return true;
-}
-
 // The header: magic, a word the reader does not use, the entry count and the name block's size.
 bool mapHeaderLayout(R3xWad* wad, arena::ByteReader header) {
   header.Skip(sizeof kHeaderMagic + 4);
@@ -152,10 +153,6 @@ bool mapHeaderLayout(R3xWad* wad, arena::ByteReader header) {
     return false;
   }
   wad->directoryView = const_cast<std::uint8_t*>(view);
-  if (!headerNamesFit(view, viewSize, count)) {
-    unmapDirectory(wad);
-    return false;
-  }
   wad->directory = view + kHeaderSize;
   wad->directorySize = viewSize - kHeaderSize;
   wad->entryCount = count;
@@ -366,6 +363,9 @@ std::int32_t r3xGetWadEntry(const R3xWad* wad, std::uint32_t index, R3xWadEntry*
     return R3X_ERR_FAILED;
   }
   entry->name = entryName(wad, index);
+  if (entry->name == nullptr) {
+    return R3X_ERR_FAILED;
+  }
   if (wad->entrySize == kPlainEntrySize) {
     const void* end = std::memchr(entry->name, 0, kPlainNameSize);
     entry->nameLength = end == nullptr

@@ -21,20 +21,30 @@ std::int32_t _r3xCopyVertexUV(R3xRenderContext* context, std::int32_t count) {
 }
 
 std::int32_t _r3xClipVertices(R3xRenderContext* context, std::int32_t count, R3xClipVertex** out) {
-  return _r3xClipToViewVolume(context, count, out, {false, false, false});
+  return _r3xClipToViewVolume(context, count, out, {false, false, false, false});
 }
 
 std::int32_t _r3xClipVerticesUV(R3xRenderContext* context, std::int32_t count,
                                 R3xClipVertex** out) {
-  return _r3xClipToViewVolume(context, count, out, {false, false, true});
+  return _r3xClipToViewVolume(context, count, out, {false, false, true, false});
 }
 
 std::int32_t _r3xClipVerticesLit(R3xRenderContext* context, std::int32_t count,
                                  R3xClipVertex** out) {
-  return _r3xClipToViewVolume(context, count, out, {true, false, false});
+  return _r3xClipToViewVolume(context, count, out, {true, false, false, false});
 }
 
 std::int32_t _r3xClipVerticesLitUV(R3xRenderContext* context, std::int32_t count,
                                    R3xClipVertex** out) {
-  return _r3xClipToViewVolume(context, count, out, {true, false, true});
+  return _r3xClipToViewVolume(context, count, out, {true, false, true, false});
+}
+
+std::int32_t _r3xClipVerticesLitNormals(R3xRenderContext* context, std::int32_t count, bool uv,
+                                        R3xClipVertex** out) {
+  return _r3xClipToViewVolume(context, count, out, {true, false, uv, true});
+}
+
+std::int32_t _r3xClipColoursNormals(R3xRenderContext* context, std::int32_t count, bool uv,
+                                    R3xClipVertex** out) {
+  return _r3xClipToViewVolume(context, count, out, {true, true, uv, true});
 }

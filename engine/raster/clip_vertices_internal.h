@@ -30,3 +30,11 @@ std::int32_t _r3xClipVerticesLit(R3xRenderContext* context, std::int32_t count,
                                  R3xClipVertex** out);
 std::int32_t _r3xClipVerticesLitUV(R3xRenderContext* context, std::int32_t count,
                                    R3xClipVertex** out);
+// For faces lit by their vertices' normals, whose viewer light reads the clipped vertices'
+// normals: _r3xClipVerticesLit, or _r3xClipVerticesLitUV with `uv`, that also interpolates the
+// normal; and the colour drawer's, which interpolates all three colours, the normal, and u and v
+// with `uv`. The lighting puts the source vertices' normals in the clip input array.
+std::int32_t _r3xClipVerticesLitNormals(R3xRenderContext* context, std::int32_t count, bool uv,
+                                        R3xClipVertex** out);
+std::int32_t _r3xClipColoursNormals(R3xRenderContext* context, std::int32_t count, bool uv,
+                                    R3xClipVertex** out);

@@ -69,6 +69,10 @@ std::int32_t LightNormals(R3xRenderContext* context, std::int32_t count, float r
     }
   }
   _r3xCapColoursToClipInput(context, count, textured);
+  R3xClipVertex* input = context->work.clip[1];
+  for (std::int32_t i = 0; i < count; ++i) {
+    std::copy(source[i].normal, source[i].normal + 3, input[i].normal);
+  }
   return R3X_DONE;
 }
 

@@ -15,9 +15,9 @@
 struct R3xRenderContext;
 
 // The source vertices start at the base colour and gain the lights of the list as the method
-// allows (never the excluded light); the colours, each limited to 1.99999, go to the clip input
-// vertices, with u and v for the textured routine. R3X_ERR_FAILED for more vertices than the
-// work arrays hold.
+// allows (never the excluded light); the colours, each limited to 1.99999, and the normals go to
+// the clip input vertices, with u and v for the textured routine. R3X_ERR_FAILED for more vertices
+// than the work arrays hold.
 std::int32_t _r3xLightVerticesNormalsRGB(R3xRenderContext* context, std::int32_t count, float red,
                                          float green, float blue, R3xRenderMethod method);
 std::int32_t _r3xLightTexturedVerticesNormalsRGB(R3xRenderContext* context, std::int32_t count,

@@ -35,14 +35,15 @@ std::int32_t LightAndClip(R3xRenderContext* context, std::int32_t count, R3xFace
     return _r3xClipVertices(context, count, &face->vertices);
   }
   const float* normal = context->polygonNormal;
-  std::int32_t lit = R3X_DONE;
   if ((shading.method & R3X_METHOD_VERTEX_NORMALS) != 0) {
-    lit = uv ? _r3xLightTexturedVerticesNormals8(context, count, shading.light, shading.method)
-             : _r3xLightVerticesNormals8(context, count, shading.light, shading.method);
-  } else {
-    lit = uv ? _r3xLightTexturedVertices8(context, count, normal, shading.light)
-             : _r3xLightVertices8(context, count, normal, shading.light);
+    const std::int32_t lit =
+        uv ? _r3xLightTexturedVerticesNormals8(context, count, shading.light, shading.method)
+           : _r3xLightVerticesNormals8(context, count, shading.light, shading.method);
+    // The viewer light reads the clipped vertices' normals: the clip carries them.
+    return lit != R3X_DONE ? 0 : _r3xClipVerticesLitNormals(context, count, uv, &face->vertices);
   }
+  const std::int32_t lit = uv ? _r3xLightTexturedVertices8(context, count, normal, shading.light)
+                              : _r3xLightVertices8(context, count, normal, shading.light);
   if (lit != R3X_DONE) {
     return 0;
   }

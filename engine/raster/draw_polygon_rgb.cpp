@@ -150,8 +150,10 @@ std::int32_t LightAndClip(R3xRenderContext* context, std::int32_t count, ColourF
   if (lit != R3X_DONE) {
     return 0;
   }
-  const std::int32_t clipped = uv ? _r3xClipPolygon(context, count, &draw.vertices)
-                                  : _r3xClipPolygonRGB(context, count, &draw.vertices);
+  // The viewer light by the vertices' normals reads the clipped vertices': the clip carries them.
+  const std::int32_t clipped = normals ? _r3xClipColoursNormals(context, count, uv, &draw.vertices)
+                               : uv    ? _r3xClipPolygon(context, count, &draw.vertices)
+                                       : _r3xClipPolygonRGB(context, count, &draw.vertices);
   if (clipped <= 0) {
     return clipped;
   }

@@ -20,11 +20,15 @@ namespace {
 // Light of 15/16 (the float 0x3F700000) and more is drawn unshaded.
 constexpr std::int32_t kFullLightBits = 0x3F700000;
 constexpr float kLevels = 16.0f;
+constexpr std::int32_t kTopLevel = 15;
 
-// A level 0 to 15; a negative light (which the lighting lets through) reads level 0.
+// A level 0 to 15 for every value: a light or fog that is negative (which the lighting lets
+// through, however far below zero) or no number reads level 0, one of 1 or more level 15.
 std::int32_t Level(float value) {
-  const std::int32_t level = r3xFloatToInt(value * kLevels);
-  return level < 0 ? 0 : level;
+  if (!(value > 0.0f)) {
+    return 0;
+  }
+  return value < 1.0f ? r3xFloatToInt(value * kLevels) : kTopLevel;
 }
 
 bool FullLight(float light) { return _r3xFloatBits(light) >= kFullLightBits; }

@@ -52,8 +52,22 @@ std::int32_t ChooseLevel(R3xRenderContext* context, const R3xBitmap* bitmap, flo
   span.spanTexLog2Width = widthShift;
   span.spanUMask = width - 1;
   span.spanVMask = (height - 1) << 22;
-  span.spanVShift = 22 - widthShift;
+  // A level wider than 2^22 texels would shift by less than 0: it takes 0, which keeps its rows
+  // within the level.
+  span.spanVShift = widthShift > 22 ? 0 : 22 - widthShift;
   return level;
+}
+
+// The surface's bitmap when the span routines can draw it: as the 3D board takes textures, both
+// sides powers of two, which the masks and the shift keep every texel fetch within. Null for any
+// other texture, whose faces are not drawn.
+const R3xBitmap* DrawableTexture(const R3xSurface* surface) {
+  const R3xBitmap* bitmap = _r3xTextureBitmap(surface);
+  if (bitmap == nullptr || !std::has_single_bit(static_cast<std::uint32_t>(bitmap->width)) ||
+      !std::has_single_bit(static_cast<std::uint32_t>(bitmap->height))) {
+    return nullptr;
+  }
+  return bitmap;
 }
 
 }  // namespace
@@ -83,7 +97,7 @@ std::int32_t _r3xUsableMipLevels(const R3xBitmap* bitmap) {
 
 std::int32_t _r3xSetupTextureGradients(R3xRenderContext* context, const R3xSurface* surface,
                                        float centreX, float centreY) {
-  const R3xBitmap* bitmap = _r3xTextureBitmap(surface);
+  const R3xBitmap* bitmap = DrawableTexture(surface);
   if (bitmap == nullptr) {
     return R3X_ERR_FAILED;
   }
@@ -135,7 +149,7 @@ std::int32_t _r3xSelectAffineMipLevel(R3xRenderContext* context, const R3xSurfac
                                       R3xClipVertex* vertices, std::int32_t count,
                                       const R3xClipVertex* top, const R3xClipVertex* bottom,
                                       const R3xClipVertex* left, const R3xClipVertex* right) {
-  const R3xBitmap* bitmap = _r3xTextureBitmap(surface);
+  const R3xBitmap* bitmap = DrawableTexture(surface);
   if (bitmap == nullptr) {
     return R3X_ERR_FAILED;
   }

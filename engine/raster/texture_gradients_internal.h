@@ -1,7 +1,8 @@
 // The texture part of the span state: the perspective gradients of u/z, v/z and 1/z over the
 // screen from a face's texture plane with the MIP level chosen from the texel step at the
 // face's centre, or, for affine drawing, the MIP level chosen from four extreme vertices.
-// Results: R3X_DONE, or R3X_ERR_FAILED for a face without a drawable texture.
+// Results: R3X_DONE, or R3X_ERR_FAILED for a face without a drawable texture (no bitmap with
+// pixels, or one whose sides are not both powers of two).
 #pragma once
 
 #include <cstdint>

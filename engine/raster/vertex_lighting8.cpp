@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdint>
 
 #include "engine/core/directional_light.h"
@@ -79,6 +80,9 @@ std::int32_t Light(R3xRenderContext* context, std::int32_t count, const float* f
     if (options.textured) {
       input[i].u = source[i].u;
       input[i].v = source[i].v;
+    }
+    if (options.vertexNormals) {
+      std::copy(source[i].normal, source[i].normal + 3, input[i].normal);
     }
   }
   return R3X_DONE;

@@ -26,7 +26,8 @@ std::int32_t _r3xLightVertices8(R3xRenderContext* context, std::int32_t count,
 std::int32_t _r3xLightTexturedVertices8(R3xRenderContext* context, std::int32_t count,
                                         const float* faceNormal, float base);
 // The same with each vertex's own normal: point lights only with R3X_METHOD_SMOOTH, and the
-// directional lights with R3X_METHOD_DIRECTIONAL.
+// directional lights with R3X_METHOD_DIRECTIONAL; the normals also go to the clip input vertices,
+// for the clip to carry to the viewer light.
 std::int32_t _r3xLightVerticesNormals8(R3xRenderContext* context, std::int32_t count, float base,
                                        R3xRenderMethod method);
 std::int32_t _r3xLightTexturedVerticesNormals8(R3xRenderContext* context, std::int32_t count,

@@ -205,14 +205,14 @@ std::int32_t parDefineActor(R3xParseContext* context, R3xActorDefClauses* clause
 std::int32_t parInstanceActor(R3xParseContext* context, R3xActorClauses* clauses) {
   const char* name = clauses->definition->text;
   const char* tag = clauses->tag->text;
-  R3xObjectHeader* found = r3xFindTag(context->world, name);
+  R3xObjectHeader* found = r3xFindTagOfType(context->world, name, R3X_TYPE_ACTOR_DEF);
   std::int32_t result = 0;
   R3xVolume* twoValue = nullptr;
   const float* size = clauses->spriteSize->vector;
   const auto nonzero = [](const R3xParserValue* value) {
     return parHasValue(value) && value->real != 0.0f;
   };
-  if (found == nullptr || found->type != R3X_TYPE_ACTOR_DEF) {
+  if (found == nullptr) {
     parError(context, "no definition for actor: %s", name);
     result = PAR_STOP;
   } else if (parHasValue(clauses->spriteSize) && size[0] * size[1] != 0.0f) {

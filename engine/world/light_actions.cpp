@@ -75,8 +75,8 @@ std::int32_t parAppendColor(R3xParseContext* context, R3xParserValue* list, floa
 }
 
 std::int32_t parMakeLight(R3xParseContext* context, R3xParserValue* name, R3xParserValue* out) {
-  R3xObjectHeader* found = r3xFindTag(context->world, name->text);
-  if (r3xIsLightDef(found) != 0) {
+  R3xObjectHeader* found = r3xFindTagOfType(context->world, name->text, R3X_TYPE_LIGHT_DEF);
+  if (found == nullptr) {
     parError(context, "no definition for light: %s", name->text);
     parFreeParserValue(name);
     return PAR_STOP;

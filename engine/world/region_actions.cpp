@@ -216,8 +216,8 @@ std::int32_t parBeginRegion(R3xParseContext* context, std::int32_t infoType, cha
 
 std::int32_t parSetRegionAmbientLight(R3xParseContext* context, char* name) {
   R3xRegionWork* work = context->regionWork;
-  R3xObjectHeader* definition = r3xFindTag(context->world, name);
-  if (definition == nullptr || r3xIsLightDef(definition) != 0) {
+  R3xObjectHeader* definition = r3xFindTagOfType(context->world, name, R3X_TYPE_LIGHT_DEF);
+  if (definition == nullptr) {
     parError(context, "no definition for light: %s", name);
     r3xFree(name);
     return PAR_STOP;

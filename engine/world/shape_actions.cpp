@@ -136,10 +136,10 @@ std::int32_t parSphereVolume(R3xParseContext* context, float radius, R3xParserVa
 std::int32_t parInstanceSphereList(R3xParseContext* context, R3xParserValue* name,
                                    R3xParserValue* tag, R3xParserValue* scale,
                                    R3xParserValue* out) {
-  R3xObjectHeader* found = r3xFindTag(context->world, name->text);
+  R3xObjectHeader* found = r3xFindTagOfType(context->world, name->text, R3X_TYPE_SPHERE_LIST_DEF);
   std::int32_t result = 0;
   R3xSphereList* instance = nullptr;
-  if (found == nullptr || found->type != R3X_TYPE_SPHERE_LIST_DEF) {
+  if (found == nullptr) {
     parError(context, "no definition for sphere list: %s", name->text);
     result = PAR_STOP;
   } else if ((instance = r3xCreateSphereList(
@@ -163,10 +163,10 @@ std::int32_t parInstanceSphereList(R3xParseContext* context, R3xParserValue* nam
 std::int32_t parInstancePolyhedron(R3xParseContext* context, R3xParserValue* name,
                                    R3xParserValue* tag, R3xParserValue* scale,
                                    R3xParserValue* out) {
-  R3xObjectHeader* found = r3xFindTag(context->world, name->text);
+  R3xObjectHeader* found = r3xFindTagOfType(context->world, name->text, R3X_TYPE_POLYHEDRON_DEF);
   std::int32_t result = 0;
   R3xPolyhedron* instance = nullptr;
-  if (found == nullptr || found->type != R3X_TYPE_POLYHEDRON_DEF) {
+  if (found == nullptr) {
     parError(context, "no definition for polyhedron: %s", name->text);
     result = PAR_STOP;
   } else if ((instance = r3xCreatePolyhedron(

@@ -402,8 +402,8 @@ std::int32_t parSpritePart(R3xParseContext* context, R3xSpritePartKind kind, R3x
   };
   const PartKind& wanted = kKinds[kind];
   R3xWorld* world = context->world;
-  R3xObjectHeader* found = r3xFindTag(world, name->text);
-  if (found == nullptr || found->type != wanted.definitionType) {
+  R3xObjectHeader* found = r3xFindTagOfType(world, name->text, wanted.definitionType);
+  if (found == nullptr) {
     parError(context, wanted.missing, name->text);
     parFreeParserValue(name);
     return PAR_STOP;

@@ -86,8 +86,8 @@ std::int32_t parRgbPen(R3xParseContext* context, std::int32_t red, std::int32_t 
 
 std::int32_t parInstanceSimpleSprite(R3xParseContext* context, R3xParserValue* name,
                                      R3xParserValue* skipFrames, R3xParserValue* out) {
-  R3xObjectHeader* found = r3xFindTag(context->world, name->text);
-  if (found == nullptr || found->type != R3X_TYPE_SIMPLE_SPRITE_DEF) {
+  R3xObjectHeader* found = r3xFindTagOfType(context->world, name->text, R3X_TYPE_SIMPLE_SPRITE_DEF);
+  if (found == nullptr) {
     parError(context, "no simple sprite definition for %s", name->text);
     parFreeParserValue(name);
     return PAR_STOP;

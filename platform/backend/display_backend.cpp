@@ -3,19 +3,17 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <mutex>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include "base/unique_file.h"
 #include "platform/backend/headless_backend.h"
 #include "platform/backend/input_script.h"
 #include "platform/backend/sdl_module.h"
 #include "platform/kernel/clock.h"
+#include "platform/kernel/file.h"
 
 namespace platform {
 namespace {
@@ -42,18 +40,20 @@ std::unique_ptr<DisplayBackend> CreateHeadlessFromEnvironment(DWORD start) {
   if (path == nullptr || *path == '\0') {
     return std::make_unique<HeadlessBackend>();
   }
-  // A folder opens as a stream on Linux and reads as empty: refuse it by name.
-  std::error_code ignored;
-  const bool folder = std::filesystem::is_directory(path, ignored);
-  std::ifstream file(path, std::ios::binary);
-  if (folder || !file) {
+  // Only a regular file: a pipe would hold the game up until it had a writer, a device never ends.
+  const arena::UniqueFile file(OpenRegularFile(path, "rb"));
+  if (!file) {
     std::fprintf(stderr, "ARENA_INPUT_SCRIPT: cannot open %s: %s; running without input\n", path,
-                 folder ? "it is a folder, not a file" : std::strerror(errno));
+                 DescribeFileError(errno));
     return std::make_unique<HeadlessBackend>();
   }
-  std::ostringstream text;
-  text << file.rdbuf();
-  InputScript script = ParseInputScript(text.str());
+  std::string text;
+  char chunk[4096];
+  std::size_t got = 0;
+  while ((got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) {
+    text.append(chunk, got);
+  }
+  InputScript script = ParseInputScript(text);
   for (const std::string& error : script.errors) {
     std::fprintf(stderr, "input script %s: %s (skipped)\n", path, error.c_str());
   }

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -14,6 +13,7 @@
 #include "platform/backend/frame_png.h"
 #include "platform/backend/game_points.h"
 #include "platform/kernel/clock.h"
+#include "platform/kernel/file.h"
 
 namespace platform {
 namespace {
@@ -33,7 +33,7 @@ void ReportUnwritable(const std::string& path, int error) {
   }
   reported = path;
   std::fprintf(stderr, "ARENA_FRAME_FILE: cannot write %s: %s; the frames shown are not kept\n",
-               path.c_str(), error != 0 ? std::strerror(error) : "the picture cannot be made");
+               path.c_str(), error != 0 ? DescribeFileError(error) : "the picture cannot be made");
   std::fflush(stderr);
 }
 
@@ -83,10 +83,11 @@ HeadlessBackend::HeadlessBackend(std::vector<InputStep> steps, DWORD start, std:
   }));
   const char* path = std::getenv("ARENA_FRAME_TIMES");
   if (path != nullptr && *path != '\0') {
-    frameTimes_ = arena::OpenFile(path, "a");
+    // Only a regular file: a pipe would hold the game up until it had a reader.
+    frameTimes_ = arena::UniqueFile(OpenRegularFile(path, "a"));
     if (!frameTimes_) {
       std::fprintf(stderr, "ARENA_FRAME_TIMES: cannot write %s: %s; the frame times are not kept\n",
-                   path, std::strerror(errno));
+                   path, DescribeFileError(errno));
     } else {
       // A line reaches the file whole as its frame is shown: a reader while the game runs, or
       // after it was killed, never finds half a line.

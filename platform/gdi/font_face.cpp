@@ -1,11 +1,14 @@
 #include "platform/gdi/font_face.h"
 
+#include <fcntl.h>
 #include <ft2build.h>
+#include <unistd.h>
 #include FT_FREETYPE_H
 
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -15,6 +18,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "platform/kernel/file.h"
 
 namespace platform::gdi {
 namespace {
@@ -99,8 +104,18 @@ class FontCache {
       return nullptr;
     }
     FT_Face face = nullptr;
-    if (FT_New_Face(library_, path.c_str(), 0, &face) != 0) {
-      face = nullptr;
+    // Only a regular file: FreeType would wait on a pipe for a writer, or read a device.
+    const int descriptor = OpenRegularDescriptor(path.c_str(), O_RDONLY);
+    if (descriptor < 0) {
+      if (errno == EISDIR || errno == ENXIO) {
+        std::fprintf(stderr, "text output: cannot read %s: %s\n", path.c_str(),
+                     DescribeFileError(errno));
+      }
+    } else {
+      ::close(descriptor);
+      if (FT_New_Face(library_, path.c_str(), 0, &face) != 0) {
+        face = nullptr;
+      }
     }
     faces_.emplace(path, face);
     return face;

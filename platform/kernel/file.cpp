@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -73,6 +74,40 @@ int OpenFlags(DWORD access, DWORD creationDisposition) {
   }
 }
 
+// The open flags of an fopen mode; -1 for a mode fopen refuses.
+int ModeFlags(const char* mode) {
+  int flags = 0;
+  switch (mode[0]) {
+    case 'r':
+      flags = O_RDONLY;
+      break;
+    case 'w':
+      flags = O_WRONLY | O_CREAT | O_TRUNC;
+      break;
+    case 'a':
+      flags = O_WRONLY | O_CREAT | O_APPEND;
+      break;
+    default:
+      return -1;
+  }
+  for (const char* c = mode + 1; *c != '\0'; ++c) {
+    if (*c == '+') {
+      flags = (flags & ~O_ACCMODE) | O_RDWR;
+    } else if (*c == 'x') {
+      flags |= O_EXCL;
+    }
+  }
+  return flags;
+}
+
+// EISDIR for a folder and ENXIO for any other kind of file that is no regular file; 0 for one.
+int RegularFileError(mode_t mode) {
+  if (S_ISREG(mode)) {
+    return 0;
+  }
+  return S_ISDIR(mode) ? EISDIR : ENXIO;
+}
+
 // The file object behind the handle; null, with ERROR_INVALID_HANDLE, for any other handle.
 std::shared_ptr<platform::FileObject> FileOf(HANDLE file) {
   return platform::HandleAs<platform::FileObject>(file);
@@ -100,7 +135,60 @@ std::string ResolveFileName(const char* name) {
 }
 
 std::FILE* OpenFile(const char* name, const char* mode) {
-  return std::fopen(ResolveFileName(name).c_str(), mode);
+  return OpenRegularFile(ResolveFileName(name).c_str(), mode);
+}
+
+int OpenRegularDescriptor(const char* path, int flags) {
+  // What stands at the name is looked at before it is opened, so that opening a device has no
+  // effect of its own; the open itself never waits, and its file is looked at again.
+  struct stat info;
+  if (::stat(path, &info) == 0 && RegularFileError(info.st_mode) != 0) {
+    errno = RegularFileError(info.st_mode);
+    return -1;
+  }
+  const int descriptor = ::open(path, flags | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (descriptor < 0) {
+    return -1;
+  }
+  const int error = ::fstat(descriptor, &info) == 0 ? RegularFileError(info.st_mode) : errno;
+  const int status = error == 0 ? ::fcntl(descriptor, F_GETFL) : -1;
+  if (error != 0 || status == -1 || ::fcntl(descriptor, F_SETFL, status & ~O_NONBLOCK) != 0) {
+    const int failure = error != 0 ? error : errno;
+    ::close(descriptor);
+    errno = failure;
+    return -1;
+  }
+  return descriptor;
+}
+
+std::FILE* OpenRegularFile(const char* name, const char* mode) {
+  const int flags = ModeFlags(mode);
+  if (flags == -1) {
+    errno = EINVAL;
+    return nullptr;
+  }
+  const int descriptor = OpenRegularDescriptor(name, flags);
+  if (descriptor < 0) {
+    return nullptr;
+  }
+  std::FILE* file = ::fdopen(descriptor, mode);
+  if (file == nullptr) {
+    const int error = errno;
+    ::close(descriptor);
+    errno = error;
+  }
+  return file;
+}
+
+const char* DescribeFileError(int error) {
+  switch (error) {
+    case EISDIR:
+      return "it is a folder, not a file";
+    case ENXIO:
+      return "it is a pipe, a socket or a device, not a regular file";
+    default:
+      return std::strerror(error);
+  }
 }
 
 std::FILE* CreateNewFile(const char* name) {
@@ -144,14 +232,10 @@ HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD /*shareMode*/, void* /*secur
   if (name == nullptr || flags == -1) {
     return INVALID_HANDLE_VALUE;
   }
-  const int descriptor = ::open(platform::ResolveFileName(name).c_str(), flags, 0666);
+  // A folder, a pipe or a device is not a file that can be read or written.
+  const int descriptor =
+      platform::OpenRegularDescriptor(platform::ResolveFileName(name).c_str(), flags);
   if (descriptor < 0) {
-    return INVALID_HANDLE_VALUE;
-  }
-  // A folder is not a file that can be read or written.
-  struct stat info;
-  if (::fstat(descriptor, &info) != 0 || S_ISDIR(info.st_mode)) {
-    ::close(descriptor);
     return INVALID_HANDLE_VALUE;
   }
   return platform::IssueHandle(std::make_shared<platform::FileObject>(descriptor));

@@ -68,8 +68,21 @@ class FileObject : public KernelObject {
 // case-insensitive match of its last component in its folder, otherwise the name unchanged.
 std::string ResolveFileName(const char* name);
 
-// The C runtime's fopen with the same case-insensitive look-up for existing files.
+// The C runtime's fopen with the same case-insensitive look-up for existing files, through
+// OpenRegularFile.
 std::FILE* OpenFile(const char* name, const char* mode);
+
+// The C runtime's fopen of exactly `name`, for a regular file only, so that no file the programs
+// read or write waits for ever on a pipe's other end or pours out a device's endless bytes. A
+// folder fails with EISDIR; a pipe, a socket or a device with ENXIO, at once, never opened in a
+// way that waits for a reader or a writer. DescribeFileError gives the reason's words.
+std::FILE* OpenRegularFile(const char* name, const char* mode);
+// The open(2) of exactly `path` with `flags`, under the same rule: a descriptor of a regular file,
+// or -1 with errno EISDIR or ENXIO (or open's own reason).
+int OpenRegularDescriptor(const char* path, int flags);
+// Why a file could not be opened, read or written, from its errno: a file that is no regular
+// file named as such, any other reason in the system's words.
+const char* DescribeFileError(int error);
 
 // A new empty file made at exactly `name` and open for writing, made exclusively and never
 // through a symbolic link, so that no file of another's choosing is written. Null when anything

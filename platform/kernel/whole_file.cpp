@@ -32,7 +32,7 @@ bool WriteAndClose(std::FILE* file, const char* path, std::span<const std::uint8
 }  // namespace
 
 bool WriteWholeFile(const char* path, std::span<const std::uint8_t> bytes) {
-  return WriteAndClose(std::fopen(path, "wb"), path, bytes);
+  return WriteAndClose(OpenRegularFile(path, "wb"), path, bytes);
 }
 
 bool WriteNewWholeFile(const char* path, std::span<const std::uint8_t> bytes) {

@@ -10,8 +10,9 @@
 namespace platform {
 
 // Writes `bytes` as the whole of the file at `path`, bytes flushed and the file closed before it
-// counts as written. A file that cannot be written whole is removed. False when it was not
-// written, with errno saying why.
+// counts as written. A file that cannot be written whole is removed. Only a regular file is
+// written (OpenRegularFile): a pipe, a socket, a device or a folder at the path is left alone.
+// False when it was not written, with errno saying why (DescribeFileError).
 bool WriteWholeFile(const char* path, std::span<const std::uint8_t> bytes);
 // As WriteWholeFile, into a file made new at exactly `path` (CreateNewFile): false with errno
 // EEXIST, and what stands there left alone, when anything stands at the path, a link included.

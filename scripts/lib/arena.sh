@@ -25,7 +25,7 @@ choose_arena() {
       play_lap="${repo}/data/play/lap.txt"
       ;;
     *)
-      echo "$1: $2 is depot or arena, not ${arena}" >&2
+      echo "$1: $2 is depot or arena, not \"${arena}\"" >&2
       exit 2
       ;;
   esac

@@ -24,3 +24,23 @@ find_build() {
     exit "${status}"
   fi
 }
+# show_usage SCRIPT [ARGUMENT]: with ARGUMENT -h or --help, prints SCRIPT's header (its comment
+# lines after the first, which say what it does and its usage) and ends the caller with status 0.
+show_usage() {
+  if [ "${2:-}" = --help ] || [ "${2:-}" = -h ]; then
+    sed -n '2,/^[^#]/s/^# \{0,1\}//p' "$1"
+    exit 0
+  fi
+}
+# need_tools PROGRAM STATUS TOOL...: a TOOL that is not on the PATH is named, and ends the caller
+# with STATUS, rather than met later as another fault.
+need_tools() {
+  local program="$1" status="$2" tool
+  shift 2
+  for tool in "$@"; do
+    if ! command -v "${tool}" > /dev/null; then
+      echo "${program}: ${tool}, which this script uses, is not on the PATH: install it" >&2
+      exit "${status}"
+    fi
+  done
+}

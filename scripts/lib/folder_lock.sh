@@ -3,11 +3,34 @@
 # servers. The lock is the folder's own (nothing is written for it), and the programs the script
 # starts inherit it, so that it is held until the script and they have ended. A folder that
 # another run holds ends the caller with STATUS and "PROGRAM: another WHAT is using FOLDER: this
-# one stops and leaves it as it is" on standard error, before anything there is touched.
+# one stops and leaves it as it is" on standard error, before anything there is touched; when the
+# holder is another of the scripts, the line names what it does ("a game played by hand
+# (scripts/play.sh, process N) is using FOLDER ..."). The caller has checked that flock is on the
+# PATH (scripts/lib/build_folder.sh's need_tools).
 hold_folder() {
   exec {folder_lock}< "$2"
   if ! flock -n "${folder_lock}"; then
-    echo "$1: another $3 is using $2: this one stops and leaves it as it is" >&2
+    exec {folder_lock}<&-
+    echo "$1: $(folder_holder "$2" "another $3") is using $2: this one stops and leaves it as it is" >&2
     exit "$4"
   fi
+}
+# folder_holder FOLDER OTHERWISE: what holds FOLDER open, when it is one of the scripts (the
+# first process that has it open and runs one), else OTHERWISE. The caller holds it no more.
+folder_holder() {
+  local link pid script
+  for link in $(find /proc/[0-9]*/fd -maxdepth 1 -lname "$1" 2> /dev/null); do
+    pid="${link#/proc/}"
+    pid="${pid%%/*}"
+    # This script, which may have inherited the folder from its caller, is not the holder.
+    [ "${pid}" != "$$" ] && [ "${pid}" != "${BASHPID}" ] || continue
+    script="$(tr '\0' '\n' 2> /dev/null < "/proc/${pid}/cmdline" | grep -o 'scripts/[a-z-]*\.sh$' | head -n 1)"
+    case "${script}" in
+      scripts/play.sh) echo "a game played by hand (${script}, process ${pid})" && return ;;
+      scripts/run-demo.sh) echo "a run of the demo (${script}, process ${pid})" && return ;;
+      scripts/soak.sh) echo "a soak (${script}, process ${pid})" && return ;;
+      scripts/check-window.sh) echo "the window's check (${script}, process ${pid})" && return ;;
+    esac
+  done
+  echo "$2"
 }

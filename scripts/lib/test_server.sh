@@ -12,7 +12,7 @@ start_test_server() {
   port=""
   local bound="${TEST_SERVER_WAIT:-60}"
   if ! [[ "${bound}" =~ ^[1-9][0-9]{0,4}$ ]]; then
-    echo "TEST_SERVER_WAIT is a number of seconds from 1, not ${bound}" >&2
+    echo "TEST_SERVER_WAIT is a number of seconds from 1, not \"${bound}\"" >&2
     return 1
   fi
   "$1/testserver" --address 127.0.0.1 --port 0 --script "$2" --clients "${3:-1}" >> server.log 2>&1 &

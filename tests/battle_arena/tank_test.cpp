@@ -409,4 +409,58 @@ TEST_F(TankTest, AChassisOutsideTheTableChangesNothing) {
   EXPECT_EQ(tank->barrelActor->currentActionIndex, 2);
 }
 
+// A world file may give a tank's sphere list tag to an object of another type: the tank made
+// there takes it as no sphere list. The small list's tag of chassis 0 goes, in turn, to an
+// object of each other type; the medium list's stays with its definition.
+using TankSphereListTagTest = TankArena;
+
+TEST_F(TankSphereListTagTest, ATagHeldByAnObjectOfAnotherTypeGivesNoSphereList) {
+  constexpr const char* kSmallList = "LSCOL_SPHRLDEF";
+  const R3xPlacement at{300.0f, 300.0f, 5.0f, 0.0f, 0.0f, 0.0f, 0};
+  ASSERT_NE(r3xCreateActor(world_, FindActorDef("BOX_ACTORDEF"), "placed", &at, nullptr, nullptr,
+                           1.0f, 1.0f, 0),
+            nullptr);
+  struct Case {
+    const char* kind;
+    const char* holder;
+    std::int32_t type;
+  };
+  const Case cases[] = {
+      {"placed actor", "placed", R3X_TYPE_ACTOR},
+      {"region", "cell_1", R3X_TYPE_REGION},
+      {"light definition", "LIGHTDEF", R3X_TYPE_LIGHT_DEF},
+      {"actor definition", "CARD_ACTORDEF", R3X_TYPE_ACTOR_DEF},
+      {"point light", "lamp", R3X_TYPE_POINT_LIGHT},
+      {"directional light", "sun", R3X_TYPE_DIRECTIONAL_LIGHT},
+      {"simple sprite definition", "floor_tex", R3X_TYPE_SIMPLE_SPRITE_DEF},
+      {"3D sprite definition", "box_spr", R3X_TYPE_3D_SPRITE_DEF},
+      {"2D sprite definition", "card_2d", R3X_TYPE_2D_SPRITE_DEF},
+      {"bitmap", "floor_bmp", R3X_TYPE_BITMAP},
+  };
+  R3xObjectHeader* list = r3xFindTag(world_, kSmallList);
+  ASSERT_NE(list, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    R3xObjectHeader* holder = r3xFindTag(world_, c.holder);
+    ASSERT_NE(holder, nullptr);
+    ASSERT_EQ(holder->type, c.type);
+    ASSERT_EQ(r3xSetTag(world_, list, "moved"), 0);
+    ASSERT_EQ(r3xSetTag(world_, holder, kSmallList), 0);
+    ASSERT_EQ(r3xFindTag(world_, kSmallList), holder);
+
+    CTank* tank = Create({.id = kIdA, .chassis = 0});
+    ASSERT_NE(tank, nullptr);
+    const auto volumeType = [](const R3xActor* actor) {
+      return reinterpret_cast<const R3xObjectHeader*>(r3xGetActorVolume(actor))->type;
+    };
+    EXPECT_NE(volumeType(tank->smallCollisionActor), R3X_TYPE_SPHERE_LIST);
+    EXPECT_EQ(volumeType(tank->mediumCollisionActor), R3X_TYPE_SPHERE_LIST);
+    Frame();
+    DeleteAllTanks();
+
+    ASSERT_EQ(r3xSetTag(world_, holder, c.holder), 0);
+    ASSERT_EQ(r3xSetTag(world_, list, kSmallList), 0);
+  }
+}
+
 }  // namespace

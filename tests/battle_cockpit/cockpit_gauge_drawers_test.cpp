@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "battle/cockpit/cockpit.h"
 #include "battle/cockpit/cockpit_gauges.h"
@@ -261,6 +263,36 @@ TEST_F(GaugeDrawersTest, TargetBoxAndWeaponsListRedrawOnlyWhenFlagged) {
   DrawGauges(values);
   EXPECT_TRUE(box.dirty());
   EXPECT_TRUE(list.dirty());
+}
+
+// A newline in the target's name draws on the name's own row, in each layout: the box below
+// the name is drawn as it is for an ordinary name.
+TEST_F(GaugeDrawersTest, TheTargetsNameStaysOnItsRow) {
+  for (const CockpitLayout layout : {CockpitLayout::kSeparateBoxes, CockpitLayout::kSmall}) {
+    Build(layout);
+    const auto box = [this](const char* name) {
+      CockpitGaugeValues values = Values();
+      values.targetId = 0x1234;
+      values.targetTank = CockpitTargetTank{name, 2, 0x53, 120000};
+      values.targetRange = 300;
+      cockpit_.gauges().target = true;
+      cockpit_.DrawTargetInfo(values);
+      const CPanel& panel = *cockpit_.slot(kSlotTargetBox);
+      std::vector<std::uint16_t> below;
+      for (int y = 14; y < panel.height(); ++y) {
+        for (int x = 0; x < panel.rowLength(); ++x) {
+          below.push_back(PixelAt(panel, x, y));
+        }
+      }
+      return below;
+    };
+    const std::vector<std::uint16_t> ordinary = box("Rival");
+    for (const char* name : {"Rival\nRival", "Rival\n\akRival"}) {
+      SCOPED_TRACE(::testing::PrintToString(std::string(name)));
+      EXPECT_EQ(box(name), ordinary);
+    }
+    cockpit_.FreeCockpit();
+  }
 }
 
 }  // namespace

@@ -172,6 +172,64 @@ TEST_F(CockpitLogTest, EveryNameInTheRosterIsOneRowAndTheNamesAfterItFollow) {
   }
 }
 
+// A colour code at the start of a tank's name colours that name alone: the names after it, the
+// player's own among them, are drawn as they are after an ordinary name, on the names page and on
+// the names and bounties page, and so are the rows above it.
+TEST_F(CockpitLogTest, AColourCodeInARosterNameColoursThatNameAlone) {
+  const auto roster = [this](const std::string& name, int page) {
+    links_.clear();
+    tanks_.clear();
+    cockpit_.CollectScoreboard(Tanks({{0, "Rook"}, {0, name}, {0, "Anvil"}, {0, "me"}}));
+    cockpit_.DrawRosterAndLog(kNow, true, kNow + 10000, page);
+    return LogPicture();
+  };
+  const CPanel* panel = cockpit_.slot(kSlotLog);
+  const auto band = [panel](const std::vector<std::uint16_t>& picture, int top, int bottom) {
+    const auto first = picture.begin() + (panel->height() - bottom) * panel->rowLength();
+    return std::vector<std::uint16_t>(first, first + (bottom - top) * panel->rowLength());
+  };
+  const int nameTop = 3 * HudLineStep();
+  const int laterTop = nameTop + 14;
+  for (const int page : {0, 1}) {
+    const std::vector<std::uint16_t> ordinary = roster("Hammer", page);
+    for (const char* name : {"\akHammer", "\aeHammer", "\ab\ak", "\ak"}) {
+      SCOPED_TRACE(::testing::PrintToString(std::string(name)) + ", page " + std::to_string(page));
+      const std::vector<std::uint16_t> shown = roster(name, page);
+      EXPECT_EQ(band(shown, 0, nameTop), band(ordinary, 0, nameTop));
+      EXPECT_EQ(band(shown, laterTop, panel->height()), band(ordinary, laterTop, panel->height()));
+    }
+  }
+}
+
+// A newline in a chat line draws on the line's own row: the newer lines below it are drawn as
+// they are after an ordinary chat line, and so are the older ones above it.
+TEST_F(CockpitLogTest, ANewlineInAChatLineStaysOnItsRow) {
+  const auto log = [this](const char* chat) {
+    cockpit_.ResetLogAndRoster();
+    cockpit_.AddMessage("an older line", "\af");
+    cockpit_.AddMessage(chat, "\ae");
+    cockpit_.AddMessage("a newer line", "\af");
+    cockpit_.AddMessage("the newest line", "\af");
+    cockpit_.DrawRosterAndLog(kNow, false, 0, 0);
+    return LogPicture();
+  };
+  const CPanel* panel = cockpit_.slot(kSlotLog);
+  const auto band = [panel](const std::vector<std::uint16_t>& picture, int top, int bottom) {
+    const auto first = picture.begin() + (panel->height() - bottom) * panel->rowLength();
+    return std::vector<std::uint16_t>(first, first + (bottom - top) * panel->rowLength());
+  };
+  // Eight rows 12 pixels apart, the newest at the bottom: the chat line is the third from it.
+  const int chatTop = panel->source().top + 12 * 5;
+  const int newerTop = chatTop + 14;
+  const std::vector<std::uint16_t> ordinary = log("Viper: over here");
+  for (const char* chat : {"Viper: over\nhere", "Viper: over\n\akhere", "\nViper: over here"}) {
+    SCOPED_TRACE(::testing::PrintToString(std::string(chat)));
+    const std::vector<std::uint16_t> shown = log(chat);
+    EXPECT_EQ(band(shown, 0, chatTop), band(ordinary, 0, chatTop));
+    EXPECT_EQ(band(shown, newerTop, panel->height()), band(ordinary, newerTop, panel->height()));
+  }
+}
+
 TEST_F(CockpitLogTest, TheRosterShowsUntilItsTimeOnItsThreePages) {
   CPanel* panel = cockpit_.slot(kSlotLog);
   const std::vector<std::uint16_t> log = DrawOneLineLog();

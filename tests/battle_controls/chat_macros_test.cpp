@@ -5,9 +5,12 @@
 #include <string>
 
 #include "battle/controls/chat_line.h"
+#include "battle/core/log.h"
 #include "common/mailbox.h"
 #include "common/messages.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/support/test_files.h"
+#include "tests/support/unusable_file.h"
 
 namespace {
 
@@ -56,6 +59,31 @@ INSTANTIATE_TEST_SUITE_P(
                                 {"1", "2", "3", "4", "5", "6", "7", "8"}},
                       MacroCase{"EmptyFile", "", {}}),
     [](const auto& info) { return info.param.name; });
+
+// A pipe, a socket, a folder or a device is never opened: the log names it and why, and every
+// macro is empty at once. A huge file is read for its eight lines only.
+TEST(LoadChatMacrosTest, WhatIsNoFileIsNamedAndAHugeFileIsReadForItsLinesOnly) {
+  using test_support::UnusableFile;
+  for (const UnusableFile kind : test_support::kUnusableFiles) {
+    SCOPED_TRACE(test_support::DescribeUnusableFile(kind));
+    test_support::ScratchFolder folder("chat_macros");
+    const std::string name = folder / "macro.dat";
+    test_support::MakeUnusableFile(name, kind);
+    OpenLog((folder / "arena.log").c_str());
+    ChatMacros macros{"before"};
+    ASSERT_TRUE(
+        test_support::ReturnsWithinGuard([&] { macros = LoadChatMacros(name.c_str()); }, name));
+    CloseLog();
+    EXPECT_EQ(macros, ChatMacros{});
+    const std::string reason = kind == UnusableFile::kFolder
+                                   ? "it is a folder, not a file"
+                                   : "it is a pipe, a socket or a device, not a regular file";
+    EXPECT_EQ(test_support::ReadTestFile(folder / "arena.log"),
+              kind == UnusableFile::kHugeSparseFile
+                  ? ""
+                  : "00 " + name + " not used: " + reason + "; the chat macros are empty\n");
+  }
+}
 
 TEST(LoadChatMacrosTest, AMissingFileLeavesEveryMacroEmpty) {
   test_support::ScratchFolder folder("chat_macros");

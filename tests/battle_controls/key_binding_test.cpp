@@ -19,6 +19,8 @@
 #include "platform/dinput.h"
 #include "tests/support/scoped_working_folder.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/support/test_files.h"
+#include "tests/support/unusable_file.h"
 
 void PrintTo(const KeyBinding& binding, std::ostream* out) {
   *out << "{group " << binding.group << ", press 0x" << std::hex << binding.pressCommand << std::dec
@@ -96,6 +98,8 @@ struct LoadCase {
   std::vector<std::uint8_t> file;
   // Empty: refused.
   std::vector<KeyBinding> expected;
+  // Why a refused file is not used, as the log says.
+  const char* reason = nullptr;
 };
 
 void PrintTo(const LoadCase& c, std::ostream* out) { *out << c.name; }
@@ -115,17 +119,19 @@ TEST_P(LoadKeyBindingsTest, LoadsOrRefusesTheFile) {
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(Records(table.get()), c.expected);
   }
-  // A refused file is not reported: the built-in bindings serve.
+  // A refused file is named in the log with its reason: the built-in bindings serve.
   std::ifstream in(log);
   const std::string text{std::istreambuf_iterator<char>(in), {}};
-  EXPECT_EQ(text, "");
+  EXPECT_EQ(text, c.reason == nullptr ? ""
+                                      : "00 " + folder / "control.dat" + " not used: " + c.reason +
+                                            "; the built-in key bindings serve\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, LoadKeyBindingsTest,
     ::testing::Values(
-        LoadCase{"VersionOne", ControlFile(1, 0, {}), {}},
-        LoadCase{"ShortHeader", {0, 0, 0, 0, 0, 0}, {}},
+        LoadCase{"VersionOne", ControlFile(1, 0, {}), {}, "it is damaged: its version is not 0"},
+        LoadCase{"ShortHeader", {0, 0, 0, 0, 0, 0}, {}, "it is damaged: shorter than its header"},
         LoadCase{"NoRows", ControlFile(0, 0, {}), BuiltInRows(kBuiltInKeyBindingRows + 1)},
         LoadCase{"FortyRows", ControlFile(0, 40, FortyRowsTakingSpace()),
                  FortyRowsTakingSpaceLoaded()},
@@ -137,11 +143,50 @@ INSTANTIATE_TEST_SUITE_P(
                    file.resize(file.size() - 26);
                    return file;
                  }(),
-                 {}},
-        LoadCase{"HugeCount", ControlFile(0, 0xFFFFFFFF, OwnRows(2)), {}},
+                 {},
+                 "it is damaged: it counts 10 records, more than its size holds"},
+        LoadCase{"HugeCount",
+                 ControlFile(0, 0xFFFFFFFF, OwnRows(2)),
+                 {},
+                 "it is damaged: it counts 4294967295 records, more than its size holds"},
         LoadCase{"ThousandsOfRows", ControlFile(0, 5000, OwnRows(5000)),
                  WithTerminator(OwnRows(5000))}),
     [](const auto& info) { return info.param.name; });
+
+// A pipe, a socket, a folder or a device is never opened, and a huge file counting as many
+// records as it could hold at most is refused unread: the log names the file and why, and the
+// built-in bindings serve at once.
+TEST(LoadKeyBindingsTest, WhatIsNoFileOrCannotHoldItsCountIsNamedAndNeverRead) {
+  using test_support::UnusableFile;
+  for (const UnusableFile kind : test_support::kUnusableFiles) {
+    SCOPED_TRACE(test_support::DescribeUnusableFile(kind));
+    test_support::ScratchFolder folder("key_binding");
+    const std::string name = folder / "control.dat";
+    test_support::MakeUnusableFile(name, kind);
+    std::string reason = kind == UnusableFile::kFolder
+                             ? "it is a folder, not a file"
+                             : "it is a pipe, a socket or a device, not a regular file";
+    if (kind == UnusableFile::kHugeSparseFile) {
+      // Version 0, and one record more than the file's bytes after the header hold.
+      const auto count = static_cast<std::uint32_t>(
+          (test_support::kHugeSparseFileBytes - 8) / kKeyBindingBytes + 1);
+      const std::vector<std::uint8_t> header = ControlFile(0, count, {});
+      std::fstream out(name, std::ios::binary | std::ios::in | std::ios::out);
+      out.write(reinterpret_cast<const char*>(header.data()), std::ssize(header));
+      out.close();
+      reason = "it is damaged: it counts " + std::to_string(count) +
+               " records, more than its size holds";
+    }
+    OpenLog((folder / "arena.log").c_str());
+    KeyBindingTable table;
+    ASSERT_TRUE(
+        test_support::ReturnsWithinGuard([&] { table = LoadKeyBindings(name.c_str()); }, name));
+    CloseLog();
+    EXPECT_EQ(table, nullptr);
+    EXPECT_EQ(test_support::ReadTestFile(folder / "arena.log"),
+              "00 " + name + " not used: " + reason + "; the built-in key bindings serve\n");
+  }
+}
 
 TEST(LoadKeyBindingsTest, AMissingFileGivesNoTable) {
   test_support::ScratchFolder folder("key_binding");

@@ -4,13 +4,17 @@
 
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "base/byte_writer.h"
+#include "battle/core/log.h"
 #include "engine/r3x.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/support/test_files.h"
+#include "tests/support/unusable_file.h"
 #include "tools/mkdata/arena_map_writer.h"
 #include "tools/mkdata/demo_arena_map.h"
 
@@ -164,6 +168,46 @@ TEST_F(ArenaMapTest, ReadsHeaderAndLayersFromAFile) {
 TEST_F(ArenaMapTest, MissingFileIsNotValid) {
   test_support::ScratchFolder folder("arena_map");
   EXPECT_FALSE(CArenaMap(folder / "none.amp").IsValid());
+}
+
+// Far more than the map's own bytes and the file's buffer.
+constexpr std::uint64_t kMostBytesRead = 1 << 20;
+
+// A pipe, a socket, a folder or a device is never opened: the map is not valid at once and the
+// log names the file and why. A huge file of zeros is read for its version only.
+TEST_F(ArenaMapTest, WhatIsNoFileIsNamedAndAHugeFileIsReadForItsHeaderOnly) {
+  using test_support::UnusableFile;
+  for (const UnusableFile kind : test_support::kUnusableFiles) {
+    SCOPED_TRACE(test_support::DescribeUnusableFile(kind));
+    test_support::ScratchFolder folder("arena_map");
+    const std::string name = folder / "arena.amp";
+    test_support::MakeUnusableFile(name, kind);
+    OpenLog((folder / "arena.log").c_str());
+    bool valid = true;
+    const std::uint64_t before = test_support::BytesReadByProcess();
+    ASSERT_TRUE(test_support::ReturnsWithinGuard([&] { valid = CArenaMap(name).IsValid(); }, name));
+    EXPECT_LT(test_support::BytesReadByProcess() - before, kMostBytesRead);
+    CloseLog();
+    EXPECT_FALSE(valid);
+    const std::string reason = kind == UnusableFile::kFolder
+                                   ? "it is a folder, not a file"
+                                   : "it is a pipe, a socket or a device, not a regular file";
+    EXPECT_EQ(
+        test_support::ReadTestFile(folder / "arena.log"),
+        kind == UnusableFile::kHugeSparseFile ? "" : "00 " + name + " not used: " + reason + "\n");
+  }
+}
+
+// A map followed by a huge run of zeros is read up to its y-slope table and no further.
+TEST_F(ArenaMapTest, BytesAfterTheTablesAreNeverRead) {
+  test_support::ScratchFolder folder("arena_map");
+  const std::string file = folder.Write("arena.amp", mkdata::EncodeArenaMap(FixtureMap()));
+  std::filesystem::resize_file(file, std::uintmax_t{64} << 20);
+  const std::uint64_t before = test_support::BytesReadByProcess();
+  const CArenaMap arenaMap(file);
+  EXPECT_LT(test_support::BytesReadByProcess() - before, kMostBytesRead);
+  ASSERT_TRUE(arenaMap.IsValid());
+  EXPECT_EQ(arenaMap.GetLayers(0, 0).size(), 2u);
 }
 
 TEST_F(ArenaMapTest, SizesTheFileCannotHoldAreRefusedBeforeAllocating) {

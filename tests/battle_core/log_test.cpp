@@ -13,11 +13,13 @@
 #include <fstream>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "tests/support/file_size_limit.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/test_files.h"
+#include "tests/support/unusable_file.h"
 
 namespace {
 
@@ -141,25 +143,69 @@ TEST_F(LogTest, PastTheFileSizeLimitTheLogKeepsWholeLinesAndTheRestGoesToStandar
       "follows here\n00 is past the limit\n00 and so is this\n");
 }
 
+// The open log's descriptor, found by the file's name.
+int LogDescriptor(const std::filesystem::path& path) {
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    if (std::filesystem::read_symlink(entry.path(), error) == path) {
+      return std::stoi(entry.path().filename().string());
+    }
+  }
+  return -1;
+}
+
+// A log at a pipe, a socket, a folder or a device never holds the game up: the lines go to
+// standard error after one line that names the file and why. A huge file is a file as any other.
+TEST_F(LogTest, ALogThatIsNoFileIsNamedAndItsLinesGoToStandardError) {
+  using test_support::UnusableFile;
+  for (const UnusableFile kind : test_support::kUnusableFiles) {
+    SCOPED_TRACE(test_support::DescribeUnusableFile(kind));
+    test_support::MakeUnusableFile(path_, kind);
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(test_support::ReturnsWithinGuard([&] { OpenLog(path_.c_str()); }, path_));
+    LogPrintf(0, "a line");
+    CloseLog();
+    const std::string said = testing::internal::GetCapturedStderr();
+    if (kind == UnusableFile::kHugeSparseFile) {
+      EXPECT_EQ(said, "");
+      EXPECT_EQ(std::filesystem::file_size(path_),
+                test_support::kHugeSparseFileBytes + std::string_view("00 a line\n").size())
+          << "appended after the file's bytes";
+    } else {
+      const char* reason = kind == UnusableFile::kFolder
+                               ? "it is a folder, not a file"
+                               : "it is a pipe, a socket or a device, not a regular file";
+      EXPECT_EQ(said, "cannot open " + path_.string() + ": " + reason +
+                          "; the log follows here\n00 a line\n");
+    }
+    std::filesystem::remove(path_);
+  }
+}
+
 // The socket thread's line waits in a write that a full pipe holds up, the main thread's line
 // comes while it waits, and then the pipe's reader goes, failing the write: the log says so and
-// switches to standard error once, and both lines reach it.
+// switches to standard error once, and both lines reach it. The log's file is opened as any
+// other and its descriptor then made the pipe's full end, as a file whose writes stall and fail.
 TEST_F(LogTest, AWriteFailingWhileAnotherThreadLogsSwitchesOnceAndLosesNoLine) {
-  ASSERT_EQ(::mkfifo(path_.c_str(), 0600), 0);
-  const int reader = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK);
-  ASSERT_GE(reader, 0);
-  const int filler = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK);
-  ASSERT_GE(filler, 0);
+  int ends[2];
+  ASSERT_EQ(::pipe2(ends, O_NONBLOCK | O_CLOEXEC), 0);
+  const int reader = ends[0];
+  const int filler = ends[1];
   const char byte = 'x';
   while (::write(filler, &byte, 1) == 1) {
   }
-  ::close(filler);
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
   struct sigaction previous {};
   ASSERT_EQ(::sigaction(SIGPIPE, &ignore, &previous), 0);
   testing::internal::CaptureStderr();
   OpenLog(path_.c_str());
+  const int log = LogDescriptor(path_);
+  ASSERT_GE(log, 0);
+  // Its writes wait for room in the pipe.
+  ASSERT_EQ(::dup3(filler, log, O_CLOEXEC), log);
+  ASSERT_EQ(::fcntl(log, F_SETFL, ::fcntl(log, F_GETFL) & ~O_NONBLOCK), 0);
+  ::close(filler);
   {
     LoggingThread socketThread("from the socket thread");
     WaitUntilWaitingIn(socketThread.Id(), {SYS_write});

@@ -100,6 +100,32 @@ TEST_F(SoundFrontEnd, APointBeyondTheIntRangeOrNotANumberIsOutOfHearing) {
   EXPECT_EQ(LocateSound(gCameraPlacement, 2147483520.0f, 0).distance, 2147483520);
 }
 
+// The listener's heading comes from the tank's motion, which a server's row can make endless or
+// no number: the bearing stays within a turn and the sound plays.
+TEST_F(SoundFrontEnd, AListenerHeadingBeyondAnyTurnOrNotANumberStillPlaysTheSound) {
+  constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+  constexpr float kInfinity = std::numeric_limits<float>::infinity();
+  constexpr float kLargest = std::numeric_limits<float>::max();
+  // Puts the bearing's degrees at 2147483520, the largest float an int holds.
+  constexpr float kLastIntDegrees = -3054198400.0f;
+  const float headings[] = {kLargest,  -kLargest,  kNaN,           -kNaN,
+                            kInfinity, -kInfinity, kLastIntDegrees};
+  IDirectSoundBuffer* own = gSound->soundBuffer(kSoundBumpHard);
+  for (const float heading : headings) {
+    SCOPED_TRACE(testing::Message() << "heading " << heading);
+    gCameraPlacement.heading = heading;
+    const SoundBearing where = LocateSound(gCameraPlacement, 0, 100);
+    EXPECT_EQ(where.distance, 100);
+    EXPECT_GT(where.bearing, -360);
+    EXPECT_LT(where.bearing, 360);
+    gSound->StopAll();
+    EXPECT_EQ(PlaySoundAt(0, SOUND_POSITIONAL | kSoundBumpHard, 0, 100), 1);
+    EXPECT_EQ(StatusOf(own), DSBSTATUS_PLAYING);
+  }
+  gCameraPlacement.heading = kLastIntDegrees;
+  EXPECT_EQ(LocateSound(gCameraPlacement, 0, 100).bearing, 0);
+}
+
 TEST_F(SoundFrontEnd, PlaySoundAtDistancePlaysStraightAheadAndNeverALoop) {
   IDirectSoundBuffer* own = gSound->soundBuffer(kSoundBumpSqueak3);
   PlaySoundAtDistance(1, kSoundBumpSqueak3, 600);

@@ -1,6 +1,8 @@
 // The server names the mailbox address of each arena object it creates. A record that names one
 // of the client's fixed mailboxes is refused with a line in the log: the object would take that
 // mailbox's messages, and the session would no longer answer, the network client no longer send.
+// So is one that names the player's tank's address while that tank exists, whose hits and death
+// the object would take, and one that names 0, where no mailbox receives.
 
 #include <gtest/gtest.h>
 
@@ -25,6 +27,7 @@
 #include "battle/core/log.h"
 #include "battle/main/game_session.h"
 #include "battle/main/object_kinds.h"
+#include "battle/main/own_tank_row.h"
 #include "common/messages.h"
 #include "common/socket/net_framing.h"
 #include "platform/glide/board_control.h"
@@ -66,6 +69,13 @@ std::function<std::size_t(std::uint32_t)> MadeIn(LinkNode*& list) {
   };
 }
 
+// The player's tank in play, as leaving the design screen leaves it: the screen closed and the
+// first loadout's damage level set, so that hits count.
+void PlayFromDesignScreen(CPlayerTank& tank) {
+  tank.designScreenOpen = 0;
+  tank.damageLevel = 0;
+}
+
 // The player's tank, and the other objects some way off.
 const float kOwnPlace[3] = {100.0f, 100.0f, 1.0f};
 const float kPlace[3] = {150.0f, 120.0f, 1.0f};
@@ -101,7 +111,11 @@ std::vector<CreatingRecord> CreatingRecords() {
        [](std::uint32_t id) {
          return TankPayload(testserver::MakeTankCreate(id, 0, 1, "other", kPlace, 0.0f));
        },
-       MadeIn<CTank>(gTankList)},
+       // The other tanks: the player's tank is on the list too.
+       [](std::uint32_t id) {
+         return MadeIn<CTank>(gTankList)(id) -
+                (gGameSession.ownTank != nullptr && gGameSession.ownTank->Address() == id ? 1 : 0);
+       }},
       {ObjectKind::kOwnTank,
        [](std::uint32_t id) {
          return TankPayload(testserver::MakePlayerTankCreate(id, 0, 0, "me", kPlace, 0.0f));
@@ -129,7 +143,7 @@ class ObjectAddressTest : public testing::Test {
     Create(MSG_CREATE_PLAYER_TANK,
            TankPayload(testserver::MakePlayerTankCreate(kOwnTankId, 0, 0, "me", kOwnPlace, 0.0f)));
     if (gGameSession.ownTank != nullptr) {
-      gGameSession.ownTank->designScreenOpen = 0;
+      PlayFromDesignScreen(*gGameSession.ownTank);
     }
     Frame();
     ToServer();
@@ -190,6 +204,35 @@ class ObjectAddressTest : public testing::Test {
     }
     return testing::AssertionSuccess();
   }
+  // A hit of 1000 that the server sends the player's tank destroys it: its crits go to 0 and it
+  // tells the server. The tank is made afresh after it.
+  testing::AssertionResult TheServersHitDestroysThePlayer() {
+    const std::vector<std::uint8_t> hit = WordPayload({1000, KIND_TANK | 9, 1, 9});
+    CMailbox::PostAnonymous(kOwnTankId, MSG_TANK_HIT, static_cast<std::uint32_t>(hit.size()),
+                            hit.data());
+    Frame();
+    const CPlayerTank* tank = gGameSession.ownTank;
+    const bool destroyed = tank != nullptr && tank->crits == 0;
+    const bool told = std::ranges::count(ToServer(), MSG_TANK_DESTROYED) == 1;
+    CreateOwnTank();
+    if (!destroyed || !told) {
+      return testing::AssertionFailure() << "the hit left the player's tank whole";
+    }
+    return testing::AssertionSuccess();
+  }
+  // The server's MSG_TANK_DESTROYED kills the player's tank. The tank is made afresh after it.
+  testing::AssertionResult TheServersDeathKillsThePlayer() {
+    const std::vector<std::uint8_t> destroyer = WordPayload({KIND_TANK | 9});
+    CMailbox::PostAnonymous(kOwnTankId, MSG_TANK_DESTROYED,
+                            static_cast<std::uint32_t>(destroyer.size()), destroyer.data());
+    Frame();
+    const bool dead = gGameSession.ownTank != nullptr && gGameSession.ownTank->dead != 0;
+    CreateOwnTank();
+    if (!dead) {
+      return testing::AssertionFailure() << "the player's tank lives on";
+    }
+    return testing::AssertionSuccess();
+  }
   std::string Log() const { return test_support::ReadTestFile(logPath_); }
 
   platform::VirtualClock clock_{5000};
@@ -205,6 +248,13 @@ std::string RefusalLine(const char* kind, const FixedMailbox& mailbox) {
                 mailbox.address, std::string(mailbox.owner).c_str());
   return line;
 }
+
+// The addresses besides the fixed mailboxes at which no object is made, with their owners as the
+// log names them.
+const FixedMailbox kTakenAddresses[] = {
+    {kOwnTankId, "the player's tank"},
+    {0, "a mailbox not yet addressed"},
+};
 
 // The record of each kind whose record names its object's address.
 std::vector<std::pair<const ObjectKindRow*, CreatingRecord>> KindsWithAddresses() {
@@ -287,6 +337,99 @@ TEST_F(ObjectAddressTest, ARecordThatMovesAReconGunToAFixedMailboxIsRefused) {
     EXPECT_TRUE(SyncPingIsAnswered());
     EXPECT_TRUE(InputReachesThePlayer());
   }
+}
+
+// Each kind's record at the player's tank's address or at 0 is refused and said; the player's
+// tank stays, and a hit of 1000 from the server still destroys it, the server's death message
+// still kills it. The player's tank's own record at its address is the other test's.
+TEST_F(ObjectAddressTest, ARecordAtThePlayersTankOrAtZeroIsRefusedAndThePlayerStillTakesItsHits) {
+  std::string log;
+  for (const auto& [row, record] : KindsWithAddresses()) {
+    const char* kind = row->madeAddress->kind;
+    for (const FixedMailbox& taken : kTakenAddresses) {
+      if (row->kind == ObjectKind::kOwnTank && taken.address == kOwnTankId) {
+        continue;
+      }
+      SCOPED_TRACE(std::string(kind) + " at " + std::string(taken.owner));
+      for (const bool death : {false, true}) {
+        Create(row->createMessage, record.payload(taken.address));
+        EXPECT_EQ(record.madeAt(taken.address), 0u);
+        log += RefusalLine(kind, taken);
+        EXPECT_EQ(Log(), log);
+        ASSERT_NE(gGameSession.ownTank, nullptr);
+        EXPECT_EQ(gGameSession.ownTank->Address(), kOwnTankId);
+        EXPECT_TRUE(death ? TheServersDeathKillsThePlayer() : TheServersHitDestroysThePlayer());
+        ClearField();
+      }
+    }
+  }
+}
+
+// A tank record at the player's tank's address before that tank exists makes the tank, and the
+// player's tank made there after it takes the server's hit; the player's tank's own record at
+// its address makes it afresh. None of them is said in the log.
+TEST_F(ObjectAddressTest, TheRecordsThatMayNameThePlayersTankAddressMakeTheirTanks) {
+  const CPlayerTank* first = gGameSession.ownTank;
+  Create(MSG_CREATE_PLAYER_TANK,
+         TankPayload(testserver::MakePlayerTankCreate(kOwnTankId, 0, 0, "me", kOwnPlace, 0.0f)));
+  ASSERT_NE(gGameSession.ownTank, nullptr);
+  EXPECT_NE(gGameSession.ownTank, first);
+  EXPECT_EQ(gGameSession.ownTank->Address(), kOwnTankId);
+  PlayFromDesignScreen(*gGameSession.ownTank);
+  EXPECT_TRUE(TheServersHitDestroysThePlayer());
+
+  DeleteOwnTankRow(gGameSession);
+  ASSERT_EQ(gGameSession.ownTank, nullptr);
+  Create(MSG_CREATE_TANK,
+         TankPayload(testserver::MakeTankCreate(kOwnTankId, 0, 1, "other", kPlace, 0.0f)));
+  EXPECT_EQ(MadeIn<CTank>(gTankList)(kOwnTankId), 1u);
+  CreateOwnTank();
+  ASSERT_NE(gGameSession.ownTank, nullptr);
+  EXPECT_EQ(MadeIn<CTank>(gTankList)(kOwnTankId), 2u);
+  EXPECT_TRUE(TheServersHitDestroysThePlayer());
+  EXPECT_EQ(Log(), "");
+}
+
+// A recon gun moved to the player's tank's address or to 0 is refused and stays where it was:
+// the player's tank still takes the server's hit, and the gun still goes on the server's word.
+TEST_F(ObjectAddressTest, ARecordThatMovesAReconGunToThePlayersTankOrToZeroIsRefused) {
+  const std::uint32_t gun = KIND_RECON_GUN | 3;
+  std::string log;
+  for (const FixedMailbox& taken : kTakenAddresses) {
+    SCOPED_TRACE(std::string(taken.owner));
+    Create(MSG_CREATE_RECON_GUN,
+           WordPayload({Word(150.0f), Word(120.0f), Word(1.0f), Word(20.0f), gun, 1}));
+    ASSERT_EQ(MadeIn<CReconGun>(gReconGunList)(gun), 1u);
+    const std::vector<std::uint8_t> move =
+        WordPayload({Word(160.0f), Word(130.0f), Word(1.0f), Word(20.0f), taken.address, 2});
+    CMailbox::PostAnonymous(gun, MSG_CREATE_RECON_GUN, static_cast<std::uint32_t>(move.size()),
+                            move.data());
+    Frame();
+    EXPECT_EQ(MadeIn<CReconGun>(gReconGunList)(gun), 1u);
+    log += RefusalLine("recon gun", taken);
+    EXPECT_EQ(Log(), log);
+    EXPECT_TRUE(TheServersHitDestroysThePlayer());
+    CMailbox::PostAnonymous(gun, MSG_RECON_GUN_DESTROY, 0, nullptr);
+    Frame();
+    EXPECT_EQ(MadeIn<CReconGun>(gReconGunList)(gun), 0u);
+  }
+}
+
+// The whole way in: a tank record at the player's tank's address comes from the server through
+// the network client's receive handling and the dispatcher, and so does the hit after it, which
+// still destroys the player's tank.
+TEST_F(ObjectAddressTest, ATankFromTheServerAtThePlayersAddressLeavesThePlayerTakingTheHit) {
+  gGameSession.netSocket.HandleMessage(
+      {kSessionAddress, MSG_CREATE_TANK,
+       TankPayload(testserver::MakeTankCreate(kOwnTankId, 0, 1, "other", kPlace, 0.0f))});
+  Frame();
+  gGameSession.netSocket.HandleMessage(
+      {kOwnTankId, MSG_TANK_HIT, WordPayload({1000, KIND_TANK | 9, 1, 9})});
+  Frame();
+  ASSERT_NE(gGameSession.ownTank, nullptr);
+  EXPECT_EQ(gGameSession.ownTank->crits, 0);
+  EXPECT_EQ(std::ranges::count(ToServer(), MSG_TANK_DESTROYED), 1);
+  EXPECT_EQ(Log(), RefusalLine("tank", kTakenAddresses[0]));
 }
 
 // The whole way in: the records come from the server through the network client's receive

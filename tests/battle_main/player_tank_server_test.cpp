@@ -1,11 +1,14 @@
 // The player's tank against the test server: after the login and the loadout it reports its
 // state at the server's interval, fires on the fire key and reports the damage of a hit the
-// server sends.
+// server sends, also after an endless row of the server's has reached its motion.
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <chrono>
+#include <limits>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "base/byte_reader.h"
@@ -14,8 +17,13 @@
 #include "battle/arena/player_tank.h"
 #include "battle/controls/input_event.h"
 #include "battle/controls/player_commands.h"
+#include "battle/core/arena_sound.h"
 #include "battle/core/frame_time.h"
+#include "battle/core/game_param_rows.h"
 #include "battle/core/game_params.h"
+#include "battle/core/sound_code.h"
+#include "battle/core/sound_table.h"
+#include "battle/effects/sound_front_end.h"
 #include "battle/main/game_session.h"
 #include "battle/screens/design_screen.h"
 #include "common/messages.h"
@@ -45,6 +53,17 @@ bool TickUntil(Done done) {
     std::this_thread::sleep_for(10ms);
   }
   return false;
+}
+
+// The damage levels the tank reported to the server, in order.
+std::vector<std::int32_t> ReportedLevels(const testserver::TestServer& server) {
+  std::vector<std::int32_t> found;
+  for (const testserver::ReceivedMessage& message : server.Received()) {
+    if (message.type == MSG_TANK_DAMAGE_LEVEL) {
+      found.push_back(arena::ByteReader(message.payload).I32());
+    }
+  }
+  return found;
 }
 
 TEST(PlayerTankOnTheWire, ReportsFiresAndReportsItsDamage) {
@@ -93,20 +112,79 @@ TEST(PlayerTankOnTheWire, ReportsFiresAndReportsItsDamage) {
   hit.U32(1);
   hit.I32(9);  // AP shell
   server.Send(testserver::MakeDatagram(kOwnId, MSG_TANK_HIT, hit.bytes()));
-  const auto levels = [&server] {
-    std::vector<std::int32_t> found;
-    for (const testserver::ReceivedMessage& message : server.Received()) {
-      if (message.type == MSG_TANK_DAMAGE_LEVEL) {
-        found.push_back(arena::ByteReader(message.payload).I32());
-      }
-    }
-    return found;
-  };
-  TickUntil([&levels] { return levels().size() >= 4; });
+  TickUntil([&server] { return ReportedLevels(server).size() >= 4; });
   EXPECT_EQ(tank.crits, 5);
   // The loadout's level 0, then the armor used up and the crits below 30.
-  EXPECT_EQ(levels(), (std::vector<std::int32_t>{0, 1, 2}));
+  EXPECT_EQ(ReportedLevels(server), (std::vector<std::int32_t>{0, 1, 2}));
 
+  gGameSession.netSocket.Close();
+  server.Stop();
+  std::uint32_t length = 0;
+  while (gGameSession.Receive(length) != nullptr) {
+  }
+  gFrameTime = 0;
+  InitGameParams();
+}
+
+// The positional sounds the arena objects play, counted on their way to the front end.
+int positionalPlays = 0;
+int CountedPlaySoundAt(std::uint32_t owner, SoundCode code, float x, float y) {
+  if ((code & SOUND_POSITIONAL) != 0) {
+    ++positionalPlays;
+  }
+  return PlaySoundAt(owner, code, x, y);
+}
+
+// A server's row reaches the tank's motion: an endless moment of inertia of the player's chassis,
+// applied as the design screen is left, turns the view that places every positional sound. The
+// server's sound is placed and played, and the tank still takes the server's hit.
+TEST(PlayerTankOnTheWire, AnEndlessMomentOfInertiaLeavesItsSoundsPlacedAndTheTankPlaying) {
+  test_support::DemoWorldSession world;
+  ASSERT_TRUE(world.Started());
+  testserver::TestServer server(MakeServerParamWords(), MakeServerGlobalParamsPayload());
+  ASSERT_TRUE(LogInToTestServer(server));
+  const ArenaSound installed =
+      std::exchange(gArenaSound, {CountedPlaySoundAt, PlaySoundAtDistance});
+
+  const float place[3] = {100.0f, 100.0f, 1.0f};
+  server.Send(testserver::MakePlayerTankCreate(kOwnId, 0, 0, "me", place, 0.0f));
+  ASSERT_TRUE(TickUntil([] { return gGameSession.ownTank != nullptr; }));
+  CPlayerTank& tank = *gGameSession.ownTank;
+
+  const auto endless = std::bit_cast<std::uint32_t>(std::numeric_limits<float>::max());
+  arena::ByteWriter row;
+  row.U32(PARAM_DIZURORUV_MOMENT_OF_INERTIA);
+  row.U32(endless);
+  server.Send(testserver::MakeTcpMessage(kPlayerInputAddress, MSG_PARAM_SET, row.bytes()));
+  ASSERT_TRUE(TickUntil(
+      [=] { return GameParamTable[PARAM_DIZURORUV_MOMENT_OF_INERTIA].value == endless; }));
+
+  ShowOnDesignScreen(0, {kMarkILaserSlot});
+  PostInputEvent(tank, {kInputKeyPress, kDesignLeaveKey});
+  ASSERT_TRUE(TickUntil([&tank] { return tank.designScreenOpen == 0; }));
+  ASSERT_TRUE(TickUntil([&server] { return !ReportedLevels(server).empty(); }));
+  EXPECT_EQ(tank.inertia, std::numeric_limits<float>::max());
+
+  arena::ByteWriter sound;
+  sound.U32(SOUND_POSITIONAL | kSoundBumpHard);
+  sound.F32(110.0f);
+  sound.F32(100.0f);
+  positionalPlays = 0;
+  server.Send(testserver::MakeTcpMessage(kPlayerInputAddress, MSG_PLAY_SOUND, sound.bytes()));
+  EXPECT_TRUE(TickUntil([] { return positionalPlays > 0; }));
+
+  // A hit past the armor: the loadout's level 0, then the armor used up and the crits below 30.
+  arena::ByteWriter hit;
+  hit.I32(tank.armor + tank.crits - 5);
+  hit.U32(KIND_TANK | 9);
+  hit.U32(1);
+  hit.I32(9);  // AP shell
+  server.Send(testserver::MakeDatagram(kOwnId, MSG_TANK_HIT, hit.bytes()));
+  EXPECT_TRUE(TickUntil([&server] { return ReportedLevels(server).size() >= 3; }));
+  EXPECT_EQ(tank.crits, 5);
+  EXPECT_EQ(ReportedLevels(server), (std::vector<std::int32_t>{0, 1, 2}));
+
+  gArenaSound = installed;
   gGameSession.netSocket.Close();
   server.Stop();
   std::uint32_t length = 0;

@@ -10,12 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "battle/core/log.h"
 #include "battle/main/game_session.h"
 #include "platform/glide.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/scoped_working_folder.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/test_files.h"
+#include "tests/support/unusable_file.h"
 
 namespace {
 
@@ -146,6 +148,36 @@ TEST_F(ScreenCaptureTest, ALinkAtTheNameIsPassedOverAndItsTargetNotMade) {
   EXPECT_FALSE(std::filesystem::exists(target));
   EXPECT_TRUE(std::filesystem::is_symlink(folder_ / "zq000000.bmp"));
   EXPECT_EQ(std::filesystem::file_size(folder_ / "zq000001.bmp"), kFileSize);
+}
+
+// A pipe, a socket, a folder or a device at a capture's name is passed over at once, left as it
+// is and named in the log; a huge file is an earlier capture like any other.
+TEST_F(ScreenCaptureTest, WhatIsNoFileAtTheNameIsPassedOverWithALine) {
+  using test_support::UnusableFile;
+  ShowKnownFrame();
+  for (const UnusableFile kind : test_support::kUnusableFiles) {
+    SCOPED_TRACE(test_support::DescribeUnusableFile(kind));
+    const std::filesystem::path taken = folder_.Path() / "zq000000.bmp";
+    test_support::MakeUnusableFile(taken, kind);
+    const auto made = std::filesystem::symlink_status(taken).type();
+    OpenLog((folder_ / "arena.log").c_str());
+    std::int32_t number = -1;
+    ASSERT_TRUE(test_support::ReturnsWithinGuard([&] { number = WriteScreenCapture(); }, taken));
+    CloseLog();
+    EXPECT_EQ(number, 1);
+    EXPECT_EQ(std::filesystem::symlink_status(taken).type(), made);
+    EXPECT_EQ(std::filesystem::file_size(folder_ / "zq000001.bmp"), kFileSize);
+    const std::string reason = kind == UnusableFile::kFolder
+                                   ? "it is a folder, not a file"
+                                   : "it is a pipe, a socket or a device, not a regular file";
+    EXPECT_EQ(test_support::ReadTestFile(folder_ / "arena.log"),
+              kind == UnusableFile::kHugeSparseFile
+                  ? ""
+                  : "00 zq000000.bmp passed over: " + reason + "\n");
+    for (const char* name : {"zq000000.bmp", "zq000001.bmp", "arena.log"}) {
+      std::filesystem::remove_all(folder_ / name);
+    }
+  }
 }
 
 // A frame that cannot be read leaves no empty picture to take its number.

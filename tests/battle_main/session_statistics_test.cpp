@@ -9,6 +9,7 @@
 #include "tests/support/file_size_limit.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/test_files.h"
+#include "tests/support/unusable_file.h"
 
 namespace {
 
@@ -98,6 +99,34 @@ TEST(SessionStatisticsTest, AFileThatCannotBeCreatedIsSaidAndSkipped) {
   }
   EXPECT_EQ(entries, std::vector<std::string>{"barf.txt"});
   EXPECT_EQ(test_support::ReadTestFile(kept), "kept");
+}
+
+// A pipe, a socket, a folder or a device at the name is never waited on or written into, and
+// that is said; a huge file is written anew as any other.
+TEST(SessionStatisticsTest, WhatIsNoFileIsSaidAndLeftAlone) {
+  using test_support::UnusableFile;
+  for (const UnusableFile kind : test_support::kUnusableFiles) {
+    SCOPED_TRACE(test_support::DescribeUnusableFile(kind));
+    test_support::ScratchFolder folder("barf");
+    const std::string name = folder / "barf.txt";
+    test_support::MakeUnusableFile(name, kind);
+    const auto made = std::filesystem::symlink_status(name).type();
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(test_support::ReturnsWithinGuard(
+        [&] { WriteStatisticsFile(name.c_str(), StatisticsText(Busy())); }, name));
+    const std::string said = testing::internal::GetCapturedStderr();
+    if (kind == UnusableFile::kHugeSparseFile) {
+      EXPECT_EQ(said, "");
+      EXPECT_EQ(test_support::ReadTestFile(name), StatisticsText(Busy()));
+    } else {
+      const std::string reason = kind == UnusableFile::kFolder
+                                     ? "it is a folder, not a file"
+                                     : "it is a pipe, a socket or a device, not a regular file";
+      EXPECT_EQ(said, "cannot write " + name + ": " + reason +
+                          "; the session's statistics are not kept\n");
+      EXPECT_EQ(std::filesystem::symlink_status(name).type(), made);
+    }
+  }
 }
 
 // Past the file-size limit no cut file is left, and that is said; the game goes on. In a child

@@ -50,6 +50,7 @@
 #include "tests/support/scoped_working_folder.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/test_files.h"
+#include "tests/support/unusable_file.h"
 #include "tools/mkdata/bmp_writer.h"
 #include "tools/mkdata/pack_writer.h"
 #include "tools/testserver/server_params.h"
@@ -310,6 +311,8 @@ struct FailureCase {
   const char* world;
   std::vector<std::string> reports;
   std::function<bool(std::size_t)> failsAllocation = {};
+  // What the log says before the reports.
+  std::vector<std::string> notes = {};
 };
 
 // The allocations of the steps that fail only when memory runs out.
@@ -373,6 +376,9 @@ TEST_P(WorldStartFailure, ReportsTheStepAndStopsCompletely) {
   CloseLog();
   EXPECT_EQ(Reports(), c.reports);
   std::string logged;
+  for (const std::string& note : c.notes) {
+    logged += "00 " + note + "\n";
+  }
   for (const std::string& report : c.reports) {
     logged += "00 " + report + "\n";
   }
@@ -385,6 +391,13 @@ TEST_P(WorldStartFailure, ReportsTheStepAndStopsCompletely) {
 }
 
 const std::string kStartFailed = "WORLD:13 [Start World Failed]";
+const std::string kNoRegularFile = "it is a pipe, a socket or a device, not a regular file";
+
+// A pipe in place of the file at `path`.
+void MakePipe(const fs::path& path) {
+  fs::remove(path);
+  test_support::MakeUnusableFile(path, test_support::UnusableFile::kPipe);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, WorldStartFailure,
@@ -399,6 +412,16 @@ INSTANTIATE_TEST_SUITE_P(
                     "arena.r3x",
                     "arenapc.wld",
                     {"WORLD:2 [Created invalid CArenaMap]"}},
+        FailureCase{"HeightMapIsADevice",
+                    [](const auto& folder) {
+                      fs::remove(folder.Path() / "arena.amp");
+                      fs::create_symlink("/dev/zero", folder.Path() / "arena.amp");
+                    },
+                    "arena.r3x",
+                    "arenapc.wld",
+                    {"WORLD:2 [Created invalid CArenaMap]"},
+                    {},
+                    {"arena.amp not used: " + kNoRegularFile}},
         FailureCase{"NoMemoryForTheWorld",
                     [](const auto&) {},
                     "arena.r3x",
@@ -443,6 +466,23 @@ INSTANTIATE_TEST_SUITE_P(
                     "absent.r3x",
                     "arenapc.wld",
                     {"WORLD:3 [I Can't Open the World (WAD) File.]", kStartFailed}},
+        FailureCase{"EquipmentIsAPipe",
+                    [](const auto& folder) { MakePipe(folder.Path() / "Equip.r3x"); },
+                    "arena.r3x",
+                    "arenapc.wld",
+                    {"WORLD:2 [I Can't Open the Equip.r3x.]", kStartFailed},
+                    {},
+                    {"Equip.r3x not used: " + kNoRegularFile}},
+        FailureCase{"WorldPackIsAFolder",
+                    [](const auto& folder) {
+                      fs::remove(folder.Path() / "arena.r3x");
+                      fs::create_directory(folder.Path() / "arena.r3x");
+                    },
+                    "arena.r3x",
+                    "arenapc.wld",
+                    {"WORLD:3 [I Can't Open the World (WAD) File.]", kStartFailed},
+                    {},
+                    {"arena.r3x not used: it is a folder, not a file"}},
         FailureCase{"WorldFileNotInThePack",
                     [](const auto&) {},
                     "arena.r3x",

@@ -19,6 +19,7 @@
 #include "tests/support/scoped_working_folder.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/test_files.h"
+#include "tests/support/unusable_file.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ TEST_F(ConfigurationFileTest, AMissingFileIsMadeWithTheMagicAndZeros) {
   EXPECT_EQ(File(), NumberedFile());
 }
 
-TEST_F(ConfigurationFileTest, AFileWithoutTheMagicIsKeptAsBadAndReplacedByAnEmptyOneSilently) {
+TEST_F(ConfigurationFileTest, AFileWithoutTheMagicIsKeptAsBadAndReplacedByAnEmptyOneWithALine) {
   const std::vector<std::uint8_t> bigEndian = {0xDE, 0xAD, 0xBE, 0xEF, 1, 0, 0, 0};
   for (const std::vector<std::uint8_t>& damaged :
        {bigEndian, std::vector<std::uint8_t>{0xEF, 0xBE}}) {
@@ -72,8 +73,77 @@ TEST_F(ConfigurationFileTest, AFileWithoutTheMagicIsKeptAsBadAndReplacedByAnEmpt
     CloseLog();
     EXPECT_EQ(File(), EmptyConfigurationFile());
     EXPECT_EQ(Bytes(test_support::ReadTestFile("config.dat.bad")), damaged);
-    EXPECT_EQ(test_support::ReadTestFile("arena.log"), "");
+    EXPECT_EQ(test_support::ReadTestFile("arena.log"),
+              "00 config.dat is damaged (it does not begin with the magic): kept aside as "
+              "config.dat.bad, a new one is made\n");
+    std::filesystem::remove(folder_ / "arena.log");
   }
+}
+
+// A pipe, a socket, a folder or a device at the file's name is never opened: the screen opens at
+// once, says in the log which file and why, and leaves it as it is, with no record loaded from it
+// or saved into it. A huge file of zeros has no magic: it is kept aside, never read or copied.
+TEST_F(ConfigurationFileTest, WhatIsNoFileIsLeftAloneWithALineAndAHugeFileIsNeverRead) {
+  using test_support::UnusableFile;
+  const std::filesystem::path file = folder_.Path() / "config.dat";
+  for (const UnusableFile kind : test_support::kUnusableFiles) {
+    SCOPED_TRACE(test_support::DescribeUnusableFile(kind));
+    test_support::MakeUnusableFile(file, kind);
+    const auto made = std::filesystem::symlink_status(file).type();
+    OpenLog((folder_ / "arena.log").c_str());
+    screen_.SetChassis(2);
+    screen_.SetCurrentConfiguration(1);
+    bool loaded = true;
+    bool saved = true;
+    ASSERT_TRUE(test_support::ReturnsWithinGuard(
+        [&] {
+          screen_.CheckOrCreateConfigurations();
+          loaded = screen_.LoadConfiguration(0);
+          saved = screen_.SaveConfiguration();
+        },
+        file));
+    CloseLog();
+    const std::string log = test_support::ReadTestFile(folder_ / "arena.log");
+    if (kind == UnusableFile::kHugeSparseFile) {
+      EXPECT_EQ(std::filesystem::file_size(folder_ / "config.dat.bad"),
+                test_support::kHugeSparseFileBytes);
+      EXPECT_EQ(File(), EmptyConfigurationFile());
+      EXPECT_TRUE(loaded && saved);
+      EXPECT_NE(log.find("config.dat is damaged"), std::string::npos) << log;
+    } else {
+      EXPECT_EQ(std::filesystem::symlink_status(file).type(), made);
+      EXPECT_FALSE(std::filesystem::exists(folder_ / "config.dat.bad"));
+      EXPECT_FALSE(loaded || saved);
+      const char* reason = kind == UnusableFile::kFolder
+                               ? "it is a folder, not a file"
+                               : "it is a pipe, a socket or a device, not a regular file";
+      EXPECT_EQ(log, std::string("00 config.dat not used: ") + reason +
+                         "; no configuration is loaded or saved\n");
+    }
+    EXPECT_EQ(screen_.GetCurrentConfiguration(), loaded ? 0 : 1);
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "config.dat.new"));
+    for (const char* name : {"config.dat", "config.dat.bad", "arena.log"}) {
+      std::filesystem::remove_all(folder_ / name);
+    }
+  }
+}
+
+// A save into a file longer than the format writes its record in place: the file is never copied
+// whole, and a huge sparse file stays one.
+TEST_F(ConfigurationFileTest, ASaveIntoAHugeFileCopiesNothing) {
+  Write(NumberedFile());
+  constexpr std::uintmax_t kHuge = std::uintmax_t{300} << 20;
+  std::filesystem::resize_file(folder_ / "config.dat", kHuge);
+  screen_.SetChassis(2);
+  screen_.SetCurrentConfiguration(1);
+  screen_.GetLoadout().fill(20);
+  EXPECT_TRUE(screen_.SaveConfiguration());
+  EXPECT_EQ(screen_.GetStoredConfiguration(), screen_.GetLoadout());
+  EXPECT_EQ(std::filesystem::file_size(folder_ / "config.dat"), kHuge);
+  struct stat info {};
+  ASSERT_EQ(::stat((folder_ / "config.dat").c_str(), &info), 0);
+  EXPECT_LT(static_cast<std::uintmax_t>(info.st_blocks) * 512, kHuge / 100)
+      << "the file holds no copy of its zeros";
 }
 
 TEST_F(ConfigurationFileTest, LoadsReadTheirRecordWholeOrChangeNothing) {

@@ -317,24 +317,23 @@ TEST_F(DesignScreenTest, OpeningBuildsTheListsAndTheFileAndClosingTakesAllDown) 
 }
 
 // A "config.dat" that never ends opens the screen as any other: a link to an endless source of
-// zeros has no magic and is kept aside for a new file, and a pipe that gives the magic and then
-// zeros for as long as it is read is kept as it is, with no record loaded from it or saved into
-// it. The screen reads the magic and the one record it needs, never the rest.
+// zeros and a pipe that gives the magic and then zeros for as long as it is read are no files, and
+// are kept as they are, with no record loaded from them or saved into them.
 TEST_F(DesignScreenTest, AConfigurationFileThatNeverEndsOpensTheScreen) {
   namespace fs = std::filesystem;
   const fs::path file = folder_ / "config.dat";
   {
     SCOPED_TRACE("a link to an endless source of zeros");
     fs::create_symlink("/dev/zero", file);
+    screen_.SetCurrentConfiguration(2);
     screen_.Run();
     ASSERT_TRUE(screen_.IsOpen());
-    const std::vector<std::uint8_t> empty = EmptyConfigurationFile();
-    EXPECT_EQ(test_support::ReadTestFile(file), std::string(empty.begin(), empty.end()));
-    EXPECT_EQ(fs::read_symlink(folder_ / "config.dat.bad"), "/dev/zero");
-    EXPECT_EQ(screen_.GetCurrentConfiguration(), 0);
+    EXPECT_EQ(screen_.GetCurrentConfiguration(), 2) << "no record is read";
+    EXPECT_FALSE(screen_.SaveConfiguration());
+    EXPECT_EQ(fs::read_symlink(file), "/dev/zero");
+    EXPECT_FALSE(fs::exists(folder_ / "config.dat.bad"));
     screen_.Close();
     fs::remove(file);
-    fs::remove(folder_ / "config.dat.bad");
   }
   {
     SCOPED_TRACE("a pipe that gives the magic and then zeros without end");

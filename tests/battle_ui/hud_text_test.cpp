@@ -93,7 +93,8 @@ TEST_F(HudTextTest, LinesAndColourCodes) {
 }
 
 // Rows are lines that hold anything: an empty row is an empty line that the rows after follow, a
-// newline inside a row is drawn in it, and the colour codes work as in a text.
+// newline inside a row is drawn in it, and the first row's colour codes choose the colour of the
+// rows after it, whose own codes colour only themselves.
 TEST_F(HudTextTest, RowsAreLinesWhateverTheyHold) {
   struct Case {
     const char* name;
@@ -104,6 +105,8 @@ TEST_F(HudTextTest, RowsAreLinesWhateverTheyHold) {
       {"empty row", {"HH", "", "HH"}, {{kGreen}, {}, {kGreen}}},
       {"newline inside a row", {"H\nH", "\n", "HH"}, {{kGreen}, {kGreen}, {kGreen}}},
       {"colour-only row", {"\ae", "HH", "\afH\n\aeH"}, {{}, {kWhite}, {kYellow}}},
+      {"a later row's code", {"\aeHH", "\afHH", "HH"}, {{kWhite}, {kYellow}, {kWhite}}},
+      {"codes of a later row only", {"HH", "\ae\afH", "H"}, {{kGreen}, {kYellow}, {kGreen}}},
   };
   for (const Case& c : cases) {
     ASSERT_EQ(panel_.Create(), 1);

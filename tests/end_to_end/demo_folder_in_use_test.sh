@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The demo started in a folder that another run is using: it says so and stops with status 1,
 # touching nothing there. Once with the folder held as a run holds it, the folder's files, times
-# and links then compared whole; once beside a real run in the middle of its match.
+# and links then compared whole; once beside a real run in the middle of its match, which it
+# names.
 set -uo pipefail
 source "$(dirname "$0")/demo_run.sh" "$1" "$2"
 
@@ -30,7 +31,8 @@ start_session env ARENA_INPUT_SCRIPT="${endless_input}" bash "${repo}/scripts/ru
 wait_for_server udp MSG_TANK_STATE "the first run's game sent no state within 60 s"
 run_demo
 expect_status 1
-expect "${refused}"
+grep -qx "run-demo: a run of the demo (scripts/run-demo.sh, process [0-9]*) is using ${folder}: this one stops and leaves it as it is" <<< "${output}" ||
+  fail "the run that holds the folder was not named"
 interrupt_session
 expect "result:        interrupted: the game and the test server are stopped"
 echo "ok"

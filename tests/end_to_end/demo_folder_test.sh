@@ -25,7 +25,7 @@ expect "run-demo: ${folder}/load.bmp is missing"
 expect "run-demo: ${folder}/cursor.bmp is not a regular file but a folder"
 expect "run-demo: ${folder}/Equip.r3x is not a regular file but a FIFO"
 for file in Design.r3x game.r3x load.bmp cursor.bmp Equip.r3x; do
-  expect "run-demo: ${folder}/${file} is the player's own, not a link to the demo's data, so building the data does not mend it: mend it, or remove it (the demo's is then linked in its place)"
+  expect "run-demo: ${folder}/${file} is the player's own, not a copy of the demo's data, so building the data does not mend it: mend it, or remove it (the demo's is then copied in its place)"
 done
 expect "run-demo: the demo's folder ${folder} is not whole: the player's own files named above are to be mended or removed"
 grep -q "build the demo's data again" <<< "${output}" && fail "building the demo's data is given as the mend"

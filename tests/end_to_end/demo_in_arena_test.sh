@@ -88,5 +88,5 @@ expect "result:        the game played the match (into the arena, drawing frames
 
 run_demo ARENA_DISPLAY= DEMO_ARENA=nowhere
 expect_status 2
-expect "run-demo: DEMO_ARENA is depot or arena, not nowhere"
+expect "run-demo: DEMO_ARENA is depot or arena, not \"nowhere\""
 echo "ok"

@@ -12,7 +12,7 @@ source "${repo}/scripts/lib/test_server.sh"
 for port in 65536 abc 0; do
   run_demo DEMO_PORT="${port}"
   expect_status 2
-  expect "run-demo: DEMO_PORT is a TCP port from 1 to 65535, not ${port}"
+  expect "run-demo: DEMO_PORT is a TCP port from 1 to 65535, not \"${port}\""
   grep -q "^== gamehost" <<< "${output}" && fail "DEMO_PORT=${port}: the game was started"
 done
 

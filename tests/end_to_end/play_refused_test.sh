@@ -12,22 +12,24 @@ play="${own_build}/play"
 output="$(ARENA_DISPLAY=SDL timeout 700 bash "${repo}/scripts/play.sh" "${own_build}" 2>&1)"
 status=$?
 expect_status 2
-expect "play: ARENA_DISPLAY is sdl or headless, not SDL"
+expect "play: ARENA_DISPLAY is sdl or headless, not \"SDL\""
 [ ! -e "${play}/server.txt" ] || fail "the refused display started a match"
 
 start_session env ARENA_DISPLAY=headless SDL_AUDIODRIVER=dummy ARENA_INPUT_SCRIPT= \
   bash "${repo}/scripts/play.sh" "${own_build}"
 wait_in_session 180 gamehost
-# What a second copy would change: the links to the game's files and the server's script (the
-# first game writes its own files as it plays).
+# What a second copy would change: the copies of the game's files, their list and the server's
+# script (the first game writes its own files as it plays).
 listing() {
-  find "${play}" -mindepth 1 \( -type l -o -name server.txt \) -printf '%P %y %s %T@ %l\n' | sort
+  find "${play}" -mindepth 1 \( -name '*.r3x' -o -name '*.amp' -o -name load.bmp -o -name cursor.bmp \
+    -o -name .game-data -o -name server.txt \) -printf '%P %y %s %T@ %l\n' | sort
 }
 before="$(listing)"
 output="$(ARENA_DISPLAY=headless timeout 700 bash "${repo}/scripts/play.sh" "${own_build}" 2>&1)"
 status=$?
 expect_status 1
-expect "play: another game played by hand is using ${play}: this one stops and leaves it as it is"
+grep -qx "play: a game played by hand (scripts/play.sh, process [0-9]*) is using ${play}: this one stops and leaves it as it is" <<< "${output}" ||
+  fail "the game played by hand that holds the folder was not named"
 [ "$(listing)" = "${before}" ] || fail "the second copy changed the play folder: $(diff <(echo "${before}") <(listing))"
 pgrep -s "${session}" -x gamehost > /dev/null || fail "the first game stopped"
 interrupt_session

@@ -9,8 +9,8 @@
 # program that takes the port after the check has started. The port taken is said when its line
 # runs, that line and those after it play on a free one, and no two servers are said to run on
 # one port. Each port held by the test is one that its program holds, whatever other programs
-# hold or free on 47000 and 47001 meanwhile. Last, the way the README gives to end its silent
-# server ends it.
+# hold or free on 47000 and 47001 meanwhile. Last, the ways the README gives to end its silent
+# server end it: at an interactive prompt, and in a script.
 set -uo pipefail
 source "$(dirname "$0")/demo_run.sh" "$1" "$2"
 source "$(dirname "$0")/scripts_copy.sh"
@@ -70,15 +70,58 @@ grep -Eq '^ok: DEMO_PORT=[0-9]+ bash scripts/run-demo.sh$' <<< "${output}" ||
 silent="$(grep -E '^ {4,}.*testserver --port 47001 --script build/silent\.txt &$' "${repo}/README.md")"
 [ -n "${silent}" ] || fail "the README has no silent server's line on port 47001"
 # A busy machine, where a test server takes a while to start, and so to fail on a port taken: the
-# copy's build starts its test server a second late, from a shell that waits for it (as a line's
-# shell does for a command whose output it sends to a file), each one's process id kept in
-# `servers`.
+# copy's build starts its test server only once the check has looked at the line's port (it has
+# started a program since the line started: a look that takes another program's server for the
+# line's has then judged it), from a process that waits for it (as a line's shell does for a
+# command whose output it sends to a file), each one's process id kept in `servers`. Outside the
+# check it starts at once.
 rm "${own_build}/bin"
 mkdir "${own_build}/bin"
 ln -s "${build}/bin/"* "${own_build}/bin/"
 rm "${own_build}/bin/testserver"
-printf '#!/bin/sh\nsleep 1\n%s "$@" &\necho $! >> %s\nwait $!\n' "${build}/bin/testserver" "${folder}/servers" \
-  > "${own_build}/bin/testserver"
+cat > "${own_build}/bin/testserver" << EOF_PYTHON
+#!/usr/bin/env python3
+import os
+import subprocess
+import sys
+import time
+
+
+def stat(pid):
+    with open(f"/proc/{pid}/stat") as status:
+        fields = status.read().rsplit(")", 1)[1].split()
+    return int(fields[1]), int(fields[19])
+
+
+def command(pid):
+    with open(f"/proc/{pid}/cmdline", "rb") as line:
+        return line.read().split(b"\\0")
+
+
+ancestors, check, pid = set(), None, os.getpid()
+while pid > 1:
+    ancestors.add(pid)
+    if any(word.endswith(b"scripts/check-readme.sh") for word in command(pid)):
+        check = pid
+        break
+    pid = stat(pid)[0]
+started = stat(os.getpid())[1]
+while check is not None:
+    looked = False
+    for entry in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            parent, start = stat(entry)
+        except (OSError, IndexError):
+            continue
+        looked = looked or (parent == check and int(entry) not in ancestors and start >= started)
+    if looked:
+        break
+    time.sleep(0.01)
+server = subprocess.Popen(["${build}/bin/testserver"] + sys.argv[1:])
+with open("${folder}/servers", "a") as servers:
+    servers.write(f"{server.pid}\\n")
+sys.exit(server.wait())
+EOF_PYTHON
 chmod +x "${own_build}/bin/testserver"
 # Each row: the copy's lines before the two silent servers' lines. The first server takes the
 # second's port, or another program takes the port of both before they run.
@@ -130,5 +173,22 @@ done
 output="$(cat "${folder}/ending/said.txt")"
 [ -n "${server}" ] || fail "the silent server did not start"
 ! kill -0 "${server}" 2> /dev/null || { kill "${server}"; fail "\"${end}\", as the README says, did not end the silent server"; }
+expect "testserver: interrupted"
+
+# In a script, without job control, the README's way for a script (its `pkill` after the line)
+# ends the server: the script's wait for the line returns, and the server says so as it ends.
+end="$(sed -n '/testserver --port 47001 --script build\/silent\.txt &$/,$p' "${repo}/README.md" |
+  grep -o '`pkill [^`]*`' | head -n 1 | tr -d '`')"
+[ -n "${end}" ] || fail "the README does not say how a script ends its silent server"
+mkdir -p "${folder}/scripted/build"
+ln -s "${build}" "${folder}/scripted/build/programs"
+printf '%s\n' "${silent/--port 47001/--port 0}" \
+  "until grep -q '^testserver: listening' said.txt; do sleep 0.1; done" "${end}" "wait" \
+  > "${folder}/scripted/end.sh"
+# A hang guard only: the wait returns once the server has ended.
+(cd "${folder}/scripted" && timeout 300 bash end.sh > said.txt 2>&1)
+status=$?
+output="$(cat "${folder}/scripted/said.txt")"
+[ "${status}" -ne 124 ] || fail "\"${end}\", as the README says, did not end the silent server in a script"
 expect "testserver: interrupted"
 echo "ok"

@@ -4,7 +4,9 @@
 # not there; given none, run from another folder than the repository's root, in a copy of the
 # repository that has no build (the repository's own build folder is named, not one of the
 # working folder's); given a build's bin/, one folder too deep, where the scripts that run the
-# game say that it holds no programs and make nothing there.
+# game say that it holds no programs and make nothing there. Besides, what the scripts say
+# before they need a build: their usage at --help, a setting with spaces quoted, a tool missing
+# from the PATH named, and a folder held by a game played by hand said as such.
 set -uo pipefail
 repo="$1"
 source "$(dirname "$0")/scratch.sh"
@@ -30,6 +32,8 @@ rows=(
   "check-window|${folder}/elsewhere||check-window: there is no build folder ${folder}/copy/build/programs: cmake --preset "
   "run-demo|${folder}|${deep}|run-demo: ${deep} holds no programs (${deep}/bin/gamehost is missing): "
   "play|${folder}|${deep}|play: ${deep} holds no programs (${deep}/bin/gamehost is missing): "
+  "soak|${folder}|${deep}|soak: ${deep} holds no programs (${deep}/bin/gamehost is missing): "
+  "check-window|${folder}|${deep}|check-window: ${deep} holds no programs (${deep}/bin/gamehost is missing): "
 )
 for row in "${rows[@]}"; do
   IFS='|' read -r script from argument said <<< "${row}"
@@ -42,4 +46,60 @@ for row in "${rows[@]}"; do
     fail "${script}.sh ${argument} from ${from} did not say \"${said}...\": $(cat "${folder}/out.txt")"
 done
 [ "$(ls "${deep}" | wc -l)" -eq 5 ] || fail "the scripts made files in ${deep}: $(ls "${deep}")"
+
+# --help prints the script's usage and ends with status 0, whatever else is given.
+for script in run-demo soak play check-window paced-cpu fuzz-smoke; do
+  said="$(cd "${folder}/elsewhere" && bash "${repo}/scripts/${script}.sh" --help 2>&1)" ||
+    fail "${script}.sh --help ended with status $?: ${said}"
+  grep -Eq "^ *(Usage: )?${script}\.sh( |$)" <<< "${said}" || fail "${script}.sh --help printed no usage: ${said}"
+  ! grep -q 'no build folder' <<< "${said}" || fail "${script}.sh --help was taken for a build folder: ${said}"
+done
+
+# Each row: the script, its setting (NAME=value), and the line it must say with the value quoted.
+rows=(
+  "run-demo|DEMO_ARENA=depot |run-demo: DEMO_ARENA is depot or arena, not \"depot \""
+  "run-demo|DEMO_GAMES=1 2|run-demo: DEMO_GAMES is a number of games from 1 to 9999, not \"1 2\""
+  "run-demo|DEMO_PORT= 80|run-demo: DEMO_PORT is a TCP port from 1 to 65535, not \" 80\""
+  "play|PLAY_ARENA=arena |play: PLAY_ARENA is depot or arena, not \"arena \""
+  "play|ARENA_DISPLAY=sdl |play: ARENA_DISPLAY is sdl or headless, not \"sdl \""
+)
+for row in "${rows[@]}"; do
+  IFS='|' read -r script setting said <<< "${row}"
+  output="$(env "${setting}" bash "${repo}/scripts/${script}.sh" "${folder}/build" 2>&1)" &&
+    fail "${script}.sh went on with ${setting}"
+  [ "${output}" = "${said}" ] || fail "${script}.sh with \"${setting}\" did not say '${said}': ${output}"
+done
+
+# A tool missing from the PATH (here a PATH of every other tool of the system's): named.
+for tool in flock sed; do
+  mkdir "${folder}/without-${tool}"
+  find /usr/sbin /usr/bin -maxdepth 1 ! -type d ! -name "${tool}" -exec ln -sf -t "${folder}/without-${tool}" {} +
+  for script in run-demo soak play; do
+    output="$(PATH="${folder}/without-${tool}" bash "${repo}/scripts/${script}.sh" "${folder}/build" 2>&1)" &&
+      fail "${script}.sh went on without ${tool}"
+    [ "${output}" = "${script}: ${tool}, which this script uses, is not on the PATH: install it" ] ||
+      fail "${script}.sh without ${tool} did not name it: ${output}"
+  done
+done
+
+# A folder that a game played by hand holds (a stand-in of scripts/play.sh that holds it as the
+# script does): the demo and the soak there name what holds it.
+held="${folder}/play"
+mkdir -p "${held}" "${folder}/hand/scripts"
+printf 'source "%s"\nhold_folder play "$1" "game played by hand" 1\necho held\nwhile :; do sleep 1; done\n' \
+  "${repo}/scripts/lib/folder_lock.sh" > "${folder}/hand/scripts/play.sh"
+bash "${folder}/hand/scripts/play.sh" "${held}" > "${folder}/hand.out" 2>&1 &
+hand=$!
+trap 'kill "${hand}" 2> /dev/null; rm -rf "${folder}"' EXIT
+for _ in $(seq 1 3000); do
+  grep -q held "${folder}/hand.out" && break
+  sleep 0.1
+done
+declare -A arguments=([run-demo]="${held}" [soak]="1 ${held}")
+for script in run-demo soak; do
+  output="$(bash "${repo}/scripts/${script}.sh" "${folder}/build" ${arguments[${script}]} 2>&1)" &&
+    fail "${script}.sh went on in a folder held by a game played by hand"
+  [ "${output}" = "${script}: a game played by hand (scripts/play.sh, process ${hand}) is using ${held}: this one stops and leaves it as it is" ] ||
+    fail "${script}.sh did not say that a game played by hand holds the folder: ${output}"
+done
 echo "ok"

@@ -3,7 +3,8 @@
 # SOAK_RSS_SLACK_MB), or a folder that another soak is using: it names the setting and its bounds,
 # or the folder, and ends with status 2 before any run, rather than meeting it as the shell's or
 # awk's error, taking it without a word, or reporting "0 runs" as a pass. A run that stops before
-# its test server starts fails with its reason.
+# its test server starts fails with its reason. A folder that holds the user's files, or one of
+# the repository, is refused, and nothing in it removed.
 set -uo pipefail
 repo="$1"
 source "$(dirname "$0")/scratch.sh"
@@ -15,7 +16,7 @@ check() {
   said="$(env "$@" 2>&1)"
   status=$?
   [ "${status}" -eq 2 ] || fail "${name} '${value}': exit status ${status}, expected 2: ${said}"
-  [ "${said}" = "soak: ${name} is ${bounds[${name}]}, not ${value}" ] ||
+  [ "${said}" = "soak: ${name} is ${bounds[${name}]}, not \"${value}\"" ] ||
     fail "${name} '${value}' was not named with its bounds: ${said}"
   [ ! -e "${folder}/soak" ] || fail "${name} '${value}': the soak started"
 }
@@ -24,7 +25,14 @@ declare -A bounds=(
   [SOAK_GAMES]="a number of games from 1 to 9999"
   [SOAK_RSS_SLACK_MB]="a whole number of megabytes from 0 to 999999"
 )
-soak=(bash "${repo}/scripts/soak.sh" "${folder}")
+# A build folder whose programs are stand-ins that cannot run: the soak takes it, and its runs stop
+# at once.
+stub="${folder}/build"
+mkdir -p "${stub}/bin"
+for program in gamehost testserver ostrel.dll battle.dll r3xtool; do
+  : > "${stub}/bin/${program}"
+done
+soak=(bash "${repo}/scripts/soak.sh" "${stub}")
 for seconds in abc 0 -3 1.5 1e3 "10 20" 12345678; do
   check SECONDS "${seconds}" "${soak[@]}" "${seconds}" "${folder}/soak"
 done
@@ -40,7 +48,7 @@ mkdir "${folder}/soak"
 echo "an earlier soak's samples" > "${folder}/soak/samples.tsv"
 exec {lock}< "${folder}/soak"
 flock -n "${lock}" || fail "the test cannot hold its own folder"
-said="$(bash "${repo}/scripts/soak.sh" "${folder}" 1 "${folder}/soak" 2>&1)"
+said="$(bash "${repo}/scripts/soak.sh" "${stub}" 1 "${folder}/soak" 2>&1)"
 status=$?
 [ "${status}" -eq 2 ] || fail "a folder in use: exit status ${status}, expected 2: ${said}"
 [ "${said}" = "soak: another soak is using ${folder}/soak: this one stops and leaves it as it is" ] ||
@@ -48,17 +56,59 @@ status=$?
 [ "$(ls "${folder}/soak")" = samples.tsv ] && [ "$(cat "${folder}/soak/samples.tsv")" = "an earlier soak's samples" ] ||
   fail "the folder in use was touched"
 
-# A run that stops before its test server starts (this build folder has no programs): the run
+# A run that stops before its test server starts (this build's programs cannot run): the run
 # fails with run-demo.sh's reason, and the soak ends with its verdict, not with an error of its own.
 # Its one second has passed before the first run (as on a busy machine: the soak's start is made
 # to take two), which is played all the same.
 rm -rf "${folder}/soak"
 printf '%s\n' "trap '[ \"\${BASH_COMMAND}\" != runs=0 ] || sleep 2' DEBUG" > "${folder}/slow_start.sh"
-said="$(BASH_ENV="${folder}/slow_start.sh" bash "${repo}/scripts/soak.sh" "${folder}" 1 "${folder}/soak" 2>&1)"
+said="$(BASH_ENV="${folder}/slow_start.sh" bash "${repo}/scripts/soak.sh" "${stub}" 1 "${folder}/soak" 2>&1)"
 status=$?
 [ "${status}" -eq 1 ] || fail "a run without programs: exit status ${status}, expected 1: ${said}"
-grep -q "^run 1: failed (status 1, 0 of 1 games drew frames, 0 server faults) no test server started (run-demo: ${folder} holds no programs (${folder}/bin/gamehost is missing): " <<< "${said}" ||
+grep -q "^run 1: failed (status 1, 0 of 1 games drew frames, 0 server faults) no test server started (run-demo: .*${stub}/bin/r3xtool: Permission denied); " <<< "${said}" ||
   fail "the run's failure and its reason were not said: ${said}"
 grep -qx "result:        FAILED" <<< "${said}" || fail "no verdict: ${said}"
 ! grep -q "awk:" <<< "${said}" || fail "awk's error: ${said}"
+
+# What a soak removes: only what soaks wrote in its folder. The folder of the run above is a
+# soak's, taken again and its earlier run's files replaced; a file of the user's in it, or in a
+# folder that no soak wrote, is named and kept, and the soak stops before any run. A folder of
+# the repository (here a copy's) is refused whatever it holds.
+source "$(dirname "$0")/scripts_copy.sh"
+copy_scripts
+mkdir -p "${folder}/copy/data/demo" "${folder}/mine"
+earlier="$(stat -c %y "${folder}/soak/failed-1/run.out")"
+said="$(bash "${repo}/scripts/soak.sh" "${stub}" 1 "${folder}/soak" 2>&1)"
+grep -q "^run 1: failed " <<< "${said}" || fail "a soak's own folder was not taken again: ${said}"
+[ "$(stat -c %y "${folder}/soak/failed-1/run.out")" != "${earlier}" ] ||
+  fail "the earlier run's failed-1 was not replaced: ${said}"
+mine="the user's own"
+for file in soak/notes.txt soak/demo/config.dat soak/failed-plans/plan.txt mine/notes.txt \
+  copy/data/demo/depot.txt; do
+  mkdir -p "$(dirname "${folder}/${file}")"
+  echo "${mine}" > "${folder}/${file}"
+done
+# Each row: the folder given, the names the refusal gives, the files that must stay.
+rows=(
+  "soak|demo/config.dat failed-plans failed-plans/plan.txt notes.txt|soak/notes.txt soak/demo/config.dat soak/failed-plans/plan.txt"
+  "mine|notes.txt|mine/notes.txt"
+)
+for row in "${rows[@]}"; do
+  IFS='|' read -r given names files <<< "${row}"
+  said="$(bash "${repo}/scripts/soak.sh" "${stub}" 1 "${folder}/${given}" 2>&1)"
+  status=$?
+  [ "${status}" -eq 2 ] || fail "${given}: a folder with the user's files: exit status ${status}, expected 2: ${said}"
+  [ "${said}" = "soak: ${folder}/${given} holds what no soak wrote there (${names}): a soak removes its earlier runs' files, so it stops and leaves the folder as it is: give an empty or new FOLDER" ] ||
+    fail "${given}: the user's files were not named: ${said}"
+  for file in ${files}; do
+    [ "$(cat "${folder}/${file}" 2> /dev/null)" = "${mine}" ] || fail "${given}: ${file} was not kept"
+  done
+done
+said="$(cd "${folder}/copy" && bash scripts/soak.sh "${stub}" 1 data 2>&1)"
+status=$?
+[ "${status}" -eq 2 ] || fail "a folder of the repository: exit status ${status}, expected 2: ${said}"
+[ "${said}" = "soak: data is a folder of the repository ${folder}/copy, whose files are the project's: give a folder under ${folder}/copy/build or outside the repository" ] ||
+  fail "a folder of the repository was not refused: ${said}"
+[ "$(ls -A "${folder}/copy/data")" = demo ] && [ "$(cat "${folder}/copy/data/demo/depot.txt")" = "${mine}" ] ||
+  fail "the repository's data folder changed: $(ls -AR "${folder}/copy/data")"
 echo "ok"

@@ -46,6 +46,6 @@ kill -0 "${server_pid}" 2>/dev/null && fail "the server that never listened was 
 # A wait that is no number of seconds is said, not met as the shell's own error.
 TEST_SERVER_WAIT=abc start_test_server silent script.txt 2> said.txt &&
   fail "a wait of abc seconds was taken"
-grep -qxF "TEST_SERVER_WAIT is a number of seconds from 1, not abc" said.txt ||
+grep -qxF "TEST_SERVER_WAIT is a number of seconds from 1, not \"abc\"" said.txt ||
   fail "the wait's setting was not named: $(cat said.txt)"
 echo "ok"

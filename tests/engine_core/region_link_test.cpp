@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -145,6 +146,34 @@ TEST(RegionLinkTest, ANegativeRadiusOrScaleReachesAsFarAsItsMagnitude) {
     EXPECT_EQ(holding(world.get(), actor.get()), (std::vector<std::int32_t>{0, 1}));
     EXPECT_EQ(actor.moveTo(9.5f), 1);
     EXPECT_EQ(holding(world.get(), actor.get()), (std::vector<std::int32_t>{1, 2}));
+  }
+}
+
+// A reach that is no number (a NaN radius or scale, or an infinite one times zero) links the
+// object as a point: into its own region, wherever that is.
+TEST(RegionLinkTest, AReachThatIsNoNumberLinksTheObjectAsAPoint) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float infinity = std::numeric_limits<float>::infinity();
+  struct Case {
+    const char* name;
+    float radius;
+    float scale;
+  };
+  for (const Case& c :
+       {Case{"NaN radius", nan, 1}, Case{"negative NaN radius", -nan, 1}, Case{"NaN scale", 1, nan},
+        Case{"infinite radius, no scale", infinity, 0}}) {
+    SCOPED_TRACE(c.name);
+    WorldPtr world(MakeTestWorld(MakeThreeSlabs()));
+    ASSERT_NE(world, nullptr);
+    LinkedActor actor(world.get(), 5, c.radius);
+    actor.get()->scale = c.scale;
+    for (const float x : {5.0f, 0.5f, 15.0f, -5.0f}) {
+      SCOPED_TRACE(x);
+      EXPECT_EQ(actor.moveTo(x), 1);
+      EXPECT_EQ(holding(world.get(), actor.get()),
+                (std::vector<std::int32_t>{actor.get()->placement.region}));
+      EXPECT_TRUE(actor.listed().empty());
+    }
   }
 }
 

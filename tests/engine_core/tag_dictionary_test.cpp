@@ -144,6 +144,28 @@ TEST_F(TagDictionaryTest, LookUpsAndRemovalsOfAbsentTagsAndDoubleEntries) {
   EXPECT_EQ(r3xFindTag(&bare, "LIGHTDEF"), nullptr);
 }
 
+// The typed look-up finds the object only as the type it is; as any other type, or a tag
+// that nothing bears, it finds none.
+TEST_F(TagDictionaryTest, TheTypedLookUpFindsATagOnlyAsItsObjectsType) {
+  const std::int32_t types[] = {R3X_TYPE_ACTOR, R3X_TYPE_PALETTE, R3X_TYPE_BITMAP};
+  std::vector<TestRecord*> records;
+  for (const std::int32_t type : types) {
+    records.push_back(makeRecord(world_, type, ("held_" + std::to_string(type)).c_str()));
+    ASSERT_NE(records.back(), nullptr);
+  }
+  for (const TestRecord* record : records) {
+    SCOPED_TRACE(record->header.tag);
+    for (const std::int32_t wanted : types) {
+      EXPECT_EQ(r3xFindTagOfType(world_, record->header.tag, wanted),
+                wanted == record->header.type ? &record->header : nullptr)
+          << wanted;
+    }
+  }
+  EXPECT_EQ(r3xFindTagOfType(world_, "nobody", R3X_TYPE_ACTOR), nullptr);
+  EXPECT_EQ(r3xFindTagOfType(world_, nullptr, R3X_TYPE_ACTOR), nullptr);
+  EXPECT_EQ(r3xFindTagOfType(nullptr, "held", R3X_TYPE_ACTOR), nullptr);
+}
+
 TEST_F(TagDictionaryTest, TagsWithTheSameKeyAreToldApartByTheirText) {
   ASSERT_EQ(_r3xTagKey("ABCD"), _r3xTagKey("CBAD"));
   TestRecord* abcd = add("ABCD");

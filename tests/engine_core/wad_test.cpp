@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <utility>
@@ -12,6 +13,7 @@
 #include "base/byte_writer.h"
 #include "engine/r3x.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/support/unusable_file.h"
 #include "tools/mkdata/pack_writer.h"
 
 namespace {
@@ -300,9 +302,13 @@ TEST_F(WadTest, DamagedArchivesAreRefusedCleanly) {
        ""},
       {"name block without the end word", PackLayout::kHeader, [](Bytes& b) { PutU32(b, 12, 3); },
        ""},
-      {"name offset past the view", PackLayout::kHeader, [](Bytes& b) { PutU32(b, 28, 1000); }, ""},
-      {"name offset wraps", PackLayout::kHeader, [](Bytes& b) { PutU32(b, 28, 0xFFFFFFF8); }, ""},
-      {"last name without its NUL", PackLayout::kHeader, [](Bytes& b) { b[49] = 'x'; }, ""},
+      // A name is checked where a search meets it: one that leaves the directory stops the
+      // search there, and the names met before it are found.
+      {"name offset past the view", PackLayout::kHeader, [](Bytes& b) { PutU32(b, 28, 1000); },
+       "nnn"},
+      {"name offset wraps", PackLayout::kHeader, [](Bytes& b) { PutU32(b, 28, 0xFFFFFFF8); },
+       "nnn"},
+      {"last name without its NUL", PackLayout::kHeader, [](Bytes& b) { b[49] = 'x'; }, "yyn"},
       {"plain count past the file", PackLayout::kPlain, [](Bytes& b) { PutU32(b, 0, 0x01000000); },
        ""},
       {"plain directory size wraps 32 bits", PackLayout::kPlain,
@@ -334,6 +340,45 @@ TEST_F(WadTest, DamagedArchivesAreRefusedCleanly) {
       EXPECT_EQ(slot != nullptr, c.opens[name[0] - 'a'] == 'y') << name;
       r3xCloseWadMember(slot);
     }
+  }
+}
+
+// A pipe, a socket, a folder or a device is refused at once. A huge archive opens by its header
+// alone, its directory untouched until a search meets it: a search touches a few entries.
+TEST_F(WadTest, WhatIsNoFileIsRefusedAndAHugeArchiveOpensByItsHeader) {
+  using test_support::UnusableFile;
+  for (const UnusableFile kind : test_support::kUnusableFiles) {
+    SCOPED_TRACE(test_support::DescribeUnusableFile(kind));
+    test_support::ScratchFolder folder("wad");
+    const std::string name = folder / "huge.r3x";
+    test_support::MakeUnusableFile(name, kind);
+    const bool regular = kind == UnusableFile::kHugeSparseFile;
+    if (regular) {
+      // Entries of zeros, each naming itself with an empty name, fill the file.
+      constexpr std::uint8_t kMagic[] = {0x02, 0x3D, 0xFF, 0xFF};
+      arena::ByteWriter header;
+      header.Bytes(kMagic, sizeof kMagic);
+      header.U32(0);
+      header.U32(static_cast<std::uint32_t>((test_support::kHugeSparseFileBytes - 16 - 4) / 8));
+      header.U32(4);
+      const Bytes bytes = header.Take();
+      std::fstream out(name, std::ios::binary | std::ios::in | std::ios::out);
+      out.write(reinterpret_cast<const char*>(bytes.data()), std::ssize(bytes));
+    }
+    R3xWad* wad = nullptr;
+    std::uint64_t faults = 0;
+    ASSERT_TRUE(test_support::ReturnsWithinGuard(
+        [&] {
+          const std::uint64_t before = test_support::PageFaultsOfThisThread();
+          wad = r3xOpenWad(name.c_str(), 4);
+          r3xCloseWadMember(r3xOpenWadMember(wad, "any"));
+          faults = test_support::PageFaultsOfThisThread() - before;
+        },
+        name));
+    EXPECT_EQ(wad != nullptr, regular);
+    // The whole directory would be some hundred thousand pages.
+    EXPECT_LT(faults, 2000u);
+    r3xCloseWad(wad);
   }
 }
 

@@ -1,5 +1,8 @@
 #include <bit>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
 #include <vector>
 
 #include "engine/raster/clip_vertices_internal.h"
@@ -108,20 +111,43 @@ TEST_F(ClipVerticesTest, AVertexOnThePlaneStaysAndNegativeZeroRepeatsIt) {
 }
 
 TEST_F(ClipVerticesTest, EachRoutineInterpolatesItsOwnWords) {
+  using Clip = std::int32_t (*)(R3xRenderContext*, std::int32_t, R3xClipVertex**);
   struct Case {
-    std::int32_t (*clip)(R3xRenderContext*, std::int32_t, R3xClipVertex**);
+    Clip clip;
     bool light;
     bool uv;
+    bool normal;
   };
-  const Case cases[] = {{_r3xClipVertices, false, false},
-                        {_r3xClipVerticesUV, false, true},
-                        {_r3xClipVerticesLit, true, false},
-                        {_r3xClipVerticesLitUV, true, true}};
+  const Case cases[] = {
+      {_r3xClipVertices, false, false, false},
+      {_r3xClipVerticesUV, false, true, false},
+      {_r3xClipVerticesLit, true, false, false},
+      {_r3xClipVerticesLitUV, true, true, false},
+      {[](R3xRenderContext* context, std::int32_t count, R3xClipVertex** out) {
+         return _r3xClipVerticesLitNormals(context, count, false, out);
+       },
+       true, false, true},
+      {[](R3xRenderContext* context, std::int32_t count, R3xClipVertex** out) {
+         return _r3xClipVerticesLitNormals(context, count, true, out);
+       },
+       true, true, true},
+      {[](R3xRenderContext* context, std::int32_t count, R3xClipVertex** out) {
+         return _r3xClipColoursNormals(context, count, true, out);
+       },
+       true, true, true},
+  };
   render_->clipMask = R3X_CLIP_LEFT;
-  for (const Case& c : cases) {
+  for (std::size_t k = 0; k < std::size(cases); ++k) {
+    SCOPED_TRACE(k);
+    const Case& c = cases[k];
     // Edge from (-20, 0, 10) to (0, 0, 30): x = -z at t = 0.25 in clip space.
-    SetInput({At(-20, 0, 10, 0.2f, 4, 8), At(0, 0, 30, 0.6f, 8, 16), At(0, 5, 30, 0.6f, 8, 16)});
+    std::vector<R3xClipVertex> triangle = {At(-20, 0, 10, 0.2f, 4, 8), At(0, 0, 30, 0.6f, 8, 16),
+                                           At(0, 5, 30, 0.6f, 8, 16)};
+    triangle[0].normal[0] = 1.0f;
+    triangle[1].normal[1] = 1.0f;
+    SetInput(triangle);
     Alternate()[0] = At(7, 7, 7, -1.0f, -1.0f, -1.0f);
+    Alternate()[0].normal[2] = -1.0f;
     R3xClipVertex* out = nullptr;
     ASSERT_GE(c.clip(render_, 3, &out), 3);
     EXPECT_EQ(out[0].x, -out[0].z);
@@ -129,6 +155,9 @@ TEST_F(ClipVerticesTest, EachRoutineInterpolatesItsOwnWords) {
     EXPECT_FLOAT_EQ(out[0].red, c.light ? 0.3f : -1.0f);
     EXPECT_FLOAT_EQ(out[0].u, c.uv ? 5.0f : -1.0f);
     EXPECT_FLOAT_EQ(out[0].v, c.uv ? 10.0f : -1.0f);
+    EXPECT_FLOAT_EQ(out[0].normal[0], c.normal ? 0.75f : 0.0f);
+    EXPECT_FLOAT_EQ(out[0].normal[1], c.normal ? 0.25f : 0.0f);
+    EXPECT_FLOAT_EQ(out[0].normal[2], c.normal ? 0.0f : -1.0f);
   }
 }
 

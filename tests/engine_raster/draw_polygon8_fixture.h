@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 #include "engine/raster/covered_runs_internal.h"
@@ -70,6 +71,23 @@ class DrawPolygon8Test : public RasterTest {
       Input()[i] = polygon[i];
     }
     return _r3xDrawPolygon8(render_, static_cast<std::uint32_t>(polygon.size()), &surface_, method);
+  }
+  // Places the polygon as Draw does, but its normals in the source array only, the only array the
+  // lighting reads them from: every normal word of the clip input and alternate arrays holds
+  // `earlier`, as other data may have left it.
+  void PlaceOverEarlierNormals(const std::vector<R3xClipVertex>& polygon, float earlier) {
+    for (R3xClipVertex* array : {Input(), Alternate()}) {
+      for (std::uint32_t i = 0; i < render_->work.vertexCapacity; ++i) {
+        std::fill(std::begin(array[i].normal), std::end(array[i].normal), earlier);
+      }
+    }
+    for (std::size_t i = 0; i < polygon.size(); ++i) {
+      Source()[i] = polygon[i];
+      R3xClipVertex& input = Input()[i];
+      input.x = polygon[i].x;
+      input.y = polygon[i].y;
+      input.z = polygon[i].z;
+    }
   }
   // The square [x0, x1) x [y0, y1] on the plane z, clockwise on the screen.
   static std::vector<R3xClipVertex> Square(float x0, float y0, float x1, float y1, float z = 1.0f) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -304,6 +305,121 @@ TEST_F(DrawPolygon8Test, ABitmapOfAnyDepthShowsItsPixelBytesAsTexels) {
       EXPECT_EQ(At8(36, 15), R3X_DEFAULT_TRANSPARENT_INDEX);
     }
   }
+}
+
+// A texture whose sides are not both powers of two is not drawn, as the 3D board takes textures:
+// the masks and the shift of its level would read rows past its pixels (a 48 x 48 bitmap has the
+// width shift of 64). Its sides powers of two, it is drawn.
+TEST_F(DrawPolygon8Test, ATextureWhoseSidesAreNotPowersOfTwoIsNotDrawn) {
+  struct Case {
+    std::int32_t width;
+    std::int32_t height;
+    std::int16_t widthShift;
+    bool drawn;
+  };
+  const Case cases[] = {{48, 48, 6, false}, {64, 48, 6, false}, {48, 64, 6, false},
+                        {3, 64, 2, false},  {64, 64, 6, true},  {16, 64, 4, true}};
+  constexpr std::uint8_t kUndrawn = 0x77;
+  UseTexture();
+  for (const Case& c : cases) {
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(c.width) * c.height, 5);
+    bitmap_.pixels = pixels.data();
+    bitmap_.pixelBytes = pixels.size();
+    bitmap_.width = c.width;
+    bitmap_.height = c.height;
+    bitmap_.widthLog2 = c.widthShift;
+    for (const std::int32_t kind :
+         {R3X_KIND_EXACT, R3X_KIND_DEPTH_LINES, R3X_KIND_AFFINE, R3X_KIND_PERSPECTIVE}) {
+      for (const R3xRenderMethod keyed : {R3xRenderMethod{0}, R3X_METHOD_KEYED}) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << ", kind " << kind
+                                        << (keyed != 0 ? ", keyed" : ""));
+        std::fill(guarded_.begin() + kGuardRows * kWidth, guarded_.end() - kGuardRows * kWidth,
+                  kUndrawn);
+        ASSERT_EQ(_r3xPrepareRowRuns(render_), R3X_DONE);
+        // Texel rows 0 to 47 at the face's rows 0 to 47.
+        const std::int32_t drawn =
+            Draw(Square(2, 0, 62, 47), kSolid | R3X_LIGHTING_FULL | kind | keyed);
+        EXPECT_EQ(drawn, c.drawn ? 4 : R3X_DRAW8_NOTHING);
+        EXPECT_EQ(At8(10, 40), c.drawn ? 5 : kUndrawn);
+      }
+    }
+  }
+}
+
+// A level wider than 2^22 texels, whose v shift would be below 0, draws its own texels: a
+// 2^23 x 1 texture shows its one row.
+TEST_F(DrawPolygon8Test, ALevelWiderThan2To22TexelsDrawsItsOwnRow) {
+  constexpr std::int32_t kWide = 1 << 23;
+  std::vector<std::uint8_t> wide(kWide);
+  for (std::size_t i = 0; i < wide.size(); ++i) {
+    wide[i] = static_cast<std::uint8_t>(i % 251);
+  }
+  bitmap_.pixels = wide.data();
+  bitmap_.pixelBytes = wide.size();
+  bitmap_.width = kWide;
+  bitmap_.widthLog2 = 23;
+  bitmap_.height = 1;
+  UseTexture();
+  for (const std::int32_t kind : {R3X_KIND_EXACT, R3X_KIND_AFFINE, R3X_KIND_PERSPECTIVE}) {
+    SCOPED_TRACE(testing::Message() << "kind " << kind);
+    ASSERT_EQ(_r3xPrepareRowRuns(render_), R3X_DONE);
+    ASSERT_EQ(Draw(Square(10, 10, 20, 20), kSolid | R3X_LIGHTING_FULL | kind), 4);
+    EXPECT_GE(render_->span.spanVShift, 0);
+    for (const auto& [x, y] : {std::pair{12, 12}, std::pair{15, 15}, std::pair{18, 17}}) {
+      EXPECT_EQ(At8(x, y), wide[static_cast<std::size_t>(x)]) << x << ", " << y;
+    }
+  }
+}
+
+// A flat face lit however far below zero (here by a constant light, or by an ambient scale that
+// gives it) shows level 0 of its colour, as a light just below zero does.
+TEST_F(DrawPolygon8Test, AFlatFaceLitFarBelowZeroShowsLevelZero) {
+  constexpr std::uint8_t kUndrawn = 0x77;
+  render_->raster.ambientLight = 1.0f;
+  for (const float light :
+       {-0.5f, -1.0e8f, -1.4e8f, -1.0e9f, -3.0e38f, -std::numeric_limits<float>::infinity()}) {
+    for (const R3xRenderMethod lighting : {R3X_LIGHTING_CONSTANT, R3X_LIGHTING_SCALED_AMBIENT}) {
+      SCOPED_TRACE(testing::Message() << light << ", lighting " << lighting);
+      surface_.intensity = light;
+      surface_.ambientScale = light;
+      std::fill(guarded_.begin() + kGuardRows * kWidth, guarded_.end() - kGuardRows * kWidth,
+                kUndrawn);
+      ASSERT_EQ(_r3xPrepareRowRuns(render_), R3X_DONE);
+      ASSERT_EQ(Draw(Square(10, 10, 20, 20), kSolid | lighting), 4);
+      // The shade table's level-0 row.
+      EXPECT_EQ(At8(15, 15), 0);
+    }
+  }
+}
+
+// A face lit by its vertices' normals and cut by the clip takes the viewer light at the cut
+// vertices from the normals of the corners they lie between: its picture is the same whatever
+// the work arrays held before it.
+TEST_F(DrawPolygon8Test, AClippedFaceLitByItsNormalsIsTheSameWhateverTheArraysHeld) {
+  render_->raster.viewerLight = 0.5f;
+  render_->clipMask = R3X_CLIP_LEFT | R3X_CLIP_RIGHT;
+  // Past both sides of the view, every corner's normal facing the eye.
+  std::vector<R3xClipVertex> square = Square(-20, 4, 84, 44);
+  for (R3xClipVertex& v : square) {
+    v.normal[2] = -1.0f;
+  }
+  const R3xRenderMethod method =
+      kSolid | R3X_LIGHTING_CONSTANT | R3X_METHOD_SMOOTH | R3X_METHOD_VERTEX_NORMALS;
+  std::vector<std::vector<std::uint8_t>> pictures;
+  for (const float earlier : {-1.0f, 1.0f}) {
+    std::fill(guarded_.begin() + kGuardRows * kWidth, guarded_.end() - kGuardRows * kWidth, 0);
+    ASSERT_EQ(_r3xPrepareRowRuns(render_), R3X_DONE);
+    PlaceOverEarlierNormals(square, earlier);
+    ASSERT_EQ(_r3xDrawPolygon8(render_, 4, &surface_, method), 4);
+    pictures.push_back(guarded_);
+  }
+  // The viewer light brightens the face above its base level, 8.
+  EXPECT_GT(pictures[0][(kGuardRows + 24) * kWidth + 32], 8);
+  std::size_t differing = 0;
+  for (std::size_t i = 0; i < pictures[0].size(); ++i) {
+    differing += pictures[0][i] != pictures[1][i] ? 1 : 0;
+  }
+  EXPECT_EQ(differing, 0u);
 }
 
 std::vector<std::pair<std::int32_t, const std::uint8_t*>> gQuadRows;

@@ -375,6 +375,73 @@ TEST_F(DrawPolygonRGBTest, ABitmapOfAnyDepthShowsItsPixelBytesAsTexels) {
   }
 }
 
+// A texture whose sides are not both powers of two is not drawn, as the 3D board takes textures;
+// its sides powers of two, it is drawn.
+TEST_F(DrawPolygonRGBTest, ATextureWhoseSidesAreNotPowersOfTwoIsNotDrawn) {
+  struct Case {
+    std::int32_t width;
+    std::int32_t height;
+    std::int16_t widthShift;
+    bool drawn;
+  };
+  const Case cases[] = {
+      {48, 48, 6, false}, {64, 48, 6, false}, {48, 64, 6, false}, {64, 64, 6, true}};
+  constexpr std::uint16_t kUndrawn = 0x7777;
+  UseTexture();
+  surface_.intensity = 1.0f;
+  for (const Case& c : cases) {
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(c.width) * c.height, kTexel);
+    bitmap_.pixels = pixels.data();
+    bitmap_.pixelBytes = pixels.size();
+    bitmap_.width = c.width;
+    bitmap_.height = c.height;
+    bitmap_.widthLog2 = c.widthShift;
+    for (const std::int32_t kind : {R3X_KIND_EXACT, R3X_KIND_AFFINE, R3X_KIND_PERSPECTIVE}) {
+      SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << ", kind " << kind);
+      std::fill(image16_.begin() + kGuardRows * kWidth, image16_.end() - kGuardRows * kWidth,
+                kUndrawn);
+      ASSERT_EQ(_r3xPrepareRowRuns(render_), R3X_DONE);
+      const std::int32_t drawn =
+          DrawRGB(Square(2, 0, 62, 47), kSolid | R3X_LIGHTING_CONSTANT | kind);
+      EXPECT_EQ(drawn, c.drawn ? 4 : R3X_DRAW8_NOTHING);
+      EXPECT_EQ(At16(10, 40), c.drawn ? Entry565(kTexel) : kUndrawn);
+    }
+  }
+}
+
+// A face lit by its vertices' normals and cut by the clip takes the viewer light at the cut
+// vertices from the normals of the corners they lie between: its picture is the same whatever
+// the work arrays held before it.
+TEST_F(DrawPolygonRGBTest, AClippedFaceLitByItsNormalsIsTheSameWhateverTheArraysHeld) {
+  for (float& channel : render_->viewLight) {
+    channel = 0.5f;
+  }
+  render_->clipMask = R3X_CLIP_LEFT | R3X_CLIP_RIGHT;
+  surface_.intensity = 0.5f;
+  // Past both sides of the view, every corner's normal facing the eye.
+  std::vector<R3xClipVertex> square = Square(-20, 4, 84, 44);
+  for (R3xClipVertex& v : square) {
+    v.normal[2] = -1.0f;
+  }
+  const R3xRenderMethod method =
+      kSolid | R3X_LIGHTING_CONSTANT | R3X_METHOD_SMOOTH | R3X_METHOD_VERTEX_NORMALS;
+  std::vector<std::vector<std::uint16_t>> pictures;
+  for (const float earlier : {-1.0f, 1.0f}) {
+    std::fill(image16_.begin() + kGuardRows * kWidth, image16_.end() - kGuardRows * kWidth, 0);
+    ASSERT_EQ(_r3xPrepareRowRuns(render_), R3X_DONE);
+    PlaceOverEarlierNormals(square, earlier);
+    ASSERT_EQ(_r3xDrawPolygonRGB(render_, 4, &surface_, method), 4);
+    pictures.push_back(image16_);
+  }
+  // The viewer light brightens the face above its base light.
+  EXPECT_NE(At16(32, 24), Entry565(kPen, 16));
+  std::size_t differing = 0;
+  for (std::size_t i = 0; i < pictures[0].size(); ++i) {
+    differing += pictures[0][i] != pictures[1][i] ? 1 : 0;
+  }
+  EXPECT_EQ(differing, 0u);
+}
+
 TEST_F(DrawPolygonRGBTest, ConstantDepthLinesAreDrawnAsPerspectiveEvery16Pixels) {
   UseTexture();
   surface_.intensity = 1.0f;

@@ -1,7 +1,9 @@
 // The 8-bit drawer's span routine choice: by texture kind, shading, key and the texture level's
 // size, with the size tables' members in place of the generic ones.
 #include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "engine/raster/affine_spans_internal.h"
@@ -36,13 +38,14 @@ class SpanChoice8Test : public DrawPolygon8Test {
   }
   // The choice for a face of the kind, lit to `light`, smooth and fogged as asked.
   R3xFaceDraw Choose(std::int32_t kind, float light, bool smooth, bool keyed, bool fog = false,
-                     R3xRenderMethod extra = 0) {
+                     R3xRenderMethod extra = 0, float fogAmount = 0.0f) {
     R3xFaceDraw face{};
     face.kind = kind;
     face.keyed = keyed;
     face.shading.method = extra;
     face.shading.smooth = smooth;
     face.shading.fog = fog;
+    face.shading.fogAmount = fogAmount;
     face.shading.light = light;
     face.vertices = Input();
     face.count = 4;
@@ -124,6 +127,39 @@ TEST_F(SpanChoice8Test, TheShadingPicksTheMode) {
   // Mode 2: the one shade row of the face's level.
   face = Choose(R3X_KIND_PERSPECTIVE, 0.5f, false, false);
   EXPECT_EQ(render_->span.spanShadeRow, shade_.data() + 8 * 256);
+}
+
+// The one shade row of a fogged mode-2 face lies in the shade table for every light and fog
+// value: below zero, however far (-1e9 once read 1.4 GB away), or no number, level 0; 1 or more,
+// level 15.
+TEST_F(SpanChoice8Test, TheShadeRowOfAnyLightAndFogLiesInTheTable) {
+  SetSize(64, 64);
+  constexpr float kInfinity = std::numeric_limits<float>::infinity();
+  struct Case {
+    float value;
+    std::size_t level;
+  };
+  const Case cases[] = {{-kInfinity, 0},
+                        {-1.0e9f, 0},
+                        {-1.4e8f, 0},
+                        {-1.0e8f, 0},
+                        {-1.0f, 0},
+                        {-0.0f, 0},
+                        {std::numeric_limits<float>::quiet_NaN(), 0},
+                        {0.5f, 8},
+                        {R3X_LIGHT_LIMIT, 15},
+                        {1.0f, 15},
+                        {1.0e9f, 15},
+                        {kInfinity, 15}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.value);
+    // As the light of a keyed face (which stays textured however dim) at fog level 2, and as the
+    // fog at light level 4.
+    EXPECT_EQ(Choose(R3X_KIND_PERSPECTIVE, c.value, false, true, true, 0, 0.125f).mode, 2);
+    EXPECT_EQ(render_->span.spanShadeRow, shade_.data() + (0x20 + c.level) * 256);
+    EXPECT_EQ(Choose(R3X_KIND_PERSPECTIVE, 0.25f, false, false, true, 0, c.value).mode, 2);
+    EXPECT_EQ(render_->span.spanShadeRow, shade_.data() + (c.level * 16 + 4) * 256);
+  }
 }
 
 TEST_F(SpanChoice8Test, ADimFlatFaceIsFilledWithLevelZero) {

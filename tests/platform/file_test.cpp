@@ -13,6 +13,7 @@
 #include "platform/kernel/whole_file.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/test_files.h"
+#include "tests/support/unusable_file.h"
 
 namespace {
 
@@ -245,6 +246,56 @@ TEST(Files, ANewWholeFileIsMadeOnlyWhereNothingStands) {
   EXPECT_EQ(test_support::ReadTestFile(folder / "earlier.bin"), "earlier");
   EXPECT_TRUE(std::filesystem::is_symlink(folder / "link.bin"));
   EXPECT_FALSE(std::filesystem::exists(folder / "missing.bin"));
+}
+
+// Whatever opens a file of the programs' data meets a pipe, a socket, a folder or a device at
+// once and with the reason, in every mode, by name and by handle, and never writes a whole file
+// into one; a huge file is a regular file like any other, for its reader to bound.
+TEST(Files, OnlyARegularFileOpensAndNothingElseIsWaitedOn) {
+  using test_support::UnusableFile;
+  for (const UnusableFile kind : test_support::kUnusableFiles) {
+    SCOPED_TRACE(test_support::DescribeUnusableFile(kind));
+    test_support::ScratchFolder folder;
+    const std::string name = folder / "data.bin";
+    test_support::MakeUnusableFile(name, kind);
+    const bool regular = kind == UnusableFile::kHugeSparseFile;
+    const int refusal = kind == UnusableFile::kFolder ? EISDIR : ENXIO;
+    for (const char* mode : {"rb", "rb+", "ab", "wbx"}) {
+      SCOPED_TRACE(mode);
+      std::FILE* file = nullptr;
+      int error = 0;
+      ASSERT_TRUE(test_support::ReturnsWithinGuard(
+          [&] {
+            file = platform::OpenRegularFile(name.c_str(), mode);
+            error = errno;
+          },
+          name));
+      EXPECT_EQ(file != nullptr, regular && mode[0] != 'w');
+      if (file != nullptr) {
+        std::fclose(file);
+      } else if (!regular) {
+        EXPECT_EQ(error, refusal);
+      }
+    }
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    ASSERT_TRUE(test_support::ReturnsWithinGuard(
+        [&] { handle = OpenReadWrite(name, OPEN_EXISTING); }, name));
+    EXPECT_EQ(handle != INVALID_HANDLE_VALUE, regular);
+    CloseHandle(handle);
+    if (!regular) {
+      const std::vector<std::uint8_t> bytes = {'n', 'e', 'w'};
+      bool written = true;
+      ASSERT_TRUE(test_support::ReturnsWithinGuard(
+          [&] { written = platform::WriteWholeFile(name.c_str(), bytes); }, name));
+      EXPECT_FALSE(written);
+      EXPECT_STREQ(platform::DescribeFileError(refusal),
+                   kind == UnusableFile::kFolder
+                       ? "it is a folder, not a file"
+                       : "it is a pipe, a socket or a device, not a regular file");
+      EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(name)))
+          << "what stands there is left alone";
+    }
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "tests/support/dib_section_dc.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/support/unusable_file.h"
 
 namespace {
 
@@ -182,6 +183,36 @@ TEST(GdiFontTest, ArialIsDrawnInLiberationSansAndFallsBackToDejaVuSans) {
         EXPECT_NE(arial, other);
       }
     }
+  }
+}
+
+// A pipe, a socket, a folder or a device at a font's name is never waited on or read: the text
+// cannot be measured, and that is said.
+TEST(GdiFontTest, AFontThatIsNoFileIsSaidAndNotRead) {
+  using test_support::UnusableFile;
+  for (const UnusableFile kind : test_support::kUnusableFiles) {
+    if (kind == UnusableFile::kHugeSparseFile) {
+      continue;
+    }
+    SCOPED_TRACE(test_support::DescribeUnusableFile(kind));
+    const test_support::ScratchFolder folder("gdi_fonts");
+    const std::string liberation = folder / "LiberationSans-Regular.ttf";
+    test_support::MakeUnusableFile(liberation, kind);
+    // The face tried next is no font either.
+    folder.Write("DejaVuSans.ttf", "");
+    const test_support::ScopedEnvironment environment("ARENA_FONT_FOLDER", folder.Path().c_str());
+    testing::internal::CaptureStderr();
+    int width = 0;
+    ASSERT_TRUE(test_support::ReturnsWithinGuard([&] { width = MeasureFace("Arial", "Wide"); },
+                                                 liberation));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(width, -1);
+    const std::string reason = kind == UnusableFile::kFolder
+                                   ? "it is a folder, not a file"
+                                   : "it is a pipe, a socket or a device, not a regular file";
+    EXPECT_NE(said.find("text output: cannot read " + liberation + ": " + reason + "\n"),
+              std::string::npos)
+        << said;
   }
 }
 

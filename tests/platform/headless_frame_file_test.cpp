@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/backend/headless_backend.h"
@@ -17,6 +18,7 @@
 #include "tests/support/png_picture.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/support/unusable_file.h"
 
 namespace {
 
@@ -201,6 +203,41 @@ TEST_F(HeadlessFrameFileTest, FrameTimesAreTheTimesTheFramesAreShownAt) {
   ASSERT_TRUE(file >> time);
   EXPECT_GE(time, before - 5000);
   EXPECT_LE(time, after - 5000);
+}
+
+// A pipe, a socket, a folder or a device named for the frame times or the frame picture is never
+// waited on or written into, and that is said.
+TEST_F(HeadlessFrameFileTest, WhatIsNoFileIsSaidAndLeftAlone) {
+  using test_support::UnusableFile;
+  for (const char* setting : {"ARENA_FRAME_TIMES", "ARENA_FRAME_FILE"}) {
+    for (const UnusableFile kind : test_support::kUnusableFiles) {
+      if (kind == UnusableFile::kHugeSparseFile) {
+        continue;
+      }
+      SCOPED_TRACE(std::string(setting) + " at " + test_support::DescribeUnusableFile(kind));
+      test_support::ScratchFolder folder("headless");
+      const std::string path = folder / "kept";
+      test_support::MakeUnusableFile(path, kind);
+      test_support::ScopedEnvironment named(setting, path.c_str());
+      testing::internal::CaptureStderr();
+      ASSERT_TRUE(test_support::ReturnsWithinGuard(
+          [&] {
+            platform::HeadlessBackend backend;
+            backend.Present(GreyFrame(1));
+          },
+          path));
+      const std::string reason = kind == UnusableFile::kFolder
+                                     ? "it is a folder, not a file"
+                                     : "it is a pipe, a socket or a device, not a regular file";
+      const std::string what = setting == std::string_view("ARENA_FRAME_TIMES")
+                                   ? "the frame times are not kept"
+                                   : "the frames shown are not kept";
+      EXPECT_EQ(
+          testing::internal::GetCapturedStderr(),
+          std::string(setting) + ": cannot write " + path + ": " + reason + "; " + what + "\n");
+      EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(path)));
+    }
+  }
 }
 
 TEST_F(HeadlessFrameFileTest, AFrameTimesFileThatCannotBeWrittenIsSaid) {

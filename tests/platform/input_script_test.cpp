@@ -15,6 +15,7 @@
 #include "platform/joystick/joystick.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/support/unusable_file.h"
 #include "window_fixture.h"
 
 namespace {
@@ -600,6 +601,29 @@ TEST_F(HeadlessBackendTest, AnUnreadableScriptGivesNoInputAndSaysWhy) {
               "ARENA_DISPLAY=plasma: unknown display, running headless\n"
               "ARENA_INPUT_SCRIPT: cannot open " +
                   c.path + ": " + c.reason + "; running without input\n");
+    EXPECT_FALSE(backend->NextEventTime());
+  }
+}
+
+// A pipe, a socket or a device named as the script is never waited on or read.
+TEST_F(HeadlessBackendTest, AScriptThatIsNoFileGivesNoInputAtOnceAndSaysWhy) {
+  using test_support::UnusableFile;
+  for (const UnusableFile kind :
+       {UnusableFile::kPipe, UnusableFile::kSocket, UnusableFile::kZeroDeviceLink}) {
+    SCOPED_TRACE(test_support::DescribeUnusableFile(kind));
+    test_support::ScratchFolder folder("input");
+    const std::string path = folder / "input.txt";
+    test_support::MakeUnusableFile(path, kind);
+    test_support::ScopedEnvironment script("ARENA_INPUT_SCRIPT", path.c_str());
+    test_support::ScopedEnvironment display("ARENA_DISPLAY", "headless");
+    testing::internal::CaptureStderr();
+    std::unique_ptr<platform::DisplayBackend> backend;
+    ASSERT_TRUE(test_support::ReturnsWithinGuard(
+        [&] { backend = platform::CreateDisplayBackendFromEnvironment(); }, path));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "ARENA_INPUT_SCRIPT: cannot open " + path +
+                  ": it is a pipe, a socket or a device, not a regular file; running without "
+                  "input\n");
     EXPECT_FALSE(backend->NextEventTime());
   }
 }

@@ -8,6 +8,7 @@
 
 #include "tests/support/scoped_working_folder.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/support/unusable_file.h"
 
 namespace {
 
@@ -71,6 +72,24 @@ TEST(Modules, FailuresGiveNull) {
   EXPECT_FALSE(FreeLibrary(nullptr));
   EXPECT_FALSE(FreeLibrary(INVALID_HANDLE_VALUE));
   EXPECT_EQ(GetProcAddress(nullptr, "fixture_answer"), nullptr);
+}
+
+// A pipe, a socket, a folder or a device at a module's name is refused at once, never waited on.
+TEST(Modules, WhatIsNoFileIsRefusedAtOnce) {
+  using test_support::UnusableFile;
+  for (const UnusableFile kind : test_support::kUnusableFiles) {
+    if (kind == UnusableFile::kHugeSparseFile) {
+      continue;
+    }
+    SCOPED_TRACE(test_support::DescribeUnusableFile(kind));
+    test_support::ScratchFolder folder;
+    const std::string name = folder / "Unusable.dll";
+    test_support::MakeUnusableFile(name, kind);
+    HMODULE module = nullptr;
+    ASSERT_TRUE(
+        test_support::ReturnsWithinGuard([&] { module = LoadLibraryA(name.c_str()); }, name));
+    EXPECT_EQ(module, nullptr);
+  }
 }
 
 TEST(Modules, FileNamesAreCutToTheBuffer) {

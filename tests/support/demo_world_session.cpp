@@ -12,22 +12,32 @@
 namespace test_support {
 
 DemoWorldSession::DemoWorldSession(DemoArena arena) {
+  const std::filesystem::path pack =
+      arena == DemoArena::kDepot ? ARENA_DEPOT_PACK : ARENA_DEMO_PACK;
+  // The pack's precompiled world is named after the pack: "NAMEpc.wld" in "NAME.r3x".
+  Start({pack, arena == DemoArena::kDepot ? ARENA_DEPOT_MAP : ARENA_DEMO_MAP,
+         pack.stem().string() + "pc.wld"});
+}
+
+DemoWorldSession::DemoWorldSession(const WorldPackFiles& files) { Start(files); }
+
+void DemoWorldSession::Start(const WorldPackFiles& files) {
   namespace fs = std::filesystem;
   platform::ResetDisplayMode();
   window_ = CreateShownWindow("demo_world_wc", DefWindowProcA);
-  const fs::path pack = arena == DemoArena::kDepot ? ARENA_DEPOT_PACK : ARENA_DEMO_PACK;
-  const fs::path map = arena == DemoArena::kDepot ? ARENA_DEPOT_MAP : ARENA_DEMO_MAP;
+  // The height map goes under the pack's name with ".amp" for ".r3x", as the game looks for it.
   for (const fs::path& file :
-       {pack, map, fs::path(ARENA_DEMO_EQUIP), fs::path(ARENA_DEMO_LOADING)}) {
+       {files.pack, fs::path(ARENA_DEMO_EQUIP), fs::path(ARENA_DEMO_LOADING)}) {
     fs::copy_file(file, folder_.Path() / file.filename());
   }
+  fs::copy_file(files.map,
+                folder_.Path() / fs::path(files.pack.filename()).replace_extension(".amp"));
   host_.window = window_;
   host_.login.window = window_;
-  // The pack's precompiled world is named after the pack: "NAMEpc.wld" in "NAME.r3x".
   std::snprintf(host_.login.worldPackName, sizeof(host_.login.worldPackName), "%s",
-                pack.filename().c_str());
-  std::snprintf(host_.login.worldFileName, sizeof(host_.login.worldFileName), "%spc.wld",
-                pack.stem().c_str());
+                files.pack.filename().c_str());
+  std::snprintf(host_.login.worldFileName, sizeof(host_.login.worldFileName), "%s",
+                files.worldFile.c_str());
   gHostRecord = &host_;
   started_ = OpenHostDisplay(window_, host_.directDraw, host_.primarySurface) &&
              gGameSession.StartWorld(&host_.login, host_.directDraw, host_.primarySurface) ==

@@ -4,6 +4,9 @@
 // stopped when it goes.
 #pragma once
 
+#include <filesystem>
+#include <string>
+
 #include "host/interface/host_record.h"
 #include "platform/window/handles.h"
 #include "tests/support/scoped_window_system.h"
@@ -16,9 +19,18 @@ namespace test_support {
 // depot ("depot.r3x" with "depot.amp"), where the demo's match is played.
 enum class DemoArena { kTestArena, kDepot };
 
+// A world of one's own: the pack at `pack`, holding the world file `worldFile`, with the
+// height map at `map`, beside the demo's equipment pack and loading picture.
+struct WorldPackFiles {
+  std::filesystem::path pack;
+  std::filesystem::path map;
+  std::string worldFile;
+};
+
 class DemoWorldSession {
  public:
   explicit DemoWorldSession(DemoArena arena = DemoArena::kTestArena);
+  explicit DemoWorldSession(const WorldPackFiles& files);
   ~DemoWorldSession();
   DemoWorldSession(const DemoWorldSession&) = delete;
   DemoWorldSession& operator=(const DemoWorldSession&) = delete;
@@ -27,6 +39,8 @@ class DemoWorldSession {
   bool Started() const { return started_; }
 
  private:
+  void Start(const WorldPackFiles& files);
+
   ScopedWindowSystem windowSystem_;
   ScratchFolder folder_{"demo_world"};
   ScopedWorkingFolder working_{folder_.Path()};

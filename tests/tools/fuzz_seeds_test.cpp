@@ -276,8 +276,8 @@ std::size_t LastOf(const std::vector<GameRecord>& records, std::uint32_t type) {
 
 // Each target's life seeds: every kind of object created and driven through its life within an
 // input's frames; the datagrams as datagrams, and once more on the stream; the plays at the
-// faults' edges: a tank destroyed twice, creations at the client's fixed addresses, a damage row
-// at the integer's least value.
+// faults' edges: a tank destroyed twice, creations at the client's fixed addresses, at the
+// player's tank's id and at 0, a damage row at the integer's least value.
 TEST_F(FuzzSeedsTest, LifeSeedsDriveEveryKindThroughItsLife) {
   test_support::WriteTestFile(Path("plays/server.txt"), "at 0 tcp KIND_SESSION MSG_SYNC_PING\n");
   ASSERT_EQ(Run("game-fuzz-seeds " + Arg("seeds") + " " + Arg("plays/server.txt")).status, 0);
@@ -372,6 +372,33 @@ TEST_F(FuzzSeedsTest, LifeSeedsDriveEveryKindThroughItsLife) {
       }
       EXPECT_EQ(ids, (std::set<std::uint32_t>{kSessionAddress + offset, kNetworkAddress + offset}));
     }
+
+    // Records at the player's tank's id (a tank, a recon drone, a mine, a recon gun's re-place)
+    // and at 0 (a recon gun, a flag), then a hit of 1000 on the player's tank.
+    std::multiset<std::uint32_t> madeAt;
+    std::optional<std::uint32_t> hit;
+    for (const GameRecord& record : seed("player_tank_addresses")) {
+      if (IsFrame(record)) {
+        continue;
+      }
+      if (record.type == MSG_CREATE_TANK) {
+        madeAt.insert(ParseTankCreateRecord(record.payload).value().id);
+      } else if (record.type == MSG_CREATE_RECON) {
+        madeAt.insert(WordAt(record, 12));
+      } else if (record.type == MSG_CREATE_MINE) {
+        madeAt.insert(WordAt(record, 4));
+      } else if (record.type == MSG_CREATE_RECON_GUN) {
+        madeAt.insert(WordAt(record, 16));
+      } else if (record.type == MSG_CREATE_FLAG) {
+        madeAt.insert(WordAt(record, 0));
+      } else if (record.type == MSG_TANK_HIT &&
+                 record.address == mkdata::kGameInputFirstTank + 4u) {
+        hit = WordAt(record, 0);
+      }
+    }
+    const std::uint32_t own = KIND_TANK | 4;
+    EXPECT_EQ(madeAt, (std::multiset<std::uint32_t>{own, own, own, own, 0, 0, KIND_RECON_GUN | 1}));
+    EXPECT_EQ(hit, 1000u);
 
     // The AP shell's damage row at the least value, or near it, set through the player's input.
     for (const bool least : {true, false}) {

@@ -262,6 +262,23 @@ std::string FixedAddresses(const LifeArena& arena, std::uint32_t offset) {
   return play.End(3000);
 }
 
+// Creation records whose ids are the player's tank's (a tank, a recon drone, a mine) or 0 (a
+// recon gun, a flag), a recon gun moved to the player's tank's id, then a hit of 1000 on the
+// player's tank, which destroys it.
+std::string PlayerTankAddresses(const LifeArena& arena) {
+  Play play(arena);
+  const std::string own = Hex(KIND_TANK | 4);
+  play.Tank(500, 4, 0, 1, "Ruby", 20, 0, 0);
+  play.Tcp(500, "KIND_SESSION", "MSG_CREATE_RECON", play.At(-20, 20, 0) + " " + own + " 2 0");
+  play.Tcp(500, "KIND_SESSION", "MSG_CREATE_MINE", "0 " + own + " 3 0x90002 " + play.At(0, -10, 0));
+  play.Tcp(500, "KIND_SESSION", "MSG_CREATE_RECON_GUN", play.At(20, 0, 0) + " 60.0 0 2");
+  play.Tcp(500, "KIND_SESSION", "MSG_CREATE_FLAG", "0 1 " + play.At(-10, 0, 0) + " 0");
+  play.Tcp(500, "KIND_SESSION", "MSG_CREATE_RECON_GUN", play.At(-20, 0, 0) + " 60.0 0x160001 2");
+  play.Tcp(1000, "0x160001", "MSG_CREATE_RECON_GUN", play.At(-20, 5, 0) + " 60.0 " + own + " 2");
+  play.Line(1500, "tank_hit 4 1 1000 1 9");
+  return play.End(3000);
+}
+
 // AP shells whose damage row the server set to `damage`, and their damage's decay to every
 // 100 ms, fired upward by a remote tank: each decays once a frame while it flies.
 std::string ApShellDamage(const LifeArena& arena, std::uint32_t damage) {
@@ -291,6 +308,7 @@ std::vector<LifeScript> MakeLifeScripts(const LifeArena& arena) {
       {"recon_guns", ReconGuns(arena)},
       {"fixed_addresses", FixedAddresses(arena, 0)},
       {"near_fixed_addresses", FixedAddresses(arena, 1)},
+      {"player_tank_addresses", PlayerTankAddresses(arena)},
       {"ap_shell_int_min", ApShellDamage(arena, 0x80000000u)},
       {"ap_shell_near_int_min", ApShellDamage(arena, 0x80001000u)},
   };

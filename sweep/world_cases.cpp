@@ -1,0 +1,458 @@
+#include "sweep/world_cases.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cfloat>
+#include <cstddef>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+#include <stdexcept>
+
+#include "engine/r3x.h"
+#include "tests/support/test_files.h"
+#include "tools/mkdata/world_binary_writer.h"
+
+namespace world_sweep {
+namespace {
+
+// Who looks a tag up. The game looks its tags up in the loaded world: the world's own uses of
+// the tag are renamed with its definition, so that the world loads and the game alone meets the
+// other object. The engine looks a tag up as it reads the world: only the definition is renamed,
+// and the other object comes just before it, so that the world's uses meet that object.
+enum class Looker { kGame, kEngine };
+
+struct LookedUpTag {
+  const char* tag;
+  std::int32_t type;
+  Looker looker;
+  // The text that defines the tag in the arena world, or null when nothing does.
+  const char* definition;
+};
+
+constexpr LookedUpTag kTags[] = {
+    {"LSCOL_SPHRLDEF", R3X_TYPE_SPHERE_LIST_DEF, Looker::kGame, "TAG LSCOL_SPHRLDEF "},
+    {"LMCOL_SPHRLDEF", R3X_TYPE_SPHERE_LIST_DEF, Looker::kGame, "TAG LMCOL_SPHRLDEF "},
+    {"VSCOL_SPHRLDEF", R3X_TYPE_SPHERE_LIST_DEF, Looker::kGame, "TAG VSCOL_SPHRLDEF "},
+    {"VMCOL_SPHRLDEF", R3X_TYPE_SPHERE_LIST_DEF, Looker::kGame, "TAG VMCOL_SPHRLDEF "},
+    {"DSCOL_SPHRLDEF", R3X_TYPE_SPHERE_LIST_DEF, Looker::kGame, "TAG DSCOL_SPHRLDEF "},
+    {"DMCOL_SPHRLDEF", R3X_TYPE_SPHERE_LIST_DEF, Looker::kGame, "TAG DMCOL_SPHRLDEF "},
+    {"CSCOL_SPHRLDEF", R3X_TYPE_SPHERE_LIST_DEF, Looker::kGame, "TAG CSCOL_SPHRLDEF "},
+    {"CMCOL_SPHRLDEF", R3X_TYPE_SPHERE_LIST_DEF, Looker::kGame, "TAG CMCOL_SPHRLDEF "},
+    {"MSCOL_SPHRLDEF", R3X_TYPE_SPHERE_LIST_DEF, Looker::kGame, "TAG MSCOL_SPHRLDEF "},
+    {"MMCOL_SPHRLDEF", R3X_TYPE_SPHERE_LIST_DEF, Looker::kGame, "TAG MMCOL_SPHRLDEF "},
+    {"TANK_COLLISION_ACTORDEF", R3X_TYPE_ACTOR_DEF, Looker::kGame,
+     "ACTORTAG TANK_COLLISION_ACTORDEF "},
+    {"GLOBALAMBIENT_LIGHTDEF", R3X_TYPE_LIGHT_DEF, Looker::kGame, "TAG GLOBALAMBIENT_LIGHTDEF "},
+    {"LIGHTDEF", R3X_TYPE_LIGHT_DEF, Looker::kGame, "TAG LIGHTDEF "},
+    // The equipment world's, which the game looks up in the same world.
+    {"TANK_ACTORDEF", R3X_TYPE_ACTOR_DEF, Looker::kGame, nullptr},
+    {"EXPLODE_DEF", R3X_TYPE_ACTOR_DEF, Looker::kGame, nullptr},
+    // Pictures the game loads into the world under their names: the sky's, the cockpit's.
+    {"cloud.bmp", R3X_TYPE_BITMAP, Looker::kGame, nullptr},
+    {"Cockpit.bmp", R3X_TYPE_BITMAP, Looker::kGame, nullptr},
+    {"Crosshrs.bmp", R3X_TYPE_BITMAP, Looker::kGame, nullptr},
+    {"Radar.bmp", R3X_TYPE_BITMAP, Looker::kGame, nullptr},
+    {"floor_tex", R3X_TYPE_SIMPLE_SPRITE_DEF, Looker::kEngine, "SIMPLESPRITETAG floor_tex "},
+    {"floor_bmp", R3X_TYPE_BITMAP, Looker::kEngine, nullptr},
+    {"card_2d", R3X_TYPE_2D_SPRITE_DEF, Looker::kEngine, "2DSPRITETAG card_2d "},
+    {"box_spr", R3X_TYPE_3D_SPRITE_DEF, Looker::kEngine, "3DSPRITETAG box_spr "},
+    {"BOX_ACTORDEF", R3X_TYPE_ACTOR_DEF, Looker::kEngine, "ACTORTAG BOX_ACTORDEF "},
+    {"GLOBALAMBIENT_LIGHTDEF", R3X_TYPE_LIGHT_DEF, Looker::kEngine, "TAG GLOBALAMBIENT_LIGHTDEF "},
+    {"LIGHTDEF", R3X_TYPE_LIGHT_DEF, Looker::kEngine, "TAG LIGHTDEF "},
+};
+
+// An object of one type under the tag "@T@"; the region is one of the arena's, retagged, and the
+// 3D sprite definition a copy of the arena's box (`text` null).
+struct Holder {
+  const char* name;
+  std::int32_t type;
+  const char* text;
+};
+
+constexpr const char* kRegionTag = "REGIONTAG cell_4";
+constexpr const char* kBoxTag = "box_spr";
+constexpr const char* kBoxBegin = "3DSPRITEDEF 3DSPRITETAG box_spr";
+constexpr const char* kBoxEnd = "END3DSPRITEDEF";
+
+constexpr Holder kHolders[] = {
+    {"placed_actor", R3X_TYPE_ACTOR,
+     "ACTORINST 9 DEFINITION CARD_ACTORDEF TAG @T@ LOCATION 4 320.0 320.0 10.0 0 0 0 "
+     "BOUNDINGRADIUS 0.5 SCALEFACTOR 1.0 ENDACTORINST 9\n"},
+    {"region", R3X_TYPE_REGION, "REGIONTAG @T@"},
+    {"light_definition", R3X_TYPE_LIGHT_DEF,
+     "LIGHTDEFINITION TAG @T@ NUMFRAMES 1 LIGHTLEVELS 0.5 ENDLIGHTDEFINITION\n"},
+    {"actor_definition", R3X_TYPE_ACTOR_DEF,
+     "ACTORDEF ACTORTAG @T@ NUMACTIONS 1 ACTION 1 NUMLEVELSOFDETAIL 1 LEVELOFDETAIL 1 NULLSPRITE "
+     "DISTANCE 3000.0 ENDLEVELOFDETAIL 1 ENDACTION 1 ENDACTORDEF\n"},
+    {"point_light", R3X_TYPE_POINT_LIGHT,
+     "POINTLIGHT TAG @T@ XYZ 300.0 300.0 40.0 LIGHT LIGHTDEF RADIUSOFINFLUENCE 60.0 "
+     "ENDPOINTLIGHT\n"},
+    {"directional_light", R3X_TYPE_DIRECTIONAL_LIGHT,
+     "DIRECTIONALLIGHT TAG @T@ NORMAL 0.0 0.0 -1.0 LIGHT GLOBALAMBIENT_LIGHTDEF STATIC NUMREGIONS "
+     "1 REGIONS 1 ENDDIRECTIONALLIGHT\n"},
+    {"sphere_list_definition", R3X_TYPE_SPHERE_LIST_DEF,
+     "SPHERELISTDEFINITION TAG @T@ BOUNDINGRADIUS 1.0 SCALEFACTOR 1.0 NUMSPHERES 1 "
+     "SPHERE 0.0 0.0 0.0 1.0 ENDSPHERELISTDEFINITION\n"},
+    {"simple_sprite_definition", R3X_TYPE_SIMPLE_SPRITE_DEF,
+     "SIMPLESPRITEDEF SIMPLESPRITETAG @T@ NUMFRAMES 1 FRAME \"wall.bmp\" sweep_bmp "
+     "ENDSIMPLESPRITEDEF\n"},
+    {"bitmap", R3X_TYPE_BITMAP,
+     "SIMPLESPRITEDEF SIMPLESPRITETAG sweep_tex NUMFRAMES 1 FRAME \"wall.bmp\" @T@ "
+     "ENDSIMPLESPRITEDEF\n"},
+    // A copy of the arena's box.
+    {"3d_sprite_definition", R3X_TYPE_3D_SPRITE_DEF, nullptr},
+    {"2d_sprite_definition", R3X_TYPE_2D_SPRITE_DEF,
+     "2DSPRITEDEF 2DSPRITETAG @T@ NUMFRAMES 1 SPRITESIZE 1.0 1.0 NUMPITCHES 1 PITCH 1 PITCHCAP "
+     "512 NUMHEADINGS 1 HEADING 1 HEADINGCAP 512 FRAME \"spark.bmp\" card_bmp ENDHEADING 1 "
+     "ENDPITCH 1 RENDERMETHOD TRANSTEXTURE1CONSTANT RENDERINFO BRIGHTNESS 1.0 ENDRENDERINFO "
+     "SPHERE 0.5 END2DSPRITEDEF\n"},
+};
+
+// A field: the `skip`th value after `keyword`, the first such keyword after `anchor`.
+struct Site {
+  const char* name;
+  const char* anchor;
+  const char* keyword;
+  int skip;
+  bool real;
+};
+
+constexpr Site kSites[] = {
+    // Counts.
+    {"world_vertices", "QZVWORLD", "NUMVERTICES", 0, false},
+    {"floor_texture_frames", "SIMPLESPRITETAG floor_tex", "NUMFRAMES", 0, false},
+    {"ambient_light_frames", "TAG GLOBALAMBIENT_LIGHTDEF NUMFRAMES", "NUMFRAMES", 0, false},
+    {"lamp_light_frames", "TAG LIGHTDEF NUMFRAMES", "NUMFRAMES", 0, false},
+    {"regions", "\nNUMREGIONS", "NUMREGIONS", 0, false},
+    {"cell_proximal_regions", "REGIONTAG cell_1", "NUMPROXIMALREGIONS", 0, false},
+    {"cell_render_vertices", "REGIONTAG cell_1", "NUMRENDERVERTICES", 0, false},
+    {"cell_walls", "REGIONTAG cell_1", "NUMWALLS", 0, false},
+    {"cell_wall_vertices", "WALL 1 FLOOR", "NUMVERTICES", 0, false},
+    {"cell_obstacles", "REGIONTAG cell_1", "NUMOBSTACLES", 0, false},
+    {"cell_cutting_obstacles", "REGIONTAG cell_1", "NUMCUTTINGOBSTACLES", 0, false},
+    {"cell_vis_nodes", "REGIONTAG cell_4", "NUMVISNODE", 0, false},
+    {"cell_vis_lists", "REGIONTAG cell_4", "NUMVISLIST", 0, false},
+    {"cell_vis_range", "REGIONTAG cell_4", "RANGE", 0, false},
+    {"sky_vertices", "SKYREGION", "NUMREGIONVERTEX", 0, false},
+    {"sky_actions", "SKYREGION", "NUMACTIONS", 0, false},
+    {"sky_levels_of_detail", "SKYREGION", "NUMLEVELSOFDETAIL", 0, false},
+    {"world_nodes", "WORLDTREE", "NUMWORLDNODES", 0, false},
+    {"sun_regions", "TAG sun", "NUMREGIONS", 0, false},
+    {"sphere_list_spheres", "TAG LSCOL_SPHRLDEF", "NUMSPHERES", 0, false},
+    {"box_vertices", "3DSPRITETAG box_spr", "NUMVERTICES", 0, false},
+    {"box_nodes", "3DSPRITETAG box_spr", "NUMBSPNODES", 0, false},
+    {"box_node_vertices", "BSPNODE 1", "NUMVERTICES", 0, false},
+    {"card_frames", "2DSPRITETAG card_2d", "NUMFRAMES", 0, false},
+    {"card_pitches", "2DSPRITETAG card_2d", "NUMPITCHES", 0, false},
+    {"card_headings", "2DSPRITETAG card_2d", "NUMHEADINGS", 0, false},
+    {"card_actor_actions", "ACTORTAG CARD_ACTORDEF", "NUMACTIONS", 0, false},
+    {"card_actor_levels_of_detail", "ACTORTAG CARD_ACTORDEF", "NUMLEVELSOFDETAIL", 0, false},
+    {"collision_actor_actions", "ACTORTAG TANK_COLLISION_ACTORDEF", "NUMACTIONS", 0, false},
+    // Radii.
+    {"small_list_bounding_radius", "TAG LSCOL_SPHRLDEF", "BOUNDINGRADIUS", 0, true},
+    {"small_list_sphere_radius", "TAG LSCOL_SPHRLDEF", "SPHERE", 3, true},
+    {"medium_list_bounding_radius", "TAG LMCOL_SPHRLDEF", "BOUNDINGRADIUS", 0, true},
+    {"medium_list_sphere_radius", "TAG LMCOL_SPHRLDEF", "SPHERE", 3, true},
+    {"lamp_influence_radius", "POINTLIGHT TAG lamp", "RADIUSOFINFLUENCE", 0, true},
+    {"cell_sphere_radius", "ENCODEDVISIBILITY", "SPHERE", 3, true},
+    {"box_sphere_radius", "3DSPRITETAG box_spr", "SPHERE", 0, true},
+    {"box_bounding_radius", "3DSPRITETAG box_spr", "BOUNDINGRADIUS", 0, true},
+    {"card_sphere_radius", "2DSPRITETAG card_2d", "SPHERE", 0, true},
+    {"placed_actor_bounding_radius", "TAG placed_box", "BOUNDINGRADIUS", 0, true},
+    // Scales.
+    {"small_list_scale", "TAG LSCOL_SPHRLDEF", "SCALEFACTOR", 0, true},
+    {"medium_list_scale", "TAG LMCOL_SPHRLDEF", "SCALEFACTOR", 0, true},
+    {"placed_actor_scale", "TAG placed_box", "SCALEFACTOR", 0, true},
+    // Sizes and distances.
+    {"card_width", "2DSPRITETAG card_2d", "SPRITESIZE", 0, true},
+    {"card_height", "2DSPRITETAG card_2d", "SPRITESIZE", 1, true},
+    {"card_actor_distance", "ACTORTAG CARD_ACTORDEF", "DISTANCE", 0, true},
+    {"cell_proximal_distance", "REGIONTAG cell_1", "PROXIMALREGION", 1, true},
+    {"sky_fog_distance", "SKYREGION", "FOGDISTANCE", 0, true},
+};
+
+struct IntegerEdge {
+  const char* name;
+  const char* text;
+};
+
+constexpr IntegerEdge kIntegerEdges[] = {
+    {"0", "0"},
+    {"1", "1"},
+    {"-1", "-1"},
+    {"int_max", "2147483647"},
+    {"int_min", "-2147483648"},
+    {"uint_max", "4294967295"},
+    {"u16_max", "65535"},
+    {"u16_end", "65536"},
+};
+
+struct RealEdge {
+  const char* name;
+  float value;
+};
+
+const std::array<RealEdge, 11> kRealEdges = {{
+    {"0", 0.0f},
+    {"1", 1.0f},
+    {"-1", -1.0f},
+    {"nan", std::numeric_limits<float>::quiet_NaN()},
+    {"-nan", -std::numeric_limits<float>::quiet_NaN()},
+    {"inf", std::numeric_limits<float>::infinity()},
+    {"-inf", -std::numeric_limits<float>::infinity()},
+    {"flt_max", FLT_MAX},
+    {"-flt_max", -FLT_MAX},
+    {"flt_min", FLT_MIN},
+    {"denormal", std::numeric_limits<float>::denorm_min()},
+}};
+
+// The name that stands for a tag the text form cannot write (a picture's name, with its dot): the
+// binary form gets the tag in its place.
+constexpr const char* kNameMarker = "sweep_name_marker";
+
+// Whether the text form can write the tag as a name.
+bool Writable(const std::string& tag) { return tag.find('.') == std::string::npos; }
+
+// The real that stands for the edge value in the text: the binary form gets the edge's bits in
+// its place. No field of the base world holds it.
+constexpr const char* kRealMarkerText = "7654.25";
+constexpr float kRealMarker = 7654.25f;
+
+// How a case changes the base world.
+struct CaseSpec {
+  enum class Kind { kTag, kEdge };
+  Kind kind;
+  std::size_t first;   // the tag or the site
+  std::size_t second;  // the holder or the edge value
+};
+
+bool IsBlank(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+
+// The position of `word` as a whole word at or after `from`, or npos.
+std::size_t FindWord(const std::string& text, const std::string& word, std::size_t from) {
+  for (std::size_t at = text.find(word, from); at != std::string::npos;
+       at = text.find(word, at + 1)) {
+    const std::size_t end = at + word.size();
+    if ((at == 0 || IsBlank(text[at - 1])) && (end == text.size() || IsBlank(text[end]))) {
+      return at;
+    }
+  }
+  return std::string::npos;
+}
+
+std::string ReplaceWords(std::string text, const std::string& word, const std::string& by) {
+  for (std::size_t at = FindWord(text, word, 0); at != std::string::npos;
+       at = FindWord(text, word, at + by.size())) {
+    text.replace(at, word.size(), by);
+  }
+  return text;
+}
+
+std::string ReplaceAll(std::string text, const std::string& what, const std::string& by) {
+  for (std::size_t at = text.find(what); at != std::string::npos;
+       at = text.find(what, at + by.size())) {
+    text.replace(at, what.size(), by);
+  }
+  return text;
+}
+
+std::size_t Require(std::size_t at, const std::string& what) {
+  if (at == std::string::npos) {
+    throw std::runtime_error("the base world holds no \"" + what + "\"");
+  }
+  return at;
+}
+
+std::string WithTagHeld(const std::string& base, const LookedUpTag& tag, const Holder& holder) {
+  const std::string name = tag.tag;
+  const std::string moved = name + "_moved";
+  std::string text = base;
+  std::string holding;
+  if (holder.text != nullptr) {
+    holding = holder.text;
+  } else {
+    const std::size_t begin = Require(base.find(kBoxBegin), kBoxBegin);
+    const std::size_t end = Require(base.find(kBoxEnd, begin), kBoxEnd) + std::strlen(kBoxEnd);
+    holding = ReplaceWords(base.substr(begin, end - begin), kBoxTag, "@T@") + "\n";
+  }
+  if (tag.looker == Looker::kGame) {
+    // The world's own uses follow their definition to its new name.
+    text = ReplaceWords(text, name, moved);
+    holding = ReplaceWords(holding, name, moved);
+  } else if (tag.definition != nullptr) {
+    const std::string definition = tag.definition;
+    const std::size_t at = Require(text.find(definition), definition);
+    text.replace(at, definition.size(), ReplaceWords(definition, name, moved));
+  }
+  holding = ReplaceAll(holding, "@T@", Writable(name) ? name : kNameMarker);
+  if (holder.type == R3X_TYPE_REGION) {
+    const std::size_t at = Require(text.find(kRegionTag), kRegionTag);
+    text.replace(at, std::strlen(kRegionTag), holding);
+    return text;
+  }
+  if (tag.looker == Looker::kGame) {
+    const std::size_t end = Require(text.rfind("ENDWORLD"), "ENDWORLD");
+    text.insert(end, holding);
+  } else {
+    // Before the line that defines the tag, or that first uses it.
+    const std::string first =
+        tag.definition != nullptr ? ReplaceWords(tag.definition, name, moved) : std::string(name);
+    const std::size_t use = Require(text.find(first), first);
+    const std::size_t line = text.rfind('\n', use);
+    text.insert(line == std::string::npos ? 0 : line + 1, holding);
+  }
+  return text;
+}
+
+// The text with the site's value replaced by `value`.
+std::string WithSite(const std::string& base, const Site& site, const std::string& value) {
+  std::string text = base;
+  const std::size_t anchor = Require(text.find(site.anchor), site.anchor);
+  std::size_t at =
+      Require(FindWord(text, site.keyword, anchor), site.keyword) + std::strlen(site.keyword);
+  for (int i = 0;; ++i) {
+    while (at < text.size() && IsBlank(text[at])) {
+      ++at;
+    }
+    std::size_t end = at;
+    while (end < text.size() && !IsBlank(text[end])) {
+      ++end;
+    }
+    if (i == site.skip) {
+      text.replace(at, end - at, value);
+      return text;
+    }
+    at = end;
+  }
+}
+
+// Puts the edge's bits where the marker's are in the binary form.
+void PatchReal(std::vector<std::uint8_t>& binary, float value) {
+  std::array<std::uint8_t, 5> pattern{R3X_BINARY_REAL};
+  const auto marker = std::bit_cast<std::array<std::uint8_t, 4>>(kRealMarker);
+  std::memcpy(pattern.data() + 1, marker.data(), marker.size());
+  std::size_t found = 0;
+  std::size_t place = 0;
+  for (std::size_t i = 0; i + pattern.size() <= binary.size(); ++i) {
+    if (std::memcmp(binary.data() + i, pattern.data(), pattern.size()) == 0) {
+      ++found;
+      place = i + 1;
+    }
+  }
+  if (found != 1) {
+    throw std::runtime_error("the binary world holds the marker " + std::to_string(found) +
+                             " times");
+  }
+  const auto bits = std::bit_cast<std::array<std::uint8_t, 4>>(value);
+  std::memcpy(binary.data() + place, bits.data(), bits.size());
+}
+
+// Puts the tag where the name marker is in the binary form: the name's code, its length and its
+// scrambled bytes.
+void PatchName(std::vector<std::uint8_t>& binary, const std::string& tag) {
+  const auto scrambled = [](const std::string& text) {
+    std::vector<std::uint8_t> bytes{R3X_BINARY_NAME, static_cast<std::uint8_t>(text.size())};
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      bytes.push_back(static_cast<std::uint8_t>(text[i]) ^
+                      R3X_WORLD_STRING_KEY[i % sizeof R3X_WORLD_STRING_KEY]);
+    }
+    return bytes;
+  };
+  const std::vector<std::uint8_t> marker = scrambled(kNameMarker);
+  const std::vector<std::uint8_t> name = scrambled(tag);
+  const auto at = std::search(binary.begin(), binary.end(), marker.begin(), marker.end());
+  if (at == binary.end()) {
+    throw std::runtime_error("the binary world holds no name marker");
+  }
+  const std::size_t place = static_cast<std::size_t>(at - binary.begin());
+  binary.erase(at, at + static_cast<std::ptrdiff_t>(marker.size()));
+  binary.insert(binary.begin() + static_cast<std::ptrdiff_t>(place), name.begin(), name.end());
+}
+
+struct Table {
+  std::vector<WorldCase> cases;
+  std::vector<CaseSpec> specs;
+};
+
+const Table& CaseTable() {
+  static const Table table = [] {
+    Table made;
+    for (std::size_t t = 0; t < std::size(kTags); ++t) {
+      const LookedUpTag& tag = kTags[t];
+      for (std::size_t h = 0; h < std::size(kHolders); ++h) {
+        const Holder& holder = kHolders[h];
+        if (holder.type == tag.type) {
+          continue;
+        }
+        const char* looker = tag.looker == Looker::kGame ? "game" : "engine";
+        made.cases.push_back({std::string("tag.") + looker + "." + tag.tag + "." + holder.name,
+                              std::string("tag ") + tag.tag + ", which the " + looker +
+                                  " looks up, on an object of type " + holder.name});
+        made.specs.push_back({CaseSpec::Kind::kTag, t, h});
+      }
+    }
+    for (std::size_t s = 0; s < std::size(kSites); ++s) {
+      const Site& site = kSites[s];
+      const std::size_t count = site.real ? kRealEdges.size() : std::size(kIntegerEdges);
+      for (std::size_t v = 0; v < count; ++v) {
+        const char* value = site.real ? kRealEdges[v].name : kIntegerEdges[v].name;
+        for (const bool precompiled : {false, true}) {
+          const char* form = precompiled ? "precompiled" : "binary";
+          made.cases.push_back({std::string("edge.") + form + "." + site.name + "." + value,
+                                std::string(site.name) + " = " + value + " (" + form + " world)",
+                                precompiled});
+          made.specs.push_back({CaseSpec::Kind::kEdge, s, v});
+        }
+      }
+    }
+    return made;
+  }();
+  return table;
+}
+
+}  // namespace
+
+const std::vector<WorldCase>& AllCases() { return CaseTable().cases; }
+
+std::string BaseWorldText(const std::string& arenaText) {
+  std::string text = arenaText;
+  const std::size_t end = Require(text.rfind("ENDWORLD"), "ENDWORLD");
+  text.insert(end,
+              "ACTORINST 1 DEFINITION BOX_ACTORDEF TAG placed_box LOCATION 4 300.0 300.0 10.0 0 0 "
+              "0 BOUNDINGRADIUS 1.8 SCALEFACTOR 1.0 ENDACTORINST 1\n");
+  return text;
+}
+
+std::vector<std::uint8_t> BuildCaseWorld(const WorldCase& worldCase, const std::string& baseText,
+                                         const std::string& folder) {
+  const Table& table = CaseTable();
+  std::size_t index = 0;
+  while (index < table.cases.size() && table.cases[index].name != worldCase.name) {
+    ++index;
+  }
+  if (index == table.cases.size()) {
+    throw std::runtime_error("no case " + worldCase.name);
+  }
+  const CaseSpec& spec = table.specs[index];
+  std::string text;
+  if (spec.kind == CaseSpec::Kind::kTag) {
+    text = WithTagHeld(baseText, kTags[spec.first], kHolders[spec.second]);
+  } else {
+    const Site& site = kSites[spec.first];
+    text = WithSite(baseText, site, site.real ? kRealMarkerText : kIntegerEdges[spec.second].text);
+  }
+  const std::filesystem::path file = std::filesystem::path(folder) / "case.wld";
+  test_support::WriteTestFile(file, text);
+  std::vector<std::uint8_t> binary = mkdata::EncodeBinaryWorld(file.string());
+  if (spec.kind == CaseSpec::Kind::kEdge && kSites[spec.first].real) {
+    PatchReal(binary, kRealEdges[spec.second].value);
+  }
+  if (spec.kind == CaseSpec::Kind::kTag && !Writable(kTags[spec.first].tag)) {
+    PatchName(binary, kTags[spec.first].tag);
+  }
+  return binary;
+}
+
+}  // namespace world_sweep

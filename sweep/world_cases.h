@@ -1,0 +1,33 @@
+// The stored-world sweep's cases: the test arena's text world with a placed actor added, changed
+// in one way each. A tag case gives a tag that the game or the engine looks up to an object of
+// another type; an edge case sets one count, radius, scale or size field to an edge value, in the
+// binary form and again in the precompiled form.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace world_sweep {
+
+struct WorldCase {
+  std::string name;
+  // What the case set, for the report.
+  std::string set;
+  // Whether the game loads the world precompiled (from the binary form) rather than binary.
+  bool precompiled = false;
+};
+
+// Every case, in a fixed order.
+const std::vector<WorldCase>& AllCases();
+
+// The binary world file of the case, made from the base world's text: written to a file in
+// `folder` and encoded there. Throws std::runtime_error for a case that is not in the table or a
+// base world that has changed under the case (an anchor the case needs is missing).
+std::vector<std::uint8_t> BuildCaseWorld(const WorldCase& worldCase, const std::string& baseText,
+                                         const std::string& folder);
+
+// The base world: the test arena's text world with a placed actor added.
+std::string BaseWorldText(const std::string& arenaText);
+
+}  // namespace world_sweep

@@ -1,0 +1,500 @@
+// The stored-world sweep: the game started on the test arena's world changed in one way per case
+// (world_cases.h), the player's tank and a remote tank of every chassis made as the server makes
+// them, frames drawn, and the whole-game fuzz target's checks run after them, with one more: every
+// actor of the world is linked into its own region.
+//
+//   world_sweep --list          one case name a line
+//   world_sweep --case NAME     runs the case: exit 0 when it passes, else 1 and one line
+//                               "NAME: what was set: what failed"
+//   world_sweep --sample K N    runs every case whose index % N is K, one failing line each,
+//                               and says on the standard error how many played, how many the
+//                               game refused and how many failed
+//
+// Each case runs in a child process of its own, so that a sanitizer's report or a crash fails
+// that case and names it. A world the game refuses to start on passes: the game says so and
+// stops. With ARENA_SWEEP_REPORT set, every case's whole output goes to the standard error, after
+// its line.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "battle/arena/arena_objects.h"
+#include "battle/arena/bullet_pool.h"
+#include "battle/arena/explosion.h"
+#include "battle/arena/player_tank.h"
+#include "battle/arena/tank.h"
+#include "battle/cockpit/cockpit.h"
+#include "battle/core/arena_world.h"
+#include "battle/core/frame_time.h"
+#include "battle/core/game_params.h"
+#include "battle/core/list_members.h"
+#include "battle/main/game_session.h"
+#include "battle/main/object_kinds.h"
+#include "battle/screens/param_editor.h"
+#include "common/mailbox.h"
+#include "common/messages.h"
+#include "engine/r3x.h"
+#include "platform/glide/board_control.h"
+#include "platform/kernel/clock.h"
+#include "sweep/world_cases.h"
+#include "tests/support/demo_world_session.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/support/test_files.h"
+#include "tools/mkdata/pack_writer.h"
+#include "tools/mkdata/world_precompiled_writer.h"
+#include "tools/testserver/tank_lines.h"
+
+namespace {
+
+using world_sweep::WorldCase;
+
+constexpr std::uint32_t kStartTime = 100000;
+constexpr std::uint32_t kFrameMs = 33;
+constexpr int kFrames = 30;
+// A hang guard, ten times a busy sanitized case.
+constexpr unsigned kCaseSeconds = 120;
+
+// The arena pack's other members, from the demo's data.
+constexpr const char* kPackPictures[] = {"palette.bmp", "pal_Infr.bmp", "floor.bmp",
+                                         "wall.bmp",    "sky.bmp",      "spark.bmp"};
+constexpr const char* kWorldFile = "arena.wld";
+constexpr const char* kPrecompiledWorldFile = "arenapc.wld";
+
+// A check that failed: what it saw.
+struct Failure {
+  std::string what;
+};
+
+// The game would not start on the world: it says so and stops, which passes.
+struct Refused {};
+
+// A child's exit status when the game refused the case's world.
+constexpr int kRefusedStatus = 3;
+
+// Takes every message of the mailbox.
+void Drain(CMailbox& mailbox) {
+  std::uint32_t length = 0;
+  while (mailbox.Receive(length) != nullptr) {
+  }
+}
+
+// What the world holds that an input must give back.
+struct Counts {
+  std::uint32_t actors = 0;
+  std::uint32_t lights = 0;
+  std::uint32_t lightDefinitions = 0;
+};
+
+Counts CountNow() { return {gWorld->actors.count, gWorld->lights.count, gWorld->lightDefs.count}; }
+
+std::optional<Failure> CompareCounts(const char* when, const Counts& start, const Counts& now) {
+  struct Row {
+    const char* name;
+    std::uint32_t Counts::*field;
+  };
+  for (const Row& row : {Row{"world actors", &Counts::actors}, Row{"world lights", &Counts::lights},
+                         Row{"world light definitions", &Counts::lightDefinitions}}) {
+    if (now.*row.field != start.*row.field) {
+      return Failure{std::string(when) + ", " + row.name + ": " + std::to_string(start.*row.field) +
+                     " at the start, now " + std::to_string(now.*row.field)};
+    }
+  }
+  return std::nullopt;
+}
+
+// A looping explosion (a wreck's fire, a tower's beam) runs only while the tank that stops it
+// holds it.
+std::optional<Failure> CheckLoopingExplosions() {
+  std::set<const CExplosion*> held;
+  for (const CTank* tank : ListMembers<CTank>(gTankList)) {
+    held.insert(tank->hullExplosion);
+  }
+  if (const CPlayerTank* own = gGameSession.ownTank; own != nullptr) {
+    held.insert(own->hullExplosion);
+  }
+  for (const std::unique_ptr<CExplosion>& member : PoolMembers<CExplosionNode>(gExplosionList)) {
+    if (member != nullptr && !member->IsFinished() && member->IsLooping() &&
+        !held.contains(member.get())) {
+      return Failure{"a looping explosion that no tank holds"};
+    }
+  }
+  return std::nullopt;
+}
+
+// The server's sync ping to the session, through the network client, reaches the session, and
+// what the game posts to the network address reaches the network client.
+std::optional<Failure> CheckFixedAddresses() {
+  CGameSession& session = gGameSession;
+  Drain(session);
+  Drain(session.netSocket);
+  session.netSocket.HandleMessage({kSessionAddress, MSG_SYNC_PING, {}});
+  if (session.Count() != 1) {
+    return Failure{"the session's address no longer reaches the session"};
+  }
+  session.Post(kNetworkAddress, MSG_SYNC_PING, 0, nullptr);
+  if (session.netSocket.Count() != 1) {
+    return Failure{"the network address no longer reaches the network client"};
+  }
+  Drain(session);
+  Drain(session.netSocket);
+  return std::nullopt;
+}
+
+// A frame after the server's sync ping answers it to the server.
+std::optional<Failure> CheckSyncPing(const char* when) {
+  CGameSession& session = gGameSession;
+  session.netSocket.HandleMessage({kSessionAddress, MSG_SYNC_PING, {}});
+  session.Tick();
+  bool answered = false;
+  std::uint32_t length = 0;
+  while (const MailboxMessagePtr message = session.netSocket.Receive(length)) {
+    answered = answered || message->type == MSG_SYNC_PING;
+  }
+  if (!answered) {
+    return Failure{std::string(when) + ", a frame does not answer the server's sync ping"};
+  }
+  return std::nullopt;
+}
+
+bool Holds(const R3xRegion* region, const R3xActor* actor) {
+  if (region == nullptr || region->info == nullptr) {
+    return false;
+  }
+  for (std::uint32_t k = 0; k < region->info->objectCount; ++k) {
+    if (region->info->objects[k].object == actor->header.slot) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Every actor linked into a region (a definition's own actor is linked into none) is linked into
+// its own, when that region keeps an object list.
+std::optional<Failure> CheckActorsInTheirRegions() {
+  const R3xSlotTable& actors = gWorld->actors;
+  for (std::uint32_t i = 0; i < actors.capacity; ++i) {
+    const auto* actor = reinterpret_cast<const R3xActor*>(actors.slots[i].object);
+    if (actor == nullptr) {
+      continue;
+    }
+    bool linked = false;
+    for (std::int32_t k = 0; !linked && r3xGetRegion(gWorld, k) != nullptr; ++k) {
+      linked = Holds(r3xGetRegion(gWorld, k), actor);
+    }
+    const R3xRegion* own = r3xGetRegion(gWorld, actor->placement.region);
+    if (linked && own != nullptr && own->info != nullptr && !Holds(own, actor)) {
+      const char* tag = actor->header.tag != nullptr ? actor->header.tag : "(untagged)";
+      return Failure{std::string("actor ") + tag + " is not linked into its own region " +
+                     std::to_string(actor->placement.region)};
+    }
+  }
+  return std::nullopt;
+}
+
+// The server's tank record to the session, through the network client.
+void ServerCreatesTank(std::uint32_t type, std::uint32_t id, std::uint32_t chassis,
+                       std::uint32_t team, const std::array<float, 3>& place) {
+  const testserver::Action create =
+      type == MSG_CREATE_PLAYER_TANK
+          ? testserver::MakePlayerTankCreate(id, chassis, team, "me", place.data(), 0.0f)
+          : testserver::MakeTankCreate(id, chassis, team, "them", place.data(), 128.0f);
+  const std::vector<std::uint8_t> payload =
+      testserver::BuildPayload(create.payload, testserver::PayloadSources{});
+  gGameSession.netSocket.HandleMessage({kSessionAddress, type, payload});
+}
+
+void Frames(platform::VirtualClock& clock, int count) {
+  for (int i = 0; i < count; ++i) {
+    clock.Advance(kFrameMs);
+    gGameSession.Tick();
+  }
+}
+
+// Every object and the own tank with its cockpit go, as the fuzz target takes an input down.
+void TakeDown() {
+  CGameSession& session = gGameSession;
+  Drain(session);
+  session.paramEditor.reset();
+  session.CloseDesignScreen();
+  std::vector<R3xActor*> explosionActors;
+  for (const std::unique_ptr<CExplosion>& member : PoolMembers<CExplosionNode>(gExplosionList)) {
+    if (member != nullptr && member->Actor() != nullptr) {
+      explosionActors.push_back(member->Actor());
+    }
+  }
+  DeleteBulletPool();
+  TearDownObjects(session);
+  for (R3xActor* actor : explosionActors) {
+    r3xDestroyActor(gWorld, actor);
+  }
+  gArenaObjects = ArenaObjects{};
+  MakeObjectPools(session);
+}
+
+// The game on the case's world; the first check that fails, or none, or that the game refused it.
+std::variant<std::monostate, Failure, Refused> PlayCase(const WorldCase& worldCase,
+                                                        const std::string& baseText) {
+  platform::glide::SetSwapPacing(false);
+  platform::VirtualClock clock(kStartTime);
+  const platform::ScopedProcessClock scopedClock(clock);
+  const test_support::ScratchFolder packFolder("world_sweep");
+  std::vector<mkdata::PackMember> members;
+  for (const char* picture : kPackPictures) {
+    const std::string bytes =
+        test_support::ReadTestFile(std::filesystem::path(ARENA_DEMO_DIR) / "arena" / picture);
+    members.push_back({picture, std::vector<std::uint8_t>(bytes.begin(), bytes.end())});
+  }
+  const std::filesystem::path pack = packFolder.Path() / "arena.r3x";
+  const auto writePack = [&](const char* worldFile, std::vector<std::uint8_t> bytes) {
+    std::vector<mkdata::PackMember> all = members;
+    all.push_back({worldFile, std::move(bytes)});
+    test_support::WriteTestFile(pack,
+                                mkdata::BuildPack(std::move(all), mkdata::PackLayout::kHeader));
+  };
+  writePack(kWorldFile,
+            world_sweep::BuildCaseWorld(worldCase, baseText, packFolder.Path().string()));
+  const char* worldFile = kWorldFile;
+  if (worldCase.precompiled) {
+    // The data writer's precompiled form of the binary world; a world it cannot read the game
+    // would not get.
+    mkdata::PrecompiledWorld precompiled;
+    try {
+      precompiled = mkdata::EncodePrecompiledWorld(kWorldFile, pack.string(), false);
+    } catch (const std::runtime_error& error) {
+      std::fprintf(stderr, "the data writer refused the world: %s\n", error.what());
+      return Refused{};
+    }
+    // The writer shuts the engine down as it ends; the game started it as it was loaded.
+    if (r3xInit() < 0) {
+      return Failure{"the engine does not start again after the data writer"};
+    }
+    std::filesystem::remove(pack);
+    worldFile = kPrecompiledWorldFile;
+    writePack(worldFile, std::move(precompiled.world));
+  }
+
+  const test_support::DemoWorldSession world({pack, ARENA_DEMO_MAP, worldFile});
+  if (!world.Started()) {
+    const R3xLoadError* error = gWorld != nullptr ? r3xGetLoadError(gWorld) : nullptr;
+    std::fprintf(stderr, "the game refused the world: %s (line %d)\n",
+                 error != nullptr ? error->text : "no load error",
+                 error != nullptr ? error->line : 0);
+    return Refused{};
+  }
+  std::filesystem::copy_file(std::filesystem::path(ARENA_DEMO_DIR) / kCockpitArchive,
+                             std::filesystem::current_path() / kCockpitArchive);
+  gFrameTime = kStartTime;
+  const Counts start = CountNow();
+
+  ServerCreatesTank(MSG_CREATE_PLAYER_TANK, KIND_TANK | 4, 0, 0, {290.0f, 280.0f, 1.0f});
+  Frames(clock, 2);
+  if (gGameSession.ownTank != nullptr) {
+    gGameSession.ownTank->designScreenOpen = 0;
+  }
+  for (std::uint32_t chassis = 0; chassis < kTankChassisCount; ++chassis) {
+    ServerCreatesTank(MSG_CREATE_TANK, KIND_TANK | (10 + chassis), chassis, 1 + chassis % 3,
+                      {220.0f + 30.0f * static_cast<float>(chassis), 330.0f, 1.0f});
+  }
+  Frames(clock, kFrames);
+  if (std::optional<Failure> failure = CheckSyncPing("with the tanks made")) {
+    return *failure;
+  }
+
+  for (const auto& check :
+       {CheckLoopingExplosions, CheckActorsInTheirRegions, CheckFixedAddresses}) {
+    if (std::optional<Failure> failure = check()) {
+      return *failure;
+    }
+  }
+  TakeDown();
+  if (std::optional<Failure> failure = CompareCounts("after the take-down", start, CountNow())) {
+    return *failure;
+  }
+  if (std::optional<Failure> failure = CheckSyncPing("after the take-down")) {
+    return *failure;
+  }
+  return std::monostate{};
+}
+
+std::string ReadAll(int descriptor) {
+  std::string text;
+  std::array<char, 4096> buffer{};
+  for (;;) {
+    const ssize_t got = read(descriptor, buffer.data(), buffer.size());
+    if (got < 0 && errno == EINTR) {
+      continue;
+    }
+    if (got <= 0) {
+      return text;
+    }
+    text.append(buffer.data(), static_cast<std::size_t>(got));
+  }
+}
+
+// The line of a child's output that says what failed: our check's line, the sanitizer's
+// summary or runtime error, or the last line.
+std::string ReportLine(const std::string& output) {
+  for (const char* mark : {"sweep check: ", "SUMMARY: ", "runtime error: ", "ERROR: "}) {
+    if (const std::size_t at = output.find(mark); at != std::string::npos) {
+      const std::size_t begin = output.rfind('\n', at);
+      const std::size_t from = begin == std::string::npos ? 0 : begin + 1;
+      const std::size_t end = output.find('\n', at);
+      std::string line = output.substr(from, end == std::string::npos ? end : end - from);
+      if (line.starts_with("sweep check: ")) {
+        line.erase(0, std::strlen("sweep check: "));
+      }
+      return line;
+    }
+  }
+  const std::size_t end = output.find_last_not_of('\n');
+  if (end == std::string::npos) {
+    return "";
+  }
+  const std::size_t begin = output.rfind('\n', end);
+  return output.substr(begin == std::string::npos ? 0 : begin + 1,
+                       end - (begin == std::string::npos ? 0 : begin + 1) + 1);
+}
+
+enum class Outcome { kPlayed, kRefused, kFailed };
+
+// Runs the case in a child process; when it fails, prints its one line.
+Outcome RunCase(const WorldCase& worldCase, const std::string& baseText) {
+  int pipeEnds[2];
+  if (pipe(pipeEnds) != 0) {
+    std::printf("%s: %s: cannot make a pipe\n", worldCase.name.c_str(), worldCase.set.c_str());
+    return Outcome::kFailed;
+  }
+  std::fflush(stdout);
+  std::fflush(stderr);
+  const pid_t child = fork();
+  if (child == 0) {
+    close(pipeEnds[0]);
+    dup2(pipeEnds[1], STDOUT_FILENO);
+    dup2(pipeEnds[1], STDERR_FILENO);
+    close(pipeEnds[1]);
+    alarm(kCaseSeconds);
+    int status = 0;
+    try {
+      const std::variant<std::monostate, Failure, Refused> outcome = PlayCase(worldCase, baseText);
+      if (const Failure* failure = std::get_if<Failure>(&outcome)) {
+        std::fprintf(stderr, "sweep check: %s\n", failure->what.c_str());
+        status = 1;
+      } else if (std::holds_alternative<Refused>(outcome)) {
+        status = kRefusedStatus;
+      }
+    } catch (const std::exception& error) {
+      std::fprintf(stderr, "sweep check: the case could not be made: %s\n", error.what());
+      status = 1;
+    }
+    std::fflush(stderr);
+    _exit(status);
+  }
+  close(pipeEnds[1]);
+  if (child < 0) {
+    close(pipeEnds[0]);
+    std::printf("%s: %s: cannot start the case\n", worldCase.name.c_str(), worldCase.set.c_str());
+    return Outcome::kFailed;
+  }
+  const std::string output = ReadAll(pipeEnds[0]);
+  close(pipeEnds[0]);
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  const bool reported = std::getenv("ARENA_SWEEP_REPORT") != nullptr;
+  if (WIFEXITED(status) && (WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == kRefusedStatus)) {
+    const bool refused = WEXITSTATUS(status) == kRefusedStatus;
+    if (reported) {
+      std::fprintf(stderr, "%s: %s\n%s", worldCase.name.c_str(),
+                   refused ? "passes, the world refused" : "passes, played", output.c_str());
+    }
+    return refused ? Outcome::kRefused : Outcome::kPlayed;
+  }
+  std::string reason = ReportLine(output);
+  if (WIFSIGNALED(status)) {
+    const int signal = WTERMSIG(status);
+    reason = (signal == SIGALRM ? std::string("no end within the hang guard")
+                                : "ended by signal " + std::to_string(signal)) +
+             (reason.empty() ? "" : "; " + reason);
+  } else if (reason.empty()) {
+    reason = "exit status " + std::to_string(WEXITSTATUS(status));
+  }
+  std::printf("%s: %s: %s\n", worldCase.name.c_str(), worldCase.set.c_str(), reason.c_str());
+  std::fflush(stdout);
+  if (reported) {
+    std::fputs(output.c_str(), stderr);
+  }
+  return Outcome::kFailed;
+}
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: world_sweep --list | --case NAME | --sample K N\n"
+               "  --list         prints every case's name, one a line\n"
+               "  --case NAME    runs one case: exit 0 when it passes\n"
+               "  --sample K N   runs every case whose index %% N is K\n");
+  return 2;
+}
+
+std::optional<std::size_t> Number(const char* text) {
+  char* end = nullptr;
+  errno = 0;
+  const unsigned long long value = std::strtoull(text, &end, 10);
+  if (errno != 0 || end == text || *end != '\0') {
+    return std::nullopt;
+  }
+  return static_cast<std::size_t>(value);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<WorldCase>& cases = world_sweep::AllCases();
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.size() == 1 && args[0] == "--list") {
+    for (const WorldCase& worldCase : cases) {
+      std::printf("%s\n", worldCase.name.c_str());
+    }
+    return 0;
+  }
+  const std::string baseText = world_sweep::BaseWorldText(
+      test_support::ReadTestFile(std::filesystem::path(ARENA_DEMO_WORLD)));
+  if (args.size() == 2 && args[0] == "--case") {
+    for (const WorldCase& worldCase : cases) {
+      if (worldCase.name == args[1]) {
+        return RunCase(worldCase, baseText) == Outcome::kFailed ? 1 : 0;
+      }
+    }
+    std::fprintf(stderr, "world_sweep: no case %s\n", args[1].c_str());
+    return 2;
+  }
+  if (args.size() == 3 && args[0] == "--sample") {
+    const std::optional<std::size_t> k = Number(args[1].c_str());
+    const std::optional<std::size_t> n = Number(args[2].c_str());
+    if (!k || !n || *n == 0) {
+      return Usage();
+    }
+    std::array<std::size_t, 3> counts{};
+    for (std::size_t i = *k; i < cases.size(); i += *n) {
+      ++counts[static_cast<std::size_t>(RunCase(cases[i], baseText))];
+    }
+    std::fprintf(stderr, "world_sweep: %zu played, %zu on worlds the game refused, %zu failed\n",
+                 counts[0], counts[1], counts[2]);
+    return counts[2] == 0 ? 0 : 1;
+  }
+  return Usage();
+}
