@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Runs every case of every sweep program of a sanitized build (BUILD/bin/*_sweep) on the
+# machine's cores: each program's cases in one share per core (`--sample K N`). Prints each
+# failing case (what it set, and the report or the check that failed), the counts and the time;
+# exits non-zero when a case fails. Everything the programs write goes to a temporary folder that
+# the script makes and removes.
+# Usage: sweep.sh BUILD
+set -euo pipefail
+if [ "$#" -ne 1 ]; then
+  echo "usage: sweep.sh BUILD (the sanitized build's folder, e.g. build/asan-ubsan)" >&2
+  exit 2
+fi
+build="$1"
+shopt -s nullglob
+sweeps=("${build}"/bin/*_sweep)
+shopt -u nullglob
+if [ "${#sweeps[@]}" -eq 0 ]; then
+  echo "sweep.sh: ${build} holds no sweep programs (bin/*_sweep): build them in the sanitized preset first" >&2
+  exit 2
+fi
+for sweep in "${sweeps[@]}"; do
+  if [ ! -x "${sweep}" ]; then
+    echo "sweep.sh: ${sweep} is not a program" >&2
+    exit 2
+  fi
+done
+
+work="$(mktemp -d "${TMPDIR:-/tmp}/sweep.XXXXXX")"
+trap 'rm -rf "${work}"' EXIT
+shares="$(nproc)"
+start="${SECONDS}"
+cases=0
+failures=0
+broken=0
+
+for sweep in "${sweeps[@]}"; do
+  name="$(basename "${sweep}")"
+  program="$(cd "$(dirname "${sweep}")" && pwd)/${name}"
+  count="$("${program}" --list | wc -l)"
+  cases=$((cases + count))
+  pids=()
+  for ((k = 0; k < shares; ++k)); do
+    (cd "${work}" && TMPDIR="${work}" "${program}" --sample "${k}" "${shares}" \
+      >"${work}/${name}.${k}.out" 2>"${work}/${name}.${k}.err") &
+    pids+=("$!")
+  done
+  for ((k = 0; k < shares; ++k)); do
+    status=0
+    wait "${pids[k]}" || status=$?
+    cat "${work}/${name}.${k}.out"
+    failures=$((failures + $(wc -l <"${work}/${name}.${k}.out")))
+    # 1: cases failed, each printed; anything else: the program itself did not run its share.
+    if [ "${status}" -ne 0 ] && [ "${status}" -ne 1 ]; then
+      echo "sweep.sh: ${name} --sample ${k} ${shares} ended with status ${status}:"
+      tail -n 20 "${work}/${name}.${k}.err"
+      broken=$((broken + 1))
+    fi
+  done
+done
+
+echo "sweep.sh: ${cases} cases, ${failures} failed, in $((SECONDS - start)) s on ${shares} cores"
+if [ "${failures}" -ne 0 ] || [ "${broken}" -ne 0 ]; then
+  exit 1
+fi

@@ -1,0 +1,827 @@
+// The server sweep: a short game in the test arena, in which the server sends every type of the
+// message catalogue that comes in and the player uses every command of the built-in bindings, run
+// once per case with one value of what the server sends set to an edge: each field of the first
+// record of each type to each address (4-byte words, 2-byte fields where the record has them or
+// its size leaves them, a last byte), each text to an edge text, and each row of the parameter
+// tables (the game table's through MSG_PARAM_SET, the arena table's in the editor's record) to
+// each edge value of its type. After each case the whole-game checks run
+// (fuzz/whole_game.h), and one more: the player's tank still takes the server's hit.
+//
+//   server_sweep --list              one case name a line
+//   server_sweep --case NAME         runs one case
+//   server_sweep --cases-from FILE   runs the cases named in FILE, one a line
+//   server_sweep --sample K N        runs every case whose index modulo N is K
+//
+// The world starts once per process and each case runs in a child process forked from it, so a
+// sanitizer's report or a failed check ends only that case. Each failing case prints one line,
+// "NAME: what was set: what failed"; the exit status is non-zero when one failed.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "base/byte_writer.h"
+#include "battle/arena/player_tank.h"
+#include "battle/arena/tank_records.h"
+#include "battle/controls/built_in_key_bindings.h"
+#include "battle/controls/chat_line.h"
+#include "battle/controls/input_event.h"
+#include "battle/controls/player_commands.h"
+#include "battle/core/frame_time.h"
+#include "battle/core/game_param_table.h"
+#include "battle/core/sound_code.h"
+#include "battle/main/game_session.h"
+#include "common/messages.h"
+#include "common/socket/net_socket.h"
+#include "fuzz/message_digest.h"
+#include "fuzz/whole_game.h"
+#include "host/interface/host_record.h"
+#include "platform/input/dik_codes.h"
+#include "tests/support/demo_world_session.h"
+#include "tests/support/scoped_working_folder.h"
+#include "tools/testserver/script.h"
+#include "tools/testserver/server_params.h"
+
+namespace {
+
+using whole_game::WholeGame;
+
+// The game's objects, by the ids the script gives them.
+constexpr std::uint32_t kPlayerTank = KIND_TANK | 4;
+constexpr std::uint32_t kRuby = KIND_TANK | 1;
+constexpr std::uint32_t kAzure = KIND_TANK | 2;
+// Removed early in the game: an id just destroyed.
+constexpr std::uint32_t kRemovedTank = KIND_TANK | 3;
+// A tower that stands from the start to the end: a live object of another kind than a tank.
+constexpr std::uint32_t kTower = KIND_DEFENSE | 1;
+constexpr std::uint32_t kFlag = KIND_FLAG | 1;
+constexpr std::uint32_t kRecon = 0x170001;
+constexpr std::uint32_t kReconGun = KIND_RECON_GUN | 1;
+constexpr std::uint32_t kProximityMine = KIND_MINE_A | 1;
+constexpr std::uint32_t kDetonationMine = KIND_MINE_B | 1;
+constexpr std::uint32_t kGuidedMissile = KIND_MISSILE | 1;
+
+// When the player plays the commands: after the server has made and moved every object.
+constexpr std::uint32_t kPlayerAtMs = 1500;
+// The longest frame between two of the server's steps, unless the gap is a wait of seconds, which
+// takes one long frame; and the game's last frames.
+constexpr std::uint32_t kLongestFrameMs = 250;
+constexpr std::uint32_t kWaitMs = 2000;
+// The longest wait for the player's tank's respawn that the hit check waits out.
+constexpr std::uint32_t kLongestRespawnWaitMs = 60000;
+constexpr std::uint32_t kTailMs = 500;
+// A case that has not ended by then hangs.
+constexpr unsigned kCaseSeconds = 120;
+
+std::string Hex(std::uint32_t value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%X", value);
+  return text;
+}
+
+// A 36-byte tank state standing at (x, y, 1) with the heading, in 1/32 units.
+std::string State(float x, float y, float heading) {
+  std::string text;
+  for (const float value : {x, y, 1.0f, heading}) {
+    const auto wire = static_cast<std::uint16_t>(static_cast<std::int16_t>(value * 32.0f));
+    text += "u16:" + std::to_string(wire) + " ";
+  }
+  return text + "zeros:28";
+}
+
+// The server's side of the game, in the test server's script format: every type the server
+// sends, each to the receivers that take it, objects made before the messages that act on them
+// and ended after.
+std::string ServerScript() {
+  const std::string session = "tcp KIND_SESSION ";
+  const std::string input = "tcp KIND_PLAYER_INPUT ";
+  const std::string network = "tcp " + Hex(kNetworkAddress) + " ";
+  const auto to = [](std::uint32_t address) { return "tcp " + Hex(address) + " "; };
+  const std::string lines[] = {
+      "at 0 " + session + "MSG_TIME_BASE 60000 2 0 360000",
+      "at 0 " + session + "MSG_TIME_OF_DAY 14 14 0 0 0 0",
+      "at 0 " + session + "MSG_WEATHER_ENABLE 1",
+      "at 0 " + session + "MSG_WEATHER_EVENT 2 1000 1000",
+      "at 0 " + session + "MSG_SET_GRAVITY 9.8",
+      "at 0 " + session + "MSG_SET_GLOBAL_WORD4 1",
+      "at 0 " + session + "MSG_TEAM_BASE 1 300.0 290.0 1.0",
+      "at 0 " + session + "GLOBAL_PARAMS_PASS global",
+      "at 0 " + session + "MSG_PARAM_TABLE params:0:4",
+      "at 0 " + network + "MSG_TIME_SYNC 1000",
+      "at 0 " + network + "MSG_ALIVE_REQUEST 1",
+      "at 0 " + network + "MSG_ALIVE_REPLY 1",
+      "at 0 " + network + "MSG_UDP_PORT be16:47000",
+      "at 0 player_tank_create 4 0 0 \"pilot\" 290.0 280.0 1.0 0.0",
+      "at 0 tank_create 1 0 1 \"Ruby\" 320.0 280.0 1.0 128.0",
+      "at 0 tank_create 2 2 2 \"Azure\" 260.0 290.0 1.0 0.0",
+      "at 0 tank_create 3 4 3 \"Jade\" 310.0 310.0 1.0 384.0",
+      "at 0 " + session + "MSG_CREATE_DEFENSE " + Hex(kTower) + " 1 0 0 260.0 310.0",
+      "at 0 " + session + "MSG_CREATE_FLAG " + Hex(kFlag) + " 1 300.0 260.0 1.0 0",
+      "at 0 " + session + "MSG_CREATE_RECON 270.0 300.0 1.0 " + Hex(kRecon) + " 2 0",
+      "at 0 " + session + "MSG_CREATE_RECON_GUN 310.0 280.0 1.0 60.0 " + Hex(kReconGun) + " 2",
+      "at 0 " + session + "MSG_CREATE_MINE 0 " + Hex(kProximityMine) + " 3 " + Hex(kAzure) +
+          " 290.0 270.0 1.0",
+      "at 0 " + session + "MSG_CREATE_MINE 2 " + Hex(kDetonationMine) + " 2 " + Hex(kAzure) +
+          " 280.0 295.0 1.0",
+      "at 300 tank_remove 3",
+      "at 300 " + to(kRuby) + "MSG_TANK_STATE " + State(318.0f, 280.0f, 128.0f),
+      "at 400 tank_fire 1 10 318.0 280.0 2.0 0.0 48.0",
+      "at 400 " + to(kRuby) + "MSG_TANK_STEALTH 1",
+      "at 400 " + to(kRuby) + "MSG_TANK_CLOAK 0",
+      "at 400 " + to(kRuby) + "MSG_TANK_CHASSIS 2",
+      "at 400 " + to(kRuby) + "MSG_TANK_DAMAGE_LEVEL 1",
+      "at 400 " + to(kRuby) + "MSG_TANK_APPEARANCE 0 0 1 u8:3",
+      "at 500 " + to(kAzure) + "MSG_FIRE_FLARES 260.0 290.0 5.0 0.0 64.0",
+      "at 500 " + session + "MSG_CREATE_MISSILE " + Hex(kRuby) + " 0 316.0 280.0 3.0 0.0 0.0",
+      "at 600 " + to(kGuidedMissile) + "MSG_MISSILE_STATE " + std::to_string(kGuidedMissile) +
+          ".0 310.0 280.0 3.0 0.0 0.0 0.0 0.0 0.0 0.0",
+      "at 600 " + to(kPlayerTank) + "MSG_TANK_SCORE 1 2 3 4",
+      "at 600 tank_hit 4 1 10 3 10",
+      "at 700 " + to(kTower) + "MSG_RAISE 260.0 310.0 20.0",
+      "at 800 " + to(kTower) + "MSG_DEFENSE_MOVE 280.0 300.0 15.0",
+      "at 900 " + to(kTower) + "MSG_DEFENSE_TARGET " + Hex(kRuby),
+      "at 900 " + to(kFlag) + "MSG_FLAG_TAKEN " + Hex(kRuby),
+      "at 1000 " + to(kRuby) + "MSG_FLAG_DROPPED 300.0 265.0 1.0",
+      "at 1000 " + to(kFlag) + "MSG_CREATE_FLAG 300.0 265.0 1.0",
+      "at 1000 " + to(kRecon) + "MSG_RECON_CAPTURE 1 3",
+      "at 1100 " + to(kRecon) + "MSG_RECON_TEAM 0",
+      "at 1100 " + to(kTower) + "MSG_DEFENSE_CARRY_RECON " + Hex(kRecon),
+      "at 1200 " + input + "MSG_PLAY_SOUND " + Hex(SOUND_POSITIONAL | 1) + " 300.0 280.0",
+      "at 1200 " + input + "MSG_CHAT \"Ruby: hello\"",
+      "at 1200 " + input + "MSG_CHAT_IGNORED \"ignored\"",
+      "at 1200 " + input + "MSG_CHAT_TEAM \"Ruby: team\"",
+      "at 1200 " + input + "MSG_CHAT_COMMAND \"command\"",
+      "at 1200 " + input + "MSG_CHAT_REPORT \"report\"",
+      "at 1200 " + input + "MSG_TOGGLE_RESTRICTED_KEYS",
+      "at 1300 " + input + "MSG_DESIGN_MODE 0",
+      "at 1300 " + input + "MSG_STATUS_REPORT",
+      "at 1300 " + to(kPlayerTank) + "MSG_RAISED",
+      // The rows' cases set this one: the player's commands then use them, the design screen's
+      // leave among them.
+      "at 1400 " + input + "MSG_PARAM_SET " + std::to_string(PARAM_TARGETING_RANGE) + " 800.0",
+      "at 1400 " + input + "MSG_PARAM_EDITOR params:1:99",
+      // The player's commands come here (kPlayerAtMs).
+      "at 4000 " + to(kProximityMine) + "MSG_MINE_DETONATE " + Hex(kRuby),
+      "at 4000 " + to(kPlayerTank) + "MSG_MINE_DETONATE 5 " + Hex(kDetonationMine) + " 3 2",
+      "at 4100 " + to(kDetonationMine) + "MSG_MINE_REMOVE " + Hex(kDetonationMine),
+      "at 4200 " + to(kAzure) + "MSG_TANK_DESTROYED " + Hex(kRuby),
+      "at 4300 " + to(kAzure) + "MSG_TANK_RESPAWN " + State(260.0f, 290.0f, 0.0f),
+      "at 4400 " + to(kTower) + "MSG_RAISE_END",
+      "at 4400 " + to(kTower) + "MSG_DEFENSE_DESCEND 260.0 310.0 1.0",
+      "at 4500 " + to(kTower) + "MSG_DEFENSE_IDLE",
+      "at 4500 " + to(kTower) + "MSG_DEFENSE_RELEASE",
+      "at 4500 " + to(kReconGun) + "MSG_RECON_GUN_DESTROY",
+      "at 4600 " + to(kPlayerTank) + "MSG_TANK_DESTROYED " + Hex(kRuby),
+      // After the death's wait (the parameter's default), in one long frame.
+      "at 11000 " + to(kPlayerTank) + "MSG_TANK_RESPAWN " + State(290.0f, 280.0f, 0.0f),
+      "at 11100 tank_remove 2",
+      "at 11100 " + session + "MSG_SYNC_PING",
+  };
+  std::string text;
+  for (const std::string& line : lines) {
+    text += line + "\n";
+  }
+  return text;
+}
+
+// One message of the server's, as the game receives it.
+struct Step {
+  std::uint32_t atMs = 0;
+  std::uint32_t address = 0;
+  std::uint32_t type = 0;
+  std::vector<std::uint8_t> payload;
+};
+
+std::vector<Step> ServerSteps() {
+  auto parsed = testserver::ParseScript(ServerScript());
+  if (const auto* error = std::get_if<testserver::ScriptError>(&parsed)) {
+    std::fprintf(stderr, "server_sweep: the game's script: %s\n",
+                 testserver::DescribeError(*error).c_str());
+    std::exit(2);
+  }
+  std::vector<testserver::ScriptStep> scripted = std::get<testserver::Script>(parsed).steps;
+  std::ranges::stable_sort(scripted, {}, &testserver::ScriptStep::atMs);
+  const auto words = MakeServerParamWords();
+  const std::vector<std::uint8_t> global = MakeServerGlobalParamsPayload();
+  const testserver::PayloadSources sources{words, global, 0};
+  std::vector<Step> steps;
+  for (const testserver::ScriptStep& step : scripted) {
+    steps.push_back({step.atMs, step.action.address, step.action.type,
+                     testserver::BuildPayload(step.action.payload, sources)});
+  }
+  return steps;
+}
+
+// A value that a field is set to.
+struct Edge {
+  std::string name;
+  std::uint32_t bits;
+};
+
+template <typename T>
+constexpr std::uint32_t Bits(T value) {
+  return std::bit_cast<std::uint32_t>(value);
+}
+
+// The integer edges: 0, 1 and the int and unsigned ends (-1 is the unsigned top).
+std::vector<Edge> IntegerEdges() {
+  using Int = std::numeric_limits<std::int32_t>;
+  return {{"0", 0},
+          {"1", 1},
+          {"-1", Bits(-1)},
+          {"INT_MAX", Bits(Int::max())},
+          {"INT_MIN", Bits(Int::min())}};
+}
+
+// The float edges: 0, one either way, no numbers, the infinities, the ends and a denormal.
+std::vector<Edge> FloatEdges() {
+  using Float = std::numeric_limits<float>;
+  return {{"0", 0},
+          {"1.0", Bits(1.0f)},
+          {"-1.0", Bits(-1.0f)},
+          {"NaN", Bits(Float::quiet_NaN())},
+          {"-NaN", Bits(Float::quiet_NaN()) | Bits(-0.0f)},
+          {"inf", Bits(Float::infinity())},
+          {"-inf", Bits(-Float::infinity())},
+          {"FLT_MAX", Bits(Float::max())},
+          {"-FLT_MAX", Bits(Float::lowest())},
+          {"FLT_MIN", Bits(Float::min())},
+          {"denormal", Bits(Float::min() / 2.0f)}};
+}
+
+// The edges of a word of a record, which may hold either kind of number or an id: both kinds'
+// edges, the player's tank's id, a live object's of another kind, an id just destroyed and the
+// client's fixed mailboxes.
+std::vector<Edge> WordEdges() {
+  std::vector<Edge> edges = IntegerEdges();
+  for (const Edge& edge : FloatEdges()) {
+    if (edge.bits != 0) {
+      edges.push_back(edge);
+    }
+  }
+  edges.push_back({"player_tank", kPlayerTank});
+  edges.push_back({"tower", kTower});
+  edges.push_back({"removed_tank", kRemovedTank});
+  for (const FixedMailbox& mailbox : kFixedMailboxes) {
+    edges.push_back({"fixed_" + Hex(mailbox.address), mailbox.address});
+  }
+  return edges;
+}
+
+// The edges of a parameter row: those of its type.
+std::vector<Edge> RowEdges(const ParamDefault& row) {
+  return row.type == PARAM_TYPE_FLOAT ? FloatEdges() : IntegerEdges();
+}
+
+std::vector<Edge> HalfEdges() {
+  using Half = std::numeric_limits<std::int16_t>;
+  return {{"0", 0},
+          {"1", 1},
+          {"INT16_MAX", static_cast<std::uint16_t>(Half::max())},
+          {"INT16_MIN", static_cast<std::uint16_t>(Half::min())},
+          {"-1", std::numeric_limits<std::uint16_t>::max()}};
+}
+
+std::vector<Edge> ByteEdges() {
+  return {{"0", 0}, {"1", 1}, {"0x7F", 0x7F}, {"0x80", 0x80}, {"0xFF", 0xFF}};
+}
+
+// Edge texts: each a whole payload.
+struct EdgeText {
+  std::string name;
+  std::string bytes;  // with its NUL unless the edge is its absence
+};
+
+std::vector<EdgeText> EdgeTexts() {
+  return {{"empty", std::string(1, '\0')},
+          {"colour_first", std::string("\ak") + "Ruby: hello" + '\0'},
+          {"newline", std::string("first\nsecond") + '\0'},
+          {"long", std::string(300, 'W') + '\0'},
+          {"no_nul", "unterminated"}};
+}
+
+// One case: a step's payload replaced.
+struct Case {
+  std::string name;
+  std::string what;
+  std::size_t step;
+  std::vector<std::uint8_t> payload;
+};
+
+// The first step of each type to each address, whose fields the cases set.
+bool IsFirstOfItsKind(std::span<const Step> steps, std::size_t index) {
+  for (std::size_t i = 0; i < index; ++i) {
+    if (steps[i].type == steps[index].type && steps[i].address == steps[index].address) {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string_view TypeName(std::uint32_t type) {
+  const MessageInfo* info = FindMessageInfo(type);
+  return info != nullptr ? info->name : "unknown";
+}
+
+// The tank state records hold 16-bit fields.
+bool HoldsHalves(const Step& step) {
+  return (step.type == MSG_TANK_STATE || step.type == MSG_TANK_RESPAWN) &&
+         step.payload.size() == kTankStateRecordSize;
+}
+
+struct Field {
+  std::size_t offset;
+  std::size_t size;
+};
+
+// Each 4-byte word; 2-byte fields where the record has them or its size leaves them; a last byte.
+std::vector<Field> Fields(const Step& step) {
+  std::vector<Field> fields;
+  const std::size_t size = step.payload.size();
+  const std::size_t wordSize = HoldsHalves(step) ? 2 : 4;
+  std::size_t offset = 0;
+  for (; offset + wordSize <= size; offset += wordSize) {
+    fields.push_back({offset, wordSize});
+  }
+  if (offset + 2 <= size) {
+    fields.push_back({offset, 2});
+    offset += 2;
+  }
+  if (offset < size) {
+    fields.push_back({offset, 1});
+  }
+  return fields;
+}
+
+std::vector<std::uint8_t> WithField(std::vector<std::uint8_t> payload, const Field& field,
+                                    std::uint32_t bits) {
+  for (std::size_t i = 0; i < field.size; ++i) {
+    payload[field.offset + i] = static_cast<std::uint8_t>(bits >> (8 * i));
+  }
+  return payload;
+}
+
+std::vector<Case> MakeCases(std::span<const Step> steps) {
+  std::vector<Case> cases;
+  cases.push_back({"baseline", "nothing", 0, steps[0].payload});
+  const std::vector<Edge> words = WordEdges();
+  const std::vector<Edge> halves = HalfEdges();
+  const std::vector<Edge> bytes = ByteEdges();
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    const Step& step = steps[i];
+    const MessageInfo* info = FindMessageInfo(step.type);
+    if (info == nullptr || (info->directions & kMessageIn) == 0 || !IsFirstOfItsKind(steps, i)) {
+      continue;
+    }
+    const std::string target = std::string(TypeName(step.type)) + "@" + Hex(step.address);
+    if (info->received.kind == PayloadSize::Kind::kText) {
+      for (const EdgeText& text : EdgeTexts()) {
+        cases.push_back({target + ":text=" + text.name, target + " text set to " + text.name, i,
+                         std::vector<std::uint8_t>(text.bytes.begin(), text.bytes.end())});
+      }
+      continue;
+    }
+    for (const Field& field : Fields(step)) {
+      const std::vector<Edge> edges = step.type == MSG_PARAM_EDITOR
+                                          ? RowEdges(kArenaParamDefaults[field.offset / 4 + 1])
+                                      : field.size == 4 ? words
+                                      : field.size == 2 ? halves
+                                                        : bytes;
+      for (const Edge& edge : edges) {
+        const std::string at = "+" + std::to_string(field.offset);
+        cases.push_back({target + at + "=" + edge.name,
+                         target + " bytes " + std::to_string(field.offset) + "-" +
+                             std::to_string(field.offset + field.size - 1) + " set to " +
+                             edge.name + " (" + Hex(edge.bits) + ")",
+                         i, WithField(step.payload, field, edge.bits)});
+      }
+    }
+  }
+  // Every row of the game parameter table, through the game's one MSG_PARAM_SET.
+  const auto paramSet =
+      std::ranges::find_if(steps, [](const Step& step) { return step.type == MSG_PARAM_SET; });
+  const auto paramStep = static_cast<std::size_t>(paramSet - steps.begin());
+  for (const ParamDefault& row : kGameParamDefaults) {
+    for (const Edge& edge : RowEdges(row)) {
+      arena::ByteWriter payload;
+      payload.U32(static_cast<std::uint32_t>(row.row));
+      payload.U32(edge.bits);
+      cases.push_back({"param_row_" + std::to_string(row.row) + "=" + edge.name,
+                       "MSG_PARAM_SET of row " + std::to_string(row.row) + " (\"" + row.name +
+                           "\") set to " + edge.name + " (" + Hex(edge.bits) + ")",
+                       paramStep, payload.Take()});
+    }
+  }
+  return cases;
+}
+
+// The player's part of the game.
+class Player {
+ public:
+  explicit Player(WholeGame& game) : game_(game) {}
+
+  void Frame(std::uint32_t ms) {
+    game_.Clock().Advance(ms);
+    gGameSession.Tick();
+    now_ += ms;
+  }
+  void FramesUntil(std::uint32_t atMs) {
+    while (now_ < atMs) {
+      const std::uint32_t gap = atMs - now_;
+      Frame(gap > kWaitMs ? gap : std::min(gap, kLongestFrameMs));
+    }
+  }
+  std::uint32_t Now() const { return now_; }
+
+  void Event(std::uint32_t kind, std::uint32_t value) {
+    if (CPlayerTank* tank = gGameSession.ownTank; tank != nullptr) {
+      InputEvent event;
+      event.kind = kind;
+      event.value = value;
+      PostInputEvent(*tank, event);
+    }
+  }
+  void Command(std::uint32_t code) { Event(kInputCommand, code); }
+  // The key that leaves the design screen and closes the parameter editor.
+  void Escape() {
+    Event(kInputKeyPress, DIK_ESCAPE);
+    Frame(kFrameMs);
+  }
+
+  // Every command of the built-in bindings, pressed and released, a few a frame; the screens and
+  // views that take the next keys are left at once. Then the weapons and shells each fired, the
+  // small cockpit, the throttle after the battery is spent, and a chat line.
+  void PlayCommands() {
+    Escape();
+    // The presses of a group act for a frame before their releases.
+    std::vector<std::uint32_t> releases;
+    const auto frameAndRelease = [this, &releases] {
+      Frame(kFrameMs);
+      for (const std::uint32_t release : releases) {
+        Command(release);
+      }
+      releases.clear();
+    };
+    for (const KeyBinding& binding : kBuiltInKeyBindings) {
+      if (binding.group < 0) {
+        break;
+      }
+      const auto press = static_cast<std::uint32_t>(binding.pressCommand);
+      if (press == kCommandGuided) {
+        continue;  // steers the missile, which takes every later key: fired last
+      }
+      Command(press);
+      releases.push_back(static_cast<std::uint32_t>(binding.releaseCommand));
+      if (press == kCommandEnterDesignMode) {
+        frameAndRelease();
+        Escape();
+      } else if (press == kCommandCallSatellite || press == kCommandEnterRecon) {
+        frameAndRelease();
+        Command(press);
+      } else if (releases.size() == kCommandsPerFrame) {
+        frameAndRelease();
+      }
+    }
+    frameAndRelease();
+    Frame(kFrameMs);
+    for (int weapon = 0; weapon < kWeaponTurns; ++weapon) {
+      Command(kCommandNextWeapon);
+      Command(kCommandNextShell);
+      Command(kCommandFire);
+      Frame(kFrameMs);
+      Command(kCommandFireRelease);
+    }
+    SmallCockpit();
+    if (CPlayerTank* tank = gGameSession.ownTank; tank != nullptr) {
+      tank->battery = 0.0f;
+    }
+    Command(kCommandThrottleForward100);
+    Frame(kFrameMs);
+    Frame(kFrameMs);
+    Command(kCommandThrottleZero);
+    Chat();
+    Command(kCommandGuided);
+    Command(kCommandFire);
+    Frame(kFrameMs);
+    Command(kCommandFireRelease);
+  }
+
+ private:
+  static constexpr std::uint32_t kFrameMs = 50;
+  static constexpr std::size_t kCommandsPerFrame = 20;
+  static constexpr int kWeaponTurns = 6;
+
+  // The small layout: a screen 320 wide without the cockpit picture; then the console mode's
+  // full screen again.
+  void SmallCockpit() {
+    if (gHostRecord == nullptr) {
+      return;
+    }
+    gHostRecord->viewFlags &= ~kViewFlagCockpit;
+    gHostRecord->screenWidth = 320;
+    gHostRecord->screenHeight = 240;
+    gGameSession.ChooseDisplayMode();
+    gGameSession.RebuildView();
+    Frame(kFrameMs);
+    Command(kCommandConsoleMode);
+    Frame(kFrameMs);
+  }
+
+  void Chat() {
+    CPlayerTank* tank = gGameSession.ownTank;
+    if (tank == nullptr) {
+      return;
+    }
+    tank->InputPollView().chat->Open(false);
+    for (const char character : std::string_view("hello\r")) {
+      Event(kInputCharacter, static_cast<std::uint32_t>(character));
+    }
+    Frame(kFrameMs);
+  }
+
+  WholeGame& game_;
+  std::uint32_t now_ = 0;
+};
+
+// The player's tank takes the server's hit: a live tank hit for 1000 is destroyed, or its armour
+// or shields take it. A dead tank waits out its death (unless the server made the wait longer
+// than a minute) and is respawned first. Null when it does, else what failed.
+std::optional<std::string> CheckServerHit(Player& player) {
+  CPlayerTank* tank = gGameSession.ownTank;
+  if (tank == nullptr) {
+    return std::nullopt;
+  }
+  CNetSocket& net = gGameSession.netSocket;
+  // At the address its record gave it.
+  const std::uint32_t address = tank->Address();
+  const auto send = [address](std::uint32_t type, std::span<const std::uint8_t> payload) {
+    gGameSession.netSocket.HandleMessage({address, type, payload});
+  };
+  if (tank->alive == 0) {
+    if (tank->dead != 0) {
+      player.Frame(50);  // the death's wait starts
+      tank = gGameSession.ownTank;
+      const std::uint32_t wait = tank != nullptr ? tank->deathWaitEnd - gFrameTime : 0;
+      if (tank != nullptr && tank->dead != 0 && wait > kLongestRespawnWaitMs) {
+        return std::nullopt;
+      }
+      player.Frame(wait + 50);
+    }
+    std::vector<std::uint8_t> state(kTankStateRecordSize);
+    send(MSG_TANK_RESPAWN, state);
+    player.Frame(50);
+    player.Frame(50);
+    tank = gGameSession.ownTank;
+    if (tank == nullptr || tank->alive == 0) {
+      return "the player's tank does not take the server's respawn";
+    }
+  }
+  message_digest::Drain(net);
+  const std::int32_t armor = tank->armor;
+  const std::int32_t front = tank->frontShield;
+  const std::int32_t rear = tank->rearShield;
+  arena::ByteWriter hit;
+  hit.U32(1000);
+  hit.U32(0);  // no tank's hit
+  hit.U32(3);  // both sides
+  hit.U32(10);
+  const std::vector<std::uint8_t> hitPayload = hit.Take();
+  send(MSG_TANK_HIT, hitPayload);
+  player.Frame(50);
+  player.Frame(50);
+  bool destroyed = false;
+  std::uint32_t length = 0;
+  while (const MailboxMessagePtr message = net.Receive(length)) {
+    destroyed = destroyed || message->type == MSG_TANK_DESTROYED;
+  }
+  tank = gGameSession.ownTank;
+  if (destroyed || tank == nullptr || tank->armor != armor || tank->frontShield != front ||
+      tank->rearShield != rear) {
+    return std::nullopt;
+  }
+  return "the player's tank (" + Hex(address) + ") does not take the server's hit of 1000";
+}
+
+// The game, played step by step. A case's child takes over the game at its step.
+class Play {
+ public:
+  explicit Play(WholeGame& game) : game_(game), player_(game) {}
+
+  // The player's commands when they are due, then the frames up to the step's time.
+  void Reach(const Step& step) {
+    if (!played_ && step.atMs >= kPlayerAtMs) {
+      player_.FramesUntil(kPlayerAtMs);
+      player_.PlayCommands();
+      played_ = true;
+    }
+    player_.FramesUntil(step.atMs);
+  }
+  // The step's message with this payload; the player leaves the design screen that comes with
+  // the player's tank.
+  void Send(const Step& step, std::span<const std::uint8_t> payload) {
+    gGameSession.netSocket.HandleMessage({step.address, step.type, payload});
+    if (step.type == MSG_CREATE_PLAYER_TANK) {
+      player_.Frame(50);
+      player_.Escape();
+    }
+  }
+  // The game from step `from` on, then the checks; ends the process, 0 when they pass.
+  [[noreturn]] void Finish(std::span<const Step> steps, std::size_t from) {
+    for (std::size_t i = from; i < steps.size(); ++i) {
+      Reach(steps[i]);
+      Send(steps[i], steps[i].payload);
+    }
+    player_.FramesUntil(player_.Now() + kTailMs);
+    if (const std::optional<std::string> failed = CheckServerHit(player_)) {
+      std::fprintf(stderr, "whole game check: %s\n", failed->c_str());
+      std::fflush(stderr);
+      _exit(3);
+    }
+    game_.Reset();
+    std::fflush(stderr);
+    _exit(0);
+  }
+
+ private:
+  WholeGame& game_;
+  Player player_;
+  bool played_ = false;
+};
+
+// The line of a child's report that says what failed.
+std::string Report(const std::string& output, int status) {
+  std::string first;
+  std::string last;
+  std::size_t start = 0;
+  while (start < output.size()) {
+    std::size_t end = output.find('\n', start);
+    if (end == std::string::npos) {
+      end = output.size();
+    }
+    const std::string line = output.substr(start, end - start);
+    start = end + 1;
+    if (line.empty()) {
+      continue;
+    }
+    last = line;
+    if (first.empty() && (line.find("ERROR: AddressSanitizer") != std::string::npos ||
+                          line.find("runtime error:") != std::string::npos ||
+                          line.find("whole game check:") != std::string::npos ||
+                          line.find("ERROR: LeakSanitizer") != std::string::npos)) {
+      first = line;
+    }
+  }
+  if (!first.empty()) {
+    return first;
+  }
+  std::string how = WIFSIGNALED(status) ? "killed by signal " + std::to_string(WTERMSIG(status))
+                                        : "exit status " + std::to_string(WEXITSTATUS(status));
+  if (WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM) {
+    how = "no end within " + std::to_string(kCaseSeconds) + " s";
+  }
+  return last.empty() ? how : how + "; last output: " + last;
+}
+
+// Runs one case in a child process that takes over the game at the case's step; prints its line
+// and returns false when it fails.
+bool RunCase(Play& play, std::span<const Step> steps, const Case& sweepCase) {
+  std::FILE* output = std::tmpfile();
+  if (output == nullptr) {
+    std::perror("server_sweep: tmpfile");
+    std::exit(2);
+  }
+  std::fflush(stdout);
+  std::fflush(stderr);
+  const pid_t child = fork();
+  if (child < 0) {
+    std::perror("server_sweep: fork");
+    std::exit(2);
+  }
+  if (child == 0) {
+    dup2(fileno(output), STDERR_FILENO);
+    dup2(fileno(output), STDOUT_FILENO);
+    alarm(kCaseSeconds);
+    play.Send(steps[sweepCase.step], sweepCase.payload);
+    play.Finish(steps, sweepCase.step + 1);
+  }
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0) {
+  }
+  const bool passed = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  if (!passed) {
+    std::string text;
+    std::rewind(output);
+    char buffer[4096];
+    while (const std::size_t got = std::fread(buffer, 1, sizeof buffer, output)) {
+      text.append(buffer, got);
+    }
+    std::printf("%s: %s: %s\n", sweepCase.name.c_str(), sweepCase.what.c_str(),
+                Report(text, status).c_str());
+    std::fflush(stdout);
+  }
+  std::fclose(output);
+  return passed;
+}
+
+// Plays the game once, and at each step runs the cases that set it, each in its own child: the
+// cases share the game up to their step. What the game's start prints goes to the error stream,
+// so that the output holds only the failing cases' lines.
+bool RunCases(std::span<const Step> steps, std::vector<const Case*> chosen) {
+  std::ranges::stable_sort(chosen, {}, &Case::step);
+  std::fflush(stdout);
+  const int output = dup(STDOUT_FILENO);
+  dup2(STDERR_FILENO, STDOUT_FILENO);
+  WholeGame game(test_support::DemoArena::kTestArena, ARENA_DEMO_DIR);
+  std::fflush(stdout);
+  dup2(output, STDOUT_FILENO);
+  close(output);
+  const test_support::ScopedWorkingFolder inGame(game.Folder());
+  Play play(game);
+  bool passed = true;
+  auto next = chosen.begin();
+  for (std::size_t i = 0; i < steps.size() && next != chosen.end(); ++i) {
+    play.Reach(steps[i]);
+    for (; next != chosen.end() && (*next)->step == i; ++next) {
+      passed = RunCase(play, steps, **next) && passed;
+    }
+    play.Send(steps[i], steps[i].payload);
+  }
+  return passed;
+}
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: server_sweep --list | --case NAME | --cases-from FILE | --sample K N\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  const std::vector<Step> steps = ServerSteps();
+  const std::vector<Case> cases = MakeCases(steps);
+  std::vector<const Case*> chosen;
+  const auto named = [&cases](const std::string& name) -> const Case* {
+    const auto found = std::ranges::find(cases, name, &Case::name);
+    return found == cases.end() ? nullptr : &*found;
+  };
+  if (arguments.size() == 1 && arguments[0] == "--list") {
+    for (const Case& sweepCase : cases) {
+      std::printf("%s\n", sweepCase.name.c_str());
+    }
+    return 0;
+  }
+  if (arguments.size() == 2 && arguments[0] == "--case") {
+    const Case* found = named(arguments[1]);
+    if (found == nullptr) {
+      std::fprintf(stderr, "server_sweep: no case %s\n", arguments[1].c_str());
+      return 2;
+    }
+    chosen.push_back(found);
+  } else if (arguments.size() == 2 && arguments[0] == "--cases-from") {
+    std::ifstream file(arguments[1]);
+    if (!file) {
+      std::fprintf(stderr, "server_sweep: cannot read %s\n", arguments[1].c_str());
+      return 2;
+    }
+    for (std::string line; std::getline(file, line);) {
+      if (line.empty()) {
+        continue;
+      }
+      const Case* found = named(line);
+      if (found == nullptr) {
+        std::fprintf(stderr, "server_sweep: no case %s\n", line.c_str());
+        return 2;
+      }
+      chosen.push_back(found);
+    }
+  } else if (arguments.size() == 3 && arguments[0] == "--sample") {
+    const unsigned long k = std::strtoul(arguments[1].c_str(), nullptr, 10);
+    const unsigned long n = std::strtoul(arguments[2].c_str(), nullptr, 10);
+    if (n == 0 || k >= n) {
+      return Usage();
+    }
+    for (std::size_t i = k; i < cases.size(); i += n) {
+      chosen.push_back(&cases[i]);
+    }
+  } else {
+    return Usage();
+  }
+  return RunCases(steps, chosen) ? 0 : 1;
+}
