@@ -6,6 +6,8 @@
 # the script makes and removes.
 # Usage: sweep.sh BUILD
 set -euo pipefail
+source "$(cd "$(dirname "$0")" && pwd)/lib/build_folder.sh"
+show_usage "$0" "${1:-}"
 if [ "$#" -ne 1 ]; then
   echo "usage: sweep.sh BUILD (the sanitized build's folder, e.g. build/asan-ubsan)" >&2
   exit 2

@@ -48,7 +48,7 @@ done
 [ "$(ls "${deep}" | wc -l)" -eq 5 ] || fail "the scripts made files in ${deep}: $(ls "${deep}")"
 
 # --help prints the script's usage and ends with status 0, whatever else is given.
-for script in run-demo soak play check-window paced-cpu fuzz-smoke; do
+for script in run-demo soak play check-window paced-cpu fuzz-smoke sweep; do
   said="$(cd "${folder}/elsewhere" && bash "${repo}/scripts/${script}.sh" --help 2>&1)" ||
     fail "${script}.sh --help ended with status $?: ${said}"
   grep -Eq "^ *(Usage: )?${script}\.sh( |$)" <<< "${said}" || fail "${script}.sh --help printed no usage: ${said}"
