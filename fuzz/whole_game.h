@@ -9,7 +9,8 @@
 // client's) still reach their owners, and every looping explosion (a wreck's fire, a tower's beam)
 // is held by the tank or tower that stops it; once the run is taken down, the world holds as many
 // actors, lights and light definitions as at the start, and the session answers a sync ping that
-// the server sends through the network client.
+// the server sends through the network client. The checks and the take-down are functions of their
+// own too, each returning what failed: the stored-world sweep reports it rather than aborting.
 #pragma once
 
 #include <array>
@@ -22,6 +23,7 @@
 #include <optional>
 #include <set>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "battle/arena/arena_objects.h"
@@ -61,6 +63,130 @@ inline constexpr std::uint32_t kStartTime = 100000;
 
 using message_digest::Drain;
 
+// What a run must leave as the start had it.
+struct Counts {
+  std::uint32_t unheldLoopingExplosions = 0;
+  std::uint32_t actors = 0;
+  std::uint32_t lights = 0;
+  std::uint32_t lightDefinitions = 0;
+};
+struct CountRow {
+  const char* name;
+  std::uint32_t Counts::*field;
+};
+// At the run's end: a looping explosion (a wreck's fire, a tower's beam) runs only while the tank
+// or tower that stops it holds it.
+inline constexpr CountRow kRunEndRows[] = {
+    {"looping explosions that no tank or tower holds", &Counts::unheldLoopingExplosions}};
+// Once the run is taken down, the world is as the start left it.
+inline constexpr CountRow kTakenDownRows[] = {
+    {"world actors", &Counts::actors},
+    {"world lights", &Counts::lights},
+    {"world light definitions", &Counts::lightDefinitions}};
+
+inline Counts CountNow() {
+  std::set<const CExplosion*> held;
+  for (const CTank* tank : ListMembers<CTank>(gTankList)) {
+    held.insert(tank->hullExplosion);
+  }
+  if (const CPlayerTank* own = gGameSession.ownTank; own != nullptr) {
+    held.insert(own->hullExplosion);
+  }
+  for (const CDefenseTower* tower : ListMembers<CDefenseTower>(gTowerList)) {
+    held.insert(tower->BeamExplosion(0));
+    held.insert(tower->BeamExplosion(1));
+  }
+  Counts counts;
+  for (const std::unique_ptr<CExplosion>& member : PoolMembers<CExplosionNode>(gExplosionList)) {
+    if (member != nullptr && !member->IsFinished() && member->IsLooping() &&
+        !held.contains(member.get())) {
+      ++counts.unheldLoopingExplosions;
+    }
+  }
+  counts.actors = gWorld->actors.count;
+  counts.lights = gWorld->lights.count;
+  counts.lightDefinitions = gWorld->lightDefs.count;
+  return counts;
+}
+
+// One line for each of the rows in which `now` differs from `start`.
+inline std::vector<std::string> CountDifferences(const char* when, const Counts& start,
+                                                 const Counts& now,
+                                                 std::span<const CountRow> rows) {
+  std::vector<std::string> differences;
+  for (const CountRow& row : rows) {
+    if (now.*row.field != start.*row.field) {
+      differences.push_back(std::string(when) + ", " + row.name + ": " +
+                            std::to_string(start.*row.field) + " at the start, now " +
+                            std::to_string(now.*row.field));
+    }
+  }
+  return differences;
+}
+
+// The server's sync ping to the session, through the network client, reaches the session's
+// mailbox, and what the game posts to the network address reaches the network client's: no
+// object the run created holds either address.
+inline std::optional<std::string> CheckFixedAddresses() {
+  CGameSession& session = gGameSession;
+  Drain(session);
+  Drain(session.netSocket);
+  session.netSocket.HandleMessage({kSessionAddress, MSG_SYNC_PING, {}});
+  if (session.Count() != 1) {
+    return "the session's address no longer reaches the session";
+  }
+  session.Post(kNetworkAddress, MSG_SYNC_PING, 0, nullptr);
+  if (session.netSocket.Count() != 1) {
+    return "the network address no longer reaches the network client";
+  }
+  Drain(session);
+  Drain(session.netSocket);
+  return std::nullopt;
+}
+
+// A frame after the server's sync ping answers it to the server.
+inline std::optional<std::string> CheckSyncPing(const char* when) {
+  CGameSession& session = gGameSession;
+  session.netSocket.HandleMessage({kSessionAddress, MSG_SYNC_PING, {}});
+  session.Tick();
+  bool answered = false;
+  std::uint32_t length = 0;
+  while (const MailboxMessagePtr message = session.netSocket.Receive(length)) {
+    answered = answered || message->type == MSG_SYNC_PING;
+  }
+  if (!answered) {
+    return std::string(when) + ", a frame does not answer the server's sync ping";
+  }
+  return std::nullopt;
+}
+
+// Every object, the own tank with its cockpit, the design screen and the editor go, and the
+// pools are made anew.
+inline void TakeDown() {
+  CGameSession& session = gGameSession;
+  // What the run left unread goes first, so that nothing it sent acts on the next.
+  Drain(session);
+  session.paramEditor.reset();
+  session.CloseDesignScreen();
+  // An explosion leaves its actor to the world's end, and the bullets keep theirs in the pool;
+  // here the world stays. The tanks stop their explosions as they go.
+  std::vector<R3xActor*> explosionActors;
+  for (const std::unique_ptr<CExplosion>& member : PoolMembers<CExplosionNode>(gExplosionList)) {
+    if (member != nullptr && member->Actor() != nullptr) {
+      explosionActors.push_back(member->Actor());
+    }
+  }
+  DeleteBulletPool();
+  TearDownObjects(session);
+  for (R3xActor* actor : explosionActors) {
+    r3xDestroyActor(gWorld, actor);
+  }
+  gArenaObjects = ArenaObjects{};
+  MakeObjectPools(session);
+  session.designScreen = std::make_unique<CDesignScreen>();
+  session.designScreen->SetPalettes(&session.palettes);
+}
+
 // The game as the world start left it, and what puts it back. The session plays in its own
 // folder, beside the cockpit's pictures (`kCockpitArchive`, copied from `demoFolder`).
 class WholeGame {
@@ -89,7 +215,7 @@ class WholeGame {
     TakeDown();
     Restore();
     start_ = CountNow();
-    CheckSyncPing();
+    FailOn(CheckSyncPing("after the take-down"));
     Restore();
   }
   ~WholeGame() {
@@ -103,12 +229,12 @@ class WholeGame {
   // Takes down what an input made and puts the shared state back; aborts, saying what differs,
   // when the input left the client deaf or the game holding more than it started with.
   void Reset() {
-    CheckFixedAddresses();
-    CheckCounts("at the input's end", CountNow(), kInputEndRows);
+    FailOn(CheckFixedAddresses());
+    FailOn(CountDifferences("at the input's end", start_, CountNow(), kRunEndRows));
     TakeDown();
     Restore();
-    CheckCounts("after the take-down", CountNow(), kTakenDownRows);
-    CheckSyncPing();
+    FailOn(CountDifferences("after the take-down", start_, CountNow(), kTakenDownRows));
+    FailOn(CheckSyncPing("after the take-down"));
     Restore();
   }
 
@@ -116,115 +242,19 @@ class WholeGame {
   const std::filesystem::path& Folder() const { return folder_; }
 
  private:
-  // What an input must leave as the start had it.
-  struct Counts {
-    std::uint32_t unheldLoopingExplosions = 0;
-    std::uint32_t actors = 0;
-    std::uint32_t lights = 0;
-    std::uint32_t lightDefinitions = 0;
-  };
-  struct CountRow {
-    const char* name;
-    std::uint32_t Counts::*field;
-  };
-  // At the input's end: a looping explosion (a wreck's fire, a tower's beam) runs only while the
-  // tank or tower that stops it holds it.
-  static constexpr CountRow kInputEndRows[] = {
-      {"looping explosions that no tank or tower holds", &Counts::unheldLoopingExplosions}};
-  // Once the input is taken down, the world is as the start left it.
-  static constexpr CountRow kTakenDownRows[] = {
-      {"world actors", &Counts::actors},
-      {"world lights", &Counts::lights},
-      {"world light definitions", &Counts::lightDefinitions}};
-
-  [[noreturn]] static void Fail(const char* what) {
-    std::fprintf(stderr, "whole game check: %s\n", what);
-    std::abort();
-  }
-
-  void CheckCounts(const char* when, const Counts& now, std::span<const CountRow> rows) const {
-    bool differ = false;
-    for (const CountRow& row : rows) {
-      if (now.*row.field != start_.*row.field) {
-        std::fprintf(stderr, "whole game check: %s, %s: %u at the start, now %u\n", when, row.name,
-                     start_.*row.field, now.*row.field);
-        differ = true;
-      }
+  // Aborts, saying what failed, when a check failed.
+  static void FailOn(const std::optional<std::string>& failure) {
+    if (failure) {
+      FailOn(std::vector<std::string>{*failure});
     }
-    if (differ) {
+  }
+  static void FailOn(const std::vector<std::string>& failures) {
+    for (const std::string& failure : failures) {
+      std::fprintf(stderr, "whole game check: %s\n", failure.c_str());
+    }
+    if (!failures.empty()) {
       std::abort();
     }
-  }
-
-  static Counts CountNow() {
-    std::set<const CExplosion*> held;
-    for (const CTank* tank : ListMembers<CTank>(gTankList)) {
-      held.insert(tank->hullExplosion);
-    }
-    if (const CPlayerTank* own = gGameSession.ownTank; own != nullptr) {
-      held.insert(own->hullExplosion);
-    }
-    for (const CDefenseTower* tower : ListMembers<CDefenseTower>(gTowerList)) {
-      held.insert(tower->BeamExplosion(0));
-      held.insert(tower->BeamExplosion(1));
-    }
-    Counts counts;
-    for (const std::unique_ptr<CExplosion>& member : PoolMembers<CExplosionNode>(gExplosionList)) {
-      if (member != nullptr && !member->IsFinished() && member->IsLooping() &&
-          !held.contains(member.get())) {
-        ++counts.unheldLoopingExplosions;
-      }
-    }
-    counts.actors = gWorld->actors.count;
-    counts.lights = gWorld->lights.count;
-    counts.lightDefinitions = gWorld->lightDefs.count;
-    return counts;
-  }
-
-  // The server's sync ping to the session, through the network client, reaches the session's
-  // mailbox, and what the game posts to the network address reaches the network client's: no
-  // object the input created holds either address.
-  static void CheckFixedAddresses() {
-    CGameSession& session = gGameSession;
-    Drain(session);
-    Drain(session.netSocket);
-    session.netSocket.HandleMessage({kSessionAddress, MSG_SYNC_PING, {}});
-    if (session.Count() != 1) {
-      Fail("the session's address no longer reaches the session");
-    }
-    session.Post(kNetworkAddress, MSG_SYNC_PING, 0, nullptr);
-    if (session.netSocket.Count() != 1) {
-      Fail("the network address no longer reaches the network client");
-    }
-    Drain(session);
-    Drain(session.netSocket);
-  }
-
-  // Every object, the own tank with its cockpit, the design screen and the editor go, and the
-  // pools are made anew.
-  static void TakeDown() {
-    CGameSession& session = gGameSession;
-    // What the input left unread goes first, so that nothing it sent acts on the next.
-    Drain(session);
-    session.paramEditor.reset();
-    session.CloseDesignScreen();
-    // An explosion leaves its actor to the world's end, and the bullets keep theirs in the pool;
-    // here the world stays. The tanks stop their explosions as they go.
-    std::vector<R3xActor*> explosionActors;
-    for (const std::unique_ptr<CExplosion>& member : PoolMembers<CExplosionNode>(gExplosionList)) {
-      if (member != nullptr && member->Actor() != nullptr) {
-        explosionActors.push_back(member->Actor());
-      }
-    }
-    DeleteBulletPool();
-    TearDownObjects(session);
-    for (R3xActor* actor : explosionActors) {
-      r3xDestroyActor(gWorld, actor);
-    }
-    gArenaObjects = ArenaObjects{};
-    MakeObjectPools(session);
-    session.designScreen = std::make_unique<CDesignScreen>();
-    session.designScreen->SetPalettes(&session.palettes);
   }
 
   // The shared state as the start left it.
@@ -269,21 +299,6 @@ class WholeGame {
     platform::CrtSrand(1);
     Drain(session);
     session.netSocket.ForgetConnection();
-  }
-
-  // A frame after the server's sync ping answers it to the server.
-  static void CheckSyncPing() {
-    CGameSession& session = gGameSession;
-    session.netSocket.HandleMessage({kSessionAddress, MSG_SYNC_PING, {}});
-    session.Tick();
-    bool answered = false;
-    std::uint32_t length = 0;
-    while (const MailboxMessagePtr message = session.netSocket.Receive(length)) {
-      answered = answered || message->type == MSG_SYNC_PING;
-    }
-    if (!answered) {
-      Fail("after the take-down, a frame does not answer the server's sync ping");
-    }
   }
 
   // No weather, none waiting, no flash, the day clock and its step as the world start leaves them

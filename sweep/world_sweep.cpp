@@ -27,28 +27,20 @@
 #include <exception>
 #include <filesystem>
 #include <optional>
-#include <set>
 #include <stdexcept>
 #include <string>
 #include <variant>
 #include <vector>
 
-#include "battle/arena/arena_objects.h"
-#include "battle/arena/bullet_pool.h"
-#include "battle/arena/explosion.h"
-#include "battle/arena/player_tank.h"
-#include "battle/arena/tank.h"
 #include "battle/cockpit/cockpit.h"
 #include "battle/core/arena_world.h"
 #include "battle/core/frame_time.h"
 #include "battle/core/game_params.h"
-#include "battle/core/list_members.h"
 #include "battle/main/game_session.h"
 #include "battle/main/object_kinds.h"
-#include "battle/screens/param_editor.h"
-#include "common/mailbox.h"
 #include "common/messages.h"
 #include "engine/r3x.h"
+#include "fuzz/whole_game.h"
 #include "platform/glide/board_control.h"
 #include "platform/kernel/clock.h"
 #include "sweep/world_cases.h"
@@ -61,9 +53,9 @@
 
 namespace {
 
+using whole_game::kStartTime;
 using world_sweep::WorldCase;
 
-constexpr std::uint32_t kStartTime = 100000;
 constexpr std::uint32_t kFrameMs = 33;
 constexpr int kFrames = 30;
 // A hang guard, ten times a busy sanitized case.
@@ -85,91 +77,6 @@ struct Refused {};
 
 // A child's exit status when the game refused the case's world.
 constexpr int kRefusedStatus = 3;
-
-// Takes every message of the mailbox.
-void Drain(CMailbox& mailbox) {
-  std::uint32_t length = 0;
-  while (mailbox.Receive(length) != nullptr) {
-  }
-}
-
-// What the world holds that an input must give back.
-struct Counts {
-  std::uint32_t actors = 0;
-  std::uint32_t lights = 0;
-  std::uint32_t lightDefinitions = 0;
-};
-
-Counts CountNow() { return {gWorld->actors.count, gWorld->lights.count, gWorld->lightDefs.count}; }
-
-std::optional<Failure> CompareCounts(const char* when, const Counts& start, const Counts& now) {
-  struct Row {
-    const char* name;
-    std::uint32_t Counts::*field;
-  };
-  for (const Row& row : {Row{"world actors", &Counts::actors}, Row{"world lights", &Counts::lights},
-                         Row{"world light definitions", &Counts::lightDefinitions}}) {
-    if (now.*row.field != start.*row.field) {
-      return Failure{std::string(when) + ", " + row.name + ": " + std::to_string(start.*row.field) +
-                     " at the start, now " + std::to_string(now.*row.field)};
-    }
-  }
-  return std::nullopt;
-}
-
-// A looping explosion (a wreck's fire, a tower's beam) runs only while the tank that stops it
-// holds it.
-std::optional<Failure> CheckLoopingExplosions() {
-  std::set<const CExplosion*> held;
-  for (const CTank* tank : ListMembers<CTank>(gTankList)) {
-    held.insert(tank->hullExplosion);
-  }
-  if (const CPlayerTank* own = gGameSession.ownTank; own != nullptr) {
-    held.insert(own->hullExplosion);
-  }
-  for (const std::unique_ptr<CExplosion>& member : PoolMembers<CExplosionNode>(gExplosionList)) {
-    if (member != nullptr && !member->IsFinished() && member->IsLooping() &&
-        !held.contains(member.get())) {
-      return Failure{"a looping explosion that no tank holds"};
-    }
-  }
-  return std::nullopt;
-}
-
-// The server's sync ping to the session, through the network client, reaches the session, and
-// what the game posts to the network address reaches the network client.
-std::optional<Failure> CheckFixedAddresses() {
-  CGameSession& session = gGameSession;
-  Drain(session);
-  Drain(session.netSocket);
-  session.netSocket.HandleMessage({kSessionAddress, MSG_SYNC_PING, {}});
-  if (session.Count() != 1) {
-    return Failure{"the session's address no longer reaches the session"};
-  }
-  session.Post(kNetworkAddress, MSG_SYNC_PING, 0, nullptr);
-  if (session.netSocket.Count() != 1) {
-    return Failure{"the network address no longer reaches the network client"};
-  }
-  Drain(session);
-  Drain(session.netSocket);
-  return std::nullopt;
-}
-
-// A frame after the server's sync ping answers it to the server.
-std::optional<Failure> CheckSyncPing(const char* when) {
-  CGameSession& session = gGameSession;
-  session.netSocket.HandleMessage({kSessionAddress, MSG_SYNC_PING, {}});
-  session.Tick();
-  bool answered = false;
-  std::uint32_t length = 0;
-  while (const MailboxMessagePtr message = session.netSocket.Receive(length)) {
-    answered = answered || message->type == MSG_SYNC_PING;
-  }
-  if (!answered) {
-    return Failure{std::string(when) + ", a frame does not answer the server's sync ping"};
-  }
-  return std::nullopt;
-}
 
 bool Holds(const R3xRegion* region, const R3xActor* actor) {
   if (region == nullptr || region->info == nullptr) {
@@ -225,27 +132,6 @@ void Frames(platform::VirtualClock& clock, int count) {
   }
 }
 
-// Every object and the own tank with its cockpit go, as the fuzz target takes an input down.
-void TakeDown() {
-  CGameSession& session = gGameSession;
-  Drain(session);
-  session.paramEditor.reset();
-  session.CloseDesignScreen();
-  std::vector<R3xActor*> explosionActors;
-  for (const std::unique_ptr<CExplosion>& member : PoolMembers<CExplosionNode>(gExplosionList)) {
-    if (member != nullptr && member->Actor() != nullptr) {
-      explosionActors.push_back(member->Actor());
-    }
-  }
-  DeleteBulletPool();
-  TearDownObjects(session);
-  for (R3xActor* actor : explosionActors) {
-    r3xDestroyActor(gWorld, actor);
-  }
-  gArenaObjects = ArenaObjects{};
-  MakeObjectPools(session);
-}
-
 // The game on the case's world; the first check that fails, or none, or that the game refused it.
 std::variant<std::monostate, Failure, Refused> PlayCase(const WorldCase& worldCase,
                                                         const std::string& baseText) {
@@ -299,7 +185,7 @@ std::variant<std::monostate, Failure, Refused> PlayCase(const WorldCase& worldCa
   std::filesystem::copy_file(std::filesystem::path(ARENA_DEMO_DIR) / kCockpitArchive,
                              std::filesystem::current_path() / kCockpitArchive);
   gFrameTime = kStartTime;
-  const Counts start = CountNow();
+  const whole_game::Counts start = whole_game::CountNow();
 
   ServerCreatesTank(MSG_CREATE_PLAYER_TANK, KIND_TANK | 4, 0, 0, {290.0f, 280.0f, 1.0f});
   Frames(clock, 2);
@@ -311,22 +197,28 @@ std::variant<std::monostate, Failure, Refused> PlayCase(const WorldCase& worldCa
                       {220.0f + 30.0f * static_cast<float>(chassis), 330.0f, 1.0f});
   }
   Frames(clock, kFrames);
-  if (std::optional<Failure> failure = CheckSyncPing("with the tanks made")) {
+  if (std::optional<std::string> failure = whole_game::CheckSyncPing("with the tanks made")) {
+    return Failure{*failure};
+  }
+  const std::vector<std::string> unheld = whole_game::CountDifferences(
+      "with the tanks made", start, whole_game::CountNow(), whole_game::kRunEndRows);
+  if (!unheld.empty()) {
+    return Failure{unheld.front()};
+  }
+  if (std::optional<Failure> failure = CheckActorsInTheirRegions()) {
     return *failure;
   }
-
-  for (const auto& check :
-       {CheckLoopingExplosions, CheckActorsInTheirRegions, CheckFixedAddresses}) {
-    if (std::optional<Failure> failure = check()) {
-      return *failure;
-    }
+  if (std::optional<std::string> failure = whole_game::CheckFixedAddresses()) {
+    return Failure{*failure};
   }
-  TakeDown();
-  if (std::optional<Failure> failure = CompareCounts("after the take-down", start, CountNow())) {
-    return *failure;
+  whole_game::TakeDown();
+  const std::vector<std::string> kept = whole_game::CountDifferences(
+      "after the take-down", start, whole_game::CountNow(), whole_game::kTakenDownRows);
+  if (!kept.empty()) {
+    return Failure{kept.front()};
   }
-  if (std::optional<Failure> failure = CheckSyncPing("after the take-down")) {
-    return *failure;
+  if (std::optional<std::string> failure = whole_game::CheckSyncPing("after the take-down")) {
+    return Failure{*failure};
   }
   return std::monostate{};
 }
