@@ -32,8 +32,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   for (std::uint32_t i = 0; i < wad->entryCount; ++i) {
-    R3xWadEntry entry;
+    R3xWadEntry entry{};
     r3xGetWadEntry(wad, i, &entry);
+    // A name that the directory does not hold whole gives no entry to ask for.
+    if (entry.name == nullptr) {
+      continue;
+    }
     const std::string name(entry.name, entry.nameLength);
     R3xWadMember* member = r3xOpenWadMember(wad, name.c_str());
     if (member != nullptr) {

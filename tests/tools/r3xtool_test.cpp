@@ -51,6 +51,10 @@ TEST_F(R3xToolTest, DamagedOrMissingDataExitsWithOne) {
   Bytes damaged = mkdata::BuildPack({{"a", Bytes(4, 1)}}, mkdata::PackLayout::kPlain);
   damaged[4] = 0xF0;  // the member's data offset lies past the file
   const std::string bad = Write("bad.r3x", damaged);
+  // Header layout: the entry of "a" at 16, its name's offset at 20, which here leaves the
+  // directory.
+  Bytes nameOutside = mkdata::BuildPack({{"a", Bytes(4, 1)}}, mkdata::PackLayout::kHeader);
+  nameOutside[21] = 0x10;
   const std::string good =
       Write("good.r3x", mkdata::BuildPack({{"a", {}}}, mkdata::PackLayout::kPlain));
   const std::string tool = R3XTOOL_PATH;
@@ -65,6 +69,11 @@ TEST_F(R3xToolTest, DamagedOrMissingDataExitsWithOne) {
     EXPECT_EQ(RunCommand(command).status, 1) << command;
   }
   EXPECT_EQ(RunCommand(tool + " pack frobnicate " + good).status, 2);
+  // A name that leaves the directory is said as such, not read from where it points.
+  const CommandResult named = RunCommand(tool + " pack list " + Write("name.r3x", nameOutside));
+  EXPECT_EQ(named.status, 1);
+  EXPECT_NE(named.out.find("the name of member 0 lies outside its directory"), std::string::npos)
+      << named.out;
 }
 
 // A map of two columns and one row: column 0 (at +x, printed first) flat at 0, column 1 a deck at

@@ -44,8 +44,12 @@ int ListPack(const std::string& file) {
   }
   std::printf("%-24s %10s %10s\n", "member", "offset", "size");
   for (std::uint32_t i = 0; i < wad.get()->entryCount; ++i) {
-    R3xWadEntry entry;
+    R3xWadEntry entry{};
     const int failed = r3xGetWadEntry(wad.get(), i, &entry);
+    if (entry.name == nullptr) {
+      return Fail(file + ": the name of member " + std::to_string(i) +
+                  " lies outside its directory");
+    }
     const std::string name(entry.name, entry.nameLength);
     if (failed != 0) {
       return Fail(file + ": member \"" + name + "\" lies outside the file");
