@@ -12,6 +12,8 @@
 #include <cstring>
 #include <memory>
 
+#include "base/file_kind.h"
+
 namespace {
 
 // Set as the platform is loaded, before any module writes a file.
@@ -102,10 +104,14 @@ int ModeFlags(const char* mode) {
 
 // EISDIR for a folder and ENXIO for any other kind of file that is no regular file; 0 for one.
 int RegularFileError(mode_t mode) {
-  if (S_ISREG(mode)) {
-    return 0;
+  switch (arena::KindOfMode(mode)) {
+    case arena::FileKind::kRegular:
+      return 0;
+    case arena::FileKind::kFolder:
+      return EISDIR;
+    default:
+      return ENXIO;
   }
-  return S_ISDIR(mode) ? EISDIR : ENXIO;
 }
 
 // The file object behind the handle; null, with ERROR_INVALID_HANDLE, for any other handle.
