@@ -11,19 +11,15 @@
 #include <optional>
 #include <string>
 #include <thread>
-#include <variant>
 #include <vector>
 
 #include "base/byte_reader.h"
 #include "base/byte_writer.h"
 #include "battle/arena/player_loadout_slots.h"
 #include "battle/arena/player_tank.h"
-#include "battle/core/frame_time.h"
-#include "battle/core/game_params.h"
 #include "battle/main/game_session.h"
 #include "battle/main/game_window_proc.h"
 #include "battle/main/host_link.h"
-#include "battle/main/login.h"
 #include "battle/screens/design_screen.h"
 #include "battle/ui/ui_toolkit.h"
 #include "common/messages.h"
@@ -32,6 +28,7 @@
 #include "platform/dinput.h"
 #include "platform/win32.h"
 #include "tests/battle_main/host_keyboard.h"
+#include "tests/battle_main/test_server_login.h"
 #include "tests/support/demo_world_session.h"
 #include "tests/support/test_files.h"
 #include "tools/testserver/server_params.h"
@@ -170,36 +167,15 @@ class Game {
       test_support::WriteTestFile(std::filesystem::current_path() / "config.dat", *configurations);
     }
     SetWindowLongA(gGameSession.window, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&GameWindowProc));
-    auto script = testserver::ParseScript("");
-    if (!std::holds_alternative<testserver::Script>(script)) {
+    if (!LogInToTestServer(server_)) {
       return;
     }
-    const std::optional<std::uint16_t> port =
-        server_.Start("127.0.0.1", 0, std::get<testserver::Script>(script));
-    if (!port) {
-      return;
-    }
-    LoginBlock block{};
-    block.serverPort = *port;
-    std::strcpy(block.serverHost, "127.0.0.1");
-    std::strcpy(block.loginText, "pilot");
-    if (LoginToServer(&block) != StepResult::kDone) {
-      return;
-    }
-    gGameSession.quitFlag = 0;
     const float place[3] = {100.0f, 100.0f, 1.0f};
     server_.Send(testserver::MakePlayerTankCreate(kOwnId, 0, 0, "me", place, 0.0f));
     ready_ = TickUntil([] { return gGameSession.DesignScreenUp(); });
   }
   ~Game() {
     SetWindowLongA(gGameSession.window, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&DefWindowProcA));
-    gGameSession.netSocket.Close();
-    server_.Stop();
-    std::uint32_t length = 0;
-    while (gGameSession.Receive(length) != nullptr) {
-    }
-    gFrameTime = 0;
-    InitGameParams();
   }
   Game(const Game&) = delete;
   Game& operator=(const Game&) = delete;
@@ -235,6 +211,7 @@ class Game {
  private:
   test_support::DemoWorldSession world_;
   testserver::TestServer server_{MakeServerParamWords(), MakeServerGlobalParamsPayload()};
+  ScopedTestServerGame game_{server_};
   bool ready_ = false;
 };
 

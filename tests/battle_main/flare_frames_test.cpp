@@ -70,15 +70,7 @@ class FlareFramesTest : public testing::Test {
     clock_.emplace(timeGetTime());
     scopedClock_.emplace(*clock_);
   }
-  void TearDown() override {
-    DeleteOwnTankRow(gGameSession);
-    gGameSession.netSocket.Close();
-    server_.Stop();
-    std::uint32_t length = 0;
-    while (gGameSession.Receive(length) != nullptr) {
-    }
-    InitGameParams();
-  }
+  void TearDown() override { DeleteOwnTankRow(gGameSession); }
 
   // One frame, the game's clock a frame's step on.
   void Frame() {
@@ -112,6 +104,7 @@ class FlareFramesTest : public testing::Test {
   std::optional<platform::VirtualClock> clock_;
   std::optional<platform::ScopedProcessClock> scopedClock_;
   testserver::TestServer server_{MakeServerParamWords(), MakeServerGlobalParamsPayload()};
+  ScopedTestServerGame game_{server_};
   std::uint32_t frames_ = 0;
 };
 

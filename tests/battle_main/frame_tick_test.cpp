@@ -5,11 +5,9 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
-#include <cstring>
 #include <functional>
 #include <initializer_list>
 #include <optional>
-#include <variant>
 #include <vector>
 
 #include "base/byte_reader.h"
@@ -23,7 +21,6 @@
 #include "battle/effects/weather_messages.h"
 #include "battle/main/game_session.h"
 #include "battle/main/game_window_proc.h"
-#include "battle/main/login.h"
 #include "battle/main/main_loop.h"
 #include "battle/main/object_kinds.h"
 #include "battle/ui/panel.h"
@@ -34,6 +31,7 @@
 #include "platform/backend/display_backend.h"
 #include "platform/glide/board_control.h"
 #include "platform/kernel/clock.h"
+#include "tests/battle_main/test_server_login.h"
 #include "tests/support/demo_world_session.h"
 #include "tests/support/scoped_working_folder.h"
 #include "tests/support/scratch_folder.h"
@@ -140,29 +138,13 @@ TEST(FrameRateOnTheWire, FirstFrameAfterTheLoginSendsTheFrameRate) {
   }
   std::array<std::uint32_t, GAME_PARAM_COUNT> words{};
   testserver::TestServer server(words, MakeServerGlobalParamsPayload());
-  auto script = testserver::ParseScript("");
-  ASSERT_TRUE(std::holds_alternative<testserver::Script>(script));
-  const std::optional<std::uint16_t> port =
-      server.Start("127.0.0.1", 0, std::get<testserver::Script>(script));
-  ASSERT_TRUE(port.has_value()) << server.Error();
-  LoginBlock block{};
-  block.serverPort = *port;
-  std::strcpy(block.serverHost, "127.0.0.1");
-  std::strcpy(block.loginText, "pilot");
-  ASSERT_EQ(LoginToServer(&block), StepResult::kDone);
+  const ScopedTestServerGame game(server);
+  ASSERT_TRUE(LogInToTestServer(server));
   gGameSession.frameRate = {};  // as the library's load left it
-  gGameSession.quitFlag = 0;
   gGameSession.Tick();
   EXPECT_EQ(gGameSession.frameRate.frames, 0u);  // counted and reported
   EXPECT_TRUE(server.WaitForMessage(MSG_FRAME_RATE, std::chrono::seconds(2)).has_value());
-  gGameSession.netSocket.Close();
-  server.Stop();
-  std::uint32_t length = 0;
-  while (gGameSession.Receive(length) != nullptr) {
-  }
   gGameSession.frameRate = {};
-  gFrameTime = 0;
-  InitGameParams();
 }
 
 TEST_F(FrameTickTest, LostConnectionIsNoticedOnceAndPlayGoesOn) {

@@ -20,6 +20,7 @@
 #include "common/messages.h"
 #include "host/interface/host_record.h"
 #include "platform/kernel/clock.h"
+#include "tests/battle_main/test_server_login.h"
 #include "tools/testserver/server_params.h"
 #include "tools/testserver/test_server.h"
 
@@ -30,15 +31,6 @@ using namespace std::chrono_literals;
 class LoginTest : public testing::Test {
  protected:
   LoginTest() : server_(words_, MakeServerGlobalParamsPayload()) {}
-
-  void TearDown() override {
-    gGameSession.netSocket.Close();
-    std::uint32_t length = 0;
-    while (gGameSession.Receive(length) != nullptr) {
-    }
-    server_.Stop();
-    InitGameParams();
-  }
 
   // Starts the server with a script and points the login block at it.
   void Serve(const std::string& scriptText) {
@@ -62,6 +54,7 @@ class LoginTest : public testing::Test {
 
   std::array<std::uint32_t, GAME_PARAM_COUNT> words_ = DistinctWords();
   testserver::TestServer server_;
+  ScopedTestServerGame game_{server_};
   LoginBlock block_{};
 };
 

@@ -13,8 +13,6 @@
 #include "base/byte_reader.h"
 #include "battle/arena/player_tank.h"
 #include "battle/controls/input_event.h"
-#include "battle/core/frame_time.h"
-#include "battle/core/game_params.h"
 #include "battle/main/game_session.h"
 #include "battle/main/host_link.h"
 #include "common/messages.h"
@@ -98,6 +96,7 @@ TEST(PlayerTankDrive, TheKeyboardDrivesTurnsAndFiresTheTankOnTheWire) {
   test_support::DemoWorldSession world;
   ASSERT_TRUE(world.Started());
   testserver::TestServer server(MakeServerParamWords(), MakeServerGlobalParamsPayload());
+  const ScopedTestServerGame game(server);
   ASSERT_TRUE(LogInToTestServer(server));
   ASSERT_TRUE(OpenHostKeyboard(*gHostRecord));
 
@@ -138,13 +137,6 @@ TEST(PlayerTankDrive, TheKeyboardDrivesTurnsAndFiresTheTankOnTheWire) {
   EXPECT_GE(CountOf(server, MSG_TANK_FIRE), 1u);
 
   CloseHostKeyboard(*gHostRecord);
-  gGameSession.netSocket.Close();
-  server.Stop();
-  std::uint32_t length = 0;
-  while (gGameSession.Receive(length) != nullptr) {
-  }
-  gFrameTime = 0;
-  InitGameParams();
 }
 
 }  // namespace

@@ -18,7 +18,6 @@
 #include "battle/controls/input_event.h"
 #include "battle/controls/player_commands.h"
 #include "battle/core/arena_sound.h"
-#include "battle/core/frame_time.h"
 #include "battle/core/game_param_rows.h"
 #include "battle/core/game_params.h"
 #include "battle/core/sound_code.h"
@@ -70,6 +69,7 @@ TEST(PlayerTankOnTheWire, ReportsFiresAndReportsItsDamage) {
   test_support::DemoWorldSession world;
   ASSERT_TRUE(world.Started());
   testserver::TestServer server(MakeServerParamWords(), MakeServerGlobalParamsPayload());
+  const ScopedTestServerGame game(server);
   ASSERT_TRUE(LogInToTestServer(server));
 
   const float place[3] = {100.0f, 100.0f, 1.0f};
@@ -116,14 +116,6 @@ TEST(PlayerTankOnTheWire, ReportsFiresAndReportsItsDamage) {
   EXPECT_EQ(tank.crits, 5);
   // The loadout's level 0, then the armor used up and the crits below 30.
   EXPECT_EQ(ReportedLevels(server), (std::vector<std::int32_t>{0, 1, 2}));
-
-  gGameSession.netSocket.Close();
-  server.Stop();
-  std::uint32_t length = 0;
-  while (gGameSession.Receive(length) != nullptr) {
-  }
-  gFrameTime = 0;
-  InitGameParams();
 }
 
 // The positional sounds the arena objects play, counted on their way to the front end.
@@ -135,6 +127,19 @@ int CountedPlaySoundAt(std::uint32_t owner, SoundCode code, float x, float y) {
   return PlaySoundAt(owner, code, x, y);
 }
 
+// The arena's sounds counted while it lives.
+class CountedSounds {
+ public:
+  CountedSounds()
+      : installed_(std::exchange(gArenaSound, {CountedPlaySoundAt, PlaySoundAtDistance})) {}
+  ~CountedSounds() { gArenaSound = installed_; }
+  CountedSounds(const CountedSounds&) = delete;
+  CountedSounds& operator=(const CountedSounds&) = delete;
+
+ private:
+  ArenaSound installed_;
+};
+
 // A server's row reaches the tank's motion: an endless moment of inertia of the player's chassis,
 // applied as the design screen is left, turns the view that places every positional sound. The
 // server's sound is placed and played, and the tank still takes the server's hit.
@@ -142,9 +147,9 @@ TEST(PlayerTankOnTheWire, AnEndlessMomentOfInertiaLeavesItsSoundsPlacedAndTheTan
   test_support::DemoWorldSession world;
   ASSERT_TRUE(world.Started());
   testserver::TestServer server(MakeServerParamWords(), MakeServerGlobalParamsPayload());
+  const ScopedTestServerGame game(server);
   ASSERT_TRUE(LogInToTestServer(server));
-  const ArenaSound installed =
-      std::exchange(gArenaSound, {CountedPlaySoundAt, PlaySoundAtDistance});
+  const CountedSounds counted;
 
   const float place[3] = {100.0f, 100.0f, 1.0f};
   server.Send(testserver::MakePlayerTankCreate(kOwnId, 0, 0, "me", place, 0.0f));
@@ -183,15 +188,6 @@ TEST(PlayerTankOnTheWire, AnEndlessMomentOfInertiaLeavesItsSoundsPlacedAndTheTan
   EXPECT_TRUE(TickUntil([&server] { return ReportedLevels(server).size() >= 3; }));
   EXPECT_EQ(tank.crits, 5);
   EXPECT_EQ(ReportedLevels(server), (std::vector<std::int32_t>{0, 1, 2}));
-
-  gArenaSound = installed;
-  gGameSession.netSocket.Close();
-  server.Stop();
-  std::uint32_t length = 0;
-  while (gGameSession.Receive(length) != nullptr) {
-  }
-  gFrameTime = 0;
-  InitGameParams();
 }
 
 }  // namespace

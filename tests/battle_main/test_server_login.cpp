@@ -5,6 +5,8 @@
 #include <optional>
 #include <variant>
 
+#include "battle/core/frame_time.h"
+#include "battle/core/game_params.h"
 #include "battle/main/game_session.h"
 #include "battle/main/login.h"
 #include "host/interface/host_record.h"
@@ -29,4 +31,14 @@ testing::AssertionResult LogInToTestServer(testserver::TestServer& server) {
   }
   gGameSession.quitFlag = 0;
   return testing::AssertionSuccess();
+}
+
+ScopedTestServerGame::~ScopedTestServerGame() {
+  gGameSession.netSocket.Close();
+  server_.Stop();
+  std::uint32_t length = 0;
+  while (gGameSession.Receive(length) != nullptr) {
+  }
+  gFrameTime = 0;
+  InitGameParams();
 }
