@@ -1,11 +1,13 @@
 // The server sweep: a short game in the test arena, in which the server sends every type of the
-// message catalogue that comes in and the player uses every command of the built-in bindings, run
-// once per case with one value of what the server sends set to an edge: each field of the first
-// record of each type to each address (4-byte words, 2-byte fields where the record has them or
-// its size leaves them, a last byte), each text to an edge text, and each row of the parameter
-// tables (the game table's through MSG_PARAM_SET, the arena table's in the editor's record) to
-// each edge value of its type. After each case the whole-game checks run
-// (fuzz/whole_game.h), and one more: the player's tank still takes the server's hit.
+// message catalogue that comes in and the player uses every command of the built-in bindings, and
+// after the player's tank's respawn, whose loadout takes the rows the server set, shows the small
+// cockpit again and drives into a remote tank; run once per case with one value of what the server
+// sends set to an edge: each field of the first record of each type to each address (4-byte words,
+// 2-byte fields where the record has them or its size leaves them, a last byte), each text to an
+// edge text, and each row of the parameter tables (the game table's through MSG_PARAM_SET, the
+// arena table's in the editor's record) to each edge value of its type. After each case the
+// whole-game checks run (fuzz/whole_game.h), and one more: the player's tank still takes the
+// server's hit.
 //
 //   server_sweep --list              one case name a line
 //   server_sweep --case NAME         runs one case
@@ -76,8 +78,10 @@ constexpr std::uint32_t kProximityMine = KIND_MINE_A | 1;
 constexpr std::uint32_t kDetonationMine = KIND_MINE_B | 1;
 constexpr std::uint32_t kGuidedMissile = KIND_MISSILE | 1;
 
-// When the player plays the commands: after the server has made and moved every object.
+// When the player plays the commands: after the server has made and moved every object; and
+// again after the player's tank's respawn, whose loadout takes every row the server set.
 constexpr std::uint32_t kPlayerAtMs = 1500;
+constexpr std::uint32_t kPlayerAgainAtMs = 11050;
 // The longest frame between two of the server's steps, unless the gap is a wait of seconds, which
 // takes one long frame; and the game's last frames.
 constexpr std::uint32_t kLongestFrameMs = 250;
@@ -187,10 +191,14 @@ std::string ServerScript() {
       "at 4500 " + to(kTower) + "MSG_DEFENSE_RELEASE",
       "at 4500 " + to(kReconGun) + "MSG_RECON_GUN_DESTROY",
       "at 4600 " + to(kPlayerTank) + "MSG_TANK_DESTROYED " + Hex(kRuby),
-      // After the death's wait (the parameter's default), in one long frame.
-      "at 11000 " + to(kPlayerTank) + "MSG_TANK_RESPAWN " + State(290.0f, 280.0f, 0.0f),
-      "at 11100 tank_remove 2",
-      "at 11100 " + session + "MSG_SYNC_PING",
+      // A frame in which the death's wait (the parameter's default) starts; it ends in the long
+      // frame before the respawn.
+      "at 4900 " + to(kPlayerTank) + "MSG_TANK_SCORE 1 3 3 4",
+      // Close behind Ruby, which the player then drives into (kPlayerAgainAtMs).
+      "at 11000 " + to(kPlayerTank) + "MSG_TANK_RESPAWN " + State(312.0f, 280.0f, 0.0f),
+      "at 11600 " + input + "MSG_PLAY_SOUND " + Hex(SOUND_POSITIONAL | 2) + " 300.0 280.0",
+      "at 11700 tank_remove 2",
+      "at 11700 " + session + "MSG_SYNC_PING",
   };
   std::string text;
   for (const std::string& line : lines) {
@@ -521,10 +529,24 @@ class Player {
     Command(kCommandFireRelease);
   }
 
+  // After the respawn: the design screen left, the small cockpit shows the new battery, then
+  // the tank drives into Ruby.
+  void PlayAgain() {
+    Escape();
+    SmallCockpit();
+    Command(kCommandThrottleForward100);
+    for (int frame = 0; frame < kDriveFrames; ++frame) {
+      Frame(kFrameMs);
+    }
+    Command(kCommandThrottleZero);
+    Frame(kFrameMs);
+  }
+
  private:
   static constexpr std::uint32_t kFrameMs = 50;
   static constexpr std::size_t kCommandsPerFrame = 20;
   static constexpr int kWeaponTurns = 6;
+  static constexpr int kDriveFrames = 8;
 
   // The small layout: a screen 320 wide without the cockpit picture; then the console mode's
   // full screen again.
@@ -624,10 +646,15 @@ class Play {
 
   // The player's commands when they are due, then the frames up to the step's time.
   void Reach(const Step& step) {
-    if (!played_ && step.atMs >= kPlayerAtMs) {
+    if (rounds_ == 0 && step.atMs >= kPlayerAtMs) {
       player_.FramesUntil(kPlayerAtMs);
       player_.PlayCommands();
-      played_ = true;
+      rounds_ = 1;
+    }
+    if (rounds_ == 1 && step.atMs >= kPlayerAgainAtMs) {
+      player_.FramesUntil(kPlayerAgainAtMs);
+      player_.PlayAgain();
+      rounds_ = 2;
     }
     player_.FramesUntil(step.atMs);
   }
@@ -660,7 +687,7 @@ class Play {
  private:
   WholeGame& game_;
   Player player_;
-  bool played_ = false;
+  int rounds_ = 0;  // the player's rounds of commands played
 };
 
 // The line of a child's report that says what failed.
