@@ -72,9 +72,12 @@ play_pid=$!
 # runs: it first writes and loads the test server's long script, which its own wait bounds
 # (TEST_SERVER_WAIT), then starts the game; some eighteen minutes at most, ten times the whole
 # check on a busy machine.
+# The search writes to a file that `read` takes: bash runs a Ctrl-C's trap inside the parse of a
+# command substitution that it is expanding, and the trap then fails to parse and is lost.
 window=""
 for _ in $(seq 1 5500); do
-  window="$(xdotool search --name '^Kelvane$' 2> /dev/null | head -1)" || true
+  xdotool search --name '^Kelvane$' 2> /dev/null | head -1 > "${play}/window-id" || true
+  read -r window < "${play}/window-id" || true
   [ -n "${window}" ] && break
   kill -0 "${play_pid}" 2> /dev/null || break
   sleep 0.2

@@ -144,6 +144,21 @@ game_pid() {
     pgrep -x gamehost -P "${waiter}" || true
   done
 }
+# One sample of the playing game's memory, added to the samples. It runs in a subshell: bash runs
+# a Ctrl-C's trap inside the parse of a command substitution that it is expanding, and the trap
+# then fails to parse and is lost, so the soak expands none of its own while it waits for a run.
+sample_game() (
+  pid="$(game_pid | head -n 1)"
+  [ -n "${pid}" ] || exit 0
+  # The game of the run that is playing: one more than the games the front end has reported (the
+  # last one until the process has ended).
+  ended="$(grep -c '^ostrel\.dll: game [0-9]*:' "${folder}/demo/frontend.log" 2>/dev/null || true)"
+  game=$((${ended:-0} < games ? ${ended:-0} + 1 : games))
+  awk -v t=$((EPOCHSECONDS - start)) -v run="${runs}" -v game="${game}" \
+    '$1 == "VmRSS:" { rss = $2 } $1 == "VmHWM:" { hwm = $2 }
+     END { if (rss != "") printf "%d\t%d\t%d\t%d\t%d\n", t, run, game, rss, hwm }' \
+    "/proc/${pid}/status" >> "${samples}" 2>/dev/null || true
+)
 # Anything a sanitizer reports, with the file it is in.
 sanitizer_reports() {
   grep -HE 'ERROR: (Address|Leak)Sanitizer|runtime error:|SUMMARY: [A-Za-z]*Sanitizer|WARNING: [A-Za-z]*Sanitizer' \
@@ -166,17 +181,7 @@ while [ "${runs}" -eq 0 ] || [ $((EPOCHSECONDS - start)) -lt "${seconds}" ]; do
     > "${folder}/run.out" 2>&1 &
   demo_pid=$!
   while kill -0 "${demo_pid}" 2>/dev/null; do
-    pid="$(game_pid | head -n 1)"
-    if [ -n "${pid}" ]; then
-      # The game of the run that is playing: one more than the games the front end has reported
-      # (the last one until the process has ended).
-      ended="$(grep -c '^ostrel\.dll: game [0-9]*:' "${folder}/demo/frontend.log" 2>/dev/null || true)"
-      game=$((${ended:-0} < games ? ${ended:-0} + 1 : games))
-      awk -v t=$((EPOCHSECONDS - start)) -v run="${runs}" -v game="${game}" \
-        '$1 == "VmRSS:" { rss = $2 } $1 == "VmHWM:" { hwm = $2 }
-         END { if (rss != "") printf "%d\t%d\t%d\t%d\t%d\n", t, run, game, rss, hwm }' \
-        "/proc/${pid}/status" >> "${samples}" 2>/dev/null || true
-    fi
+    sample_game
     sleep 1
   done
   status=0
