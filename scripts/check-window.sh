@@ -42,6 +42,7 @@ source "${repo}/scripts/lib/stop_process.sh"
 cleanup() {
   stop_process "${play_pid:-}" "play.sh" check-window
   stop_process "${xvfb_pid:-}" "the display" check-window
+  rm -f "${window_file:-}"
 }
 trap cleanup EXIT
 # play.sh runs in the background, where Ctrl-C does not reach it: the cleanup's TERM ends it, and
@@ -75,9 +76,10 @@ play_pid=$!
 # The search writes to a file that `read` takes: bash runs a Ctrl-C's trap inside the parse of a
 # command substitution that it is expanding, and the trap then fails to parse and is lost.
 window=""
+window_file="$(mktemp)"
 for _ in $(seq 1 5500); do
-  xdotool search --name '^Kelvane$' 2> /dev/null | head -1 > "${play}/window-id" || true
-  read -r window < "${play}/window-id" || true
+  xdotool search --name '^Kelvane$' 2> /dev/null | head -1 > "${window_file}" || true
+  read -r window < "${window_file}" || true
   [ -n "${window}" ] && break
   kill -0 "${play_pid}" 2> /dev/null || break
   sleep 0.2
