@@ -171,5 +171,53 @@ TEST(LoadDriverBacklogTest, PingsTheServerSendsLateAreWaitedFor) {
   }
 }
 
+// A game held back while a flood fills its session's mailbox loses the backlog, pings among it;
+// here the pilot loses the plan's last two pings so. The closing pings after the plan's are
+// answered and stand for them: every ping of the plan has an answer.
+TEST(LoadDriverBacklogTest, PingsLostWithAFloodedBacklogAreAnsweredByTheClosingPings) {
+  std::array<std::uint32_t, kParameterWordCount> params{};
+  TestServer server(params, std::vector<std::uint8_t>(284));
+  const auto port = server.Start("127.0.0.1", 0, {});
+  ASSERT_TRUE(port) << server.Error();
+  RawClient client(*port);
+  ASSERT_TRUE(server.WaitForConnection(5s));
+  LoadPlan plan;
+  plan.tanks = 0;
+  plan.garbagePerSecond = 0;
+  plan.durationMs = 500;
+  plan.answerWaitMs = 5000;
+  const std::uint32_t planPings = plan.durationMs / plan.pingIntervalMs;
+  constexpr std::uint32_t kLost = 2;
+
+  std::atomic<bool> done{false};
+  std::thread pilot([&] {
+    std::uint32_t pings = 0;
+    TcpFrameReader reader;
+    while (!done.load()) {
+      reader.Append(client.ReadTcp(1, 10ms));
+      while (const std::optional<TcpFrame> frame = reader.Next()) {
+        if (frame->header.type != MSG_SYNC_PING) {
+          continue;
+        }
+        ++pings;
+        const bool lost = pings + kLost > planPings && pings <= planPings;
+        if (!lost) {
+          client.SendTcp(TcpHeaderBytes(kNetworkAddress, MSG_SYNC_PING, 0));
+        }
+      }
+    }
+  });
+  const LoadReport report = RunLoad(server, plan);
+  done.store(true);
+  pilot.join();
+  server.Stop();
+
+  EXPECT_TRUE(report.loadSent);
+  ASSERT_EQ(report.pingAnswerMs.size(), planPings);
+  for (std::uint32_t n = 0; n < planPings; ++n) {
+    EXPECT_TRUE(report.pingAnswerMs[n].has_value()) << "ping " << n;
+  }
+}
+
 }  // namespace
 }  // namespace testserver

@@ -4,6 +4,8 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -89,6 +91,10 @@ std::vector<TankDriveStep> MakeDrives(const LoadPlan& plan) {
 // been answered, and the arrival of each of the client's answers. The game answers at its next
 // frame, once for all the pings that came before it, so a ping's answer is the first one to
 // arrive after it was sent; one that comes a whole interval late is late for its ping anyway.
+// A ping may go unanswered itself: a game held back while the flood fills its session's mailbox
+// to 300 messages loses that backlog, pings among it. So after the plan's pings closing pings
+// follow at the same beat, not judged themselves, until an answer comes after the plan's last
+// ping: the plan's last pings are then answered by theirs instead of waiting for ever.
 // The pings leave the server's thread in turn with the datagrams queued before them, so the
 // answers are waited for until the plan's answer wait after the whole load has been sent.
 class PingTimer {
@@ -132,17 +138,37 @@ class PingTimer {
   }
 
   void Send(const LoadPlan& plan, Clock::time_point start) {
+    const milliseconds interval(plan.pingIntervalMs);
     const Clock::time_point end = start + milliseconds(plan.durationMs);
-    for (Clock::time_point due = start; due < end; due += milliseconds(plan.pingIntervalMs)) {
+    Clock::time_point due = start;
+    for (; due < end; due += interval) {
       std::this_thread::sleep_until(due);
       sent_.push_back(Clock::now());
       lastSent_.store(sent_.back());
       server_.Send(MakeTcpMessage(kSessionAddress, MSG_SYNC_PING, {}));
     }
     sending_.store(false);
+    for (due = std::max(due, Clock::now()); !WaitForWaiter(due); due += interval) {
+      server_.Send(MakeTcpMessage(kSessionAddress, MSG_SYNC_PING, {}));
+    }
+  }
+
+  // Whether the waiter has ended by `until`.
+  bool WaitForWaiter(Clock::time_point until) {
+    std::unique_lock lock(waiterMutex_);
+    return waiterEnded_.wait_until(lock, until, [this] { return waited_; });
   }
 
   void Wait() {
+    WaitForAnswers();
+    {
+      std::lock_guard lock(waiterMutex_);
+      waited_ = true;
+    }
+    waiterEnded_.notify_all();
+  }
+
+  void WaitForAnswers() {
     for (;;) {
       if (server_.WaitForMessage(MSG_SYNC_PING, kAnswerPoll, answersBefore_ + arrived_.size())) {
         arrived_.push_back(Clock::now());
@@ -163,6 +189,9 @@ class PingTimer {
   std::atomic<bool> sending_{true};
   std::atomic<Clock::time_point> lastSent_{};
   std::atomic<Clock::time_point> loadSentAt_{};  // the epoch until then
+  std::mutex waiterMutex_;
+  std::condition_variable waiterEnded_;
+  bool waited_ = false;  // under waiterMutex_
   std::thread sender_;
   std::thread waiter_;
 };

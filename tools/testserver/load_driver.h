@@ -46,9 +46,10 @@ Action MakeGarbage(std::uint32_t n, std::uint32_t tank, std::mt19937& random);
 struct LoadReport {
   std::uint32_t statesSent = 0;
   std::uint32_t garbageSent = 0;
-  // Per sync ping, the milliseconds from its send to the first answer of the client's after it
-  // (the game answers all the pings before a frame at once); nothing when none had come the
-  // plan's answer wait after the whole load had been sent.
+  // Per sync ping of the plan's time, the milliseconds from its send to the first answer of the
+  // client's after it (the game answers all the pings before a frame at once, and a closing
+  // ping's answer stands for those whose own was lost); nothing when none had come the plan's
+  // answer wait after the whole load had been sent.
   std::vector<std::optional<std::uint32_t>> pingAnswerMs;
   // From the start until the server had sent the whole load, pings included.
   std::uint32_t elapsedMs = 0;
@@ -59,7 +60,8 @@ struct LoadReport {
 // Plays the plan through the connected `server` from now on, on the calling thread (the pings
 // and their answers on two more): MSG_CREATE_TANK for each tank at once, then for the plan's
 // time each tank's states while it circles its own spot of the arena, the garbage spread evenly
-// over each second and a sync ping at each interval. The tanks stay.
+// over each second and a sync ping at each interval; then closing pings at the same beat until
+// one is answered after the last of those. The tanks stay.
 LoadReport RunLoad(TestServer& server, const LoadPlan& plan);
 
 }  // namespace testserver

@@ -2,10 +2,12 @@
 // under load. It answers the login, creates the player's tank, and once the tank reports its
 // state (its pilot has left the design screen) it drives 64 remote tanks at 30 states a second
 // each, floods the client's datagram port with 20,000 garbage datagrams a second and sends a sync
-// ping every 100 ms, for 20 seconds (or S); then it ends the game with MSG_QUIT. It prints its
-// figures, the load's span on the system's steady clock among them, and exits with 0 when the
-// client answered every sync ping within 100 ms, reported its tank's state at the server's
-// interval throughout and framed everything it sent correctly; 1 otherwise, 2 on bad options.
+// ping every 100 ms, for 20 seconds (or S), and closing pings until one is answered after those
+// (they answer for pings the game lost with a flooded mailbox's backlog); then it ends the game
+// with MSG_QUIT. It prints its figures, the load's span on the system's steady clock among them,
+// and exits with 0 when the client answered every sync ping within 100 ms, reported its tank's
+// state at the server's interval throughout and framed everything it sent correctly; 1
+// otherwise, 2 on bad options.
 // With --time-limits off (the load test, which must hold on a busy machine or in a sanitized
 // build, neither of which keeps the pace) an answer to every ping and some state reports are
 // enough: the figures are then for reading, not judging.
