@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <optional>
 #include <thread>
 
 #include "common/mailbox.h"
@@ -120,48 +122,74 @@ TEST_F(LoadDriverTest, GarbageNeverReachesTheGameAsAKnownMessage) {
   EXPECT_TRUE(server_.Faults().empty());
 }
 
+// A raw client as the game's pilot, on a thread of its own while the load runs: before each read
+// it may act (`act`, with the time since the load started), and it answers the n-th sync ping
+// (from 1) when `answers(n)` says so.
+class LoadDriverPilotTest : public ::testing::Test {
+ protected:
+  LoadDriverPilotTest() : server_(params_, std::vector<std::uint8_t>(284)) {}
+
+  void SetUp() override {
+    const auto port = server_.Start("127.0.0.1", 0, {});
+    ASSERT_TRUE(port) << server_.Error();
+    client_.emplace(*port);
+    ASSERT_TRUE(server_.WaitForConnection(5s));
+  }
+
+  LoadReport RunWithPilot(const LoadPlan& plan,
+                          const std::function<void(RawClient&, std::chrono::milliseconds)>& act,
+                          const std::function<bool(std::uint32_t)>& answers) {
+    std::atomic<bool> done{false};
+    std::thread pilot([&] {
+      const auto start = std::chrono::steady_clock::now();
+      std::uint32_t pings = 0;
+      TcpFrameReader reader;
+      while (!done.load()) {
+        act(*client_, std::chrono::duration_cast<std::chrono::milliseconds>(
+                          std::chrono::steady_clock::now() - start));
+        reader.Append(client_->ReadTcp(1, 10ms));
+        while (const std::optional<TcpFrame> frame = reader.Next()) {
+          if (frame->header.type == MSG_SYNC_PING && answers(++pings)) {
+            client_->SendTcp(TcpHeaderBytes(kNetworkAddress, MSG_SYNC_PING, 0));
+          }
+        }
+      }
+    });
+    const LoadReport report = RunLoad(server_, plan);
+    done.store(true);
+    pilot.join();
+    server_.Stop();
+    return report;
+  }
+
+  std::array<std::uint32_t, kParameterWordCount> params_{};
+  TestServer server_;
+  std::optional<RawClient> client_;
+};
+
 // The server's thread sends the pings in turn with the datagrams queued before them, and on a busy
 // machine it falls far behind the plan's clock: the answers are waited for from when the whole
 // load has left, not from when the last ping was queued. Here every datagram, and so every ping
 // behind the first, waits until the client tells its UDP port, later than the answer wait after
 // the last ping.
-TEST(LoadDriverBacklogTest, PingsTheServerSendsLateAreWaitedFor) {
-  std::array<std::uint32_t, kParameterWordCount> params{};
-  TestServer server(params, std::vector<std::uint8_t>(284));
-  const auto port = server.Start("127.0.0.1", 0, {});
-  ASSERT_TRUE(port) << server.Error();
-  RawClient client(*port);
-  ASSERT_TRUE(server.WaitForConnection(5s));
+TEST_F(LoadDriverPilotTest, PingsTheServerSendsLateAreWaitedFor) {
   LoadPlan plan;
   plan.tanks = 1;
   plan.garbagePerSecond = 200;
   plan.durationMs = 500;
   plan.answerWaitMs = 5000;
-
-  std::atomic<bool> done{false};
-  std::thread pilot([&] {
-    const auto tellPort = std::chrono::steady_clock::now() +
-                          std::chrono::milliseconds(plan.durationMs + plan.answerWaitMs + 1000);
-    bool told = false;
-    TcpFrameReader reader;
-    while (!done.load()) {
-      if (!told && std::chrono::steady_clock::now() >= tellPort) {
-        client.SendTcp(
-            Concat(TcpHeaderBytes(kNetworkAddress, MSG_UDP_PORT, 2), PortBytes(client.UdpPort())));
-        told = true;
-      }
-      reader.Append(client.ReadTcp(1, 10ms));
-      while (const std::optional<TcpFrame> frame = reader.Next()) {
-        if (frame->header.type == MSG_SYNC_PING) {
-          client.SendTcp(TcpHeaderBytes(kNetworkAddress, MSG_SYNC_PING, 0));
+  const std::chrono::milliseconds tellPort(plan.durationMs + plan.answerWaitMs + 1000);
+  bool told = false;
+  const LoadReport report = RunWithPilot(
+      plan,
+      [&](RawClient& client, std::chrono::milliseconds since) {
+        if (!told && since >= tellPort) {
+          client.SendTcp(Concat(TcpHeaderBytes(kNetworkAddress, MSG_UDP_PORT, 2),
+                                PortBytes(client.UdpPort())));
+          told = true;
         }
-      }
-    }
-  });
-  const LoadReport report = RunLoad(server, plan);
-  done.store(true);
-  pilot.join();
-  server.Stop();
+      },
+      [](std::uint32_t) { return true; });
 
   EXPECT_TRUE(report.loadSent);
   EXPECT_GE(report.elapsedMs, plan.durationMs + plan.answerWaitMs);
@@ -174,13 +202,7 @@ TEST(LoadDriverBacklogTest, PingsTheServerSendsLateAreWaitedFor) {
 // A game held back while a flood fills its session's mailbox loses the backlog, pings among it;
 // here the pilot loses the plan's last two pings so. The closing pings after the plan's are
 // answered and stand for them: every ping of the plan has an answer.
-TEST(LoadDriverBacklogTest, PingsLostWithAFloodedBacklogAreAnsweredByTheClosingPings) {
-  std::array<std::uint32_t, kParameterWordCount> params{};
-  TestServer server(params, std::vector<std::uint8_t>(284));
-  const auto port = server.Start("127.0.0.1", 0, {});
-  ASSERT_TRUE(port) << server.Error();
-  RawClient client(*port);
-  ASSERT_TRUE(server.WaitForConnection(5s));
+TEST_F(LoadDriverPilotTest, PingsLostWithAFloodedBacklogAreAnsweredByTheClosingPings) {
   LoadPlan plan;
   plan.tanks = 0;
   plan.garbagePerSecond = 0;
@@ -188,29 +210,9 @@ TEST(LoadDriverBacklogTest, PingsLostWithAFloodedBacklogAreAnsweredByTheClosingP
   plan.answerWaitMs = 5000;
   const std::uint32_t planPings = plan.durationMs / plan.pingIntervalMs;
   constexpr std::uint32_t kLost = 2;
-
-  std::atomic<bool> done{false};
-  std::thread pilot([&] {
-    std::uint32_t pings = 0;
-    TcpFrameReader reader;
-    while (!done.load()) {
-      reader.Append(client.ReadTcp(1, 10ms));
-      while (const std::optional<TcpFrame> frame = reader.Next()) {
-        if (frame->header.type != MSG_SYNC_PING) {
-          continue;
-        }
-        ++pings;
-        const bool lost = pings + kLost > planPings && pings <= planPings;
-        if (!lost) {
-          client.SendTcp(TcpHeaderBytes(kNetworkAddress, MSG_SYNC_PING, 0));
-        }
-      }
-    }
-  });
-  const LoadReport report = RunLoad(server, plan);
-  done.store(true);
-  pilot.join();
-  server.Stop();
+  const LoadReport report = RunWithPilot(
+      plan, [](RawClient&, std::chrono::milliseconds) {},
+      [&](std::uint32_t n) { return n + kLost <= planPings || n > planPings; });
 
   EXPECT_TRUE(report.loadSent);
   ASSERT_EQ(report.pingAnswerMs.size(), planPings);
