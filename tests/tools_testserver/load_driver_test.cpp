@@ -162,6 +162,24 @@ class LoadDriverPilotTest : public ::testing::Test {
     return report;
   }
 
+  // Half a second of load; the answers are waited for 5 s at most after it.
+  static LoadPlan ShortPlan(std::uint32_t tanks, std::uint32_t garbagePerSecond) {
+    LoadPlan plan;
+    plan.tanks = tanks;
+    plan.garbagePerSecond = garbagePerSecond;
+    plan.durationMs = 500;
+    plan.answerWaitMs = 5000;
+    return plan;
+  }
+
+  static void ExpectEveryPingAnswered(const LoadReport& report, const LoadPlan& plan) {
+    EXPECT_TRUE(report.loadSent);
+    ASSERT_EQ(report.pingAnswerMs.size(), plan.durationMs / plan.pingIntervalMs);
+    for (std::size_t n = 0; n < report.pingAnswerMs.size(); ++n) {
+      EXPECT_TRUE(report.pingAnswerMs[n].has_value()) << "ping " << n;
+    }
+  }
+
   std::array<std::uint32_t, kParameterWordCount> params_{};
   TestServer server_;
   std::optional<RawClient> client_;
@@ -173,11 +191,7 @@ class LoadDriverPilotTest : public ::testing::Test {
 // behind the first, waits until the client tells its UDP port, later than the answer wait after
 // the last ping.
 TEST_F(LoadDriverPilotTest, PingsTheServerSendsLateAreWaitedFor) {
-  LoadPlan plan;
-  plan.tanks = 1;
-  plan.garbagePerSecond = 200;
-  plan.durationMs = 500;
-  plan.answerWaitMs = 5000;
+  const LoadPlan plan = ShortPlan(1, 200);
   const std::chrono::milliseconds tellPort(plan.durationMs + plan.answerWaitMs + 1000);
   bool told = false;
   const LoadReport report = RunWithPilot(
@@ -191,34 +205,22 @@ TEST_F(LoadDriverPilotTest, PingsTheServerSendsLateAreWaitedFor) {
       },
       [](std::uint32_t) { return true; });
 
-  EXPECT_TRUE(report.loadSent);
   EXPECT_GE(report.elapsedMs, plan.durationMs + plan.answerWaitMs);
-  ASSERT_EQ(report.pingAnswerMs.size(), plan.durationMs / plan.pingIntervalMs);
-  for (const std::optional<std::uint32_t>& answer : report.pingAnswerMs) {
-    EXPECT_TRUE(answer.has_value());
-  }
+  ExpectEveryPingAnswered(report, plan);
 }
 
 // A game held back while a flood fills its session's mailbox loses the backlog, pings among it;
 // here the pilot loses the plan's last two pings so. The closing pings after the plan's are
 // answered and stand for them: every ping of the plan has an answer.
 TEST_F(LoadDriverPilotTest, PingsLostWithAFloodedBacklogAreAnsweredByTheClosingPings) {
-  LoadPlan plan;
-  plan.tanks = 0;
-  plan.garbagePerSecond = 0;
-  plan.durationMs = 500;
-  plan.answerWaitMs = 5000;
+  const LoadPlan plan = ShortPlan(0, 0);
   const std::uint32_t planPings = plan.durationMs / plan.pingIntervalMs;
   constexpr std::uint32_t kLost = 2;
   const LoadReport report = RunWithPilot(
       plan, [](RawClient&, std::chrono::milliseconds) {},
       [&](std::uint32_t n) { return n + kLost <= planPings || n > planPings; });
 
-  EXPECT_TRUE(report.loadSent);
-  ASSERT_EQ(report.pingAnswerMs.size(), planPings);
-  for (std::uint32_t n = 0; n < planPings; ++n) {
-    EXPECT_TRUE(report.pingAnswerMs[n].has_value()) << "ping " << n;
-  }
+  ExpectEveryPingAnswered(report, plan);
 }
 
 }  // namespace
