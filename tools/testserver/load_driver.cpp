@@ -145,13 +145,15 @@ class PingTimer {
       std::this_thread::sleep_until(due);
       sent_.push_back(Clock::now());
       lastSent_.store(sent_.back());
-      server_.Send(MakeTcpMessage(kSessionAddress, MSG_SYNC_PING, {}));
+      SendPing();
     }
     sending_.store(false);
     for (due = std::max(due, Clock::now()); !WaitForWaiter(due); due += interval) {
-      server_.Send(MakeTcpMessage(kSessionAddress, MSG_SYNC_PING, {}));
+      SendPing();
     }
   }
+
+  void SendPing() { server_.Send(MakeTcpMessage(kSessionAddress, MSG_SYNC_PING, {})); }
 
   // Whether the waiter has ended by `until`.
   bool WaitForWaiter(Clock::time_point until) {
