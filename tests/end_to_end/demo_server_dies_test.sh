@@ -4,10 +4,11 @@
 # play alone until the run's limit, and the summary says that the test server ended, how and
 # when, rather than blaming the game or its input script, which it does not call played to its
 # end. One row a run: "kill" (KILL, the default), "term" (a plain kill, which the server takes as
-# an interruption), or "stop" (SIGSTOP once the game has left the design screen, a server that
-# never ends: the game ends by itself when the server's quit has not come within its frames, and
-# the run kills the server it cannot end, says so, and names it as the result, not the input
-# script's step).
+# an interruption), or "stop" (the server stops its own process, SIGSTOP, as the game's loadout
+# of its leaving the design screen arrives, a server that never ends: the game ends by itself
+# when the server's quit has not come within its frames, and the run kills the server it cannot
+# end, says so, and names it as the result, not the input script's step). The server stops itself
+# so that the stop comes before the game's frames run out however slowly the test looks.
 set -uo pipefail
 source "$(dirname "$0")/demo_run.sh" "$1" "$2"
 row="${3:-kill}"
@@ -22,28 +23,33 @@ if [ "${row}" = stop ]; then
   naps=(env "PATH=${folder}/slow:${PATH}")
 fi
 input="${endless_input}"
-# What the game has sent when the server dies: its tank's states; when the server is stopped, the
-# loadout it leaves the design screen with, after which its input script waits 300 frames for the
-# server's quit, which a stopped server never sends.
-sent=(udp MSG_TANK_STATE)
+script=()
+# What the game has sent when the server dies: its tank's states. The stopped server's row plays
+# the demo's match with a last step that stops the server as the loadout the game leaves the
+# design screen with arrives, after which its input script waits 300 frames for the server's
+# quit, which a stopped server never sends.
 if [ "${row}" = stop ]; then
   input="${folder}/input.txt"
   { cat "${endless_input}"; echo "wait received MSG_QUIT within 300 frames"; } > "${input}"
-  sent=(tcp MSG_DESIGN_MODE)
+  source "${repo}/scripts/lib/arena.sh"
+  choose_arena test DEMO_ARENA ""
+  { cat "${demo_script}"; echo "at 0 after MSG_DESIGN_MODE stop"; } > "${folder}/stop.txt"
+  script=(DEMO_SERVER_SCRIPT="${folder}/stop.txt")
 fi
-start_session "${naps[@]}" env ARENA_INPUT_SCRIPT="${input}" \
+start_session "${naps[@]}" env ARENA_INPUT_SCRIPT="${input}" "${script[@]}" \
   bash "${repo}/scripts/run-demo.sh" "${build}" "${folder}"
-sent_nothing="the game sent no ${sent[1]} to a running test server within 60 s"
-wait_for_server "${sent[@]}" "${sent_nothing}"
-server="$(pgrep -s "${session}" -x testserver)"
-[ -n "${server}" ] || { output="$(cat "${folder}/session.out")"; fail "${sent_nothing}"; }
 case "${row}" in
-  kill) kill -KILL "${server}" ;;
-  term) kill -TERM "${server}" ;;
-  stop) kill -STOP "${server}" ;;
+  kill | term)
+    sent_nothing="the game sent no MSG_TANK_STATE to a running test server"
+    wait_for_server udp MSG_TANK_STATE "${sent_nothing}"
+    server="$(pgrep -s "${session}" -x testserver)"
+    [ -n "${server}" ] || { output="$(cat "${folder}/session.out")"; fail "${sent_nothing}"; }
+    kill "-${row^^}" "${server}"
+    ;;
+  stop) ;;  # the server stops itself; the run's lines below say what became of it
   *) fail "no row ${row}" ;;
 esac
-# Stopped at once, the run ends within seconds (the stopped server's within 20 s) however busy
+# Ended at once, the run ends within seconds (the stopped server's within 20 s) however busy
 # the machine; left to play, the game would run on for the run's limit of fifteen minutes, and a
 # stopped server, waited for, would never end. The bound between is only a hang guard.
 killed="${SECONDS}"

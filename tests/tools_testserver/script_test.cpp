@@ -158,7 +158,15 @@ INSTANTIATE_TEST_SUITE_P(
                   MSG_UDP_PORT,
                   {0x12, 0x34}},
         ValidCase{
-            "Close", "at 7 after MSG_QUIT close", 7, MSG_QUIT, Action::Kind::kClose, 0, 0, {}}),
+            "Close", "at 7 after MSG_QUIT close", 7, MSG_QUIT, Action::Kind::kClose, 0, 0, {}},
+        ValidCase{"Stop",
+                  "at 0 after MSG_DESIGN_MODE stop",
+                  0,
+                  MSG_DESIGN_MODE,
+                  Action::Kind::kStop,
+                  0,
+                  0,
+                  {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ScriptOptions, HeaderOverridesSplitAndOtherSocket) {
@@ -261,6 +269,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"at 5 unless MSG_QUIT:2 close", 1, "unknown message type 'MSG_QUIT:2'"},
         BadCase{"at 5 unless MSG_QUIT after MSG_LOGIN close", 1, "unknown action 'after'"},
         BadCase{"at 5 close now", 1, "close takes nothing more"},
+        BadCase{"at 5 stop now", 1, "stop takes nothing more"},
         BadCase{"at 5 answer_alive maybe", 1, "answer_alive takes on or off"},
         BadCase{"login maybe", 1, "login takes on or off"},
         BadCase{"tcp KIND_SESSION MSG_CHAT", 1, "expected 'at', 'login' or 'match'"},

@@ -106,6 +106,12 @@ Action MakeAnswerAlive(bool on) {
   return action;
 }
 
+Action MakeStopServer() {
+  Action action;
+  action.kind = Action::Kind::kStop;
+  return action;
+}
+
 std::vector<std::uint8_t> EncodeWords(std::span<const std::uint32_t> words) {
   arena::ByteWriter bytes;
   for (const std::uint32_t word : words) {

@@ -1,6 +1,6 @@
 // What a script makes the server do at one moment: a message on the TCP stream, a datagram, a
-// close or a change in how alive requests are answered, with payloads that may hold values only the
-// running server knows.
+// close, a change in how alive requests are answered or a stop of the server's own process, with
+// payloads that may hold values only the running server knows.
 #pragma once
 
 #include <cstdint>
@@ -39,6 +39,7 @@ struct Action {
     kUdp,          // one datagram to the client's UDP port
     kClose,        // close the connection once everything before it has been sent
     kAnswerAlive,  // `answer_alive` says whether the client's alive requests get replies
+    kStop,         // the server's process stops itself (SIGSTOP), a server that never ends
   };
   Kind kind = Kind::kTcp;
   // No header: the payload bytes are the whole message or datagram.
@@ -66,6 +67,7 @@ Action MakeRawTcp(std::vector<std::uint8_t> bytes);
 Action MakeRawDatagram(std::vector<std::uint8_t> bytes);
 Action MakeCloseConnection();
 Action MakeAnswerAlive(bool on);
+Action MakeStopServer();
 
 // Little-endian u32 words, the usual payload.
 std::vector<std::uint8_t> EncodeWords(std::span<const std::uint32_t> words);

@@ -375,7 +375,7 @@ LineResult<Action> ParseMessageAction(Action::Kind kind, std::span<const Token> 
 
 LineResult<Action> ParseAction(std::span<const Token> tokens) {
   if (tokens.empty()) {
-    return Fail("expected an action (tcp, udp, close, answer_alive)");
+    return Fail("expected an action (tcp, udp, close, answer_alive, stop)");
   }
   const std::string& verb = tokens[0].text;
   const std::span<const Token> rest = tokens.subspan(1);
@@ -396,6 +396,12 @@ LineResult<Action> ParseAction(std::span<const Token> tokens) {
       return Fail("answer_alive takes on or off");
     }
     return MakeAnswerAlive(rest[0].text == "on");
+  }
+  if (verb == "stop") {
+    if (!rest.empty()) {
+      return Fail("stop takes nothing more");
+    }
+    return MakeStopServer();
   }
   return Fail("unknown action " + Quote(verb));
 }

@@ -2,6 +2,7 @@
 
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -491,6 +492,9 @@ bool TestServer::PlayLocked(const Action& action) {
       return true;
     case Action::Kind::kAnswerAlive:
       answerAlive_ = action.answerAlive;
+      return true;
+    case Action::Kind::kStop:
+      raise(SIGSTOP);
       return true;
   }
   return true;
