@@ -238,8 +238,7 @@ TEST_F(PlayerTankInputTest, ATurboOfANegativeDurationEndsAtTheNextFrame) {
   tank_->maxTurningThrust = 10.0f;
   for (const std::int32_t duration : {-1, -3, -1000, std::numeric_limits<std::int32_t>::min()}) {
     for (const float battery : {drain + 10.0f, drain * 0.5f}) {
-      GameParamTable[PARAM_TURBO_BOOST_DURATION].SetConfirmed(
-          static_cast<std::uint32_t>(duration));
+      GameParamTable[PARAM_TURBO_BOOST_DURATION].SetConfirmed(static_cast<std::uint32_t>(duration));
       tank_->battery = battery;
       tank_->stocks[kSpareBatteryStock] = 0;
       tank_->turboOn = 0;

@@ -302,8 +302,7 @@ TEST_F(DayClockTest, AStepOutsideTheTablesIsNotTakenButTheRestIs) {
     EXPECT_EQ(sky_.blend, c.stepTaken ? 1.0f : 0.5f);
     // The sun moves on only with the step; a target outside the tables is no phase's and leaves
     // the sun model as it was.
-    EXPECT_LT(TurnDistance(sky_.sunAngle, c.stepTaken ? minuteOn : 0.0f), kClose)
-        << sky_.sunAngle;
+    EXPECT_LT(TurnDistance(sky_.sunAngle, c.stepTaken ? minuteOn : 0.0f), kClose) << sky_.sunAngle;
   }
 }
 
