@@ -291,8 +291,7 @@ bool CDefenseTower::RunState() {
   switch (state_) {
     case kTracking:
       if (nextTrackTime_ <= gFrameTime) {
-        nextTrackTime_ =
-            gFrameTime + static_cast<std::uint32_t>(GetGameParamInt(PARAM_DEFENSE_FIRE_RATE));
+        nextTrackTime_ = TimeAfter(gFrameTime, GetGameParamInt(PARAM_DEFENSE_FIRE_RATE));
         if (near_ != 0) {
           Track(gDefenseRange);
         }

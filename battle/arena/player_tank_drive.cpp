@@ -191,12 +191,12 @@ void CPlayerTank::ReleaseRockets() {
 void CPlayerTank::StartTurbo() {
   if (Fitted(kTurboModule) && battery > 0.0f && stocks[kTurboStock] > 0 && turboOn == 0 &&
       upsideDown == 0 && airborne == 0) {
-    // The half is taken of the signed row, and a duration below 0 is a turbo already over: as
-    // an unsigned word either would put the end up to 2^31 ms ahead.
+    // The half is of the signed row: half of a row below 0 is a turbo already over, where half
+    // of its unsigned word would put the end 24.8 days ahead.
     const std::int32_t duration = GetGameParamInt(PARAM_TURBO_BOOST_DURATION);
-    const std::int32_t lasts =
-        DrainBattery(GetGameParamFloat(PARAM_TURBO_BOOST_DRAIN)) ? duration : duration / 2;
-    turboEnd = gFrameTime + static_cast<std::uint32_t>(std::max(lasts, 0));
+    turboEnd = TimeAfter(gFrameTime, DrainBattery(GetGameParamFloat(PARAM_TURBO_BOOST_DRAIN))
+                                         ? duration
+                                         : duration / 2);
     turboOn = 1;
     --stocks[kTurboStock];
     throttle = 0;

@@ -473,6 +473,31 @@ TEST_F(DefenseTowerTest, TheFiringRangeIsHorizontal) {
 
 // The tower fires only when the distance is at most the range: at a range that is no number it
 // holds its fire at every distance, at an infinite one it fires at every distance.
+// A fire-rate row below 0 is no wait, the lowest too, whose unsigned word would put the next
+// shot 24.8 days ahead: the tower shoots at every frame it tracks.
+TEST_F(DefenseTowerTest, AFireRateBelowZeroShootsEveryFrame) {
+  for (const std::int32_t rate : {-1, -100000, std::numeric_limits<std::int32_t>::min()}) {
+    GameParamTable[PARAM_DEFENSE_FIRE_RATE].SetConfirmed(static_cast<std::uint32_t>(rate));
+    gTargets.clear();
+    AddTank(1, kX + 20.0f, kY, 2.0f, 0.0f);
+    CDefenseTower* tower = MakeHovering();
+    ASSERT_NE(tower, nullptr);
+    Send(kTowerId, MSG_DEFENSE_TARGET, WordPayload({KIND_TANK | 1}));
+    Step(100);
+    UpdateAllTowers();  // idle to tracking
+    int shots = 0;
+    for (int frame = 0; frame < 3; ++frame) {
+      Step(100);
+      UpdateAllTowers();
+      const auto codes = SoundCodes();
+      shots += static_cast<int>(
+          std::count(codes.begin(), codes.end(), SOUND_POSITIONAL | kSoundFireDefense));
+    }
+    EXPECT_EQ(shots, 3) << rate;
+    DeleteAllTowers();
+  }
+}
+
 TEST_F(DefenseTowerTest, TheTowerFiresOnlyWithinItsRange) {
   constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
   constexpr float kInfinity = std::numeric_limits<float>::infinity();
