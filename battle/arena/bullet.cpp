@@ -32,7 +32,7 @@ std::uint16_t gShotCounter = 0;
 
 constexpr float kMuzzleReach = 4.0f;
 constexpr float kShellFloor = 0.05f;
-constexpr std::uint32_t kDefaultDuration = 10000;
+constexpr std::int32_t kDefaultDuration = 10000;
 constexpr std::uint32_t kDefaultDecay = 30000;
 constexpr float kStill = 0.001f;
 constexpr float kTurn = 512.0f;
@@ -174,10 +174,9 @@ void CBullet::StartFlight() {
   hitClass_ = row.hitClass;
   sound_ = row.sound;
   action_ = row.action;
-  std::uint32_t duration = kDefaultDuration;
+  std::int32_t duration = kDefaultDuration;
   if (row.durationRow != kNoRow) {
-    duration =
-        static_cast<std::uint32_t>(GetGameParamInt(static_cast<std::size_t>(row.durationRow)));
+    duration = GetGameParamInt(static_cast<std::size_t>(row.durationRow));
   }
   if (row.splashRow != kNoRow) {
     splashRadius_ = GetGameParamFloat(static_cast<std::size_t>(row.splashRow));
@@ -185,14 +184,15 @@ void CBullet::StartFlight() {
     noSplash_ = row.ballistic && splashRadius_ <= 0.0f ? 1 : 0;
   }
   if (row.apDecay) {
-    decay_ =
-        gFrameTime + static_cast<std::uint32_t>(GetGameParamInt(PARAM_AP_MINUS_1_DAMAGE_DURATION));
+    decay_ = TimeAfter(gFrameTime, GetGameParamInt(PARAM_AP_MINUS_1_DAMAGE_DURATION));
   }
   if (sharpshooter_ != 0) {
-    duration = static_cast<std::uint32_t>(r3xFloatToInt(
-        static_cast<float>(duration) * GetGameParamFloat(PARAM_SHARPSHOOTER_RANGE_MULTIPLIER)));
+    // The product of the signed row: a duration below 0 stays a shell already over, where the
+    // product of its unsigned word would be one of days. It holds at the ends of the range.
+    duration = arena::TruncatedToInt32(static_cast<float>(duration) *
+                                       GetGameParamFloat(PARAM_SHARPSHOOTER_RANGE_MULTIPLIER));
   }
-  expiry_ = gFrameTime + duration;
+  expiry_ = TimeAfter(gFrameTime, duration);
   r3xSetActorCurrentAction(actor_, action_);
   R3xObjectHeader* part = r3xGetActorPart(actor_, action_, 0);
   float radius = 0.0f;
@@ -234,7 +234,7 @@ bool CBullet::Update() {
         End();
         return true;
       }
-      decay_ += static_cast<std::uint32_t>(GetGameParamInt(PARAM_AP_MINUS_1_DAMAGE_DURATION));
+      decay_ += GetGameParamSpan(PARAM_AP_MINUS_1_DAMAGE_DURATION);
     }
     if (expiry_ < gFrameTime) {
       End();

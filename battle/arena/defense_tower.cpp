@@ -46,18 +46,22 @@ constexpr float kBeamDrift = -2.0f;
 constexpr const char* kTowerTags[] = {"DEFENSE TOWER RED", "DEFENSE TOWER GREEN",
                                       "DEFENSE TOWER BLUE", "DEFENSE TOWER GRAY"};
 
-// The payload's x, y and z when all three are numbers.
+// The payload's x, y and z; null when the payload is too short for them.
 std::optional<R3xPlacement> ReadPoint(std::span<const std::uint8_t> payload) {
   arena::ByteReader reader(payload);
   R3xPlacement point{};
   point.x = reader.F32();
   point.y = reader.F32();
   point.z = reader.F32();
-  if (!reader.ok() || !std::isfinite(point.x) || !std::isfinite(point.y) ||
-      !std::isfinite(point.z)) {
+  if (!reader.ok()) {
     return std::nullopt;
   }
   return point;
+}
+
+// Whether the point's x and y, the place a tower flies to or reappears over, are numbers.
+bool HasPlace(const R3xPlacement& point) {
+  return std::isfinite(point.x) && std::isfinite(point.y);
 }
 
 // A beam explosion drifting down from the point; null when none started.
@@ -149,14 +153,17 @@ void CDefenseTower::HandleMessages() {
   while (const MailboxMessagePtr message = ReceiveChecked(*this)) {
     switch (message->type) {
       case MSG_RAISE:
-      case MSG_DEFENSE_MOVE:
-        if (const std::optional<R3xPlacement> point = ReadPoint(message->Bytes())) {
+      case MSG_DEFENSE_MOVE: {
+        // The flight needs x and y only: it climbs to the cruising height whatever z says.
+        const std::optional<R3xPlacement> point = ReadPoint(message->Bytes());
+        if (point && HasPlace(*point)) {
           if (message->type == MSG_RAISE) {
             raising_ = 1;
           }
-          StartMove(&point->x);
+          StartMove(*point);
         }
         break;
+      }
       case MSG_RAISE_END:
         raising_ = 0;
         beamOn_ = 0;
@@ -167,7 +174,7 @@ void CDefenseTower::HandleMessages() {
         break;
       case MSG_DEFENSE_DESCEND:
         if (const std::optional<R3xPlacement> point = ReadPoint(message->Bytes())) {
-          StartDescent(&point->x);
+          StartDescent(*point);
         }
         break;
       case MSG_DEFENSE_IDLE:
@@ -196,11 +203,10 @@ void CDefenseTower::HandleMessages() {
   }
 }
 
-void CDefenseTower::StartMove(const float* point) {
+void CDefenseTower::StartMove(const R3xPlacement& point) {
   target_ = 0;
-  destination_.x = point[0];
-  destination_.y = point[1];
-  destination_.z = point[2];
+  destination_.x = point.x;
+  destination_.y = point.y;
   StopBeam();
   ReleaseRecon();
   state_ = kFlying;
@@ -214,7 +220,7 @@ void CDefenseTower::StartMove(const float* point) {
   destination_.z = gWorldCeiling - kCruiseBelowCeiling;
 }
 
-void CDefenseTower::StartDescent(const float* point) {
+void CDefenseTower::StartDescent(const R3xPlacement& point) {
   descending_ = 1;
   state_ = kSinking;
   r3xGetActorPlacement(actor_, &pose_);
@@ -224,9 +230,14 @@ void CDefenseTower::StartDescent(const float* point) {
   ReleaseRecon();
   StopBeam();
   raising_ = 0;
-  destination_.x = point[0];
-  destination_.y = point[1];
-  destination_.z = point[2];
+  // The tower sinks whatever the point holds; a place or a z that is no number keeps the last.
+  if (HasPlace(point)) {
+    destination_.x = point.x;
+    destination_.y = point.y;
+  }
+  if (std::isfinite(point.z)) {
+    destination_.z = point.z;
+  }
   nextTrackTime_ = gFrameTime - 1;
   UpdateGround();
 }
@@ -280,8 +291,7 @@ bool CDefenseTower::RunState() {
   switch (state_) {
     case kTracking:
       if (nextTrackTime_ <= gFrameTime) {
-        nextTrackTime_ =
-            gFrameTime + static_cast<std::uint32_t>(GetGameParamInt(PARAM_DEFENSE_FIRE_RATE));
+        nextTrackTime_ = TimeAfter(gFrameTime, GetGameParamInt(PARAM_DEFENSE_FIRE_RATE));
         if (near_ != 0) {
           Track(gDefenseRange);
         }

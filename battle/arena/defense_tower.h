@@ -63,9 +63,10 @@ class CDefenseTower : public CMailbox {
  private:
   void Animate();
   void HandleMessages();
-  // MSG_DEFENSE_MOVE and MSG_RAISE: climb to the cruising height toward the point.
-  void StartMove(const float* point);
-  void StartDescent(const float* point);
+  // MSG_DEFENSE_MOVE and MSG_RAISE: climb to the cruising height toward the point's x and y.
+  void StartMove(const R3xPlacement& point);
+  // MSG_DEFENSE_DESCEND: sink where it is; the point's x and y are where it reappears.
+  void StartDescent(const R3xPlacement& point);
   void Release();
   void ReleaseRecon();
   void StopBeam();

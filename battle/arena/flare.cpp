@@ -36,7 +36,7 @@ void Stop(CMotionModel& motion) {
 }  // namespace
 
 CFlare::CFlare(float x, float y, float z, float heading, float pitch) {
-  timer_ = gFrameTime + static_cast<std::uint32_t>(GetGameParamInt(PARAM_FLARE_FUSE));
+  timer_ = TimeAfter(gFrameTime, GetGameParamInt(PARAM_FLARE_FUSE));
   R3xActorDef* definition = FindArenaModel(kModelFlare);
   if (definition == nullptr) {
     return;
@@ -113,7 +113,7 @@ void CFlare::Ignite() {
   if (lights_ != nullptr) {
     lights_->AttachFixed(actor_, GetGameParamFloat(PARAM_FLARE_LIGHT_RADIUS));
   }
-  timer_ = gFrameTime + static_cast<std::uint32_t>(GetGameParamInt(PARAM_FLARE_DURATION));
+  timer_ = TimeAfter(gFrameTime, GetGameParamInt(PARAM_FLARE_DURATION));
   Stop(*this);
   lit_ = 1;
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <bit>
+#include <optional>
 
 #include "base/byte_reader.h"
 #include "battle/arena/actor_owner.h"
@@ -165,7 +166,7 @@ void CMine::ReportHit(std::uint32_t tankId, std::int32_t tankTeam) {
 }
 
 void CMine::Detonate() {
-  float radius = 0.0f;
+  std::optional<float> radius;
   std::int32_t damage = 0;
   switch (kind_) {
     case kDetonation:
@@ -182,10 +183,10 @@ void CMine::Detonate() {
     default:
       // A kind without a radius row of its own has no radius to blast with: it blasts no
       // one.
-      radius = -1.0f;
       break;
   }
-  if (radius >= 0.0f && IsNearOwnTank(&pose_.x, radius) != 0) {
+  // The reach compares squares, so a radius row below 0 blasts as far as its magnitude.
+  if (radius && IsNearOwnTank(&pose_.x, *radius) != 0) {
     pose_.z += kReportRaise;
     if (gArenaMap != nullptr && gArenaMap->IsSegmentClear(&pose_.x, &gOwnTankPlacement.x) == 1) {
       const std::uint32_t blaster = (Address() & 0xFFFF0000u) | (owner_ & 0xFFFFu);

@@ -105,7 +105,7 @@ CMissile::CMissile(const R3xPlacement& pose, std::int32_t kind, std::uint32_t ow
     noBlast_ = proximityRadius_ <= 0.0f ? 1 : 0;
   }
   damage_ = row.damageRow >= 0 ? GetGameParamInt(static_cast<std::size_t>(row.damageRow)) : 0;
-  expiry_ = gFrameTime + static_cast<std::uint32_t>(GetGameParamInt(row.durationRow));
+  expiry_ = TimeAfter(gFrameTime, GetGameParamInt(row.durationRow));
   steered_ = kind == kGuided && report != 0 ? 1 : 0;
 
   motion_.floorHeight = CMotionModel::kNoFloor;

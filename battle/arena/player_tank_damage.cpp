@@ -105,11 +105,11 @@ std::int32_t CPlayerTank::HitShield(std::int32_t& shield, std::int32_t share, st
       ShieldCeiling(front));
   if (shield < 1) {
     shield = 0;
-    downTime = static_cast<std::uint32_t>(
-        GetGameParamInt(ChassisRow(PARAM_DIZURORUV_SHIELD_MIN_DOWN_TIME, chassis)));
+    downTime = GetGameParamSpan(ChassisRow(PARAM_DIZURORUV_SHIELD_MIN_DOWN_TIME, chassis));
   } else {
-    const auto delay = static_cast<std::uint32_t>(GetGameParamInt(PARAM_SHIELD_CHARGE_DOWNTIME)) +
-                       (front ? 200u : 0u);
+    // The sum of the signed row: a delay below 0 is none, where its unsigned word is 49 days.
+    const auto delay = static_cast<std::uint32_t>(std::max<std::int64_t>(
+        std::int64_t{GetGameParamInt(PARAM_SHIELD_CHARGE_DOWNTIME)} + (front ? 200 : 0), 0));
     (front ? frontShieldChargeDelay : rearShieldChargeDelay) = delay;
     if (GetGameParamInt(PARAM_FRONT_BACK_DOWNTIME_LINK) != 0) {
       (front ? rearShieldChargeDelay : frontShieldChargeDelay) = delay;
@@ -211,12 +211,8 @@ void CPlayerTank::ApplyHitEffect(std::int32_t kind, std::uint32_t sides) {
         turboOn = 0;
         const float time = static_cast<float>(GetGameParamInt(
             kind == 21 ? PARAM_DEACTIVATOR_MINE_DEACTIVATION_TIME : PARAM_DEACTIVATION_TIME));
-        // A row the server set past the 32-bit range, or below 0 (a time already past), stops at
-        // the ends of what the sum can carry.
-        reactivationTime =
-            gFrameTime + static_cast<std::uint32_t>(arena::TruncatedToRange(
-                             time * strength, std::numeric_limits<std::int32_t>::min(),
-                             std::numeric_limits<std::uint32_t>::max()));
+        // A time past the 32-bit range holds at its ends, and one below 0 is already past.
+        reactivationTime = TimeAfter(gFrameTime, arena::TruncatedToInt32(time * strength));
         ResetMotion(0, 1);
       }
       break;
@@ -229,8 +225,7 @@ void CPlayerTank::ApplyHitEffect(std::int32_t kind, std::uint32_t sides) {
             GetGameParamInt(infraRedOn != 0 ? PARAM_FLASH_MISSILE_INFRA_RED_EFFECT_TIME
                                             : PARAM_FLASH_MISSILE_NORMAL_EFFECT_TIME));
         // A negative strength (a shield above its maximum) gives a time already past.
-        session_.noDrawUntil =
-            gFrameTime + static_cast<std::uint32_t>(arena::TruncatedToInt32(strength * time));
+        session_.noDrawUntil = TimeAfter(gFrameTime, arena::TruncatedToInt32(strength * time));
       }
       break;
     default:

@@ -191,9 +191,12 @@ void CPlayerTank::ReleaseRockets() {
 void CPlayerTank::StartTurbo() {
   if (Fitted(kTurboModule) && battery > 0.0f && stocks[kTurboStock] > 0 && turboOn == 0 &&
       upsideDown == 0 && airborne == 0) {
-    const auto duration = static_cast<std::uint32_t>(GetGameParamInt(PARAM_TURBO_BOOST_DURATION));
-    turboEnd = gFrameTime +
-               (DrainBattery(GetGameParamFloat(PARAM_TURBO_BOOST_DRAIN)) ? duration : duration / 2);
+    // The half is of the signed row: half of a row below 0 is a turbo already over, where half
+    // of its unsigned word would put the end 24.8 days ahead.
+    const std::int32_t duration = GetGameParamInt(PARAM_TURBO_BOOST_DURATION);
+    turboEnd = TimeAfter(gFrameTime, DrainBattery(GetGameParamFloat(PARAM_TURBO_BOOST_DRAIN))
+                                         ? duration
+                                         : duration / 2);
     turboOn = 1;
     --stocks[kTurboStock];
     throttle = 0;

@@ -70,8 +70,7 @@ std::uint32_t CPlayerTank::WaitRespawn() {
     level.I32(damageLevel);
     Post(kNetworkAddress, MSG_TANK_DAMAGE_LEVEL, static_cast<std::uint32_t>(level.size()),
          level.bytes().data());
-    deathWaitEnd =
-        gFrameTime + static_cast<std::uint32_t>(GetGameParamInt(PARAM_DEATH_RESTART_TIME));
+    deathWaitEnd = TimeAfter(gFrameTime, GetGameParamInt(PARAM_DEATH_RESTART_TIME));
     reactivationTime = deathWaitEnd;
     damageLevel = -1;
     alive = 0;

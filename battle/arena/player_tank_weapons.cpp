@@ -85,7 +85,7 @@ void CPlayerTank::FireWeapon() {
   if (gun == std::end(kGuns)) {
     return;
   }
-  fireInterval = static_cast<std::uint32_t>(GetGameParamInt(gun->fireRate));
+  fireInterval = GetGameParamSpan(gun->fireRate);
   float cost = 0.0f;
   if (gun->drain == kNoDrain) {
     if (stocks[gun->stock] <= 0) {
@@ -210,7 +210,7 @@ void CPlayerTank::LaunchMissile(std::uint32_t command) {
   PostMissileLaunch(from, row->kind);
   --stocks[row->stock];
   weaponsDirty = 1;
-  fireInterval = static_cast<std::uint32_t>(GetGameParamInt(row->fireRate));
+  fireInterval = GetGameParamSpan(row->fireRate);
 }
 
 void CPlayerTank::UpdateWeaponFeed() {

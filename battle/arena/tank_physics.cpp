@@ -211,8 +211,8 @@ bool CTank::IsStepDue() const {
       }
     }
   }
-  const auto frames = static_cast<std::uint32_t>(
-      GetGameParamInt(PARAM_ZONE_0_MAX_FRAMES_BETWEEN_TANK_MOVES + 2 * zone));
+  const std::uint32_t frames =
+      GetGameParamSpan(PARAM_ZONE_0_MAX_FRAMES_BETWEEN_TANK_MOVES + 2 * zone);
   const float time = GetGameParamFloat(PARAM_ZONE_0_MAX_TIME_BETWEEN_TANK_MOVES + 2 * zone);
   return framesSinceStep >= frames || timeSinceStep >= time;
 }
@@ -226,8 +226,7 @@ std::int32_t CTank::SimulatePhysics(float dt) {
     if (upsideDown == 0) {
       upsideDown = 1;
       notUpright = 1;
-      flipUnlockTime = moveTime + static_cast<std::uint32_t>(
-                                      GetGameParamInt(PARAM_UPSIDE_DOWN_DISABLE_DURATION));
+      flipUnlockTime = TimeAfter(moveTime, GetGameParamInt(PARAM_UPSIDE_DOWN_DISABLE_DURATION));
     }
     if (notUpright == 0) {
       const float limit = (linearFloorDrag.constant + gravity) * flipThrustMultiplier * mass;

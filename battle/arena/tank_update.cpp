@@ -253,8 +253,7 @@ void CTank::UpdateCloakAfterFiring() {
     fireTrigger = 0;
     if (cloakState != 0) {
       cloakState = 2;
-      uncloakedUntil = gFrameTime + static_cast<std::uint32_t>(
-                                        GetGameParamInt(PARAM_CLOAK_FIRE_UNCLOAK_DURATION));
+      uncloakedUntil = TimeAfter(gFrameTime, GetGameParamInt(PARAM_CLOAK_FIRE_UNCLOAK_DURATION));
       ShowMainParts();
       UpdateShieldVisibility();
     }

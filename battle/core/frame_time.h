@@ -2,9 +2,23 @@
 // the world start set it, from the process clock.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 
 extern std::uint32_t gFrameTime;
+
+// The clock time `ms` milliseconds after `from`, for a span a server's row gives. A span below 0
+// is a time already come, put back no further than the clock's start nor than the wrapping
+// comparison below still sees as passed: as an unsigned word it would lie up to 2^32 ms ahead.
+inline std::uint32_t TimeAfter(std::uint32_t from, std::int32_t ms) {
+  if (ms >= 0) {
+    return from + static_cast<std::uint32_t>(ms);
+  }
+  constexpr auto kLongestPast =
+      static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max());
+  return from - std::min({from, static_cast<std::uint32_t>(-std::int64_t{ms}), kLongestPast});
+}
 
 // Whether the frame time reached `due`, across the clock's wrap.
 inline bool FrameTimePassed(std::uint32_t due) {

@@ -57,6 +57,10 @@ float GetGameParamFloat(std::size_t row) {
   return GameParamTable[row].GetFloat();
 }
 
+std::uint32_t GetGameParamSpan(std::size_t row) {
+  return static_cast<std::uint32_t>(std::max(GetGameParamInt(row), 0));
+}
+
 std::size_t ChassisRow(std::size_t first, std::uint32_t chassis) {
   constexpr std::size_t kFigures = PARAM_DIZURORUV_LINK_MASS + 1 - PARAM_DIZURORUV_BAYS;
   const bool figure = first >= PARAM_DIZURORUV_BAYS && first <= PARAM_DIZURORUV_LINK_MASS;

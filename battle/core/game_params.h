@@ -48,6 +48,9 @@ void InitArenaParams();
 // A GameParamTable row's value as an integer or as a float. The game never reads unused rows.
 std::int32_t GetGameParamInt(std::size_t row);
 float GetGameParamFloat(std::size_t row);
+// An integer row that counts frames or milliseconds as an unsigned word: below 0 is none (0),
+// where the row's own word would count up to 2^32.
+std::uint32_t GetGameParamSpan(std::size_t row);
 
 // The chassis, in the order of their rows: Dizuroruv, Rivavaru, Voredoveva, Vodidorir, VarAzaru.
 inline constexpr std::uint32_t kTankChassisCount = 5;

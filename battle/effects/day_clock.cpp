@@ -68,11 +68,15 @@ void ShineAmbient(const DayLightTargets& targets, float level) {
 
 void CDayClock::SyncTime(std::span<const std::uint8_t> payload) {
   const std::optional<TimeBase> base = ReadTimeBase(payload);
-  if (!base || base->end <= base->start) {
+  if (!base) {
     return;
   }
   sky_.dayClock = base->clock;
   sky_.lastLocalClock = LocalClock();
+  // A phase that does not end after it starts is no phase: the last one stays, on the new clock.
+  if (base->end <= base->start) {
+    return;
+  }
   sky_.dayPhase = base->phase;
   sky_.phaseStart = base->start;
   sky_.phaseEnd = base->end;
@@ -81,14 +85,22 @@ void CDayClock::SyncTime(std::span<const std::uint8_t> payload) {
 void CDayClock::SetTimeOfDay(std::span<const std::uint8_t> payload, std::uint32_t now,
                              const DayLightTargets& targets) {
   const std::optional<TimeOfDay> time = ReadTimeOfDay(payload);
-  // The steps index the tables; a message with another step would read past them.
-  if (!time || !IsStep(time->step) || !IsStep(time->target)) {
+  if (!time) {
+    return;
+  }
+  // Each step indexes the tables, so a step outside them is not taken; the rest of the message
+  // is. The step decides the light, the sky and the sun; the target only where the sun stands
+  // and the step the weather's start takes.
+  if (IsStep(time->target)) {
+    targetStep = static_cast<std::int32_t>(time->target);
+  }
+  if (!IsStep(time->step)) {
     return;
   }
   const auto step = static_cast<std::int32_t>(time->step);
+  // A target outside the tables matches none of the phases below.
   const auto target = static_cast<std::int32_t>(time->target);
   timeOfDayStep = step;
-  targetStep = target;
   ShineAmbient(targets, AmbientTable[step]);
 
   if (time->phaseSeconds != 0 && time->cycleSeconds != 0) {

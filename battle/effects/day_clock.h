@@ -37,10 +37,11 @@ class CDayClock {
   explicit CDayClock(SkyState& sky) : sky_(sky) {}
 
   // MSG_TIME_BASE: sets the day clock and the phase running. A phase that does not end after it
-  // starts is no phase; the message is then ignored and the clock and phase stay.
+  // starts is no phase: the clock is set and the last phase stays.
   void SyncTime(std::span<const std::uint8_t> payload);
   // MSG_TIME_OF_DAY at frame time `now` (ms): sets the step, the ambient light and, when the
-  // timing is given, the sun and the moon opposite it. Steps outside the tables are ignored.
+  // timing is given, the sun and the moon opposite it. A step or target outside the tables is
+  // not taken, and without the step neither are the light, the sky nor the sun.
   void SetTimeOfDay(std::span<const std::uint8_t> payload, std::uint32_t now,
                     const DayLightTargets& targets);
   // The per-frame step: advances the day clock with local time, scrolls the clouds and, while a

@@ -593,6 +593,29 @@ TEST_F(BulletTest, ShellsTakeTheCameraUnlessSharpshooting) {
   }
 }
 
+// A duration row below 0 is a shot already over, the sharpshooter's longer range too: the
+// product of the row's unsigned word would be a shell of days.
+TEST_F(BulletTest, ADurationBelowZeroEndsTheShotAtItsNextFrame) {
+  SetParamFloat(PARAM_SHARPSHOOTER_RANGE_MULTIPLIER, 1.5f);
+  MakeBulletPool();
+  for (const std::int32_t duration : {-1, -1000, std::numeric_limits<std::int32_t>::min()}) {
+    for (const std::uint32_t kind : {9u, 9u | kSharpshooterBit}) {
+      GameParamTable[PARAM_CANNON_DURATION].SetConfirmed(static_cast<std::uint32_t>(duration));
+      gFrameTime = 5000;
+      CBulletPool::Fire(kind, kMuzzle, kTank, 10, 0.0f, 1, 0);
+      CBullet* shot = nullptr;
+      for (const auto& node : PoolMembers<CBulletPool>(gBulletPool)) {
+        if (!node->IsFinished()) {
+          shot = node.get();
+        }
+      }
+      ASSERT_NE(shot, nullptr);
+      gFrameTime += 20;
+      EXPECT_TRUE(shot->Update()) << duration << " kind " << kind;
+    }
+  }
+}
+
 // A shot that the pool cannot fly (no kind, or the muzzle in no region) is dropped: the bullet
 // stays finished and parked, and the camera is not handed to it.
 TEST_F(BulletTest, AShotWithoutAKindIsDropped) {

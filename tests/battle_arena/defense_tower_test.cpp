@@ -8,6 +8,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <vector>
 
 #include "arena_object_fixture.h"
 #include "battle/arena/actor_owner.h"
@@ -472,6 +473,31 @@ TEST_F(DefenseTowerTest, TheFiringRangeIsHorizontal) {
 
 // The tower fires only when the distance is at most the range: at a range that is no number it
 // holds its fire at every distance, at an infinite one it fires at every distance.
+// A fire-rate row below 0 is no wait, the lowest too, whose unsigned word would put the next
+// shot 24.8 days ahead: the tower shoots at every frame it tracks.
+TEST_F(DefenseTowerTest, AFireRateBelowZeroShootsEveryFrame) {
+  for (const std::int32_t rate : {-1, -100000, std::numeric_limits<std::int32_t>::min()}) {
+    GameParamTable[PARAM_DEFENSE_FIRE_RATE].SetConfirmed(static_cast<std::uint32_t>(rate));
+    gTargets.clear();
+    AddTank(1, kX + 20.0f, kY, 2.0f, 0.0f);
+    CDefenseTower* tower = MakeHovering();
+    ASSERT_NE(tower, nullptr);
+    Send(kTowerId, MSG_DEFENSE_TARGET, WordPayload({KIND_TANK | 1}));
+    Step(100);
+    UpdateAllTowers();  // idle to tracking
+    int shots = 0;
+    for (int frame = 0; frame < 3; ++frame) {
+      Step(100);
+      UpdateAllTowers();
+      const auto codes = SoundCodes();
+      shots += static_cast<int>(
+          std::count(codes.begin(), codes.end(), SOUND_POSITIONAL | kSoundFireDefense));
+    }
+    EXPECT_EQ(shots, 3) << rate;
+    DeleteAllTowers();
+  }
+}
+
 TEST_F(DefenseTowerTest, TheTowerFiresOnlyWithinItsRange) {
   constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
   constexpr float kInfinity = std::numeric_limits<float>::infinity();
@@ -766,17 +792,75 @@ TEST_F(DefenseTowerTest, TheCameraFollowsATowerUntilItEnds) {
   EXPECT_EQ(gCameraFollow, nullptr);
 }
 
-TEST_F(DefenseTowerTest, APointThatIsNoNumberMovesNothing) {
-  CDefenseTower* tower = MakeHovering();
-  ASSERT_NE(tower, nullptr);
+// The flight takes x and y only, the cruising height standing for z: a z that is no number
+// moves and raises the tower all the same, and a destruction sinks it.
+TEST_F(DefenseTowerTest, AZThatIsNoNumberLeavesTheOrderWhole) {
+  const float zs[] = {std::numeric_limits<float>::quiet_NaN(),
+                      std::numeric_limits<float>::infinity(),
+                      -std::numeric_limits<float>::infinity()};
+  for (const float z : zs) {
+    CDefenseTower* tower = MakeHovering();
+    ASSERT_NE(tower, nullptr);
+    Send(kTowerId, MSG_DEFENSE_MOVE, FloatPayload({kX + 30.0f, kY, z}));
+    Step(100);
+    UpdateAllTowers();
+    ASSERT_TRUE(RunUntil([&] { return tower->GetState() != CDefenseTower::kFlying; })) << z;
+    EXPECT_EQ(tower->GetState(), CDefenseTower::kIdle) << z;
+    EXPECT_EQ(PlacementOf(tower->Actor()).x, kX + 30.0f) << z;
+    EXPECT_EQ(PlacementOf(tower->Actor()).z, 33.0f) << z;
+
+    Send(kTowerId, MSG_RAISE, FloatPayload({kX, kY, z}));
+    Step(100);
+    UpdateAllTowers();
+    ASSERT_TRUE(RunUntil([&] { return tower->GetState() != CDefenseTower::kFlying; })) << z;
+    EXPECT_EQ(tower->GetState(), CDefenseTower::kRaising) << z;
+    EXPECT_EQ(PlacementOf(tower->Actor()).x, kX) << z;
+
+    Send(kTowerId, MSG_DEFENSE_DESCEND, FloatPayload({kX - 50.0f, kY - 40.0f, z}));
+    Step(100);
+    UpdateAllTowers();
+    EXPECT_EQ(tower->GetState(), CDefenseTower::kSinking) << z;
+    ASSERT_TRUE(RunUntil([&] { return tower->GetState() != CDefenseTower::kSinking; })) << z;
+    EXPECT_EQ(tower->GetState(), CDefenseTower::kSunk) << z;
+    Send(kTowerId, MSG_DEFENSE_RELEASE, {});
+    Step(100);
+    UpdateAllTowers();
+    ASSERT_TRUE(RunUntil([&] { return tower->GetState() != CDefenseTower::kFlying; })) << z;
+    EXPECT_EQ(PlacementOf(tower->Actor()).x, kX - 50.0f) << z;
+    EXPECT_EQ(PlacementOf(tower->Actor()).y, kY - 40.0f) << z;
+    DeleteAllTowers();
+  }
+}
+
+// A move needs its x and y: one that is no number moves nothing. A destruction sinks the tower
+// whatever its point holds, and a place that is no number keeps the last one to reappear over.
+TEST_F(DefenseTowerTest, APlaceThatIsNoNumberMovesNothingButTheTowerStillSinks) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
-  Send(kTowerId, MSG_DEFENSE_MOVE, FloatPayload({nan, kY, 0.0f}));
-  Send(kTowerId, MSG_DEFENSE_DESCEND,
-       FloatPayload({kX, std::numeric_limits<float>::infinity(), 0.0f}));
-  Step(100);
-  UpdateAllTowers();
-  EXPECT_EQ(tower->GetState(), CDefenseTower::kIdle);
-  EXPECT_EQ(tower->Destination().x, kX);
+  const float infinity = std::numeric_limits<float>::infinity();
+  const std::vector<float> places[] = {{nan, kY}, {kX + 30.0f, infinity}, {-infinity, nan}};
+  for (const std::vector<float>& place : places) {
+    CDefenseTower* tower = MakeHovering();
+    ASSERT_NE(tower, nullptr);
+    Send(kTowerId, MSG_DEFENSE_MOVE, FloatPayload({place[0], place[1], 0.0f}));
+    Send(kTowerId, MSG_RAISE, FloatPayload({place[0], place[1], 0.0f}));
+    Step(100);
+    UpdateAllTowers();
+    EXPECT_EQ(tower->GetState(), CDefenseTower::kIdle);
+    EXPECT_EQ(tower->Destination().x, kX);
+
+    Send(kTowerId, MSG_DEFENSE_DESCEND, FloatPayload({place[0], place[1], 0.0f}));
+    Step(100);
+    UpdateAllTowers();
+    EXPECT_EQ(tower->GetState(), CDefenseTower::kSinking);
+    ASSERT_TRUE(RunUntil([&] { return tower->GetState() != CDefenseTower::kSinking; }));
+    Send(kTowerId, MSG_DEFENSE_RELEASE, {});
+    Step(100);
+    UpdateAllTowers();
+    ASSERT_TRUE(RunUntil([&] { return tower->GetState() != CDefenseTower::kFlying; }));
+    EXPECT_EQ(PlacementOf(tower->Actor()).x, kX);
+    EXPECT_EQ(PlacementOf(tower->Actor()).y, kY);
+    DeleteAllTowers();
+  }
 }
 
 TEST_F(DefenseTowerTest, HitsAreReported) {

@@ -152,6 +152,22 @@ TEST_F(FlareTest, ALitFlareBurnsForExactlyItsDurationThenIsDeleted) {
   EXPECT_EQ(CSharedLights::Users(), 0u);
 }
 
+// A fuse or a burn below 0 is over at once, the lowest too, whose unsigned word would keep the
+// flare flying or burning for 24.8 days: it ignites at its first step and goes at its next.
+TEST_F(FlareTest, AFuseAndABurnBelowZeroAreOverAtOnce) {
+  for (const std::int32_t time : {-1, -100000, std::numeric_limits<std::int32_t>::min()}) {
+    SetParam(PARAM_FLARE_FUSE, static_cast<std::uint32_t>(time));
+    SetParam(PARAM_FLARE_DURATION, static_cast<std::uint32_t>(time));
+    const CFlare* flare = Launch();
+    ASSERT_NE(flare, nullptr);
+    EXPECT_EQ(FlyUntilLit(flare, 20), 1) << time;
+    Step(kStepMs);
+    UpdateAllFlares();
+    EXPECT_TRUE(ListMembers<CFlare>(gFlareList).empty()) << time;
+    DeleteAllFlares();
+  }
+}
+
 // Flares made and burnt out as the game does, each lit through its actor's point light: the
 // last burning lamp takes the shared light and its definition along, so that the world holds
 // the lights it held before and the definition's count does not grow from flare to flare.

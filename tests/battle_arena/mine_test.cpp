@@ -277,6 +277,36 @@ TEST_F(MineTest, AnOrderOfAnotherLengthKeepsTheOwnerWord) {
   EXPECT_EQ(reports[0][1], KIND_MINE_A | 0x0077);
 }
 
+// A blast-radius row below 0 reaches as far as its magnitude, for each kind that blasts.
+TEST_F(MineTest, ANegativeBlastRadiusReachesItsMagnitude) {
+  struct Case {
+    std::uint32_t kind;
+    std::size_t row;
+    float tankX;  // the mine lies at x 100
+    bool report;
+  };
+  const Case cases[] = {
+      {1, PARAM_DETONATION_MINE_RADIUS, 105.0f, true},
+      {1, PARAM_DETONATION_MINE_RADIUS, 107.0f, false},
+      {2, PARAM_PROXIMITY_MINE_RADIUS, 105.0f, true},
+      {2, PARAM_PROXIMITY_MINE_RADIUS, 107.0f, false},
+      {3, PARAM_DEACTIVATOR_MINE_EFFECT_RADIUS, 105.0f, true},
+      {3, PARAM_DEACTIVATOR_MINE_EFFECT_RADIUS, 107.0f, false},
+  };
+  for (const Case& c : cases) {
+    InitGameParams();
+    GameParamTable[c.row].SetConfirmed(std::bit_cast<std::uint32_t>(-6.0f));
+    gOwnTankPlacement.x = c.tankX;
+    gOwnTankPlacement.z = 0.1f;
+    CMine* mine = Lay(c.kind);
+    mine->Detonate();
+    EXPECT_EQ(Drain(ownTank_, MSG_MINE_DETONATE).size(), c.report ? 1u : 0u)
+        << c.kind << " at " << c.tankX;
+    DeleteAllMines();
+  }
+  InitGameParams();
+}
+
 // A kind the game does not know has no blast: even the own tank on the mine hears only the bang.
 TEST_F(MineTest, AMineOfAnUnknownKindBlastsNoOne) {
   gOwnTankPlacement.x = 100.0f;

@@ -147,6 +147,20 @@ TEST_F(MissileTest, AnExpiredMissileExplodesWithoutBlastOrReport) {
   EXPECT_EQ(ListMembers<CExplosionNode>(gExplosionList).size(), 1u);
 }
 
+// A duration row below 0 is a missile already over, even the lowest, whose unsigned word would
+// put its end 24.8 days ahead: it explodes at its first frame.
+TEST_F(MissileTest, ADurationBelowZeroEndsTheMissileAtItsFirstFrame) {
+  for (const std::int32_t duration : {-1, -60000, std::numeric_limits<std::int32_t>::min()}) {
+    GameParamTable[PARAM_PHOENIX_DURATION].SetConfirmed(static_cast<std::uint32_t>(duration));
+    gFrameTime = 5000;
+    ASSERT_NE(Launch(1), nullptr);
+    gFrameTime += 50;
+    UpdateAllMissiles();
+    EXPECT_TRUE(ListMembers<CMissile>(gMissileList).empty()) << duration;
+    DeleteAllMissiles();
+  }
+}
+
 TEST_F(MissileTest, AMissileFliesTrailingItsExhaustIntoTheFloor) {
   CMissile* missile = Launch(2, kDown);
   ASSERT_NE(missile, nullptr);

@@ -3,6 +3,7 @@
 #include <bit>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -214,6 +215,27 @@ TEST_F(PlayerTankDamageTest, HitsSplitBetweenShieldsAndArmor) {
   }
 }
 
+// Shield times below 0 are none: a hit leaves no charge delay and a shield knocked down no down
+// time, where the rows' unsigned words would hold the shield for 49 days.
+TEST_F(PlayerTankDamageTest, ShieldTimesBelowZeroAreNone) {
+  ClearShieldShares();
+  SetRow(PARAM_SHIELD_MG_DAMAGE_PERCENT, 100);
+  for (const int time : {-1000, -100000, std::numeric_limits<std::int32_t>::min()}) {
+    SetRow(PARAM_SHIELD_CHARGE_DOWNTIME, time);
+    SetRow(PARAM_DIZURORUV_SHIELD_MIN_DOWN_TIME, time);
+    tank_->armor = 100;
+    tank_->frontShield = 60;
+    tank_->frontShieldChargeDelay = 0;
+    tank_->frontShieldDownTime = 0;
+    tank_->TakeHit(30, kFront, 6);
+    EXPECT_EQ(tank_->frontShield, 30) << time;
+    EXPECT_EQ(tank_->frontShieldChargeDelay, 0u) << time;
+    tank_->TakeHit(100, kFront, 6);
+    EXPECT_EQ(tank_->frontShield, 0) << time;
+    EXPECT_EQ(tank_->frontShieldDownTime, 0u) << time;
+  }
+}
+
 // A negative hit raises each shield at most to its own ceiling under the shield allocation: with
 // the allocation at 1.5, 150 for the front and 50 for the rear.
 TEST_F(PlayerTankDamageTest, NegativeHitRaisesEachShieldToItsAllocatedCeiling) {
@@ -387,7 +409,8 @@ TEST_F(PlayerTankDamageTest, AFlashBlanksTheViewUnlessTheCameraFollowsAShot) {
 }
 
 // The effect times are rows the server may set to any value, and a shield above its maximum turns
-// the strength negative: a time past the ends of its range stops there.
+// the strength negative: a time past the ends of its range stops there, and one below 0 is a
+// time already past, however far below (an unsigned word would put it 24.8 days ahead).
 TEST_F(PlayerTankDamageTest, EffectTimesAtTheEndsOfTheRangeStayInRange) {
   constexpr std::int32_t kMost = std::numeric_limits<std::int32_t>::max();
   std::uint32_t& noDrawUntil = session_.noDrawUntil;
@@ -403,23 +426,34 @@ TEST_F(PlayerTankDamageTest, EffectTimesAtTheEndsOfTheRangeStayInRange) {
     GameParamRow timeRow;
     std::int32_t time;
     std::int32_t front;
-    std::uint32_t after;  // the no-draw or reactivation time less the frame time
+    std::optional<std::uint32_t> after;  // the no-draw or reactivation time less the frame
+                                         // time; none for a time already past
   } cases[] = {
       {"the longest flash", 25, PARAM_FLASH_MISSILE_NORMAL_EFFECT_TIME, kMost, 0, 0x7FFFFFFFu},
       {"a flash through a shield ten times its maximum", 25, PARAM_FLASH_MISSILE_NORMAL_EFFECT_TIME,
-       1000000000, 1000, 0x80000000u},
-      {"a negative deactivation time", 23, PARAM_DEACTIVATION_TIME, -100, 0, 0xFFFFFF9Cu},
+       1000000000, 1000, std::nullopt},
+      {"a negative deactivation time", 23, PARAM_DEACTIVATION_TIME, -100, 0, std::nullopt},
+      {"the lowest deactivation time", 23, PARAM_DEACTIVATION_TIME,
+       std::numeric_limits<std::int32_t>::min(), 0, std::nullopt},
       {"the longest deactivation", 21, PARAM_DEACTIVATOR_MINE_DEACTIVATION_TIME, kMost, 0,
-       0x80000000u},
+       0x7FFFFFFFu},
   };
-  for (const auto& c : cases) {
-    SetRow(c.timeRow, c.time);
-    tank_->frontShield = c.front;
-    noDrawUntil = gFrameTime;
-    tank_->reactivationTime = gFrameTime;
-    tank_->TakeHit(0, kFront, c.kind);
-    EXPECT_EQ((c.kind == 25 ? noDrawUntil : tank_->reactivationTime) - gFrameTime, c.after)
-        << c.what;
+  for (const std::uint32_t clock : {50000u, 0xF0000000u}) {
+    gFrameTime = clock;
+    for (const auto& c : cases) {
+      SetRow(c.timeRow, c.time);
+      tank_->frontShield = c.front;
+      noDrawUntil = gFrameTime;
+      tank_->reactivationTime = gFrameTime;
+      tank_->TakeHit(0, kFront, c.kind);
+      const std::uint32_t until = c.kind == 25 ? noDrawUntil : tank_->reactivationTime;
+      if (c.after) {
+        EXPECT_EQ(until - gFrameTime, *c.after) << c.what;
+      } else {
+        EXPECT_LE(until, gFrameTime) << c.what << " at " << clock;
+        EXPECT_TRUE(FrameTimePassed(until)) << c.what << " at " << clock;
+      }
+    }
   }
 }
 

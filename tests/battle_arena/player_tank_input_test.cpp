@@ -229,6 +229,36 @@ TEST_F(PlayerTankInputTest, TurboOnAnExhaustedBatteryLastsHalfItsDuration) {
   }
 }
 
+// A "!Turbo Boost Duration" below 0 is a turbo already over, whether the drain succeeded or
+// emptied the battery: the next frame ends it, and the throttle and turn keys work again.
+TEST_F(PlayerTankInputTest, ATurboOfANegativeDurationEndsAtTheNextFrame) {
+  const float drain = GetGameParamFloat(PARAM_TURBO_BOOST_DRAIN);
+  ASSERT_GT(drain, 0.0f);
+  tank_->modules[kTurboModule] = &kFitted;
+  tank_->maxTurningThrust = 10.0f;
+  for (const std::int32_t duration : {-1, -3, -1000, std::numeric_limits<std::int32_t>::min()}) {
+    for (const float battery : {drain + 10.0f, drain * 0.5f}) {
+      GameParamTable[PARAM_TURBO_BOOST_DURATION].SetConfirmed(static_cast<std::uint32_t>(duration));
+      tank_->battery = battery;
+      tank_->stocks[kSpareBatteryStock] = 0;
+      tank_->turboOn = 0;
+      tank_->stocks[kTurboStock] = 1;
+      Command(kCommandTurbo);
+      ASSERT_EQ(tank_->turboOn, 1u) << duration;
+      gFrameTime += 20;
+      tank_->Update();
+      EXPECT_EQ(tank_->turboOn, 0u) << duration << " battery " << battery;
+      EXPECT_EQ(tank_->throttle, 0) << duration << " battery " << battery;
+      tank_->battery = 50.0f;
+      tank_->deactivated = 0;
+      tank_->SetThrottle(40);
+      tank_->SetTurn(100);
+      EXPECT_EQ(tank_->throttleTarget, 40) << duration << " battery " << battery;
+      EXPECT_NE(tank_->turnForce, 0.0f) << duration << " battery " << battery;
+    }
+  }
+}
+
 // Four presses within ten seconds hide the roster, the next press shows it again, and so does a
 // press after the roster's time; at any clock, also past 2^31 ms (a machine up for 25 days).
 TEST_F(PlayerTankInputTest, TheRosterHidesOnTheFourthPressWithinTenSeconds) {

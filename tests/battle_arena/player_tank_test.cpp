@@ -930,6 +930,18 @@ TEST_F(PlayerTankTest, ShortOwnMessagesAreDropped) {
   EXPECT_EQ(tank->Count(), 0u);
 }
 
+// A death wait below 0 is one already over, the lowest too, whose unsigned word would hold the
+// tank a wreck for 24.8 days: the tank asks for its respawn at once.
+TEST_F(PlayerTankTest, ADeathWaitBelowZeroEndsAtOnce) {
+  for (const std::int32_t wait : {-1, -100000, std::numeric_limits<std::int32_t>::min()}) {
+    GameParamTable[PARAM_DEATH_RESTART_TIME].SetConfirmed(static_cast<std::uint32_t>(wait));
+    auto tank = MakeTank();
+    tank->dead = 1;
+    Step(*tank, 33);
+    EXPECT_EQ(tank->dead, 0u) << wait;
+  }
+}
+
 TEST_F(PlayerTankTest, TheRespawnWaitPostsItsReportsAndEnds) {
   std::vector<std::uint32_t> sequence;
   RecordingMailbox network(kNetworkAddress, sequence);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -74,6 +75,22 @@ TEST_F(PlayerTankWeaponsTest, ShotsWithoutAmmunitionOrPowerAreLost) {
     EXPECT_EQ(tank_->weaponReady, 0u);
     EXPECT_EQ(tank_->battery, c.battery);
     EXPECT_EQ(tank_->fireInterval, static_cast<std::uint32_t>(GetGameParamInt(c.rate)));
+  }
+}
+
+// A fire-rate row below 0 is no wait: the weapon is ready at the next frame, where the row's
+// unsigned word would hold it for 49 days.
+TEST_F(PlayerTankWeaponsTest, AFireRateBelowZeroIsNoWait) {
+  for (const std::int32_t rate : {-1, -500, std::numeric_limits<std::int32_t>::min()}) {
+    GameParamTable[PARAM_MARK_I_FIRE_RATE].SetConfirmed(static_cast<std::uint32_t>(rate));
+    tank_->weaponWord = 4;
+    tank_->battery = 0.0f;
+    tank_->weaponReady = 1;
+    tank_->FireWeapon();
+    ASSERT_EQ(tank_->weaponReady, 0u);
+    gFrameTime += 20;
+    tank_->Update();
+    EXPECT_EQ(tank_->weaponReady, 1u) << rate;
   }
 }
 

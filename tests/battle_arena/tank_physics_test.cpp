@@ -86,6 +86,23 @@ TEST_F(TankPhysicsTest, RemoteTanksAreSteppedByZone) {
   }
 }
 
+// A zone's frame count below 0 is none: the tank is stepped every frame, where the row's unsigned
+// word would leave only the zone's time to step it.
+TEST_F(TankPhysicsTest, AZoneFrameCountBelowZeroStepsEveryFrame) {
+  CTank* tank = Create({.id = kId, .x = 150, .y = 100});
+  ASSERT_NE(tank, nullptr);
+  gListenerPlacement = {250, 100, 10, 0, 0, 0, 0};  // behind the camera: zone 1
+  for (const std::int32_t frames : {-1, std::numeric_limits<std::int32_t>::min()}) {
+    GameParamTable[PARAM_ZONE_0_MAX_FRAMES_BETWEEN_TANK_MOVES + 2].SetConfirmed(
+        static_cast<std::uint32_t>(frames));
+    Frame(10);
+    tank->framesSinceStep = 0;
+    tank->timeSinceStep = 0.0f;
+    Frame(10);
+    EXPECT_EQ(tank->framesSinceStep, 0u) << frames;
+  }
+}
+
 // Beyond 64 units a remote tank counts as ahead of the camera within a cone of cos 0.707 (45
 // degrees) about its view: 44.5 degrees off the view it is stepped within 4 frames (in sight or
 // hidden), 45.5 degrees off only every 100th.
@@ -265,6 +282,26 @@ TEST_F(TankPhysicsTest, ATankTurnedOverWaitsAndThenFlips) {
   tank->SimulatePhysics(0.02f);
   EXPECT_EQ(locked, 0.0f);
   EXPECT_GT(Length3(tank->angularMomentum), 0.1f);
+}
+
+// A disable duration below 0 is over at once, the lowest too, whose unsigned word would lock the
+// drive 24.8 days on the vehicle clock: the unlock time has come when the tank turns over.
+TEST_F(TankPhysicsTest, ADisableDurationBelowZeroUnlocksAtOnce) {
+  CTank* tank = Create({.id = kId, .x = 150, .y = 150});
+  ASSERT_NE(tank, nullptr);
+  for (const std::int32_t duration : {-1, -100000, std::numeric_limits<std::int32_t>::min()}) {
+    GameParamTable[PARAM_UPSIDE_DOWN_DISABLE_DURATION].SetConfirmed(
+        static_cast<std::uint32_t>(duration));
+    SetPose(tank, 150, 150, 20.0f, 0, 0);
+    tank->SimulatePhysics(0.02f);
+    ASSERT_EQ(tank->upsideDown, 0u);
+    SetPose(tank, 150, 150, 3.0f, 0, 256);
+    tank->moveTime = 7000;
+    tank->SimulatePhysics(0.02f);
+    ASSERT_EQ(tank->upsideDown, 1u);
+    // As the status line compares them, across the clock's wrap.
+    EXPECT_GE(static_cast<std::int32_t>(tank->moveTime - tank->flipUnlockTime), 0) << duration;
+  }
 }
 
 struct WallCase {

@@ -156,6 +156,25 @@ TEST_F(TankUpdateTest, TheCloakStates) {
   }
 }
 
+// An uncloaking after a shot below 0 is over at once, the lowest too, whose unsigned word would
+// keep the tank shown for 24.8 days: it hides again a frame later.
+TEST_F(TankUpdateTest, AnUncloakingBelowZeroHidesTheTankAgainAtOnce) {
+  for (const std::int32_t time : {-1, -100000, std::numeric_limits<std::int32_t>::min()}) {
+    GameParamTable[PARAM_CLOAK_FIRE_UNCLOAK_DURATION].SetConfirmed(
+        static_cast<std::uint32_t>(time));
+    tank_->cloakState = 0;
+    tank_->ShowParts();
+    gSeeCloaked = 0;
+    Send(kId, MSG_TANK_CLOAK, test_support::WordPayload({1}));
+    Frame();
+    tank_->fireTrigger = 1;
+    Frame();
+    Frame(100);
+    EXPECT_EQ(tank_->cloakState, 1u) << time;
+    EXPECT_TRUE(Hidden(tank_->bodyActor)) << time;
+  }
+}
+
 // A damaged tank smokes every 400 ms at level 1 and every 200 ms at level 2.
 TEST_F(TankUpdateTest, DamageSmokeTiming) {
   for (const auto& [level, interval] : {std::pair{1, 400u}, std::pair{2, 200u}}) {

@@ -4,7 +4,10 @@
 
 #include <bit>
 #include <iterator>
+#include <limits>
 #include <string>
+
+#include "battle/core/frame_time.h"
 
 namespace {
 
@@ -102,6 +105,50 @@ TEST_F(GameParamsTest, ChassisRowsFollowTheChassisOrder) {
   // Each figure's own row, not a neighbour's of the same chassis.
   EXPECT_EQ(ChassisRow(PARAM_DIZURORUV_BATTERY, 2), PARAM_VOREDOVEVA_BATTERY);
   EXPECT_EQ(ChassisRow(PARAM_DIZURORUV_MASS, 4), PARAM_VARAZARU_MASS);
+}
+
+// A span below 0 is none, where its unsigned word would count up to 2^32.
+TEST_F(GameParamsTest, ASpanRowBelowZeroIsNone) {
+  const struct {
+    std::int32_t value;
+    std::uint32_t span;
+  } cases[] = {{-1, 0},
+               {std::numeric_limits<std::int32_t>::min(), 0},
+               {0, 0},
+               {250, 250},
+               {std::numeric_limits<std::int32_t>::max(), 0x7FFFFFFFu}};
+  for (const auto& c : cases) {
+    GameParamTable[PARAM_DEFENSE_FIRE_RATE].SetConfirmed(static_cast<std::uint32_t>(c.value));
+    EXPECT_EQ(GetGameParamSpan(PARAM_DEFENSE_FIRE_RATE), c.span) << c.value;
+  }
+}
+
+// A time after a span below 0 is one already come, as a plain and as a wrapping comparison see
+// it, at any clock; a span of 0 or more is the plain sum.
+TEST(TimeAfterTest, ASpanBelowZeroIsATimeAlreadyCome) {
+  constexpr std::int32_t kLowest = std::numeric_limits<std::int32_t>::min();
+  const struct {
+    std::uint32_t from;
+    std::int32_t ms;
+    std::uint32_t after;
+  } cases[] = {
+      {1000, 250, 1250},
+      {0xFFFFFF00u, 0x200, 0x100},
+      {1000, -250, 750},
+      {1000, -5000, 0},
+      {1000, kLowest, 0},
+      {0xF0000000u, kLowest, 0xF0000000u - 0x7FFFFFFFu},
+      {0xF0000000u, -5000, 0xF0000000u - 5000},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(TimeAfter(c.from, c.ms), c.after) << c.from << " " << c.ms;
+    if (c.ms < 0) {
+      gFrameTime = c.from;
+      EXPECT_TRUE(FrameTimePassed(TimeAfter(c.from, c.ms))) << c.from << " " << c.ms;
+      EXPECT_LE(TimeAfter(c.from, c.ms), c.from);
+    }
+  }
+  gFrameTime = 0;
 }
 
 TEST_F(GameParamsTest, RowsAreWrittenConfirmedOrEdited) {

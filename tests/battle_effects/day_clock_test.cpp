@@ -195,19 +195,21 @@ TEST_F(DayClockTest, CloudsScrollAndStartOverAtAFullTexture) {
   EXPECT_EQ(farWrap, 2000);
 }
 
-TEST_F(DayClockTest, ATimeBaseWhosePhaseDoesNotEndAfterItsStartIsIgnored) {
-  Sync(DayPhase::kDusk, 1000, 61000, 31000);
+// The clock of a time base whose phase does not end after its start is taken; the last phase
+// runs on on it.
+TEST_F(DayClockTest, ATimeBaseWhosePhaseDoesNotEndAfterItsStartSetsOnlyTheClock) {
   const std::uint32_t ends[] = {5000, 4999, 0};
   for (std::uint32_t end : ends) {
     SCOPED_TRACE(end);
+    Sync(DayPhase::kDusk, 1000, 61000, 31000);
     Sync(DayPhase::kDawn, 5000, end, 7000);
-    EXPECT_EQ(sky_.dayClock, 31000u);
+    EXPECT_EQ(sky_.dayClock, 7000u);
     EXPECT_EQ(sky_.dayPhase, static_cast<std::uint32_t>(DayPhase::kDusk));
     EXPECT_EQ(sky_.phaseStart, 1000u);
     EXPECT_EQ(sky_.phaseEnd, 61000u);
+    Update();
+    EXPECT_EQ(sky_.step, 17);  // a tenth into the dusk: its fourth step
   }
-  Update();
-  EXPECT_EQ(sky_.step, 29);
 }
 
 struct TimeOfDayCase {
@@ -271,24 +273,37 @@ TEST_F(DayClockTest, AHugeSunModelStillWrapsIntoATurn) {
   EXPECT_LT(sky_.moonAngle, 512.0f);
 }
 
-TEST_F(DayClockTest, StepsOutsideTheTablesAreIgnored) {
-  const std::vector<std::uint32_t> messages[] = {
-      {60, 14, 20, 300, 600, 1440}, {14, 60, 20, 300, 600, 1440}, {0xFFFFFFFF, 44, 20, 0, 1, 1}};
-  for (const std::vector<std::uint32_t>& words : messages) {
-    arena::ByteWriter writer;
-    for (std::uint32_t word : words) {
-      writer.U32(word);
-    }
-    day_.SetTimeOfDay(writer.bytes(), kNow, targets_);
-    EXPECT_EQ(day_.TimeOfDayStep(), 15);
-    EXPECT_EQ(day_.TargetStep(), 15);
-    EXPECT_EQ(sky_.step, 0);
-    EXPECT_EQ(sky_.blend, 0.0f);
-    EXPECT_EQ(ambient_.gAmbientLevel, 0.96f);
-    EXPECT_EQ(sky_.sunAngle, 0.0f);
+// A step outside the tables keeps the step, the light, the sky and the sun, and a target outside
+// them keeps the target; the rest of each message is taken. Noon first, then one minute on.
+TEST_F(DayClockTest, AStepOutsideTheTablesIsNotTakenButTheRestIs) {
+  struct Case {
+    std::uint32_t step, target;
+    bool stepTaken;
+    std::int32_t targetAfter;
+  };
+  const Case cases[] = {
+      {60, 44, false, 44},         {0xFFFFFFFF, 44, false, 44}, {44, 60, true, 14},
+      {20, 0x8000000Eu, true, 14}, {60, 60, false, 14},
+  };
+  // A minute on in noon's sun model: its sweep over a minute of its 600-second phase.
+  const float minuteOn = 512.0f * 600 / 1440 * 60 / 600;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.step);
+    SCOPED_TRACE(c.target);
+    TimeOfDay({14, 14, 20, 300, 600, 1440});
+    ASSERT_LT(TurnDistance(sky_.sunAngle, 0.0f), kClose);
+    sky_.blend = 0.5f;
+    day_.SetTimeOfDay(Payload({c.step, c.target, 20, 300, 600, 1440}), kNow + 60000, targets_);
+    const auto stepAfter = c.stepTaken ? static_cast<std::int32_t>(c.step) : 14;
+    EXPECT_EQ(day_.TimeOfDayStep(), stepAfter);
+    EXPECT_EQ(day_.TargetStep(), c.targetAfter);
+    EXPECT_EQ(sky_.step, stepAfter);
+    EXPECT_EQ(ambient_.gAmbientLevel, AmbientTable[static_cast<std::size_t>(stepAfter)]);
+    EXPECT_EQ(sky_.blend, c.stepTaken ? 1.0f : 0.5f);
+    // The sun moves on only with the step; a target outside the tables is no phase's and leaves
+    // the sun model as it was.
+    EXPECT_LT(TurnDistance(sky_.sunAngle, c.stepTaken ? minuteOn : 0.0f), kClose) << sky_.sunAngle;
   }
-  TimeOfDay({59, 14, 20, 300, 600, 1440});
-  EXPECT_EQ(day_.TimeOfDayStep(), 59);
 }
 
 TEST_F(DayClockTest, AFogOfTheWeatherInTheDaylightGreyWhileAPhaseRuns) {
