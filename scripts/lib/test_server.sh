@@ -5,9 +5,10 @@
 # server runs, up to a minute (TEST_SERVER_WAIT seconds), and says so after the first seconds. It
 # returns 1, with the server's output on standard error, when the server ends or the minute passes
 # before it listens.
+source "$(dirname "${BASH_SOURCE[0]}")/own_file.sh"
 start_test_server() {
-  # Emptied before the server starts, so that an earlier server's "listening" line is never read.
-  : > server.log
+  # Made anew before the server starts, so that an earlier server's "listening" line is never read.
+  make_new server.log || return 1
   server_pid=""
   port=""
   local bound="${TEST_SERVER_WAIT:-60}"
