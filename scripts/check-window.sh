@@ -22,7 +22,7 @@ play="${build}/play"
 # What the check writes in the play folder is its own there (scripts/lib/game_folder.sh's list): a
 # file of the player's at one of its names is named, and the check stops.
 pictures=(window-design.png window-fitted.png window-arena.png window-driven.png window-fired.png)
-own=(display xvfb.log "${pictures[@]}")
+own_files=(display xvfb.log "${pictures[@]}")
 
 for tool in Xvfb xdotool import; do
   command -v "${tool}" > /dev/null || {
@@ -47,7 +47,7 @@ cleanup() {
   stop_process "${play_pid:-}" "play.sh" check-window
   stop_process "${xvfb_pid:-}" "the display" check-window
   rm -f "${window_file:-}"
-  [ -z "${claimed:-}" ] || list_own "${play}" "${own[@]}"
+  [ -z "${claimed:-}" ] || list_own "${play}" "${own_files[@]}"
 }
 trap cleanup EXIT
 # play.sh runs in the background, where Ctrl-C does not reach it: the cleanup's TERM ends it, and
@@ -60,7 +60,7 @@ trap 'trap "" INT TERM HUP; echo "check-window: interrupted: the game, the test 
 mkdir -p "${play}"
 source "${repo}/scripts/lib/own_file.sh"
 source "${repo}/scripts/lib/game_folder.sh"
-own_list_check check-window "${play}" && claim_own check-window "${play}" "${own[@]}" || exit 2
+own_list_check check-window "${play}" && claim_own check-window "${play}" "${own_files[@]}" || exit 2
 claimed="yes"
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3> "${play}/display" > "${play}/xvfb.log" 2>&1 &
 xvfb_pid=$!

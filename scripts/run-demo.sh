@@ -78,6 +78,10 @@ if [ -n "${DEMO_PORT:-}" ] && ! { [[ "${DEMO_PORT}" =~ ^[1-9][0-9]{0,4}$ ]] && [
   exit 2
 fi
 
+if { [ -e "${demo}" ] || [ -L "${demo}" ]; } && [ ! -d "${demo}" ]; then
+  echo "run-demo: ${demo} is not a folder: give a folder for FOLDER (or none: the build's demo folder)" >&2
+  exit 2
+fi
 mkdir -p "${demo}"
 demo="$(cd "${demo}" && pwd)"
 source "${repo}/scripts/lib/folder_lock.sh"
@@ -111,17 +115,17 @@ put_back() {
 # run stops before anything there is touched.
 source "${repo}/scripts/lib/own_file.sh"
 source "${repo}/scripts/lib/game_folder.sh"
-own=()
+run_files=()
 if [ "${demo}" != "${data}" ]; then
   own_list_check run-demo "${demo}" || exit 1
-  own=(server.log frontend.log)
-  [ -n "${ARENA_FRAME_FILE:-}" ] || own+=(frame.png)
+  run_files=(server.log frontend.log)
+  [ -n "${ARENA_FRAME_FILE:-}" ] || run_files+=(frame.png)
   for file in "${player_files[@]}"; do
     if compgen -G ".run-demo-kept.*/${file}" > /dev/null || [ -e "${file}" ] || [ -L "${file}" ]; then
-      own+=("${file}.demo")
+      run_files+=("${file}.demo")
     fi
   done
-  claim_own run-demo "${demo}" "${own[@]}" || exit 1
+  claim_own run-demo "${demo}" "${run_files[@]}" || exit 1
 fi
 # A run ended outright (KILL, the out-of-memory killer, a machine that stopped) left the player's
 # files aside: they go back first, before this run takes the killed one's for the player's.
@@ -213,7 +217,7 @@ interrupted() {
   exit 130
 }
 # Whatever ends the run, the player's files go back and the run's own are listed.
-trap 'stop_game; stop_server; put_back "${kept}"; [ "${#own[@]}" -eq 0 ] || list_own "${demo}" "${own[@]}"' EXIT
+trap 'stop_game; stop_server; put_back "${kept}"; [ "${#run_files[@]}" -eq 0 ] || list_own "${demo}" "${run_files[@]}"' EXIT
 trap interrupted INT TERM HUP
 
 port="${DEMO_PORT:-}"

@@ -65,6 +65,10 @@ if { [ "${inside}" = "${repo_real}" ] || [[ "${inside}" == "${repo_real}/"* ]]; 
   echo "soak: ${folder} is a folder of the repository ${repo_real}, whose files are the project's: give a folder under ${repo_real}/build or outside the repository" >&2
   exit 2
 fi
+if { [ -e "${folder}" ] || [ -L "${folder}" ]; } && [ ! -d "${folder}" ]; then
+  echo "soak: ${folder} is not a folder: give an empty or new folder for FOLDER" >&2
+  exit 2
+fi
 mkdir -p "${folder}"
 folder="$(cd "${folder}" && pwd)"
 # One soak a folder, as run-demo.sh holds one run a folder.
