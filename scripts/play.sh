@@ -3,14 +3,15 @@
 # for playing in the depot (data/play/depot.txt, then the remote tanks' lap
 # data/play/depot-lap.txt again and again for two hours) and the game in an SDL2 window, with
 # keyboard, mouse, game controller and sound, in the folder BUILD/play. The match runs until the
-# window is closed, or Ctrl-C is pressed; then the game and the server stop (one that has not ended
-# 10 s after its TERM, stopped or hung, is killed, and that is said).
+# window is closed, or Ctrl-C is pressed (or a TERM or a HUP comes); then the game and the server
+# stop (one that has not ended 10 s after its TERM, stopped or hung, is killed, and that is said).
 #   play.sh [BUILD]
 # Without BUILD it installs what is missing (as root) and builds in build/programs first; a BUILD
 # folder given is played from as it is built, and one that holds no programs (a folder too deep,
 # such as BUILD/bin) is said before anything is made there. The play folder is checked as the
 # demo's is (scripts/lib/game_folder.sh): a file of the player's own that is missing or damaged is
-# named as the player's.
+# named as the player's. The test server's log, "server.log", is the script's own there, listed
+# with the copies: one of the player's at its name is named, and the script stops with status 1.
 # A display that cannot be opened is said, and the script stops with status 1: the game would
 # play headless. ARENA_DISPLAY=headless plays without a window, driven by ARENA_INPUT_SCRIPT (the
 # tests' way); any other value is refused with status 2 before anything starts, the game taking

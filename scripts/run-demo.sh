@@ -19,7 +19,7 @@
 # (a game that did not return to the front end has no known frames, nor an input script known to
 # have played to its end), and the result names the first cause. One run a folder: a run started
 # in a folder that another is using says so and stops, touching nothing, with status 1. Nothing
-# is left running, whatever happens: Ctrl-C (or a TERM) stops the game and the test server at
+# is left running, whatever happens: Ctrl-C (or a TERM, or a HUP) stops the game and the test server at
 # once and ends the run with status 130, the summary saying that it was interrupted; a game or
 # test server that has not ended 10 s after its TERM (stopped, or hung) is killed, and that is
 # said.
@@ -34,7 +34,11 @@
 # are kept aside while the demo runs without them and put back after it, whatever its outcome
 # (the demo's are then kept as "config.dat.demo", "arena.log.demo" ...); the player's screen
 # captures stay, the demo's taking the next free numbers; nothing else of the player's is
-# changed. A run ended outright (KILL, the out-of-memory killer, a machine that stops) leaves them
+# changed. The run's own files there ("server.log", "frontend.log", "frame.png", the "NAME.demo")
+# are listed with the copies (FOLDER/.game-data): a file of the player's at one of those names, or
+# a list that is not the scripts' (a link, a FIFO), is named and the run stops with status 1,
+# touching nothing; so does a copy that cannot be made (a full disk, the file-size limit). A FOLDER
+# that is not a folder, or more than two arguments, end the run with status 2. A run ended outright (KILL, the out-of-memory killer, a machine that stops) leaves them
 # in FOLDER/.run-demo-kept.XXXXXX: the next run in FOLDER puts them back before anything else,
 # and says so (or, when it cannot, says where they are and stops with status 1).
 # The folder's packs, height map and pictures are checked with r3xtool before the game starts: a

@@ -24,7 +24,7 @@
 # run's folder demo/ (each run starts it afresh, so that no run's capture of 0.9 MB outlasts the
 # next run) and of each failed run its output, logs, "barf.txt" and last frame in failed-RUN/.
 # It uses what the shell gives it: for a long run beside other work, start it under
-# `taskset -c 6,7 nice -n 10`. Ctrl-C (or a TERM) stops the running game and its test server at
+# `taskset -c 6,7 nice -n 10`. Ctrl-C (or a TERM, or a HUP) stops the running game and its test server at
 # once and ends the soak with status 130, saying that it was interrupted.
 set -euo pipefail
 repo="$(cd "$(dirname "$0")/.." && pwd)"

@@ -40,7 +40,9 @@ take_arguments() {
   show_usage "${script}" "${1:-}"
   if [ $# -gt "${most}" ]; then
     usage="$(sed -n '2,/^[^#]/s/^# \{0,1\}\(Usage: \)\{0,1\}  *\([a-z-]*\.sh.*\)$/\2/p' "${script}" | head -n 1)"
-    echo "$(basename "${script}" .sh): too many arguments (\"$*\"): the usage is ${usage:-$(basename "${script}"), with no argument} (--help says more)" >&2
+    usage="${usage:-$(basename "${script}")}"
+    [ "${most}" -ne 0 ] || usage="${usage}, with no argument"
+    echo "$(basename "${script}" .sh): too many arguments (\"$*\"): the usage is ${usage} (--help says more)" >&2
     exit 2
   fi
 }

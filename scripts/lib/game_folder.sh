@@ -21,7 +21,8 @@
 # it returns 1: the folder is never linked into the build's data.
 # check_game_folder PROGRAM WHAT FOLDER BUILD DATA checks the files the game reads in FOLDER
 # through the engine's own readers (BUILD/bin/r3xtool's folder check, which the front-end
-# stand-in makes too), so that a file missing, damaged or not a regular file (a FIFO would hold
+# stand-in makes too), so that a file missing, damaged, a pack that lacks the arena's world, or not a
+# regular file (a FIFO would hold
 # the game) is named before the game starts rather than met as a loading picture that stays up or
 # a black cockpit. When the folder is not whole it returns 1, each file named on standard error
 # ("PROGRAM: ...") with what mends it:
