@@ -28,13 +28,11 @@ if [ "${#targets[@]}" -eq 0 ]; then
   exit 2
 fi
 scratch="$(mktemp -d)"
+source "${root}/scripts/lib/stop_process.sh"
 # The targets running end with the script, whatever ends it, before their folder is removed.
 cleanup() {
   trap '' INT TERM HUP
-  local running
-  running="$(jobs -pr)"
-  [ -z "${running}" ] || kill ${running} 2> /dev/null || true
-  wait || true
+  stop_jobs
   rm -rf "${scratch}"
 }
 trap cleanup EXIT

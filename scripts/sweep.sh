@@ -28,13 +28,11 @@ for sweep in "${sweeps[@]}"; do
 done
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/sweep.XXXXXX")"
+source "$(cd "$(dirname "$0")" && pwd)/lib/stop_process.sh"
 # The shares running end with the script, whatever ends it, before their folder is removed.
 cleanup() {
   trap '' INT TERM HUP
-  local running
-  running="$(jobs -pr)"
-  [ -z "${running}" ] || kill ${running} 2> /dev/null || true
-  wait || true
+  stop_jobs
   rm -rf "${work}"
 }
 trap cleanup EXIT

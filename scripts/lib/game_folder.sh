@@ -14,9 +14,9 @@
 # copy_game_data PROGRAM FOLDER DATA copies into FOLDER, a folder of the player's, each of the files
 # the game reads (game_files) that it lacks from DATA, the build's demo data, and lists each copy:
 # copies rather than links, so that a file the player puts there, or a program writes there, lands
-# in FOLDER and never in the build's data. A listed copy that is as it was copied is copied afresh
-# (the build may have made the data again); one that has changed, and any other file there, is the
-# player's own and stays as it is. A link to DATA's file, as earlier runs made them, is replaced by
+# in FOLDER and never in the build's data. A listed copy that is as it was copied stays, or is
+# copied afresh when the build has made DATA's file again; one that has changed, and any other file
+# there, is the player's own and stays as it is. A link to DATA's file, as earlier runs made them, is replaced by
 # a copy. A copy that fails (a full disk, the file-size limit) is said, what it wrote removed, and
 # it returns 1: the folder is never linked into the build's data.
 # check_game_folder PROGRAM WHAT FOLDER BUILD DATA checks the files the game reads in FOLDER
@@ -116,6 +116,11 @@ copy_game_data() {
   local program="$1" folder="$2" data="$3" file why
   own_list_check "${program}" "${folder}" || return 1
   for file in "${game_files[@]}"; do
+    # A copy as it was copied of DATA's file as it is now stays.
+    if [ -f "${data}/${file}" ] && game_copy "${folder}" "${file}" &&
+      [ "$(own_entry "${folder}" "${file}")" = "${file} $(cksum < "${data}/${file}")" ]; then
+      continue
+    fi
     if { [ -L "${folder}/${file}" ] && [ "$(readlink "${folder}/${file}")" = "${data}/${file}" ]; } ||
       game_copy "${folder}" "${file}"; then
       rm -f "${folder}/${file}"
