@@ -36,10 +36,11 @@ case "${row}" in
     disk="${folder}/disk"
     mkdir "${disk}"
     # Four megabytes, which take the copies of the demo's data (a run against a port where nothing
-    # listens makes them: on a full disk they could not be made, and the run would end there), then
-    # filled but for 8 KB.
+    # listens makes them: on a full disk they could not be made, and the run would end there; the
+    # rest of what it wrote is removed), then filled but for 8 KB.
     output="$(unshare -rm bash -c 'mount -t tmpfs -o size=4m tmpfs "$1" && mkdir "$1/demo" &&
       { DEMO_PORT=1 ARENA_INPUT_SCRIPT= bash "$2/scripts/run-demo.sh" "$3" "$1/demo" > /dev/null 2>&1; true; } &&
+      find "$1/demo" -maxdepth 1 -type f ! -name "*.r3x" ! -name "*.amp" ! -name "*.bmp" ! -name .game-data -delete &&
       head -c $(($(df --output=avail -B1 "$1" | tail -n 1) - 8 * 1024)) /dev/zero > "$1/filler" &&
       bash "$2/scripts/run-demo.sh" "$3" "$1/demo"' - "${disk}" "${repo}" "${build}" 2>&1)"
     status=$?
