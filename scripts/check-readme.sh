@@ -23,6 +23,8 @@
 # failed lines and their output, or what was written.
 set -uo pipefail
 repo="$(cd "$(dirname "$0")/.." && pwd)"
+source "${repo}/scripts/lib/build_folder.sh"
+take_arguments "$0" 0 "$@"
 folder="$(mktemp -d)"
 background="$(mktemp)"
 # The background lines, each a process group of its own (a line's shell that ends alone leaves
@@ -30,6 +32,7 @@ background="$(mktemp)"
 # TERM is killed.
 pids=()
 cleanup() {
+  trap '' INT TERM HUP
   for pid in "${pids[@]}"; do
     kill -- "-${pid}" 2>/dev/null
   done
@@ -44,6 +47,7 @@ cleanup() {
   rm -rf "${folder}" "${background}"
 }
 trap cleanup EXIT
+trap 'exit 130' INT TERM HUP
 for name in data scripts tools; do
   ln -s "${repo}/${name}" "${folder}/${name}"
 done

@@ -14,11 +14,15 @@
 set -euo pipefail
 repo="$(cd "$(dirname "$0")/.." && pwd)"
 source "${repo}/scripts/lib/build_folder.sh"
-show_usage "$0" "${1:-}"
+take_arguments "$0" 1 "$@"
 find_build check-window "${1:-${repo}/build/programs}" 2 \
   "cmake --preset programs && cmake --build --preset programs" \
   gamehost testserver ostrel.dll battle.dll r3xtool
 play="${build}/play"
+# What the check writes in the play folder is its own there (scripts/lib/game_folder.sh's list): a
+# file of the player's at one of its names is named, and the check stops.
+pictures=(window-design.png window-fitted.png window-arena.png window-driven.png window-fired.png)
+own_files=(display xvfb.log "${pictures[@]}")
 
 for tool in Xvfb xdotool import; do
   command -v "${tool}" > /dev/null || {
@@ -43,17 +47,21 @@ cleanup() {
   stop_process "${play_pid:-}" "play.sh" check-window
   stop_process "${xvfb_pid:-}" "the display" check-window
   rm -f "${window_file:-}"
+  [ -z "${claimed:-}" ] || list_own "${play}" "${own_files[@]}"
 }
 trap cleanup EXIT
 # play.sh runs in the background, where Ctrl-C does not reach it: the cleanup's TERM ends it, and
 # with it the game and the test server.
-trap 'echo "check-window: interrupted: the game, the test server and the display are stopped" >&2; exit 130' INT TERM
+trap 'trap "" INT TERM HUP; echo "check-window: interrupted: the game, the test server and the display are stopped" >&2 || true; exit 130' INT TERM HUP
 
 # A display of its own: Xvfb writes the number it took, and its log is kept for a display that
 # fails. It never resets: the searches below connect and leave many times a second, and a reset
 # (its keyboard made again) each time the last one leaves is work and risk the check does not need.
 mkdir -p "${play}"
-rm -f "${play}/display"
+source "${repo}/scripts/lib/own_file.sh"
+source "${repo}/scripts/lib/game_folder.sh"
+own_list_check check-window "${play}" && claim_own check-window "${play}" "${own_files[@]}" || exit 2
+claimed="yes"
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3> "${play}/display" > "${play}/xvfb.log" 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 1 100); do

@@ -2,14 +2,41 @@
 # Runs every fuzz target of a build for a few seconds from its seeds (fuzz/corpus/NAME and the
 # build's fuzz_seeds/NAME, made by mkdata, where they exist), in a scratch folder.
 # Usage: fuzz-smoke.sh BUILD_DIR SECONDS
+# BUILD_DIR is a build with the fuzz targets (build/asan-ubsan); SECONDS a whole number from 1 to
+# 3600. A build folder that is not there or holds no fuzz target, or a SECONDS out of its bounds,
+# is named and ends the script with status 2 before any target runs. Ctrl-C, a TERM or a HUP stop
+# every target and end it with status 130.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 source "${root}/scripts/lib/build_folder.sh"
-show_usage "$0" "${1:-}"
-build="$(cd "$1" && pwd)"
+take_arguments "$0" 2 "$@"
+if [ $# -ne 2 ]; then
+  echo "fuzz-smoke: give the build folder and the seconds each target runs: fuzz-smoke.sh BUILD_DIR SECONDS (for instance build/asan-ubsan 2)" >&2
+  exit 2
+fi
+if ! [[ "$2" =~ ^[1-9][0-9]{0,3}$ ]] || [ "$2" -gt 3600 ]; then
+  echo "fuzz-smoke: SECONDS is a whole number from 1 to 3600, not \"$2\"" >&2
+  exit 2
+fi
+find_build fuzz-smoke "$1" 2 "cmake --preset asan-ubsan && cmake --build --preset asan-ubsan"
 seconds="$2"
+shopt -s nullglob
+targets=("${build}"/bin/*_fuzz)
+shopt -u nullglob
+if [ "${#targets[@]}" -eq 0 ]; then
+  echo "fuzz-smoke: ${build} holds no fuzz targets (bin/*_fuzz): give the sanitized build (build/asan-ubsan), built with cmake --preset asan-ubsan && cmake --build --preset asan-ubsan" >&2
+  exit 2
+fi
 scratch="$(mktemp -d)"
-trap 'rm -rf "${scratch}"' EXIT
+source "${root}/scripts/lib/stop_process.sh"
+# The targets running end with the script, whatever ends it, before their folder is removed.
+cleanup() {
+  trap '' INT TERM HUP
+  stop_jobs
+  rm -rf "${scratch}"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM HUP
 
 # One target per core at a time: each runs for the given seconds whatever the machine.
 parallel="$(nproc)"
@@ -37,7 +64,7 @@ run_target() {
 }
 
 count=0
-for target in "${build}"/bin/*_fuzz; do
+for target in "${targets[@]}"; do
   [ -x "${target}" ] || continue
   while [ "$(jobs -rp | wc -l)" -ge "${parallel}" ]; do
     wait -n || true

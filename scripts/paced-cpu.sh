@@ -7,26 +7,37 @@
 # core, each thread's share, and the process's peak resident size (VmHWM) at the end.
 #   paced-cpu.sh [BUILD [SECONDS]]
 # DEMO_ARENA names the arena as for run-demo.sh: the demo's own, the depot, by default, or
-# "arena" (the test arena).
+# "arena" (the test arena). BUILD defaults to build/default; SECONDS, 10 by default, is a whole number
+# from 1 to 3600. Ctrl-C, a TERM or a HUP stop the demo and end the script with status 130.
 set -euo pipefail
 repo="$(cd "$(dirname "$0")/.." && pwd)"
 source "${repo}/scripts/lib/build_folder.sh"
-show_usage "$0" "${1:-}"
-build="$(cd "${1:-build/default}" && pwd)"
+take_arguments "$0" 2 "$@"
+find_build paced-cpu "${1:-${repo}/build/default}" 2 \
+  "cmake --preset default && cmake --build --preset default" gamehost testserver ostrel.dll battle.dll r3xtool
 seconds="${2:-10}"
+if ! [[ "${seconds}" =~ ^[1-9][0-9]{0,3}$ ]] || [ "${seconds}" -gt 3600 ]; then
+  echo "paced-cpu: SECONDS is a whole number from 1 to 3600, not \"${seconds}\"" >&2
+  exit 2
+fi
 
 source "${repo}/scripts/lib/arena.sh"
 choose_arena paced-cpu DEMO_ARENA "${DEMO_ARENA:-}"
 
 folder="$(mktemp -d)"
 demo_pid=""
+# The demo's run ends with the script (its TERM stops the game and the test server), whatever ends
+# it, before its folder is removed.
 cleanup() {
+  trap '' INT TERM HUP
   if [ -n "${demo_pid}" ]; then
+    kill "${demo_pid}" 2>/dev/null || true
     wait "${demo_pid}" 2>/dev/null || true
   fi
   rm -rf "${folder}"
 }
 trap cleanup EXIT
+trap 'exit 130' INT TERM HUP
 
 # The demo's script with its quits replaced by one after the measurement, counted from the answer
 # to the sync ping, where the measurement starts, so that a world that starts slowly does not cut

@@ -3,14 +3,15 @@
 # for playing in the depot (data/play/depot.txt, then the remote tanks' lap
 # data/play/depot-lap.txt again and again for two hours) and the game in an SDL2 window, with
 # keyboard, mouse, game controller and sound, in the folder BUILD/play. The match runs until the
-# window is closed, or Ctrl-C is pressed; then the game and the server stop (one that has not ended
-# 10 s after its TERM, stopped or hung, is killed, and that is said).
+# window is closed, or Ctrl-C is pressed (or a TERM or a HUP comes); then the game and the server
+# stop (one that has not ended 10 s after its TERM, stopped or hung, is killed, and that is said).
 #   play.sh [BUILD]
 # Without BUILD it installs what is missing (as root) and builds in build/programs first; a BUILD
 # folder given is played from as it is built, and one that holds no programs (a folder too deep,
 # such as BUILD/bin) is said before anything is made there. The play folder is checked as the
 # demo's is (scripts/lib/game_folder.sh): a file of the player's own that is missing or damaged is
-# named as the player's.
+# named as the player's. The test server's log, "server.log", is the script's own there, listed
+# with the copies: one of the player's at its name is named, and the script stops with status 1.
 # A display that cannot be opened is said, and the script stops with status 1: the game would
 # play headless. ARENA_DISPLAY=headless plays without a window, driven by ARENA_INPUT_SCRIPT (the
 # tests' way); any other value is refused with status 2 before anything starts, the game taking
@@ -26,7 +27,7 @@ set -euo pipefail
 repo="$(cd "$(dirname "$0")/.." && pwd)"
 build=""
 source "${repo}/scripts/lib/build_folder.sh"
-show_usage "$0" "${1:-}"
+take_arguments "$0" 1 "$@"
 need_tools play 1 awk sed grep flock seq mkfifo cksum
 # A BUILD given holds the programs it runs before anything is made there.
 if [ $# -gt 0 ]; then
@@ -75,13 +76,22 @@ for file in "${play}"/*; do
     rm -f "${file}"
   fi
 done
+source "${repo}/scripts/lib/own_file.sh"
 source "${repo}/scripts/lib/game_folder.sh"
-copy_game_data "${play}" "${data}"
+copy_game_data play "${play}" "${data}" || exit 1
 cd "${play}"
-rm -f server.log
+# The test server's log is the script's own there (scripts/lib/game_folder.sh's list): a file of the
+# player's at its name is named, and the script stops.
+claim_own play "${play}" server.log || exit 1
 # The folder is checked as the demo's is, before the game starts.
 check_game_folder play "the play folder" "${play}" "${build}" "${data}" || exit 1
 
+source "${repo}/scripts/lib/test_server.sh"
+server_pid=""
+game_pid=""
+# A folder of the script's own, removed at its end, for the test server's script and the game's
+# standard error, which passes through the script (below).
+work="$(mktemp -d)"
 # The match: the opening, then the lap 300 times (24 s each), each lap's times moved on by its
 # start.
 {
@@ -89,13 +99,7 @@ check_game_folder play "the play folder" "${play}" "${build}" "${data}" || exit 
   for lap in $(seq 0 299); do
     awk -v offset=$((lap * 24000)) '$1 == "at" { $2 += offset; print }' "${play_lap}"
   done
-} > server.txt
-
-source "${repo}/scripts/lib/test_server.sh"
-server_pid=""
-game_pid=""
-# The game's standard error passes through the script (below).
-game_errors="$(mktemp -d)"
+} > "${work}/server.txt"
 # Whatever ends the script, the game and the server end with it (killed when they do not end).
 source "${repo}/scripts/lib/stop_process.sh"
 # The game appends to the log of the games before it: its own lines begin at the log's size at its
@@ -121,21 +125,22 @@ stop_all() {
   stop_process "${game_pid:-}" "the game" play
   [ -z "${game_pid:-}" ] || show_file_lines
   stop_process "${server_pid:-}" "the test server" play
-  rm -rf "${game_errors}"
+  rm -rf "${work}"
+  list_own "${play}" server.log
 }
 trap stop_all EXIT
-trap 'echo "play: interrupted: the game and the test server are stopped" >&2; exit 130' INT TERM
-if ! start_test_server "${build}/bin" server.txt; then
+trap 'trap "" INT TERM HUP; echo "play: interrupted: the game and the test server are stopped" >&2 || true; exit 130' INT TERM HUP
+if ! start_test_server "${build}/bin" "${work}/server.txt"; then
   echo "play: the test server did not start" >&2
   exit 1
 fi
 
 echo "play: the game starts; close its window to end the match (logs in ${play})"
-mkfifo "${game_errors}/stderr"
+mkfifo "${work}/stderr"
 log_start="$(log_size)"
 OSTREL_SERVER=127.0.0.1 OSTREL_PORT="${port}" OSTREL_PACK="${arena_pack}" \
   OSTREL_WORLD="${arena_world}" OSTREL_LOGIN="pilot" OSTREL_GAMES=1 \
-  ARENA_DISPLAY="${display}" "${build}/bin/gamehost" 2> "${game_errors}/stderr" &
+  ARENA_DISPLAY="${display}" "${build}/bin/gamehost" 2> "${work}/stderr" &
 game_pid=$!
 # A game that cannot open its window plays headless, a match that nothing but Ctrl-C would end:
 # its standard error is shown as it comes, and that line stops the match.
@@ -145,5 +150,5 @@ while IFS= read -r line || [ -n "${line}" ]; do
     echo "play: the game's window cannot open: ${BASH_REMATCH[1]}; the game and the test server are stopped" >&2
     exit 1
   fi
-done < "${game_errors}/stderr"
+done < "${work}/stderr"
 wait "${game_pid}"

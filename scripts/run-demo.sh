@@ -19,7 +19,7 @@
 # (a game that did not return to the front end has no known frames, nor an input script known to
 # have played to its end), and the result names the first cause. One run a folder: a run started
 # in a folder that another is using says so and stops, touching nothing, with status 1. Nothing
-# is left running, whatever happens: Ctrl-C (or a TERM) stops the game and the test server at
+# is left running, whatever happens: Ctrl-C (or a TERM, or a HUP) stops the game and the test server at
 # once and ends the run with status 130, the summary saying that it was interrupted; a game or
 # test server that has not ended 10 s after its TERM (stopped, or hung) is killed, and that is
 # said.
@@ -34,7 +34,11 @@
 # are kept aside while the demo runs without them and put back after it, whatever its outcome
 # (the demo's are then kept as "config.dat.demo", "arena.log.demo" ...); the player's screen
 # captures stay, the demo's taking the next free numbers; nothing else of the player's is
-# changed. A run ended outright (KILL, the out-of-memory killer, a machine that stops) leaves them
+# changed. The run's own files there ("server.log", "frontend.log", "frame.png", the "NAME.demo")
+# are listed with the copies (FOLDER/.game-data): a file of the player's at one of those names, or
+# a list that is not the scripts' (a link, a FIFO), is named and the run stops with status 1,
+# touching nothing; so does a copy that cannot be made (a full disk, the file-size limit). A FOLDER
+# that is not a folder, or more than two arguments, end the run with status 2. A run ended outright (KILL, the out-of-memory killer, a machine that stops) leaves them
 # in FOLDER/.run-demo-kept.XXXXXX: the next run in FOLDER puts them back before anything else,
 # and says so (or, when it cannot, says where they are and stops with status 1).
 # The folder's packs, height map and pictures are checked with r3xtool before the game starts: a
@@ -57,7 +61,7 @@ repo="$(cd "$(dirname "$0")/.." && pwd)"
 # What builds the programs and the demo's data into build/programs.
 build_command="cmake --preset programs && cmake --build --preset programs (or bash scripts/demo.sh)"
 source "${repo}/scripts/lib/build_folder.sh"
-show_usage "$0" "${1:-}"
+take_arguments "$0" 2 "$@"
 need_tools run-demo 1 awk sed grep flock timeout od comm paste find cksum
 find_build run-demo "${1:-${repo}/build/programs}" 1 "${build_command}" \
   gamehost testserver ostrel.dll battle.dll r3xtool
@@ -78,12 +82,18 @@ if [ -n "${DEMO_PORT:-}" ] && ! { [[ "${DEMO_PORT}" =~ ^[1-9][0-9]{0,4}$ ]] && [
   exit 2
 fi
 
+if { [ -e "${demo}" ] || [ -L "${demo}" ]; } && [ ! -d "${demo}" ]; then
+  echo "run-demo: ${demo} is not a folder: give a folder for FOLDER (or none: the build's demo folder)" >&2
+  exit 2
+fi
 mkdir -p "${demo}"
 demo="$(cd "${demo}" && pwd)"
 source "${repo}/scripts/lib/folder_lock.sh"
 hold_folder run-demo "${demo}" "run of the demo" 1
 cd "${demo}"
 
+data="$(cd "${build}" && mkdir -p demo && cd demo && pwd)"
+frame="${ARENA_FRAME_FILE:-${demo}/frame.png}"
 # The game's files of a player's folder, which are kept aside while the demo plays: put_back
 # FOLDER moves those in FOLDER back into the demo's folder, a file of the demo's there of the same
 # name kept as NAME.demo, and removes FOLDER; the names put back are in `put_back_names`, the
@@ -103,6 +113,24 @@ put_back() {
   done
   rmdir "$1" 2>/dev/null || true
 }
+# What the run writes in a folder not the build's demo data is its own (scripts/lib/game_folder.sh):
+# the test server's and the front end's logs, the last frame, and the demo's files of the game kept
+# beside the player's (NAME.demo). A file of the player's at one of those names is named, and the
+# run stops before anything there is touched.
+source "${repo}/scripts/lib/own_file.sh"
+source "${repo}/scripts/lib/game_folder.sh"
+run_files=()
+if [ "${demo}" != "${data}" ]; then
+  own_list_check run-demo "${demo}" || exit 1
+  run_files=(server.log frontend.log)
+  [ -n "${ARENA_FRAME_FILE:-}" ] || run_files+=(frame.png)
+  for file in "${player_files[@]}"; do
+    if compgen -G ".run-demo-kept.*/${file}" > /dev/null || [ -e "${file}" ] || [ -L "${file}" ]; then
+      run_files+=("${file}.demo")
+    fi
+  done
+  claim_own run-demo "${demo}" "${run_files[@]}" || exit 1
+fi
 # A run ended outright (KILL, the out-of-memory killer, a machine that stopped) left the player's
 # files aside: they go back first, before this run takes the killed one's for the player's.
 for earlier in .run-demo-kept.*; do
@@ -125,7 +153,6 @@ for earlier in .run-demo-kept.*; do
   fi
 done
 
-data="$(cd "${build}" && mkdir -p demo && cd demo && pwd)"
 for file in "${game_files[@]}"; do
   # A link to itself makes every later build fail ("Too many levels of symbolic links").
   if [ -L "${demo}/${file}" ] && [ "$(readlink "${demo}/${file}")" = "${demo}/${file}" ]; then
@@ -133,16 +160,16 @@ for file in "${game_files[@]}"; do
   fi
 done
 # The files the game reads: a folder of the player's own takes copies of those it lacks.
-source "${repo}/scripts/lib/game_folder.sh"
-[ "${demo}" = "${data}" ] || copy_game_data "${demo}" "${data}"
+[ "${demo}" = "${data}" ] || copy_game_data run-demo "${demo}" "${data}" || exit 1
 
 # The folder is checked before the game starts (the check the front-end stand-in and playing by
 # hand make too).
 check_game_folder run-demo "the demo's folder" "${demo}" "${build}" "${data}" || exit 1
 
-frame="${ARENA_FRAME_FILE:-${demo}/frame.png}"
-rm -f server.log frontend.log "${frame}"
-touch server.log
+# A frame file named by ARENA_FRAME_FILE is the caller's to be written.
+[ -z "${ARENA_FRAME_FILE:-}" ] || rm -f "${frame}"
+[ "${demo}" != "${data}" ] || rm -f server.log frontend.log "${frame}"
+make_new server.log && make_new frontend.log || exit 1
 
 # Each demo shows its own game, from no saved configuration (the game appends to an existing log,
 # and its captures take the next free numbers). The build's demo folder holds only what earlier
@@ -185,14 +212,17 @@ stop_game() {
   game_pid=""
 }
 interrupted() {
+  trap '' INT TERM HUP
   stop_game
   stop_server
-  echo "== summary"
-  echo "result:        interrupted: the game and the test server are stopped"
+  # A closed terminal takes these lines no more: the run ends all the same.
+  echo "== summary" 2> /dev/null || true
+  echo "result:        interrupted: the game and the test server are stopped" 2> /dev/null || true
   exit 130
 }
-trap 'stop_game; stop_server; put_back "${kept}"' EXIT
-trap interrupted INT TERM
+# Whatever ends the run, the player's files go back and the run's own are listed.
+trap 'stop_game; stop_server; put_back "${kept}"; [ "${#run_files[@]}" -eq 0 ] || list_own "${demo}" "${run_files[@]}"' EXIT
+trap interrupted INT TERM HUP
 
 port="${DEMO_PORT:-}"
 if [ -n "${port}" ]; then
@@ -356,16 +386,19 @@ faults="$(grep -c '^fault:' server.log || true)"
 # missing or cut short, the captures without a word from the game. The limit's signal is ignored
 # for the trial write, as the game ignores it.
 unwritable=""
-trial="${demo}/.run-demo-trial"
 size=$((54 + 640 * 480 * 3))
-if ! why="$( (trap '' XFSZ && head -c "${size}" /dev/zero > "${trial}") 2>&1)"; then
+# The trial's file is made new under a name of its own, never one a player's file or FIFO holds.
+if ! trial="$(mktemp "${demo}/.run-demo-trial.XXXXXX" 2>&1)"; then
+  unwritable="${trial##*: }"
+  trial=""
+elif ! why="$( (trap '' XFSZ && head -c "${size}" /dev/zero > "${trial}") 2>&1)"; then
   unwritable="${why##*: }"
   limit="$(ulimit -f)"
   if [ "${limit}" != unlimited ] && [ $((limit * 1024)) -lt "${size}" ]; then
     unwritable="${unwritable}: the file-size limit (ulimit -f) is ${limit} KB"
   fi
 fi
-rm -f "${trial}"
+[ -z "${trial}" ] || rm -f "${trial}"
 # The logs that the summary reads, cut short when the folder could not be written: the test
 # server's lacks its last line (which side closed the connection, or its interruption), the front
 # end's the line of a game's end.

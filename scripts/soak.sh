@@ -24,12 +24,12 @@
 # run's folder demo/ (each run starts it afresh, so that no run's capture of 0.9 MB outlasts the
 # next run) and of each failed run its output, logs, "barf.txt" and last frame in failed-RUN/.
 # It uses what the shell gives it: for a long run beside other work, start it under
-# `taskset -c 6,7 nice -n 10`. Ctrl-C (or a TERM) stops the running game and its test server at
+# `taskset -c 6,7 nice -n 10`. Ctrl-C (or a TERM, or a HUP) stops the running game and its test server at
 # once and ends the soak with status 130, saying that it was interrupted.
 set -euo pipefail
 repo="$(cd "$(dirname "$0")/.." && pwd)"
 source "${repo}/scripts/lib/build_folder.sh"
-show_usage "$0" "${1:-}"
+take_arguments "$0" 3 "$@"
 need_tools soak 2 awk sed grep flock pgrep find realpath comm
 find_build soak "${1:-${repo}/build/asan-ubsan}" 2 \
   "cmake --preset asan-ubsan && cmake --build --preset asan-ubsan" \
@@ -65,6 +65,10 @@ if { [ "${inside}" = "${repo_real}" ] || [[ "${inside}" == "${repo_real}/"* ]]; 
   echo "soak: ${folder} is a folder of the repository ${repo_real}, whose files are the project's: give a folder under ${repo_real}/build or outside the repository" >&2
   exit 2
 fi
+if { [ -e "${folder}" ] || [ -L "${folder}" ]; } && [ ! -d "${folder}" ]; then
+  echo "soak: ${folder} is not a folder: give an empty or new folder for FOLDER" >&2
+  exit 2
+fi
 mkdir -p "${folder}"
 folder="$(cd "${folder}" && pwd)"
 # One soak a folder, as run-demo.sh holds one run a folder.
@@ -72,16 +76,32 @@ source "${repo}/scripts/lib/folder_lock.sh"
 hold_folder soak "${folder}" soak 2
 
 # The soak removes only what it wrote: FOLDER/.soak lists each file (name, kind, size, time of
-# its last change, a link's target) and folder that soaks left there. A folder that holds anything
+# its last change, a link's target) and folder that soaks wrote there. A folder that holds anything
 # else (a user's file, or one a soak killed outright left unlisted) is named, and the soak stops
-# there, touching nothing.
+# there, touching nothing. The list is the soak's own: one that is not a regular file (a link, a
+# FIFO) is named, and the soak stops.
+source "${repo}/scripts/lib/own_file.sh"
 listed="${folder}/.soak"
+kind="$(other_kind "${listed}")"
+if [ -n "${kind}" ]; then
+  echo "soak: ${listed} is ${kind}, not a soak's list of its files: it is not the soak's to write, so it stops and leaves the folder as it is: move it away, or give an empty or new FOLDER" >&2
+  exit 2
+fi
+# Names are taken as they are (a folder's name may hold a pattern's characters, such as "[").
 listing() {
-  find "${folder}" -mindepth 1 ! -path "${listed}" -printf '%P\t%y\t%s\t%T@\t%l\n' |
-    awk -F'\t' -v OFS='\t' '$2 == "d" { $3 = ""; $4 = "" } { print }' | LC_ALL=C sort
+  find "${folder}" -mindepth 1 -printf '%P\t%y\t%s\t%T@\t%l\n' |
+    awk -F'\t' -v OFS='\t' '$1 == ".soak" { next } $2 == "d" { $3 = ""; $4 = "" } { print }' | LC_ALL=C sort
 }
+# What the soak writes: its tables, its run's output and frames, the demo folder with what a run of
+# the demo and its game write there, and the failed runs' folders with what it copied into them
+# (`failed_paths`, a line each). A user's file written there meanwhile is not listed.
+own_paths='^(samples\.tsv|games\.tsv|run\.out|frames\.txt|demo)$|^demo/([^/]*\.(r3x|amp)|load\.bmp|cursor\.bmp|\.game-data|server\.log|frontend\.log|frame\.png|(config\.dat|config\.dat\.bad|arena\.log|barf\.txt)(\.demo)?|zq[0-9]+\.bmp)$'
+failed_paths=""
 record() {
-  listing > "${listed}"
+  make_new "${listed}" &&
+    listing | awk -F'\t' -v own="${own_paths}" -v failed="${failed_paths}" '
+      BEGIN { n = split(failed, paths, "\n"); for (i = 1; i <= n; ++i) made[paths[i]] = 1 }
+      $1 ~ own || ($1 in made)' > "${listed}"
 }
 own_list=/dev/null
 [ ! -f "${listed}" ] || own_list="${listed}"
@@ -109,6 +129,7 @@ remove_own() {
 remove_own '^(failed-[0-9]+|demo)(/|$)'
 samples="${folder}/samples.tsv"
 table="${folder}/games.tsv"
+make_new "${samples}" && make_new "${table}" || exit 2
 printf 'seconds\trun\tgame\tvmrss_kb\tvmhwm_kb\n' > "${samples}"
 printf 'run\tgame\tstarted_s\tframes\tpeak_vmrss_kb\n' > "${table}"
 record
@@ -128,14 +149,18 @@ say_kept() {
   echo "kept:          the last run's files in ${folder}/demo; of each failed run (${failed:-0}) its output, logs, barf.txt and last frame in ${folder}/failed-RUN"
 }
 interrupted() {
+  trap '' INT TERM HUP
   stop_demo
-  echo "== soak: interrupted in run ${runs:-0}; the game and the test server are stopped"
-  say_kept
-  echo "result:        interrupted"
+  # A closed terminal takes these lines no more: the soak ends all the same.
+  {
+    echo "== soak: interrupted in run ${runs:-0}; the game and the test server are stopped"
+    say_kept
+    echo "result:        interrupted"
+  } 2> /dev/null || true
   exit 130
 }
 trap 'stop_demo; record' EXIT
-trap interrupted INT TERM
+trap interrupted INT TERM HUP
 
 # The game process of the running demo: run-demo.sh starts it under `timeout`.
 game_pid() {
@@ -177,6 +202,7 @@ while [ "${runs}" -eq 0 ] || [ $((EPOCHSECONDS - start)) -lt "${seconds}" ]; do
   # demo's data stay): run-demo.sh keeps the files of a folder not its own, the captures among
   # them, and would keep that run's log and configuration aside as a player's.
   remove_own '^demo/' '^demo/([^/]*\.(r3x|amp)|load\.bmp|cursor\.bmp|\.game-data)$'
+  make_new "${folder}/run.out" || exit 2
   DEMO_GAMES="${games}" bash "${repo}/scripts/run-demo.sh" "${build}" "${folder}/demo" \
     > "${folder}/run.out" 2>&1 &
   demo_pid=$!
@@ -191,6 +217,7 @@ while [ "${runs}" -eq 0 ] || [ $((EPOCHSECONDS - start)) -lt "${seconds}" ]; do
   # The game's standard error is in frontend.log, the test server's output in server.log.
   reports="$(sanitizer_reports "${folder}/demo/"*.log)"
   # Each game's frames, from the front end's report, beside its samples' peak.
+  make_new "${folder}/frames.txt" || exit 2
   sed -n 's/^ostrel\.dll: game \([0-9]*\): .*, \([0-9]*\) frames shown$/\1 \2/p' \
     "${folder}/demo/frontend.log" > "${folder}/frames.txt" 2>/dev/null || true
   awk -F'\t' -v run="${runs}" -v started="${run_start}" -v frames="${folder}/frames.txt" '
@@ -226,9 +253,16 @@ while [ "${runs}" -eq 0 ] || [ $((EPOCHSECONDS - start)) -lt "${seconds}" ]; do
     if [ -n "${reports}" ]; then
       findings=$((findings + $(wc -l <<< "${reports}")))
     fi
-    mkdir -p "${folder}/failed-${runs}"
-    cp "${folder}/run.out" "${folder}/demo/"*.log "${folder}/demo/barf.txt" "${folder}/demo/frame.png" \
-      "${folder}/failed-${runs}/" 2>/dev/null || true
+    # A folder made new: one that a user made meanwhile is theirs, and nothing is copied into it.
+    if mkdir "${folder}/failed-${runs}" 2> /dev/null; then
+      failed_paths="${failed_paths}failed-${runs}"$'\n'
+      for file in "${folder}/run.out" "${folder}/demo/"*.log "${folder}/demo/barf.txt" "${folder}/demo/frame.png"; do
+        [ -f "${file}" ] && cp "${file}" "${folder}/failed-${runs}/" 2> /dev/null || continue
+        failed_paths="${failed_paths}failed-${runs}/${file##*/}"$'\n'
+      done
+    else
+      echo "run ${runs}: ${folder}/failed-${runs} is not the soak's (made meanwhile): the run's logs are not kept there" >&2
+    fi
     echo "run ${runs}: failed (status ${status}, ${drawn} of ${games} games drew frames," \
       "${faults} server faults) ${stopped}${missed}${reports:+sanitizer reports:}" >&2
     [ -z "${reports}" ] || echo "${reports}" >&2

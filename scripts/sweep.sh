@@ -3,32 +3,40 @@
 # machine's cores: each program's cases in one share per core (`--sample K N`). Prints each
 # failing case (what it set, and the report or the check that failed), the counts and the time;
 # exits non-zero when a case fails. Everything the programs write goes to a temporary folder that
-# the script makes and removes.
+# the script makes and removes. Ctrl-C, a TERM or a HUP stop the sweep and end it with status 130.
 # Usage: sweep.sh BUILD
 set -euo pipefail
 source "$(cd "$(dirname "$0")" && pwd)/lib/build_folder.sh"
 show_usage "$0" "${1:-}"
 if [ "$#" -ne 1 ]; then
-  echo "usage: sweep.sh BUILD (the sanitized build's folder, e.g. build/asan-ubsan)" >&2
+  echo "sweep: give the sanitized build's folder: sweep.sh BUILD (for instance build/asan-ubsan)" >&2
   exit 2
 fi
-build="$1"
+find_build sweep "$1" 2 "cmake --preset asan-ubsan && cmake --build --preset asan-ubsan"
 shopt -s nullglob
 sweeps=("${build}"/bin/*_sweep)
 shopt -u nullglob
 if [ "${#sweeps[@]}" -eq 0 ]; then
-  echo "sweep.sh: ${build} holds no sweep programs (bin/*_sweep): build them in the sanitized preset first" >&2
+  echo "sweep: ${build} holds no sweep programs (bin/*_sweep): give the sanitized build (build/asan-ubsan), built with cmake --preset asan-ubsan && cmake --build --preset asan-ubsan" >&2
   exit 2
 fi
 for sweep in "${sweeps[@]}"; do
   if [ ! -x "${sweep}" ]; then
-    echo "sweep.sh: ${sweep} is not a program" >&2
+    echo "sweep: ${sweep} is not a program: build it again (cmake --build ${build})" >&2
     exit 2
   fi
 done
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/sweep.XXXXXX")"
-trap 'rm -rf "${work}"' EXIT
+source "$(cd "$(dirname "$0")" && pwd)/lib/stop_process.sh"
+# The shares running end with the script, whatever ends it, before their folder is removed.
+cleanup() {
+  trap '' INT TERM HUP
+  stop_jobs
+  rm -rf "${work}"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM HUP
 shares="$(nproc)"
 start="${SECONDS}"
 cases=0

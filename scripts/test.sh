@@ -3,8 +3,11 @@
 # programs end to end and the README's examples and builds the benchmarks, and a build with
 # AddressSanitizer and UndefinedBehaviorSanitizer that runs every test and a short run of every
 # fuzz target.
+#   test.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/lib/build_folder.sh
+take_arguments scripts/test.sh 0 "$@"
 bash scripts/install-deps.sh
 
 echo "== format"
@@ -39,7 +42,7 @@ mkdir -p build/asan-ubsan
 CCACHE_DISABLE=1 setsid nice -n 19 cmake --build --preset asan-ubsan > "${sanitized_log}" 2>&1 &
 sanitized_build=$!
 trap 'kill -TERM -- "-${sanitized_build}" 2> /dev/null || true' EXIT
-trap 'exit 130' INT TERM
+trap 'trap "" INT TERM HUP; exit 130' INT TERM HUP
 
 ctest --preset programs
 # The README's examples, from the builds its two set-up commands make.

@@ -32,6 +32,20 @@ show_usage() {
     exit 0
   fi
 }
+# take_arguments SCRIPT MOST [ARGUMENT...]: show_usage's --help, and more than MOST arguments named
+# with the usage line, ending the caller with status 2 before anything is done.
+take_arguments() {
+  local script="$1" most="$2" usage
+  shift 2
+  show_usage "${script}" "${1:-}"
+  if [ $# -gt "${most}" ]; then
+    usage="$(sed -n '2,/^[^#]/s/^# \{0,1\}\(Usage: \)\{0,1\}  *\([a-z-]*\.sh.*\)$/\2/p' "${script}" | head -n 1)"
+    usage="${usage:-$(basename "${script}")}"
+    [ "${most}" -ne 0 ] || usage="${usage}, with no argument"
+    echo "$(basename "${script}" .sh): too many arguments (\"$*\"): the usage is ${usage} (--help says more)" >&2
+    exit 2
+  fi
+}
 # need_tools PROGRAM STATUS TOOL...: a TOOL that is not on the PATH is named, and ends the caller
 # with STATUS, rather than met later as another fault.
 need_tools() {

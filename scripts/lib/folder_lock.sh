@@ -19,7 +19,9 @@ hold_folder() {
 # first process that has it open and runs one), else OTHERWISE. The caller holds it no more.
 folder_holder() {
   local link pid script
-  for link in $(find /proc/[0-9]*/fd -maxdepth 1 -lname "$1" 2> /dev/null); do
+  # The folder's name as find's pattern takes it: its pattern characters ("[", "*", "?") stand
+  # for themselves.
+  for link in $(find /proc/[0-9]*/fd -maxdepth 1 -lname "$(sed 's/[][*?\\]/\\&/g' <<< "$1")" 2> /dev/null); do
     pid="${link#/proc/}"
     pid="${pid%%/*}"
     # This script, which may have inherited the folder from its caller, is not the holder.

@@ -1,15 +1,28 @@
-# Sourced, after scripts/lib/arena.sh's choose_arena.
-# copy_game_data FOLDER DATA copies into FOLDER, a folder of the player's, each of the files the
-# game reads (game_files) that it lacks from DATA, the build's demo data, and lists each copy with
-# its checksum in FOLDER/.game-data: copies rather than links, so that a file the player puts
-# there, or a program writes there, lands in FOLDER and never in the build's data. A listed copy
-# that is as it was copied is the scripts' own, and is copied afresh (the build may have made the
-# data again); one that has changed, and any other file there, is the player's own and stays as it
-# is. A link to DATA's file, as earlier runs made them, is replaced by a copy; a folder that cannot
-# take every copy (a full disk) takes such links.
+# Sourced, after scripts/lib/arena.sh's choose_arena and scripts/lib/own_file.sh.
+# FOLDER/.game-data lists what the scripts wrote in a folder that is not the build's demo data (a
+# player's folder, the play folder): a line a file, "NAME CRC SIZE" (its cksum as written), or
+# "NAME -" for one that a run makes and had not listed when it ended. A listed file that is as it
+# was written, or one listed "-", is the scripts' own: they remove it or write it anew. Any other
+# file there is the player's, never written, moved or removed.
+# own_list_check PROGRAM FOLDER: the list is absent or a regular file of the list's lines; else it
+# is named (a link, a FIFO, a file of other lines) and it returns 1, before anything is written.
+# own_file FOLDER NAME: whether FOLDER/NAME is the scripts' own, as listed.
+# claim_own PROGRAM FOLDER NAME...: each NAME that a run is about to write there is absent or the
+# scripts' own; else the first that is not is named and it returns 1, touching nothing. Then each
+# is removed and listed "-", so that a run ended outright leaves them its own.
+# list_own FOLDER NAME...: lists each NAME as it is now (a regular file with its sum; none else).
+# copy_game_data PROGRAM FOLDER DATA copies into FOLDER, a folder of the player's, each of the files
+# the game reads (game_files) that it lacks from DATA, the build's demo data, and lists each copy:
+# copies rather than links, so that a file the player puts there, or a program writes there, lands
+# in FOLDER and never in the build's data. A listed copy that is as it was copied stays, or is
+# copied afresh when the build has made DATA's file again; one that has changed, and any other file
+# there, is the player's own and stays as it is. A link to DATA's file, as earlier runs made them, is replaced by
+# a copy. A copy that fails (a full disk, the file-size limit) is said, what it wrote removed, and
+# it returns 1: the folder is never linked into the build's data.
 # check_game_folder PROGRAM WHAT FOLDER BUILD DATA checks the files the game reads in FOLDER
 # through the engine's own readers (BUILD/bin/r3xtool's folder check, which the front-end
-# stand-in makes too), so that a file missing, damaged or not a regular file (a FIFO would hold
+# stand-in makes too), so that a file missing, damaged, a pack that lacks the arena's world, or not a
+# regular file (a FIFO would hold
 # the game) is named before the game starts rather than met as a loading picture that stays up or
 # a black cockpit. When the folder is not whole it returns 1, each file named on standard error
 # ("PROGRAM: ...") with what mends it:
@@ -36,43 +49,95 @@ cut_programs() {
     *) echo "$(printf '%s and ' "${names[@]}" | sed 's/ and $//') are" ;;
   esac
 }
-# game_copy FOLDER FILE: whether FILE of FOLDER is the scripts' copy, as it was copied (its size
-# compared first, so that no large file of the player's is read whole).
+own_list_check() {
+  local list="$2/.game-data" kind
+  kind="$(other_kind "${list}")"
+  if [ -z "${kind}" ] && [ -f "${list}" ] && grep -qvE '^[^ /]+ ([0-9]+ [0-9]+|-)$' "${list}"; then
+    kind="a file of other lines"
+  fi
+  [ -n "${kind}" ] || return 0
+  echo "$1: ${list} is ${kind}, not the scripts' list of the files they wrote there: it is not theirs to write, so this run stops and leaves the folder as it is: move it away, or give another folder" >&2
+  return 1
+}
+# The list's line of NAME, empty when it has none.
+own_entry() {
+  [ -f "$1/.game-data" ] || return 0
+  awk -v name="$2" '$1 == name { print; exit }' "$1/.game-data"
+}
+# own_file FOLDER NAME, and game_copy FOLDER FILE, whether FILE is the scripts' copy as it was
+# copied: the size is compared first, so that no large file of the player's is read whole.
+own_file() {
+  local entry size
+  entry="$(own_entry "$1" "$2")"
+  [ -n "${entry}" ] || return 1
+  [ "${entry}" != "$2 -" ] || return 0
+  [ -f "$1/$2" ] && [ ! -L "$1/$2" ] || return 1
+  size="${entry##* }"
+  [ "$(stat -c %s "$1/$2")" = "${size}" ] && [ "${entry}" = "$2 $(cksum < "$1/$2")" ]
+}
 game_copy() {
-  local list="$1/.game-data" sum size
-  [ -f "$1/$2" ] && [ ! -L "$1/$2" ] && [ -f "${list}" ] && [ ! -L "${list}" ] || return 1
-  size="$(awk -v name="$2" '$1 == name { print $3; exit }' "${list}")"
-  [ -n "${size}" ] && [ "$(stat -c %s "$1/$2")" = "${size}" ] || return 1
-  sum="$(cksum < "$1/$2")"
-  grep -qxF "$2 ${sum}" "${list}"
+  [ -e "$1/$2" ] && [ "$(own_entry "$1" "$2")" != "$2 -" ] && own_file "$1" "$2"
+}
+# set_own FOLDER NAME LINE...: the list with NAME's lines replaced by LINE... (none: NAME's removed),
+# written anew.
+set_own() {
+  local folder="$1" name="$2" lines
+  shift 2
+  lines="$( { [ ! -f "${folder}/.game-data" ] || awk -v name="${name}" '$1 != name' "${folder}/.game-data"; }
+    [ $# -eq 0 ] || printf '%s\n' "$@")"
+  make_new "${folder}/.game-data" && { [ -z "${lines}" ] || printf '%s\n' "${lines}" > "${folder}/.game-data"; }
+}
+claim_own() {
+  local program="$1" folder="$2" name
+  shift 2
+  for name in "$@"; do
+    if { [ -e "${folder}/${name}" ] || [ -L "${folder}/${name}" ]; } && ! own_file "${folder}" "${name}"; then
+      echo "${program}: ${folder}/${name} is not a file the scripts wrote there (${folder}/.game-data lists theirs): this run writes its own ${name} there, so it stops and leaves the folder as it is: move yours away, or give another folder" >&2
+      return 1
+    fi
+  done
+  for name in "$@"; do
+    rm -f "${folder}/${name}"
+    set_own "${folder}" "${name}" "${name} -" || return 1
+  done
+}
+list_own() {
+  local folder="$1" name
+  shift
+  for name in "$@"; do
+    if [ -f "${folder}/${name}" ] && [ ! -L "${folder}/${name}" ]; then
+      set_own "${folder}" "${name}" "${name} $(cksum < "${folder}/${name}")"
+    else
+      set_own "${folder}" "${name}"
+    fi
+  done
 }
 copy_game_data() {
-  local folder="$1" data="$2" file list="" copied=() fits="yes"
+  local program="$1" folder="$2" data="$3" file why
+  own_list_check "${program}" "${folder}" || return 1
   for file in "${game_files[@]}"; do
+    # A copy as it was copied of DATA's file as it is now stays.
+    if [ -f "${data}/${file}" ] && game_copy "${folder}" "${file}" &&
+      [ "$(own_entry "${folder}" "${file}")" = "${file} $(cksum < "${data}/${file}")" ]; then
+      continue
+    fi
     if { [ -L "${folder}/${file}" ] && [ "$(readlink "${folder}/${file}")" = "${data}/${file}" ]; } ||
       game_copy "${folder}" "${file}"; then
       rm -f "${folder}/${file}"
+      set_own "${folder}" "${file}" || return 1
     fi
     if [ ! -e "${folder}/${file}" ] && [ ! -L "${folder}/${file}" ] && [ -f "${data}/${file}" ]; then
-      copied+=("${file}")
-      # The file-size limit's signal is ignored, as the game ignores it: the copy fails instead.
-      if [ -n "${fits}" ] && (trap '' XFSZ && cp "${data}/${file}" "${folder}/${file}") 2> /dev/null; then
-        list="${list}${file} $(cksum < "${folder}/${file}")"$'\n'
-      else
-        fits=""
+      # The file-size limit's signal is ignored, as the game ignores it: the copy fails instead. cp
+      # makes its copy new, where nothing is.
+      if ! why="$( (trap '' XFSZ && cp "${data}/${file}" "${folder}/${file}") 2>&1)"; then
+        # What cp made and could not fill is removed; a name another put there meanwhile stays.
+        [[ "${why}" == *"cannot create"* ]] || rm -f "${folder}/${file}"
+        echo "${program}: the demo's ${file} cannot be copied into ${folder} (${why##*: }): the folder is never linked to the build's data instead, so the run stops: make room there (a full disk, the file-size limit of ulimit -f), or give another folder" >&2
+        return 1
       fi
+      set_own "${folder}" "${file}" "${file} $(cksum < "${folder}/${file}")" || return 1
     fi
   done
-  # A folder that cannot take every copy (a full disk, the file-size limit) keeps the room it had
-  # for the game's own files: it takes links instead, which it can, as earlier runs made them.
-  if [ -z "${fits}" ]; then
-    list=""
-    for file in "${copied[@]}"; do
-      rm -f "${folder}/${file}"
-      ln -s "${data}/${file}" "${folder}/${file}"
-    done
-  fi
-  printf '%s' "${list}" > "${folder}/.game-data"
 }
 check_game_folder() {
   local program="$1" what="$2" folder="$3" build="$4" data="$5"
@@ -83,7 +148,7 @@ check_game_folder() {
   # A check that could not run (a program or library of the build cut short, which the system's
   # loader meets as a bus error) names no file: the build is named, not the demo's data.
   if [ "${checked}" -gt 125 ] ||
-    ! awk -v path="${folder}/" 'index($0, path) == 1 && / is / { named = 1 } END { exit !named }' <<< "${problems}"; then
+    ! awk -v path="${folder}/" 'index($0, path) == 1 && / (is|holds no world) / { named = 1 } END { exit !named }' <<< "${problems}"; then
     [ -z "${problems}" ] || sed "s/^/${program}: /" <<< "${problems}" >&2
     cut="$(cut_programs "${build}/bin")"
     if [ -n "${cut}" ]; then
@@ -102,6 +167,7 @@ check_game_folder() {
     named=""
     while IFS= read -r line; do
       [[ "${line}" != "${path} is "* ]] || named="${line#"${path} is "}"
+      [[ "${line}" != "${path} holds no world "* ]] || named="${line#"${path} "}"
     done <<< "${problems}"
     [ -n "${named}" ] || continue
     if [ "${folder}" != "${data}" ] && { [ -e "${path}" ] || [ -L "${path}" ]; } &&

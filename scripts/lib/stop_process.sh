@@ -32,3 +32,11 @@ stop_process() {
     wait "$1" 2>/dev/null || true
   fi
 }
+# stop_jobs: ends the background jobs of the sourcing script that still run (their TERM), and waits
+# for them, so that none writes into a folder the script is about to remove.
+stop_jobs() {
+  local running
+  running="$(jobs -pr)"
+  [ -z "${running}" ] || kill ${running} 2> /dev/null || true
+  wait || true
+}

@@ -1,13 +1,14 @@
 # Sourced: start_test_server BIN SCRIPT [CLIENTS] starts the loopback test server of the build's
 # BIN folder with SCRIPT for CLIENTS clients one after another (1 when not given), its output in
-# server.log of the working folder, and sets server_pid and port (the TCP port its first line
+# server.log of the working folder (made anew: the caller's own there), and sets server_pid and port (the TCP port its first line
 # gives). A long script takes a while to load on a busy machine: it waits for as long as the
 # server runs, up to a minute (TEST_SERVER_WAIT seconds), and says so after the first seconds. It
 # returns 1, with the server's output on standard error, when the server ends or the minute passes
 # before it listens.
+source "$(dirname "${BASH_SOURCE[0]}")/own_file.sh"
 start_test_server() {
-  # Emptied before the server starts, so that an earlier server's "listening" line is never read.
-  : > server.log
+  # Made anew before the server starts, so that an earlier server's "listening" line is never read.
+  make_new server.log || return 1
   server_pid=""
   port=""
   local bound="${TEST_SERVER_WAIT:-60}"

@@ -4,7 +4,7 @@
 # them): the summary says that the folder could not be written and why, beside the missing
 # capture and the frame file that could not be kept, rather than a frame "none shown". "full", an
 # almost full disk (8 KB left, on a file system of the test's own in a mount namespace of its
-# own): the test server's log and the front end's are cut short, the summary says so, and its
+# own, once it holds the copies of the demo's data): the test server's log and the front end's are cut short, the summary says so, and its
 # result names the folder, rather than a game that "did not get as far as it should" beside "in
 # the arena: yes", or an input script "played to its end".
 set -uo pipefail
@@ -15,6 +15,9 @@ case "${row}" in
   limit)
     # 50 KB: the log, the configuration and the test server's log fit, the last frame's picture
     # and the capture do not.
+    # The folder takes the copies of the demo's data first (a run against a port where nothing
+    # listens): under the limit they could not be made, and the run would end there.
+    run_demo DEMO_PORT=1 ARENA_INPUT_SCRIPT=
     output="$(ulimit -f 50 && bash "${repo}/scripts/run-demo.sh" "${build}" "${folder}" 2>&1)"
     status=$?
     expect_status 1
@@ -32,9 +35,13 @@ case "${row}" in
     fi
     disk="${folder}/disk"
     mkdir "${disk}"
-    # A megabyte, filled but for 8 KB.
-    output="$(unshare -rm bash -c 'mount -t tmpfs -o size=1m tmpfs "$1" &&
-      { head -c $((1024 * 1024 - 8 * 1024)) /dev/zero > "$1/filler"; mkdir "$1/demo"; } &&
+    # Four megabytes, which take the copies of the demo's data (a run against a port where nothing
+    # listens makes them: on a full disk they could not be made, and the run would end there; the
+    # rest of what it wrote is removed), then filled but for 8 KB.
+    output="$(unshare -rm bash -c 'mount -t tmpfs -o size=4m tmpfs "$1" && mkdir "$1/demo" &&
+      { DEMO_PORT=1 ARENA_INPUT_SCRIPT= bash "$2/scripts/run-demo.sh" "$3" "$1/demo" > /dev/null 2>&1; true; } &&
+      find "$1/demo" -maxdepth 1 -type f ! -name "*.r3x" ! -name "*.amp" ! -name "*.bmp" ! -name .game-data -delete &&
+      head -c $(($(df --output=avail -B1 "$1" | tail -n 1) - 8 * 1024)) /dev/zero > "$1/filler" &&
       bash "$2/scripts/run-demo.sh" "$3" "$1/demo"' - "${disk}" "${repo}" "${build}" 2>&1)"
     status=$?
     expect_status 1

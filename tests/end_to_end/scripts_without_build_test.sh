@@ -47,12 +47,46 @@ for row in "${rows[@]}"; do
 done
 [ "$(ls "${deep}" | wc -l)" -eq 5 ] || fail "the scripts made files in ${deep}: $(ls "${deep}")"
 
-# --help prints the script's usage and ends with status 0, whatever else is given.
-for script in run-demo soak play check-window paced-cpu fuzz-smoke sweep; do
-  said="$(cd "${folder}/elsewhere" && bash "${repo}/scripts/${script}.sh" --help 2>&1)" ||
+# --help prints the script's usage and ends with status 0, whatever else is given, installing,
+# building and checking nothing (the tools that would are stand-ins that say so).
+for tool in cmake ctest apt-get dpkg-query clang-format git; do
+  printf '#!/bin/sh\necho "%s was run" >> "%s/ran.txt"\nexit 1\n' "${tool}" "${folder}" > "${folder}/tools/${tool}"
+  chmod +x "${folder}/tools/${tool}"
+done
+for script in run-demo soak play check-window paced-cpu fuzz-smoke sweep demo test check-readme \
+  install-deps check-format; do
+  said="$(cd "${folder}/elsewhere" && PATH="${folder}/tools:${PATH}" bash "${folder}/copy/scripts/${script}.sh" --help 2>&1)" ||
     fail "${script}.sh --help ended with status $?: ${said}"
   grep -Eq "^ *(Usage: )?${script}\.sh( |$)" <<< "${said}" || fail "${script}.sh --help printed no usage: ${said}"
   ! grep -q 'no build folder' <<< "${said}" || fail "${script}.sh --help was taken for a build folder: ${said}"
+  [ ! -e "${folder}/ran.txt" ] || fail "${script}.sh --help ran $(cat "${folder}/ran.txt")"
+done
+
+# Arguments missing, too many or out of their bounds: named with the usage, status 2, nothing run.
+# Each row: the script, its arguments, and the line it must say.
+rows=(
+  "fuzz-smoke||fuzz-smoke: give the build folder and the seconds each target runs: fuzz-smoke.sh BUILD_DIR SECONDS (for instance build/asan-ubsan 2)"
+  "fuzz-smoke|${folder}/build 2|fuzz-smoke: ${folder}/build holds no fuzz targets (bin/*_fuzz): give the sanitized build (build/asan-ubsan), built with cmake --preset asan-ubsan && cmake --build --preset asan-ubsan"
+  "fuzz-smoke|${folder}/build 0|fuzz-smoke: SECONDS is a whole number from 1 to 3600, not \"0\""
+  "sweep||sweep: give the sanitized build's folder: sweep.sh BUILD (for instance build/asan-ubsan)"
+  "paced-cpu|${folder}/nope|paced-cpu: there is no build folder ${folder}/nope: cmake --preset default && cmake --build --preset default"
+  "run-demo|a b c|run-demo: too many arguments (\"a b c\"): the usage is run-demo.sh [BUILD [FOLDER]] (--help says more)"
+  "soak|a b c d|soak: too many arguments (\"a b c d\"): the usage is soak.sh [BUILD [SECONDS [FOLDER]]] (--help says more)"
+  "play|a b|play: too many arguments (\"a b\"): the usage is play.sh [BUILD] (--help says more)"
+  "demo|build|demo: too many arguments (\"build\"): the usage is demo.sh, with no argument (--help says more)"
+  "test|build|test: too many arguments (\"build\"): the usage is test.sh, with no argument (--help says more)"
+  "run-demo|${folder}/build ${folder}/a-file|run-demo: ${folder}/a-file is not a folder: give a folder for FOLDER (or none: the build's demo folder)"
+  "soak|${folder}/build 1 ${folder}/a-file|soak: ${folder}/a-file is not a folder: give an empty or new folder for FOLDER"
+)
+# A file given for the demo's or the soak's folder (the rows above).
+: > "${folder}/a-file"
+for row in "${rows[@]}"; do
+  IFS='|' read -r script arguments line <<< "${row}"
+  said="$(cd "${folder}/elsewhere" && PATH="${folder}/tools:${PATH}" bash "${folder}/copy/scripts/${script}.sh" ${arguments} 2>&1)"
+  status=$?
+  [ "${status}" -eq 2 ] || fail "${script}.sh ${arguments}: status ${status}, expected 2: ${said}"
+  [ "${said}" = "${line}" ] || fail "${script}.sh ${arguments} did not say '${line}': ${said}"
+  [ ! -e "${folder}/ran.txt" ] || fail "${script}.sh ${arguments} ran $(cat "${folder}/ran.txt")"
 done
 
 # Each row: the script, its setting (NAME=value), and the line it must say with the value quoted.

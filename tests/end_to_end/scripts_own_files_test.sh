@@ -1,0 +1,229 @@
+#!/usr/bin/env bash
+# The scripts write, move, link or remove only what they made, in a build of stand-ins
+# (stand_in_build.sh), so that each case plays in seconds. One row a run, its name the second
+# argument:
+# - copies: a player's folder that cannot take the copies of the demo's data (the file-size
+#   limit): the copy that fails is said and the run ends, no link into the build's data made;
+# - soak: a user's notes written into a soak's demo/ and failed-1/ while it runs are not the
+#   soak's: the next soak names them and keeps them; a folder whose name holds "[" is taken again;
+# - own: the scripts' own files (".soak", ".game-data", ".run-demo-trial", the play folder's
+#   "server.txt") as a FIFO or a link: named, or passed by, never waited on nor written through;
+# - player: a player's "frame.png", "frontend.log" or "server.log" in the demo's folder, and
+#   "server.txt" or "server.log" in the play folder: never written; a player's pack that lacks the
+#   world is named as the player's;
+# - hup: a HUP (a closed terminal, whose hangup comes twice: the terminal's and its shell's) ends
+#   the demo as Ctrl-C does, the player's "config.dat" put back; the soak and playing by hand too.
+set -uo pipefail
+repo="$1"
+row="${2:-}"
+source "$(dirname "$0")/scratch.sh"
+source "$(dirname "$0")/stand_in_build.sh"
+build="${folder}/build"
+make_stand_in_build "${build}"
+export ARENA_DISPLAY=headless
+# A hang guard only: each run of the stand-ins takes a second or two, twenty at a load of 50.
+guard=300
+
+# run SCRIPT ARGUMENT...: runs scripts/SCRIPT.sh, its output in `output` and its status in `status`.
+run() {
+  local script="$1"
+  shift
+  output="$(timeout "${guard}" bash "${repo}/scripts/${script}.sh" "$@" 2>&1)"
+  status=$?
+  [ "${status}" -ne 124 ] || fail "${script}.sh $* hung: ${output}"
+}
+said() {
+  grep -qxF -- "$1" <<< "${output}" || fail "missing line: $1
+in: ${output}"
+}
+# mine FILE...: a file of the player's, kept in expected/ to be compared.
+mine() {
+  local file
+  for file in "$@"; do
+    mkdir -p "$(dirname "${folder}/expected/${file#"${folder}/"}")"
+    echo "the player's ${file##*/}" > "${file}"
+    cp "${file}" "${folder}/expected/${file#"${folder}/"}"
+  done
+}
+unchanged() {
+  local file
+  for file in "$@"; do
+    cmp -s "${file}" "${folder}/expected/${file#"${folder}/"}" || fail "the player's ${file} changed: ${output}"
+  done
+}
+
+row_copies() {
+  # The file-size limit, below the size of the demo's files: said, and no link into the build's data.
+  for script in run-demo play; do
+    player="${folder}/limit-demo"
+    [ "${script}" = run-demo ] || player="${build}/play"
+    mkdir -p "${player}"
+    case "${script}" in
+      run-demo) output="$(ulimit -f 10 && timeout "${guard}" bash "${repo}/scripts/run-demo.sh" "${build}" "${player}" 2>&1)" ;;
+      play) output="$(ulimit -f 10 && timeout "${guard}" bash "${repo}/scripts/play.sh" "${build}" 2>&1)" ;;
+    esac
+    status=$?
+    [ "${status}" -eq 1 ] || fail "${script}.sh with the copies cut short: status ${status}: ${output}"
+    said "${script}: the demo's depot.r3x cannot be copied into ${player} (File too large): the folder is never linked to the build's data instead, so the run stops: make room there (a full disk, the file-size limit of ulimit -f), or give another folder"
+    [ -z "$(find "${player}" -type l)" ] || fail "${script}.sh linked the player's folder into the build's data"
+    [ ! -e "${player}/depot.r3x" ] || fail "${script}.sh left the copy it could not make"
+  done
+  rm -rf "${build}/play"
+}
+
+row_soak() {
+  # The user's notes written into the soak's demo/ and failed-1/ while it runs (by the stand-in game
+  # of its second run, which then plays until the soak is stopped).
+  soak="${folder}/soak"
+  STAND_IN_GAME="[ -d ../failed-1 ] || exit 0; echo note > notes.txt; echo note > ../failed-1/notes.txt; exec sleep ${guard}" \
+    bash "${repo}/scripts/soak.sh" "${build}" 9999999 "${soak}" > "${folder}/soak.out" 2>&1 &
+  soaking=$!
+  for _ in $(seq 1 3000); do
+    [ -e "${soak}/failed-1/notes.txt" ] && [ -e "${soak}/demo/notes.txt" ] && break
+    kill -0 "${soaking}" 2> /dev/null || break
+    sleep 0.1
+  done
+  kill -TERM "${soaking}"
+  wait "${soaking}"
+  [ -e "${soak}/failed-1/notes.txt" ] || fail "the soak's second run did not start: $(cat "${folder}/soak.out")"
+  run soak "${build}" 1 "${soak}"
+  [ "${status}" -eq 2 ] || fail "a soak over the user's notes: status ${status}: ${output}"
+  said "soak: ${soak} holds what no soak wrote there (demo/notes.txt failed-1/notes.txt): a soak removes its earlier runs' files, so it stops and leaves the folder as it is: give an empty or new FOLDER"
+  [ -e "${soak}/failed-1/notes.txt" ] && [ -e "${soak}/demo/notes.txt" ] || fail "the user's notes were removed"
+
+  # A soak in a folder whose name holds a pattern's characters takes it again.
+  soak="${folder}/so[a]k*"
+  run soak "${build}" 1 "${soak}"
+  run soak "${build}" 1 "${soak}"
+  [ "${status}" -eq 1 ] && grep -q "^run 1: failed " <<< "${output}" || fail "a soak in ${soak} was not taken again: ${output}"
+}
+
+row_own() {
+  # The scripts' own files as a FIFO or a link to a file of the system's (here the test's own).
+  echo "the system's file" > "${folder}/system.txt"
+  cp "${folder}/system.txt" "${folder}/system.expected"
+  # Each row: the script, the folder it plays in, its own file there, and the line that names it
+  # (none: the script passes it by, and it stays as it is).
+  rows=(
+    "soak|own-soak|.soak|soak: FOLDER/.soak is KIND, not a soak's list of its files: it is not the soak's to write, so it stops and leaves the folder as it is: move it away, or give an empty or new FOLDER"
+    "run-demo|own-demo|.game-data|run-demo: FOLDER/.game-data is KIND, not the scripts' list of the files they wrote there: it is not theirs to write, so this run stops and leaves the folder as it is: move it away, or give another folder"
+    "play|play|.game-data|play: FOLDER/.game-data is KIND, not the scripts' list of the files they wrote there: it is not theirs to write, so this run stops and leaves the folder as it is: move it away, or give another folder"
+    "run-demo|own-trial|.run-demo-trial|"
+    "play|play|server.txt|"
+  )
+  for row in "${rows[@]}"; do
+    IFS='|' read -r script where name line <<< "${row}"
+    for kind in FIFO link; do
+      player="${folder}/${where}"
+      [ "${where}" != play ] || player="${build}/play"
+      rm -rf "${player}"
+      mkdir -p "${player}"
+      case "${kind}" in
+        FIFO) mkfifo "${player}/${name}" ;;
+        link) ln -s "${folder}/system.txt" "${player}/${name}" ;;
+      esac
+      case "${script}" in
+        soak) run soak "${build}" 1 "${player}" ;;
+        run-demo) run run-demo "${build}" "${player}" ;;
+        play) run play "${build}" ;;
+      esac
+      if [ -n "${line}" ]; then
+        expected="${line/FOLDER/${player}}"
+        said "${expected/KIND/a ${kind}}"
+      fi
+      case "${kind}" in
+        FIFO) [ -p "${player}/${name}" ] || fail "${script}.sh did not leave the FIFO ${name} as it was: ${output}" ;;
+        link) [ -L "${player}/${name}" ] || fail "${script}.sh did not leave the link ${name} as it was: ${output}" ;;
+      esac
+      cmp -s "${folder}/system.txt" "${folder}/system.expected" ||
+        fail "${script}.sh wrote through its ${name} as a link: ${output}"
+    done
+  done
+}
+
+row_player() {
+  # A player's file at a name the demo writes: named, and the run stops, touching nothing.
+  for name in frame.png frontend.log server.log; do
+    player="${folder}/player-${name}"
+    mkdir -p "${player}"
+    mine "${player}/${name}" "${player}/config.dat"
+    run run-demo "${build}" "${player}"
+    [ "${status}" -eq 1 ] || fail "run-demo.sh over the player's ${name}: status ${status}: ${output}"
+    said "run-demo: ${player}/${name} is not a file the scripts wrote there (${player}/.game-data lists theirs): this run writes its own ${name} there, so it stops and leaves the folder as it is: move yours away, or give another folder"
+    unchanged "${player}/${name}" "${player}/config.dat"
+  done
+  # The demo's own, from a run before, are written anew.
+  player="${folder}/player-again"
+  mkdir -p "${player}"
+  run run-demo "${build}" "${player}"
+  echo "the demo's log, changed" >> "${player}/frontend.log"
+  run run-demo "${build}" "${player}"
+  said "run-demo: ${player}/frontend.log is not a file the scripts wrote there (${player}/.game-data lists theirs): this run writes its own frontend.log there, so it stops and leaves the folder as it is: move yours away, or give another folder"
+  rm "${player}/frontend.log"
+  run run-demo "${build}" "${player}"
+  ! grep -q "is not a file the scripts wrote there" <<< "${output}" || fail "the demo's own files from a run before were not its own: ${output}"
+  # The play folder: the player's server.txt stays as it is, and a server.log of theirs stops it.
+  rm -rf "${build}/play"
+  mkdir -p "${build}/play"
+  mine "${build}/play/server.txt"
+  run play "${build}"
+  [ "${status}" -eq 0 ] || fail "play.sh beside the player's server.txt: status ${status}: ${output}"
+  unchanged "${build}/play/server.txt"
+  mine "${build}/play/server.log"
+  run play "${build}"
+  [ "${status}" -eq 1 ] || fail "play.sh over the player's server.log: status ${status}: ${output}"
+  said "play: ${build}/play/server.log is not a file the scripts wrote there (${build}/play/.game-data lists theirs): this run writes its own server.log there, so it stops and leaves the folder as it is: move yours away, or give another folder"
+  unchanged "${build}/play/server.log"
+
+  # A player's pack that lacks the world: named as the player's, which building the demo's data does
+  # not mend.
+  player="${folder}/no-world"
+  mkdir -p "${player}"
+  mine "${player}/depot.r3x"
+  STAND_IN_NO_WORLD=1 run run-demo "${build}" "${player}"
+  said "run-demo: ${player}/depot.r3x is the player's own, not a copy of the demo's data, so building the data does not mend it: mend it, or remove it (the demo's is then copied in its place)"
+  ! grep -q "build the demo's data again" <<< "${output}" || fail "building the demo's data was given as the mend: ${output}"
+  unchanged "${player}/depot.r3x"
+}
+
+row_hup() {
+  # A HUP, twice, while the game plays (the stand-in game takes a second to end at its TERM): the
+  # script ends as at Ctrl-C, its game stopped and the player's configuration put back.
+  game="trap 'sleep 1; exit 0' TERM; touch playing; sleep ${guard} & wait"
+  # Each row: the script, the folder where its game plays, its arguments, and the line it ends with.
+  rows=(
+    "run-demo|${folder}/hup-demo|${build} ${folder}/hup-demo|result:        interrupted: the game and the test server are stopped"
+    "soak|${folder}/hup-soak/demo|${build} 9999999 ${folder}/hup-soak|result:        interrupted"
+    "play|${build}/play|${build}|play: interrupted: the game and the test server are stopped"
+  )
+  rm -rf "${build}/play"
+  for row in "${rows[@]}"; do
+    IFS='|' read -r script where arguments line <<< "${row}"
+    # A soak's folder holds only what soaks wrote.
+    [ "${script}" = soak ] || { mkdir -p "${where}" && mine "${where}/config.dat"; }
+    STAND_IN_GAME="${game}" bash "${repo}/scripts/${script}.sh" ${arguments} > "${folder}/hup.out" 2>&1 &
+    running=$!
+    for _ in $(seq 1 3000); do
+      [ -e "${where}/playing" ] && break
+      kill -0 "${running}" 2> /dev/null || break
+      sleep 0.1
+    done
+    [ -e "${where}/playing" ] || fail "${script}.sh: the game did not start: $(cat "${folder}/hup.out")"
+    kill -HUP "${running}"
+    sleep 0.3
+    kill -HUP "${running}" 2> /dev/null
+    wait "${running}"
+    status=$?
+    output="$(cat "${folder}/hup.out")"
+    [ "${status}" -eq 130 ] || fail "${script}.sh at a HUP: status ${status}, expected 130: ${output}"
+    said "${line}"
+    [ "${script}" = soak ] || unchanged "${where}/config.dat"
+    [ -z "$(find "${where}" -maxdepth 1 -name '.run-demo-kept.*')" ] || fail "${script}.sh left the player's files aside"
+  done
+}
+
+case "${row}" in
+  copies | soak | own | player | hup) "row_${row}" ;;
+  *) fail "no row ${row}" ;;
+esac
+echo "ok"

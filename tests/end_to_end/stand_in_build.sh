@@ -1,0 +1,23 @@
+# Sourced, after scratch.sh, by the end-to-end scripts that play the scripts' own handling of their
+# folders without the programs: `make_stand_in_build FOLDER` makes FOLDER a build whose programs
+# are stand-ins and whose demo data are small files of the names the game reads. The folder check
+# (r3xtool) passes, or with STAND_IN_NO_WORLD=1 says that the pack holds no world; the test server
+# says that it listens and ends; the game runs STAND_IN_GAME (shell commands, in its working
+# folder) if set, and ends.
+make_stand_in_build() {
+  local build="$1" file
+  mkdir -p "${build}/bin" "${build}/demo"
+  printf '%s\n' '#!/usr/bin/env bash' \
+    'if [ -n "${STAND_IN_NO_WORLD:-}" ]; then echo "$2/$3 holds no world $4"; exit 1; fi' \
+    > "${build}/bin/r3xtool"
+  printf '%s\n' '#!/usr/bin/env bash' \
+    'echo "testserver: listening on 127.0.0.1 tcp port 9 (a stand-in)"' > "${build}/bin/testserver"
+  printf '%s\n' '#!/usr/bin/env bash' 'eval "${STAND_IN_GAME:-}"' > "${build}/bin/gamehost"
+  chmod +x "${build}/bin/r3xtool" "${build}/bin/testserver" "${build}/bin/gamehost"
+  : > "${build}/bin/ostrel.dll"
+  : > "${build}/bin/battle.dll"
+  # 40 KB each: more than a file-size limit of 10 KB lets through.
+  for file in depot.r3x depot.amp Equip.r3x Design.r3x game.r3x load.bmp cursor.bmp; do
+    head -c 40960 /dev/urandom > "${build}/demo/${file}"
+  done
+}
