@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <variant>
@@ -24,6 +25,7 @@
 #include "tests/battle/game_fixture.h"
 #include "tests/battle_processor/scripted_processor.h"
 #include "tests/support/failing_memory.h"
+#include "tools/testserver/action.h"
 #include "tools/testserver/server_params.h"
 #include "tools/testserver/test_server.h"
 
@@ -37,14 +39,21 @@ std::uint32_t WordAt(const std::vector<std::uint8_t>& bytes, std::size_t index) 
   return reader.U32();
 }
 
-// Waits for the server's parameters 300 ms after the login text, so that a test can look at the
-// window while the game runs.
-constexpr char kSlowLogin[] =
+// Answers the connection but not the login: the test sends the parameters (AnswerTheLogin) once it
+// has looked at the window while the game waits for them, however slowly the game runs.
+constexpr char kLoginAnsweredByTheTest[] =
     "login off\n"
     "at 0 tcp 0x10001 MSG_UDP_PORT udp_port\n"
-    "at 0 tcp KIND_SESSION MSG_CONNECTED\n"
-    "at 300 after MSG_LOGIN tcp KIND_SESSION MSG_PARAM_TABLE params\n"
-    "at 300 after MSG_LOGIN tcp KIND_SESSION GLOBAL_PARAMS_PASS global\n";
+    "at 0 tcp KIND_SESSION MSG_CONNECTED\n";
+
+void AnswerTheLogin(testserver::TestServer& server) {
+  testserver::Action table = testserver::MakeTcpMessage(KIND_SESSION, MSG_PARAM_TABLE, {});
+  table.payload = {testserver::MakeParamWordsPiece(0, testserver::kParameterWordCount)};
+  server.Send(table);
+  testserver::Action global = testserver::MakeTcpMessage(KIND_SESSION, GLOBAL_PARAMS_PASS, {});
+  global.payload = {testserver::MakeGlobalParamsPiece(std::nullopt)};
+  server.Send(global);
+}
 
 class DllMainTest : public test::GameFixture {
  protected:
@@ -114,13 +123,14 @@ class DllMainTest : public test::GameFixture {
 // The login block names a world pack that is not there, so the world start fails whatever it
 // reports; the game still reports the machine, skips the loop and stops.
 TEST_F(DllMainTest, LoginThenFailedWorldStartReportsTheMachineAndStops) {
-  Serve(kSlowLogin);
+  Serve(kLoginAnsweredByTheTest);
   std::strcpy(host_.login.worldPackName, "absent.r3x");
   std::strcpy(host_.login.worldFileName, "absent.wld");
   std::atomic<WNDPROC> procedureWhileRunning{nullptr};
   std::thread watcher([&] {
-    if (server_.WaitForMessage(MSG_LOGIN, 5s)) {
+    if (server_.WaitForMessage(MSG_LOGIN, 60s)) {
       procedureWhileRunning = WindowProcedure();
+      AnswerTheLogin(server_);
     }
   });
   const int result = dll_main(nullptr, &host_);

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# The mixer's output over a short match, checked for the engine, shot and explosion sounds: the
-# test server plays the match for playing by hand (data/play/server.txt and one lap of
-# data/play/lap.txt with only its laser shots, so that the only cannon is the player's) and ends
-# it 1.5 s after the player's shot; the game runs headless with the SDL2 sound output on SDL's
-# disk audio driver, which writes the mix to a file, and with an input script
-# (play_sound_input.txt) that fits a cannon, drives, and fires once a second after the remote
-# tank's laser shot came, its steps waiting for the game. soundcheck then finds where the sounds
-# start in the mix, and each must be there in the order of what made it, judged in the mix's own
-# time (the driver writes it at the pace a busy machine lets it):
+# The mixer's output over a short match, checked for the engine, shot and explosion sounds: the test
+# server plays the match for playing by hand (data/play/server.txt and one lap of data/play/lap.txt
+# with only its laser shots, so that the only cannon is the player's: the lap counts from the
+# pilot's leaving the design screen, never from the login) and ends it 1.5 s after the player's
+# shot; the game runs headless with the SDL2 sound output on SDL's disk audio driver, which writes
+# the mix to a file, and with an input script (play_sound_input.txt) that fits a cannon, drives, and
+# fires once a second after the remote tank's laser shot came, its steps waiting for the game.
+# soundcheck then finds where the sounds start in the mix, and each must be there in the order of
+# what made it, judged in the mix's own time (the driver writes it at the pace a busy machine lets
+# it):
 # - the player's engine loop at its resting pitch (chassis 0: a quarter of 13000 Hz);
 # - the remote tank's laser shot, then the player's cannon shot after it;
 # - the player's shell exploding on the ground within a second of the shot.
@@ -34,10 +35,13 @@ done
 cd "${folder}" || fail "no folder ${folder}"
 {
   cat "${source_dir}/data/play/server.txt"
-  grep -v '^at [0-9]* after MSG_SYSTEM_INFO tank_fire [13] ' "${source_dir}/data/play/lap.txt"
+  grep -v '^at [0-9]* after MSG_DESIGN_MODE tank_fire [13] ' "${source_dir}/data/play/lap.txt"
   echo "at 1500 after MSG_TANK_FIRE tcp KIND_SESSION MSG_QUIT"
 } > server.txt
-grep -q '^at [0-9]* after MSG_SYSTEM_INFO tank_fire 2 4 ' server.txt || fail "the lap has no laser shot"
+# A shot that comes while the design screen is up is not heard: the laser must wait for the game to
+# leave it, never for the clock.
+grep -q '^at [0-9]* after MSG_DESIGN_MODE tank_fire 2 4 ' server.txt ||
+  fail "the lap has no laser shot timed from the pilot's leaving the design screen (MSG_DESIGN_MODE)"
 
 source "${source_dir}/scripts/lib/test_server.sh"
 server_pid=""
@@ -66,10 +70,13 @@ found=0
 [ "${found}" -le 1 ] || fail "soundcheck failed"
 cat sounds.txt
 
-# first_start NAME [AFTER]: the first start of NAME in the mix at or after AFTER seconds, if any.
+# first_start NAME [AFTER]: the first start of NAME in the mix at or after AFTER seconds; nothing
+# when there is none, "NAME: not found" among them.
 first_start() {
   awk -v name="$1" -v after="${2:-0}" '
-    $1 == name ":" { for (i = 2; i <= NF; ++i) if ($i >= after) { print $i; exit } }' sounds.txt
+    $1 == name ":" {
+      for (i = 2; i <= NF; ++i) if ($i ~ /^[0-9]+(\.[0-9]+)?$/ && $i + 0 >= after + 0) { print $i; exit }
+    }' sounds.txt
 }
 [ -n "$(first_start LOOPLTANK@3250)" ] || fail "no engine loop at the resting pitch"
 laser="$(first_start FIRELASER1@11025)"
