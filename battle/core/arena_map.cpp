@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <exception>
 
 #include "base/byte_reader.h"
 #include "base/unique_file.h"
@@ -130,16 +131,32 @@ void CArenaMap::Read(Source& source) {
   width_ = width;
   height_ = height;
   scale_ = scale;
-  if (HasCells()) {
-    // Refuse a grid the file cannot hold before allocating anything for it: the file's size
-    // bounds the memory. Two sides below 2^31 make fewer than 2^62 cells, and dividing the bytes
-    // instead of multiplying the cells cannot overflow.
-    const std::uint64_t cells =
-        static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
-    const std::uint64_t remaining = source.remaining();
-    if (remaining < kTableBytes || cells > (remaining - kTableBytes) / kMinCellBytes) {
-      return;
+  if (HasCells() && !ReadCells(source)) {
+    return;
+  }
+  // Whatever follows the y-slope table is never read.
+  arena::ByteReader tables(source.Take(kTableBytes));
+  for (std::array<float, kArenaMapTableEntries>* table : {&top_, &base_, &xSlope_, &ySlope_}) {
+    for (float& value : *table) {
+      value = tables.F32();
     }
+  }
+  valid_ = tables.ok();
+}
+
+bool CArenaMap::ReadCells(Source& source) {
+  // Refuse a grid the file cannot hold before allocating anything for it: the file's size
+  // bounds the memory. Two sides below 2^31 make fewer than 2^62 cells, and dividing the bytes
+  // instead of multiplying the cells cannot overflow.
+  const std::uint64_t cells =
+      static_cast<std::uint64_t>(width_) * static_cast<std::uint64_t>(height_);
+  const std::uint64_t remaining = source.remaining();
+  if (remaining < kTableBytes || cells > (remaining - kTableBytes) / kMinCellBytes) {
+    return false;
+  }
+  // A long file of few layers still asks for more memory than the machine may have: a map that
+  // does not fit is not valid, and what it got is given back.
+  try {
     cellStart_.reserve(cells + 1);
     layers_.reserve(cells);
     for (std::uint64_t cell = 0; cell < cells; ++cell) {
@@ -150,7 +167,7 @@ void CArenaMap::Read(Source& source) {
       const int records = std::max<int>(count, 1);
       arena::ByteReader reader(source.Take(static_cast<std::size_t>(records) * 4));
       if (!countReader.ok() || reader.size() == 0) {
-        return;
+        return false;
       }
       for (int i = 0; i < records; ++i) {
         ArenaMapLayer layer;
@@ -162,15 +179,13 @@ void CArenaMap::Read(Source& source) {
       }
     }
     cellStart_.push_back(layers_.size());
+  } catch (const std::exception&) {
+    // Only the vectors throw here: memory refused, or more elements than a vector can hold.
+    std::vector<std::size_t>().swap(cellStart_);
+    std::vector<ArenaMapLayer>().swap(layers_);
+    return false;
   }
-  // Whatever follows the y-slope table is never read.
-  arena::ByteReader tables(source.Take(kTableBytes));
-  for (std::array<float, kArenaMapTableEntries>* table : {&top_, &base_, &xSlope_, &ySlope_}) {
-    for (float& value : *table) {
-      value = tables.F32();
-    }
-  }
-  valid_ = tables.ok();
+  return true;
 }
 
 std::span<const ArenaMapLayer> CArenaMap::GetLayers(std::int32_t column, std::int32_t row) const {

@@ -21,8 +21,8 @@
 class CArenaMap {
  public:
   // Reads the file front to back, no further than its y-slope table; IsValid tells whether the
-  // whole map was read. A pipe, a socket, a device or a folder at the name is not read, and the
-  // log says so.
+  // whole map was read, and is false too for a map larger than the memory the process can get. A
+  // pipe, a socket, a device or a folder at the name is not read, and the log says so.
   explicit CArenaMap(const std::string& fileName);
   // Reads a file already in memory.
   explicit CArenaMap(std::span<const std::uint8_t> bytes);
@@ -74,6 +74,8 @@ class CArenaMap {
   class Source;
 
   void Read(Source& source);
+  // The cells of a grid with cells; false when the file or the memory cannot hold them.
+  bool ReadCells(Source& source);
   bool HasCells() const { return width_ >= 1 && height_ >= 1; }
   float ToCellX(float x) const;
   float ToCellY(float y) const;
