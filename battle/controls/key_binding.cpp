@@ -1,11 +1,14 @@
 #include "battle/controls/key_binding.h"
 
 #include <algorithm>
+#include <bitset>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/byte_reader.h"
 #include "base/unique_file.h"
@@ -16,6 +19,8 @@
 namespace {
 
 constexpr std::size_t kHeaderBytes = 8;
+// Records read from the file in one call when most of them may be left out.
+constexpr std::size_t kRecordsReadAtOnce = 1024;
 
 KeyBinding ReadBinding(arena::ByteReader& reader) {
   KeyBinding binding{};
@@ -65,6 +70,89 @@ void AppendBuiltInRows(KeyBinding* table, std::size_t count) {
   }
 }
 
+// Says that the file is there but its bytes cannot be read; the built-in bindings then serve.
+void LogUnreadable(const char* fileName) {
+  LogUnused(fileName, std::string("it cannot be read: ") + std::strerror(errno));
+}
+
+// Says why the records' bytes ran out: a failed read, or a file cut since its size was taken.
+void ReportShortRecords(const char* fileName, std::FILE* file) {
+  if (std::ferror(file) != 0) {
+    LogUnreadable(fileName);
+  } else {
+    LogUnused(fileName, "it is damaged: it ends inside its records");
+  }
+}
+
+// The place of a chord among those the input poll can ask for (a keyboard scan code, or a
+// joystick button or hat direction, with any of the modifier combinations); nothing for a chord
+// no key or button ever makes.
+std::optional<std::size_t> AskedChordIndex(const KeyChord& chord) {
+  const std::int32_t everyModifier = kShift | kCtrl | kAlt;
+  if ((chord.modifiers & ~everyModifier) != 0 || chord.code < 0) {
+    return std::nullopt;
+  }
+  // Alt's bit folded down beside Shift's and Ctrl's.
+  const auto modifiers = static_cast<std::size_t>((chord.modifiers & (kShift | kCtrl)) |
+                                                  ((chord.modifiers & kAlt) != 0 ? 4 : 0));
+  const auto code = static_cast<std::size_t>(chord.code);
+  if (chord.device == kKeyboardDevice && code < kKeyboardCodes) {
+    return modifiers * (kKeyboardCodes + kJoystickCodes) + code;
+  }
+  if (chord.device == kJoystickDevice && code < kJoystickCodes) {
+    return modifiers * (kKeyboardCodes + kJoystickCodes) + kKeyboardCodes + code;
+  }
+  return std::nullopt;
+}
+
+// The rows of a file of more records than chords that a look-up can find, in the file's order:
+// each row with a chord no earlier row binds, up to the first row that ends the table (a
+// negative group). The log says how many are left out.
+KeyBindingTable LoadFoundKeyBindings(const char* fileName, std::FILE* file, std::uint32_t count) {
+  KeyBindingTable table(new (std::nothrow) KeyBinding[kMostFoundKeyBindings + 1]());
+  if (!table) {
+    LogUnused(fileName, "no memory for its records");
+    return nullptr;
+  }
+  std::bitset<kMostFoundKeyBindings> bound;
+  std::size_t kept = 0;
+  std::vector<std::uint8_t> block(kKeyBindingBytes * kRecordsReadAtOnce);
+  std::uint32_t read = 0;
+  bool ended = false;
+  while (read < count && !ended && !bound.all()) {
+    const std::size_t records = std::min<std::size_t>(count - read, kRecordsReadAtOnce);
+    arena::ByteReader reader(block.data(),
+                             std::fread(block.data(), 1, records * kKeyBindingBytes, file));
+    for (std::size_t i = 0; i < records && !ended; ++i) {
+      const KeyBinding binding = ReadBinding(reader);
+      if (!reader.ok()) {
+        ReportShortRecords(fileName, file);
+        return nullptr;
+      }
+      ended = binding.group < 0;
+      bool found = false;
+      for (const KeyChord& chord : binding.chords) {
+        const std::optional<std::size_t> index = AskedChordIndex(chord);
+        if (!ended && index && !bound[*index]) {
+          bound.set(*index);
+          found = true;
+        }
+      }
+      if (found) {
+        table[kept++] = binding;
+      }
+    }
+    read += static_cast<std::uint32_t>(records);
+  }
+  table[kept].group = -1;
+  LogPrintf(0,
+            "%s: %zu of its %u records are kept; no key or button can reach the others (their "
+            "chords are bound before them, or no key makes them, or they follow the end of the "
+            "table)",
+            fileName, kept, count);
+  return table;
+}
+
 }  // namespace
 
 void FreeKeyBindings(KeyBinding* table) {
@@ -77,8 +165,9 @@ KeyBindingTable LoadKeyBindings(const char* fileName) {
   // Only a regular file: a pipe would hold the game up until it had a writer.
   const arena::UniqueFile file(platform::OpenRegularFile(fileName, "rb"));
   if (!file) {
-    // A missing file passes in silence; what stands at the name and is no file is named.
-    if (errno == EISDIR || errno == ENXIO) {
+    // A missing file passes in silence; one that is there but cannot be opened is named, and so
+    // is what stands at the name and is no file.
+    if (errno != ENOENT) {
       LogUnused(fileName, platform::DescribeFileError(errno));
     }
     return nullptr;
@@ -87,6 +176,10 @@ KeyBindingTable LoadKeyBindings(const char* fileName) {
   arena::ByteReader headerReader(header, std::fread(header, 1, sizeof header, file.get()));
   const std::uint32_t version = headerReader.U32();
   const std::uint32_t count = headerReader.U32();
+  if (std::ferror(file.get()) != 0) {
+    LogUnreadable(fileName);
+    return nullptr;
+  }
   if (!headerReader.ok()) {
     LogUnused(fileName, "it is damaged: shorter than its header");
     return nullptr;
@@ -103,6 +196,11 @@ KeyBindingTable LoadKeyBindings(const char* fileName) {
                             " records, more than its size holds");
     return nullptr;
   }
+  // More records than there are chords to ask for hold rows no look-up can find: only those it
+  // can find are kept.
+  if (count > kMostFoundKeyBindings) {
+    return LoadFoundKeyBindings(fileName, file.get(), count);
+  }
   const std::size_t rows = std::max<std::size_t>(count, kBuiltInKeyBindingRows);
   // Zero-filled: the terminating record is read whole by whoever copies the table.
   KeyBindingTable table(new (std::nothrow) KeyBinding[rows + 1]());
@@ -115,7 +213,7 @@ KeyBindingTable LoadKeyBindings(const char* fileName) {
     arena::ByteReader reader(record, std::fread(record, 1, sizeof record, file.get()));
     table[row] = ReadBinding(reader);
     if (!reader.ok()) {
-      LogUnused(fileName, "it is damaged: it ends inside its records");
+      ReportShortRecords(fileName, file.get());
       return nullptr;
     }
   }

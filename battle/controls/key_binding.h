@@ -61,6 +61,16 @@ inline constexpr std::int32_t kBindingGroupDebug = 11;
 inline constexpr std::int32_t kKeyBindingGroups = kBindingGroupDebug + 1;
 
 inline constexpr std::size_t kKeyBindingBytes = 52;
+
+// The chords the input poll asks for: a keyboard scan code or a joystick button or hat
+// direction, each with one of the eight combinations of Shift, Ctrl and Alt.
+inline constexpr std::size_t kKeyboardCodes = 256;
+inline constexpr std::size_t kJoystickCodes = kHatBack + 1;
+inline constexpr std::size_t kModifierCombinations = 8;
+// A look-up finds the first row of the chord it asks for, so no more rows than chords are ever
+// found: the most rows a table needs.
+inline constexpr std::size_t kMostFoundKeyBindings =
+    (kKeyboardCodes + kJoystickCodes) * kModifierCombinations;
 inline constexpr std::int32_t kRestrictedBinding = 1;
 
 // Frees a table that LoadKeyBindings made; the built-in table is never freed.
@@ -71,9 +81,10 @@ struct KeyBindingTableDeleter {
 };
 using KeyBindingTable = std::unique_ptr<KeyBinding[], KeyBindingTableDeleter>;
 
-// A new table from the file, or null when the file is missing (silently) or bad, no regular file
-// or too large for memory (each with a line in the log): the built-in table then serves. The
-// file's size bounds what is read.
+// A new table from the file, or null when the file is missing (silently) or bad, unreadable, no
+// regular file or too large for memory (each with a line in the log): the built-in table then
+// serves. The file's size bounds what is read; of a file with more records than
+// kMostFoundKeyBindings, only the rows a look-up can find are kept, and the log says so.
 // A file with fewer rows than the built-in table is taken to hold its first rows: the built-in
 // rows after them are appended without the chords the file binds elsewhere.
 KeyBindingTable LoadKeyBindings(const char* fileName);

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <exception>
 
 #include "base/byte_reader.h"
 #include "base/unique_file.h"
@@ -87,7 +88,13 @@ class CArenaMap::Source {
   std::uint64_t remaining_;
 };
 
-CArenaMap::CArenaMap(const std::string& fileName) {
+CArenaMap::CArenaMap(const std::string& fileName) { ReadFile(fileName, nullptr); }
+
+CArenaMap::CArenaMap(const std::string& fileName, ArenaMapCellVisitor& visitor) {
+  ReadFile(fileName, &visitor);
+}
+
+void CArenaMap::ReadFile(const std::string& fileName, ArenaMapCellVisitor* visitor) {
   // Only a regular file, whose size is known: a pipe would hold the game up until it had a
   // writer, and a device never ends.
   const arena::UniqueFile file(platform::OpenRegularFile(fileName.c_str(), "rb"));
@@ -106,15 +113,15 @@ CArenaMap::CArenaMap(const std::string& fileName) {
     return;
   }
   Source source(file.get(), static_cast<std::uint64_t>(size));
-  Read(source);
+  Read(source, visitor);
 }
 
 CArenaMap::CArenaMap(std::span<const std::uint8_t> bytes) {
   Source source(bytes);
-  Read(source);
+  Read(source, nullptr);
 }
 
-void CArenaMap::Read(Source& source) {
+void CArenaMap::Read(Source& source, ArenaMapCellVisitor* visitor) {
   arena::ByteReader header(source.Take(kHeaderBytes));
   std::array<std::uint8_t, kArenaMapVersion.size()> version;
   // Exactly the five bytes of the version text with its terminating zero.
@@ -130,38 +137,8 @@ void CArenaMap::Read(Source& source) {
   width_ = width;
   height_ = height;
   scale_ = scale;
-  if (HasCells()) {
-    // Refuse a grid the file cannot hold before allocating anything for it: the file's size
-    // bounds the memory. Two sides below 2^31 make fewer than 2^62 cells, and dividing the bytes
-    // instead of multiplying the cells cannot overflow.
-    const std::uint64_t cells =
-        static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
-    const std::uint64_t remaining = source.remaining();
-    if (remaining < kTableBytes || cells > (remaining - kTableBytes) / kMinCellBytes) {
-      return;
-    }
-    cellStart_.reserve(cells + 1);
-    layers_.reserve(cells);
-    for (std::uint64_t cell = 0; cell < cells; ++cell) {
-      cellStart_.push_back(layers_.size());
-      arena::ByteReader countReader(source.Take(2));
-      const std::int16_t count = countReader.I16();
-      // A count below 2 still has one record.
-      const int records = std::max<int>(count, 1);
-      arena::ByteReader reader(source.Take(static_cast<std::size_t>(records) * 4));
-      if (!countReader.ok() || reader.size() == 0) {
-        return;
-      }
-      for (int i = 0; i < records; ++i) {
-        ArenaMapLayer layer;
-        layer.kind = reader.I8();
-        layer.topIndex = reader.U8();
-        layer.baseIndex = reader.U8();
-        layer.slopeIndex = reader.U8();
-        layers_.push_back(layer);
-      }
-    }
-    cellStart_.push_back(layers_.size());
+  if (HasCells() && !ReadCells(source, visitor)) {
+    return;
   }
   // Whatever follows the y-slope table is never read.
   arena::ByteReader tables(source.Take(kTableBytes));
@@ -171,6 +148,68 @@ void CArenaMap::Read(Source& source) {
     }
   }
   valid_ = tables.ok();
+}
+
+bool CArenaMap::ReadCells(Source& source, ArenaMapCellVisitor* visitor) {
+  // Refuse a grid the file cannot hold before allocating anything for it: the file's size
+  // bounds the memory. Two sides below 2^31 make fewer than 2^62 cells, and dividing the bytes
+  // instead of multiplying the cells cannot overflow.
+  const std::uint64_t cells =
+      static_cast<std::uint64_t>(width_) * static_cast<std::uint64_t>(height_);
+  const std::uint64_t remaining = source.remaining();
+  if (remaining < kTableBytes || cells > (remaining - kTableBytes) / kMinCellBytes) {
+    return false;
+  }
+  if (visitor != nullptr) {
+    visitor->Grid(width_, height_);
+  }
+  // A long file of few layers still asks for more memory than the machine may have: a map that
+  // does not fit is not valid, and what it got is given back.
+  try {
+    // A visitor's cell is kept only while it looks at it.
+    std::vector<ArenaMapLayer> visited;
+    std::vector<ArenaMapLayer>& layers = visitor != nullptr ? visited : layers_;
+    if (visitor == nullptr) {
+      cellStart_.reserve(cells + 1);
+      layers_.reserve(cells);
+    }
+    for (std::uint64_t cell = 0; cell < cells; ++cell) {
+      if (visitor == nullptr) {
+        cellStart_.push_back(layers_.size());
+      }
+      arena::ByteReader countReader(source.Take(2));
+      const std::int16_t count = countReader.I16();
+      // A count below 2 still has one record.
+      const int records = std::max<int>(count, 1);
+      arena::ByteReader reader(source.Take(static_cast<std::size_t>(records) * 4));
+      if (!countReader.ok() || reader.size() == 0) {
+        return false;
+      }
+      for (int i = 0; i < records; ++i) {
+        ArenaMapLayer layer;
+        layer.kind = reader.I8();
+        layer.topIndex = reader.U8();
+        layer.baseIndex = reader.U8();
+        layer.slopeIndex = reader.U8();
+        layers.push_back(layer);
+      }
+      if (visitor != nullptr) {
+        visitor->Cell(static_cast<std::int32_t>(cell % static_cast<std::uint64_t>(width_)),
+                      static_cast<std::int32_t>(cell / static_cast<std::uint64_t>(width_)),
+                      visited);
+        visited.clear();
+      }
+    }
+    if (visitor == nullptr) {
+      cellStart_.push_back(layers_.size());
+    }
+  } catch (const std::exception&) {
+    // Only the vectors throw here: memory refused, or more elements than a vector can hold.
+    std::vector<std::size_t>().swap(cellStart_);
+    std::vector<ArenaMapLayer>().swap(layers_);
+    return false;
+  }
+  return true;
 }
 
 std::span<const ArenaMapLayer> CArenaMap::GetLayers(std::int32_t column, std::int32_t row) const {
@@ -186,13 +225,17 @@ std::span<const ArenaMapLayer> CArenaMap::GetLayers(std::int32_t column, std::in
 bool CArenaMap::GetLayerHeights(std::int32_t column, std::int32_t row, std::size_t layer,
                                 float* top, float* surface) const {
   const std::span<const ArenaMapLayer> layers = GetLayers(column, row);
-  if (layer >= layers.size() || layers[layer].kind < 0 || layers[layer].kind > 4) {
+  return layer < layers.size() && GetLayerHeights(layers[layer], top, surface);
+}
+
+bool CArenaMap::GetLayerHeights(const ArenaMapLayer& layer, float* top, float* surface) const {
+  if (layer.kind < 0 || layer.kind > 4) {
     return false;
   }
-  const CellPoint centre{column, row, static_cast<float>(column) + 0.5f,
-                         static_cast<float>(row) + 0.5f};
-  *top = top_[layers[layer].topIndex];
-  *surface = SurfaceHeight(layers[layer], centre);
+  // The surface at the cell's middle, whichever cell it is.
+  const CellPoint centre{0, 0, 0.5f, 0.5f};
+  *top = top_[layer.topIndex];
+  *surface = SurfaceHeight(layer, centre);
   return true;
 }
 

@@ -18,14 +18,29 @@
 #include "battle/core/arena_map_format.h"
 #include "battle/core/vector3.h"
 
+// What looks through a map's cells as they are read, without keeping them.
+class ArenaMapCellVisitor {
+ public:
+  virtual ~ArenaMapCellVisitor() = default;
+  // The grid's sides, before its first cell.
+  virtual void Grid(std::int32_t width, std::int32_t height) = 0;
+  // One cell's layers, highest first; cells come row by row, column by column.
+  virtual void Cell(std::int32_t column, std::int32_t row,
+                    std::span<const ArenaMapLayer> layers) = 0;
+};
+
 class CArenaMap {
  public:
   // Reads the file front to back, no further than its y-slope table; IsValid tells whether the
-  // whole map was read. A pipe, a socket, a device or a folder at the name is not read, and the
-  // log says so.
+  // whole map was read, and is false too for a map larger than the memory the process can get. A
+  // pipe, a socket, a device or a folder at the name is not read, and the log says so.
   explicit CArenaMap(const std::string& fileName);
   // Reads a file already in memory.
   explicit CArenaMap(std::span<const std::uint8_t> bytes);
+  // Reads the file as the first constructor does, but hands each cell to `visitor` instead of
+  // keeping it, so that a map of any size is looked through in the memory of one cell: the map
+  // holds the sides and the tables, and no cells. A valid map's cells have all been handed on.
+  CArenaMap(const std::string& fileName, ArenaMapCellVisitor& visitor);
 
   bool IsValid() const { return valid_; }
   std::int32_t GetWidth() const { return width_; }
@@ -39,6 +54,8 @@ class CArenaMap {
   // when the cell has no such layer or its kind is bad.
   bool GetLayerHeights(std::int32_t column, std::int32_t row, std::size_t layer, float* top,
                        float* surface) const;
+  // The same for a layer of any cell.
+  bool GetLayerHeights(const ArenaMapLayer& layer, float* top, float* surface) const;
 
   // The number (1 = highest) of the cell's layer whose open space holds height z at cell
   // coordinates (fx, fy); 0 in solid, above the first layer or outside the grid; -1 on a bad kind.
@@ -73,7 +90,12 @@ class CArenaMap {
   // The map's bytes in file order, from memory or from an open file.
   class Source;
 
-  void Read(Source& source);
+  // Reads the map from the file at the name; the cells go to `visitor` where there is one.
+  void ReadFile(const std::string& fileName, ArenaMapCellVisitor* visitor);
+  void Read(Source& source, ArenaMapCellVisitor* visitor);
+  // The cells of a grid with cells, kept or handed to `visitor`; false when the file or the
+  // memory cannot hold them.
+  bool ReadCells(Source& source, ArenaMapCellVisitor* visitor);
   bool HasCells() const { return width_ >= 1 && height_ >= 1; }
   float ToCellX(float x) const;
   float ToCellY(float y) const;

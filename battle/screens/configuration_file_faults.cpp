@@ -1,5 +1,6 @@
 #include "battle/screens/configuration_file_faults.h"
 
+#include <cerrno>
 #include <cstdio>
 
 #include "platform/kernel/file.h"
@@ -10,7 +11,11 @@ namespace {
 ConfigurationFileFaultHook* gHook = nullptr;
 
 bool Allowed(ConfigurationFileCall call, const char* path, const char* mode) {
-  return gHook == nullptr || gHook->Allows(call, path, mode);
+  if (gHook == nullptr || gHook->Allows(call, path, mode)) {
+    return true;
+  }
+  errno = EACCES;
+  return false;
 }
 
 }  // namespace
@@ -35,4 +40,9 @@ arena::UniqueFile CreateConfigurationFile(const char* path) {
 
 bool RenameConfigurationFile(const char* from, const char* to) {
   return Allowed(ConfigurationFileCall::kRename, from, nullptr) && std::rename(from, to) == 0;
+}
+
+bool RenameConfigurationFileToNewName(const char* from, const char* to) {
+  return Allowed(ConfigurationFileCall::kRename, from, nullptr) &&
+         platform::RenameToNewName(from, to);
 }

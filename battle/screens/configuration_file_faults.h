@@ -13,7 +13,8 @@ class ConfigurationFileFaultHook {
  public:
   virtual ~ConfigurationFileFaultHook() = default;
   // Whether the call may go on: `path` is the file opened or renamed, `mode` the open's mode
-  // (null for a rename). A refused call does nothing and fails.
+  // (null for a rename). A refused call does nothing and fails with errno EACCES, as a denied
+  // permission does.
   virtual bool Allows(ConfigurationFileCall call, const char* path, const char* mode) = 0;
 };
 
@@ -27,6 +28,9 @@ arena::UniqueFile OpenConfigurationFile(const char* path, const char* mode);
 arena::UniqueFile CreateConfigurationFile(const char* path);
 // std::rename's success, unless the installed hook refuses it.
 bool RenameConfigurationFile(const char* from, const char* to);
+// platform::RenameToNewName's success (a rename to a free name only), unless the installed hook
+// refuses it; the hook sees a rename.
+bool RenameConfigurationFileToNewName(const char* from, const char* to);
 
 // Installs a hook for the lifetime of a scope (tests).
 class ScopedConfigurationFileFaultHook {

@@ -5,6 +5,7 @@
 // opened (platform::OpenRegularFile).
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -27,6 +28,8 @@ constexpr char kTemporarySuffix[] = ".new";
 constexpr std::size_t kMagicSize = 4;
 // Links followed to the file they name, as the system itself follows them.
 constexpr int kMostLinks = 40;
+// Names tried for a damaged file kept aside, each a number higher.
+constexpr int kMostDamagedFiles = 10000;
 
 // The next bytes of an open file, fewer where it ends; nothing when it cannot be read.
 std::optional<std::vector<std::uint8_t>> ReadBytes(std::FILE* file, std::size_t count) {
@@ -138,6 +141,31 @@ bool WriteRecordInPlace(arena::UniqueFile file, std::span<const std::uint8_t> re
   return std::fclose(file.release()) == 0 && written;
 }
 
+// Says that the file at the name is not used, and why.
+void LogNotUsed(const char* reason) {
+  LogPrintf(0, "%s not used: %s; no configuration is loaded or saved", kConfigurationFileName,
+            reason);
+}
+
+// Renames the damaged file to the first free name of "config.dat.bad", "config.dat.bad.1",
+// "config.dat.bad.2" ..., never over a file or through a link at one: the name it got, or nothing
+// (errno says why) when it cannot be renamed or every name is taken.
+std::optional<std::string> KeepDamagedFileAside() {
+  for (int number = 0; number < kMostDamagedFiles; ++number) {
+    std::string name = kDamagedConfigurationFileName;
+    if (number > 0) {
+      name += "." + std::to_string(number);
+    }
+    if (RenameConfigurationFileToNewName(kConfigurationFileName, name.c_str())) {
+      return name;
+    }
+    if (errno != EEXIST) {
+      return std::nullopt;
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 void CDesignScreen::CheckOrCreateConfigurations() {
@@ -145,27 +173,26 @@ void CDesignScreen::CheckOrCreateConfigurations() {
   errno = 0;
   if (const arena::UniqueFile file = OpenConfigurationFile(kConfigurationFileName, "rb")) {
     magic = ReadMagic(file.get());
-  } else if (errno == EISDIR || errno == ENXIO) {
-    // Kept as it is; every load and save then finds no file.
-    LogPrintf(0, "%s not used: %s; no configuration is loaded or saved", kConfigurationFileName,
-              platform::DescribeFileError(errno));
+    if (!magic) {
+      LogNotUsed((std::string("it cannot be read: ") + std::strerror(errno)).c_str());
+    }
+  } else if (errno != ENOENT) {
+    // Kept as it is; every load and save then finds no file. A missing one is made below.
+    LogNotUsed(platform::DescribeFileError(errno));
   }
-  // Read, and without the magic.
+  // Read, and without the magic: kept aside with its records, never over an earlier one.
   if (magic && !*magic) {
-    // A damaged file is kept aside, not deleted, so that no saved configuration in it is
-    // lost.
-    std::remove(kDamagedConfigurationFileName);
-    if (RenameConfigurationFile(kConfigurationFileName, kDamagedConfigurationFileName)) {
+    if (const std::optional<std::string> aside = KeepDamagedFileAside()) {
       LogPrintf(0,
                 "%s is damaged (it does not begin with the magic): kept aside as %s, a new one "
                 "is made",
-                kConfigurationFileName, kDamagedConfigurationFileName);
+                kConfigurationFileName, aside->c_str());
     } else {
-      std::remove(kConfigurationFileName);
       LogPrintf(0,
-                "%s is damaged (it does not begin with the magic) and cannot be kept aside as "
-                "%s: removed, a new one is made",
-                kConfigurationFileName, kDamagedConfigurationFileName);
+                "%s is damaged (it does not begin with the magic) and cannot be kept aside: %s; "
+                "left as it is, no configuration is loaded or saved",
+                kConfigurationFileName, std::strerror(errno));
+      return;
     }
   }
   if (OpenConfigurationFile(kConfigurationFileName, "rb")) {

@@ -103,8 +103,9 @@ class CDesignScreen {
   int BuiltInWeaponSlot() const;
 
   // "config.dat" in the working folder. When the screen opens: a file without the magic is kept
-  // as "config.dat.bad", and a missing file is made empty; a file that cannot be read is left
-  // as it is. Nothing is logged or shown.
+  // aside as "config.dat.bad" (or "config.dat.bad.1" ..., the first free name) and a new empty
+  // one made, and a missing file is made empty; a file that cannot be read or kept aside is left
+  // as it is. The log says each but the missing file.
   void CheckOrCreateConfigurations();
   // Reads configuration 0 (A), 1 (B) or 2 (C) of the chassis into the stored configuration and
   // makes it current; on any failure nothing changes.

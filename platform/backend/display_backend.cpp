@@ -1,6 +1,9 @@
 #include "platform/backend/display_backend.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -17,6 +20,10 @@
 
 namespace platform {
 namespace {
+
+// The longest input script read: many times any script a test plays, so that a file of sparse
+// bytes is refused rather than read into memory.
+constexpr std::uint64_t kLongestInputScript = std::uint64_t{64} << 20;
 
 struct BackendRecord {
   std::mutex mutex;
@@ -47,11 +54,23 @@ std::unique_ptr<DisplayBackend> CreateHeadlessFromEnvironment(DWORD start) {
                  DescribeFileError(errno));
     return std::make_unique<HeadlessBackend>();
   }
+  // Refused by its size unread; one that grows while it is read, once it is read that far.
+  struct stat status {};
+  const bool tooLong = ::fstat(::fileno(file.get()), &status) == 0 &&
+                       static_cast<std::uint64_t>(status.st_size) > kLongestInputScript;
   std::string text;
   char chunk[4096];
   std::size_t got = 0;
-  while ((got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) {
+  while (!tooLong && text.size() <= kLongestInputScript &&
+         (got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) {
     text.append(chunk, got);
+  }
+  if (tooLong || text.size() > kLongestInputScript) {
+    std::fprintf(stderr,
+                 "ARENA_INPUT_SCRIPT: %s holds more than %llu MB, more than any input script; "
+                 "running without input\n",
+                 path, static_cast<unsigned long long>(kLongestInputScript >> 20));
+    return std::make_unique<HeadlessBackend>();
   }
   InputScript script = ParseInputScript(text);
   for (const std::string& error : script.errors) {

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -212,6 +213,27 @@ std::FILE* CreateNewFile(const char* name) {
 std::FILE* CreateFreshFile(const char* name) {
   ::unlink(name);
   return CreateNewFile(name);
+}
+
+bool RenameToNewName(const char* from, const char* to) {
+  if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) {
+    return true;
+  }
+  if (errno != EINVAL && errno != ENOSYS) {
+    return false;
+  }
+  // A file system that cannot rename without replacing: a new link, which fails where the name is
+  // taken, then the old name's removal.
+  if (::link(from, to) != 0) {
+    return false;
+  }
+  if (::unlink(from) != 0) {
+    const int error = errno;
+    ::unlink(to);
+    errno = error;
+    return false;
+  }
+  return true;
 }
 
 bool GiveFileIdentity(std::FILE* copy, std::FILE* original) {

@@ -93,6 +93,11 @@ std::FILE* CreateNewFile(const char* name);
 // not the file it names).
 std::FILE* CreateFreshFile(const char* name);
 
+// Renames `from` to `to` only where nothing stands at `to`, a link that leads nowhere included:
+// nothing is replaced, and nothing is written through a link. False with errno EEXIST when the
+// name is taken, or the rename's own reason.
+bool RenameToNewName(const char* from, const char* to);
+
 // Gives the open file `copy` the owner, group and permissions of the open file `original`, so
 // that it can be renamed over it; false when it cannot stand in for it: `original` is no regular
 // file (a pipe or a device, whose bytes no copy holds), has other hard links, which would keep

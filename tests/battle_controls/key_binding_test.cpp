@@ -4,6 +4,7 @@
 #include <malloc.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -17,6 +18,7 @@
 #include "battle/controls/player_key_bindings.h"
 #include "battle/core/log.h"
 #include "platform/dinput.h"
+#include "tests/support/process_memory.h"
 #include "tests/support/scoped_working_folder.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/test_files.h"
@@ -149,8 +151,8 @@ INSTANTIATE_TEST_SUITE_P(
                  ControlFile(0, 0xFFFFFFFF, OwnRows(2)),
                  {},
                  "it is damaged: it counts 4294967295 records, more than its size holds"},
-        LoadCase{"ThousandsOfRows", ControlFile(0, 5000, OwnRows(5000)),
-                 WithTerminator(OwnRows(5000))}),
+        LoadCase{"AsManyRowsAsChords", ControlFile(0, 2336, OwnRows(2336)),
+                 WithTerminator(OwnRows(2336))}),
     [](const auto& info) { return info.param.name; });
 
 // A pipe, a socket, a folder or a device is never opened, and a huge file counting as many
@@ -185,6 +187,116 @@ TEST(LoadKeyBindingsTest, WhatIsNoFileOrCannotHoldItsCountIsNamedAndNeverRead) {
     EXPECT_EQ(table, nullptr);
     EXPECT_EQ(test_support::ReadTestFile(folder / "arena.log"),
               "00 " + name + " not used: " + reason + "; the built-in key bindings serve\n");
+  }
+}
+
+// Every chord the input poll can ask for.
+std::vector<KeyChord> AskedChords() {
+  std::vector<KeyChord> chords;
+  for (const std::int32_t modifiers : {0, kShift, kCtrl, kShift | kCtrl, kAlt, kAlt | kShift,
+                                       kAlt | kCtrl, kAlt | kShift | kCtrl}) {
+    for (std::int32_t code = 0; code < 256; ++code) {
+      chords.push_back({code, kKeyboardDevice, modifiers});
+    }
+    for (std::int32_t code = 0; code <= kHatBack; ++code) {
+      chords.push_back({code, kJoystickDevice, modifiers});
+    }
+  }
+  return chords;
+}
+
+// A file of more records than there are chords to ask for keeps only the rows a look-up can
+// find, in its order: every chord finds the same binding as in the whole file, and the log says
+// how many were left out. (A table of all 5000 rows was kept before.)
+TEST(LoadKeyBindingsTest, MoreRecordsThanChordsKeepOnlyTheRowsALookUpFinds) {
+  std::vector<KeyBinding> rows = OwnRows(5000);
+  // A row that ends the table: nothing after it is ever looked at.
+  rows[4000].group = -1;
+  rows[4001].chords[0] = {DIK_Q, kKeyboardDevice, kShift};
+  // Chords no key or button makes.
+  rows[100].chords[0] = {DIK_Q, kKeyboardDevice, 4};
+  rows[101].chords[0] = {300, kKeyboardDevice, 0};
+  rows[102].chords[0] = {DIK_Q, 1, 0};
+  rows[103].chords[0] = {kHatBack + 1, kJoystickDevice, 0};
+  // A chord first bound far down the file.
+  rows[3999].chords[2] = {DIK_Q, kKeyboardDevice, kAlt | kCtrl};
+  test_support::ScratchFolder folder("key_binding");
+  const std::string name = folder.Write("control.dat", ControlFile(0, 5000, rows));
+  OpenLog((folder / "arena.log").c_str());
+  const KeyBindingTable table = LoadKeyBindings(name.c_str());
+  CloseLog();
+  ASSERT_NE(table, nullptr);
+  // The built-in rows with a chord of their own (a row of empty chords only finds the empty
+  // chord, which row 0 binds first), then the far one.
+  std::vector<KeyBinding> expected;
+  for (std::size_t row = 0; row < kBuiltInKeyBindingRows; ++row) {
+    if (rows[row].chords != std::array{kNoChord, kNoChord, kNoChord}) {
+      expected.push_back(rows[row]);
+    }
+  }
+  expected.push_back(rows[3999]);
+  EXPECT_EQ(Records(table.get()), WithTerminator(expected));
+  const std::vector<KeyBinding> whole = WithTerminator(rows);
+  for (const KeyChord& chord : AskedChords()) {
+    const KeyBinding* inWhole =
+        FindKeyBinding(whole.data(), chord.device, chord.code, chord.modifiers);
+    const KeyBinding* kept = FindKeyBinding(table.get(), chord.device, chord.code, chord.modifiers);
+    ASSERT_EQ(inWhole == nullptr, kept == nullptr) << chord.code << " " << chord.device;
+    if (kept != nullptr) {
+      EXPECT_EQ(*kept, *inWhole);
+    }
+  }
+  EXPECT_EQ(test_support::ReadTestFile(folder / "arena.log"),
+            "00 " + name + ": " + std::to_string(expected.size()) +
+                " of its 5000 records are kept; no key or button can reach the others (their "
+                "chords are bound before them, or no key makes them, or they follow the end of "
+                "the table)\n");
+}
+
+// A long sparse file that holds every record it counts (two million, 100 MB) asks no more memory
+// than a table of the rows a look-up can find; its one row of zeros binds only the empty chord,
+// and the log says it.
+TEST(LoadKeyBindingsTest, ALongFileOfRecordsHoldsNoMoreThanTheRowsFound) {
+  test_support::ScratchFolder folder("key_binding");
+  const std::string name = folder.Write("control.dat", ControlFile(0, 2000000, {}));
+  std::filesystem::resize_file(name, std::uintmax_t{128} << 20);
+  OpenLog((folder / "arena.log").c_str());
+  KeyBindingTable table;
+  const std::uint64_t held =
+      test_support::PeakMemoryGrowthOf([&] { table = LoadKeyBindings(name.c_str()); });
+  CloseLog();
+  EXPECT_LT(held, std::uint64_t{16} << 20);
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(Records(table.get()),
+            WithTerminator({KeyBinding{0, {kNoChord, kNoChord, kNoChord}, 0, 0, 0}}));
+  EXPECT_EQ(test_support::ReadTestFile(folder / "arena.log"),
+            "00 " + name +
+                ": 1 of its 2000000 records are kept; no key or button can reach the others "
+                "(their chords are bound before them, or no key makes them, or they follow the "
+                "end of the table)\n");
+}
+
+// A file that is there but cannot be opened or read is named in the log with the system's reason,
+// as a damaged one is: a link that leads round to itself, and a file whose reads fail.
+TEST(LoadKeyBindingsTest, AFileThatCannotBeReadIsNamed) {
+  const struct {
+    const char* target;
+    const char* reason;
+  } cases[] = {
+      {"control.dat", "Too many levels of symbolic links"},
+      // The process's memory from address 0, where nothing is mapped: every read fails.
+      {"/proc/self/mem", "it cannot be read: Input/output error"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.target);
+    test_support::ScratchFolder folder("key_binding");
+    const std::string name = folder / "control.dat";
+    std::filesystem::create_symlink(c.target, name);
+    OpenLog((folder / "arena.log").c_str());
+    EXPECT_EQ(LoadKeyBindings(name.c_str()), nullptr);
+    CloseLog();
+    EXPECT_EQ(test_support::ReadTestFile(folder / "arena.log"),
+              "00 " + name + " not used: " + c.reason + "; the built-in key bindings serve\n");
   }
 }
 

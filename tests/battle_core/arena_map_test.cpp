@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <limits>
 #include <string>
@@ -12,6 +13,7 @@
 #include "base/byte_writer.h"
 #include "battle/core/log.h"
 #include "engine/r3x.h"
+#include "tests/support/process_memory.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/test_files.h"
 #include "tests/support/unusable_file.h"
@@ -227,6 +229,31 @@ TEST_F(ArenaMapTest, SizesTheFileCannotHoldAreRefusedBeforeAllocating) {
     const CArenaMap arenaMap(bytes);
     EXPECT_FALSE(arenaMap.IsValid()) << size[0] << " x " << size[1];
   }
+}
+
+// A file long enough for its grid whose cells need more memory than the process can get (a huge
+// sparse file): the map is not valid, and the program goes on.
+TEST_F(ArenaMapTest, AMapLargerThanTheMemoryIsNotValid) {
+  if (test_support::SanitizersHoldMemory()) {
+    GTEST_SKIP() << "the sanitizers end the process rather than fail an allocation";
+  }
+  AmpMap map = FlatMap(1);
+  std::vector<std::uint8_t> bytes = mkdata::EncodeArenaMap(map);
+  // 16384 x 16384 cells: 1.5 GB of the file at 6 bytes a cell, 3 GB of memory at 12.
+  arena::ByteWriter header;
+  header.I32(16384);
+  header.I32(16384);
+  const std::vector<std::uint8_t> patch = header.Take();
+  std::copy(patch.begin(), patch.end(), bytes.begin() + 5);
+  test_support::ScratchFolder folder("arena_map");
+  const std::string name = folder.Write("arena.amp", bytes);
+  std::filesystem::resize_file(name, test_support::kHugeSparseFileBytes);
+  EXPECT_EXIT(
+      {
+        test_support::LimitMemoryGrowth(std::uint64_t{1} << 30);
+        std::exit(CArenaMap(name).IsValid() ? 1 : 0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(ArenaMapTest, LongSidesAreReadWhenTheFileHoldsEveryCell) {

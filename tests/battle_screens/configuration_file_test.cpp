@@ -50,6 +50,23 @@ class ConfigurationFileTest : public ::testing::Test {
   CDesignScreen screen_;
 };
 
+// Refuses the calls of one kind on the file of one name, for one open mode (null: any).
+class RefusedCall : public ConfigurationFileFaultHook {
+ public:
+  RefusedCall(ConfigurationFileCall call, const char* name, const char* mode)
+      : call_(call), name_(name), mode_(mode) {}
+  bool Allows(ConfigurationFileCall call, const char* path, const char* mode) override {
+    const bool named = call == call_ && std::filesystem::path(path).filename() == name_;
+    return !named || (mode_ != nullptr && std::strcmp(mode, mode_) != 0);
+  }
+
+ private:
+  ConfigurationFileCall call_;
+  const char* name_;
+  const char* mode_;
+  ScopedConfigurationFileFaultHook installed_{*this};
+};
+
 TEST_F(ConfigurationFileTest, AMissingFileIsMadeWithTheMagicAndZeros) {
   screen_.CheckOrCreateConfigurations();
   const std::vector<std::uint8_t> file = File();
@@ -76,6 +93,90 @@ TEST_F(ConfigurationFileTest, AFileWithoutTheMagicIsKeptAsBadAndReplacedByAnEmpt
     EXPECT_EQ(test_support::ReadTestFile("arena.log"),
               "00 config.dat is damaged (it does not begin with the magic): kept aside as "
               "config.dat.bad, a new one is made\n");
+    std::filesystem::remove(folder_ / "arena.log");
+    std::filesystem::remove(folder_ / "config.dat.bad");
+  }
+}
+
+// A damaged file is kept aside at the first free name, so that none kept before is lost; a name
+// taken by a link, even one that leads nowhere, is passed over and what it leads to is untouched.
+TEST_F(ConfigurationFileTest, EachDamagedFileIsKeptAsideAtTheFirstFreeName) {
+  test_support::WriteTestFile(folder_ / "victim", Bytes("victim"));
+  std::filesystem::create_symlink("victim", folder_ / "config.dat.bad.2");
+  std::filesystem::create_symlink("nowhere", folder_ / "config.dat.bad.3");
+  const struct {
+    const char* damaged;
+    const char* keptAs;
+  } cases[] = {
+      {"first", "config.dat.bad"}, {"second", "config.dat.bad.1"}, {"third", "config.dat.bad.4"}};
+  for (const auto& c : cases) {
+    Write(Bytes(c.damaged));
+    OpenLog((folder_ / "arena.log").c_str());
+    screen_.CheckOrCreateConfigurations();
+    CloseLog();
+    EXPECT_EQ(File(), EmptyConfigurationFile());
+    EXPECT_EQ(test_support::ReadTestFile(folder_ / "arena.log"),
+              std::string("00 config.dat is damaged (it does not begin with the magic): kept "
+                          "aside as ") +
+                  c.keptAs + ", a new one is made\n");
+    std::filesystem::remove(folder_ / "arena.log");
+  }
+  for (const auto& c : cases) {
+    EXPECT_EQ(test_support::ReadTestFile(folder_ / c.keptAs), c.damaged);
+  }
+  EXPECT_EQ(test_support::ReadTestFile(folder_ / "victim"), "victim");
+  EXPECT_EQ(std::filesystem::read_symlink(folder_ / "config.dat.bad.2"), "victim");
+  EXPECT_EQ(std::filesystem::read_symlink(folder_ / "config.dat.bad.3"), "nowhere");
+}
+
+// A file that is there but cannot be opened or read, or a damaged one that cannot be kept aside,
+// is left as it is and named in the log with the reason; no configuration is loaded or saved.
+TEST_F(ConfigurationFileTest, AFileThatCannotBeReadOrKeptAsideIsNamedAndLeftAsItIs) {
+  const struct {
+    const char* name;
+    // A link's target, or null for a damaged file whose renames are refused.
+    const char* target;
+    const char* line;
+  } cases[] = {
+      {"a link round to itself", "config.dat",
+       "config.dat not used: Too many levels of symbolic links; no configuration is loaded or "
+       "saved"},
+      // The process's memory from address 0, where nothing is mapped: every read fails.
+      {"a file whose reads fail", "/proc/self/mem",
+       "config.dat not used: it cannot be read: Input/output error; no configuration is loaded "
+       "or saved"},
+      {"a damaged file that cannot be renamed", nullptr,
+       "config.dat is damaged (it does not begin with the magic) and cannot be kept aside: "
+       "Permission denied; left as it is, no configuration is loaded or saved"},
+  };
+  const std::filesystem::path file = folder_ / "config.dat";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::optional<RefusedCall> refusal;
+    if (c.target != nullptr) {
+      std::filesystem::create_symlink(c.target, file);
+    } else {
+      Write(Bytes("damaged"));
+      refusal.emplace(ConfigurationFileCall::kRename, "config.dat", nullptr);
+    }
+    OpenLog((folder_ / "arena.log").c_str());
+    screen_.SetChassis(2);
+    screen_.SetCurrentConfiguration(1);
+    screen_.CheckOrCreateConfigurations();
+    EXPECT_FALSE(screen_.LoadConfiguration(0));
+    EXPECT_FALSE(screen_.SaveConfiguration());
+    CloseLog();
+    EXPECT_EQ(test_support::ReadTestFile(folder_ / "arena.log"),
+              std::string("00 ") + c.line + "\n");
+    if (c.target != nullptr) {
+      EXPECT_EQ(std::filesystem::read_symlink(file), c.target);
+    } else {
+      EXPECT_EQ(File(), Bytes("damaged"));
+    }
+    EXPECT_EQ(screen_.GetCurrentConfiguration(), 1);
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "config.dat.bad"));
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "config.dat.new"));
+    std::filesystem::remove(file);
     std::filesystem::remove(folder_ / "arena.log");
   }
 }
@@ -256,23 +357,6 @@ TEST_F(ConfigurationFileTest, BytesAfterTheRecordsChangeNothing) {
   expected.insert(expected.end(), trailing.begin(), trailing.end());
   EXPECT_TRUE(extended.saved == expected);
 }
-
-// Refuses the calls of one kind on the file of one name, for one open mode (null: any).
-class RefusedCall : public ConfigurationFileFaultHook {
- public:
-  RefusedCall(ConfigurationFileCall call, const char* name, const char* mode)
-      : call_(call), name_(name), mode_(mode) {}
-  bool Allows(ConfigurationFileCall call, const char* path, const char* mode) override {
-    const bool named = call == call_ && std::filesystem::path(path).filename() == name_;
-    return !named || (mode_ != nullptr && std::strcmp(mode, mode_) != 0);
-  }
-
- private:
-  ConfigurationFileCall call_;
-  const char* name_;
-  const char* mode_;
-  ScopedConfigurationFileFaultHook installed_{*this};
-};
 
 // Where no whole new file can be made beside the old one (a read-only folder, a full disk, a
 // quota, a file size limit), the record is written into the file itself; a write that fails there

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@
 #include "platform/backend/headless_backend.h"
 #include "platform/dinput.h"
 #include "platform/joystick/joystick.h"
+#include "tests/support/process_memory.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/unusable_file.h"
@@ -603,6 +605,25 @@ TEST_F(HeadlessBackendTest, AnUnreadableScriptGivesNoInputAndSaysWhy) {
                   c.path + ": " + c.reason + "; running without input\n");
     EXPECT_FALSE(backend->NextEventTime());
   }
+}
+
+// A script longer than any input script (a sparse file) is refused by its size, unread: the game
+// holds none of it and plays without input.
+TEST_F(HeadlessBackendTest, AScriptLongerThanAnyIsRefusedAndSaysWhy) {
+  test_support::ScratchFolder folder("input");
+  const std::string path = folder.Write("input.txt", "");
+  std::filesystem::resize_file(path, std::uintmax_t{256} << 20);
+  test_support::ScopedEnvironment script("ARENA_INPUT_SCRIPT", path.c_str());
+  test_support::ScopedEnvironment display("ARENA_DISPLAY", "headless");
+  testing::internal::CaptureStderr();
+  std::unique_ptr<platform::DisplayBackend> backend;
+  const std::uint64_t held = test_support::PeakMemoryGrowthOf(
+      [&] { backend = platform::CreateDisplayBackendFromEnvironment(); });
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "ARENA_INPUT_SCRIPT: " + path +
+                " holds more than 64 MB, more than any input script; running without input\n");
+  EXPECT_LT(held, std::uint64_t{16} << 20);
+  EXPECT_FALSE(backend->NextEventTime());
 }
 
 // A pipe, a socket or a device named as the script is never waited on or read.

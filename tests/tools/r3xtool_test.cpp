@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "base/byte_writer.h"
+#include "battle/core/arena_map_format.h"
 #include "tests/tools/tool_folder_test.h"
 #include "tools/mkdata/arena_map_writer.h"
 #include "tools/mkdata/file_bytes.h"
@@ -101,6 +104,34 @@ TEST_F(R3xToolTest, AmpShowsSizeLayerCountsAndGround) {
   cut.pop_back();
   EXPECT_EQ(RunCommand(std::string(R3XTOOL_PATH) + " amp " + Write("cut.amp", cut)).status, 1);
   EXPECT_EQ(RunCommand(std::string(R3XTOOL_PATH) + " amp").status, 2);
+}
+
+// A long map (a sparse file of 4096 x 4096 cells of one zero layer, 96 MB) is summed up as it is
+// read, never held: the tool's peak memory, as the kernel counts it, stays far below the 192 MB
+// its cells would take, and the picture is at most 64 characters across and down.
+TEST_F(R3xToolTest, AmpLooksThroughALongMapWithoutHoldingIt) {
+  // The version, the sides and the scale; the zeros of every cell and table follow.
+  arena::ByteWriter header;
+  header.Bytes(kArenaMapVersion.data(), kArenaMapVersion.size());
+  header.I32(4096);
+  header.I32(4096);
+  header.I32(0);
+  const std::string file = Write("long.amp", header.Take());
+  std::filesystem::resize_file(Path("long.amp"), 17 + std::uintmax_t{4096} * 4096 * 6 + 4096);
+  const CommandResult run = RunCommand("/usr/bin/time -f %M -o " + Arg("memory.txt") + " " +
+                                       R3XTOOL_PATH + " amp " + file);
+  EXPECT_EQ(run.status, 0);
+  std::string expected = Path("long.amp") +
+                         ": 4096 x 4096 cells, height scale 0, ceiling 0.0\n"
+                         "16777216 cells with 1 layer\n"
+                         "ground from 0.00 to 0.00, one character per 64 x 64 cells\n";
+  for (int row = 0; row < 64; ++row) {
+    expected += std::string(64, '#') + "\n";
+  }
+  EXPECT_EQ(run.out, expected);
+  const Bytes memory = mkdata::ReadFileBytes(Path("memory.txt"));
+  const long kilobytes = std::stol(std::string(memory.begin(), memory.end()));
+  EXPECT_LT(kilobytes, 64 * 1024);
 }
 
 // Standard output and error: the parser's message boxes are kept off both.

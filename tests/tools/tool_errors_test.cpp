@@ -6,13 +6,16 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/r3x.h"
+#include "tests/support/process_memory.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/support/unusable_file.h"
 #include "tests/tools/tool_folder_test.h"
@@ -353,6 +356,28 @@ TEST_F(ToolErrorsTest, FileThatIsNoneOrEndlessIsNamedWithoutWaiting) {
       }
     }
   }
+}
+
+// An input within the size the tools read that needs more memory than the process can get is
+// refused with its reason, as a file that cannot be read is, rather than ending the tool.
+TEST_F(ToolErrorsTest, AnInputLargerThanTheMemoryIsRefusedWithItsReason) {
+  if (test_support::SanitizersHoldMemory()) {
+    GTEST_SKIP() << "the sanitizers end the process rather than fail an allocation";
+  }
+  WriteText("script.txt", "");
+  std::filesystem::resize_file(Path("script.txt"), mkdata::kLargestInput - 1);
+  const std::string path = Path("script.txt");
+  EXPECT_EXIT(
+      {
+        test_support::LimitMemoryGrowth(std::uint64_t{16} << 20);
+        try {
+          mkdata::ReadFileBytes(path);
+        } catch (const std::runtime_error& error) {
+          std::exit(error.what() == "cannot read " + path + ": Cannot allocate memory" ? 0 : 2);
+        }
+        std::exit(1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 // A member larger than any data file is refused by its size, before it is read into memory.

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <stdexcept>
 
 #include "base/file_kind.h"
@@ -61,8 +62,14 @@ std::vector<std::uint8_t> ReadFileBytes(const std::string& path, std::uintmax_t 
   std::vector<std::uint8_t> bytes;
   std::uint8_t buffer[65536];
   std::size_t got = 0;
-  while (bytes.size() <= largest && (got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
-    bytes.insert(bytes.end(), buffer, buffer + got);
+  // A machine short of memory refuses the input as any other reason not to read it does.
+  try {
+    while (bytes.size() <= largest &&
+           (got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
+      bytes.insert(bytes.end(), buffer, buffer + got);
+    }
+  } catch (const std::bad_alloc&) {
+    throw std::runtime_error(Reason("cannot read", path, ENOMEM));
   }
   if (std::ferror(file.get()) != 0) {
     const int error = errno;

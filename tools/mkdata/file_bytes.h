@@ -19,8 +19,9 @@ inline constexpr std::uintmax_t kLargestInput = 64u << 20;
 std::optional<std::string> FindReadError(const std::string& path);
 
 // Throw std::runtime_error with "cannot open|read|write PATH: reason" when the file cannot be read
-// or written (a full disk, a file size limit, an input larger than `largest` bytes, an output that
-// stands as a FIFO or a device); a file that cannot be written whole is removed. The one way the
+// or written (a full disk, a file size limit, an input larger than `largest` bytes or than the
+// memory the process can get, an output that stands as a FIFO or a device); a file that cannot be
+// written whole is removed. The one way the
 // tools write a file.
 std::vector<std::uint8_t> ReadFileBytes(const std::string& path,
                                         std::uintmax_t largest = kLargestInput);

@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "battle/core/arena_map.h"
 #include "engine/r3x.h"
@@ -12,57 +14,128 @@
 
 namespace {
 
-// The widest picture printed; larger maps show blocks of cells.
-constexpr std::int32_t kMaxColumns = 64;
+// The widest and tallest picture printed; larger maps show blocks of cells.
+constexpr std::int32_t kMostCharacters = 64;
+// A first layer's ground depends on its kind's class (flat, sloped along x, along y) and its
+// three indexes: each that occurs is marked, so that the range of the ground is found once the
+// tables, which follow the cells, are read.
+constexpr std::size_t kKindClasses = 3;
+constexpr std::size_t kIndexValues = 256;
 
 struct Ground {
   bool open = false;
   float height = 0.0f;
 };
 
-Ground FirstGround(const CArenaMap& map, std::int32_t column, std::int32_t row) {
+// The ground of a cell's first layer: its surface at the cell's middle, where the layer is open.
+Ground FirstGround(const CArenaMap& map, const ArenaMapLayer& layer) {
   float top = 0.0f;
   float surface = 0.0f;
-  if (!map.GetLayerHeights(column, row, 0, &top, &surface) || top <= surface) {
+  if (!map.GetLayerHeights(layer, &top, &surface) || top <= surface) {
     return {};
   }
   return {true, surface};
 }
 
-void PrintPicture(const CArenaMap& map) {
-  const std::int32_t width = map.GetWidth();
-  const std::int32_t height = map.GetHeight();
-  const std::int32_t block = std::max(1, (width + kMaxColumns - 1) / kMaxColumns);
-  float low = 0.0f;
-  float high = 0.0f;
-  bool any = false;
-  for (std::int32_t row = 0; row < height; ++row) {
-    for (std::int32_t column = 0; column < width; ++column) {
-      const Ground ground = FirstGround(map, column, row);
+// Looks through the cells as they are read and keeps only what the summary prints: how many
+// cells have each number of layers, which first layers occur, and the first layer of each cell
+// the picture shows, so that a map of any size is summed up in a few megabytes.
+class MapSurvey : public ArenaMapCellVisitor {
+ public:
+  void Grid(std::int32_t width, std::int32_t height) override {
+    block_ = std::max(1, (std::max(width, height) + kMostCharacters - 1) / kMostCharacters);
+    columns_ = (width + block_ - 1) / block_;
+    rows_ = (height + block_ - 1) / block_;
+    shown_.assign(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_), {});
+    firstLayers_.assign(kKindClasses * kIndexValues * kIndexValues * kIndexValues, false);
+  }
+
+  void Cell(std::int32_t column, std::int32_t row, std::span<const ArenaMapLayer> layers) override {
+    ++cellsByLayers_[layers.size()];
+    const ArenaMapLayer& first = layers.front();
+    if (const std::optional<std::size_t> key = Key(first)) {
+      firstLayers_[*key] = true;
+    }
+    if (column % block_ == 0 && row % block_ == 0) {
+      shown_[static_cast<std::size_t>(row / block_) * static_cast<std::size_t>(columns_) +
+             static_cast<std::size_t>(column / block_)] = first;
+    }
+  }
+
+  void Print(const CArenaMap& map) const {
+    for (const auto& [layers, cells] : cellsByLayers_) {
+      std::printf("%zu cells with %zu layer%s\n", cells, layers, layers == 1 ? "" : "s");
+    }
+    if (map.GetWidth() >= 1 && map.GetHeight() >= 1) {
+      PrintPicture(map);
+    }
+  }
+
+ private:
+  // The mark of a first layer: its kind's class and the indexes its ground depends on; nothing
+  // for a bad kind, which has no ground.
+  static std::optional<std::size_t> Key(const ArenaMapLayer& layer) {
+    if (layer.kind < 0 || layer.kind > 4) {
+      return std::nullopt;
+    }
+    const std::size_t kindClass = (static_cast<std::size_t>(layer.kind) + 1) / 2;
+    const std::size_t slope = kindClass == 0 ? 0 : layer.slopeIndex;
+    return ((kindClass * kIndexValues + layer.topIndex) * kIndexValues + layer.baseIndex) *
+               kIndexValues +
+           slope;
+  }
+
+  static ArenaMapLayer Layer(std::size_t key) {
+    ArenaMapLayer layer{};
+    layer.slopeIndex = static_cast<std::uint8_t>(key % kIndexValues);
+    layer.baseIndex = static_cast<std::uint8_t>(key / kIndexValues % kIndexValues);
+    layer.topIndex = static_cast<std::uint8_t>(key / kIndexValues / kIndexValues % kIndexValues);
+    // Kinds 1 and 3 stand for their classes' 2 and 4.
+    const std::size_t kindClass = key / kIndexValues / kIndexValues / kIndexValues;
+    layer.kind = static_cast<std::int8_t>(kindClass == 0 ? 0 : 2 * kindClass - 1);
+    return layer;
+  }
+
+  void PrintPicture(const CArenaMap& map) const {
+    float low = 0.0f;
+    float high = 0.0f;
+    bool any = false;
+    for (std::size_t key = 0; key < firstLayers_.size(); ++key) {
+      const Ground ground = firstLayers_[key] ? FirstGround(map, Layer(key)) : Ground{};
       if (ground.open) {
         low = any ? std::min(low, ground.height) : ground.height;
         high = any ? std::max(high, ground.height) : ground.height;
         any = true;
       }
     }
-  }
-  std::printf("ground from %.2f to %.2f, one character per %d x %d cells\n", low, high, block,
-              block);
-  // Row H - 1 (the +y edge) first, so that +y is up.
-  for (std::int32_t row = (height - 1) / block * block; row >= 0; row -= block) {
-    std::string line;
-    for (std::int32_t column = 0; column < width; column += block) {
-      const Ground ground = FirstGround(map, column, row);
-      if (!ground.open) {
-        line += '#';
-        continue;
+    std::printf("ground from %.2f to %.2f, one character per %d x %d cells\n", low, high, block_,
+                block_);
+    // The last row (the +y edge) first, so that +y is up.
+    for (std::int32_t row = rows_ - 1; row >= 0; --row) {
+      std::string line;
+      for (std::int32_t column = 0; column < columns_; ++column) {
+        const Ground ground = FirstGround(
+            map, shown_[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) +
+                        static_cast<std::size_t>(column)]);
+        if (!ground.open) {
+          line += '#';
+          continue;
+        }
+        const float share = high > low ? (ground.height - low) / (high - low) : 0.0f;
+        line += static_cast<char>('0' + std::clamp(static_cast<int>(share * 9.999f), 0, 9));
       }
-      const float share = high > low ? (ground.height - low) / (high - low) : 0.0f;
-      line += static_cast<char>('0' + std::clamp(static_cast<int>(share * 9.999f), 0, 9));
+      std::printf("%s\n", line.c_str());
     }
-    std::printf("%s\n", line.c_str());
   }
-}
+
+  std::int32_t block_ = 1;
+  std::int32_t columns_ = 0;
+  std::int32_t rows_ = 0;
+  std::map<std::size_t, std::size_t> cellsByLayers_;
+  std::vector<bool> firstLayers_;
+  // The first layer of the cell at the corner of each block, row by row.
+  std::vector<ArenaMapLayer> shown_;
+};
 
 }  // namespace
 
@@ -79,7 +152,8 @@ int RunAmpCommand(const std::vector<std::string>& args) {
     std::fputs("r3xtool: the engine did not start\n", stderr);
     return 1;
   }
-  const CArenaMap map(args[0]);
+  MapSurvey survey;
+  const CArenaMap map(args[0], survey);
   if (!map.IsValid()) {
     std::fprintf(stderr, "%s: not a valid arena map\n", args[0].c_str());
     r3xShutdown();
@@ -87,18 +161,7 @@ int RunAmpCommand(const std::vector<std::string>& args) {
   }
   std::printf("%s: %d x %d cells, height scale %d, ceiling %.1f\n", args[0].c_str(), map.GetWidth(),
               map.GetHeight(), map.GetHeightScale(), map.GetMaxHeight());
-  std::map<std::size_t, std::size_t> cellsByLayers;
-  for (std::int32_t row = 0; row < map.GetHeight(); ++row) {
-    for (std::int32_t column = 0; column < map.GetWidth(); ++column) {
-      ++cellsByLayers[map.GetLayers(column, row).size()];
-    }
-  }
-  for (const auto& [layers, cells] : cellsByLayers) {
-    std::printf("%zu cells with %zu layer%s\n", cells, layers, layers == 1 ? "" : "s");
-  }
-  if (map.GetWidth() >= 1 && map.GetHeight() >= 1) {
-    PrintPicture(map);
-  }
+  survey.Print(map);
   r3xShutdown();
   return 0;
 }
