@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "base/unique_file.h"
 #include "battle/core/log.h"
@@ -36,6 +38,11 @@ bool ReadTextLine(std::FILE* file, std::string& line) {
   return !line.empty();
 }
 
+// Names a file at the name that gives no macros, and why.
+void LogNotUsed(const char* fileName, const char* reason) {
+  LogPrintf(0, "%s not used: %s; the chat macros are empty", fileName, reason);
+}
+
 }  // namespace
 
 ChatMacros LoadChatMacros(const char* fileName) {
@@ -43,13 +50,13 @@ ChatMacros LoadChatMacros(const char* fileName) {
   // Only a regular file: a pipe would hold the game up until it had a writer.
   const arena::UniqueFile file(platform::OpenRegularFile(fileName, "rb"));
   if (!file) {
-    // A missing file passes in silence; what stands at the name and is no file is named.
-    if (errno == EISDIR || errno == ENXIO) {
-      LogPrintf(0, "%s not used: %s; the chat macros are empty", fileName,
-                platform::DescribeFileError(errno));
+    // A missing file passes in silence; what stands at the name and cannot be opened is named.
+    if (errno != ENOENT) {
+      LogNotUsed(fileName, platform::DescribeFileError(errno));
     }
     return macros;
   }
+  errno = 0;
   for (std::string& macro : macros) {
     if (!ReadTextLine(file.get(), macro)) {
       break;
@@ -59,6 +66,10 @@ ChatMacros LoadChatMacros(const char* fileName) {
     }
     // The macro is a C string: it ends at a NUL, whatever else the line holds.
     macro.resize(std::min(macro.size(), macro.find('\0')));
+  }
+  if (std::ferror(file.get()) != 0) {
+    LogNotUsed(fileName, (std::string("it cannot be read: ") + std::strerror(errno)).c_str());
+    return ChatMacros{};
   }
   return macros;
 }

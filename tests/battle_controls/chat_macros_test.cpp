@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "battle/controls/chat_line.h"
@@ -82,6 +83,30 @@ TEST(LoadChatMacrosTest, WhatIsNoFileIsNamedAndAHugeFileIsReadForItsLinesOnly) {
               kind == UnusableFile::kHugeSparseFile
                   ? ""
                   : "00 " + name + " not used: " + reason + "; the chat macros are empty\n");
+  }
+}
+
+// A file that is there but cannot be opened or read is named in the log with the system's reason:
+// a link that leads round to itself, and a file whose reads fail.
+TEST(LoadChatMacrosTest, AFileThatCannotBeReadIsNamed) {
+  const struct {
+    const char* target;
+    const char* reason;
+  } cases[] = {
+      {"macro.dat", "Too many levels of symbolic links"},
+      // The process's memory from address 0, where nothing is mapped: every read fails.
+      {"/proc/self/mem", "it cannot be read: Input/output error"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.target);
+    test_support::ScratchFolder folder("chat_macros");
+    const std::string name = folder / "macro.dat";
+    std::filesystem::create_symlink(c.target, name);
+    OpenLog((folder / "arena.log").c_str());
+    EXPECT_EQ(LoadChatMacros(name.c_str()), ChatMacros{});
+    CloseLog();
+    EXPECT_EQ(test_support::ReadTestFile(folder / "arena.log"),
+              "00 " + name + " not used: " + c.reason + "; the chat macros are empty\n");
   }
 }
 
