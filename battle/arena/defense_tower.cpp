@@ -137,7 +137,7 @@ void CDefenseTower::Update() {
 }
 
 void CDefenseTower::Animate() {
-  if (nextFrameTime_ >= gFrameTime) {
+  if (!FrameTimeAfter(nextFrameTime_)) {
     return;
   }
   frame_ = frame_ < lastFrame_ ? frame_ + 1 : firstFrame_;
@@ -279,7 +279,7 @@ void CDefenseTower::StopBeam() {
 bool CDefenseTower::RunState() {
   switch (state_) {
     case kTracking:
-      if (nextTrackTime_ <= gFrameTime) {
+      if (FrameTimePassed(nextTrackTime_)) {
         nextTrackTime_ =
             gFrameTime + static_cast<std::uint32_t>(GetGameParamInt(PARAM_DEFENSE_FIRE_RATE));
         if (near_ != 0) {

@@ -18,6 +18,7 @@
 #include "common/messages.h"
 #include "tests/battle_arena/tank_arena.h"
 #include "tests/support/failing_memory.h"
+#include "tests/support/clock_wrap.h"
 
 namespace {
 
@@ -422,6 +423,27 @@ TEST_F(TankCombatTest, ARepeatedDestroyedMessageKeepsOneFire) {
   destroy(3);
   KillTank(kId);
   EXPECT_TRUE(fires().empty());
+}
+
+// A tank destroyed one second before the clock's wrap smokes as a wreck at the times one
+// destroyed at an ordinary time does.
+TEST_F(TankCombatTest, TheWreckSmokesAtItsTimesAcrossTheClocksWrap) {
+  const auto play = [this](std::uint32_t id) {
+    const CTank* tank = Create({.id = id, .x = 150, .y = 150});
+    std::srand(7);
+    Send(id, MSG_TANK_DESTROYED, {});
+    std::vector<std::uint32_t> seen;
+    for (int i = 0; i < 200; ++i) {
+      Frame(10);
+      seen.push_back(tank->nextSmokeTime - gFrameTime);
+    }
+    KillTank(id);
+    Frame(10);
+    return seen;
+  };
+  const auto ordinary = play(KIND_TANK | 20);
+  clock_.Advance(test_support::kBeforeTheWrap - timeGetTime());
+  EXPECT_EQ(play(KIND_TANK | 21), ordinary);
 }
 
 // A wreck deleted while it burns puts its fire out: the pool member runs no more.

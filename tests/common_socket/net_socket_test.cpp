@@ -219,36 +219,49 @@ TEST_F(NetSocketTest, AliveRequestIsAnsweredAndNeverReachesAGameMailbox) {
   EXPECT_EQ(Drain(session_), std::vector<std::uint32_t>{MSG_CONNECTED});
 }
 
-TEST_F(NetSocketTest, SilentServerIsGivenUp22SecondsAfterTheConnect) {
-  platform::VirtualClock clock;
-  platform::ScopedProcessClock scoped(clock);
+// The keep-alive counts whole seconds of the millisecond clock, whose count starts again at 0 as
+// the clock wraps at 2^32 (every 49.7 days): the connection's times are the same with the clock
+// started on a whole second shortly before the wrap, which falls within them, and shortly after
+// one.
+class NetSocketClockTest : public NetSocketTest, public testing::WithParamInterface<DWORD> {
+ protected:
+  platform::VirtualClock clock_{GetParam()};
+  platform::ScopedProcessClock scopedClock_{clock_};
+};
+
+INSTANTIATE_TEST_SUITE_P(ClockStarts, NetSocketClockTest,
+                         testing::Values(DWORD{1000}, DWORD{4294957000}, DWORD{5000}),
+                         [](const testing::TestParamInfo<DWORD>& info) {
+                           return info.param == 4294957000 ? std::string("BeforeTheWrap")
+                                                           : "At" + std::to_string(info.param);
+                         });
+
+TEST_P(NetSocketClockTest, SilentServerIsGivenUp22SecondsAfterTheConnect) {
   testserver::Script script;
   script.steps.push_back({0, std::nullopt, testserver::MakeAnswerAlive(false)});
   Connect(std::move(script));
-  clock.Advance(21000);
+  clock_.Advance(21000);
   std::this_thread::sleep_for(50ms);
   EXPECT_EQ(client_.IsConnected(), 1);
-  clock.Advance(1000);
+  clock_.Advance(1000);
   EXPECT_TRUE(WaitUntil([&] { return client_.IsConnected() == 0; }));
   EXPECT_TRUE(server_.WaitForDisconnection(kWait));
   client_.Close();  // the socket thread reads the clock until it has ended
 }
 
-TEST_F(NetSocketTest, AliveReplyMeasuresTheRoundTripAndKeepsTheConnectionFor120Seconds) {
-  platform::VirtualClock clock;
-  platform::ScopedProcessClock scoped(clock);
+TEST_P(NetSocketClockTest, AliveReplyMeasuresTheRoundTripAndKeepsTheConnectionFor120Seconds) {
   testserver::Script script;
   script.steps.push_back({0, std::nullopt, testserver::MakeAnswerAlive(false)});
   Connect(std::move(script));
-  clock.Advance(20000);
+  clock_.Advance(20000);
   const std::uint32_t sentAt = timeGetTime() - 7;
   server_.Send(testserver::MakeDatagram(kNetworkAddress, MSG_ALIVE_REPLY,
                                         testserver::EncodeWords({sentAt})));
   EXPECT_TRUE(WaitUntil([&] { return client_.RoundTripTime() == 7; }));
-  clock.Advance(119000);
+  clock_.Advance(119000);
   std::this_thread::sleep_for(50ms);
   EXPECT_EQ(client_.IsConnected(), 1);
-  clock.Advance(1000);
+  clock_.Advance(1000);
   EXPECT_TRUE(WaitUntil([&] { return client_.IsConnected() == 0; }));
   client_.Close();
 }
