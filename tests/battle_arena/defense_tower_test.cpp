@@ -30,8 +30,8 @@
 #include "battle/core/sound_table.h"
 #include "common/messages.h"
 #include "platform/kernel/random.h"
-#include "tests/support/word_payload.h"
 #include "tests/support/clock_wrap.h"
+#include "tests/support/word_payload.h"
 #include "tools/mkdata/arena_map_writer.h"
 #include "tools/mkdata/demo_arena_map.h"
 

@@ -6,9 +6,9 @@
 #include "base/byte_reader.h"
 #include "battle/core/list_members.h"
 #include "common/messages.h"
+#include "tests/support/clock_wrap.h"
 #include "tests/support/failing_memory.h"
 #include "tests/support/word_payload.h"
-#include "tests/support/clock_wrap.h"
 
 namespace {
 

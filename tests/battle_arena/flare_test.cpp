@@ -14,8 +14,8 @@
 #include "battle/core/list_members.h"
 #include "common/messages.h"
 #include "tests/battle_arena/demo_arena_fixture.h"
-#include "tests/support/failing_memory.h"
 #include "tests/support/clock_wrap.h"
+#include "tests/support/failing_memory.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include "battle/core/sound_code.h"
 #include "battle/core/sound_table.h"
 #include "common/messages.h"
-#include "tests/support/word_payload.h"
 #include "tests/support/clock_wrap.h"
+#include "tests/support/word_payload.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include "arena_object_fixture.h"
 #include "common/messages.h"
-#include "tests/support/word_payload.h"
 #include "tests/support/clock_wrap.h"
+#include "tests/support/word_payload.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include "engine/r3x_world.h"
 #include "platform/kernel/random.h"
 #include "tests/battle_arena/demo_arena_fixture.h"
+#include "tests/support/clock_wrap.h"
 #include "tests/support/scoped_working_folder.h"
 #include "tests/support/scratch_folder.h"
-#include "tests/support/clock_wrap.h"
 #include "tools/mkdata/bmp_writer.h"
 
 namespace {

@@ -17,8 +17,8 @@
 #include "battle/core/list_members.h"
 #include "common/messages.h"
 #include "tests/battle_arena/tank_arena.h"
-#include "tests/support/failing_memory.h"
 #include "tests/support/clock_wrap.h"
+#include "tests/support/failing_memory.h"
 
 namespace {
 
@@ -443,6 +443,7 @@ TEST_F(TankCombatTest, TheWreckSmokesAtItsTimesAcrossTheClocksWrap) {
   };
   const auto ordinary = play(KIND_TANK | 20);
   clock_.Advance(test_support::kBeforeTheWrap - timeGetTime());
+  gFrameTime = timeGetTime();
   EXPECT_EQ(play(KIND_TANK | 21), ordinary);
 }
 

@@ -16,8 +16,8 @@
 #include "battle/core/sound_code.h"
 #include "common/messages.h"
 #include "tests/battle_arena/tank_arena.h"
-#include "tests/support/word_payload.h"
 #include "tests/support/clock_wrap.h"
+#include "tests/support/word_payload.h"
 
 namespace {
 
@@ -198,6 +198,7 @@ TEST_F(TankUpdateTest, CloakAndDamageSmokeKeepTheirTimesAcrossTheClocksWrap) {
   };
   const auto ordinary = play(KIND_TANK | 20);
   clock_.Advance(test_support::kBeforeTheWrap - timeGetTime());
+  gFrameTime = timeGetTime();
   EXPECT_EQ(play(KIND_TANK | 21), ordinary);
 }
 

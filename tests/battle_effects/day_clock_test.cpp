@@ -15,8 +15,8 @@
 #include "engine/r3x.h"
 #include "platform/glide.h"
 #include "platform/kernel/clock.h"
-#include "world_fixture.h"
 #include "tests/support/clock_wrap.h"
+#include "world_fixture.h"
 
 namespace {
 

@@ -372,11 +372,12 @@ TEST_F(ObjectAddressTest, ARecordAtThePlayersTankOrAtZeroIsRefusedAndThePlayerSt
 // server's hit; a tank record at that address before the player's tank exists makes the tank.
 // None of them is said in the log.
 TEST_F(ObjectAddressTest, TheRecordsThatMayNameThePlayersTankAddressMakeTheirTanks) {
-  const CPlayerTank* first = gGameSession.ownTank;
+  ASSERT_EQ(gGameSession.ownTank->designScreenOpen, 0u);
   Create(MSG_CREATE_PLAYER_TANK,
          TankPayload(testserver::MakePlayerTankCreate(kOwnTankId, 0, 0, "me", kOwnPlace, 0.0f)));
   ASSERT_NE(gGameSession.ownTank, nullptr);
-  EXPECT_NE(gGameSession.ownTank, first);
+  // Made afresh, which may be where the old one was: at the design screen again.
+  EXPECT_EQ(gGameSession.ownTank->designScreenOpen, 1u);
   EXPECT_EQ(gGameSession.ownTank->Address(), kOwnTankId);
   PlayFromDesignScreen(*gGameSession.ownTank);
   EXPECT_TRUE(TheServersHitDestroysThePlayer());
@@ -394,7 +395,7 @@ TEST_F(ObjectAddressTest, TheRecordsThatMayNameThePlayersTankAddressMakeTheirTan
 // the server's death of that tank would kill the player. The remote tank's death kills only it.
 // Once a removal ends that tank, the player's tank's record at its id makes the player's tank.
 TEST_F(ObjectAddressTest, ThePlayersTankRecordAtALiveTanksIdIsRefused) {
-  constexpr std::uint32_t kOther = KIND_TANK | 9;
+  constexpr std::uint32_t kOther = KIND_TANK | 0x21;
   const auto playerAtOther = [] {
     Create(MSG_CREATE_PLAYER_TANK,
            TankPayload(testserver::MakePlayerTankCreate(kOther, 0, 0, "me", kOwnPlace, 0.0f)));
@@ -407,7 +408,9 @@ TEST_F(ObjectAddressTest, ThePlayersTankRecordAtALiveTanksIdIsRefused) {
     }
     return static_cast<CTank*>(nullptr);
   };
-  const std::string refusal = "00 player tank 0x00010009 refused: the address of a live tank\n";
+  char refusal[80];
+  std::snprintf(refusal, sizeof refusal,
+                "00 player tank 0x%08X refused: the address of a live tank\n", kOther);
   Create(MSG_CREATE_TANK,
          TankPayload(testserver::MakeTankCreate(kOther, 0, 1, "other", kPlace, 0.0f)));
   ASSERT_NE(otherTank(), nullptr);
@@ -425,7 +428,7 @@ TEST_F(ObjectAddressTest, ThePlayersTankRecordAtALiveTanksIdIsRefused) {
   DeleteOwnTankRow(gGameSession);
   playerAtOther();
   EXPECT_EQ(gGameSession.ownTank, nullptr);
-  EXPECT_EQ(Log(), refusal + refusal);
+  EXPECT_EQ(Log(), std::string(refusal) + refusal);
 
   Create(MSG_REMOVE_TANK, WordPayload({kOther}));
   playerAtOther();
@@ -433,7 +436,7 @@ TEST_F(ObjectAddressTest, ThePlayersTankRecordAtALiveTanksIdIsRefused) {
   EXPECT_EQ(gGameSession.ownTank->Address(), kOther);
   Frame();
   EXPECT_EQ(otherTank(), nullptr);
-  EXPECT_EQ(Log(), refusal + refusal);
+  EXPECT_EQ(Log(), std::string(refusal) + refusal);
 }
 
 // The whole way in: the server's removal at the player's tank's id, while that tank is alive or
@@ -476,7 +479,10 @@ TEST_F(ObjectAddressTest, ARemovalAtThePlayersTankLeavesItsDeathWaitsWhole) {
       ASSERT_NE(gGameSession.ownTank, nullptr);
       EXPECT_EQ(gGameSession.ownTank->dead, 0u);
     }
-    log += "00 tank removal 0x00010004 refused: the address of the player's tank\n";
+    char line[80];
+    std::snprintf(line, sizeof line,
+                  "00 tank removal 0x%08X refused: the address of the player's tank\n", kOwnTankId);
+    log += line;
     for (int death = 0; death < 2; ++death) {
       const std::optional<std::uint32_t> wait = deathWait(removeDuring && death == 0);
       ASSERT_TRUE(wait.has_value()) << "death " << death << ": no respawn asked";
