@@ -121,8 +121,8 @@ TEST_F(ReconTest, TheTeamFramesCycleAndACaptureAlternatesWithTheNeutralOnes) {
   EXPECT_EQ(recon->Capturing(), 0u);
 }
 
-// A drone made one second before the clock's wrap shows its frames at the times it does from an
-// ordinary start.
+// A drone made shortly before the clock's wrap shows its frames at the times it does from an
+// ordinary start: a frame falls due just after the wrap.
 TEST_F(ReconTest, TheFramesKeepTheirTimesAcrossTheClocksWrap) {
   const auto play = [this](std::uint32_t start) {
     SetFrameTime(start);
@@ -137,7 +137,7 @@ TEST_F(ReconTest, TheFramesKeepTheirTimesAcrossTheClocksWrap) {
     return frames;
   };
   const std::vector<std::int32_t> ordinary = play(FrameTime());
-  EXPECT_EQ(play(test_support::kBeforeTheWrap), ordinary);
+  EXPECT_EQ(play(test_support::kBeforeTheWrap + 50), ordinary);
 }
 
 // A team outside 0 to 4, from the record or a message, is taken: the drone belongs to no team,
