@@ -624,11 +624,15 @@ class NetSocketClockTest : public testing::TestWithParam<DWORD> {
   // Connects to a server that answers no alive request.
   void Connect() {
     testserver::Script script;
+    script.standardLogin = false;
     script.steps.push_back({0, std::nullopt, testserver::MakeAnswerAlive(false)});
     const auto port = server_.Start("127.0.0.1", 0, std::move(script));
     ASSERT_TRUE(port) << server_.Error();
     client_.SetAddress(kNetworkAddress);
     ASSERT_EQ(client_.Open("127.0.0.1", *port), 1);
+    // The client sends its first alive request at its first pump, once the server answers none.
+    ASSERT_TRUE(server_.WaitForConnection(kWait));
+    ASSERT_TRUE(server_.WaitForScriptEnd(kWait));
     ASSERT_TRUE(WaitUntil([&] {
       client_.Poll();
       return server_.WaitForMessage(MSG_UDP_PORT, 0ms).has_value();
