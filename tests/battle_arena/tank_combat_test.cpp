@@ -17,7 +17,6 @@
 #include "battle/core/list_members.h"
 #include "common/messages.h"
 #include "tests/battle_arena/tank_arena.h"
-#include "tests/support/clock_wrap.h"
 #include "tests/support/failing_memory.h"
 
 namespace {
@@ -437,14 +436,10 @@ TEST_F(TankCombatTest, TheWreckSmokesAtItsTimesAcrossTheClocksWrap) {
       Frame(10);
       seen.push_back(tank->nextSmokeTime - gFrameTime);
     }
-    KillTank(id);
-    Frame(10);
     return seen;
   };
-  const auto ordinary = play(KIND_TANK | 20);
-  clock_.Advance(test_support::kBeforeTheWrap - timeGetTime());
-  gFrameTime = timeGetTime();
-  EXPECT_EQ(play(KIND_TANK | 21), ordinary);
+  const auto [ordinary, acrossTheWrap] = PlayOrdinaryAndAcrossTheWrap(play);
+  EXPECT_EQ(acrossTheWrap, ordinary);
 }
 
 // A wreck deleted while it burns puts its fire out: the pool member runs no more.

@@ -16,7 +16,6 @@
 #include "battle/core/sound_code.h"
 #include "common/messages.h"
 #include "tests/battle_arena/tank_arena.h"
-#include "tests/support/clock_wrap.h"
 #include "tests/support/word_payload.h"
 
 namespace {
@@ -192,14 +191,10 @@ TEST_F(TankUpdateTest, CloakAndDamageSmokeKeepTheirTimesAcrossTheClocksWrap) {
       Frame(10);
       seen.emplace_back(tank->cloakState, tank->nextSmokeTime - gFrameTime);
     }
-    KillTank(id);
-    Frame(10);
     return seen;
   };
-  const auto ordinary = play(KIND_TANK | 20);
-  clock_.Advance(test_support::kBeforeTheWrap - timeGetTime());
-  gFrameTime = timeGetTime();
-  EXPECT_EQ(play(KIND_TANK | 21), ordinary);
+  const auto [ordinary, acrossTheWrap] = PlayOrdinaryAndAcrossTheWrap(play);
+  EXPECT_EQ(acrossTheWrap, ordinary);
 }
 
 // The damage smoke rises 8 behind and 3.5 above the hull, one puff each time it is due.
