@@ -226,7 +226,7 @@ bool CBullet::Update() {
   }
   r3xSetActorPlacement(gWorld, actor_, &s);
   if (contact == nullptr) {
-    if (decay_ < gFrameTime) {
+    if (FrameTimeAfter(decay_)) {
       // A damage at the bottom of the range (a server's row, or its product with the firing
       // multiplier) stays there rather than wrapping to the top.
       damage_ = arena::DifferenceHeld(damage_, 1);
@@ -236,7 +236,7 @@ bool CBullet::Update() {
       }
       decay_ += GetGameParamSpan(PARAM_AP_MINUS_1_DAMAGE_DURATION);
     }
-    if (expiry_ < gFrameTime) {
+    if (FrameTimeAfter(expiry_)) {
       End();
       return true;
     }

@@ -141,7 +141,7 @@ void CDefenseTower::Update() {
 }
 
 void CDefenseTower::Animate() {
-  if (nextFrameTime_ >= gFrameTime) {
+  if (!FrameTimeAfter(nextFrameTime_)) {
     return;
   }
   frame_ = frame_ < lastFrame_ ? frame_ + 1 : firstFrame_;
@@ -290,7 +290,7 @@ void CDefenseTower::StopBeam() {
 bool CDefenseTower::RunState() {
   switch (state_) {
     case kTracking:
-      if (nextTrackTime_ <= gFrameTime) {
+      if (FrameTimePassed(nextTrackTime_)) {
         nextTrackTime_ = TimeAfter(gFrameTime, GetGameParamInt(PARAM_DEFENSE_FIRE_RATE));
         if (near_ != 0) {
           Track(gDefenseRange);

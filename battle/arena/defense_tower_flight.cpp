@@ -213,7 +213,7 @@ void CDefenseTower::Sink() {
   }
   // The region is asked at the pose itself; the blast's shifted point is the explosion's own
   // concern.
-  if (nextTrackTime_ < gFrameTime) {
+  if (FrameTimeAfter(nextTrackTime_)) {
     nextTrackTime_ = gFrameTime + kSinkExplosionInterval;
     if (IsInRegion(pose_)) {
       R3xPlacement at = pose_;

@@ -123,7 +123,7 @@ void CFlag::Update() {
       r3xSetActorVolume(gWorld, actor_, r3xEmptyVolume());
     }
   }
-  if (free_ != 0 && pickUpTimer_ != 0 && pickUpTimer_ < gFrameTime) {
+  if (free_ != 0 && pickUpTimer_ != 0 && FrameTimeAfter(pickUpTimer_)) {
     RestoreVolume();
     pickUpTimer_ = 0;
   }

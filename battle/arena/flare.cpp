@@ -76,7 +76,7 @@ UpdateOutcome CFlare::Update() {
   if (done_ != 0) {
     return UpdateOutcome::kDelete;
   }
-  if (timer_ < gFrameTime) {
+  if (FrameTimeAfter(timer_)) {
     if (lit_ == 0) {
       Ignite();
       return UpdateOutcome::kKeep;

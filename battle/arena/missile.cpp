@@ -183,7 +183,7 @@ UpdateOutcome CMissile::Update() {
   if (finished_ != 0) {
     return UpdateOutcome::kKeep;
   }
-  if (expiry_ < gFrameTime) {
+  if (FrameTimeAfter(expiry_)) {
     return Explode();
   }
   R3xPlacement m{};

@@ -77,7 +77,7 @@ void CRecon::Update() {
       capturing_ = 0;
     }
   }
-  if (nextFrameTime_ < gFrameTime) {
+  if (FrameTimeAfter(nextFrameTime_)) {
     NextFrame();
     r3xSetActorCurrentAction(actor_, static_cast<std::uint32_t>(frame_));
     nextFrameTime_ = gFrameTime + kFrameInterval;

@@ -114,15 +114,15 @@ UpdateOutcome CReconGun::Update() {
       return UpdateOutcome::kDelete;
     }
   }
-  if (nextTargetTime_ < gFrameTime) {
+  if (FrameTimeAfter(nextTargetTime_)) {
     nextTargetTime_ = gFrameTime + kTargetInterval;
     AcquireTarget(range_);
   }
-  if (target_ != 0 && nextFireTime_ < gFrameTime) {
+  if (target_ != 0 && FrameTimeAfter(nextFireTime_)) {
     nextFireTime_ = gFrameTime + kFireInterval;
     Fire();
   }
-  if (nextFrameTime_ < gFrameTime) {
+  if (FrameTimeAfter(nextFrameTime_)) {
     frame_ = frame_ < lastFrame_ ? frame_ + 1 : FirstFrame();
     r3xSetActorCurrentAction(actor_, static_cast<std::uint32_t>(frame_));
     nextFrameTime_ = gFrameTime + kFrameInterval;

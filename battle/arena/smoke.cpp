@@ -113,7 +113,7 @@ void CSmoke::Animate() {
   if (phase_ == 3) {
     return;
   }
-  if (nextFrameTime_ < gFrameTime) {
+  if (FrameTimeAfter(nextFrameTime_)) {
     frame_ = frame_ < lastFrame_ ? frame_ + 1 : firstFrame_;
     Select();
     nextFrameTime_ = gFrameTime + kFrameStep;
@@ -139,7 +139,7 @@ void CSmoke::Animate() {
     }
     return;
   }
-  if (endTime_ < gFrameTime) {
+  if (FrameTimeAfter(endTime_)) {
     phase_ = 1;
     return;
   }

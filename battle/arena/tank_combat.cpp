@@ -258,7 +258,7 @@ void CTank::StepDebris(CMotionModel*& debris, R3xPlacement& pose, float spin, R3
 void CTank::UpdateDebris() {
   StepDebris(turretDebris, turretDebrisPose, turretDebrisSpin, turretActor, true);
   StepDebris(barrelDebris, barrelDebrisPose, barrelDebrisSpin, barrelActor, false);
-  if (nextSmokeTime < gFrameTime) {
+  if (FrameTimeAfter(nextSmokeTime)) {
     R3xPlacement point{position[0], position[1], position[2], heading, pitch, roll, 0};
     const float above[3] = {0.0f, 0.0f, 7.0f};
     MoveAlongLocal(&point, above, 1.0f);

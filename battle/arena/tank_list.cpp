@@ -9,6 +9,7 @@
 #include "battle/arena/arena_targets.h"
 #include "battle/arena/tank.h"
 #include "battle/core/list_members.h"
+#include "battle/core/log.h"
 #include "battle/core/new_or_null.h"
 #include "battle/core/vector3.h"
 
@@ -65,9 +66,15 @@ void UpdateAllTanks(float farDistance) {
 
 void KillTank(std::uint32_t id) {
   for (CTank* tank : ListMembers<CTank>(gTankList)) {
-    if (tank->Address() == id) {
-      tank->Kill();
+    if (tank->Address() != id) {
+      continue;
     }
+    // Killing the player's tank would end its death wait unasked and leave it a wreck.
+    if (tank->isLocal != 0) {
+      LogPrintf(0, "tank removal 0x%08X refused: the address of the player's tank", id);
+      continue;
+    }
+    tank->Kill();
   }
 }
 

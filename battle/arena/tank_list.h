@@ -21,7 +21,9 @@ void RemoveTankFromMessage(std::span<const std::uint8_t> payload);
 // One frame of every tank; a tank whose update asks for it is deleted. `farDistance` is the
 // camera's far distance, which bounds the remote tanks' near zones.
 void UpdateAllTanks(float farDistance);
-// Kills every tank bearing the id; the next UpdateAllTanks deletes them.
+// Kills every remote tank bearing the id; the next UpdateAllTanks deletes them. The player's tank
+// ends only when its own record replaces it or the world stops: a removal at its id leaves it, with
+// the line "tank removal 0xID refused: the address of the player's tank" in the log.
 void KillTank(std::uint32_t id);
 // The world stop: every listed tank, the own tank too when it is still listed.
 void DeleteAllTanks();

@@ -257,7 +257,7 @@ void CTank::UpdateCloakAfterFiring() {
       ShowMainParts();
       UpdateShieldVisibility();
     }
-  } else if (cloakState >= 2 && uncloakedUntil < gFrameTime) {
+  } else if (cloakState >= 2 && FrameTimeAfter(uncloakedUntil)) {
     if (gSeeCloaked != 0) {
       cloakState = 4;
     } else {
@@ -272,7 +272,7 @@ void CTank::UpdateCloakAfterFiring() {
 }
 
 void CTank::EmitDamageSmoke(const float* pose) {
-  if (damageLevel <= 0 || nextSmokeTime >= gFrameTime) {
+  if (damageLevel <= 0 || !FrameTimeAfter(nextSmokeTime)) {
     return;
   }
   R3xPlacement point{pose[0], pose[1], pose[2], pose[3], pose[4], pose[5], 0};

@@ -20,7 +20,17 @@ inline std::uint32_t TimeAfter(std::uint32_t from, std::int32_t ms) {
   return from - std::min({from, static_cast<std::uint32_t>(-std::int64_t{ms}), kLongestPast});
 }
 
-// Whether the frame time reached `due`, across the clock's wrap.
-inline bool FrameTimePassed(std::uint32_t due) {
-  return static_cast<std::int32_t>(gFrameTime - due) >= 0;
+// Whether the millisecond time `now` has reached `due` (TimeReached) or gone past it (TimeBeyond),
+// across the clock's wrap at 2^32: two times less than 2^31 ms (24.8 days) apart compare by their
+// wrapping difference.
+inline bool TimeReached(std::uint32_t now, std::uint32_t due) {
+  return static_cast<std::int32_t>(now - due) >= 0;
 }
+inline bool TimeBeyond(std::uint32_t now, std::uint32_t due) {
+  return static_cast<std::int32_t>(now - due) > 0;
+}
+
+// Whether the frame time reached `due`, across the clock's wrap.
+inline bool FrameTimePassed(std::uint32_t due) { return TimeReached(gFrameTime, due); }
+// Whether the frame time is past `due`, across the clock's wrap.
+inline bool FrameTimeAfter(std::uint32_t due) { return TimeBeyond(gFrameTime, due); }

@@ -147,7 +147,9 @@ void CDayClock::SetTimeOfDay(std::span<const std::uint8_t> payload, std::uint32_
 
 bool CDayClock::UpdateAtmosphere(const DayLightTargets& targets, bool infraRed) {
   const std::uint32_t local = LocalClock();
-  sky_.dayClock += local - sky_.lastLocalClock;
+  // The hundredths counted since the last step, across the clock's wrap.
+  sky_.dayClock +=
+      platform::ClockUnitsBefore(local, sky_.lastLocalClock, kMillisecondsPerHundredth);
   sky_.lastLocalClock = local;
 
   Scroll(sky_.farCloudScroll, sky_.farCloudVelocity);

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "battle/core/frame_time.h"
 #include "battle/core/sound_table.h"
 #include "platform/kernel/random.h"
 
@@ -23,7 +24,7 @@ CLightning::CLightning()
 CLightning::CLightning(RandomSource random) : random_(std::move(random)) {}
 
 bool CLightning::EndFlash(std::uint32_t frameTime) {
-  if (flashEnd_ > frameTime) {
+  if (!TimeReached(frameTime, flashEnd_)) {
     return false;
   }
   const bool ended = gLightningFlash;
@@ -32,7 +33,8 @@ bool CLightning::EndFlash(std::uint32_t frameTime) {
 }
 
 std::optional<LightningStrike> CLightning::Strike(std::uint32_t frameTime) {
-  if (nextStrike_ > frameTime) {
+  // 0, before any weather start: at once.
+  if (nextStrike_ != 0 && !TimeReached(frameTime, nextStrike_)) {
     return std::nullopt;
   }
   // The draws come in this order: thunder, burst (only without one running), flash, interval
@@ -52,7 +54,7 @@ std::optional<LightningStrike> CLightning::Strike(std::uint32_t frameTime) {
 }
 
 bool CLightning::EndFlashAfterFrame(std::uint32_t frameTime) {
-  if (!gLightningFlash || flashEnd_ >= frameTime) {
+  if (!gLightningFlash || !TimeBeyond(frameTime, flashEnd_)) {
     return false;
   }
   gLightningFlash = false;

@@ -4,7 +4,9 @@
 
 std::optional<std::uint32_t> FrameRateReport::CountFrame(std::uint32_t frameTime) {
   ++frames;
-  if (nextReport > frameTime) {
+  // Due once 30 s of frame time have passed since the report was scheduled, counted across the
+  // clock's wrap; the first is scheduled at the clock's 0.
+  if (frameTime - (nextReport - kFrameRateReportInterval) < kFrameRateReportInterval) {
     return std::nullopt;
   }
   const std::uint32_t elapsed = timeGetTime() - lastReport;

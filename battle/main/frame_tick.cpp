@@ -9,6 +9,7 @@
 #include "battle/cockpit/own_tank_gauges.h"
 #include "battle/core/arena_view.h"
 #include "battle/core/arena_world.h"
+#include "battle/core/frame_time.h"
 #include "battle/core/game_param_rows.h"
 #include "battle/core/game_params.h"
 #include "battle/effects/camera_image.h"
@@ -54,7 +55,8 @@ const char* ModuleName(const void* record) { return static_cast<const ModuleEntr
 
 // The 3D view, the cockpit, the palette step and the present.
 void DrawAndPresent(CGameSession& session) {
-  if (session.noDrawUntil < gFrameTime) {
+  // 0: no blank-out; a time: the view stays blank until the frame time is past it.
+  if (session.noDrawUntil == 0 || FrameTimeAfter(session.noDrawUntil)) {
     r3xGlideClear(gGlideContext, 1, 1, gSkyClearColor, gSkyClearColor, gSkyClearColor);
     r3xGlideBeginFrame(gWorld, gRenderContext, gCamera);
     DrawSky(&session.atmosphere.Sky());

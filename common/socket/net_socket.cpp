@@ -36,7 +36,14 @@ thread_local const CNetSocket* tPumpingClient = nullptr;
 // The point an input script names for the server's close ("wait closed connection").
 constexpr std::string_view kClosedConnectionPoint = "connection";
 
-std::uint32_t NowSeconds() { return timeGetTime() / 1000; }
+constexpr std::uint32_t kMillisecondsPerSecond = 1000;
+
+std::uint32_t NowSeconds() { return timeGetTime() / kMillisecondsPerSecond; }
+
+// The whole seconds of the clock from `then` to `now`, across the clock's wrap.
+std::uint32_t SecondsBetween(std::uint32_t then, std::uint32_t now) {
+  return platform::ClockUnitsBefore(now, then, kMillisecondsPerSecond);
+}
 
 // A message sent or received, for an input script that waits for one.
 void NoteMessage(platform::GamePoint point, std::uint32_t type) {
@@ -210,7 +217,8 @@ int CNetSocket::Connect(std::uint32_t address, std::uint32_t port) {
   serverPort_ = server.sin_port;
   connected_.store(1);
   lastAliveRequest_ = 0;
-  lastAliveSign_ = NowSeconds() - kFirstAliveSignAgeSeconds;
+  lastAliveSign_ =
+      platform::ClockUnitsBefore(NowSeconds(), kFirstAliveSignAgeSeconds, kMillisecondsPerSecond);
 
   // Neither call's failure ends the connection: an already bound socket keeps its port, and
   // otherwise the port that is read back (0 when there is none) is announced all the same.
@@ -302,7 +310,8 @@ long CNetSocket::IdleWaitMicroseconds() const {
   if ((options_ & kKeepAlive) == 0) {
     return kLongestIdleWaitMicroseconds;
   }
-  // KeepAlive acts once the clock's whole second reaches one of these.
+  // KeepAlive acts once the clock's whole second reaches one of these. Across the clock's wrap
+  // the wait reads long and is cut to the longest idle wait: the step comes at most that late.
   const std::int64_t now = timeGetTime();
   const std::int64_t request = (std::int64_t{lastAliveRequest_} + kAliveRequestSeconds) * 1000;
   const std::int64_t timeout = (std::int64_t{lastAliveSign_} + kAliveTimeoutSeconds) * 1000;
@@ -312,11 +321,11 @@ long CNetSocket::IdleWaitMicroseconds() const {
 
 void CNetSocket::KeepAlive() {
   const std::uint32_t now = NowSeconds();
-  if (now - lastAliveSign_ >= kAliveTimeoutSeconds) {
+  if (SecondsBetween(lastAliveSign_, now) >= kAliveTimeoutSeconds) {
     Close();
     return;
   }
-  if (now - lastAliveRequest_ >= kAliveRequestSeconds) {
+  if (SecondsBetween(lastAliveRequest_, now) >= kAliveRequestSeconds) {
     arena::ByteWriter payload;
     payload.U32(timeGetTime());
     Post(Address(), MSG_ALIVE_REQUEST, static_cast<std::uint32_t>(payload.size()),

@@ -17,7 +17,8 @@ void StepFrame(R3xLight* light, std::uint32_t frameCount) {
 
 void _r3xAdvanceLightFrame(R3xLight* light, std::uint32_t now) {
   const std::uint32_t frameCount = light->definition->frameCount;
-  if (frameCount <= 1 || !(light->startTime < now)) {
+  // The world's time wraps at 2^32 ms: the start is compared by the wrapping difference.
+  if (frameCount <= 1 || static_cast<std::int32_t>(now - light->startTime) <= 0) {
     return;
   }
   const std::uint32_t delay = light->delay;

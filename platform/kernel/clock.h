@@ -75,6 +75,20 @@ class ScopedProcessClock {
   ProcessClock* previous_;
 };
 
+// A count of whole units of the millisecond clock (timeGetTime() / unit ms, such as its seconds)
+// runs from 0 to the last unit the clock reaches and starts again at 0 as the clock wraps at 2^32:
+// a turn of 2^32 / unit counts, rounded up (4294968 seconds).
+constexpr std::uint64_t ClockUnitTurn(std::uint32_t unit) {
+  return ((std::uint64_t{1} << 32) + unit - 1) / unit;
+}
+// The count `back` units before the count `count`, across the turn; with a count for `back`, the
+// units from it to `count`.
+constexpr std::uint32_t ClockUnitsBefore(std::uint32_t count, std::uint32_t back,
+                                         std::uint32_t unit) {
+  const std::uint64_t turn = ClockUnitTurn(unit);
+  return static_cast<std::uint32_t>((count % turn + turn - back % turn) % turn);
+}
+
 // The C runtime's clock(): milliseconds since the process started (1000 per second).
 std::int32_t CrtClock();
 // The C runtime's time(): seconds since 1970.

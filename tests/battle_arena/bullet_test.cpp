@@ -25,6 +25,7 @@
 #include "battle/core/sound_code.h"
 #include "common/messages.h"
 #include "tests/battle_arena/demo_arena_fixture.h"
+#include "tests/support/clock_wrap.h"
 #include "tests/support/failing_memory.h"
 #include "tests/support/scoped_arena.h"
 
@@ -184,29 +185,43 @@ TEST_F(BulletTest, WithoutMemoryAShotLosesOnlyTheNodeOrBulletItWouldMake) {
   EXPECT_EQ(ListMembers<CBulletPool>(gBulletPool).size(), 32u);
 }
 
+// Fired at 1000 ms or one second before the clock's wrap, whose time the shot's flies across.
 TEST_F(BulletTest, AnExpiredShotEndsWithoutEffects) {
-  auto bullet = Shot(4);
-  ASSERT_FALSE(bullet->IsFinished());
-  EXPECT_EQ(bullet->Expiry(), 1000u + 1500u);  // "!Lazer1 Duration"
-  gFrameTime = 2500;
-  EXPECT_FALSE(bullet->Update());
-  gFrameTime = 2501;
-  EXPECT_TRUE(bullet->Update());
-  EXPECT_TRUE(gSounds.empty());
-  EXPECT_TRUE(gBursts.empty());
-  EXPECT_EQ(r3xIsActorHidden(bullet->Actor()), 1);
-  EXPECT_EQ(PlacementOf(bullet->Actor()).z, kCeiling - 1.0f);
+  for (const std::uint32_t start : {1000u, test_support::kBeforeTheWrap}) {
+    SCOPED_TRACE(start);
+    gFrameTime = start;
+    auto bullet = Shot(4);
+    ASSERT_FALSE(bullet->IsFinished());
+    EXPECT_EQ(bullet->Expiry(), start + 1500u);  // "!Lazer1 Duration"
+    gFrameTime = start + 500;
+    EXPECT_FALSE(bullet->Update());
+    gFrameTime = start + 1500;
+    EXPECT_FALSE(bullet->Update());
+    gFrameTime = start + 1501;
+    EXPECT_TRUE(bullet->Update());
+    EXPECT_TRUE(gSounds.empty());
+    EXPECT_TRUE(gBursts.empty());
+    EXPECT_EQ(r3xIsActorHidden(bullet->Actor()), 1);
+    EXPECT_EQ(PlacementOf(bullet->Actor()).z, kCeiling - 1.0f);
+  }
 }
 
 TEST_F(BulletTest, AnAPShellsDamageDecaysByOneEachPeriod) {
   GameParamTable[PARAM_CANNON_DURATION].SetConfirmed(20000);
-  auto bullet = Shot(10, kMuzzle, 2);
-  gFrameTime = 1000 + 3001;  // "!AP -1 Damage Duration" 3000
-  EXPECT_FALSE(bullet->Update());
-  EXPECT_EQ(bullet->Damage(), 1);
-  gFrameTime = 1000 + 6001;
-  EXPECT_TRUE(bullet->Update());
-  EXPECT_TRUE(gSounds.empty());
+  for (const std::uint32_t start : {1000u, test_support::kBeforeTheWrap - 2000}) {
+    SCOPED_TRACE(start);
+    gFrameTime = start;
+    auto bullet = Shot(10, kMuzzle, 2);
+    gFrameTime = start + 1500;
+    EXPECT_FALSE(bullet->Update());
+    EXPECT_EQ(bullet->Damage(), 2);
+    gFrameTime = start + 3001;  // "!AP -1 Damage Duration" 3000
+    EXPECT_FALSE(bullet->Update());
+    EXPECT_EQ(bullet->Damage(), 1);
+    gFrameTime = start + 6001;
+    EXPECT_TRUE(bullet->Update());
+    EXPECT_TRUE(gSounds.empty());
+  }
 }
 
 // A period of decay lowers the damage by one, and the shot ends when that reaches 0; a damage at

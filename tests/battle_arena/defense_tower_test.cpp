@@ -8,6 +8,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <tuple>
 #include <vector>
 
 #include "arena_object_fixture.h"
@@ -29,6 +30,7 @@
 #include "battle/core/sound_table.h"
 #include "common/messages.h"
 #include "platform/kernel/random.h"
+#include "tests/support/clock_wrap.h"
 #include "tests/support/word_payload.h"
 #include "tools/mkdata/arena_map_writer.h"
 #include "tools/mkdata/demo_arena_map.h"
@@ -431,6 +433,37 @@ TEST_F(DefenseTowerTest, AShotIsADefenseLaserFromTheBulletPoolAimedAtTheTank) {
     DeleteAllTowers();
     DeleteBulletPool();
   }
+}
+
+// A tower that arrives at hover height one second before the clock's wrap animates, shoots at
+// its target and, sinking, blasts at the times it does from an ordinary start: each timer runs
+// across the wrap.
+TEST_F(DefenseTowerTest, FramesShotsAndBlastsKeepTheirTimesAcrossTheClocksWrap) {
+  ScriptedRandom random({17, 4});
+  platform::ScopedRandomSource scope(random);
+  AddTank(1, kX + 40.0f, kY + 10.0f, 2.0f, 0.0f);
+  std::uint32_t flight = 0;
+  const auto play = [&](std::uint32_t start) {
+    SetFrameTime(start);
+    CDefenseTower* tower = MakeHovering();
+    flight = FrameTime() - start;
+    std::vector<std::tuple<std::int32_t, std::vector<std::uint32_t>, std::size_t>> seen;
+    Send(kTowerId, MSG_DEFENSE_TARGET, WordPayload({KIND_TANK | 1}));
+    for (int i = 0; i < 400; ++i) {  // 4 s, sinking from the second
+      if (i == 200) {
+        Send(kTowerId, MSG_DEFENSE_DESCEND, FloatPayload({kX, kY, 0.0f}));
+      }
+      Step(10);
+      UpdateAllTowers();
+      seen.emplace_back(tower->Actor()->currentActionIndex, SoundCodes(), RunningBlasts().size());
+    }
+    DeleteAllTowers();
+    DeleteAllExplosions();
+    return seen;
+  };
+  const auto ordinary = play(FrameTime());
+  EXPECT_EQ(play(test_support::kBeforeTheWrap - flight), ordinary);
+  EXPECT_EQ(FrameTime() - 4000, test_support::kBeforeTheWrap);
 }
 
 TEST_F(DefenseTowerTest, ATargetThatIsNoListedTankMakesTheTowerIdleAndOneOutOfRangeIsNotShot) {

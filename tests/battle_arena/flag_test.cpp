@@ -6,6 +6,7 @@
 #include "base/byte_reader.h"
 #include "battle/core/list_members.h"
 #include "common/messages.h"
+#include "tests/support/clock_wrap.h"
 #include "tests/support/failing_memory.h"
 #include "tests/support/word_payload.h"
 
@@ -182,30 +183,36 @@ TEST_F(FlagTest, AFreeFlagIgnoresItsCarriersPose) {
   EXPECT_EQ(flag->Pose().x, 100.0f);
 }
 
+// Dropped at the fixture's time, or one second before the clock's wrap, which the delay spans.
 TEST_F(FlagTest, ADropReportsThePointAndRestoresTheVolumeAfterThePickUpDelay) {
-  CFlag* flag = MakeFlag();
-  ASSERT_NE(flag, nullptr);
-  Take(flag);
-  flag->PlaceAt({200.0f, 210.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0});
-  const std::uint32_t dropTime = FrameTime();
-  flag->Drop(1);
-  EXPECT_TRUE(flag->IsFree());
-  EXPECT_EQ(flag->PickUpTimer(), dropTime + CFlag::kPickUpDelay);
-  const auto reports = Drain(*network_);
-  ASSERT_EQ(reports.size(), 1u);
-  EXPECT_EQ(reports[0].type, MSG_FLAG_DROPPED);
-  EXPECT_EQ(reports[0].payload, FloatPayload({200.0f, 210.0f, 4.0f}));
+  for (const std::uint32_t start : {FrameTime(), test_support::kBeforeTheWrap}) {
+    SCOPED_TRACE(start);
+    SetFrameTime(start);
+    CFlag* flag = MakeFlag();
+    ASSERT_NE(flag, nullptr);
+    Take(flag);
+    flag->PlaceAt({200.0f, 210.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0});
+    const std::uint32_t dropTime = FrameTime();
+    flag->Drop(1);
+    EXPECT_TRUE(flag->IsFree());
+    EXPECT_EQ(flag->PickUpTimer(), dropTime + CFlag::kPickUpDelay);
+    const auto reports = Drain(*network_);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].type, MSG_FLAG_DROPPED);
+    EXPECT_EQ(reports[0].payload, FloatPayload({200.0f, 210.0f, 4.0f}));
 
-  // The fall gives the volume back; the delay's end does so once more and clears the timer.
-  Step(16);
-  flag->Update();
-  EXPECT_NE(r3xGetActorVolume(flag->Actor())->type, R3X_TYPE_NULL);
-  SetFrameTime(dropTime + CFlag::kPickUpDelay);
-  flag->Update();
-  EXPECT_EQ(flag->PickUpTimer(), dropTime + CFlag::kPickUpDelay);
-  Step(1);
-  flag->Update();
-  EXPECT_EQ(flag->PickUpTimer(), 0u);
+    // The fall gives the volume back; the delay's end does so once more and clears the timer.
+    Step(16);
+    flag->Update();
+    EXPECT_NE(r3xGetActorVolume(flag->Actor())->type, R3X_TYPE_NULL);
+    SetFrameTime(dropTime + CFlag::kPickUpDelay);
+    flag->Update();
+    EXPECT_EQ(flag->PickUpTimer(), dropTime + CFlag::kPickUpDelay);
+    Step(1);
+    flag->Update();
+    EXPECT_EQ(flag->PickUpTimer(), 0u);
+    DeleteAllFlags();
+  }
 }
 
 TEST_F(FlagTest, TheWorldStopDeletesEveryFlag) {

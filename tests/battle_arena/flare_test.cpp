@@ -14,6 +14,7 @@
 #include "battle/core/list_members.h"
 #include "common/messages.h"
 #include "tests/battle_arena/demo_arena_fixture.h"
+#include "tests/support/clock_wrap.h"
 #include "tests/support/failing_memory.h"
 
 namespace {
@@ -71,16 +72,22 @@ class FlareTest : public ArenaObjectTest {
   std::vector<R3xActor*> obstacles_;
 };
 
+// Dropped at the fixture's time, or one second before the clock's wrap, when the fuse runs out.
 TEST_F(FlareTest, AFlareFliesAlongItsHeadingUntilTheFuseEnds) {
-  const CFlare* flare = Launch();
-  ASSERT_NE(flare, nullptr);
-  EXPECT_EQ(flare->Timer(), FrameTime() + 1000);
-  Step(kStepMs);
-  UpdateAllFlares();
-  EXPECT_FLOAT_EQ(PlacementOf(flare->Actor()).x, 100.0f + kStepLength);
-  EXPECT_FLOAT_EQ(PlacementOf(flare->Actor()).y, 100.0f);
-  // The fuse runs out after 1000 ms: the first update past that (the 11th) ignites.
-  EXPECT_EQ(FlyUntilLit(flare, 20), 10);
+  for (const std::uint32_t start : {FrameTime(), test_support::kBeforeTheWrap}) {
+    SCOPED_TRACE(start);
+    SetFrameTime(start);
+    const CFlare* flare = Launch();
+    ASSERT_NE(flare, nullptr);
+    EXPECT_EQ(flare->Timer(), start + 1000);
+    Step(kStepMs);
+    UpdateAllFlares();
+    EXPECT_FLOAT_EQ(PlacementOf(flare->Actor()).x, 100.0f + kStepLength);
+    EXPECT_FLOAT_EQ(PlacementOf(flare->Actor()).y, 100.0f);
+    // The fuse runs out after 1000 ms: the first update past that (the 11th) ignites.
+    EXPECT_EQ(FlyUntilLit(flare, 20), 10);
+    DeleteAllFlares();
+  }
 }
 
 TEST_F(FlareTest, TanksNeverStopAFlare) {

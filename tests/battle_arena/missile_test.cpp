@@ -26,6 +26,7 @@
 #include "battle/core/sound_table.h"
 #include "common/messages.h"
 #include "tests/battle_arena/demo_arena_fixture.h"
+#include "tests/support/clock_wrap.h"
 #include "tests/support/scoped_arena.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/test_files.h"
@@ -137,14 +138,25 @@ TEST_F(MissileTest, KindsTakeTheirAddressesModelsAndDamage) {
   EXPECT_FALSE(ListMissile(std::make_unique<CMissile>(kLevel, 0, kLauncher, 0))->IsSteered());
 }
 
+// Launched at the fixture's time or eight seconds before the clock's wrap, at which the missile
+// expires; it flies until then.
 TEST_F(MissileTest, AnExpiredMissileExplodesWithoutBlastOrReport) {
-  CMissile* missile = Launch(1, kLevel, 1);
-  ASSERT_NE(missile, nullptr);
-  gFrameTime = missile->Expiry() + 1;
-  UpdateAllMissiles();
-  EXPECT_TRUE(ListMembers<CMissile>(gMissileList).empty());
-  EXPECT_EQ(gSoundCodes, std::vector<std::uint32_t>{kSoundExplosion | SOUND_POSITIONAL});
-  EXPECT_EQ(ListMembers<CExplosionNode>(gExplosionList).size(), 1u);
+  for (const std::uint32_t start : {gFrameTime, test_support::kBeforeTheWrap - 7000}) {
+    SCOPED_TRACE(start);
+    gFrameTime = start;
+    gSoundCodes.clear();
+    CMissile* missile = Launch(1, kLevel, 1);
+    ASSERT_NE(missile, nullptr);
+    gFrameTime += 20;
+    UpdateAllMissiles();
+    EXPECT_EQ(ListMembers<CMissile>(gMissileList).size(), 1u);
+    gFrameTime = missile->Expiry() + 1;
+    UpdateAllMissiles();
+    EXPECT_TRUE(ListMembers<CMissile>(gMissileList).empty());
+    EXPECT_EQ(gSoundCodes, std::vector<std::uint32_t>{kSoundExplosion | SOUND_POSITIONAL});
+    EXPECT_EQ(ListMembers<CExplosionNode>(gExplosionList).size(), 1u);
+    DeleteAllExplosions();
+  }
 }
 
 // A duration row below 0 is a missile already over, even the lowest, whose unsigned word would

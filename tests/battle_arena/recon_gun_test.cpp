@@ -16,6 +16,7 @@
 #include "battle/core/sound_code.h"
 #include "battle/core/sound_table.h"
 #include "common/messages.h"
+#include "tests/support/clock_wrap.h"
 #include "tests/support/word_payload.h"
 
 namespace {
@@ -178,6 +179,26 @@ TEST_F(ReconGunTest, AClearLineIsShotEvery1500Ms) {
   Step(1);
   UpdateAllReconGuns();
   EXPECT_EQ(Shots(), 1);
+}
+
+// A gun made one second before the clock's wrap shows its frames and shoots at the times it does
+// from an ordinary start: each timer runs across the wrap.
+TEST_F(ReconGunTest, FramesAndShotsKeepTheirTimesAcrossTheClocksWrap) {
+  AddTank(1, kGunX + 40.0f, kGunY);
+  const auto play = [this](std::uint32_t start) {
+    SetFrameTime(start);
+    const CReconGun* gun = MakeGun();
+    std::vector<std::pair<std::int32_t, int>> seen;
+    for (int i = 0; i < 400; ++i) {  // 4 s
+      Step(10);
+      UpdateAllReconGuns();
+      seen.emplace_back(gun->Actor()->currentActionIndex, Shots());
+    }
+    DeleteAllReconGuns();
+    return seen;
+  };
+  const auto ordinary = play(FrameTime());
+  EXPECT_EQ(play(test_support::kBeforeTheWrap), ordinary);
 }
 
 // The shot is a team defense laser (kind 1) from the bullet pool, owned by the gun, flying from

@@ -8,6 +8,7 @@
 
 #include "arena_object_fixture.h"
 #include "common/messages.h"
+#include "tests/support/clock_wrap.h"
 #include "tests/support/word_payload.h"
 
 namespace {
@@ -118,6 +119,25 @@ TEST_F(ReconTest, TheTeamFramesCycleAndACaptureAlternatesWithTheNeutralOnes) {
   Send(kReconId, MSG_RECON_TEAM, WordPayload({3}));
   EXPECT_EQ(Frames(recon, 3), (std::vector<std::int32_t>{10, 11, 9}));
   EXPECT_EQ(recon->Capturing(), 0u);
+}
+
+// A drone made shortly before the clock's wrap shows its frames at the times it does from an
+// ordinary start: a frame falls due just after the wrap.
+TEST_F(ReconTest, TheFramesKeepTheirTimesAcrossTheClocksWrap) {
+  const auto play = [this](std::uint32_t start) {
+    SetFrameTime(start);
+    const CRecon* recon = Make(1);
+    std::vector<std::int32_t> frames;
+    for (int i = 0; i < 300; ++i) {
+      Step(10);
+      UpdateAllRecons();
+      frames.push_back(recon->Actor()->currentActionIndex);
+    }
+    DeleteAllRecons();
+    return frames;
+  };
+  const std::vector<std::int32_t> ordinary = play(FrameTime());
+  EXPECT_EQ(play(test_support::kBeforeTheWrap + 50), ordinary);
 }
 
 // A team outside 0 to 4, from the record or a message, is taken: the drone belongs to no team,

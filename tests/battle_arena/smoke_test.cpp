@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "battle/core/arena_view.h"
@@ -12,6 +13,7 @@
 #include "engine/r3x_world.h"
 #include "platform/kernel/random.h"
 #include "tests/battle_arena/demo_arena_fixture.h"
+#include "tests/support/clock_wrap.h"
 #include "tests/support/scoped_working_folder.h"
 #include "tests/support/scratch_folder.h"
 #include "tools/mkdata/bmp_writer.h"
@@ -62,6 +64,26 @@ TEST_F(SmokeTest, KindsRiseThroughTheirFramesThenDissolveOnceAndPark) {
     EXPECT_EQ(r3xIsActorHidden(puff->Actor()), 1);
     EXPECT_EQ(PlacementOf(puff->Actor()).z, kCeiling - 1.0f);
   }
+}
+
+// A puff spawned half a second before the clock's wrap shows its frames, dissolves and parks at
+// the times one spawned at an ordinary time does.
+TEST_F(SmokeTest, APuffKeepsItsTimesAcrossTheClocksWrap) {
+  const auto play = [](std::uint32_t start) {
+    gFrameTime = start;
+    CSmoke* puff = CSmoke::Spawn(1, kOpen, 700);
+    std::vector<std::pair<std::int32_t, bool>> seen;
+    for (int i = 0; puff != nullptr && i < 200; ++i) {
+      gFrameTime += 10;
+      UpdateAllSmoke();
+      seen.emplace_back(puff->Frame(), puff->IsFinished());
+    }
+    return seen;
+  };
+  const auto ordinary = play(gFrameTime);
+  ASSERT_EQ(ordinary.size(), 200u);
+  EXPECT_TRUE(ordinary.back().second);
+  EXPECT_EQ(play(test_support::kBeforeTheWrap + 500), ordinary);
 }
 
 TEST_F(SmokeTest, RiseDependsOnTheKind) {

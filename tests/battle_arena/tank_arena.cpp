@@ -129,6 +129,16 @@ void TankArena::Frame(std::uint32_t ms) {
   UpdateAllTanks(500.0f);
 }
 
+void TankArena::MoveClockTo(std::uint32_t time) {
+  clock_.Advance(time - timeGetTime());
+  gFrameTime = timeGetTime();
+}
+
+void TankArena::RemoveAndFrame(std::uint32_t id) {
+  KillTank(id);
+  Frame(10);
+}
+
 std::size_t TankArena::ListLength() { return ListMembers<CTank>(gTankList).size(); }
 
 int TankArena::RunningExplosions() {

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "battle/arena/mover.h"
@@ -22,6 +23,7 @@
 #include "common/messages.h"
 #include "engine/r3x.h"
 #include "platform/kernel/clock.h"
+#include "tests/support/clock_wrap.h"
 #include "tests/support/scoped_arena.h"
 #include "tests/support/scratch_folder.h"
 
@@ -72,11 +74,27 @@ class TankArena : public ::testing::Test {
   static void Send(std::uint32_t id, std::uint32_t type, const std::vector<std::uint8_t>& bytes);
   // Advances the clock and the frame time, then updates every tank.
   void Frame(std::uint32_t ms = 33);
+  // What `play` (given a tank id, it makes that tank and runs its frames) saw of a tank made at
+  // the clock's time and of one made one second before the clock's wrap; each tank is removed
+  // after its play.
+  template <typename Play>
+  auto PlayOrdinaryAndAcrossTheWrap(Play play) {
+    const auto ordinary = play(KIND_TANK | 20);
+    RemoveAndFrame(KIND_TANK | 20);
+    MoveClockTo(test_support::kBeforeTheWrap);
+    const auto acrossTheWrap = play(KIND_TANK | 21);
+    RemoveAndFrame(KIND_TANK | 21);
+    return std::pair{ordinary, acrossTheWrap};
+  }
   static std::size_t ListLength();
   // The explosions and smoke puffs of the pools that run.
   static int RunningExplosions();
   static int RunningSmoke();
   std::string Log() const;
+  // Moves the clock and the frame time on to `time`, across the clock's wrap when it lies below.
+  void MoveClockTo(std::uint32_t time);
+  // Removes the tank as the server does, and runs a frame.
+  void RemoveAndFrame(std::uint32_t id);
 
   const TankArenaKind kind_;
   platform::VirtualClock clock_{1000};

@@ -424,6 +424,24 @@ TEST_F(TankCombatTest, ARepeatedDestroyedMessageKeepsOneFire) {
   EXPECT_TRUE(fires().empty());
 }
 
+// A tank destroyed one second before the clock's wrap smokes as a wreck at the times one
+// destroyed at an ordinary time does.
+TEST_F(TankCombatTest, TheWreckSmokesAtItsTimesAcrossTheClocksWrap) {
+  const auto play = [this](std::uint32_t id) {
+    const CTank* tank = Create({.id = id, .x = 150, .y = 150});
+    std::srand(7);
+    Send(id, MSG_TANK_DESTROYED, {});
+    std::vector<std::uint32_t> seen;
+    for (int i = 0; i < 200; ++i) {
+      Frame(10);
+      seen.push_back(tank->nextSmokeTime - gFrameTime);
+    }
+    return seen;
+  };
+  const auto [ordinary, acrossTheWrap] = PlayOrdinaryAndAcrossTheWrap(play);
+  EXPECT_EQ(acrossTheWrap, ordinary);
+}
+
 // A wreck deleted while it burns puts its fire out: the pool member runs no more.
 TEST_F(TankCombatTest, ADeletedWreckPutsItsFireOut) {
   Send(kId, MSG_TANK_DESTROYED, {});

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "base/byte_writer.h"
@@ -193,6 +194,26 @@ TEST_F(TankUpdateTest, DamageSmokeTiming) {
   const std::uint32_t idle = tank_->nextSmokeTime;
   Frame(1000);
   EXPECT_EQ(tank_->nextSmokeTime, idle);
+}
+
+// A tank made one second before the clock's wrap cloaks again after firing and smokes from its
+// damage at the times one made at an ordinary time does: each timer runs across the wrap.
+TEST_F(TankUpdateTest, CloakAndDamageSmokeKeepTheirTimesAcrossTheClocksWrap) {
+  const auto play = [this](std::uint32_t id) {
+    CTank* tank = Create({.id = id, .x = 150, .y = 150});
+    Send(id, MSG_TANK_CLOAK, test_support::WordPayload({1}));
+    Send(id, MSG_TANK_DAMAGE_LEVEL, test_support::WordPayload({2}));
+    Frame(10);
+    tank->fireTrigger = 1;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> seen;
+    for (int i = 0; i < 200; ++i) {
+      Frame(10);
+      seen.emplace_back(tank->cloakState, tank->nextSmokeTime - gFrameTime);
+    }
+    return seen;
+  };
+  const auto [ordinary, acrossTheWrap] = PlayOrdinaryAndAcrossTheWrap(play);
+  EXPECT_EQ(acrossTheWrap, ordinary);
 }
 
 // The damage smoke rises 8 behind and 3.5 above the hull, one puff each time it is due.

@@ -15,6 +15,7 @@
 #include "engine/r3x.h"
 #include "platform/glide.h"
 #include "platform/kernel/clock.h"
+#include "tests/support/clock_wrap.h"
 #include "world_fixture.h"
 
 namespace {
@@ -130,6 +131,28 @@ TEST_F(DayClockTest, AtThePhaseEndNothingChangesAnyMore) {
   EXPECT_EQ(sky_.sunAngle, before.sunAngle);
   EXPECT_EQ(day_.gDaylight, daylight);
   EXPECT_GT(daylight, 0.0f);
+}
+
+// The day clock counts on by the hundredths of the millisecond clock, also across its wrap, where
+// the count of hundredths starts again at 0: each 100 ms adds 10 hundredths, the step across the
+// wrap one more for the wrap's short hundredth (2^32 ms are not a whole number of them).
+TEST_F(DayClockTest, TheDayClockCountsOnAcrossTheClocksWrap) {
+  for (const std::uint32_t start : {123456u, test_support::kBeforeTheWrap}) {
+    SCOPED_TRACE(start);
+    platform::VirtualClock clock{start};
+    platform::ScopedProcessClock scoped{clock};
+    Sync(DayPhase::kDawn, 1000, 61000, 1000);
+    std::uint32_t total = 0;
+    for (int i = 0; i < 30; ++i) {
+      const std::uint32_t before = sky_.dayClock;
+      clock.Advance(100);
+      Update();
+      const std::uint32_t added = sky_.dayClock - before;
+      EXPECT_TRUE(added == 10 || (added == 11 && start != 123456u)) << added;
+      total += added;
+    }
+    EXPECT_EQ(total, start == 123456u ? 300u : 301u);
+  }
 }
 
 TEST_F(DayClockTest, TheSunAndMoonTurnThroughADawnOnTheVirtualClock) {

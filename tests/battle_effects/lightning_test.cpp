@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "scripted_random.h"
+#include "tests/support/clock_wrap.h"
 
 namespace {
 
@@ -53,45 +54,70 @@ TEST(LightningTest, AStrikeDrawsThunderBurstFlashAndInterval) {
   }
 }
 
+// The times of a strike, a burst and a flash from an ordinary time, and from 50 ms before the
+// clock's wrap, which the flash and the burst's wait span.
+const std::uint32_t kStarts[] = {kNow, test_support::kBeforeTheWrap + 950};
+
 TEST(LightningTest, ABurstBringsOneQuickStrikeAndNeverAThird) {
-  // Burst drawn on the first strike; the follow-up draws no burst and an interval of 5000.
-  CLightning lightning(Scripted({10, 0, 90, /*follow-up*/ 10, 90, 5000}, 0));
-  ASSERT_TRUE(lightning.Strike(kNow));
-  EXPECT_EQ(lightning.NextStrike(), kNow + 800);
-  EXPECT_FALSE(lightning.Strike(kNow + 799));
-  ASSERT_TRUE(lightning.Strike(kNow + 800));
-  EXPECT_FALSE(lightning.Burst());
-  EXPECT_EQ(lightning.NextStrike(), kNow + 800 + 15000);
+  for (const std::uint32_t now : kStarts) {
+    SCOPED_TRACE(now);
+    // Burst drawn on the first strike; the follow-up draws no burst and an interval of 5000.
+    CLightning lightning(Scripted({10, 0, 90, /*follow-up*/ 10, 90, 5000}, 0));
+    ASSERT_TRUE(lightning.Strike(now));
+    EXPECT_EQ(lightning.NextStrike(), now + 800);
+    EXPECT_FALSE(lightning.Strike(now + 10));
+    EXPECT_FALSE(lightning.Strike(now + 799));
+    ASSERT_TRUE(lightning.Strike(now + 800));
+    EXPECT_FALSE(lightning.Burst());
+    EXPECT_EQ(lightning.NextStrike(), now + 800 + 15000);
+  }
 }
 
 TEST(LightningTest, NoStrikeBeforeItsTimeAndNoDrawForIt) {
-  std::uint32_t drawn = 0;
-  CLightning lightning([&] {
-    ++drawn;
-    return 0u;
-  });
-  lightning.StrikeAt(kNow);
-  EXPECT_FALSE(lightning.Strike(kNow - 1));
-  EXPECT_EQ(drawn, 0u);
-  EXPECT_TRUE(lightning.Strike(kNow));
+  for (const std::uint32_t now : kStarts) {
+    SCOPED_TRACE(now);
+    std::uint32_t drawn = 0;
+    CLightning lightning([&] {
+      ++drawn;
+      return 0u;
+    });
+    lightning.StrikeAt(now + 100);
+    EXPECT_FALSE(lightning.Strike(now));
+    EXPECT_FALSE(lightning.Strike(now + 99));
+    EXPECT_EQ(drawn, 0u);
+    EXPECT_TRUE(lightning.Strike(now + 100));
+  }
+}
+
+// Before any weather start the first strike is due at once, whatever the clock reads.
+TEST(LightningTest, TheFirstStrikeWithoutAWeatherStartIsDueAtOnce) {
+  for (const std::uint32_t now : {kNow, 0x80000000u, test_support::kBeforeTheWrap}) {
+    CLightning lightning(Scripted({}, 0));
+    EXPECT_TRUE(lightning.Strike(now)) << now;
+  }
 }
 
 TEST(LightningTest, TheLightningStepEndsAFlashAtItsEndTheFrameAfterIt) {
-  // A flash on each strike, no burst.
-  CLightning stepped(Scripted({}, 0));
-  ASSERT_TRUE(stepped.Strike(kNow));
-  EXPECT_FALSE(stepped.EndFlash(kNow + 99));
-  EXPECT_TRUE(stepped.gLightningFlash);
-  EXPECT_TRUE(stepped.EndFlash(kNow + 100));
-  EXPECT_FALSE(stepped.gLightningFlash);
-  // Already over: nothing more to end.
-  EXPECT_FALSE(stepped.EndFlash(kNow + 200));
+  for (const std::uint32_t now : kStarts) {
+    SCOPED_TRACE(now);
+    // A flash on each strike, no burst.
+    CLightning stepped(Scripted({}, 0));
+    ASSERT_TRUE(stepped.Strike(now));
+    EXPECT_FALSE(stepped.EndFlash(now + 10));
+    EXPECT_FALSE(stepped.EndFlash(now + 99));
+    EXPECT_TRUE(stepped.gLightningFlash);
+    EXPECT_TRUE(stepped.EndFlash(now + 100));
+    EXPECT_FALSE(stepped.gLightningFlash);
+    // Already over: nothing more to end.
+    EXPECT_FALSE(stepped.EndFlash(now + 200));
 
-  CLightning shown(Scripted({}, 0));
-  ASSERT_TRUE(shown.Strike(kNow));
-  EXPECT_FALSE(shown.EndFlashAfterFrame(kNow + 100));
-  EXPECT_TRUE(shown.EndFlashAfterFrame(kNow + 101));
-  EXPECT_FALSE(shown.EndFlashAfterFrame(kNow + 102));
+    CLightning shown(Scripted({}, 0));
+    ASSERT_TRUE(shown.Strike(now));
+    EXPECT_FALSE(shown.EndFlashAfterFrame(now + 10));
+    EXPECT_FALSE(shown.EndFlashAfterFrame(now + 100));
+    EXPECT_TRUE(shown.EndFlashAfterFrame(now + 101));
+    EXPECT_FALSE(shown.EndFlashAfterFrame(now + 102));
+  }
 }
 
 }  // namespace

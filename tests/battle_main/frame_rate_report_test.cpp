@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/kernel/clock.h"
 
 namespace {
@@ -42,6 +44,29 @@ TEST_F(FrameRateReportTest, LaterReportsEveryThirtySecondsOfFrameTime) {
     }
   }
   EXPECT_EQ(reportTimes, (std::vector<std::uint32_t>{30000, 60000, 90000, 120000}));
+}
+
+// With the clock started 45 s before its wrap at 2^32, the first report goes out at the first
+// frame and each later one 30 s of frame time after the one before, across the wrap too; each
+// rate divides by the 30 s the clock counted.
+TEST(FrameRateReportWrapTest, ReportsEveryThirtySecondsAcrossTheClocksWrap) {
+  platform::VirtualClock clock{0xFFFFFFFFu - 44999u};
+  platform::ScopedProcessClock scoped{clock};
+  FrameRateReport report;
+  std::vector<std::uint32_t> reportTimes;
+  std::vector<std::uint32_t> rates;
+  for (int i = 0; i < 7500; ++i) {  // 150 s at 50 frames a second
+    clock.Advance(20);
+    if (const std::optional<std::uint32_t> rate = report.CountFrame(timeGetTime())) {
+      reportTimes.push_back(timeGetTime());
+      rates.push_back(*rate);
+    }
+  }
+  const std::uint32_t first = 0xFFFFFFFFu - 44979u;
+  EXPECT_EQ(reportTimes, (std::vector<std::uint32_t>{first, first + 30000, first + 60000,
+                                                     first + 90000, first + 120000}));
+  EXPECT_EQ(std::vector<std::uint32_t>(rates.begin() + 1, rates.end()),
+            std::vector<std::uint32_t>(4, 5000u));
 }
 
 // The rate's time is the clock's since the last report, not the frame time's: a frame whose

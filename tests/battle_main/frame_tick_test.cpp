@@ -32,6 +32,7 @@
 #include "platform/glide/board_control.h"
 #include "platform/kernel/clock.h"
 #include "tests/battle_main/test_server_login.h"
+#include "tests/support/clock_wrap.h"
 #include "tests/support/demo_world_session.h"
 #include "tests/support/scoped_working_folder.h"
 #include "tests/support/scratch_folder.h"
@@ -260,6 +261,30 @@ TEST_F(WorldFrameTest, ViewIsDrawnOnceTheFrameTimeIsPastTheStart) {
   EXPECT_EQ(gGameSession.noDrawUntil, 0u);
   EXPECT_GT(gGameSession.timing.last[kPhasePolygons], 0u);
   EXPECT_GT(gGameSession.timing.last[kPhaseRegions], 0u);
+}
+
+// Shortly before the clock's wrap a view without a blank-out is drawn, and a blank-out that ends
+// after the wrap keeps the view blank until then.
+TEST_F(WorldFrameTest, ABlankOutAcrossTheClocksWrapLastsItsTime) {
+  ASSERT_TRUE(world_.Started());
+  clock_.Advance(test_support::kBeforeTheWrap + 900 - timeGetTime());
+  gGameSession.timing.on = 1;
+  const auto drawn = [] {
+    r3xGetCameraImageBuffer(gCamera)[0] = 0;
+    gGameSession.Tick();
+    return gGameSession.timing.last[kPhasePolygons] > 0 &&
+           r3xGetCameraImageBuffer(gCamera)[0] != 0xFF;
+  };
+  gGameSession.noDrawUntil = 0;
+  EXPECT_TRUE(drawn());
+  gGameSession.noDrawUntil = timeGetTime() + 300;
+  for (const std::uint32_t step : {10u, 140u, 149u}) {
+    clock_.Advance(step);
+    EXPECT_FALSE(drawn()) << timeGetTime();
+  }
+  clock_.Advance(2);
+  EXPECT_TRUE(drawn());
+  EXPECT_EQ(gGameSession.noDrawUntil, 0u);
 }
 
 // The answer to a sync ping keeps the loop entry a time between ticks; the frame counts and

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,6 +24,8 @@
 #include "battle/arena/recon.h"
 #include "battle/arena/recon_gun.h"
 #include "battle/arena/tank.h"
+#include "battle/core/game_param_rows.h"
+#include "battle/core/game_params.h"
 #include "battle/core/list_members.h"
 #include "battle/core/log.h"
 #include "battle/main/game_session.h"
@@ -168,8 +171,8 @@ class ObjectAddressTest : public testing::Test {
   static void Create(std::uint32_t type, const std::vector<std::uint8_t>& payload) {
     DispatchObjectMessage(gGameSession, type, payload);
   }
-  void Frame() {
-    clock_.Advance(20);
+  void Frame(std::uint32_t milliseconds = 20) {
+    clock_.Advance(milliseconds);
     gGameSession.Tick();
   }
   // The types the game gave the network client to send.
@@ -365,15 +368,16 @@ TEST_F(ObjectAddressTest, ARecordAtThePlayersTankOrAtZeroIsRefusedAndThePlayerSt
   }
 }
 
-// A tank record at the player's tank's address before that tank exists makes the tank, and the
-// player's tank made there after it takes the server's hit; the player's tank's own record at
-// its address makes it afresh. None of them is said in the log.
+// The player's tank's own record at its address makes it afresh, and the new tank takes the
+// server's hit; a tank record at that address before the player's tank exists makes the tank.
+// None of them is said in the log.
 TEST_F(ObjectAddressTest, TheRecordsThatMayNameThePlayersTankAddressMakeTheirTanks) {
-  const CPlayerTank* first = gGameSession.ownTank;
+  ASSERT_EQ(gGameSession.ownTank->designScreenOpen, 0u);
   Create(MSG_CREATE_PLAYER_TANK,
          TankPayload(testserver::MakePlayerTankCreate(kOwnTankId, 0, 0, "me", kOwnPlace, 0.0f)));
   ASSERT_NE(gGameSession.ownTank, nullptr);
-  EXPECT_NE(gGameSession.ownTank, first);
+  // Made afresh, which may be where the old one was: at the design screen again.
+  EXPECT_EQ(gGameSession.ownTank->designScreenOpen, 1u);
   EXPECT_EQ(gGameSession.ownTank->Address(), kOwnTankId);
   PlayFromDesignScreen(*gGameSession.ownTank);
   EXPECT_TRUE(TheServersHitDestroysThePlayer());
@@ -383,11 +387,111 @@ TEST_F(ObjectAddressTest, TheRecordsThatMayNameThePlayersTankAddressMakeTheirTan
   Create(MSG_CREATE_TANK,
          TankPayload(testserver::MakeTankCreate(kOwnTankId, 0, 1, "other", kPlace, 0.0f)));
   EXPECT_EQ(MadeIn<CTank>(gTankList)(kOwnTankId), 1u);
-  CreateOwnTank();
-  ASSERT_NE(gGameSession.ownTank, nullptr);
-  EXPECT_EQ(MadeIn<CTank>(gTankList)(kOwnTankId), 2u);
-  EXPECT_TRUE(TheServersHitDestroysThePlayer());
   EXPECT_EQ(Log(), "");
+}
+
+// The player's tank's record at the id of a live remote tank is refused and said, whether a
+// player's tank exists or not: made there, the player's tank would take that tank's messages, and
+// the server's death of that tank would kill the player. The remote tank's death kills only it.
+// Once a removal ends that tank, the player's tank's record at its id makes the player's tank.
+TEST_F(ObjectAddressTest, ThePlayersTankRecordAtALiveTanksIdIsRefused) {
+  constexpr std::uint32_t kOther = KIND_TANK | 0x21;
+  const auto playerAtOther = [] {
+    Create(MSG_CREATE_PLAYER_TANK,
+           TankPayload(testserver::MakePlayerTankCreate(kOther, 0, 0, "me", kOwnPlace, 0.0f)));
+  };
+  const auto otherTank = [] {
+    for (CTank* tank : ListMembers<CTank>(gTankList)) {
+      if (tank->isLocal == 0 && tank->Address() == kOther) {
+        return tank;
+      }
+    }
+    return static_cast<CTank*>(nullptr);
+  };
+  char refusal[80];
+  std::snprintf(refusal, sizeof refusal,
+                "00 player tank 0x%08X refused: the address of a live tank\n", kOther);
+  Create(MSG_CREATE_TANK,
+         TankPayload(testserver::MakeTankCreate(kOther, 0, 1, "other", kPlace, 0.0f)));
+  ASSERT_NE(otherTank(), nullptr);
+
+  playerAtOther();
+  ASSERT_NE(gGameSession.ownTank, nullptr);
+  EXPECT_EQ(gGameSession.ownTank->Address(), kOwnTankId);
+  EXPECT_EQ(Log(), refusal);
+  CMailbox::PostAnonymous(kOther, MSG_TANK_DESTROYED, 0, nullptr);
+  Frame();
+  EXPECT_EQ(otherTank()->dead, 1u);
+  EXPECT_EQ(gGameSession.ownTank->dead, 0u);
+  EXPECT_TRUE(TheServersHitDestroysThePlayer());
+
+  DeleteOwnTankRow(gGameSession);
+  playerAtOther();
+  EXPECT_EQ(gGameSession.ownTank, nullptr);
+  EXPECT_EQ(Log(), std::string(refusal) + refusal);
+
+  Create(MSG_REMOVE_TANK, WordPayload({kOther}));
+  playerAtOther();
+  ASSERT_NE(gGameSession.ownTank, nullptr);
+  EXPECT_EQ(gGameSession.ownTank->Address(), kOther);
+  Frame();
+  EXPECT_EQ(otherTank(), nullptr);
+  EXPECT_EQ(Log(), std::string(refusal) + refusal);
+}
+
+// The whole way in: the server's removal at the player's tank's id, while that tank is alive or
+// during its death wait, is refused and said, and leaves the tank as it was: each later death
+// waits its whole "!Death Restart Time" and then asks the server for the respawn.
+TEST_F(ObjectAddressTest, ARemovalAtThePlayersTankLeavesItsDeathWaitsWhole) {
+  const std::uint32_t restart =
+      static_cast<std::uint32_t>(GetGameParamInt(PARAM_DEATH_RESTART_TIME));
+  ASSERT_GT(restart, 0u);
+  const auto remove = [this] {
+    gGameSession.netSocket.HandleMessage(
+        {kSessionAddress, MSG_REMOVE_TANK, WordPayload({kOwnTankId})});
+    Frame();
+  };
+  // The server's death of the player's tank, then frames until the tank asks for its respawn:
+  // the wait in ms, or nothing when no respawn is asked within twice the restart time. A
+  // removal comes in the wait's first frames when `removeDuring`.
+  const auto deathWait = [&](bool removeDuring) -> std::optional<std::uint32_t> {
+    gGameSession.netSocket.HandleMessage(
+        {kOwnTankId, MSG_TANK_DESTROYED, WordPayload({KIND_TANK | 9})});
+    Frame();
+    const std::uint32_t died = timeGetTime();
+    Frame();
+    if (removeDuring) {
+      remove();
+    }
+    while (timeGetTime() - died < 2 * restart) {
+      if (std::ranges::count(ToServer(), MSG_TANK_RESPAWN) != 0) {
+        return timeGetTime() - died;
+      }
+      Frame(50);
+    }
+    return std::nullopt;
+  };
+  std::string log;
+  for (const bool removeDuring : {false, true}) {
+    SCOPED_TRACE(removeDuring ? "removed during the wait" : "removed alive");
+    if (!removeDuring) {
+      remove();
+      ASSERT_NE(gGameSession.ownTank, nullptr);
+      EXPECT_EQ(gGameSession.ownTank->dead, 0u);
+    }
+    char line[80];
+    std::snprintf(line, sizeof line,
+                  "00 tank removal 0x%08X refused: the address of the player's tank\n", kOwnTankId);
+    log += line;
+    for (int death = 0; death < 2; ++death) {
+      const std::optional<std::uint32_t> wait = deathWait(removeDuring && death == 0);
+      ASSERT_TRUE(wait.has_value()) << "death " << death << ": no respawn asked";
+      EXPECT_GE(*wait, restart) << "death " << death;
+      EXPECT_LE(*wait, restart + 100) << "death " << death;
+    }
+    EXPECT_EQ(Log(), log);
+    CreateOwnTank();
+  }
 }
 
 // A recon gun moved to the player's tank's address or to 0 is refused and stays where it was:

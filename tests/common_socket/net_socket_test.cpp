@@ -615,6 +615,70 @@ TEST(NetSocketUnthreadedTest, OnlyPollMovesAnUnthreadedClient) {
   EXPECT_EQ(client.AveragePumpInterval(), 0u);  // no socket thread ran
 }
 
+// The keep-alive counts whole seconds of the millisecond clock, whose count starts again at 0 as
+// the clock wraps at 2^32 (every 49.7 days). An unthreaded client keeps its times, each pump at
+// the time the test set, with the clock started on a whole second, shortly before the wrap, which
+// falls within the times, and shortly after one.
+class NetSocketClockTest : public testing::TestWithParam<DWORD> {
+ protected:
+  // Connects to a server that answers no alive request.
+  void Connect() {
+    testserver::Script script;
+    script.standardLogin = false;
+    script.steps.push_back({0, std::nullopt, testserver::MakeAnswerAlive(false)});
+    const auto port = server_.Start("127.0.0.1", 0, std::move(script));
+    ASSERT_TRUE(port) << server_.Error();
+    client_.SetAddress(kNetworkAddress);
+    ASSERT_EQ(client_.Open("127.0.0.1", *port), 1);
+    // The client sends its first alive request at its first pump, once the server answers none.
+    ASSERT_TRUE(server_.WaitForConnection(kWait));
+    ASSERT_TRUE(server_.WaitForScriptEnd(kWait));
+    ASSERT_TRUE(WaitUntil([&] {
+      client_.Poll();
+      return server_.WaitForMessage(MSG_UDP_PORT, 0ms).has_value();
+    }));
+  }
+  // Moves the clock on and pumps once: whether the client is still connected.
+  bool ConnectedAfter(DWORD milliseconds) {
+    clock_.Advance(milliseconds);
+    client_.Poll();
+    return client_.IsConnected() == 1;
+  }
+
+  platform::VirtualClock clock_{GetParam()};
+  platform::ScopedProcessClock scopedClock_{clock_};
+  std::array<std::uint32_t, testserver::kParameterWordCount> params_{};
+  testserver::TestServer server_{params_, std::vector<std::uint8_t>(284)};
+  CNetSocket client_{1, 1, 0};
+};
+
+INSTANTIATE_TEST_SUITE_P(ClockStarts, NetSocketClockTest,
+                         testing::Values(DWORD{1000}, DWORD{4294957000}, DWORD{5000}),
+                         [](const testing::TestParamInfo<DWORD>& info) {
+                           return info.param == 4294957000 ? std::string("BeforeTheWrap")
+                                                           : "At" + std::to_string(info.param);
+                         });
+
+TEST_P(NetSocketClockTest, ASilentServerIsGivenUp22SecondsAfterTheConnect) {
+  Connect();
+  EXPECT_TRUE(ConnectedAfter(21000));
+  EXPECT_FALSE(ConnectedAfter(1000));
+}
+
+TEST_P(NetSocketClockTest, AnAliveReplyKeepsTheConnectionFor120Seconds) {
+  Connect();
+  EXPECT_TRUE(ConnectedAfter(20000));
+  const std::uint32_t sentAt = timeGetTime() - 7;
+  server_.Send(testserver::MakeDatagram(kNetworkAddress, MSG_ALIVE_REPLY,
+                                        testserver::EncodeWords({sentAt})));
+  EXPECT_TRUE(WaitUntil([&] {
+    client_.Poll();
+    return client_.RoundTripTime() == 7;
+  }));
+  EXPECT_TRUE(ConnectedAfter(119000));
+  EXPECT_FALSE(ConnectedAfter(1000));
+}
+
 // Datagrams that keep coming do not hold the stream back: a step that takes a datagram reads the
 // stream too, so a server message waiting behind many dropped datagrams is passed on by the first
 // pumps (one for its header, one for its body) rather than once the datagrams have run out.

@@ -110,16 +110,21 @@ TEST_F(VertexLighting8Test, AnimatedLightsStepTheirFrames) {
       // A delay of 0 steps one frame instead of dividing by it.
       {0, 1, 2, 5000},
   };
-  for (const Case& c : cases) {
-    R3xLight light{};
-    light.definition = &definition;
-    light.currentFrame = 1;
-    light.delay = c.delay;
-    light.word = c.catchUp;
-    light.startTime = 3000;
-    EXPECT_FLOAT_EQ(_r3xCurrentLightIntensity(&light, 5000), intensities[c.frame]);
-    EXPECT_EQ(light.currentFrame, c.frame);
-    EXPECT_EQ(light.startTime, c.next);
+  // The same times, and the same shifted across the world time's wrap at 2^32 ms (the start
+  // before it, the frame after it).
+  for (const std::uint32_t shift : {0u, 0u - 4000u}) {
+    for (const Case& c : cases) {
+      R3xLight light{};
+      light.definition = &definition;
+      light.currentFrame = 1;
+      light.delay = c.delay;
+      light.word = c.catchUp;
+      light.startTime = 3000 + shift;
+      EXPECT_FLOAT_EQ(_r3xCurrentLightIntensity(&light, 5000 + shift), intensities[c.frame])
+          << shift;
+      EXPECT_EQ(light.currentFrame, c.frame) << shift;
+      EXPECT_EQ(light.startTime, c.next + shift) << shift;
+    }
   }
 }
 
