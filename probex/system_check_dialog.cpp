@@ -63,8 +63,8 @@ void ReadServerName(HWND dialog) {
     SetDlgItemTextA(dialog, kServerNameText, kDefaultServerName);
     return;
   }
-  // The first word, after white space; the file is closed at once (the original kept it open
-  // for good).
+  // The first word, after white space; the file is closed as soon as the word is read, not
+  // held open.
   const arena::UniqueFile file(::fdopen(descriptor, "r"));
   std::string name;
   if (file == nullptr) {

@@ -26,7 +26,7 @@ constexpr std::uint64_t kLeastPhysicalBytes = 16777216;  // 16 MB
 constexpr std::uint64_t kHalfMegabyte = 0x80000;
 constexpr int kPentiumLeastMhz = 120;
 constexpr WORD kWinsockVersion = 0x0101;
-// Module paths are read whole: the original's 50-byte buffer cut them to 49 characters.
+// Module paths are read whole: a 50-byte buffer would cut them to 49 characters.
 constexpr DWORD kPathBufferSize = 4096;
 
 // "%.2f GB" or "%.2f MB" parts of a byte count.

@@ -130,8 +130,8 @@ void CBullet::Relaunch(std::uint32_t kind, const R3xPlacement& pose, std::uint32
   damage_ = damage;
   speed_ = speed;
   report_ = report;
-  // The original flies whatever SetKind says, reading past its tables for a kind that is not a
-  // kind and placing the actor at a muzzle in no region.
+  // A kind outside the tables ends the shot at once: flown, it would read past them and place
+  // the actor at a muzzle in no region.
   if (!SetKind(kind)) {
     End();
     return;

@@ -52,7 +52,7 @@ void CBulletPool::Fire(std::uint32_t kind, const R3xPlacement& pose, std::uint32
     return;  // lost; the pool has one more bullet for later shots
   }
   KeepWithActor(*shot);
-  // The original also hands the camera a shot that was dropped; only a flying shell takes it.
+  // Only a flying shell takes the camera: a shot that was dropped has nothing to follow.
   if (*shot != nullptr && !(*shot)->IsFinished() && TakesCamera(kind, camera)) {
     (*shot)->FollowWithCamera();
   }

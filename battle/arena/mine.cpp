@@ -180,8 +180,8 @@ void CMine::Detonate() {
       radius = GetGameParamFloat(PARAM_DEACTIVATOR_MINE_EFFECT_RADIUS);
       break;
     default:
-      // The original blasts with whatever its registers held; a kind it does not know blasts
-      // no one.
+      // A kind without a radius row of its own has no radius to blast with: it blasts no
+      // one.
       radius = -1.0f;
       break;
   }

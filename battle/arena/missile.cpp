@@ -119,8 +119,8 @@ CMissile::CMissile(const R3xPlacement& pose, std::int32_t kind, std::uint32_t ow
   motion_.SetLimits(forward, forward, turn, turn,
                     GetGameParamFloat(PARAM_GUIDED_MISSILE_LINK_MASS));
 
-  // An angle no turn could come from stays 0, as in a state report: the original turned its
-  // sines and cosines from whatever the record held.
+  // The roll, an angle no turn could come from, stays 0, as in a state report: its sines and
+  // cosines never come from whatever the record held there.
   motion_.SetPose(pose.x, pose.y, pose.z, pose.heading, pose.pitch, 0.0f);
   R3xPlacement start = motion_.pose;
   const float ahead[3] = {kLaunchReach, 0.0f, 0.0f};

@@ -88,8 +88,8 @@ void CPlayerTank::StepDrive() {
     return;
   }
   const std::int32_t step = static_cast<std::int32_t>(elapsed / kThrottleStepMs);
-  // A frame shorter than one step leaves the step time alone, so that such frames add up (the
-  // original restarted the time and the throttle never moved at those frame rates); every other
+  // A frame shorter than one step leaves the step time alone, so that such frames add up (were
+  // the time restarted, the throttle would never move at those frame rates); every other
   // frame drops what is left of its last step.
   if (step == 0) {
     return;

@@ -61,8 +61,8 @@ std::uint32_t CPlayerTank::WaitRespawn() {
     }
     if (designScreenOpen != 0) {
       hooks_.closeDesignScreen();
-      // The original left the flag set, so the next frame opened the screen again over the
-      // given-back view, showing the closed loadout's built-ins as fitted modules.
+      // The flag is cleared with the close: left set, the next frame would open the screen again
+      // over the given-back view, showing the closed loadout's built-ins as fitted modules.
       designScreenOpen = 0;
       RestoreHostView();
     }

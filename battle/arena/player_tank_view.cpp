@@ -133,8 +133,8 @@ CDefenseTower* CPlayerTank::NextTeamTower(std::uint32_t after) const {
   const auto eligible = [this](const CDefenseTower* tower) {
     return tower->IsActive() && tower->Team() == static_cast<std::int32_t>(team);
   };
-  // The original went on from the followed tower's own list link; one that is no longer listed
-  // starts the search at the list's start instead.
+  // The search goes on after the followed tower, found in the list rather than through its own
+  // list link: one that is no longer listed starts the search at the list's start.
   auto start = towers.begin();
   if (after != 0) {
     const auto followed =

@@ -49,7 +49,7 @@ std::optional<BlastShare> BlastShareAt(const Vector3& centre, const Vector3& tan
   share.damage = static_cast<std::int32_t>(static_cast<std::uint32_t>(damage) - taken);
   const Vector3 away = Difference(pushPoint, centre);
   const float length = r3xSqrt(Dot(away, away));
-  // The original divides by the length even when it is 0.
+  // A push point at the centre has no direction to divide out: it pushes straight up.
   const Vector3 normal = length > 0.0f ? Scaled(away, 1.0f / length) : Vector3{0.0f, 0.0f, 1.0f};
   const float factor = ratio < kFixedPushRatio ? kFixedPush : kPushFalloff / (ratio * ratio);
   const float air = GetGameParamFloat(PARAM_IMPULSE_RECOIL_AIR_FACTOR);

@@ -46,8 +46,8 @@ CBlipCanvas::CBlipCanvas(CPanel& panel, int width, int height)
       height_(std::min(height, panel.height())) {}
 
 void CBlipCanvas::Put(int px, int py, std::uint16_t colour) {
-  // The original wrote wherever the position fell: a blip past the right edge landed on the
-  // next row, one past the bottom outside the panel.
+  // A blip outside the canvas is dropped: written where its position fell, one past the right
+  // edge would land on the next row, one past the bottom outside the panel.
   if (pixels_ == nullptr || px < 0 || py < 0 || px >= width_ || py >= height_) {
     return;
   }

@@ -96,7 +96,7 @@ std::pair<int, int> PitchBarRows(int position, int height) {
 }
 
 int PowerWindowLeft(float power, int maximum, int width) {
-  // The original divided by the battery size as it was: 0 gave no defined window.
+  // No battery (a size of 0 or less) has no share to divide out: the window shows it empty.
   if (maximum <= 0) {
     return width;
   }
@@ -143,7 +143,7 @@ std::string FormatTargetFigures(int range, int bounty) {
 }
 
 void UpdateRocketBar(CPanel& bar, int fullHeight, float fuel, float fuelMaximum) {
-  // The original divided by the maximum as it was: 0 gave an endless bar.
+  // No fuel or no maximum draws no bar; a maximum of 0 would divide to an endless one.
   if (!(fuel > 0.0f) || !(fuelMaximum > 0.0f)) {
     return;
   }

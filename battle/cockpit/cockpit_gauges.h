@@ -30,7 +30,7 @@ int PowerWindowLeft(float power, int maximum, int width);
 // The flow gauge's lit columns [first, last) of a gauge `width` columns wide.
 std::pair<int, int> FlowColumns(int flow, int width);
 // The colour code of a team 0 to 3 ("\aa" red, "\ab" green, "\ac" blue, "\ad" grey); none for
-// another team, whose code the original read from past the codes.
+// another team, whose code would lie past the codes.
 std::string_view TeamColourCode(int team);
 // The battery's charge as the small layout's power box shows it, "B:" and the whole units.
 std::string FormatBatteryFigure(float power);

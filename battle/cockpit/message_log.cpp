@@ -12,7 +12,7 @@
 
 namespace {
 
-// The work buffer of the original holds 99 characters and its terminator.
+// A message is worked on in at most 99 characters (a buffer of 99 and its terminator).
 constexpr std::size_t kWorkLength = 99;
 // Back-off steps over punctuation at a break.
 constexpr int kPunctuationSteps = 3;

@@ -195,7 +195,8 @@ HRESULT CSound::PlayBuffer(IDirectSoundBuffer* buffer, int index, DWORD flags) {
   if (result != DS_OK) {
     return result;
   }
-  // The original played the restored silence from the next request on.
+  // A restored buffer holds silence: it is refilled before it plays, and one that cannot be is
+  // refilled again at the next request rather than played silent.
   refillDue_[index] = ReloadWaveBuffer(buffer, module_, RowName(index).c_str()) == 0;
   if (refillDue_[index]) {
     return E_FAIL;
@@ -358,7 +359,7 @@ int CSound::PlayLoop(std::uint32_t owner, SoundCode code, int distance, int bear
   LoopSlot* candidate = nullptr;
   if ((owner & kKindMask) == KIND_PERSONAL_DEFENSE) {
     // Every personal defense shares one slot; a quieter newcomer is refused, and so is one that
-    // would only stop it: the original passed the slot to it and cut the holder's hum.
+    // would only stop it: passing the slot to it would cut the holder's hum.
     for (LoopSlot& slot : loopSlots_) {
       if (!slot.inUse) {
         freeSlot = &slot;

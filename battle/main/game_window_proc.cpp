@@ -68,9 +68,9 @@ LRESULT GameWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
       SetCursor(nullptr);
       return 0;
     case WM_CLOSE:
-      // The original left closing to the default, which destroys the host's window and lets the
-      // game run on without one, out of the player's reach: closing the window ends the game as
-      // WM_QUIT does, and the window stays the host's.
+      // Closing the window ends the game as WM_QUIT does, and the window stays the host's: the
+      // default would destroy the host's window and let the game run on without one, out of the
+      // player's reach.
       PostQuitMessage(0);
       return 0;
     case WM_SYSCOMMAND:

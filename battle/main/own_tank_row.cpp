@@ -188,7 +188,7 @@ void CreateOwnTankRow(CGameSession& session, std::span<const std::uint8_t> paylo
                                .nearDistance = gNearDistance};
   CPlayerTank* tank = NewOrNull<CPlayerTank>(*record, gOwnTankHooks, view);
   if (tank == nullptr || !tank->Works()) {
-    // The original kept a tank that could not work; the frames run without one instead.
+    // A tank that cannot work is not kept: the frames run without one.
     LogPrintf(0, "player tank 0x%08X could not be built", record->id);
     delete tank;
     return;

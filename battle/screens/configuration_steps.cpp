@@ -152,8 +152,8 @@ void CDesignScreen::CheckOrCreateConfigurations() {
   }
   // Read, and without the magic.
   if (magic && !*magic) {
-    // The original deleted a damaged file, and every saved configuration in it with it: it is
-    // kept aside instead.
+    // A damaged file is kept aside, not deleted, so that no saved configuration in it is
+    // lost.
     std::remove(kDamagedConfigurationFileName);
     if (RenameConfigurationFile(kConfigurationFileName, kDamagedConfigurationFileName)) {
       LogPrintf(0,
@@ -185,8 +185,8 @@ bool CDesignScreen::LoadConfiguration(int configuration) {
   if (!file || !ReadMagic(file.get()).value_or(false)) {
     return false;
   }
-  // Read whole or not at all: the original overwrote the stored configuration with a short
-  // record's first entries.
+  // Read whole or not at all: a short record's first entries never overwrite the stored
+  // configuration.
   const std::optional<Loadout> record =
       ReadRecord(file.get(), ConfigurationOffset(chassis_, configuration));
   if (!record) {

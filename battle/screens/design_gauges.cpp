@@ -14,7 +14,8 @@ VehicleFigures FiguresOf(const CPlayerTank& vehicle) {
 }
 
 int BatteryGaugeLeft(int width, float charge, int size) {
-  // The original divided by the size as it was and could move the window off the bitmap.
+  // No battery (a size of 0 or less) shows empty; dividing by it could move the window off the
+  // bitmap.
   if (size <= 0) {
     return width;
   }

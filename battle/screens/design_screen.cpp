@@ -141,8 +141,8 @@ void CDesignScreen::Close() {
 }
 
 void CDesignScreen::Enter(bool chassisChange, bool reconCapture) {
-  // The original built the screen a second time over the first when the server asked for it
-  // while it was up, leaving the first one's widgets live. A screen without its widgets (its
+  // A screen the server asks for while it is up is closed first: building it again over the
+  // first would leave the first one's widgets live. A screen without its widgets (its
   // archive missing) is not closed here: that would add the built-ins a second time after those
   // the last leaving added.
   if (IsOpen()) {
@@ -200,9 +200,9 @@ void CDesignScreen::DestroyScreen() {
 }
 
 void CDesignScreen::TranslateKey(InputEventWords& event) {
-  // A key press carries the key's scan code. The original took 13 and 27 here as Enter and Esc,
-  // which as scan codes are "=" and "]": those left the screen, and the Esc key only through
-  // the screen's own leave key. Enter stays the screen's: its character fits the module.
+  // A key press carries the key's scan code, so the leave key is the Esc key's scan code: 13 and
+  // 27, the characters of Enter and Esc, are the scan codes of "=" and "]", which would leave
+  // the screen. Enter stays the screen's: its character fits the module.
   const bool leave = event[0] == kInputKeyPress && event[1] == kDesignLeaveKey;
   // Every other event is the screen's, whatever its kind: nothing reaches the vehicle behind it.
   event[0] = leave ? kInputCommand : kInputConsumed;

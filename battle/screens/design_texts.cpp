@@ -73,7 +73,7 @@ void CDesignScreen::DrawTexts(const std::optional<VehicleFigures>& vehicle) {
 
   DrawUiText(242, 134, 172, kRowHeight, kGreen, chassis.name, kCentred);
   DrawUiText(472, 63, 48, kRowHeight, kWhite, "Config:", kLeft);
-  // Without a current configuration the original printed the character before "A".
+  // Without a current configuration no letter is shown, not the character before "A".
   const std::string configuration =
       currentConfiguration_ >= 0 ? std::string(1, static_cast<char>('A' + currentConfiguration_))
                                  : std::string();

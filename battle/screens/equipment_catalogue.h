@@ -138,7 +138,7 @@ inline constexpr std::array<ModuleEntry, kModuleSlotCount> kModuleCatalogue = []
   slots[33] = Module("Mine Sweeper", PARAM_MINE_SWEEPER_BAYS, kKindMineSweeper, 0, 0, 0);
   slots[34] = Module("Satellite Camera", PARAM_SATELLITE_CAMERA_BAYS, 24);
   slots[35] = Module("Rockets", PARAM_ROCKET_BAYS, 25, 0, 0, 0);
-  // The original lists the dampener under the empty module's bays row.
+  // The dampener has no bays row of its own: it takes the empty module's row, one bay.
   slots[36] = Module("Dampener", PARAM_EMPTY_BAYS, 26);
   slots[37] = Module("Turbo Boost", PARAM_TURBO_BOOST_BAYS, 27, 0, 0, 0);
   slots[39] = Module("SharpShooter", PARAM_SHARPSHOOTER_BAYS, 29);

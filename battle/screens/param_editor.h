@@ -22,7 +22,7 @@ struct ParamEditorText {
 class CParamEditor {
  public:
   // The editor on GameParamTable with row 1 selected; null when it or its panel cannot be made,
-  // and then the vehicle does not enter editor mode (the original entered it without an editor).
+  // and then the vehicle does not enter editor mode, which without an editor shows nothing.
   static std::unique_ptr<CParamEditor> Create();
   CParamEditor(const CParamEditor&) = delete;
   CParamEditor& operator=(const CParamEditor&) = delete;

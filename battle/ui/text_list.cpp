@@ -10,9 +10,9 @@ namespace {
 
 constexpr COLORREF kSelectedText = 0x00FFFF;
 constexpr COLORREF kSelectedBackground = 0xFF0000;
-// The original drew the cells on black, the colour the frame's writes of a panel leave out: the
-// list's window then showed whatever lay under it, and where the picture was black too, the
-// text of rows scrolled away stayed on the frame. The darkest grey covers the window.
+// The cells are drawn on the darkest grey, which covers the window. Black is the colour the
+// frame's writes of a panel leave out: on black the list's window would show whatever lay under
+// it, and where the picture was black too, the text of rows scrolled away would stay.
 constexpr COLORREF kBackground = 0x080808;
 // A cell's text starts this far right of its left edge.
 constexpr int kTextIndent = 2;

@@ -290,9 +290,9 @@ void ShutdownUi() {
   gUi.listFont = nullptr;
   gUi.smallFont = nullptr;
   gUi.textSprite = nullptr;
-  // The original kept the references and the unread events across a close: an arrow held while
-  // the screen closed went on stepping a freed bar at the next opening, and the Esc character
-  // that came with the key that left the screen left the next opening at its first frame.
+  // A close drops the references and the unread events: kept, an arrow held while the screen
+  // closed would go on stepping a freed bar at the next opening, and the Esc character that came
+  // with the key that left the screen would leave the next opening at its first frame.
   gUi.hover = nullptr;
   gUi.pressed = nullptr;
   gUi.repeating = nullptr;
@@ -304,8 +304,8 @@ std::optional<UiEvent> PumpUiEvents() {
   MSG message{};
   while (PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE)) {
     if (GetMessageA(&message, nullptr, 0, 0) <= 0) {
-      // The original took the quit message off the queue and dropped it, so closing the window
-      // during the screen did not end the game: put it back for the game's own loop.
+      // The quit message goes back on the queue for the game's own loop, so that closing the
+      // window during the screen ends the game.
       PostQuitMessage(static_cast<int>(message.wParam));
       gUi.quitRequested = true;
       break;
@@ -357,8 +357,8 @@ LRESULT HandleUiWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM l
       RightButtonDown();
       return 0;
     case WM_KEYDOWN:
-      // The original queued an undefined code for every other key; their characters come
-      // through WM_CHAR anyway.
+      // Only named keys are queued here: the others have no code, and their characters come
+      // through WM_CHAR.
       if (const std::uint32_t code = NamedKeyCode(wParam); code != 0) {
         QueueKey(code);
       }

@@ -498,9 +498,9 @@ int CNetSocket::ReceiveStep() {
   ++counters_.receiveSteps;
   // Datagrams are read even while a TCP header or body is half received. They have a buffer of
   // their own, so the stream's partial message stays as it was: the separation is deliberate.
-  // The original read the stream only when no datagram was waiting, so datagrams that came
-  // faster than the thread took them held the server's stream messages back for as long as they
-  // came; here the stream is read in the same step.
+  // The stream is read in the same step: read only when no datagram waited, datagrams that came
+  // faster than the thread took them would hold the server's stream messages back for as long as
+  // they came.
   int handled = 0;
   if (udpSocket_ != winsock::INVALID_SOCKET) {
     handled = std::max(ReceiveDatagram(), 0);

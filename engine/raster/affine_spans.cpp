@@ -2,7 +2,7 @@
 // the origin x and their per-pixel changes in doubles, and then adds the 10.22 steps at every
 // pixel: pixel i reads the texel of u0 + i x uStep, v0 + i x vStep (modulo 2^32) whatever the
 // texels before it were. The light and fog are taken at the first pixel with the offset
-// rounded to a float, as the original did; only their 12.20 steps move them afterwards.
+// rounded to a float; only their 12.20 steps move them afterwards.
 #include <cstdint>
 
 #include "engine/core/render_context.h"

@@ -99,8 +99,8 @@ std::int32_t DrawFace(R3xRenderContext* context, std::uint32_t vertexCount,
                       const R3xSurface* surface, R3xFaceDraw* face) {
   face->shading =
       _r3xFaceBaseLight8(context, surface, face->shading.method, context->polygonNormal);
-  // Depth-sorted and outline faces go without the spot, as the original kept no light edges on
-  // their rows; outline rows keep no light either: such faces are drawn flat.
+  // Depth-sorted and outline faces go without the spot, since their rows keep no light edges;
+  // outline rows keep no light either: such faces are drawn flat.
   face->shading.spot = face->shading.spot && !face->depthSorted && !face->outline;
   face->shading.smooth = face->shading.smooth && !face->outline;
   face->count = LightAndClip(context, static_cast<std::int32_t>(vertexCount), face);
@@ -147,7 +147,7 @@ std::int32_t _r3xDrawPolygon8(R3xRenderContext* context, std::uint32_t vertexCou
                                   ? DrawQuad(context, surface, &face)
                                   : DrawFace(context, vertexCount, surface, &face);
   if (face.kind == R3X_KIND_PERSPECTIVE) {
-    // The original clears the floating-point exception flags its divisions may have raised.
+    // Clears the floating-point exception flags the perspective divisions may have raised.
     std::feclearexcept(FE_ALL_EXCEPT);
   }
   context->raster.drawnPixelCount = pixelsBefore + face.balance;

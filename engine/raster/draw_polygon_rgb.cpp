@@ -456,7 +456,7 @@ std::int32_t _r3xDrawPolygonRGB(R3xRenderContext* context, std::uint32_t vertexC
   draw.outline = (method & R3X_RENDER_FILL_MASK) == R3X_RENDER_FILL_OUTLINE;
   draw.depthSorted = context->raster.depthSorting != 0;
   // Keyed faces search no spot; outline and depth-sorted faces go without it, as the 8-bit
-  // drawer's do, since the original kept no light edges on their rows.
+  // drawer's do, since their rows keep no light edges.
   draw.shading.spot = draw.shading.smooth && !draw.keyed &&
                       context->raster.currentFace != nullptr && !draw.depthSorted && !draw.outline;
   draw.kind = static_cast<std::int32_t>(method & R3X_RENDER_TEXTURE_MASK);
@@ -468,7 +468,7 @@ std::int32_t _r3xDrawPolygonRGB(R3xRenderContext* context, std::uint32_t vertexC
   }
   const std::int32_t result = DrawFace(context, vertexCount, surface, &face);
   if (draw.kind == R3X_KIND_PERSPECTIVE) {
-    // The original clears the floating-point exception flags its divisions may have raised.
+    // Clears the floating-point exception flags the perspective divisions may have raised.
     std::feclearexcept(FE_ALL_EXCEPT);
   }
   context->raster.drawnPixelCount = pixelsBefore + draw.balance;

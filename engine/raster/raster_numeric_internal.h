@@ -60,7 +60,8 @@ inline std::int32_t _r3xStepFixed20(float gradient) {
   return 0;
 }
 
-// A 32-bit fixed-point step that wraps like the original's register arithmetic.
+// A 32-bit fixed-point step that wraps modulo 2^32, as a register's addition does, with no
+// signed overflow.
 inline std::int32_t _r3xWrapAdd(std::int32_t a, std::int32_t b) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
 }

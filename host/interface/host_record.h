@@ -1,7 +1,7 @@
 // The record that the host program shares with every library it runs: the window, the
 // DirectDraw and DirectInput objects, the login block the front end fills, and the screen
 // settings the game keeps from one game to the next. Every module is built from this header, so
-// the layout is one named-field struct rather than the original's byte offsets. A value-initialised
+// the layout is one named-field struct rather than byte offsets. A value-initialised
 // record (`HostRecord{}`) holds the host's initial values.
 #pragma once
 

@@ -148,7 +148,7 @@ TEST(CockpitGaugesTest, PowerWindowOfTheTwoWidthStrip) {
   for (const Case c :
        {Case{100.0f, 100, 0}, Case{50.0f, 100, 24}, Case{1.0f, 100, 47}, Case{0.0f, 100, 47},
         Case{300.0f, 100, 0}, Case{-5.0f, 100, 47},
-        // No battery: the empty half, where the original divided by 0.
+        // No battery: the empty half, not a division by 0.
         Case{50.0f, 0, 47}, Case{std::numeric_limits<float>::quiet_NaN(), 100, 47}}) {
     EXPECT_EQ(PowerWindowLeft(c.power, c.maximum, 47), c.left) << c.power << "/" << c.maximum;
   }

@@ -82,9 +82,8 @@ TEST_F(AffineSpanTest, UAndVAreTakenAtTheFirstPixelsColumnAndWrapOverTheLevel) {
   }
 }
 
-// The original shifted the masked v arithmetically, so that a level 1024 rows high (more than
-// the drawers ever choose) read its upper half's rows before the texture; the row stays
-// unsigned here.
+// The masked v's row stays unsigned: shifted arithmetically, a level 1024 rows high (more than
+// the drawers ever choose) would read its upper half's rows before the texture.
 TEST_F(AffineSpanTest, ALevelOf1024RowsReadsEveryRowInsideTheTexture) {
   Bytes texels(2 * 1024);
   for (std::size_t i = 0; i < texels.size(); ++i) {

@@ -125,7 +125,7 @@ TEST_F(ColourSpansTest, TheModulationTableIsTheLevelTimesTheValueOver32Rounded) 
       if (exact >= 255.0) {
         ASSERT_EQ(entry, 255.0) << level << " " << value;
       } else {
-        // Within half a step (the original's 1/255 in single precision may tip a half up).
+        // Within half a step (the table's 1/255 in single precision may tip a half up).
         ASSERT_LE(std::abs(entry - exact), 0.5) << level << " " << value;
       }
     }
@@ -314,7 +314,7 @@ TEST_F(KeyedComposeTest, ARunListThatCannotGrowEndsTheSpan) {
   EXPECT_EQ(render_->work.spanWords[0], render_->work.spanLists[0].capacity);
 }
 
-// Without them the colour stages would write through null (the original made none).
+// Without them the colour stages would write through null.
 TEST_F(ColourSpansTest, TheColourAttachmentMakesTheRowsAndTheColourBuffer) {
   const R3xSpanState& span = render_->span;
   ASSERT_NE(span.spanIndexRow, nullptr);

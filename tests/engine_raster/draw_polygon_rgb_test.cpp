@@ -579,7 +579,7 @@ TEST_F(DrawPolygonRGBTest, AFaceLargerThanTheImageDrawsNothingPastIt) {
   EXPECT_TRUE(Guards16Intact());
 }
 
-// The original wrote through whatever the rows held; without them nothing is drawn.
+// Without rows or an image nothing is drawn, rather than writing through whatever the rows held.
 TEST_F(DrawPolygonRGBTest, WithoutRowsOrImageOrForAWiderImageNothingIsDrawn) {
   surface_.intensity = 1.0f;
   render_->raster.image16 = nullptr;

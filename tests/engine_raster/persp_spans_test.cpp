@@ -55,7 +55,7 @@ TEST_F(PerspSpanTest, TexelCopySpansStepInsideBlocksAndDivideTheLastPixelAlongUA
   }
 }
 
-// The original wrote the pixel left of x for a count of 0; no drawer asks for one.
+// A count of 0 or less writes nothing, not the pixel left of x; no drawer asks for one.
 TEST_F(PerspSpanTest, AnEmptyOpaqueSpanWritesNothing) {
   SetHandSpan();
   SetLevelShades();

@@ -250,8 +250,8 @@ TEST(SpanSizeTablesTest, AnAffineLookUpFindsTheMemberOfTheLevelsSize) {
             _r3xSpanAffineOpaqueMode2);
 }
 
-// The original called whatever a slot held: 512 x 1024's empty slot, or a word past the arrays
-// for a log2 width above 9. The look-up keeps the generic member there instead.
+// 512 x 1024's slot is empty, and a log2 width above 9 indexes past the arrays: the look-up
+// keeps the generic member there rather than calling whatever the slot holds.
 TEST(SpanSizeTablesTest, AnEmptySlotOrAnIndexPastTheArraysKeepsTheGenericMember) {
   EXPECT_EQ(_r3xSpanSizeMemberOpaque(Level(512, 1024), _r3xSpanPerspOpaqueMode1),
             _r3xSpanPerspOpaqueMode1);

@@ -248,7 +248,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, WorldLoadErrors, ::testing::ValuesIn(kBadWorlds)
                            return std::string(info.param.name);
                          });
 
-// Records that stored worlds carry and the original loaded: each case changes texts of the
+// Records that stored worlds carry and that load as they are: each case changes texts of the
 // rooms (the first occurrence of each) and the world still loads, with the record as checked.
 struct AcceptedWorld {
   const char* name;
