@@ -1,8 +1,12 @@
 #include "platform/kernel/whole_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <vector>
 
 #include "platform/kernel/file.h"
 
@@ -27,6 +31,40 @@ bool WriteAndClose(std::FILE* file, const char* path, std::span<const std::uint8
   std::remove(path);
   errno = error;
   return false;
+}
+
+// Reads exactly `bytes.size()` bytes at `offset`.
+bool ReadAt(int descriptor, std::span<char> bytes, off_t offset) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t got = ::pread(descriptor, bytes.data() + done, bytes.size() - done,
+                                offset + static_cast<off_t>(done));
+    if (got < 0 && errno == EINTR) {
+      continue;
+    }
+    if (got <= 0) {
+      return false;
+    }
+    done += static_cast<std::size_t>(got);
+  }
+  return true;
+}
+
+// Writes all of `bytes` at `offset`.
+bool WriteAt(int descriptor, std::string_view bytes, off_t offset) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t wrote = ::pwrite(descriptor, bytes.data() + done, bytes.size() - done,
+                                   offset + static_cast<off_t>(done));
+    if (wrote < 0 && errno == EINTR) {
+      continue;
+    }
+    if (wrote <= 0) {
+      return false;
+    }
+    done += static_cast<std::size_t>(wrote);
+  }
+  return true;
 }
 
 }  // namespace
@@ -60,6 +98,32 @@ bool AppendWhole(std::FILE* file, std::string_view text) {
     done += static_cast<std::size_t>(wrote);
   }
   return true;
+}
+
+std::optional<KeptLines> KeepLastLines(const char* path, std::uint64_t limit, std::size_t tail) {
+  const int descriptor = OpenRegularDescriptor(path, O_RDWR);
+  if (descriptor < 0) {
+    return std::nullopt;
+  }
+  std::optional<KeptLines> result;
+  struct stat info {};
+  if (::fstat(descriptor, &info) == 0 && static_cast<std::uint64_t>(info.st_size) > limit) {
+    std::vector<char> last(tail);
+    if (ReadAt(descriptor, last, info.st_size - static_cast<off_t>(tail))) {
+      // The lines begin after the first line end: the bytes before it are a cut line's end.
+      const auto lineEnd = std::find(last.begin(), last.end(), '\n');
+      const std::string_view kept =
+          lineEnd == last.end()
+              ? std::string_view()
+              : std::string_view(&*lineEnd + 1, static_cast<std::size_t>(last.end() - lineEnd - 1));
+      if (WriteAt(descriptor, kept, 0) &&
+          ::ftruncate(descriptor, static_cast<off_t>(kept.size())) == 0) {
+        result = KeptLines{static_cast<std::uint64_t>(info.st_size), kept.size()};
+      }
+    }
+  }
+  ::close(descriptor);
+  return result;
 }
 
 }  // namespace platform
