@@ -184,13 +184,12 @@ TEST_F(LogTest, AFloodOfDistinctLinesStaysWithinTheGamesBound) {
 // last game's, and says so. Here the log is then written on: nothing of the kept lines is lost.
 TEST_F(LogTest, TheLogCarriedOverFromGameToGameStaysBounded) {
   constexpr int kGames = 10;
-  const std::uint64_t bound = kLogCarriedBytes + kLogGameBytes + 200;
   int number = 0;
   for (int game = 0; game < kGames; ++game) {
-    const std::uint64_t before =
-        std::filesystem::exists(path_) ? std::filesystem::file_size(path_) : 0;
-    const std::string lastLines =
-        ReadTestFile(path_).substr(before - std::min<std::uint64_t>(before, kLogKeptBytes / 2));
+    const std::string earlier = ReadTestFile(path_);
+    // The earlier log's whole lines in the last half of kLogKeptBytes: the last game's.
+    const std::size_t cut = earlier.size() - std::min(earlier.size(), kLogKeptBytes / 2);
+    const std::string lastLines = cut == 0 ? earlier : earlier.substr(earlier.find('\n', cut) + 1);
     OpenLog(path_.c_str());
     LogPrintf(0, "game %d", game);
     for (int i = 0; i < 1100; ++i) {
@@ -198,22 +197,25 @@ TEST_F(LogTest, TheLogCarriedOverFromGameToGameStaysBounded) {
     }
     CloseLog();
     const std::string log = ReadTestFile(path_);
-    SCOPED_TRACE(::testing::Message() << "game " << game << ", " << before << " bytes before");
-    ASSERT_LE(log.size(), bound);
+    SCOPED_TRACE(::testing::Message()
+                 << "game " << game << ", " << earlier.size() << " bytes before");
+    ASSERT_LE(log.size(), kLogCarriedBytes + kLogGameBytes + 200);
     const std::size_t start = log.find("00 game " + std::to_string(game) + "\n");
     ASSERT_NE(start, std::string::npos);
-    // The last lines of the game before come whole before this game's.
-    EXPECT_NE(log.substr(0, start).find(lastLines.substr(lastLines.find('\n') + 1)),
-              std::string::npos);
-    if (before > kLogCarriedBytes) {
-      EXPECT_LE(start, kLogKeptBytes + 200);
-      EXPECT_TRUE(log.starts_with("00 ")) << "the kept lines begin with a whole line";
-      const std::string said =
-          " held " + std::to_string(before) + " bytes: the lines before its last ";
-      EXPECT_NE(log.substr(0, start).rfind(said), std::string::npos);
+    std::string_view carried(log.data(), start);
+    if (earlier.size() > kLogCarriedBytes) {
+      // The kept lines, then the line that says so.
+      const std::size_t kept = carried.rfind('\n', carried.size() - 2) + 1;
+      EXPECT_EQ(carried.substr(kept),
+                "00 " + path_.string() + " held " + std::to_string(earlier.size()) +
+                    " bytes: the lines before its last " + std::to_string(kept) + " are dropped\n");
+      EXPECT_LE(kept, kLogKeptBytes);
+      carried = carried.substr(0, kept);
+      EXPECT_TRUE(carried.starts_with("00 ")) << "the kept lines begin with a whole line";
     } else {
-      EXPECT_EQ(start, before) << "appended to the log as it was";
+      EXPECT_EQ(carried, earlier) << "appended to the log as it was";
     }
+    EXPECT_TRUE(carried.ends_with(lastLines)) << "the last game's lines are kept";
   }
 }
 
@@ -267,10 +269,11 @@ TEST_F(LogTest, ALogThatIsNoFileIsNamedAndItsLinesGoToStandardError) {
     if (kind == UnusableFile::kHugeSparseFile) {
       // Past kLogCarriedBytes, with no line end in its last kLogKeptBytes: no line is kept.
       EXPECT_EQ(said, "");
-      EXPECT_EQ(ReadTestFile(path_), "00 " + path_.string() + " held " +
-                                         std::to_string(test_support::kHugeSparseFileBytes) +
-                                         " bytes: the lines before its last 0 are dropped\n"
-                                         "00 a line\n");
+      const std::string kept = "00 " + path_.string() + " held " +
+                               std::to_string(test_support::kHugeSparseFileBytes) +
+                               " bytes: the lines before its last 0 are dropped\n00 a line\n";
+      ASSERT_EQ(std::filesystem::file_size(path_), kept.size());
+      EXPECT_EQ(ReadTestFile(path_), kept);
     } else {
       const char* reason = kind == UnusableFile::kFolder
                                ? "it is a folder, not a file"
