@@ -4,9 +4,10 @@
 // the later lines go. The main thread and the socket thread log at once: each line is written,
 // and the log switched to standard error, by one thread at a time.
 // The log stays bounded whatever the server sends: a line that comes again at once is counted,
-// not written again, and the count is written with the next other line or at CloseLog; one game
-// writes at most kLogGameBytes of lines, then one line saying the log is full, and at CloseLog
-// how many lines it left out; and the earlier games' lines do not pile up (kLogCarriedBytes).
+// not written again, and the count is written with the next other line or at CloseLog (a game
+// that ends abruptly loses only the count still open, never a line); one game writes at most
+// kLogGameBytes of lines, then one line saying the log is full, and at CloseLog how many lines it
+// left out; and the earlier games' lines do not pile up (kLogCarriedBytes).
 #pragma once
 
 #include <cstddef>
