@@ -33,38 +33,38 @@ bool WriteAndClose(std::FILE* file, const char* path, std::span<const std::uint8
   return false;
 }
 
-// Reads exactly `bytes.size()` bytes at `offset`.
-bool ReadAt(int descriptor, std::span<char> bytes, off_t offset) {
+// Moves `size` bytes by `step` (a pread or pwrite of the bytes from `done` on), again where a
+// signal or a short count stops it; false at an error or the file's end.
+template <typename Step>
+bool MoveAll(std::size_t size, Step step) {
   std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t got = ::pread(descriptor, bytes.data() + done, bytes.size() - done,
-                                offset + static_cast<off_t>(done));
-    if (got < 0 && errno == EINTR) {
+  while (done < size) {
+    const ssize_t moved = step(done);
+    if (moved < 0 && errno == EINTR) {
       continue;
     }
-    if (got <= 0) {
+    if (moved <= 0) {
       return false;
     }
-    done += static_cast<std::size_t>(got);
+    done += static_cast<std::size_t>(moved);
   }
   return true;
 }
 
+// Reads exactly `bytes.size()` bytes at `offset`.
+bool ReadAt(int descriptor, std::span<char> bytes, off_t offset) {
+  return MoveAll(bytes.size(), [&](std::size_t done) {
+    return ::pread(descriptor, bytes.data() + done, bytes.size() - done,
+                   offset + static_cast<off_t>(done));
+  });
+}
+
 // Writes all of `bytes` at `offset`.
 bool WriteAt(int descriptor, std::string_view bytes, off_t offset) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t wrote = ::pwrite(descriptor, bytes.data() + done, bytes.size() - done,
-                                   offset + static_cast<off_t>(done));
-    if (wrote < 0 && errno == EINTR) {
-      continue;
-    }
-    if (wrote <= 0) {
-      return false;
-    }
-    done += static_cast<std::size_t>(wrote);
-  }
-  return true;
+  return MoveAll(bytes.size(), [&](std::size_t done) {
+    return ::pwrite(descriptor, bytes.data() + done, bytes.size() - done,
+                    offset + static_cast<off_t>(done));
+  });
 }
 
 }  // namespace
