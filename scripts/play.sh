@@ -104,8 +104,8 @@ work="$(mktemp -d)"
 source "${repo}/scripts/lib/stop_process.sh"
 # The game appends to the log of the games before it: its own lines begin at the log's size at its
 # start. They are read once it has ended, and only from a regular file, whose end is known (a pipe
-# or a device at the name would hold the script up, or never end); a log made anew meanwhile is
-# read from its start.
+# or a device at the name would hold the script up, or never end); a log that the game cut to its
+# last lines is read from the game's line that says so, one made anew meanwhile from its start.
 log_size() {
   if [ -f arena.log ]; then
     stat -L -c %s arena.log 2> /dev/null || echo 0
@@ -117,7 +117,11 @@ show_file_lines() {
   [ -f arena.log ] || return 0
   local size
   size="$(log_size)"
-  [ "${size}" -ge "${log_start}" ] || log_start=0
+  if [ "${size}" -lt "${log_start}" ]; then
+    local cut='^[0-9]+ .* held [0-9]+ bytes: the lines before its last [0-9]+ are dropped$'
+    log_start="$(grep -a -b -E "${cut}" arena.log 2> /dev/null | tail -n 1 | cut -d: -f1)"
+    log_start="${log_start:-0}"
+  fi
   tail -c +$((log_start + 1)) arena.log 2> /dev/null | head -c $((size - log_start)) |
     sed -nE 's/^[0-9]+ (.*( not used: | kept aside as | passed over: ).*)$/play: \1/p' >&2 || true
 }

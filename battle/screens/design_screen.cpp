@@ -141,8 +141,8 @@ void CDesignScreen::Close() {
 }
 
 void CDesignScreen::Enter(bool chassisChange, bool reconCapture) {
-  // A screen the server asks for while it is up is closed first, so that it is not built a second
-  // time over the first with the first one's widgets live. A screen without its widgets (its
+  // A screen the server asks for while it is up is closed first: building it again over the
+  // first would leave the first one's widgets live. A screen without its widgets (its
   // archive missing) is not closed here: that would add the built-ins a second time after those
   // the last leaving added.
   if (IsOpen()) {

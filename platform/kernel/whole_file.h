@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -22,5 +23,16 @@ bool WriteNewWholeFile(const char* path, std::span<const std::uint8_t> bytes);
 // all: a write cut short is taken back (where the file can be cut, not a pipe). False when it was
 // not written, with errno saying why.
 bool AppendWhole(std::FILE* file, std::string_view text);
+
+// The size of a file before KeepLastLines cut it, and the bytes of whole lines it kept.
+struct KeptLines {
+  std::uint64_t held;
+  std::uint64_t kept;
+};
+// When the regular file at `path` holds more than `limit` bytes, keeps only the whole lines within
+// its last `tail` bytes (`limit` at least twice `tail`): they are written over the file's start
+// before the file is cut after them, so that an end at any moment loses none of them. Nothing when
+// the file is no larger, or cannot be read, written or cut.
+std::optional<KeptLines> KeepLastLines(const char* path, std::uint64_t limit, std::size_t tail);
 
 }  // namespace platform

@@ -6,8 +6,10 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -120,6 +122,103 @@ TEST_F(LogTest, UnwritableFileFallsBackToStandardError) {
   EXPECT_FALSE(std::filesystem::exists(missing));
 }
 
+// A line that comes again at once is written once and counted: the count follows with the next
+// other line, or at the close. Another level is another line.
+TEST_F(LogTest, ALineThatComesAgainIsCountedNotWrittenAgain) {
+  OpenLog(path_.c_str());
+  for (const char* text : {"refused", "refused", "refused", "other", "other", "last", "last"}) {
+    LogPrintf(0, "%s", text);
+  }
+  LogPrintf(1, "last");
+  LogPrintf(1, "last");
+  EXPECT_EQ(ReadTestFile(path_),
+            "00 refused\n00 the line above came 2 more times\n00 other\n00 the line above came "
+            "1 more time\n00 last\n00 the line above came 1 more time\n01 last\n")
+      << "the last count waits for the close";
+  CloseLog();
+  EXPECT_EQ(ReadTestFile(path_),
+            "00 refused\n00 the line above came 2 more times\n00 other\n00 the line above came "
+            "1 more time\n00 last\n00 the line above came 1 more time\n01 last\n00 the line "
+            "above came 1 more time\n");
+  // The next game's first line is its own, not a repeat of the last game's.
+  OpenLog(path_.c_str());
+  LogPrintf(1, "last");
+  CloseLog();
+  EXPECT_TRUE(ReadTestFile(path_).ends_with("came 1 more time\n01 last\n"));
+}
+
+// A line of about a thousand bytes that no other line repeats.
+void LogDistinctLine(int number) {
+  LogPrintf(0, "%06d %s", number, std::string(1000, 'x').c_str());
+}
+
+// A game that floods the log with lines that never repeat writes at most kLogGameBytes of them,
+// then one line saying the log is full, and at the close how many it left out; the next game
+// writes its lines again.
+TEST_F(LogTest, AFloodOfDistinctLinesStaysWithinTheGamesBound) {
+  constexpr int kLines = 3000;
+  OpenLog(path_.c_str());
+  for (int i = 0; i < kLines; ++i) {
+    LogDistinctLine(i);
+  }
+  CloseLog();
+  const std::string full =
+      "00 the log is full for this game (1048576 bytes): later lines are counted, not written\n";
+  const std::size_t lineBytes = std::string_view("00 000000 \n").size() + 1000;
+  const std::size_t written = kLogGameBytes / lineBytes;
+  const std::string leftOut =
+      "00 the log left out " + std::to_string(kLines - written) + " lines of this game\n";
+  const std::string log = ReadTestFile(path_);
+  EXPECT_EQ(log.size(), written * lineBytes + full.size() + leftOut.size());
+  EXPECT_TRUE(log.ends_with(full + leftOut));
+  EXPECT_EQ(log.find(full), written * lineBytes) << "the full log's line comes once";
+
+  OpenLog(path_.c_str());
+  LogPrintf(0, "the next game");
+  CloseLog();
+  EXPECT_TRUE(ReadTestFile(path_).ends_with(leftOut + "00 the next game\n"));
+}
+
+// Game after game of floods, the log never holds more than kLogCarriedBytes and one game's lines:
+// one that holds more at the open keeps the whole lines of its last kLogKeptBytes, which hold the
+// last game's, and says so. Here the log is then written on: nothing of the kept lines is lost.
+TEST_F(LogTest, TheLogCarriedOverFromGameToGameStaysBounded) {
+  constexpr int kGames = 10;
+  int number = 0;
+  for (int game = 0; game < kGames; ++game) {
+    const std::string earlier = ReadTestFile(path_);
+    // The earlier log's whole lines in the last half of kLogKeptBytes: the last game's.
+    const std::size_t cut = earlier.size() - std::min(earlier.size(), kLogKeptBytes / 2);
+    const std::string lastLines = cut == 0 ? earlier : earlier.substr(earlier.find('\n', cut) + 1);
+    OpenLog(path_.c_str());
+    LogPrintf(0, "game %d", game);
+    for (int i = 0; i < 1100; ++i) {
+      LogDistinctLine(number++);
+    }
+    CloseLog();
+    const std::string log = ReadTestFile(path_);
+    SCOPED_TRACE(::testing::Message()
+                 << "game " << game << ", " << earlier.size() << " bytes before");
+    ASSERT_LE(log.size(), kLogCarriedBytes + kLogGameBytes + 200);
+    const std::size_t start = log.find("00 game " + std::to_string(game) + "\n");
+    ASSERT_NE(start, std::string::npos);
+    std::string_view carried(log.data(), start);
+    if (earlier.size() > kLogCarriedBytes) {
+      // The kept lines, then the line that says so.
+      const std::size_t kept = carried.rfind('\n', carried.size() - 2) + 1;
+      EXPECT_EQ(carried.substr(kept),
+                "00 " + path_.string() + " held " + std::to_string(earlier.size()) +
+                    " bytes: the lines before its last " + std::to_string(kept) + " are dropped\n");
+      EXPECT_LE(kept, kLogKeptBytes);
+      carried = carried.substr(0, kept);
+      EXPECT_TRUE(carried.starts_with("00 ")) << "the kept lines begin with a whole line";
+    } else {
+      EXPECT_EQ(carried, earlier) << "appended to the log as it was";
+    }
+    EXPECT_TRUE(carried.ends_with(lastLines)) << "the last game's lines are kept";
+  }
+}
+
 // Past the file-size limit the log keeps its whole lines, none cut, the game goes on, and the
 // lines that do not fit go to standard error after saying so. In a child process, which the
 // limit's signal would end; it checks the log itself (exit status 1: it is not the whole lines
@@ -155,7 +254,8 @@ int LogDescriptor(const std::filesystem::path& path) {
 }
 
 // A log at a pipe, a socket, a folder or a device never holds the game up: the lines go to
-// standard error after one line that names the file and why. A huge file is a file as any other.
+// standard error after one line that names the file and why. A huge file is a file as any other,
+// and kept to its last lines as any other.
 TEST_F(LogTest, ALogThatIsNoFileIsNamedAndItsLinesGoToStandardError) {
   using test_support::UnusableFile;
   for (const UnusableFile kind : test_support::kUnusableFiles) {
@@ -167,10 +267,13 @@ TEST_F(LogTest, ALogThatIsNoFileIsNamedAndItsLinesGoToStandardError) {
     CloseLog();
     const std::string said = testing::internal::GetCapturedStderr();
     if (kind == UnusableFile::kHugeSparseFile) {
+      // Past kLogCarriedBytes, with no line end in its last kLogKeptBytes: no line is kept.
       EXPECT_EQ(said, "");
-      EXPECT_EQ(std::filesystem::file_size(path_),
-                test_support::kHugeSparseFileBytes + std::string_view("00 a line\n").size())
-          << "appended after the file's bytes";
+      const std::string kept = "00 " + path_.string() + " held " +
+                               std::to_string(test_support::kHugeSparseFileBytes) +
+                               " bytes: the lines before its last 0 are dropped\n00 a line\n";
+      ASSERT_EQ(std::filesystem::file_size(path_), kept.size());
+      EXPECT_EQ(ReadTestFile(path_), kept);
     } else {
       const char* reason = kind == UnusableFile::kFolder
                                ? "it is a folder, not a file"

@@ -347,6 +347,9 @@ TEST_F(ObjectAddressTest, ARecordThatMovesAReconGunToAFixedMailboxIsRefused) {
 // still kills it. The player's tank's own record at its address is the other test's.
 TEST_F(ObjectAddressTest, ARecordAtThePlayersTankOrAtZeroIsRefusedAndThePlayerStillTakesItsHits) {
   std::string log;
+  // Each record comes twice in a row: its second refusal is counted in the log, which says so
+  // before the next refusal.
+  std::string counted;
   for (const auto& [row, record] : KindsWithAddresses()) {
     const char* kind = row->madeAddress->kind;
     for (const FixedMailbox& taken : kTakenAddresses) {
@@ -357,7 +360,10 @@ TEST_F(ObjectAddressTest, ARecordAtThePlayersTankOrAtZeroIsRefusedAndThePlayerSt
       for (const bool death : {false, true}) {
         Create(row->createMessage, record.payload(taken.address));
         EXPECT_EQ(record.madeAt(taken.address), 0u);
-        log += RefusalLine(kind, taken);
+        if (!death) {
+          log += counted + RefusalLine(kind, taken);
+          counted = "00 the line above came 1 more time\n";
+        }
         EXPECT_EQ(Log(), log);
         ASSERT_NE(gGameSession.ownTank, nullptr);
         EXPECT_EQ(gGameSession.ownTank->Address(), kOwnTankId);

@@ -10,7 +10,7 @@
 # the next run in the folder keeps it as the player's.
 # The player's damaged "config.dat" (it does not begin with the magic) is kept aside as
 # "config.dat.bad", and a "control.dat" that is a folder is not used: the script says both on the
-# terminal, and no line of an earlier game's log.
+# terminal, and no line of an earlier game's log, which the game cuts to its last lines.
 set -uo pipefail
 source "$(dirname "$0")/demo_run.sh" "$1" "$2"
 
@@ -29,7 +29,12 @@ ln -s "${own_build}/demo/zq000001.bmp" "${play}/zq000001.bmp"
 printf 'not the magic\n' > "${play}/config.dat"
 cp "${play}/config.dat" "${folder}/config.dat"
 mkdir "${play}/control.dat"
-printf '00 macro.dat not used: a line of an earlier game\n' > "${play}/arena.log"
+# The earlier games' log, past the size at which the game cuts it to its last lines, the earlier
+# game's line among them.
+{
+  yes '00 a line of the earlier games' | head -n 150000
+  printf '00 macro.dat not used: a line of an earlier game\n'
+} > "${play}/arena.log"
 # The done button once the design screen is open, then Shift+F12 once it is left.
 printf '%s\n' "wait opened design_screen" "+0 mouse_move 330 418" "+0 mouse_down left 330 418" \
   "+0 mouse_up left 330 418" "wait closed design_screen within 600 frames" "+300 key_down 0x2A" \
