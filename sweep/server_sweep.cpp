@@ -17,11 +17,15 @@
 // The world starts once per process and each case runs in a child process forked from it, so a
 // sanitizer's report or a failed check ends only that case. Each failing case prints one line,
 // "NAME: what was set: what failed"; the exit status is non-zero when one failed.
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -54,6 +58,7 @@
 #include "fuzz/whole_game.h"
 #include "host/interface/host_record.h"
 #include "platform/input/dik_codes.h"
+#include "sweep/server_outcomes.h"
 #include "tests/support/demo_world_session.h"
 #include "tests/support/scoped_working_folder.h"
 #include "tools/testserver/script.h"
@@ -89,8 +94,10 @@ constexpr std::uint32_t kWaitMs = 2000;
 // The longest wait for the player's tank's respawn that the hit check waits out.
 constexpr std::uint32_t kLongestRespawnWaitMs = 60000;
 constexpr std::uint32_t kTailMs = 500;
-// A case that has not ended by then hangs.
-constexpr unsigned kCaseSeconds = 120;
+// Hang guards: a case spends a few seconds of processor time (sanitized), however busy the
+// machine; one that has spent this much, or has not ended in this wall-clock time, hangs.
+constexpr rlim_t kCaseProcessorSeconds = 300;
+constexpr unsigned kCaseSeconds = 3600;
 
 std::string Hex(std::uint32_t value) {
   char text[16];
@@ -443,10 +450,27 @@ class Player {
  public:
   explicit Player(WholeGame& game) : game_(game) {}
 
+  // From now on, the server's orders are judged after each frame.
+  void JudgeOrders(server_outcomes::Orders& orders) { orders_ = &orders; }
+  server_outcomes::Orders& Orders() { return *orders_; }
+  // The first order that was neither done nor refused.
+  const std::optional<std::string>& OrderFailure() const { return orderFailure_; }
+  void Sending(std::uint32_t address, std::uint32_t type, std::span<const std::uint8_t> payload) {
+    if (orders_ != nullptr) {
+      orders_->Sending(address, type, payload);
+    }
+  }
+
   void Frame(std::uint32_t ms) {
     game_.Clock().Advance(ms);
     gGameSession.Tick();
     now_ += ms;
+    if (orders_ != nullptr) {
+      std::optional<std::string> failure = orders_->Judge();
+      if (!orderFailure_) {
+        orderFailure_ = std::move(failure);
+      }
+    }
   }
   void FramesUntil(std::uint32_t atMs) {
     while (now_ < atMs) {
@@ -578,41 +602,86 @@ class Player {
 
   WholeGame& game_;
   std::uint32_t now_ = 0;
+  server_outcomes::Orders* orders_ = nullptr;
+  std::optional<std::string> orderFailure_;
 };
 
-// The player's tank takes the server's hit: a live tank hit for 1000 is destroyed, or its armour
-// or shields take it. A dead tank waits out its death (unless the server made the wait longer
-// than a minute) and is respawned first. Null when it does, else what failed.
-std::optional<std::string> CheckServerHit(Player& player) {
+// The player's tank's state record standing at (x, y, 1) with the heading, as the server sends it.
+std::vector<std::uint8_t> StateRecord(float x, float y, float heading) {
+  arena::ByteWriter record;
+  for (const float value : {x, y, 1.0f, heading}) {
+    record.U16(static_cast<std::uint16_t>(static_cast<std::int16_t>(value * 32.0f)));
+  }
+  std::vector<std::uint8_t> bytes = record.Take();
+  bytes.resize(kTankStateRecordSize);
+  return bytes;
+}
+
+// The player's tank, at the address its record gave it, takes a message of the server's.
+void SendToOwnTank(std::uint32_t type, std::span<const std::uint8_t> payload) {
+  if (const CPlayerTank* tank = gGameSession.ownTank; tank != nullptr) {
+    gGameSession.netSocket.HandleMessage({tank->Address(), type, payload});
+  }
+}
+
+// A dead player's tank waits out its death (unless the server made the wait longer than a
+// minute) and takes the server's respawn in the arena. Null when it does or still waits, else
+// what failed.
+std::optional<std::string> RespawnOwnTank(Player& player) {
   CPlayerTank* tank = gGameSession.ownTank;
-  if (tank == nullptr) {
+  if (tank == nullptr || tank->alive != 0) {
+    return std::nullopt;
+  }
+  if (tank->dead != 0) {
+    player.Frame(50);  // the death's wait starts
+    tank = gGameSession.ownTank;
+    const std::uint32_t wait = tank != nullptr ? tank->deathWaitEnd - gFrameTime : 0;
+    if (tank != nullptr && tank->dead != 0 && wait > kLongestRespawnWaitMs) {
+      return std::nullopt;
+    }
+    player.Frame(wait + 50);
+  }
+  SendToOwnTank(MSG_TANK_RESPAWN, StateRecord(290.0f, 280.0f, 0.0f));
+  player.Frame(50);
+  player.Frame(50);
+  tank = gGameSession.ownTank;
+  if (tank == nullptr || tank->alive == 0) {
+    return "the player's tank does not take the server's respawn";
+  }
+  return std::nullopt;
+}
+
+// The player's tank, respawned when dead, answers the throttle and the turn, ends a turbo when
+// its row says and takes the blasts of mines of every kind that blasts.
+std::optional<std::string> CheckOwnTank(Player& player) {
+  if (std::optional<std::string> failed = RespawnOwnTank(player)) {
+    return failed;
+  }
+  const server_outcomes::Controls controls{[&player](std::uint32_t ms) { player.Frame(ms); },
+                                           [&player](std::uint32_t code) {
+                                             player.Command(code);
+                                           }};
+  if (std::optional<std::string> failed = server_outcomes::CheckDriving(controls)) {
+    return failed;
+  }
+  if (std::optional<std::string> failed = server_outcomes::CheckTurboEnds(controls)) {
+    return failed;
+  }
+  return server_outcomes::CheckMineBlasts(controls, player.Orders());
+}
+
+// The player's tank takes the server's hit: a live tank hit for 1000 is destroyed, or its armour
+// or shields take it. A dead tank is respawned first. Null when it does, else what failed.
+std::optional<std::string> CheckServerHit(Player& player) {
+  if (std::optional<std::string> failed = RespawnOwnTank(player)) {
+    return failed;
+  }
+  CPlayerTank* tank = gGameSession.ownTank;
+  if (tank == nullptr || tank->alive == 0) {
     return std::nullopt;
   }
   CNetSocket& net = gGameSession.netSocket;
-  // At the address its record gave it.
   const std::uint32_t address = tank->Address();
-  const auto send = [address](std::uint32_t type, std::span<const std::uint8_t> payload) {
-    gGameSession.netSocket.HandleMessage({address, type, payload});
-  };
-  if (tank->alive == 0) {
-    if (tank->dead != 0) {
-      player.Frame(50);  // the death's wait starts
-      tank = gGameSession.ownTank;
-      const std::uint32_t wait = tank != nullptr ? tank->deathWaitEnd - gFrameTime : 0;
-      if (tank != nullptr && tank->dead != 0 && wait > kLongestRespawnWaitMs) {
-        return std::nullopt;
-      }
-      player.Frame(wait + 50);
-    }
-    std::vector<std::uint8_t> state(kTankStateRecordSize);
-    send(MSG_TANK_RESPAWN, state);
-    player.Frame(50);
-    player.Frame(50);
-    tank = gGameSession.ownTank;
-    if (tank == nullptr || tank->alive == 0) {
-      return "the player's tank does not take the server's respawn";
-    }
-  }
   message_digest::Drain(net);
   const std::int32_t armor = tank->armor;
   const std::int32_t front = tank->frontShield;
@@ -623,7 +692,7 @@ std::optional<std::string> CheckServerHit(Player& player) {
   hit.U32(3);  // both sides
   hit.U32(10);
   const std::vector<std::uint8_t> hitPayload = hit.Take();
-  send(MSG_TANK_HIT, hitPayload);
+  SendToOwnTank(MSG_TANK_HIT, hitPayload);
   player.Frame(50);
   player.Frame(50);
   bool destroyed = false;
@@ -644,6 +713,8 @@ class Play {
  public:
   explicit Play(WholeGame& game) : game_(game), player_(game) {}
 
+  const std::filesystem::path& Folder() const { return game_.Folder(); }
+
   // The player's commands when they are due, then the frames up to the step's time.
   void Reach(const Step& step) {
     if (rounds_ == 0 && step.atMs >= kPlayerAtMs) {
@@ -661,30 +732,43 @@ class Play {
   // The step's message with this payload; the player leaves the design screen that comes with
   // the player's tank.
   void Send(const Step& step, std::span<const std::uint8_t> payload) {
+    player_.Sending(step.address, step.type, payload);
     gGameSession.netSocket.HandleMessage({step.address, step.type, payload});
     if (step.type == MSG_CREATE_PLAYER_TANK) {
       player_.Frame(50);
       player_.Escape();
     }
   }
-  // The game from step `from` on, then the checks; ends the process, 0 when they pass.
-  [[noreturn]] void Finish(std::span<const Step> steps, std::size_t from) {
-    for (std::size_t i = from; i < steps.size(); ++i) {
+  // In a case's child: the case's message, the game from the next step on, then the checks;
+  // ends the process, 0 when they pass.
+  [[noreturn]] void Finish(std::span<const Step> steps, const Case& sweepCase) {
+    const server_outcomes::CaseLog log(server_outcomes::CaseLogPath(game_.Folder(), getpid()));
+    server_outcomes::Orders orders(log);
+    player_.JudgeOrders(orders);
+    Send(steps[sweepCase.step], sweepCase.payload);
+    for (std::size_t i = sweepCase.step + 1; i < steps.size(); ++i) {
       Reach(steps[i]);
       Send(steps[i], steps[i].payload);
     }
     player_.FramesUntil(player_.Now() + kTailMs);
-    if (const std::optional<std::string> failed = CheckServerHit(player_)) {
-      std::fprintf(stderr, "whole game check: %s\n", failed->c_str());
-      std::fflush(stderr);
-      _exit(3);
-    }
+    FailOn(player_.OrderFailure());
+    FailOn(CheckOwnTank(player_));
+    FailOn(player_.OrderFailure());
+    FailOn(CheckServerHit(player_));
     game_.Reset();
     std::fflush(stderr);
     _exit(0);
   }
 
  private:
+  static void FailOn(const std::optional<std::string>& failed) {
+    if (failed) {
+      std::fprintf(stderr, "whole game check: %s\n", failed->c_str());
+      std::fflush(stderr);
+      _exit(3);
+    }
+  }
+
   WholeGame& game_;
   Player player_;
   int rounds_ = 0;  // the player's rounds of commands played
@@ -718,7 +802,9 @@ std::string Report(const std::string& output, int status) {
   }
   std::string how = WIFSIGNALED(status) ? "killed by signal " + std::to_string(WTERMSIG(status))
                                         : "exit status " + std::to_string(WEXITSTATUS(status));
-  if (WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM) {
+  if (WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU) {
+    how = "no end within " + std::to_string(kCaseProcessorSeconds) + " s of processor time";
+  } else if (WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM) {
     how = "no end within " + std::to_string(kCaseSeconds) + " s";
   }
   return last.empty() ? how : how + "; last output: " + last;
@@ -734,6 +820,7 @@ bool RunCase(Play& play, std::span<const Step> steps, const Case& sweepCase) {
   }
   std::fflush(stdout);
   std::fflush(stderr);
+  const pid_t parent = getpid();
   const pid_t child = fork();
   if (child < 0) {
     std::perror("server_sweep: fork");
@@ -742,13 +829,24 @@ bool RunCase(Play& play, std::span<const Step> steps, const Case& sweepCase) {
   if (child == 0) {
     dup2(fileno(output), STDERR_FILENO);
     dup2(fileno(output), STDOUT_FILENO);
+    // The case ends with the sweep: a sweep that is stopped leaves no case running.
+    if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) {
+      _exit(2);
+    }
+    const rlimit processor{kCaseProcessorSeconds, kCaseProcessorSeconds};
+    setrlimit(RLIMIT_CPU, &processor);
     alarm(kCaseSeconds);
-    play.Send(steps[sweepCase.step], sweepCase.payload);
-    play.Finish(steps, sweepCase.step + 1);
+    play.Finish(steps, sweepCase);
   }
   int status = 0;
   while (waitpid(child, &status, 0) < 0) {
+    if (errno != EINTR) {
+      std::perror("server_sweep: waitpid");
+      std::exit(2);
+    }
   }
+  std::error_code error;
+  std::filesystem::remove(server_outcomes::CaseLogPath(play.Folder(), child), error);
   const bool passed = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   if (!passed) {
     std::string text;
@@ -800,6 +898,9 @@ int Usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The cases are children whose end is waited for: a sweep started with SIGCHLD ignored would
+  // have them reaped unseen.
+  std::signal(SIGCHLD, SIG_DFL);
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   const std::vector<Step> steps = ServerSteps();
   const std::vector<Case> cases = MakeCases(steps);
