@@ -28,10 +28,11 @@ namespace server_outcomes {
 namespace {
 
 constexpr std::uint32_t kFrameMs = 50;
-constexpr std::uint32_t kLongFrameMs = 250;
+// The frames of a wait: the throttle's return to 0, a turbo's end.
+constexpr std::uint32_t kLongFrameMs = 500;
 // Frames the tank drives for, and at most waits to stop.
 constexpr int kDriveFrames = 8;
-constexpr int kStopFrames = 40;
+constexpr int kStopFrames = 10;
 // A turbo longer than this is the row's own: its end is not waited for.
 constexpr std::int32_t kLongestTurboMs = 60000;
 // The frames a mine may take to settle on the ground.
@@ -78,8 +79,8 @@ std::optional<HitState> TankHitState() {
   if (tank == nullptr) {
     return std::nullopt;
   }
-  return HitState{tank->armor,       tank->frontShield, tank->rearShield,
-                  tank->crits,       tank->deactivated, tank->alive};
+  return HitState{tank->armor, tank->frontShield, tank->rearShield,      tank->crits,
+                  tank->deactivated, tank->reactivationTime, tank->alive};
 }
 
 // The blast radius and damage rows of a mine kind; none for a kind that blasts no one.
@@ -264,7 +265,7 @@ std::optional<std::string> CheckDriving(const Controls& controls) {
   controls.command(kCommandThrottleZero);
   controls.command(kCommandTurnStraight);
   for (int frame = 0; frame < kStopFrames && tank->throttle != 0; ++frame) {
-    controls.frame(kFrameMs);
+    controls.frame(kLongFrameMs);
     if ((tank = DrivableTank()) == nullptr) {
       return std::nullopt;
     }

@@ -42,13 +42,15 @@ class CaseLog {
 };
 
 // The server's orders, each judged once frames ran after it: done, or refused with a log line.
-// What a hit can change of the player's tank.
+// What a hit can change of the player's tank: a deactivation sets the time of its end even when
+// that time is already past.
 struct HitState {
   std::int32_t armor;
   std::int32_t frontShield;
   std::int32_t rearShield;
   std::int32_t crits;
   std::uint32_t deactivated;
+  std::uint32_t reactivationTime;
   std::uint32_t alive;
   bool operator==(const HitState&) const = default;
 };

@@ -74,6 +74,9 @@ constexpr std::uint32_t kRuby = KIND_TANK | 1;
 constexpr std::uint32_t kAzure = KIND_TANK | 2;
 // Removed early in the game: an id just destroyed.
 constexpr std::uint32_t kRemovedTank = KIND_TANK | 3;
+// Made before the player's tank and standing to the end: a live tank's id when the player's tank
+// is made.
+constexpr std::uint32_t kOnyx = KIND_TANK | 5;
 // A tower that stands from the start to the end: a live object of another kind than a tank.
 constexpr std::uint32_t kTower = KIND_DEFENSE | 1;
 constexpr std::uint32_t kFlag = KIND_FLAG | 1;
@@ -82,6 +85,10 @@ constexpr std::uint32_t kReconGun = KIND_RECON_GUN | 1;
 constexpr std::uint32_t kProximityMine = KIND_MINE_A | 1;
 constexpr std::uint32_t kDetonationMine = KIND_MINE_B | 1;
 constexpr std::uint32_t kGuidedMissile = KIND_MISSILE | 1;
+// Mines of the kinds that blast (1 to 3) at the player's tank, detonated by the server.
+constexpr std::uint32_t kBlastMine = KIND_MINE_A | 2;
+constexpr std::uint32_t kProximityBlastMine = KIND_MINE_A | 3;
+constexpr std::uint32_t kDeactivatorMine = KIND_MINE_B | 2;
 
 // When the player plays the commands: after the server has made and moved every object; and
 // again after the player's tank's respawn, whose loadout takes every row the server set.
@@ -137,11 +144,17 @@ std::string ServerScript() {
       "at 0 " + network + "MSG_ALIVE_REQUEST 1",
       "at 0 " + network + "MSG_ALIVE_REPLY 1",
       "at 0 " + network + "MSG_UDP_PORT be16:47000",
-      "at 0 player_tank_create 4 0 0 \"pilot\" 290.0 280.0 1.0 0.0",
-      "at 0 tank_create 1 0 1 \"Ruby\" 320.0 280.0 1.0 128.0",
-      "at 0 tank_create 2 2 2 \"Azure\" 260.0 290.0 1.0 0.0",
-      "at 0 tank_create 3 4 3 \"Jade\" 310.0 310.0 1.0 384.0",
+      // A tank and a tower stand before the player's tank is made, so that its id may be theirs.
+      "at 0 tank_create 5 1 2 \"Onyx\" 330.0 300.0 1.0 256.0",
       "at 0 " + session + "MSG_CREATE_DEFENSE " + Hex(kTower) + " 1 0 0 260.0 310.0",
+      "at 0 player_tank_create 4 0 0 \"pilot\" 290.0 280.0 1.0 0.0",
+      // The rows' cases set this one: the tanks made after it read the rows that a tank reads
+      // only when it is made, and the player's commands then use them, the design screen's
+      // leave among them.
+      "at 0 " + input + "MSG_PARAM_SET " + std::to_string(PARAM_TARGETING_RANGE) + " 800.0",
+      "at 100 tank_create 1 0 1 \"Ruby\" 320.0 280.0 1.0 128.0",
+      "at 100 tank_create 2 2 2 \"Azure\" 260.0 290.0 1.0 0.0",
+      "at 100 tank_create 3 4 3 \"Jade\" 310.0 310.0 1.0 384.0",
       "at 0 " + session + "MSG_CREATE_FLAG " + Hex(kFlag) + " 1 300.0 260.0 1.0 0",
       "at 0 " + session + "MSG_CREATE_RECON 270.0 300.0 1.0 " + Hex(kRecon) + " 2 0",
       "at 0 " + session + "MSG_CREATE_RECON_GUN 310.0 280.0 1.0 60.0 " + Hex(kReconGun) + " 2",
@@ -149,6 +162,12 @@ std::string ServerScript() {
           " 290.0 270.0 1.0",
       "at 0 " + session + "MSG_CREATE_MINE 2 " + Hex(kDetonationMine) + " 2 " + Hex(kAzure) +
           " 280.0 295.0 1.0",
+      "at 0 " + session + "MSG_CREATE_MINE 1 " + Hex(kBlastMine) + " 3 " + Hex(kAzure) +
+          " 291.0 281.0 1.0",
+      "at 0 " + session + "MSG_CREATE_MINE 2 " + Hex(kProximityBlastMine) + " 3 " + Hex(kAzure) +
+          " 289.0 279.0 1.0",
+      "at 0 " + session + "MSG_CREATE_MINE 3 " + Hex(kDeactivatorMine) + " 3 " + Hex(kAzure) +
+          " 290.0 281.0 1.0",
       "at 300 tank_remove 3",
       "at 300 " + to(kRuby) + "MSG_TANK_STATE " + State(318.0f, 280.0f, 128.0f),
       "at 400 tank_fire 1 10 318.0 280.0 2.0 0.0 48.0",
@@ -163,7 +182,7 @@ std::string ServerScript() {
           ".0 310.0 280.0 3.0 0.0 0.0 0.0 0.0 0.0 0.0",
       "at 600 " + to(kPlayerTank) + "MSG_TANK_SCORE 1 2 3 4",
       "at 600 tank_hit 4 1 10 3 10",
-      "at 700 " + to(kTower) + "MSG_RAISE 260.0 310.0 20.0",
+      "at 700 " + to(kTower) + "MSG_RAISE 262.0 312.0 20.0",
       "at 800 " + to(kTower) + "MSG_DEFENSE_MOVE 280.0 300.0 15.0",
       "at 900 " + to(kTower) + "MSG_DEFENSE_TARGET " + Hex(kRuby),
       "at 900 " + to(kFlag) + "MSG_FLAG_TAKEN " + Hex(kRuby),
@@ -181,10 +200,13 @@ std::string ServerScript() {
       "at 1200 " + input + "MSG_TOGGLE_RESTRICTED_KEYS",
       "at 1300 " + input + "MSG_DESIGN_MODE 0",
       "at 1300 " + input + "MSG_STATUS_REPORT",
+      "at 1250 " + to(kBlastMine) + "MSG_MINE_DETONATE " + Hex(kAzure),
+      "at 1250 " + to(kProximityBlastMine) + "MSG_MINE_DETONATE " + Hex(kAzure),
       "at 1300 " + to(kPlayerTank) + "MSG_RAISED",
-      // The rows' cases set this one: the player's commands then use them, the design screen's
-      // leave among them.
-      "at 1400 " + input + "MSG_PARAM_SET " + std::to_string(PARAM_TARGETING_RANGE) + " 800.0",
+      "at 1300 " + to(kPlayerTank) + "MSG_TANK_STATE " + State(291.0f, 280.0f, 0.0f),
+      "at 1300 " + to(kPlayerTank) + "MSG_FLAG_TAKEN " + Hex(kFlag),
+      "at 1300 " + to(kPlayerTank) + "MSG_FLAG_DROPPED 291.0 280.0 1.0",
+      "at 1400 " + input + "MSG_PARAM_SET " + std::to_string(PARAM_TARGETING_RANGE) + " 900.0",
       "at 1400 " + input + "MSG_PARAM_EDITOR params:1:99",
       // The player's commands come here (kPlayerAtMs).
       "at 4000 " + to(kProximityMine) + "MSG_MINE_DETONATE " + Hex(kRuby),
@@ -197,6 +219,7 @@ std::string ServerScript() {
       "at 4500 " + to(kTower) + "MSG_DEFENSE_IDLE",
       "at 4500 " + to(kTower) + "MSG_DEFENSE_RELEASE",
       "at 4500 " + to(kReconGun) + "MSG_RECON_GUN_DESTROY",
+      "at 4550 " + to(kDeactivatorMine) + "MSG_MINE_DETONATE " + Hex(kAzure),
       "at 4600 " + to(kPlayerTank) + "MSG_TANK_DESTROYED " + Hex(kRuby),
       // A frame in which the death's wait (the parameter's default) starts; it ends in the long
       // frame before the respawn.
@@ -290,6 +313,7 @@ std::vector<Edge> WordEdges() {
     }
   }
   edges.push_back({"player_tank", kPlayerTank});
+  edges.push_back({"live_tank", kOnyx});
   edges.push_back({"tower", kTower});
   edges.push_back({"removed_tank", kRemovedTank});
   for (const FixedMailbox& mailbox : kFixedMailboxes) {
@@ -338,14 +362,12 @@ struct Case {
   std::vector<std::uint8_t> payload;
 };
 
-// The first step of each type to each address, whose fields the cases set.
-bool IsFirstOfItsKind(std::span<const Step> steps, std::size_t index) {
-  for (std::size_t i = 0; i < index; ++i) {
-    if (steps[i].type == steps[index].type && steps[i].address == steps[index].address) {
-      return false;
-    }
-  }
-  return true;
+// How many steps of the same type to the same address come before this one.
+std::size_t EarlierOfItsKind(std::span<const Step> steps, std::size_t index) {
+  return static_cast<std::size_t>(std::ranges::count_if(
+      steps.first(index), [&steps, index](const Step& step) {
+        return step.type == steps[index].type && step.address == steps[index].address;
+      }));
 }
 
 std::string_view TypeName(std::uint32_t type) {
@@ -400,10 +422,13 @@ std::vector<Case> MakeCases(std::span<const Step> steps) {
   for (std::size_t i = 0; i < steps.size(); ++i) {
     const Step& step = steps[i];
     const MessageInfo* info = FindMessageInfo(step.type);
-    if (info == nullptr || (info->directions & kMessageIn) == 0 || !IsFirstOfItsKind(steps, i)) {
+    if (info == nullptr || (info->directions & kMessageIn) == 0) {
       continue;
     }
-    const std::string target = std::string(TypeName(step.type)) + "@" + Hex(step.address);
+    // The first record of a kind goes by its type and address, a later one by its place too.
+    const std::size_t earlier = EarlierOfItsKind(steps, i);
+    const std::string target = std::string(TypeName(step.type)) + "@" + Hex(step.address) +
+                               (earlier == 0 ? "" : "#" + std::to_string(earlier + 1));
     if (info->received.kind == PayloadSize::Kind::kText) {
       for (const EdgeText& text : EdgeTexts()) {
         cases.push_back({target + ":text=" + text.name, target + " text set to " + text.name, i,
