@@ -28,10 +28,10 @@ namespace server_outcomes {
 namespace {
 
 constexpr std::uint32_t kFrameMs = 50;
-// The frames of a wait: the throttle's return to 0, a turbo's end.
+// The frames of a wait: the throttle's return to 0.
 constexpr std::uint32_t kLongFrameMs = 500;
 // Frames the tank drives for, and at most waits to stop.
-constexpr int kDriveFrames = 8;
+constexpr int kDriveFrames = 4;
 constexpr int kStopFrames = 10;
 // A turbo longer than this is the row's own: its end is not waited for.
 constexpr std::int32_t kLongestTurboMs = 60000;
@@ -314,13 +314,15 @@ std::optional<std::string> CheckTurboEnds(const Controls& controls) {
     if (row > kLongestTurboMs) {
       break;  // a long turbo is the row's own
     }
-    const std::uint32_t lasts =
-        row < 0 ? 0 : static_cast<std::uint32_t>(drained ? row / 2 : row) + kLongFrameMs;
+    // The whole duration in one frame, and one frame more, in which the turbo ends.
+    const std::uint32_t lasts = row < 0 ? 0 : static_cast<std::uint32_t>(drained ? row / 2 : row);
     std::uint32_t waited = 0;
-    while (tank != nullptr && waited <= lasts && tank->turboOn != 0) {
-      controls.frame(kLongFrameMs);
-      waited += kLongFrameMs;
-      tank = DrivableTank();
+    for (const std::uint32_t frame : {lasts, kFrameMs}) {
+      if (tank != nullptr && tank->turboOn != 0 && frame != 0) {
+        controls.frame(frame);
+        waited += frame;
+        tank = DrivableTank();
+      }
     }
     if (tank != nullptr && tank->turboOn != 0) {
       failure = std::string("a turbo bought on ") +
@@ -336,30 +338,39 @@ std::optional<std::string> CheckTurboEnds(const Controls& controls) {
 }
 
 std::optional<std::string> CheckMineBlasts(const Controls& controls, Orders& orders) {
+  const CPlayerTank* tank = DrivableTank();
+  if (tank == nullptr) {
+    return std::nullopt;
+  }
+  // The three made together at the tank, settled on the ground, then detonated one a frame.
+  std::vector<std::uint32_t> ids;
   for (std::int32_t kind = CMine::kDetonation; kind <= CMine::kDeactivator; ++kind) {
-    const CPlayerTank* tank = DrivableTank();
-    if (tank == nullptr) {
-      return std::nullopt;
-    }
     const std::uint32_t id = KIND_MINE_A | (0x100u + static_cast<std::uint32_t>(kind));
     arena::ByteWriter record;
     record.U32(static_cast<std::uint32_t>(kind));
     record.U32(id);
-    record.U32(3);        // another team than the tank's
-    record.U32(id);       // laid by no tank
+    record.U32(3);   // another team than the tank's
+    record.U32(id);  // laid by no tank
     record.F32(tank->position[0]);
     record.F32(tank->position[1]);
     record.F32(tank->position[2]);
     const std::vector<std::uint8_t> create = record.Take();
     gGameSession.netSocket.HandleMessage({kSessionAddress, MSG_CREATE_MINE, create});
+    ids.push_back(id);
+  }
+  const auto falling = [&ids] {
+    return std::ranges::any_of(ids, [](std::uint32_t id) {
+      const CMine* mine = FindMine(id);
+      return mine != nullptr && mine->IsFalling();
+    });
+  };
+  controls.frame(kFrameMs);
+  for (int frame = 0; frame < kMineFallFrames && falling(); ++frame) {
     controls.frame(kFrameMs);
-    for (int frame = 0; frame < kMineFallFrames && FindMine(id) != nullptr &&
-                        FindMine(id)->IsFalling();
-         ++frame) {
-      controls.frame(kFrameMs);
-    }
+  }
+  for (const std::uint32_t id : ids) {
     if (FindMine(id) == nullptr) {
-      return "the server's mine of kind " + std::to_string(kind) + " was not made";
+      return "the server's mine " + Hex(id) + " was not made";
     }
     arena::ByteWriter owner;
     owner.U32(id);
