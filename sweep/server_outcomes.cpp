@@ -79,7 +79,7 @@ std::optional<HitState> TankHitState() {
   if (tank == nullptr) {
     return std::nullopt;
   }
-  return HitState{tank->armor, tank->frontShield, tank->rearShield,      tank->crits,
+  return HitState{tank->armor,       tank->frontShield,      tank->rearShield, tank->crits,
                   tank->deactivated, tank->reactivationTime, tank->alive};
 }
 
@@ -258,8 +258,9 @@ std::optional<std::string> CheckDriving(const Controls& controls) {
   if ((tank = DrivableTank()) == nullptr) {
     return std::nullopt;
   }
-  if (tank->throttle > 0 && tank->position[0] == startX && tank->position[1] == startY &&
-      tank->heading == startHeading) {
+  // A tank in the air (a zone without gravity, say) has no ground to drive on.
+  if (tank->throttle > 0 && tank->airborne == 0 && tank->position[0] == startX &&
+      tank->position[1] == startY && tank->heading == startHeading) {
     return "the player's tank does not move when driven at full throttle";
   }
   controls.command(kCommandThrottleZero);

@@ -2,12 +2,16 @@
 // message catalogue that comes in and the player uses every command of the built-in bindings, and
 // after the player's tank's respawn, whose loadout takes the rows the server set, shows the small
 // cockpit again and drives into a remote tank; run once per case with one value of what the server
-// sends set to an edge: each field of the first record of each type to each address (4-byte words,
-// 2-byte fields where the record has them or its size leaves them, a last byte), each text to an
-// edge text, and each row of the parameter tables (the game table's through MSG_PARAM_SET, the
-// arena table's in the editor's record) to each edge value of its type. After each case the
-// whole-game checks run (fuzz/whole_game.h), and one more: the player's tank still takes the
-// server's hit.
+// sends set to an edge: each field of each record (4-byte words, 2-byte fields where the record
+// has them or its size leaves them, a last byte), each text to an edge text, and each row of the
+// parameter tables (the game table's through MSG_PARAM_SET, sent before the tanks that read rows
+// only when they are made, the arena table's in the editor's record) to each edge value of its
+// type. A tank and a tower stand before the player's tank is made, so that its id may be a live
+// object's. After each case the whole-game checks run (fuzz/whole_game.h), and the checks of what
+// the game did (sweep/server_outcomes.h): every tower and mine order the server sent was done or
+// refused with a line in the game's log, the player's tank answers throttle and turn and moves
+// when driven, a turbo ends when its row says, mines of kinds 1 to 3 blast within their radius
+// row's magnitude, and the player's tank still takes the server's hit.
 //
 //   server_sweep --list              one case name a line
 //   server_sweep --case NAME         runs one case
@@ -15,8 +19,10 @@
 //   server_sweep --sample K N        runs every case whose index modulo N is K
 //
 // The world starts once per process and each case runs in a child process forked from it, so a
-// sanitizer's report or a failed check ends only that case. Each failing case prints one line,
-// "NAME: what was set: what failed"; the exit status is non-zero when one failed.
+// sanitizer's report or a failed check ends only that case; the case plays on the game's virtual
+// clock, so its frames and checks are the same however busy the machine is, and its hang guards
+// are far above any run. Each failing case prints one line, "NAME: what was set: what failed";
+// the exit status is non-zero when one failed.
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -364,8 +370,8 @@ struct Case {
 
 // How many steps of the same type to the same address come before this one.
 std::size_t EarlierOfItsKind(std::span<const Step> steps, std::size_t index) {
-  return static_cast<std::size_t>(std::ranges::count_if(
-      steps.first(index), [&steps, index](const Step& step) {
+  return static_cast<std::size_t>(
+      std::ranges::count_if(steps.first(index), [&steps, index](const Step& step) {
         return step.type == steps[index].type && step.address == steps[index].address;
       }));
 }
@@ -683,9 +689,7 @@ std::optional<std::string> CheckOwnTank(Player& player) {
     return failed;
   }
   const server_outcomes::Controls controls{[&player](std::uint32_t ms) { player.Frame(ms); },
-                                           [&player](std::uint32_t code) {
-                                             player.Command(code);
-                                           }};
+                                           [&player](std::uint32_t code) { player.Command(code); }};
   if (std::optional<std::string> failed = server_outcomes::CheckDriving(controls)) {
     return failed;
   }
