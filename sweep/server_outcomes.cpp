@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -22,6 +23,7 @@
 #include "battle/core/list_members.h"
 #include "battle/core/log.h"
 #include "battle/main/game_session.h"
+#include "battle/screens/equipment_catalogue.h"
 #include "common/messages.h"
 
 namespace server_outcomes {
@@ -39,12 +41,6 @@ constexpr std::int32_t kLongestTurboMs = 60000;
 constexpr int kMineFallFrames = 40;
 // The blast's report leaves the mine this far above it (as the mine's detonation does).
 constexpr float kReportRaise = 3.0f;
-
-std::string Hex(std::uint32_t value) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%X", value);
-  return text;
-}
 
 CDefenseTower* FindTower(std::uint32_t address) {
   for (CDefenseTower* tower : ListMembers<CDefenseTower>(gTowerList)) {
@@ -144,6 +140,12 @@ std::string OrderName(std::uint32_t type, std::uint32_t address) {
 }
 
 }  // namespace
+
+std::string Hex(std::uint32_t value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%X", value);
+  return text;
+}
 
 std::filesystem::path CaseLogPath(const std::filesystem::path& folder, int pid) {
   return folder / ("arena." + std::to_string(pid) + ".log");
@@ -283,12 +285,14 @@ std::optional<std::string> CheckTurboEnds(const Controls& controls) {
   if (tank == nullptr || tank->turboOn != 0) {
     return std::nullopt;
   }
-  // The design screen's vehicle carries no turbo: one is fitted for the check, its bay record
-  // a stand-in that the drive never reads, and taken out after.
-  static const int kFittedTurbo = 0;
+  // The design screen's vehicle carries no turbo: the catalogue's is fitted for the check, and
+  // taken out after.
+  const auto turbo = std::ranges::find_if(kModuleCatalogue, [](const ModuleEntry& entry) {
+    return entry.Filled() && std::string_view(entry.name) == "Turbo Boost";
+  });
   const void* const fitted = tank->modules[kTurboModule];
-  if (fitted == nullptr) {
-    tank->modules[kTurboModule] = &kFittedTurbo;
+  if (fitted == nullptr && turbo != kModuleCatalogue.end()) {
+    tank->modules[kTurboModule] = &*turbo;
   }
   std::optional<std::string> failure;
   for (const bool drained : {false, true}) {

@@ -16,6 +16,9 @@
 
 namespace server_outcomes {
 
+// A word as the sweep's lines show it: "0x" and its hexadecimal digits.
+std::string Hex(std::uint32_t value);
+
 // The frames and the player's commands the checks play.
 struct Controls {
   std::function<void(std::uint32_t ms)> frame;

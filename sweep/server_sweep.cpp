@@ -112,11 +112,7 @@ constexpr std::uint32_t kTailMs = 500;
 constexpr rlim_t kCaseProcessorSeconds = 300;
 constexpr unsigned kCaseSeconds = 3600;
 
-std::string Hex(std::uint32_t value) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%X", value);
-  return text;
-}
+using server_outcomes::Hex;
 
 // A 36-byte tank state standing at (x, y, 1) with the heading, in 1/32 units.
 std::string State(float x, float y, float heading) {
