@@ -25,9 +25,12 @@ wait
 EOF
 chmod +x "${folder}/build/bin/waiting_sweep"
 
-# Whether the process runs: there, and not ended awaiting its reaping.
+# Whether the share or case runs: there, not ended awaiting its reaping, and still the test's
+# (a busy machine soon gives an ended process's id to another).
 running() {
-  [ -r "/proc/$1/stat" ] && [ "$(awk '{ sub(/.*\) /, ""); print $1 }' "/proc/$1/stat" 2> /dev/null)" != Z ]
+  [ -r "/proc/$1/stat" ] &&
+    [ "$(awk '{ sub(/.*\) /, ""); print $1 }' "/proc/$1/stat" 2> /dev/null)" != Z ] &&
+    tr '\0' ' ' < "/proc/$1/cmdline" 2> /dev/null | grep -Eq 'waiting_sweep|sleep 100000'
 }
 
 # Job control: the script runs in a process group of its own, where INT is not ignored as it is
