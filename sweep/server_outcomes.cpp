@@ -104,8 +104,9 @@ std::optional<BlastRows> BlastRowsOf(std::int32_t kind) {
 bool BlastMustReach(const CMine& mine) {
   const std::optional<BlastRows> rows = BlastRowsOf(mine.Kind());
   const CPlayerTank* tank = gGameSession.ownTank;
-  if (!rows || tank == nullptr || tank->alive == 0 || tank->paramEditorOpen != 0 ||
-      gArenaMap == nullptr) {
+  // A tank already destroyed (its damage level below 0, or no crits left) takes no more hits.
+  if (!rows || tank == nullptr || tank->alive == 0 || tank->damageLevel < 0 || tank->crits <= 0 ||
+      tank->paramEditorOpen != 0 || gArenaMap == nullptr) {
     return false;
   }
   if (rows->damage ? GetGameParamInt(*rows->damage) <= 0 : tank->deactivated != 0) {
