@@ -3,7 +3,7 @@
 # machine's cores: each program's cases in one share per core (`--sample K N`). Prints each
 # failing case (what it set, and the report or the check that failed), the counts and the time;
 # exits non-zero when a case fails. Everything the programs write goes to a temporary folder that
-# the script makes and removes. Ctrl-C, a TERM or a HUP stop the sweep and end it with status 130.
+# the script makes and removes. TERM, HUP and INT end the sweep programs and their cases at once.
 # Usage: sweep.sh BUILD
 set -euo pipefail
 source "$(cd "$(dirname "$0")" && pwd)/lib/build_folder.sh"
@@ -28,15 +28,27 @@ for sweep in "${sweeps[@]}"; do
 done
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/sweep.XXXXXX")"
-source "$(cd "$(dirname "$0")" && pwd)/lib/stop_process.sh"
-# The shares running end with the script, whatever ends it, before their folder is removed.
+# Each share runs in a process group of its own (job control), which its cases join: whatever
+# ends the script ends every group, and waits for them, before the folder goes.
+pids=()
 cleanup() {
-  trap '' INT TERM HUP
-  stop_jobs
+  trap '' TERM HUP INT
+  local pid
+  for pid in "${pids[@]}"; do
+    kill -TERM -- "-${pid}" 2> /dev/null || true
+  done
+  wait || true
   rm -rf "${work}"
 }
 trap cleanup EXIT
-trap 'exit 130' INT TERM HUP
+stop() {
+  echo "sweep.sh: interrupted: the sweep programs are stopped" >&2
+  exit "$1"
+}
+trap 'stop 143' TERM
+trap 'stop 129' HUP
+trap 'stop 130' INT
+set -m
 shares="$(nproc)"
 start="${SECONDS}"
 cases=0
@@ -50,7 +62,7 @@ for sweep in "${sweeps[@]}"; do
   cases=$((cases + count))
   pids=()
   for ((k = 0; k < shares; ++k)); do
-    (cd "${work}" && TMPDIR="${work}" "${program}" --sample "${k}" "${shares}" \
+    (cd "${work}" && TMPDIR="${work}" exec "${program}" --sample "${k}" "${shares}" \
       >"${work}/${name}.${k}.out" 2>"${work}/${name}.${k}.err") &
     pids+=("$!")
   done

@@ -2,12 +2,16 @@
 // message catalogue that comes in and the player uses every command of the built-in bindings, and
 // after the player's tank's respawn, whose loadout takes the rows the server set, shows the small
 // cockpit again and drives into a remote tank; run once per case with one value of what the server
-// sends set to an edge: each field of the first record of each type to each address (4-byte words,
-// 2-byte fields where the record has them or its size leaves them, a last byte), each text to an
-// edge text, and each row of the parameter tables (the game table's through MSG_PARAM_SET, the
-// arena table's in the editor's record) to each edge value of its type. After each case the
-// whole-game checks run (fuzz/whole_game.h), and one more: the player's tank still takes the
-// server's hit.
+// sends set to an edge: each field of each record (4-byte words, 2-byte fields where the record
+// has them or its size leaves them, a last byte), each text to an edge text, and each row of the
+// parameter tables (the game table's through MSG_PARAM_SET, sent before the tanks that read rows
+// only when they are made, the arena table's in the editor's record) to each edge value of its
+// type. A tank and a tower stand before the player's tank is made, so that its id may be a live
+// object's. After each case the whole-game checks run (fuzz/whole_game.h), and the checks of what
+// the game did (sweep/server_outcomes.h): every tower and mine order the server sent was done or
+// refused with a line in the game's log, the player's tank answers throttle and turn and moves
+// when driven, a turbo ends when its row says, mines of kinds 1 to 3 blast within their radius
+// row's magnitude, and the player's tank still takes the server's hit.
 //
 //   server_sweep --list              one case name a line
 //   server_sweep --case NAME         runs one case
@@ -15,13 +19,19 @@
 //   server_sweep --sample K N        runs every case whose index modulo N is K
 //
 // The world starts once per process and each case runs in a child process forked from it, so a
-// sanitizer's report or a failed check ends only that case. Each failing case prints one line,
-// "NAME: what was set: what failed"; the exit status is non-zero when one failed.
+// sanitizer's report or a failed check ends only that case; the case plays on the game's virtual
+// clock, so its frames and checks are the same however busy the machine is, and its hang guards
+// are far above any run. Each failing case prints one line, "NAME: what was set: what failed";
+// the exit status is non-zero when one failed.
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -54,6 +64,7 @@
 #include "fuzz/whole_game.h"
 #include "host/interface/host_record.h"
 #include "platform/input/dik_codes.h"
+#include "sweep/server_outcomes.h"
 #include "tests/support/demo_world_session.h"
 #include "tests/support/scoped_working_folder.h"
 #include "tools/testserver/script.h"
@@ -69,6 +80,9 @@ constexpr std::uint32_t kRuby = KIND_TANK | 1;
 constexpr std::uint32_t kAzure = KIND_TANK | 2;
 // Removed early in the game: an id just destroyed.
 constexpr std::uint32_t kRemovedTank = KIND_TANK | 3;
+// Made before the player's tank and standing to the end: a live tank's id when the player's tank
+// is made.
+constexpr std::uint32_t kOnyx = KIND_TANK | 5;
 // A tower that stands from the start to the end: a live object of another kind than a tank.
 constexpr std::uint32_t kTower = KIND_DEFENSE | 1;
 constexpr std::uint32_t kFlag = KIND_FLAG | 1;
@@ -77,6 +91,10 @@ constexpr std::uint32_t kReconGun = KIND_RECON_GUN | 1;
 constexpr std::uint32_t kProximityMine = KIND_MINE_A | 1;
 constexpr std::uint32_t kDetonationMine = KIND_MINE_B | 1;
 constexpr std::uint32_t kGuidedMissile = KIND_MISSILE | 1;
+// Mines of the kinds that blast (1 to 3) at the player's tank, detonated by the server.
+constexpr std::uint32_t kBlastMine = KIND_MINE_A | 2;
+constexpr std::uint32_t kProximityBlastMine = KIND_MINE_A | 3;
+constexpr std::uint32_t kDeactivatorMine = KIND_MINE_B | 2;
 
 // When the player plays the commands: after the server has made and moved every object; and
 // again after the player's tank's respawn, whose loadout takes every row the server set.
@@ -89,14 +107,12 @@ constexpr std::uint32_t kWaitMs = 2000;
 // The longest wait for the player's tank's respawn that the hit check waits out.
 constexpr std::uint32_t kLongestRespawnWaitMs = 60000;
 constexpr std::uint32_t kTailMs = 500;
-// A case that has not ended by then hangs.
-constexpr unsigned kCaseSeconds = 120;
+// Hang guards: a case spends a few seconds of processor time (sanitized), however busy the
+// machine; one that has spent this much, or has not ended in this wall-clock time, hangs.
+constexpr rlim_t kCaseProcessorSeconds = 300;
+constexpr unsigned kCaseSeconds = 3600;
 
-std::string Hex(std::uint32_t value) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%X", value);
-  return text;
-}
+using server_outcomes::Hex;
 
 // A 36-byte tank state standing at (x, y, 1) with the heading, in 1/32 units.
 std::string State(float x, float y, float heading) {
@@ -130,11 +146,17 @@ std::string ServerScript() {
       "at 0 " + network + "MSG_ALIVE_REQUEST 1",
       "at 0 " + network + "MSG_ALIVE_REPLY 1",
       "at 0 " + network + "MSG_UDP_PORT be16:47000",
-      "at 0 player_tank_create 4 0 0 \"pilot\" 290.0 280.0 1.0 0.0",
-      "at 0 tank_create 1 0 1 \"Ruby\" 320.0 280.0 1.0 128.0",
-      "at 0 tank_create 2 2 2 \"Azure\" 260.0 290.0 1.0 0.0",
-      "at 0 tank_create 3 4 3 \"Jade\" 310.0 310.0 1.0 384.0",
+      // A tank and a tower stand before the player's tank is made, so that its id may be theirs.
+      "at 0 tank_create 5 1 2 \"Onyx\" 330.0 300.0 1.0 256.0",
       "at 0 " + session + "MSG_CREATE_DEFENSE " + Hex(kTower) + " 1 0 0 260.0 310.0",
+      "at 0 player_tank_create 4 0 0 \"pilot\" 290.0 280.0 1.0 0.0",
+      // The rows' cases set this one: the tanks made after it read the rows that a tank reads
+      // only when it is made, and the player's commands then use them, the design screen's
+      // leave among them.
+      "at 0 " + input + "MSG_PARAM_SET " + std::to_string(PARAM_TARGETING_RANGE) + " 800.0",
+      "at 100 tank_create 1 0 1 \"Ruby\" 320.0 280.0 1.0 128.0",
+      "at 100 tank_create 2 2 2 \"Azure\" 260.0 290.0 1.0 0.0",
+      "at 100 tank_create 3 4 3 \"Jade\" 310.0 310.0 1.0 384.0",
       "at 0 " + session + "MSG_CREATE_FLAG " + Hex(kFlag) + " 1 300.0 260.0 1.0 0",
       "at 0 " + session + "MSG_CREATE_RECON 270.0 300.0 1.0 " + Hex(kRecon) + " 2 0",
       "at 0 " + session + "MSG_CREATE_RECON_GUN 310.0 280.0 1.0 60.0 " + Hex(kReconGun) + " 2",
@@ -142,6 +164,12 @@ std::string ServerScript() {
           " 290.0 270.0 1.0",
       "at 0 " + session + "MSG_CREATE_MINE 2 " + Hex(kDetonationMine) + " 2 " + Hex(kAzure) +
           " 280.0 295.0 1.0",
+      "at 0 " + session + "MSG_CREATE_MINE 1 " + Hex(kBlastMine) + " 3 " + Hex(kAzure) +
+          " 291.0 281.0 1.0",
+      "at 0 " + session + "MSG_CREATE_MINE 2 " + Hex(kProximityBlastMine) + " 3 " + Hex(kAzure) +
+          " 289.0 279.0 1.0",
+      "at 0 " + session + "MSG_CREATE_MINE 3 " + Hex(kDeactivatorMine) + " 3 " + Hex(kAzure) +
+          " 290.0 281.0 1.0",
       "at 300 tank_remove 3",
       "at 300 " + to(kRuby) + "MSG_TANK_STATE " + State(318.0f, 280.0f, 128.0f),
       "at 400 tank_fire 1 10 318.0 280.0 2.0 0.0 48.0",
@@ -156,7 +184,7 @@ std::string ServerScript() {
           ".0 310.0 280.0 3.0 0.0 0.0 0.0 0.0 0.0 0.0",
       "at 600 " + to(kPlayerTank) + "MSG_TANK_SCORE 1 2 3 4",
       "at 600 tank_hit 4 1 10 3 10",
-      "at 700 " + to(kTower) + "MSG_RAISE 260.0 310.0 20.0",
+      "at 700 " + to(kTower) + "MSG_RAISE 262.0 312.0 20.0",
       "at 800 " + to(kTower) + "MSG_DEFENSE_MOVE 280.0 300.0 15.0",
       "at 900 " + to(kTower) + "MSG_DEFENSE_TARGET " + Hex(kRuby),
       "at 900 " + to(kFlag) + "MSG_FLAG_TAKEN " + Hex(kRuby),
@@ -174,10 +202,13 @@ std::string ServerScript() {
       "at 1200 " + input + "MSG_TOGGLE_RESTRICTED_KEYS",
       "at 1300 " + input + "MSG_DESIGN_MODE 0",
       "at 1300 " + input + "MSG_STATUS_REPORT",
+      "at 1250 " + to(kBlastMine) + "MSG_MINE_DETONATE " + Hex(kAzure),
+      "at 1250 " + to(kProximityBlastMine) + "MSG_MINE_DETONATE " + Hex(kAzure),
       "at 1300 " + to(kPlayerTank) + "MSG_RAISED",
-      // The rows' cases set this one: the player's commands then use them, the design screen's
-      // leave among them.
-      "at 1400 " + input + "MSG_PARAM_SET " + std::to_string(PARAM_TARGETING_RANGE) + " 800.0",
+      "at 1300 " + to(kPlayerTank) + "MSG_TANK_STATE " + State(291.0f, 280.0f, 0.0f),
+      "at 1300 " + to(kPlayerTank) + "MSG_FLAG_TAKEN " + Hex(kFlag),
+      "at 1300 " + to(kPlayerTank) + "MSG_FLAG_DROPPED 291.0 280.0 1.0",
+      "at 1400 " + input + "MSG_PARAM_SET " + std::to_string(PARAM_TARGETING_RANGE) + " 900.0",
       "at 1400 " + input + "MSG_PARAM_EDITOR params:1:99",
       // The player's commands come here (kPlayerAtMs).
       "at 4000 " + to(kProximityMine) + "MSG_MINE_DETONATE " + Hex(kRuby),
@@ -190,6 +221,7 @@ std::string ServerScript() {
       "at 4500 " + to(kTower) + "MSG_DEFENSE_IDLE",
       "at 4500 " + to(kTower) + "MSG_DEFENSE_RELEASE",
       "at 4500 " + to(kReconGun) + "MSG_RECON_GUN_DESTROY",
+      "at 4550 " + to(kDeactivatorMine) + "MSG_MINE_DETONATE " + Hex(kAzure),
       "at 4600 " + to(kPlayerTank) + "MSG_TANK_DESTROYED " + Hex(kRuby),
       // A frame in which the death's wait (the parameter's default) starts; it ends in the long
       // frame before the respawn.
@@ -283,6 +315,7 @@ std::vector<Edge> WordEdges() {
     }
   }
   edges.push_back({"player_tank", kPlayerTank});
+  edges.push_back({"live_tank", kOnyx});
   edges.push_back({"tower", kTower});
   edges.push_back({"removed_tank", kRemovedTank});
   for (const FixedMailbox& mailbox : kFixedMailboxes) {
@@ -331,14 +364,12 @@ struct Case {
   std::vector<std::uint8_t> payload;
 };
 
-// The first step of each type to each address, whose fields the cases set.
-bool IsFirstOfItsKind(std::span<const Step> steps, std::size_t index) {
-  for (std::size_t i = 0; i < index; ++i) {
-    if (steps[i].type == steps[index].type && steps[i].address == steps[index].address) {
-      return false;
-    }
-  }
-  return true;
+// How many steps of the same type to the same address come before this one.
+std::size_t EarlierOfItsKind(std::span<const Step> steps, std::size_t index) {
+  return static_cast<std::size_t>(
+      std::ranges::count_if(steps.first(index), [&steps, index](const Step& step) {
+        return step.type == steps[index].type && step.address == steps[index].address;
+      }));
 }
 
 std::string_view TypeName(std::uint32_t type) {
@@ -393,10 +424,13 @@ std::vector<Case> MakeCases(std::span<const Step> steps) {
   for (std::size_t i = 0; i < steps.size(); ++i) {
     const Step& step = steps[i];
     const MessageInfo* info = FindMessageInfo(step.type);
-    if (info == nullptr || (info->directions & kMessageIn) == 0 || !IsFirstOfItsKind(steps, i)) {
+    if (info == nullptr || (info->directions & kMessageIn) == 0) {
       continue;
     }
-    const std::string target = std::string(TypeName(step.type)) + "@" + Hex(step.address);
+    // The first record of a kind goes by its type and address, a later one by its place too.
+    const std::size_t earlier = EarlierOfItsKind(steps, i);
+    const std::string target = std::string(TypeName(step.type)) + "@" + Hex(step.address) +
+                               (earlier == 0 ? "" : "#" + std::to_string(earlier + 1));
     if (info->received.kind == PayloadSize::Kind::kText) {
       for (const EdgeText& text : EdgeTexts()) {
         cases.push_back({target + ":text=" + text.name, target + " text set to " + text.name, i,
@@ -443,10 +477,27 @@ class Player {
  public:
   explicit Player(WholeGame& game) : game_(game) {}
 
+  // From now on, the server's orders are judged after each frame.
+  void JudgeOrders(server_outcomes::Orders& orders) { orders_ = &orders; }
+  server_outcomes::Orders& Orders() { return *orders_; }
+  // The first order that was neither done nor refused.
+  const std::optional<std::string>& OrderFailure() const { return orderFailure_; }
+  void Sending(std::uint32_t address, std::uint32_t type, std::span<const std::uint8_t> payload) {
+    if (orders_ != nullptr) {
+      orders_->Sending(address, type, payload);
+    }
+  }
+
   void Frame(std::uint32_t ms) {
     game_.Clock().Advance(ms);
     gGameSession.Tick();
     now_ += ms;
+    if (orders_ != nullptr) {
+      std::optional<std::string> failure = orders_->Judge();
+      if (!orderFailure_) {
+        orderFailure_ = std::move(failure);
+      }
+    }
   }
   void FramesUntil(std::uint32_t atMs) {
     while (now_ < atMs) {
@@ -578,41 +629,84 @@ class Player {
 
   WholeGame& game_;
   std::uint32_t now_ = 0;
+  server_outcomes::Orders* orders_ = nullptr;
+  std::optional<std::string> orderFailure_;
 };
 
-// The player's tank takes the server's hit: a live tank hit for 1000 is destroyed, or its armour
-// or shields take it. A dead tank waits out its death (unless the server made the wait longer
-// than a minute) and is respawned first. Null when it does, else what failed.
-std::optional<std::string> CheckServerHit(Player& player) {
+// The player's tank's state record standing at (x, y, 1) with the heading, as the server sends it.
+std::vector<std::uint8_t> StateRecord(float x, float y, float heading) {
+  arena::ByteWriter record;
+  for (const float value : {x, y, 1.0f, heading}) {
+    record.U16(static_cast<std::uint16_t>(static_cast<std::int16_t>(value * 32.0f)));
+  }
+  std::vector<std::uint8_t> bytes = record.Take();
+  bytes.resize(kTankStateRecordSize);
+  return bytes;
+}
+
+// The player's tank, at the address its record gave it, takes a message of the server's.
+void SendToOwnTank(std::uint32_t type, std::span<const std::uint8_t> payload) {
+  if (const CPlayerTank* tank = gGameSession.ownTank; tank != nullptr) {
+    gGameSession.netSocket.HandleMessage({tank->Address(), type, payload});
+  }
+}
+
+// A dead player's tank waits out its death (unless the server made the wait longer than a
+// minute) and takes the server's respawn in the arena. Null when it does or still waits, else
+// what failed.
+std::optional<std::string> RespawnOwnTank(Player& player) {
   CPlayerTank* tank = gGameSession.ownTank;
-  if (tank == nullptr) {
+  if (tank == nullptr || tank->alive != 0) {
+    return std::nullopt;
+  }
+  if (tank->dead != 0) {
+    player.Frame(50);  // the death's wait starts
+    tank = gGameSession.ownTank;
+    const std::uint32_t wait = tank != nullptr ? tank->deathWaitEnd - gFrameTime : 0;
+    if (tank != nullptr && tank->dead != 0 && wait > kLongestRespawnWaitMs) {
+      return std::nullopt;
+    }
+    player.Frame(wait + 50);
+  }
+  SendToOwnTank(MSG_TANK_RESPAWN, StateRecord(290.0f, 280.0f, 0.0f));
+  player.Frame(50);
+  player.Frame(50);
+  tank = gGameSession.ownTank;
+  if (tank == nullptr || tank->alive == 0) {
+    return "the player's tank does not take the server's respawn";
+  }
+  return std::nullopt;
+}
+
+// The player's tank, respawned when dead, answers the throttle and the turn, ends a turbo when
+// its row says and takes the blasts of mines of every kind that blasts.
+std::optional<std::string> CheckOwnTank(Player& player) {
+  if (std::optional<std::string> failed = RespawnOwnTank(player)) {
+    return failed;
+  }
+  const server_outcomes::Controls controls{[&player](std::uint32_t ms) { player.Frame(ms); },
+                                           [&player](std::uint32_t code) { player.Command(code); }};
+  if (std::optional<std::string> failed = server_outcomes::CheckDriving(controls)) {
+    return failed;
+  }
+  if (std::optional<std::string> failed = server_outcomes::CheckTurboEnds(controls)) {
+    return failed;
+  }
+  return server_outcomes::CheckMineBlasts(controls, player.Orders());
+}
+
+// The player's tank takes the server's hit: a live tank hit for 1000 is destroyed, or its armour
+// or shields take it. A dead tank is respawned first. Null when it does, else what failed.
+std::optional<std::string> CheckServerHit(Player& player) {
+  if (std::optional<std::string> failed = RespawnOwnTank(player)) {
+    return failed;
+  }
+  CPlayerTank* tank = gGameSession.ownTank;
+  if (tank == nullptr || tank->alive == 0) {
     return std::nullopt;
   }
   CNetSocket& net = gGameSession.netSocket;
-  // At the address its record gave it.
   const std::uint32_t address = tank->Address();
-  const auto send = [address](std::uint32_t type, std::span<const std::uint8_t> payload) {
-    gGameSession.netSocket.HandleMessage({address, type, payload});
-  };
-  if (tank->alive == 0) {
-    if (tank->dead != 0) {
-      player.Frame(50);  // the death's wait starts
-      tank = gGameSession.ownTank;
-      const std::uint32_t wait = tank != nullptr ? tank->deathWaitEnd - gFrameTime : 0;
-      if (tank != nullptr && tank->dead != 0 && wait > kLongestRespawnWaitMs) {
-        return std::nullopt;
-      }
-      player.Frame(wait + 50);
-    }
-    std::vector<std::uint8_t> state(kTankStateRecordSize);
-    send(MSG_TANK_RESPAWN, state);
-    player.Frame(50);
-    player.Frame(50);
-    tank = gGameSession.ownTank;
-    if (tank == nullptr || tank->alive == 0) {
-      return "the player's tank does not take the server's respawn";
-    }
-  }
   message_digest::Drain(net);
   const std::int32_t armor = tank->armor;
   const std::int32_t front = tank->frontShield;
@@ -623,7 +717,7 @@ std::optional<std::string> CheckServerHit(Player& player) {
   hit.U32(3);  // both sides
   hit.U32(10);
   const std::vector<std::uint8_t> hitPayload = hit.Take();
-  send(MSG_TANK_HIT, hitPayload);
+  SendToOwnTank(MSG_TANK_HIT, hitPayload);
   player.Frame(50);
   player.Frame(50);
   bool destroyed = false;
@@ -644,6 +738,8 @@ class Play {
  public:
   explicit Play(WholeGame& game) : game_(game), player_(game) {}
 
+  const std::filesystem::path& Folder() const { return game_.Folder(); }
+
   // The player's commands when they are due, then the frames up to the step's time.
   void Reach(const Step& step) {
     if (rounds_ == 0 && step.atMs >= kPlayerAtMs) {
@@ -661,30 +757,43 @@ class Play {
   // The step's message with this payload; the player leaves the design screen that comes with
   // the player's tank.
   void Send(const Step& step, std::span<const std::uint8_t> payload) {
+    player_.Sending(step.address, step.type, payload);
     gGameSession.netSocket.HandleMessage({step.address, step.type, payload});
     if (step.type == MSG_CREATE_PLAYER_TANK) {
       player_.Frame(50);
       player_.Escape();
     }
   }
-  // The game from step `from` on, then the checks; ends the process, 0 when they pass.
-  [[noreturn]] void Finish(std::span<const Step> steps, std::size_t from) {
-    for (std::size_t i = from; i < steps.size(); ++i) {
+  // In a case's child: the case's message, the game from the next step on, then the checks;
+  // ends the process, 0 when they pass.
+  [[noreturn]] void Finish(std::span<const Step> steps, const Case& sweepCase) {
+    const server_outcomes::CaseLog log(server_outcomes::CaseLogPath(game_.Folder(), getpid()));
+    server_outcomes::Orders orders(log);
+    player_.JudgeOrders(orders);
+    Send(steps[sweepCase.step], sweepCase.payload);
+    for (std::size_t i = sweepCase.step + 1; i < steps.size(); ++i) {
       Reach(steps[i]);
       Send(steps[i], steps[i].payload);
     }
     player_.FramesUntil(player_.Now() + kTailMs);
-    if (const std::optional<std::string> failed = CheckServerHit(player_)) {
-      std::fprintf(stderr, "whole game check: %s\n", failed->c_str());
-      std::fflush(stderr);
-      _exit(3);
-    }
+    FailOn(player_.OrderFailure());
+    FailOn(CheckOwnTank(player_));
+    FailOn(player_.OrderFailure());
+    FailOn(CheckServerHit(player_));
     game_.Reset();
     std::fflush(stderr);
     _exit(0);
   }
 
  private:
+  static void FailOn(const std::optional<std::string>& failed) {
+    if (failed) {
+      std::fprintf(stderr, "whole game check: %s\n", failed->c_str());
+      std::fflush(stderr);
+      _exit(3);
+    }
+  }
+
   WholeGame& game_;
   Player player_;
   int rounds_ = 0;  // the player's rounds of commands played
@@ -718,7 +827,9 @@ std::string Report(const std::string& output, int status) {
   }
   std::string how = WIFSIGNALED(status) ? "killed by signal " + std::to_string(WTERMSIG(status))
                                         : "exit status " + std::to_string(WEXITSTATUS(status));
-  if (WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM) {
+  if (WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU) {
+    how = "no end within " + std::to_string(kCaseProcessorSeconds) + " s of processor time";
+  } else if (WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM) {
     how = "no end within " + std::to_string(kCaseSeconds) + " s";
   }
   return last.empty() ? how : how + "; last output: " + last;
@@ -734,6 +845,7 @@ bool RunCase(Play& play, std::span<const Step> steps, const Case& sweepCase) {
   }
   std::fflush(stdout);
   std::fflush(stderr);
+  const pid_t parent = getpid();
   const pid_t child = fork();
   if (child < 0) {
     std::perror("server_sweep: fork");
@@ -742,13 +854,24 @@ bool RunCase(Play& play, std::span<const Step> steps, const Case& sweepCase) {
   if (child == 0) {
     dup2(fileno(output), STDERR_FILENO);
     dup2(fileno(output), STDOUT_FILENO);
+    // The case ends with the sweep: a sweep that is stopped leaves no case running.
+    if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) {
+      _exit(2);
+    }
+    const rlimit processor{kCaseProcessorSeconds, kCaseProcessorSeconds};
+    setrlimit(RLIMIT_CPU, &processor);
     alarm(kCaseSeconds);
-    play.Send(steps[sweepCase.step], sweepCase.payload);
-    play.Finish(steps, sweepCase.step + 1);
+    play.Finish(steps, sweepCase);
   }
   int status = 0;
   while (waitpid(child, &status, 0) < 0) {
+    if (errno != EINTR) {
+      std::perror("server_sweep: waitpid");
+      std::exit(2);
+    }
   }
+  std::error_code error;
+  std::filesystem::remove(server_outcomes::CaseLogPath(play.Folder(), child), error);
   const bool passed = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   if (!passed) {
     std::string text;
@@ -800,6 +923,9 @@ int Usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The cases are children whose end is waited for: a sweep started with SIGCHLD ignored would
+  // have them reaped unseen.
+  std::signal(SIGCHLD, SIG_DFL);
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   const std::vector<Step> steps = ServerSteps();
   const std::vector<Case> cases = MakeCases(steps);
