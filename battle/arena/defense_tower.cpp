@@ -161,6 +161,9 @@ void CDefenseTower::HandleMessages() {
             raising_ = 1;
           }
           StartMove(*point);
+        } else if (point) {
+          LogPrintf(0, "tower 0x%08X: %s refused: its place is no number", Address(),
+                    message->type == MSG_RAISE ? "raise" : "move");
         }
         break;
       }

@@ -6,8 +6,10 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <limits>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -26,11 +28,14 @@
 #include "battle/core/game_params.h"
 #include "battle/core/global_params.h"
 #include "battle/core/list_members.h"
+#include "battle/core/log.h"
 #include "battle/core/sound_code.h"
 #include "battle/core/sound_table.h"
 #include "common/messages.h"
 #include "platform/kernel/random.h"
 #include "tests/support/clock_wrap.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/support/test_files.h"
 #include "tests/support/word_payload.h"
 #include "tools/mkdata/arena_map_writer.h"
 #include "tools/mkdata/demo_arena_map.h"
@@ -874,12 +879,21 @@ TEST_F(DefenseTowerTest, APlaceThatIsNoNumberMovesNothingButTheTowerStillSinks) 
   for (const std::vector<float>& place : places) {
     CDefenseTower* tower = MakeHovering();
     ASSERT_NE(tower, nullptr);
+    test_support::ScratchFolder folder("tower_place");
+    const std::filesystem::path log = folder.Path() / "arena.log";
+    OpenLog(log.c_str());
     Send(kTowerId, MSG_DEFENSE_MOVE, FloatPayload({place[0], place[1], 0.0f}));
     Send(kTowerId, MSG_RAISE, FloatPayload({place[0], place[1], 0.0f}));
     Step(100);
     UpdateAllTowers();
+    CloseLog();
     EXPECT_EQ(tower->GetState(), CDefenseTower::kIdle);
     EXPECT_EQ(tower->Destination().x, kX);
+    // Each order refused is said, so that a server's order is never dropped in silence.
+    const std::string id = "0x00150007";  // kTowerId
+    EXPECT_EQ(test_support::ReadTestFile(log),
+              "00 tower " + id + ": move refused: its place is no number\n00 tower " + id +
+                  ": raise refused: its place is no number\n");
 
     Send(kTowerId, MSG_DEFENSE_DESCEND, FloatPayload({place[0], place[1], 0.0f}));
     Step(100);

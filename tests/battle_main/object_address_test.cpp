@@ -431,10 +431,12 @@ TEST_F(ObjectAddressTest, ThePlayersTankRecordAtALiveTanksIdIsRefused) {
   EXPECT_EQ(gGameSession.ownTank->dead, 0u);
   EXPECT_TRUE(TheServersHitDestroysThePlayer());
 
+  // The same refusal again is counted by the log, not written again: the count comes with the
+  // next other line.
   DeleteOwnTankRow(gGameSession);
   playerAtOther();
   EXPECT_EQ(gGameSession.ownTank, nullptr);
-  EXPECT_EQ(Log(), std::string(refusal) + refusal);
+  EXPECT_EQ(Log(), refusal);
 
   Create(MSG_REMOVE_TANK, WordPayload({kOther}));
   playerAtOther();
@@ -442,7 +444,7 @@ TEST_F(ObjectAddressTest, ThePlayersTankRecordAtALiveTanksIdIsRefused) {
   EXPECT_EQ(gGameSession.ownTank->Address(), kOther);
   Frame();
   EXPECT_EQ(otherTank(), nullptr);
-  EXPECT_EQ(Log(), std::string(refusal) + refusal);
+  EXPECT_EQ(Log(), refusal);
 }
 
 // The whole way in: the server's removal at the player's tank's id, while that tank is alive or
@@ -488,7 +490,8 @@ TEST_F(ObjectAddressTest, ARemovalAtThePlayersTankLeavesItsDeathWaitsWhole) {
     char line[80];
     std::snprintf(line, sizeof line,
                   "00 tank removal 0x%08X refused: the address of the player's tank\n", kOwnTankId);
-    log += line;
+    // The same refusal in the second round is counted by the log, not written again.
+    log = line;
     for (int death = 0; death < 2; ++death) {
       const std::optional<std::uint32_t> wait = deathWait(removeDuring && death == 0);
       ASSERT_TRUE(wait.has_value()) << "death " << death << ": no respawn asked";
