@@ -1,6 +1,7 @@
 #include "tools/r3xtool/amp_command.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <optional>
@@ -29,7 +30,9 @@ Ground FirstGround(const CArenaMap& map, std::int32_t column, std::int32_t row) 
   return {true, surface};
 }
 
-void PrintPicture(const CArenaMap& map) {
+// Prints the picture of the ground, one digit a block from its lowest (0) to its highest (9)
+// height; false, after saying where, when a cell's ground height is not a finite number.
+bool PrintPicture(const std::string& file, const CArenaMap& map) {
   const std::int32_t width = map.GetWidth();
   const std::int32_t height = map.GetHeight();
   const std::int32_t block = std::max(1, (width + kMaxColumns - 1) / kMaxColumns);
@@ -39,6 +42,11 @@ void PrintPicture(const CArenaMap& map) {
   for (std::int32_t row = 0; row < height; ++row) {
     for (std::int32_t column = 0; column < width; ++column) {
       const Ground ground = FirstGround(map, column, row);
+      if (ground.open && !std::isfinite(ground.height)) {
+        std::fprintf(stderr, "%s: the ground height of cell (%d, %d) is not a finite number\n",
+                     file.c_str(), column, row);
+        return false;
+      }
       if (ground.open) {
         low = any ? std::min(low, ground.height) : ground.height;
         high = any ? std::max(high, ground.height) : ground.height;
@@ -57,11 +65,14 @@ void PrintPicture(const CArenaMap& map) {
         line += '#';
         continue;
       }
-      const float share = high > low ? (ground.height - low) / (high - low) : 0.0f;
-      line += static_cast<char>('0' + std::clamp(static_cast<int>(share * 9.999f), 0, 9));
+      // In doubles, where the span between any two finite floats is finite: the share lies in
+      // 0 to 1.
+      const double share = high > low ? (double{ground.height} - low) / (double{high} - low) : 0.0;
+      line += static_cast<char>('0' + std::clamp(static_cast<int>(share * 9.999), 0, 9));
     }
     std::printf("%s\n", line.c_str());
   }
+  return true;
 }
 
 }  // namespace
@@ -96,9 +107,7 @@ int RunAmpCommand(const std::vector<std::string>& args) {
   for (const auto& [layers, cells] : cellsByLayers) {
     std::printf("%zu cells with %zu layer%s\n", cells, layers, layers == 1 ? "" : "s");
   }
-  if (map.GetWidth() >= 1 && map.GetHeight() >= 1) {
-    PrintPicture(map);
-  }
+  const bool shown = map.GetWidth() < 1 || map.GetHeight() < 1 || PrintPicture(args[0], map);
   r3xShutdown();
-  return 0;
+  return shown ? 0 : 1;
 }
