@@ -323,9 +323,25 @@ constexpr IncludeCase kIncludes[] = {
 // The include count that one load opens at most.
 constexpr int kIncludeBound = 4096;
 
+// The equipment pack's members, its world first.
+constexpr const char* kEquipmentMembers[] = {
+    "equip.wld",  "glow.bmp", "puff.bmp", "bolt.bmp",    "sky.bmp",     "cloud.bmp",
+    "ground.bmp", "sun.bmp",  "moon.bmp", "lf_ring.bmp", "lf_disk.bmp",
+};
+
+// The models of the equipment world, each of which a case takes away.
+constexpr const char* kEquipmentModels[] = {
+    "TANK_ACTORDEF",      "TURRET_ACTORDEF",   "BARRELL_ACTORDEF", "FSHIELD_ACTORDEF",
+    "RSHIELD_ACTORDEF",   "BSHIELD_ACTORDEF",  "TSHIELD_ACTORDEF", "BULLETS_ACTORDEF",
+    "SMOKE_DEF",          "EXPLODE_DEF",       "FLARE_DEF",        "EXFLARE_DEF",
+    "TARGET_POINTER_DEF", "RECON_DEF",         "RECONGUN_DEF",     "FLAG_DEF",
+    "MINE_PRX_ACTORDEF",  "MINE_DEC_ACTORDEF", "DRONE_DEF",        "MISSILE_ACTORDEF",
+    "DIPARBAG_DEF",
+};
+
 // How a case changes the base world.
 struct CaseSpec {
-  enum class Kind { kTag, kEdge, kInclude };
+  enum class Kind { kTag, kEdge, kInclude, kEquipmentModel, kEquipmentMember, kEquipmentInclude };
   Kind kind;
   std::size_t first;   // the tag or the site
   std::size_t second;  // the holder or the edge value
@@ -521,6 +537,25 @@ const Table& CaseTable() {
            std::string("the world read through include files: ") + kIncludes[i].name});
       made.specs.push_back({CaseSpec::Kind::kInclude, i, 0});
     }
+    for (std::size_t i = 0; i < std::size(kEquipmentModels); ++i) {
+      made.cases.push_back({std::string("equipment.model.") + kEquipmentModels[i],
+                            std::string("the equipment world without ") + kEquipmentModels[i]});
+      made.specs.push_back({CaseSpec::Kind::kEquipmentModel, i, 0});
+    }
+    for (std::size_t i = 0; i < std::size(kEquipmentMembers); ++i) {
+      made.cases.push_back({std::string("equipment.member.") + kEquipmentMembers[i],
+                            std::string("the equipment pack without ") + kEquipmentMembers[i]});
+      made.specs.push_back({CaseSpec::Kind::kEquipmentMember, i, 0});
+    }
+    for (std::size_t i = 0; i < std::size(kIncludes); ++i) {
+      if (kIncludes[i].shape == IncludeShape::kSplit) {
+        continue;
+      }
+      made.cases.push_back(
+          {std::string("equipment.include.") + kIncludes[i].name,
+           std::string("the equipment world read through include files: ") + kIncludes[i].name});
+      made.specs.push_back({CaseSpec::Kind::kEquipmentInclude, i, 0});
+    }
     return made;
   }();
   return table;
@@ -539,10 +574,12 @@ std::string Includes(const std::string& name, int times) {
 }
 
 // The world's text with its INCLUDE statements, and the include files' members.
-std::string WithIncludes(const std::string& base, IncludeShape shape,
+// `self` is the world file's own name; a world without a world block takes its includes at its end.
+std::string WithIncludes(const std::string& base, const std::string& self, IncludeShape shape,
                          std::vector<mkdata::PackMember>& includes) {
   std::string text = base;
-  const std::size_t end = Require(text.rfind("ENDWORLD"), "ENDWORLD");
+  const std::size_t world = text.rfind("ENDWORLD");
+  const std::size_t end = world != std::string::npos ? world : text.size();
   switch (shape) {
     case IncludeShape::kSplit: {
       const std::size_t from = Require(text.find("\nDIRECTIONALLIGHT"), "DIRECTIONALLIGHT") + 1;
@@ -554,7 +591,7 @@ std::string WithIncludes(const std::string& base, IncludeShape shape,
       text.insert(end, Includes("sweep_none", 1));
       break;
     case IncludeShape::kItself:
-      text.insert(end, Includes("arena.wld", 1));
+      text.insert(end, Includes(self, 1));
       break;
     case IncludeShape::kAtTheBound:
       includes.push_back(TextMember("sweep_empty", ""));
@@ -606,7 +643,7 @@ std::string BaseWorldText(const std::string& arenaText) {
 }
 
 CaseWorld BuildCaseWorld(const WorldCase& worldCase, const std::string& baseText,
-                         const std::string& folder) {
+                         const std::string& folder, const std::string& equipmentFolder) {
   const Table& table = CaseTable();
   std::size_t index = 0;
   while (index < table.cases.size() && table.cases[index].name != worldCase.name) {
@@ -624,7 +661,28 @@ CaseWorld BuildCaseWorld(const WorldCase& worldCase, const std::string& baseText
     const Site& site = kSites[spec.first];
     text = WithSite(baseText, site, site.real ? kRealMarkerText : kIntegerEdges[spec.second].text);
   } else {
-    text = WithIncludes(baseText, kIncludes[spec.first].shape, made.includes);
+    text = WithIncludes(baseText, "arena.wld", kIncludes[spec.first].shape, made.includes);
+  }
+  if (spec.kind == CaseSpec::Kind::kEquipmentModel ||
+      spec.kind == CaseSpec::Kind::kEquipmentMember ||
+      spec.kind == CaseSpec::Kind::kEquipmentInclude) {
+    text = baseText;
+    for (std::size_t i = 0; i < std::size(kEquipmentMembers); ++i) {
+      if (spec.kind == CaseSpec::Kind::kEquipmentMember && i == spec.first) {
+        continue;
+      }
+      std::string bytes =
+          test_support::ReadTestFile(std::filesystem::path(equipmentFolder) / kEquipmentMembers[i]);
+      // The first member is the equipment world.
+      if (i == 0 && spec.kind == CaseSpec::Kind::kEquipmentModel) {
+        const std::string model = std::string("ACTORTAG ") + kEquipmentModels[spec.first] + " ";
+        bytes.insert(Require(bytes.find(model), model) + model.size() - 1, "_gone");
+      } else if (i == 0 && spec.kind == CaseSpec::Kind::kEquipmentInclude) {
+        bytes =
+            WithIncludes(bytes, kEquipmentMembers[0], kIncludes[spec.first].shape, made.equipment);
+      }
+      made.equipment.push_back(TextMember(kEquipmentMembers[i], bytes));
+    }
   }
   const std::filesystem::path file = std::filesystem::path(folder) / "case.wld";
   test_support::WriteTestFile(file, text);

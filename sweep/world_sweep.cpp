@@ -197,9 +197,18 @@ std::variant<std::monostate, Failure, Refused> PlayCase(const WorldCase& worldCa
                                 mkdata::BuildPack(std::move(all), mkdata::PackLayout::kHeader));
   };
   world_sweep::CaseWorld caseWorld =
-      world_sweep::BuildCaseWorld(worldCase, baseText, packFolder.Path().string());
+      world_sweep::BuildCaseWorld(worldCase, baseText, packFolder.Path().string(),
+                                  (std::filesystem::path(ARENA_DEMO_DIR) / "equip").string());
   members.insert(members.end(), caseWorld.includes.begin(), caseWorld.includes.end());
   writePack(kWorldFile, std::move(caseWorld.world));
+  std::filesystem::path equipment;
+  if (!caseWorld.equipment.empty()) {
+    // Beside the arena's pack, under the name the game opens.
+    equipment = packFolder.Path() / "equipment" / "Equip.r3x";
+    std::filesystem::create_directory(equipment.parent_path());
+    test_support::WriteTestFile(
+        equipment, mkdata::BuildPack(std::move(caseWorld.equipment), mkdata::PackLayout::kHeader));
+  }
   const char* worldFile = kWorldFile;
   if (worldCase.precompiled) {
     // The data writer's precompiled form of the binary world; a world it cannot read the game
@@ -220,7 +229,7 @@ std::variant<std::monostate, Failure, Refused> PlayCase(const WorldCase& worldCa
     writePack(worldFile, std::move(precompiled.world));
   }
 
-  const test_support::DemoWorldSession world({pack, ARENA_DEMO_MAP, worldFile});
+  const test_support::DemoWorldSession world({pack, ARENA_DEMO_MAP, worldFile, equipment});
   if (!world.Started()) {
     const R3xLoadError* error = gWorld != nullptr ? r3xGetLoadError(gWorld) : nullptr;
     std::fprintf(stderr, "the game refused the world: %s (line %d)\n",
