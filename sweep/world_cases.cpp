@@ -660,12 +660,10 @@ CaseWorld BuildCaseWorld(const WorldCase& worldCase, const std::string& baseText
   } else if (spec.kind == CaseSpec::Kind::kEdge) {
     const Site& site = kSites[spec.first];
     text = WithSite(baseText, site, site.real ? kRealMarkerText : kIntegerEdges[spec.second].text);
-  } else {
+  } else if (spec.kind == CaseSpec::Kind::kInclude) {
     text = WithIncludes(baseText, "arena.wld", kIncludes[spec.first].shape, made.includes);
-  }
-  if (spec.kind == CaseSpec::Kind::kEquipmentModel ||
-      spec.kind == CaseSpec::Kind::kEquipmentMember ||
-      spec.kind == CaseSpec::Kind::kEquipmentInclude) {
+  } else {
+    // The equipment's cases: the arena's world as the base has it.
     text = baseText;
     for (std::size_t i = 0; i < std::size(kEquipmentMembers); ++i) {
       if (spec.kind == CaseSpec::Kind::kEquipmentMember && i == spec.first) {
