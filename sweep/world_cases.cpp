@@ -29,6 +29,9 @@ struct LookedUpTag {
   Looker looker;
   // The text that defines the tag in the arena world, or null when nothing does.
   const char* definition;
+  // Whether the tag is given to an object of every other type; else only to a point light and to
+  // an object of its own type but another shape.
+  bool everyHolder = true;
 };
 
 constexpr LookedUpTag kTags[] = {
@@ -61,6 +64,58 @@ constexpr LookedUpTag kTags[] = {
     {"BOX_ACTORDEF", R3X_TYPE_ACTOR_DEF, Looker::kEngine, "ACTORTAG BOX_ACTORDEF "},
     {"GLOBALAMBIENT_LIGHTDEF", R3X_TYPE_LIGHT_DEF, Looker::kEngine, "TAG GLOBALAMBIENT_LIGHTDEF "},
     {"LIGHTDEF", R3X_TYPE_LIGHT_DEF, Looker::kEngine, "TAG LIGHTDEF "},
+    // The models of the objects the server makes, each looked up as its object is made (the
+    // equipment world's).
+    {"BULLETS_ACTORDEF", R3X_TYPE_ACTOR_DEF, Looker::kGame, nullptr, false},
+    {"SMOKE_DEF", R3X_TYPE_ACTOR_DEF, Looker::kGame, nullptr, false},
+    {"RECON_DEF", R3X_TYPE_ACTOR_DEF, Looker::kGame, nullptr, false},
+    {"RECONGUN_DEF", R3X_TYPE_ACTOR_DEF, Looker::kGame, nullptr, false},
+    {"FLAG_DEF", R3X_TYPE_ACTOR_DEF, Looker::kGame, nullptr, false},
+    {"FLARE_DEF", R3X_TYPE_ACTOR_DEF, Looker::kGame, nullptr, false},
+    {"DIPARBAG_DEF", R3X_TYPE_ACTOR_DEF, Looker::kGame, nullptr, false},
+    {"MINE_PRX_ACTORDEF", R3X_TYPE_ACTOR_DEF, Looker::kGame, nullptr, false},
+    {"MINE_DEC_ACTORDEF", R3X_TYPE_ACTOR_DEF, Looker::kGame, nullptr, false},
+    {"MISSILE_ACTORDEF", R3X_TYPE_ACTOR_DEF, Looker::kGame, nullptr, false},
+    {"DRONE_DEF", R3X_TYPE_ACTOR_DEF, Looker::kGame, nullptr, false},
+    {"TURRET_ACTORDEF", R3X_TYPE_ACTOR_DEF, Looker::kGame, nullptr, false},
+    {"BARRELL_ACTORDEF", R3X_TYPE_ACTOR_DEF, Looker::kGame, nullptr, false},
+    {"EXFLARE_DEF", R3X_TYPE_ACTOR_DEF, Looker::kGame, nullptr, false},
+    {"TARGET_POINTER_DEF", R3X_TYPE_ACTOR_DEF, Looker::kGame, nullptr, false},
+    {"FSHIELD_ACTORDEF", R3X_TYPE_ACTOR_DEF, Looker::kGame, nullptr, false},
+    {"RSHIELD_ACTORDEF", R3X_TYPE_ACTOR_DEF, Looker::kGame, nullptr, false},
+    {"BSHIELD_ACTORDEF", R3X_TYPE_ACTOR_DEF, Looker::kGame, nullptr, false},
+    {"TSHIELD_ACTORDEF", R3X_TYPE_ACTOR_DEF, Looker::kGame, nullptr, false},
+    // The rest of the sky's and the cockpit's pictures.
+    {"sky.bmp", R3X_TYPE_BITMAP, Looker::kGame, nullptr, false},
+    {"ground.bmp", R3X_TYPE_BITMAP, Looker::kGame, nullptr, false},
+    {"sun.bmp", R3X_TYPE_BITMAP, Looker::kGame, nullptr, false},
+    {"moon.bmp", R3X_TYPE_BITMAP, Looker::kGame, nullptr, false},
+    {"lf_ring.bmp", R3X_TYPE_BITMAP, Looker::kGame, nullptr, false},
+    {"lf_disk.bmp", R3X_TYPE_BITMAP, Looker::kGame, nullptr, false},
+    {"MapGrid.bmp", R3X_TYPE_BITMAP, Looker::kGame, nullptr, false},
+    {"Compass.bmp", R3X_TYPE_BITMAP, Looker::kGame, nullptr, false},
+    {"Comp_Ptr.bmp", R3X_TYPE_BITMAP, Looker::kGame, nullptr, false},
+    {"GreenBar.bmp", R3X_TYPE_BITMAP, Looker::kGame, nullptr, false},
+    {"Feed.bmp", R3X_TYPE_BITMAP, Looker::kGame, nullptr, false},
+    {"Throttle.bmp", R3X_TYPE_BITMAP, Looker::kGame, nullptr, false},
+    {"FullThrt.bmp", R3X_TYPE_BITMAP, Looker::kGame, nullptr, false},
+    {"Pitch.bmp", R3X_TYPE_BITMAP, Looker::kGame, nullptr, false},
+    {"FShields.bmp", R3X_TYPE_BITMAP, Looker::kGame, nullptr, false},
+    {"RShields.bmp", R3X_TYPE_BITMAP, Looker::kGame, nullptr, false},
+    {"Armor.bmp", R3X_TYPE_BITMAP, Looker::kGame, nullptr, false},
+    {"Turrets.bmp", R3X_TYPE_BITMAP, Looker::kGame, nullptr, false},
+    {"f_t_shld.bmp", R3X_TYPE_BITMAP, Looker::kGame, nullptr, false},
+    {"r_t_shld.bmp", R3X_TYPE_BITMAP, Looker::kGame, nullptr, false},
+    {"sm_tank.bmp", R3X_TYPE_BITMAP, Looker::kGame, nullptr, false},
+    {"messbox.bmp", R3X_TYPE_BITMAP, Looker::kGame, nullptr, false},
+    {"R_Lites.bmp", R3X_TYPE_BITMAP, Looker::kGame, nullptr, false},
+    {"rocketh.bmp", R3X_TYPE_BITMAP, Looker::kGame, nullptr, false},
+    {"powerbox.bmp", R3X_TYPE_BITMAP, Looker::kGame, nullptr, false},
+    {"feedbox.bmp", R3X_TYPE_BITMAP, Looker::kGame, nullptr, false},
+    {"Radarl.bmp", R3X_TYPE_BITMAP, Looker::kGame, nullptr, false},
+    {"Crosshrsl.bmp", R3X_TYPE_BITMAP, Looker::kGame, nullptr, false},
+    {"MapGridl.bmp", R3X_TYPE_BITMAP, Looker::kGame, nullptr, false},
+    {"Compassl.bmp", R3X_TYPE_BITMAP, Looker::kGame, nullptr, false},
 };
 
 // An object of one type under the tag "@T@"; the region is one of the arena's, retagged, and the
@@ -171,6 +226,26 @@ constexpr Site kSites[] = {
     {"card_actor_distance", "ACTORTAG CARD_ACTORDEF", "DISTANCE", 0, true},
     {"cell_proximal_distance", "REGIONTAG cell_1", "PROXIMALREGION", 1, true},
     {"sky_fog_distance", "SKYREGION", "FOGDISTANCE", 0, true},
+    // Offsets.
+    {"card_centre_offset_x", "2DSPRITETAG card_2d", "CENTEROFFSET", 0, true},
+    {"box_centre_offset_z", "3DSPRITETAG box_spr", "CENTEROFFSET", 2, true},
+    // Index fields: numbers from 1 of a frame, an action, a region or a vertex.
+    {"lamp_light_current_frame", "TAG LIGHTDEF NUMFRAMES", "CURRENTFRAME", 0, false},
+    {"floor_texture_current_frame", "SIMPLESPRITETAG floor_tex", "CURRENTFRAME", 0, false},
+    {"card_current_frame", "2DSPRITETAG card_2d", "CURRENTFRAME", 0, false},
+    {"box_actor_current_action", "ACTORTAG BOX_ACTORDEF", "CURRENTACTION", 0, false},
+    {"box_actor_location_region", "ACTORTAG BOX_ACTORDEF", "LOCATION", 0, false},
+    {"placed_actor_current_action", "TAG placed_box", "CURRENTACTION", 0, false},
+    {"placed_actor_location_region", "TAG placed_box", "LOCATION", 0, false},
+    {"sky_current_action", "SKYREGION", "CURRENTACTION", 0, false},
+    {"sun_region", "TAG sun", "REGIONS", 0, false},
+    {"polyhedron_face_vertex", "TAG sweep_poly", "VERTEXLIST", 2, false},
+    {"box_node_vertex", "BSPNODE 1", "VERTEXLIST", 0, false},
+    {"box_node_front", "BSPNODE 1", "FRONTTREE", 0, false},
+    {"cell_wall_vertex", "WALL 1 FLOOR", "VERTEXLIST", 0, false},
+    {"cell_proximal_region", "REGIONTAG cell_1", "PROXIMALREGION", 0, false},
+    {"cell_next_region", "REGIONTAG cell_1", "NEXTREGION", 0, false},
+    {"world_node_region", "WORLDNODE 4", "WORLDREGIONTAG", 0, false},
 };
 
 struct IntegerEdge {
@@ -220,9 +295,53 @@ bool Writable(const std::string& tag) { return tag.find('.') == std::string::npo
 constexpr const char* kRealMarkerText = "7654.25";
 constexpr float kRealMarker = 7654.25f;
 
+// Include files: the world read through them, as far as a load may, and past.
+enum class IncludeShape {
+  // The statements after the region block in an include file.
+  kSplit,
+  // An include file the pack does not hold.
+  kMissing,
+  // The world file including itself.
+  kItself,
+  // As many includes of an empty file as one load opens.
+  kAtTheBound,
+  // Sixteen files each including the next four times.
+  kBomb,
+};
+
+struct IncludeCase {
+  const char* name;
+  IncludeShape shape;
+};
+
+constexpr IncludeCase kIncludes[] = {
+    {"split", IncludeShape::kSplit},   {"missing", IncludeShape::kMissing},
+    {"itself", IncludeShape::kItself}, {"at_the_bound", IncludeShape::kAtTheBound},
+    {"bomb", IncludeShape::kBomb},
+};
+
+// The include count that one load opens at most.
+constexpr int kIncludeBound = 4096;
+
+// The equipment pack's members, its world first.
+constexpr const char* kEquipmentMembers[] = {
+    "equip.wld",  "glow.bmp", "puff.bmp", "bolt.bmp",    "sky.bmp",     "cloud.bmp",
+    "ground.bmp", "sun.bmp",  "moon.bmp", "lf_ring.bmp", "lf_disk.bmp",
+};
+
+// The models of the equipment world, each of which a case takes away.
+constexpr const char* kEquipmentModels[] = {
+    "TANK_ACTORDEF",      "TURRET_ACTORDEF",   "BARRELL_ACTORDEF", "FSHIELD_ACTORDEF",
+    "RSHIELD_ACTORDEF",   "BSHIELD_ACTORDEF",  "TSHIELD_ACTORDEF", "BULLETS_ACTORDEF",
+    "SMOKE_DEF",          "EXPLODE_DEF",       "FLARE_DEF",        "EXFLARE_DEF",
+    "TARGET_POINTER_DEF", "RECON_DEF",         "RECONGUN_DEF",     "FLAG_DEF",
+    "MINE_PRX_ACTORDEF",  "MINE_DEC_ACTORDEF", "DRONE_DEF",        "MISSILE_ACTORDEF",
+    "DIPARBAG_DEF",
+};
+
 // How a case changes the base world.
 struct CaseSpec {
-  enum class Kind { kTag, kEdge };
+  enum class Kind { kTag, kEdge, kInclude, kEquipmentModel, kEquipmentMember, kEquipmentInclude };
   Kind kind;
   std::size_t first;   // the tag or the site
   std::size_t second;  // the holder or the edge value
@@ -383,13 +502,18 @@ const Table& CaseTable() {
       const LookedUpTag& tag = kTags[t];
       for (std::size_t h = 0; h < std::size(kHolders); ++h) {
         const Holder& holder = kHolders[h];
-        if (holder.type == tag.type) {
+        // An object of the tag's own type is one of another shape: another action, frame count,
+        // sphere count or picture size.
+        const bool ownType = holder.type == tag.type;
+        if (!tag.everyHolder && !ownType && holder.type != R3X_TYPE_POINT_LIGHT) {
           continue;
         }
         const char* looker = tag.looker == Looker::kGame ? "game" : "engine";
-        made.cases.push_back({std::string("tag.") + looker + "." + tag.tag + "." + holder.name,
-                              std::string("tag ") + tag.tag + ", which the " + looker +
-                                  " looks up, on an object of type " + holder.name});
+        made.cases.push_back(
+            {std::string("tag.") + looker + "." + tag.tag + "." + holder.name,
+             std::string("tag ") + tag.tag + ", which the " + looker + " looks up, on " +
+                 (ownType ? "an object of its type but another shape (" : "an object of type ") +
+                 holder.name + (ownType ? ")" : "")});
         made.specs.push_back({CaseSpec::Kind::kTag, t, h});
       }
     }
@@ -407,26 +531,119 @@ const Table& CaseTable() {
         }
       }
     }
+    for (std::size_t i = 0; i < std::size(kIncludes); ++i) {
+      made.cases.push_back(
+          {std::string("include.") + kIncludes[i].name,
+           std::string("the world read through include files: ") + kIncludes[i].name});
+      made.specs.push_back({CaseSpec::Kind::kInclude, i, 0});
+    }
+    for (std::size_t i = 0; i < std::size(kEquipmentModels); ++i) {
+      made.cases.push_back({std::string("equipment.model.") + kEquipmentModels[i],
+                            std::string("the equipment world without ") + kEquipmentModels[i]});
+      made.specs.push_back({CaseSpec::Kind::kEquipmentModel, i, 0});
+    }
+    for (std::size_t i = 0; i < std::size(kEquipmentMembers); ++i) {
+      made.cases.push_back({std::string("equipment.member.") + kEquipmentMembers[i],
+                            std::string("the equipment pack without ") + kEquipmentMembers[i]});
+      made.specs.push_back({CaseSpec::Kind::kEquipmentMember, i, 0});
+    }
+    for (std::size_t i = 0; i < std::size(kIncludes); ++i) {
+      if (kIncludes[i].shape == IncludeShape::kSplit) {
+        continue;
+      }
+      made.cases.push_back(
+          {std::string("equipment.include.") + kIncludes[i].name,
+           std::string("the equipment world read through include files: ") + kIncludes[i].name});
+      made.specs.push_back({CaseSpec::Kind::kEquipmentInclude, i, 0});
+    }
     return made;
   }();
   return table;
+}
+
+mkdata::PackMember TextMember(const std::string& name, const std::string& text) {
+  return {name, std::vector<std::uint8_t>(text.begin(), text.end())};
+}
+
+std::string Includes(const std::string& name, int times) {
+  std::string text;
+  for (int k = 0; k < times; ++k) {
+    text += "INCLUDE \"" + name + "\"\n";
+  }
+  return text;
+}
+
+// The world's text with its INCLUDE statements, and the include files' members.
+// `self` is the world file's own name; a world without a world block takes its includes at its end.
+std::string WithIncludes(const std::string& base, const std::string& self, IncludeShape shape,
+                         std::vector<mkdata::PackMember>& includes) {
+  std::string text = base;
+  const std::size_t world = text.rfind("ENDWORLD");
+  const std::size_t end = world != std::string::npos ? world : text.size();
+  switch (shape) {
+    case IncludeShape::kSplit: {
+      const std::size_t from = Require(text.find("\nDIRECTIONALLIGHT"), "DIRECTIONALLIGHT") + 1;
+      includes.push_back(TextMember("sweep_rest", text.substr(from, end - from)));
+      text.replace(from, end - from, Includes("sweep_rest", 1));
+      break;
+    }
+    case IncludeShape::kMissing:
+      text.insert(end, Includes("sweep_none", 1));
+      break;
+    case IncludeShape::kItself:
+      text.insert(end, Includes(self, 1));
+      break;
+    case IncludeShape::kAtTheBound:
+      includes.push_back(TextMember("sweep_empty", ""));
+      text.insert(end, Includes("sweep_empty", kIncludeBound));
+      break;
+    case IncludeShape::kBomb:
+      for (int k = 0; k < 15; ++k) {
+        includes.push_back(TextMember("sweep_bomb" + std::to_string(k),
+                                      Includes("sweep_bomb" + std::to_string(k + 1), 4)));
+      }
+      includes.push_back(TextMember("sweep_bomb15", ""));
+      text.insert(end, Includes("sweep_bomb0", 4));
+      break;
+  }
+  return text;
 }
 
 }  // namespace
 
 const std::vector<WorldCase>& AllCases() { return CaseTable().cases; }
 
+// Puts `clause` in front of the first `before` after `anchor`.
+void InsertBefore(std::string& text, const std::string& anchor, const std::string& before,
+                  const std::string& clause) {
+  const std::size_t from = Require(text.find(anchor), anchor);
+  text.insert(Require(FindWord(text, before, from), before), clause + " ");
+}
+
 std::string BaseWorldText(const std::string& arenaText) {
   std::string text = arenaText;
+  // The index and offset fields that the arena leaves to their defaults, at the defaults' values.
+  InsertBefore(text, "TAG LIGHTDEF NUMFRAMES", "SLEEP", "CURRENTFRAME 1");
+  InsertBefore(text, "SIMPLESPRITETAG floor_tex", "ENDSIMPLESPRITEDEF", "CURRENTFRAME 1");
+  InsertBefore(text, "2DSPRITETAG card_2d", "NUMFRAMES", "CENTEROFFSET 0.0 0.0 0.0");
+  InsertBefore(text, "2DSPRITETAG card_2d", "SPRITESIZE", "CURRENTFRAME 1");
+  InsertBefore(text, "3DSPRITETAG box_spr", "NUMVERTICES", "CENTEROFFSET 0.0 0.0 0.0");
+  InsertBefore(text, "ACTORTAG BOX_ACTORDEF", "ENDACTORDEF",
+               "CURRENTACTION 1 LOCATION 4 300.0 300.0 10.0 0 0 0");
+  InsertBefore(text, "SKYREGION", "FOGDISTANCE", "CURRENTACTION 1");
   const std::size_t end = Require(text.rfind("ENDWORLD"), "ENDWORLD");
-  text.insert(end,
-              "ACTORINST 1 DEFINITION BOX_ACTORDEF TAG placed_box LOCATION 4 300.0 300.0 10.0 0 0 "
-              "0 BOUNDINGRADIUS 1.8 SCALEFACTOR 1.0 ENDACTORINST 1\n");
+  text.insert(
+      end,
+      "ACTORINST 1 DEFINITION BOX_ACTORDEF TAG placed_box CURRENTACTION 1 LOCATION 4 300.0 "
+      "300.0 10.0 0 0 0 BOUNDINGRADIUS 1.8 SCALEFACTOR 1.0 ENDACTORINST 1\n"
+      "POLYHEDRONDEFINITION TAG sweep_poly BOUNDINGRADIUS 2.0 SCALEFACTOR 1.0 NUMVERTICES 3 "
+      "XYZ 0.0 0.0 0.0 XYZ 1.0 0.0 0.0 XYZ 0.0 1.0 0.0 NUMFACES 1 FACE 1 NUMVERTICES 3 "
+      "VERTEXLIST 1 2 3 ENDFACE 1 ENDPOLYHEDRONDEFINITION\n");
   return text;
 }
 
-std::vector<std::uint8_t> BuildCaseWorld(const WorldCase& worldCase, const std::string& baseText,
-                                         const std::string& folder) {
+CaseWorld BuildCaseWorld(const WorldCase& worldCase, const std::string& baseText,
+                         const std::string& folder, const std::string& equipmentFolder) {
   const Table& table = CaseTable();
   std::size_t index = 0;
   while (index < table.cases.size() && table.cases[index].name != worldCase.name) {
@@ -436,23 +653,45 @@ std::vector<std::uint8_t> BuildCaseWorld(const WorldCase& worldCase, const std::
     throw std::runtime_error("no case " + worldCase.name);
   }
   const CaseSpec& spec = table.specs[index];
+  CaseWorld made;
   std::string text;
   if (spec.kind == CaseSpec::Kind::kTag) {
     text = WithTagHeld(baseText, kTags[spec.first], kHolders[spec.second]);
-  } else {
+  } else if (spec.kind == CaseSpec::Kind::kEdge) {
     const Site& site = kSites[spec.first];
     text = WithSite(baseText, site, site.real ? kRealMarkerText : kIntegerEdges[spec.second].text);
+  } else if (spec.kind == CaseSpec::Kind::kInclude) {
+    text = WithIncludes(baseText, "arena.wld", kIncludes[spec.first].shape, made.includes);
+  } else {
+    // The equipment's cases: the arena's world as the base has it.
+    text = baseText;
+    for (std::size_t i = 0; i < std::size(kEquipmentMembers); ++i) {
+      if (spec.kind == CaseSpec::Kind::kEquipmentMember && i == spec.first) {
+        continue;
+      }
+      std::string bytes =
+          test_support::ReadTestFile(std::filesystem::path(equipmentFolder) / kEquipmentMembers[i]);
+      // The first member is the equipment world.
+      if (i == 0 && spec.kind == CaseSpec::Kind::kEquipmentModel) {
+        const std::string model = std::string("ACTORTAG ") + kEquipmentModels[spec.first] + " ";
+        bytes.insert(Require(bytes.find(model), model) + model.size() - 1, "_gone");
+      } else if (i == 0 && spec.kind == CaseSpec::Kind::kEquipmentInclude) {
+        bytes =
+            WithIncludes(bytes, kEquipmentMembers[0], kIncludes[spec.first].shape, made.equipment);
+      }
+      made.equipment.push_back(TextMember(kEquipmentMembers[i], bytes));
+    }
   }
   const std::filesystem::path file = std::filesystem::path(folder) / "case.wld";
   test_support::WriteTestFile(file, text);
-  std::vector<std::uint8_t> binary = mkdata::EncodeBinaryWorld(file.string());
+  made.world = mkdata::EncodeBinaryWorld(file.string());
   if (spec.kind == CaseSpec::Kind::kEdge && kSites[spec.first].real) {
-    PatchReal(binary, kRealEdges[spec.second].value);
+    PatchReal(made.world, kRealEdges[spec.second].value);
   }
   if (spec.kind == CaseSpec::Kind::kTag && !Writable(kTags[spec.first].tag)) {
-    PatchName(binary, kTags[spec.first].tag);
+    PatchName(made.world, kTags[spec.first].tag);
   }
-  return binary;
+  return made;
 }
 
 }  // namespace world_sweep

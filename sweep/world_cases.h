@@ -1,12 +1,17 @@
-// The stored-world sweep's cases: the test arena's text world with a placed actor added, changed
-// in one way each. A tag case gives a tag that the game or the engine looks up to an object of
-// another type; an edge case sets one count, radius, scale or size field to an edge value, in the
-// binary form and again in the precompiled form.
+// The stored-world sweep's cases: the test arena's text world with a placed actor and a polyhedron
+// added and its index and offset fields written out, changed in one way each. A tag case gives a
+// tag that the game or the engine looks up to an object of another type, or of its type but
+// another shape; an edge case sets one count, radius, scale, size, offset or index field to an
+// edge value, in the binary form and again in the precompiled form; an include case reads the
+// world through include files of the pack; an equipment case takes a model or a member from the
+// equipment pack, or gives its world the include files.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "tools/mkdata/pack_writer.h"
 
 namespace world_sweep {
 
@@ -21,11 +26,21 @@ struct WorldCase {
 // Every case, in a fixed order.
 const std::vector<WorldCase>& AllCases();
 
+// The world file of a case and the include files it reads, members of the same pack.
+struct CaseWorld {
+  std::vector<std::uint8_t> world;
+  std::vector<mkdata::PackMember> includes;
+  // The equipment pack's members when the case changes them; empty for the demo's pack.
+  std::vector<mkdata::PackMember> equipment;
+};
+
 // The binary world file of the case, made from the base world's text: written to a file in
-// `folder` and encoded there. Throws std::runtime_error for a case that is not in the table or a
-// base world that has changed under the case (an anchor the case needs is missing).
-std::vector<std::uint8_t> BuildCaseWorld(const WorldCase& worldCase, const std::string& baseText,
-                                         const std::string& folder);
+// `folder` and encoded there, with its include files, and the equipment pack's members, made
+// from the files in `equipmentFolder`, when the case changes them. Throws std::runtime_error for a
+// case that is not in the table or a base world that has changed under the case (an anchor the case
+// needs is missing).
+CaseWorld BuildCaseWorld(const WorldCase& worldCase, const std::string& baseText,
+                         const std::string& folder, const std::string& equipmentFolder);
 
 // The base world: the test arena's text world with a placed actor added.
 std::string BaseWorldText(const std::string& arenaText);

@@ -1,7 +1,8 @@
 // The stored-world sweep: the game started on the test arena's world changed in one way per case
 // (world_cases.h), the player's tank and a remote tank of every chassis made as the server makes
-// them, frames drawn, and the whole-game fuzz target's checks run after them, with one more: every
-// actor of the world is linked into its own region.
+// them, then one object of every kind the server makes (each looks its model up), frames drawn, and
+// the whole-game fuzz target's checks run after them, with one more: every actor of the world is
+// linked into its own region.
 //
 //   world_sweep --list          one case name a line
 //   world_sweep --case NAME     runs the case: exit 0 when it passes, else 1 and one line
@@ -49,6 +50,7 @@
 #include "tests/support/test_files.h"
 #include "tools/mkdata/pack_writer.h"
 #include "tools/mkdata/world_precompiled_writer.h"
+#include "tools/testserver/script.h"
 #include "tools/testserver/tank_lines.h"
 
 namespace {
@@ -125,6 +127,48 @@ void ServerCreatesTank(std::uint32_t type, std::uint32_t id, std::uint32_t chass
   gGameSession.netSocket.HandleMessage({kSessionAddress, type, payload});
 }
 
+// The server's other objects, each of which looks its model up in the world as it is made: a
+// tower, a flag, a recon drone and gun, a mine of each trigger, a remote tank's shot, flares and
+// missile, and a remote tank's death, with its explosion and smoke.
+void ServerMakesObjects() {
+  const auto hex = [](std::uint32_t value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%X", value);
+    return std::string(text);
+  };
+  const std::string session = "at 0 tcp KIND_SESSION ";
+  const std::uint32_t shooter = KIND_TANK | 10;
+  const std::string lines[] = {
+      session + "MSG_CREATE_DEFENSE " + hex(KIND_DEFENSE | 1) + " 1 0 0 260.0 310.0",
+      session + "MSG_CREATE_FLAG " + hex(KIND_FLAG | 1) + " 1 300.0 260.0 1.0 0",
+      // A recon drone's id as the server gives it.
+      session + "MSG_CREATE_RECON 270.0 300.0 1.0 " + hex(0x170001) + " 2 0",
+      session + "MSG_CREATE_RECON_GUN 310.0 280.0 1.0 60.0 " + hex(KIND_RECON_GUN | 1) + " 2",
+      session + "MSG_CREATE_MINE 0 " + hex(KIND_MINE_A | 1) + " 3 " + hex(shooter) +
+          " 290.0 270.0 1.0",
+      session + "MSG_CREATE_MINE 2 " + hex(KIND_MINE_B | 1) + " 2 " + hex(shooter) +
+          " 280.0 295.0 1.0",
+      "at 0 tank_fire 10 10 222.0 330.0 2.0 0.0 48.0",
+      "at 0 tcp " + hex(KIND_TANK | 11) + " MSG_FIRE_FLARES 250.0 330.0 5.0 0.0 64.0",
+      session + "MSG_CREATE_MISSILE " + hex(shooter) + " 0 224.0 330.0 3.0 0.0 0.0",
+      "at 0 tcp " + hex(KIND_TANK | 12) + " MSG_TANK_DESTROYED " + hex(KIND_TANK | 13),
+  };
+  std::string text;
+  for (const std::string& line : lines) {
+    text += line + "\n";
+  }
+  const auto parsed = testserver::ParseScript(text);
+  if (!std::holds_alternative<testserver::Script>(parsed)) {
+    throw std::runtime_error("the server's objects: " +
+                             testserver::DescribeError(std::get<testserver::ScriptError>(parsed)));
+  }
+  for (const testserver::ScriptStep& step : std::get<testserver::Script>(parsed).steps) {
+    gGameSession.netSocket.HandleMessage(
+        {step.action.address, step.action.type,
+         testserver::BuildPayload(step.action.payload, testserver::PayloadSources{})});
+  }
+}
+
 void Frames(platform::VirtualClock& clock, int count) {
   for (int i = 0; i < count; ++i) {
     clock.Advance(kFrameMs);
@@ -152,8 +196,19 @@ std::variant<std::monostate, Failure, Refused> PlayCase(const WorldCase& worldCa
     test_support::WriteTestFile(pack,
                                 mkdata::BuildPack(std::move(all), mkdata::PackLayout::kHeader));
   };
-  writePack(kWorldFile,
-            world_sweep::BuildCaseWorld(worldCase, baseText, packFolder.Path().string()));
+  world_sweep::CaseWorld caseWorld =
+      world_sweep::BuildCaseWorld(worldCase, baseText, packFolder.Path().string(),
+                                  (std::filesystem::path(ARENA_DEMO_DIR) / "equip").string());
+  members.insert(members.end(), caseWorld.includes.begin(), caseWorld.includes.end());
+  writePack(kWorldFile, std::move(caseWorld.world));
+  std::filesystem::path equipment;
+  if (!caseWorld.equipment.empty()) {
+    // Beside the arena's pack, under the name the game opens.
+    equipment = packFolder.Path() / "equipment" / "Equip.r3x";
+    std::filesystem::create_directory(equipment.parent_path());
+    test_support::WriteTestFile(
+        equipment, mkdata::BuildPack(std::move(caseWorld.equipment), mkdata::PackLayout::kHeader));
+  }
   const char* worldFile = kWorldFile;
   if (worldCase.precompiled) {
     // The data writer's precompiled form of the binary world; a world it cannot read the game
@@ -174,7 +229,7 @@ std::variant<std::monostate, Failure, Refused> PlayCase(const WorldCase& worldCa
     writePack(worldFile, std::move(precompiled.world));
   }
 
-  const test_support::DemoWorldSession world({pack, ARENA_DEMO_MAP, worldFile});
+  const test_support::DemoWorldSession world({pack, ARENA_DEMO_MAP, worldFile, equipment});
   if (!world.Started()) {
     const R3xLoadError* error = gWorld != nullptr ? r3xGetLoadError(gWorld) : nullptr;
     std::fprintf(stderr, "the game refused the world: %s (line %d)\n",
@@ -196,6 +251,8 @@ std::variant<std::monostate, Failure, Refused> PlayCase(const WorldCase& worldCa
     ServerCreatesTank(MSG_CREATE_TANK, KIND_TANK | (10 + chassis), chassis, 1 + chassis % 3,
                       {220.0f + 30.0f * static_cast<float>(chassis), 330.0f, 1.0f});
   }
+  Frames(clock, 2);
+  ServerMakesObjects();
   Frames(clock, kFrames);
   if (std::optional<std::string> failure = whole_game::CheckSyncPing("with the tanks made")) {
     return Failure{*failure};

@@ -8,6 +8,7 @@
 #include "engine/core/tag_dictionary.h"
 #include "engine/core/volume.h"
 #include "engine/world/action_list.h"
+#include "engine/world/file_number.h"
 #include "engine/world/parse_context.h"
 #include "engine/world/parse_list.h"
 #include "engine/world/parse_result.h"
@@ -38,10 +39,6 @@ void freeSurfaces(R3xParseList* surfaces) {
     r3xFree(static_cast<R3xSurface*>(parListAt(surfaces, i))->uv);
   }
   parListFree(surfaces);
-}
-
-std::uint32_t indexOrZero(const R3xParserValue* value) {
-  return parHasValue(value) ? static_cast<std::uint32_t>(value->number - 1) : 0;
 }
 
 }  // namespace
@@ -162,7 +159,7 @@ std::int32_t parMakePlacement(R3xParseContext* context, std::int32_t region, flo
                 static_cast<float>(heading),
                 static_cast<float>(pitch),
                 static_cast<float>(roll),
-                region - 1};
+                parIndexOfNumber(region)};
   *out = parRecordValue(placement, r3xFree);
   return 0;
 }
@@ -180,7 +177,7 @@ std::int32_t parDefineActor(R3xParseContext* context, R3xActorDefClauses* clause
   auto* actions = static_cast<R3xAction*>(list->actions.data);
   R3xActorDef* definition = r3xCreateActorDef(
       context->world, clauses->tag->text, actionCount, actions, clauses->userData->text, placement,
-      volume, r3xEmptyVolume(), 0.0f, 0.0f, indexOrZero(clauses->currentAction),
+      volume, r3xEmptyVolume(), 0.0f, 0.0f, parIndexOrZero(clauses->currentAction),
       static_cast<R3xObjectHeader* const*>(list->parts.data), clauses->activeGeometry);
   if (definition != nullptr && definition->actions == actions) {
     // The actions with their levels and the user data are the definition's now.
@@ -241,7 +238,7 @@ std::int32_t parInstanceActor(R3xParseContext* context, R3xActorClauses* clauses
       parError(context, "could not create instance of %s for actor: %s", name,
                tag != nullptr ? tag : "(null)");
       result = PAR_STOP;
-    } else if (r3xSetActorCurrentAction(actor, indexOrZero(clauses->currentAction)) != 0) {
+    } else if (r3xSetActorCurrentAction(actor, parIndexOrZero(clauses->currentAction)) != 0) {
       parError(context, "PostActorCreate: could not set actor current action");
       result = PAR_STOP;
     }

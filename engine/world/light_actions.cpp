@@ -7,6 +7,7 @@
 #include "engine/core/point_light.h"
 #include "engine/core/region.h"
 #include "engine/core/tag_dictionary.h"
+#include "engine/world/file_number.h"
 #include "engine/world/parse_context.h"
 #include "engine/world/parse_list.h"
 #include "engine/world/parse_result.h"
@@ -39,8 +40,7 @@ std::int32_t parDefineLight(R3xParseContext* context, R3xParserValue* tag, R3xPa
                             R3xParserValue* currentFrame, R3xParserValue* sleep,
                             R3xParserValue* skipFrames, R3xParserValue* colours) {
   const std::uint32_t frameCount = parValueCount(levels);
-  const std::uint32_t current =
-      parHasValue(currentFrame) ? static_cast<std::uint32_t>(currentFrame->number - 1) : 0;
+  const std::uint32_t current = parIndexOrZero(currentFrame);
   R3xLightDef* definition = r3xCreateLightDef(
       context->world, tag->text, frameCount, static_cast<const float*>(parValueList(levels)->data),
       current, static_cast<std::uint32_t>(sleep->number), skipFrames->number);
@@ -100,7 +100,7 @@ std::int32_t parAmbientLight(R3xParseContext* context, R3xParserValue* tag, R3xP
                       "could not add ambient light to dictionary");
   }
   for (std::uint32_t i = 0; result == 0 && i < parValueCount(regions); ++i) {
-    R3xRegion* region = r3xGetRegion(context->world, regionNumber(regions, i) - 1);
+    R3xRegion* region = r3xGetRegion(context->world, parIndexOfNumber(regionNumber(regions, i)));
     if (region == nullptr || r3xSetRegionAmbient(region, object) != 0) {
       parError(context, "could not set ambient light for region");
       result = PAR_STOP;
@@ -133,8 +133,8 @@ std::int32_t parDirectionalLight(R3xParseContext* context, R3xParserValue* tag,
     result = PAR_STOP;
   }
   for (std::uint32_t i = 0; result == 0 && i < parValueCount(regions); ++i) {
-    if (r3xAddDirectionalLightToRegion(context->world, directional, regionNumber(regions, i) - 1) !=
-        0) {
+    if (r3xAddDirectionalLightToRegion(context->world, directional,
+                                       parIndexOfNumber(regionNumber(regions, i))) != 0) {
       parError(context, "could not add directional light to region");
       result = PAR_STOP;
     }
@@ -163,8 +163,8 @@ std::int32_t parPointLight(R3xParseContext* context, R3xPointLightClauses* claus
     result = PAR_STOP;
   }
   for (std::uint32_t i = 0; result == 0 && i < parValueCount(clauses->regions); ++i) {
-    if (r3xAddPointLightToRegion(context->world, point, regionNumber(clauses->regions, i) - 1) !=
-        0) {
+    if (r3xAddPointLightToRegion(context->world, point,
+                                 parIndexOfNumber(regionNumber(clauses->regions, i))) != 0) {
       parError(context, "could not add point light to region");
       result = PAR_STOP;
     }

@@ -9,6 +9,7 @@
 #include "engine/core/sphere_list.h"
 #include "engine/core/tag_dictionary.h"
 #include "engine/core/volume.h"
+#include "engine/world/file_number.h"
 #include "engine/world/obstacle_actions.h"
 #include "engine/world/parse_context.h"
 #include "engine/world/parse_list.h"
@@ -75,7 +76,8 @@ std::int32_t parAppendFace(R3xParseContext* context, R3xParserValue* faces, R3xP
     face.indexes.data = parListDetach(numbers);
     for (std::uint32_t i = 0; i < face.indexes.count; ++i) {
       // Vertex numbers count from 1; 0 becomes -1, which the edge builder refuses.
-      --*static_cast<std::int32_t*>(parListAt(&face.indexes, i));
+      auto* number = static_cast<std::int32_t*>(parListAt(&face.indexes, i));
+      *number = parIndexOfNumber(*number);
     }
   }
   parFreeParserValue(vertexNumbers);

@@ -2,6 +2,7 @@
 #include "engine/core/region.h"
 #include "engine/core/surface.h"
 #include "engine/world/action_list.h"
+#include "engine/world/file_number.h"
 #include "engine/world/parse_context.h"
 #include "engine/world/parse_result.h"
 #include "engine/world/region_actions.h"
@@ -45,11 +46,11 @@ std::int32_t parEndSkyRegion(R3xParseContext* context, R3xParsedActionList* acti
   R3xRegion* region = work->open;
   const std::uint32_t actionCount = parListCount(&actions->actions);
   const std::uint32_t surfaceCount = parListCount(&actions->surfaces);
-  R3xIndexedGeometry* geometry =
-      parCreateIndexedGeometry(actionCount, static_cast<R3xAction*>(actions->actions.data),
-                               tail->currentActionGiven != 0 ? tail->currentAction - 1 : 0,
-                               surfaceCount, static_cast<R3xSurface*>(actions->surfaces.data),
-                               work->ambient, tail->fogGiven != 0 ? tail->fogDistance : kNoFog);
+  R3xIndexedGeometry* geometry = parCreateIndexedGeometry(
+      actionCount, static_cast<R3xAction*>(actions->actions.data),
+      tail->currentActionGiven != 0 ? parIndexOfNumber(tail->currentAction) : 0, surfaceCount,
+      static_cast<R3xSurface*>(actions->surfaces.data), work->ambient,
+      tail->fogGiven != 0 ? tail->fogDistance : kNoFog);
   if (geometry == nullptr) {
     parFreeActionList(actions);
     parError(context, "out of memory");

@@ -12,6 +12,7 @@
 #include "engine/core/surface.h"
 #include "engine/core/tag_dictionary.h"
 #include "engine/core/volume.h"
+#include "engine/world/file_number.h"
 #include "engine/world/parse_context.h"
 #include "engine/world/parse_list.h"
 #include "engine/world/parse_result.h"
@@ -60,10 +61,6 @@ void freeBspNode(void* item) {
   r3xFree(node->surface.uv);
 }
 
-std::uint32_t indexOrZero(const R3xParserValue* value) {
-  return parHasValue(value) ? static_cast<std::uint32_t>(value->number - 1) : 0;
-}
-
 R3xVolume* takeVolume(R3xParserValue* value) {
   return parHasValue(value) ? static_cast<R3xVolume*>(parTakeRecord(value)) : r3xEmptyVolume();
 }
@@ -89,7 +86,7 @@ std::int32_t parDefineSimpleSprite(R3xParseContext* context, R3xParserValue* tag
   R3xSimpleSpriteDef* definition = r3xCreateSimpleSpriteDef(
       context->world, tag->text, parValueCount(frames),
       list == nullptr ? nullptr : static_cast<const R3xBitmapHandle*>(list->data),
-      indexOrZero(currentFrame), static_cast<std::uint32_t>(sleep->number), skipFrames->number);
+      parIndexOrZero(currentFrame), static_cast<std::uint32_t>(sleep->number), skipFrames->number);
   parFreeParserValue(tag);
   parFreeParserValue(frames);
   if (definition == nullptr) {
@@ -223,7 +220,7 @@ std::int32_t parDefine2DSprite(R3xParseContext* context, R3x2DSpriteClauses* cla
             : r3xCreate2DSpriteDef(context->world, clauses->tag->text, framesPerView, pitchCount,
                                    sets, size[0], size[1], depthScale,
                                    static_cast<const R3xSurface*>(clauses->surface->record),
-                                   static_cast<std::int32_t>(indexOrZero(clauses->currentFrame)),
+                                   static_cast<std::int32_t>(parIndexOrZero(clauses->currentFrame)),
                                    static_cast<std::uint32_t>(clauses->sleep->number),
                                    clauses->skipFrames->number, offset, volume, radius);
     if (definition != nullptr && definition->viewSets == sets) {

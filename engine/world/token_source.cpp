@@ -132,6 +132,11 @@ std::int32_t parPushIncludeFile(R3xTokenSource* source, const char* name) {
     parError(context, "include files nested more than %d deep: %s", R3X_MAX_INCLUDE_DEPTH, name);
     return PAR_STOP;
   }
+  if (source->includeCount >= R3X_MAX_INCLUDES_PER_LOAD) {
+    parError(context, "more than %d include files in one load: %s", R3X_MAX_INCLUDES_PER_LOAD,
+             name);
+    return PAR_STOP;
+  }
   R3xWorldStream* stream = parOpenStream(name, context->archive);
   // An archive's include files come only from the archive.
   if (stream == nullptr && context->archive == nullptr && source->path != nullptr) {
@@ -156,6 +161,7 @@ std::int32_t parPushIncludeFile(R3xTokenSource* source, const char* name) {
   scanner->includer = source->top;
   source->top = scanner;
   ++source->includeDepth;
+  ++source->includeCount;
   return 0;
 }
 

@@ -14,6 +14,10 @@ struct R3xTokenSource;
 // bound, far above the few levels that real worlds nest, only keeps a long chain of distinct
 // files from holding the process's file handles.
 inline constexpr std::int32_t R3X_MAX_INCLUDE_DEPTH = 256;
+// Include files opened in one load, however they nest; one more fails the load. A few files that
+// each include the next several times would otherwise multiply into more reads than any machine
+// finishes; real worlds open a handful.
+inline constexpr std::int32_t R3X_MAX_INCLUDES_PER_LOAD = 4096;
 // The buffer WLDPATH is read into: a longer value gives no search path.
 inline constexpr std::uint32_t R3X_WLDPATH_SIZE = 261;
 
@@ -32,6 +36,8 @@ struct R3xTokenSource {
   char* path;
   // Include files open above the outermost file.
   std::int32_t includeDepth;
+  // Include files opened so far by this parse.
+  std::int32_t includeCount;
 };
 
 // A token source over the stream, with the binary or the text scanner as its signature says.

@@ -16,8 +16,10 @@
 #include "engine/core/tag_dictionary.h"
 #include "engine/core/wad.h"
 #include "engine/core/world.h"
+#include "engine/world/token_source.h"
 #include "engine/world/world_loading.h"
 #include "tests/support/test_world_builder.h"
+#include "tools/mkdata/pack_writer.h"
 #include "tools/mkdata/world_binary_writer.h"
 #include "world_fixture.h"
 
@@ -451,6 +453,84 @@ TEST_F(WorldLoad, OnlyTheFirstErrorIsKept) {
   EXPECT_EQ(TakeMessages(), (std::vector<std::string>{"first 1", "second"}));
   EXPECT_EQ(RecordedAsShown(r3xGetLoadError(world_)), "first 1\nfile: asked.wld\n");
 }
+
+// The include files one load opens are bounded however they nest: the bound's count loads, one
+// more fails the load with its line, and sixteen pack members each including the next four times
+// (4^15 files at the bottom alone) fail at the bound instead of reading for ever.
+struct IncludeCount {
+  const char* name;
+  std::vector<mkdata::PackMember> members;
+  // The load's error as shown, or null when the world loads.
+  const char* error;
+};
+
+void PrintTo(const IncludeCount& count, std::ostream* out) { *out << count.name; }
+
+mkdata::PackMember Member(const std::string& name, const std::string& text) {
+  return {name, std::vector<std::uint8_t>(text.begin(), text.end())};
+}
+
+std::string Includes(const std::string& name, std::int32_t times) {
+  std::string text;
+  for (std::int32_t k = 0; k < times; ++k) {
+    text += "INCLUDE " + name + "\n";
+  }
+  return text;
+}
+
+std::vector<mkdata::PackMember> IncludeBomb() {
+  std::vector<mkdata::PackMember> members;
+  for (int k = 0; k < 15; ++k) {
+    members.push_back(Member("m" + std::to_string(k), Includes("m" + std::to_string(k + 1), 4)));
+  }
+  members.push_back(Member("m15", ""));
+  return members;
+}
+
+class WorldLoadIncludeCounts : public WorldLoad,
+                               public ::testing::WithParamInterface<IncludeCount> {};
+
+TEST_P(WorldLoadIncludeCounts, AreBoundedPerLoad) {
+  const IncludeCount& count = GetParam();
+  const std::string pack =
+      folder_.Write("world.r3x", mkdata::BuildPack(count.members, mkdata::PackLayout::kHeader));
+  // A member slot for every level of the bomb, as the game's packs have.
+  R3xWad* wad = r3xOpenWad(pack.c_str(), 20);
+  ASSERT_NE(wad, nullptr);
+  const std::int32_t result =
+      r3xLoadWorldFile(count.members[0].name.c_str(), world_, wad, nullptr, nullptr, nullptr);
+  r3xCloseWad(wad);
+  const std::vector<std::string> messages = TakeMessages();
+  if (count.error == nullptr) {
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(messages.empty()) << ::testing::PrintToString(messages);
+    EXPECT_EQ(r3xGetLoadError(world_), nullptr);
+  } else {
+    EXPECT_EQ(result, R3X_ERR_FAILED);
+    EXPECT_EQ(messages, std::vector<std::string>{count.error});
+    EXPECT_EQ(RecordedAsShown(r3xGetLoadError(world_)), count.error);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WorldLoadIncludeCounts,
+    ::testing::Values(
+        IncludeCount{
+            "AtTheBound",
+            {Member("main.wld", Includes("leaf", R3X_MAX_INCLUDES_PER_LOAD)), Member("leaf", "")},
+            nullptr},
+        IncludeCount{"PastTheBound",
+                     {Member("main.wld", Includes("leaf", R3X_MAX_INCLUDES_PER_LOAD + 1)),
+                      Member("leaf", "")},
+                     "more than 4096 include files in one load: leaf\nfile: main.wld\nline: "
+                     "4097\n"},
+        // Depth first, the 4097th file opened is the second m15 under the third m14 under the
+        // fourth m13, m12 and m11, the third m10 and the first of the rest.
+        IncludeCount{"Bomb", IncludeBomb(),
+                     "more than 4096 include files in one load: m15\nfile: m14\nline: 2\n"}),
+    [](const ::testing::TestParamInfo<IncludeCount>& info) {
+      return std::string(info.param.name);
+    });
 
 TEST_F(WorldLoad, EachLoadStartsWithoutAnError) {
   EXPECT_EQ(r3xGetLoadError(nullptr), nullptr);

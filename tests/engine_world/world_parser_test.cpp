@@ -2,6 +2,7 @@
 // error messages with their file and line, and INCLUDE.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <fstream>
 #include <string>
@@ -587,6 +588,170 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The file that an INCLUDE names is pushed before the token after its name is read: that
 // token comes from the include file, so both definitions load in order.
+// Every index field of the language: a 1-based number, counted from 1 in the file, whose number
+// outside its list ("@" in the text) is refused with the field's message or held for the code
+// that bounds it later, INT_MIN as any other. The in-range number 1 loads without a message.
+struct IndexField {
+  const char* name;
+  std::string text;
+  // The refusal of a number outside the list, "@" standing for the number; empty when the
+  // world loads.
+  std::string refusal;
+};
+
+void PrintTo(const IndexField& field, std::ostream* out) { *out << field.name; }
+
+class WorldParserIndexFields : public WorldParserTest,
+                               public ::testing::WithParamInterface<IndexField> {};
+
+std::string WithNumber(std::string text, std::int64_t number) {
+  const std::string value = std::to_string(number);
+  for (std::size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at)) {
+    text.replace(at, 1, value);
+    at += value.size();
+  }
+  return text;
+}
+
+TEST_P(WorldParserIndexFields, RefuseEveryNumberOutsideTheirList) {
+  const IndexField& field = GetParam();
+  ASSERT_EQ(Load(WithNumber(field.text, 1)), 0) << ::testing::PrintToString(TakeMessages());
+  for (const std::int64_t number :
+       {std::int64_t{INT32_MIN}, std::int64_t{-1}, std::int64_t{5}, std::int64_t{INT32_MAX}}) {
+    SCOPED_TRACE(number);
+    r3xDestroyWorld(world_);
+    world_ = r3xCreateWorld(nullptr, 0, nullptr);
+    const std::int32_t result = Load(WithNumber(field.text, number));
+    std::vector<std::string> messages = TakeMessages();
+    for (std::string& message : messages) {
+      message.erase(message.find("\nfile: "));
+    }
+    if (field.refusal.empty()) {
+      EXPECT_EQ(result, 0);
+      EXPECT_TRUE(messages.empty()) << ::testing::PrintToString(messages);
+    } else {
+      EXPECT_EQ(result, R3X_ERR_FAILED);
+      EXPECT_EQ(messages, std::vector<std::string>{WithNumber(field.refusal, number)});
+    }
+  }
+}
+
+const std::string kPolyhedron =
+    "POLYHEDRONDEFINITION TAG box BOUNDINGRADIUS 2.0 SCALEFACTOR 1.0 NUMVERTICES 3 "
+    "XYZ 0.0 0.0 0.0 XYZ 1.0 0.0 0.0 XYZ 0.0 1.0 0.0 NUMFACES 1 ";
+
+const std::string kActorDef =
+    "ACTORDEF ACTORTAG thing NUMACTIONS 1 ACTION 1 NUMLEVELSOFDETAIL 1 LEVELOFDETAIL 1 "
+    "SIMPLESPRITE brick ENDLEVELOFDETAIL 1 ENDACTION 1 ";
+
+const std::string kTwoDSprite =
+    "2DSPRITEDEF 2DSPRITETAG card NUMFRAMES 1 CURRENTFRAME @ SPRITESIZE 1.0 1.0 NUMPITCHES 1 "
+    "PITCH 1 PITCHCAP 90 NUMHEADINGS 1 HEADING 1 HEADINGCAP 360 FRAME \"brick.bmp\" a "
+    "ENDHEADING 1 ENDPITCH 1 RENDERMETHOD USERDEFINED 1 END2DSPRITEDEF\n";
+
+// The world of InWorld with a sky region after its room.
+std::string WithSky(const std::string& sky) {
+  std::string text = InWorld("");
+  text.replace(text.find("NUMREGIONS 1"), 12, "NUMREGIONS 2");
+  text.insert(text.find("WORLDTREE"),
+              "SKYREGION 2 REGIONTAG sky NUMREGIONVERTEX 1 XYZ 0.0 0.0 50.0 NUMACTIONS 1 "
+              "ACTION 1 NUMLEVELSOFDETAIL 1 LEVELOFDETAIL 1 RENDERMETHOD USERDEFINED 1 "
+              "ENDLEVELOFDETAIL 1 ENDACTION 1 " +
+                  sky + " ENDREGION 2\n");
+  return text;
+}
+
+// The text of InWorld with `from` replaced by `to`.
+std::string InWorldWith(const std::string& from, const std::string& to) {
+  std::string text = InWorld("");
+  text.replace(text.find(from), from.size(), to);
+  return text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, WorldParserIndexFields,
+    ::testing::Values(
+        IndexField{"LightCurrentFrame",
+                   InWorld("LIGHTDEFINITION TAG lamp NUMFRAMES 1 LIGHTLEVELS 1.0 CURRENTFRAME @ "
+                           "ENDLIGHTDEFINITION\n"),
+                   ""},
+        IndexField{"SimpleSpriteCurrentFrame",
+                   "SIMPLESPRITEDEF SIMPLESPRITETAG s NUMFRAMES 1 FRAME \"brick.bmp\" a "
+                   "CURRENTFRAME @ ENDSIMPLESPRITEDEF\n",
+                   "could not create simple sprite definition"},
+        IndexField{"TwoDSpriteCurrentFrame", kTwoDSprite, ""},
+        IndexField{"ActorDefCurrentAction",
+                   InWorld(kSimpleSprite, kActorDef + "CURRENTACTION @ ENDACTORDEF\n"),
+                   "could not define actor"},
+        IndexField{
+            "ActorInstCurrentAction",
+            InWorld(kSimpleSprite, kActorDef + "ENDACTORDEF\nACTORINST DEFINITION thing TAG t1 "
+                                               "CURRENTACTION @ BOUNDINGRADIUS 1.0 SCALEFACTOR 1.0 "
+                                               "ENDACTORINST\n"),
+            "PostActorCreate: could not set actor current action"},
+        IndexField{"ActorDefLocationRegion",
+                   InWorld(kSimpleSprite, kActorDef + "LOCATION @ 5.0 5.0 5.0 0 0 0 ENDACTORDEF\n"),
+                   ""},
+        IndexField{
+            "ActorInstLocationRegion",
+            InWorld(kSimpleSprite, kActorDef + "ENDACTORDEF\nACTORINST DEFINITION thing TAG t1 "
+                                               "LOCATION @ 5.0 5.0 5.0 0 0 0 BOUNDINGRADIUS 1.0 "
+                                               "SCALEFACTOR 1.0 ENDACTORINST\n"),
+            ""},
+        IndexField{"SkyCurrentAction", WithSky("CURRENTACTION @"), ""},
+        IndexField{"AmbientLightRegion",
+                   InWorld(kLight,
+                           "AMBIENTLIGHT LIGHT lamp NUMREGIONS 1 REGIONS @ "
+                           "ENDAMBIENTLIGHT\n"),
+                   "could not set ambient light for region"},
+        IndexField{"DirectionalLightRegion",
+                   InWorld(kLight,
+                           "DIRECTIONALLIGHT NORMAL 0.0 0.0 1.0 LIGHT lamp NUMREGIONS 1 "
+                           "REGIONS @ ENDDIRECTIONALLIGHT\n"),
+                   "could not add directional light to region"},
+        IndexField{"PointLightRegion",
+                   InWorld(kLight,
+                           "POINTLIGHT XYZ 5.0 5.0 5.0 LIGHT lamp RADIUSOFINFLUENCE 2.0 "
+                           "STATICINFLUENCE NUMREGIONS 1 REGIONS @ ENDPOINTLIGHT\n"),
+                   "could not add point light to region"},
+        IndexField{"PolyhedronFaceVertex",
+                   kPolyhedron + "FACE 1 NUMVERTICES 3 VERTEXLIST 1 2 @ ENDFACE 1 "
+                                 "ENDPOLYHEDRONDEFINITION\n",
+                   "CreateEdgePolygon: index out of range"},
+        IndexField{"SpriteFaceVertex",
+                   "3DSPRITEDEF 3DSPRITETAG tri NUMVERTICES 3 XYZ 0.0 0.0 0.0 XYZ 1.0 0.0 0.0 "
+                   "XYZ 0.0 1.0 0.0 NUMBSPNODES 1 BSPNODE 1 NUMVERTICES 3 VERTEXLIST @ 2 3 "
+                   "RENDERMETHOD USERDEFINED 1 FRONTTREE 0 BACKTREE 0 ENDBSPNODE 1 "
+                   "END3DSPRITEDEF\n",
+                   "vertex number @ is out of range"},
+        IndexField{"SpriteFaceFrontTree",
+                   "3DSPRITEDEF 3DSPRITETAG tri NUMVERTICES 3 XYZ 0.0 0.0 0.0 XYZ 1.0 0.0 0.0 "
+                   "XYZ 0.0 1.0 0.0 NUMBSPNODES 2 BSPNODE 1 NUMVERTICES 3 VERTEXLIST 1 2 3 "
+                   "RENDERMETHOD USERDEFINED 1 FRONTTREE 0 BACKTREE 0 ENDBSPNODE 1 "
+                   "BSPNODE 2 NUMVERTICES 3 VERTEXLIST 1 3 2 RENDERMETHOD USERDEFINED 1 "
+                   "FRONTTREE @ BACKTREE 0 ENDBSPNODE 2 END3DSPRITEDEF\n",
+                   ""},
+        IndexField{"WallVertex",
+                   InWorldWith("VERTEXLIST 1 2 3 RENDERMETHOD", "VERTEXLIST 1 2 @ RENDERMETHOD"),
+                   "wall vertex @ is out of range"},
+        IndexField{"ProximalRegion",
+                   InWorldWith("REGIONTAG room",
+                               "REGIONTAG room NUMPROXIMALREGIONS 1 "
+                               "PROXIMALREGION @ 10.0"),
+                   "PROXIMALREGION @ is out of range"},
+        IndexField{"ObstacleNextRegion", InWorldWith("NEXTREGION 0", "NEXTREGION @"),
+                   "NEXTREGION @ is out of range"},
+        IndexField{"ObstacleVertex", InWorldWith("XYZ_VERTEX 0 1", "XYZ_VERTEX 0 @"),
+                   "obstacle vertex @ is out of range"},
+        IndexField{"ObstacleFace", InWorldWith("XYZ_VERTEX 0 1", "EDGEWALL 0 @"),
+                   "obstacle face @ is out of range"},
+        IndexField{"VisibleListRegion", InWorldWith("RANGE 1 1", "RANGE 1 @"),
+                   "VISIBLELIST region @ is out of range"},
+        IndexField{"VisNodeList", InWorldWith("VISLISTINDEX 1", "VISLISTINDEX @"), ""},
+        IndexField{"WorldNodeRegion", InWorldWith("WORLDREGIONTAG 1", "WORLDREGIONTAG @"),
+                   "WORLDREGIONTAG @ is out of range"}),
+    [](const ::testing::TestParamInfo<IndexField>& info) { return std::string(info.param.name); });
+
 TEST_F(WorldParserTest, IncludeTakesEffectBeforeTheNextToken) {
   folder_.Write("inc.wld",
                 "LIGHTDEFINITION TAG first NUMFRAMES 1 LIGHTLEVELS 1.0 "

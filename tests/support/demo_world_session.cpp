@@ -26,8 +26,8 @@ void DemoWorldSession::Start(const WorldPackFiles& files) {
   platform::ResetDisplayMode();
   window_ = CreateShownWindow("demo_world_wc", DefWindowProcA);
   // The height map goes under the pack's name with ".amp" for ".r3x", as the game looks for it.
-  for (const fs::path& file :
-       {files.pack, fs::path(ARENA_DEMO_EQUIP), fs::path(ARENA_DEMO_LOADING)}) {
+  const fs::path equipment = files.equipment.empty() ? fs::path(ARENA_DEMO_EQUIP) : files.equipment;
+  for (const fs::path& file : {files.pack, equipment, fs::path(ARENA_DEMO_LOADING)}) {
     fs::copy_file(file, folder_.Path() / file.filename());
   }
   fs::copy_file(files.map,

@@ -20,11 +20,13 @@ namespace test_support {
 enum class DemoArena { kTestArena, kDepot };
 
 // A world of one's own: the pack at `pack`, holding the world file `worldFile`, with the
-// height map at `map`, beside the demo's equipment pack and loading picture.
+// height map at `map`, beside the demo's equipment pack (or the one given) and loading picture.
 struct WorldPackFiles {
   std::filesystem::path pack;
   std::filesystem::path map;
   std::string worldFile;
+  // An equipment pack of one's own ("Equip.r3x"), or empty for the demo's.
+  std::filesystem::path equipment;
 };
 
 class DemoWorldSession {

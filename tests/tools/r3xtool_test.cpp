@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <sstream>
 #include <string>
@@ -133,6 +135,55 @@ TEST_F(R3xToolTest, AmpLooksThroughALongMapWithoutHoldingIt) {
   const long kilobytes = std::stol(std::string(memory.begin(), memory.end()));
   EXPECT_LT(kilobytes, 64 * 1024);
 }
+
+// Ground heights at the float's edges: the picture spans any two finite heights, and a height
+// that is not a finite number is named, with the cell, and fails the command (a ground at the
+// infinite top of its layer is no open ground).
+struct AmpGround {
+  const char* name;
+  float low;
+  float high;
+  // The picture's line, or the error when empty.
+  const char* picture;
+};
+
+class R3xToolAmpGround : public R3xToolTest, public ::testing::WithParamInterface<AmpGround> {};
+
+TEST_P(R3xToolAmpGround, IsShownOrNamed) {
+  const AmpGround& ground = GetParam();
+  mkdata::AmpMap map;
+  map.width = 2;
+  map.height = 1;
+  map.scale = 3;
+  map.top[0] = std::numeric_limits<float>::infinity();
+  map.base[0] = ground.low;
+  map.base[1] = ground.high;
+  map.cells = {mkdata::AmpCell{1, {{0, 0, 0, 0}}}, mkdata::AmpCell{1, {{0, 0, 1, 0}}}};
+  const std::string file = Write("arena.amp", mkdata::EncodeArenaMap(map));
+  const CommandResult run = RunCommand(std::string(R3XTOOL_PATH) + " amp " + file);
+  if (*ground.picture != '\0') {
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out.substr(run.out.rfind('\n', run.out.size() - 2) + 1),
+              std::string(ground.picture) + "\n")
+        << run.out;
+  } else {
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.out.find(Path("arena.amp") +
+                           ": the ground height of cell (1, 0) is not a finite number\n"),
+              std::string::npos)
+        << run.out;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Heights, R3xToolAmpGround,
+    ::testing::Values(
+        AmpGround{"Ordinary", 0.0f, 20.0f, "09"}, AmpGround{"FloatsEdges", -FLT_MAX, FLT_MAX, "09"},
+        AmpGround{"Level", 5.0f, 5.0f, "00"},
+        AmpGround{"NaN", 0.0f, std::numeric_limits<float>::quiet_NaN(), ""},
+        AmpGround{"InfiniteUnderItsTop", 0.0f, std::numeric_limits<float>::infinity(), "0#"},
+        AmpGround{"MinusInfinite", 0.0f, -std::numeric_limits<float>::infinity(), ""}),
+    [](const ::testing::TestParamInfo<AmpGround>& info) { return std::string(info.param.name); });
 
 // Standard output and error: the parser's message boxes are kept off both.
 CommandResult RunWorld(const std::string& arguments) {

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
+#include <limits>
+#include <optional>
 #include <variant>
 
 #include "base/byte_reader.h"
@@ -106,6 +109,66 @@ TEST(TankLines, FireAndRemove) {
   EXPECT_EQ(fire.size(), 24u);
   EXPECT_EQ(script.steps[1].action.type, MSG_REMOVE_TANK);
   EXPECT_EQ(arena::ByteReader(Payload(script.steps[1].action)).U32(), KIND_TANK | 5);
+}
+
+// A value the wire's 16-bit 1/32 units cannot hold is refused by the script line, with the
+// value; written directly, it goes as the nearer end of the wire, NaN as 0.
+struct WireValue {
+  float value;
+  bool fits;
+  float sent;
+};
+
+TEST(TankLines, ValuesPastTheWireAreRefusedOrHeldAtItsEnds) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  for (const WireValue& wire :
+       {WireValue{0.0f, true, 0.0f}, WireValue{-1024.0f, true, -1024.0f},
+        WireValue{1023.96875f, true, 1023.96875f}, WireValue{-1024.03f, true, -1024.0f},
+        WireValue{1024.0f, false, 1023.96875f}, WireValue{-1024.04f, false, -1024.0f},
+        WireValue{FLT_MAX, false, 1023.96875f}, WireValue{-inf, false, -1024.0f},
+        WireValue{nan, false, 0.0f}}) {
+    SCOPED_TRACE(wire.value);
+    EXPECT_EQ(FitsWire(wire.value), wire.fits);
+    const float place[3] = {wire.value, 0.0f, 0.0f};
+    const std::optional<TankCreateRecord> record =
+        ParseTankCreateRecord(Payload(MakeTankCreate(KIND_TANK | 1, 0, 0, "x", place, wire.value)));
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->position[0], wire.sent);
+    EXPECT_EQ(record->angles[0], wire.sent);
+  }
+  for (const char* text :
+       {"at 0 tank_create 5 2 1 \"Ann\" 1024 2 3 4", "at 0 tank_create 5 2 1 \"Ann\" 1 2 3 nan",
+        "at 0 player_tank_create 5 2 1 \"Ann\" 1 -inf 3 4", "at 0 tank_drive 5 30 1024 0 0 1 5 5 1",
+        "at 0 tank_drive 5 30 10 0 0 1 1030 0 1", "at 0 tank_drive 5 30 10 0 0 1 5 -2000 1"}) {
+    auto parsed = ParseScript(text);
+    ASSERT_TRUE(std::holds_alternative<ScriptError>(parsed)) << text;
+    EXPECT_NE(std::get<ScriptError>(parsed).message.find(
+                  "lies outside the wire's 1/32 units (-1024 to 1023.96875)"),
+              std::string::npos)
+        << std::get<ScriptError>(parsed).message;
+  }
+}
+
+// A point given twice in a row is a leg of no length: the states go on from it, every value a
+// number.
+TEST(TankLines, APointGivenTwiceAddsNoStates) {
+  const Script script = Parse("at 0 tank_drive 5 30 10 0 0 1 20 0 1 20 0 1 20 10 1");
+  ASSERT_EQ(script.steps.size(), 60u + 30u + 1u);
+  float x = 0.0f;
+  float y = 0.0f;
+  for (const ScriptStep& step : script.steps) {
+    TankStateRecord record{};
+    const std::vector<std::uint8_t> bytes = Payload(step.action);
+    std::copy(bytes.begin(), bytes.end(), record.begin());
+    const TankState state = ReadTankState(record);
+    EXPECT_LE(std::abs(state.momentum[0]) + std::abs(state.momentum[1]), 10.0f);
+    // Along the path, never back.
+    EXPECT_GE(state.position[0], x);
+    EXPECT_GE(state.position[1], y);
+    x = state.position[0];
+    y = state.position[1];
+  }
 }
 
 TEST(TankLines, BadLinesNameTheirLine) {

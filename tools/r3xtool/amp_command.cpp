@@ -1,11 +1,13 @@
 #include "tools/r3xtool/amp_command.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "battle/core/arena_map.h"
@@ -37,6 +39,19 @@ Ground FirstGround(const CArenaMap& map, const ArenaMapLayer& layer) {
   return {true, surface};
 }
 
+// The mark of a first layer: its kind's class and the indexes its ground depends on; nothing
+// for a bad kind, which has no ground.
+std::optional<std::size_t> Key(const ArenaMapLayer& layer) {
+  if (layer.kind < 0 || layer.kind > 4) {
+    return std::nullopt;
+  }
+  const std::size_t kindClass = (static_cast<std::size_t>(layer.kind) + 1) / 2;
+  const std::size_t slope = kindClass == 0 ? 0 : layer.slopeIndex;
+  return ((kindClass * kIndexValues + layer.topIndex) * kIndexValues + layer.baseIndex) *
+             kIndexValues +
+         slope;
+}
+
 // Looks through the cells as they are read and keeps only what the summary prints: how many
 // cells have each number of layers, which first layers occur, and the first layer of each cell
 // the picture shows, so that a map of any size is summed up in a few megabytes.
@@ -62,29 +77,19 @@ class MapSurvey : public ArenaMapCellVisitor {
     }
   }
 
-  void Print(const CArenaMap& map) const {
+  // Prints the summary; the mark of a first layer whose ground height is not a finite number,
+  // when one is, in place of the picture.
+  std::optional<std::size_t> Print(const CArenaMap& map) const {
     for (const auto& [layers, cells] : cellsByLayers_) {
       std::printf("%zu cells with %zu layer%s\n", cells, layers, layers == 1 ? "" : "s");
     }
-    if (map.GetWidth() >= 1 && map.GetHeight() >= 1) {
-      PrintPicture(map);
+    if (map.GetWidth() < 1 || map.GetHeight() < 1) {
+      return std::nullopt;
     }
+    return PrintPicture(map);
   }
 
  private:
-  // The mark of a first layer: its kind's class and the indexes its ground depends on; nothing
-  // for a bad kind, which has no ground.
-  static std::optional<std::size_t> Key(const ArenaMapLayer& layer) {
-    if (layer.kind < 0 || layer.kind > 4) {
-      return std::nullopt;
-    }
-    const std::size_t kindClass = (static_cast<std::size_t>(layer.kind) + 1) / 2;
-    const std::size_t slope = kindClass == 0 ? 0 : layer.slopeIndex;
-    return ((kindClass * kIndexValues + layer.topIndex) * kIndexValues + layer.baseIndex) *
-               kIndexValues +
-           slope;
-  }
-
   static ArenaMapLayer Layer(std::size_t key) {
     ArenaMapLayer layer{};
     layer.slopeIndex = static_cast<std::uint8_t>(key % kIndexValues);
@@ -96,12 +101,16 @@ class MapSurvey : public ArenaMapCellVisitor {
     return layer;
   }
 
-  void PrintPicture(const CArenaMap& map) const {
+  // The picture of the ground, one digit a block from its lowest (0) to its highest (9) height.
+  std::optional<std::size_t> PrintPicture(const CArenaMap& map) const {
     float low = 0.0f;
     float high = 0.0f;
     bool any = false;
     for (std::size_t key = 0; key < firstLayers_.size(); ++key) {
       const Ground ground = firstLayers_[key] ? FirstGround(map, Layer(key)) : Ground{};
+      if (ground.open && !std::isfinite(ground.height)) {
+        return key;
+      }
       if (ground.open) {
         low = any ? std::min(low, ground.height) : ground.height;
         high = any ? std::max(high, ground.height) : ground.height;
@@ -121,11 +130,15 @@ class MapSurvey : public ArenaMapCellVisitor {
           line += '#';
           continue;
         }
-        const float share = high > low ? (ground.height - low) / (high - low) : 0.0f;
-        line += static_cast<char>('0' + std::clamp(static_cast<int>(share * 9.999f), 0, 9));
+        // In doubles, where the span between any two finite floats is finite: the share lies in
+        // 0 to 1.
+        const double share =
+            high > low ? (double{ground.height} - low) / (double{high} - low) : 0.0;
+        line += static_cast<char>('0' + std::clamp(static_cast<int>(share * 9.999), 0, 9));
       }
       std::printf("%s\n", line.c_str());
     }
+    return std::nullopt;
   }
 
   std::int32_t block_ = 1;
@@ -135,6 +148,26 @@ class MapSurvey : public ArenaMapCellVisitor {
   std::vector<bool> firstLayers_;
   // The first layer of the cell at the corner of each block, row by row.
   std::vector<ArenaMapLayer> shown_;
+};
+
+// Finds the first cell, in the file's order, whose first layer bears a mark.
+class CellFinder : public ArenaMapCellVisitor {
+ public:
+  explicit CellFinder(std::size_t key) : key_(key) {}
+
+  void Grid(std::int32_t, std::int32_t) override {}
+
+  void Cell(std::int32_t column, std::int32_t row, std::span<const ArenaMapLayer> layers) override {
+    if (!found_ && Key(layers.front()) == key_) {
+      found_ = std::pair{column, row};
+    }
+  }
+
+  std::optional<std::pair<std::int32_t, std::int32_t>> Found() const { return found_; }
+
+ private:
+  std::size_t key_;
+  std::optional<std::pair<std::int32_t, std::int32_t>> found_;
 };
 
 }  // namespace
@@ -161,7 +194,17 @@ int RunAmpCommand(const std::vector<std::string>& args) {
   }
   std::printf("%s: %d x %d cells, height scale %d, ceiling %.1f\n", args[0].c_str(), map.GetWidth(),
               map.GetHeight(), map.GetHeightScale(), map.GetMaxHeight());
-  survey.Print(map);
+  // A ground height that is no finite number is named with its cell, which a second look
+  // through the file finds: the survey keeps no cell's place.
+  if (const std::optional<std::size_t> bad = survey.Print(map)) {
+    CellFinder finder(*bad);
+    const CArenaMap again(args[0], finder);
+    const auto [column, row] = finder.Found().value_or(std::pair{-1, -1});
+    std::fprintf(stderr, "%s: the ground height of cell (%d, %d) is not a finite number\n",
+                 args[0].c_str(), column, row);
+    r3xShutdown();
+    return 1;
+  }
   r3xShutdown();
   return 0;
 }

@@ -483,6 +483,19 @@ std::optional<LineError> CheckLineSteps(const std::string& verb, const char* wha
   return std::nullopt;
 }
 
+// The line's error when one of its values, at tokens[first] on, lies outside what the wire's
+// 1/32 units hold.
+std::optional<LineError> CheckWireValues(const std::string& verb, std::span<const Token> tokens,
+                                         std::size_t first, const std::vector<float>& values) {
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (!FitsWire(values[i])) {
+      return Fail(verb + " value " + Quote(tokens[first + i].text) +
+                  " lies outside the wire's 1/32 units (-1024 to 1023.96875)");
+    }
+  }
+  return std::nullopt;
+}
+
 // The tank lines: tank_create and player_tank_create <instance> <chassis> <team> "<name>" <x>
 // <y> <z> <heading>;
 // tank_drive <instance> <states a second> <speed> <x y z>...; tank_fire <instance> <shot word>
@@ -534,6 +547,9 @@ std::optional<LineResult<std::vector<ScriptStep>>> ParseTankLine(std::span<const
     if (!place || !chassis || !team) {
       return Fail(verb + " takes <instance> <chassis> <team> \"<name>\" <x> <y> <z> <heading>");
     }
+    if (const std::optional<LineError> error = CheckWireValues(verb, rest, 5, *place)) {
+      return *error;
+    }
     const auto make = verb == "tank_create" ? MakeTankCreate : MakePlayerTankCreate;
     add(0, make(id, *chassis, *team, rest[4].text, place->data(), (*place)[3]));
   } else if (verb == "tank_drive") {
@@ -550,6 +566,11 @@ std::optional<LineResult<std::vector<ScriptStep>>> ParseTankLine(std::span<const
     if (const std::optional<LineError> error =
             CheckLineSteps("tank_drive", "states", step.atMs, seconds + 1.0 / (*values)[0],
                            seconds * (*values)[0])) {
+      return *error;
+    }
+    // The speed bounds each velocity the states carry.
+    if (const std::optional<LineError> error = CheckWireValues(
+            "tank_drive", rest, 3, std::vector<float>(values->begin() + 1, values->end()))) {
       return *error;
     }
     for (TankDriveStep& drive : MakeTankDrive(id, path, (*values)[0], (*values)[1])) {

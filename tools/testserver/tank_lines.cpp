@@ -1,5 +1,6 @@
 #include "tools/testserver/tank_lines.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "base/byte_writer.h"
@@ -11,8 +12,12 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 
+// A value the wire cannot hold goes as the nearer of its ends, NaN as 0: a state record's
+// velocity may round past the end that the line's speed keeps to.
 void WriteWire(arena::ByteWriter& writer, float value) {
-  writer.U16(static_cast<std::uint16_t>(static_cast<std::int16_t>(value * 32.0f)));
+  const float scaled = value * 32.0f;
+  const float held = std::isnan(scaled) ? 0.0f : std::clamp(scaled, -32768.0f, 32767.0f);
+  writer.U16(static_cast<std::uint16_t>(static_cast<std::int16_t>(held)));
 }
 
 // The 512-unit heading of a direction in the plane.
@@ -45,6 +50,12 @@ std::vector<std::uint8_t> StateRecord(const float* at, float heading, const floa
 }
 
 }  // namespace
+
+bool FitsWire(float value) {
+  // The conversion cuts toward zero.
+  const float scaled = value * 32.0f;
+  return scaled > -32769.0f && scaled < 32768.0f;
+}
 
 namespace {
 
@@ -101,6 +112,10 @@ std::vector<TankDriveStep> MakeTankDrive(std::uint32_t id, const std::vector<flo
     const float* to = &path[leg + 3];
     const float d[3] = {to[0] - from[0], to[1] - from[1], to[2] - from[2]};
     const double duration = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]) / speed;
+    // A point given twice in a row is a leg of no length, which no state falls in.
+    if (!(duration > 0.0)) {
+      continue;
+    }
     const float velocity[3] = {static_cast<float>(d[0] / duration),
                                static_cast<float>(d[1] / duration),
                                static_cast<float>(d[2] / duration)};

@@ -10,6 +10,10 @@
 
 namespace testserver {
 
+// Whether the wire's 16-bit values in 1/32 units hold the value: -1024 to just under 1024, a
+// place, a heading or a speed. A script line refuses any other.
+bool FitsWire(float value);
+
 // MSG_CREATE_TANK to the session: the 48-byte record (place in 1/32 units) and the name.
 Action MakeTankCreate(std::uint32_t id, std::uint32_t chassis, std::uint32_t team,
                       const std::string& name, const float* place, float heading);
