@@ -220,8 +220,10 @@ interrupted() {
   echo "result:        interrupted: the game and the test server are stopped" 2> /dev/null || true
   exit 130
 }
-# Whatever ends the run, the player's files go back and the run's own are listed.
-trap 'stop_game; stop_server; put_back "${kept}"; [ "${#run_files[@]}" -eq 0 ] || list_own "${demo}" "${run_files[@]}"' EXIT
+# Whatever ends the run, the player's files go back and the run's own are listed, a signal then
+# ignored: a run that met a closed terminal's failed write puts them back whole when the terminal's
+# hangup comes only then.
+trap 'trap "" INT TERM HUP; stop_game; stop_server; put_back "${kept}"; [ "${#run_files[@]}" -eq 0 ] || list_own "${demo}" "${run_files[@]}"' EXIT
 trap interrupted INT TERM HUP
 
 port="${DEMO_PORT:-}"

@@ -19,10 +19,13 @@ start_test_server() {
   "$1/testserver" --address 127.0.0.1 --port 0 --script "$2" --clients "${3:-1}" >> server.log 2>&1 &
   server_pid=$!
   local start="${SECONDS}"
-  local said=""
+  local said="" running
   while [ $((SECONDS - start)) -lt "${bound}" ]; do
+    # Whether it runs is asked first: a server that ended just after its line has the line read.
+    running="yes"
+    kill -0 "${server_pid}" 2> /dev/null || running=""
     port="$(sed -n 's/^testserver: listening on [0-9.]* tcp port \([0-9]*\) .*/\1/p;T;q' server.log)"
-    if [ -n "${port}" ] || ! kill -0 "${server_pid}" 2> /dev/null; then
+    if [ -n "${port}" ] || [ -z "${running}" ]; then
       break
     fi
     if [ -z "${said}" ] && [ $((SECONDS - start)) -ge 3 ]; then

@@ -12,7 +12,11 @@
 #   "server.txt" or "server.log" in the play folder: never written; a player's pack that lacks the
 #   world is named as the player's;
 # - hup: a HUP (a closed terminal, whose hangup comes twice: the terminal's and its shell's) ends
-#   the demo as Ctrl-C does, the player's "config.dat" put back; the soak and playing by hand too.
+#   the demo as Ctrl-C does, the player's "config.dat" put back; the soak and playing by hand too;
+# - hup_summary: the terminal closed while the demo prints its summary (its writes then fail, and
+#   the terminal's shell passes the hangup on, at once or only once the run puts the player's files
+#   back): the player's "config.dat" and "arena.log" are back, and the next run keeps a save made
+#   meanwhile.
 set -uo pipefail
 repo="$1"
 row="${2:-}"
@@ -222,8 +226,98 @@ row_hup() {
   done
 }
 
+row_hup_summary() {
+  # The game ends by itself with the demo's configuration, log and so many captures that the
+  # summary's line of them is longer than a terminal holds unread: the summary is still printing
+  # when the terminal closes.
+  game='echo "the demo'"'"'s configuration" > config.dat; echo "the demo'"'"'s log" > arena.log; touch zq{10000..17999}.bmp'
+  # A stand-in mv that holds the run's first put back of the player's files, once the terminal has
+  # closed, until the terminal's shell has passed its hangup on: the late HUP then comes while the
+  # run puts the files back, as it may on a busy machine.
+  mkdir -p "${folder}/hold"
+  printf '%s\n' '#!/usr/bin/env bash' \
+    'if [ "$1" = -f ] && [ -e "${HOLD}/closed" ] && mkdir "${HOLD}/held" 2> /dev/null; then' \
+    '  : > "${HOLD}/putting-back"' \
+    '  while [ -e "${HOLD}/putting-back" ]; do sleep 0.05; done' \
+    'fi' \
+    'PATH="${PATH#*:}" exec mv "$@"' > "${folder}/hold/mv"
+  chmod +x "${folder}/hold/mv"
+  # The terminal: the command runs as the foreground job of a shell that leads the terminal's
+  # session, as an interactive shell runs it; the terminal is read until the summary starts, then
+  # left unread and closed. The kernel's hangup goes to the shell, which passes it on to the job
+  # (at once, or "late": once the run puts the player's files back) and ends, the kernel sending the
+  # job the second.
+  terminal='
+import fcntl, os, pty, select, signal, sys
+when, hold, folder, command = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4:]
+signal.pthread_sigmask(signal.SIG_BLOCK, [signal.SIGHUP, signal.SIGCHLD])
+shell, master = pty.fork()
+if shell == 0:
+    job = os.fork()
+    if job == 0:
+        os.setpgid(0, 0)
+        signal.pthread_sigmask(signal.SIG_UNBLOCK, [signal.SIGHUP, signal.SIGCHLD])
+        os.execvp(command[0], command)
+    os.setpgid(job, job)
+    os.tcsetpgrp(0, job)
+    # A job that ends before the hangup (a run that failed) ends the shell, and the terminal.
+    if signal.sigwait([signal.SIGHUP, signal.SIGCHLD]) == signal.SIGCHLD:
+        os._exit(1)
+    while when == "late" and not os.path.exists(hold + "/putting-back"):
+        select.select([], [], [], 0.05)
+    os.killpg(job, signal.SIGHUP)
+    if when == "late":
+        os.remove(hold + "/putting-back")
+    os._exit(0)
+seen = b""
+while b"== summary" not in seen:
+    if not select.select([master], [], [], 300)[0]:
+        break
+    try:
+        chunk = os.read(master, 65536)
+    except OSError:
+        chunk = b""
+    if not chunk:
+        break
+    seen += chunk
+sys.stdout.buffer.write(seen)
+if b"== summary" not in seen:
+    sys.exit("the summary did not start")
+lock = os.open(folder, os.O_RDONLY)
+try:
+    fcntl.flock(lock, fcntl.LOCK_EX | fcntl.LOCK_NB)
+    sys.exit("the run had ended before the terminal closed")
+except BlockingIOError:
+    pass
+open(hold + "/closed", "w").close()
+os.close(master)
+os.waitpid(shell, 0)
+'
+  for when in now late; do
+    player="${folder}/hup-summary-${when}"
+    mkdir -p "${player}"
+    rm -rf "${folder}/hold/closed" "${folder}/hold/held" "${folder}/hold/putting-back"
+    mine "${player}/config.dat" "${player}/arena.log"
+    path="${PATH}"
+    [ "${when}" = now ] || path="${folder}/hold:${PATH}"
+    output="$(STAND_IN_GAME="${game}" HOLD="${folder}/hold" PATH="${path}" timeout "${guard}" \
+      python3 -c "${terminal}" "${when}" "${folder}/hold" "${player}" \
+      bash "${repo}/scripts/run-demo.sh" "${build}" "${player}" 2>&1)" || fail "the terminal (${when}): ${output}"
+    # The run holds its folder until it and its programs have ended.
+    timeout "${guard}" flock "${player}" true || fail "run-demo.sh did not end after the terminal closed (${when})"
+    unchanged "${player}/config.dat" "${player}/arena.log"
+    [ -z "$(find "${player}" -maxdepth 1 -name '.run-demo-kept.*')" ] ||
+      fail "run-demo.sh left the player's files aside when the terminal closed (${when}): ${output}"
+    # The player saves, and runs the demo again: the save stays.
+    echo "the player's save" > "${player}/config.dat"
+    cp "${player}/config.dat" "${folder}/expected/${player#"${folder}/"}/config.dat"
+    STAND_IN_GAME="${game}" run run-demo "${build}" "${player}"
+    unchanged "${player}/config.dat" "${player}/arena.log"
+  done
+}
+
 case "${row}" in
-  copies | soak | own | player | hup) "row_${row}" ;;
+  copies | soak | own | player | hup | hup_summary) "row_${row}" ;;
   *) fail "no row ${row}" ;;
 esac
 echo "ok"
