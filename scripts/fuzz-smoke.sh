@@ -18,15 +18,9 @@ if ! [[ "$2" =~ ^[1-9][0-9]{0,3}$ ]] || [ "$2" -gt 3600 ]; then
   echo "fuzz-smoke: SECONDS is a whole number from 1 to 3600, not \"$2\"" >&2
   exit 2
 fi
-find_build fuzz-smoke "$1" 2 "cmake --preset asan-ubsan && cmake --build --preset asan-ubsan"
+find_sanitized_programs fuzz-smoke "$1" _fuzz "fuzz targets"
 seconds="$2"
-shopt -s nullglob
-targets=("${build}"/bin/*_fuzz)
-shopt -u nullglob
-if [ "${#targets[@]}" -eq 0 ]; then
-  echo "fuzz-smoke: ${build} holds no fuzz targets (bin/*_fuzz): give the sanitized build (build/asan-ubsan), built with cmake --preset asan-ubsan && cmake --build --preset asan-ubsan" >&2
-  exit 2
-fi
+targets=("${programs[@]}")
 scratch="$(mktemp -d)"
 source "${root}/scripts/lib/stop_process.sh"
 # The targets running end with the script, whatever ends it, before their folder is removed.

@@ -12,14 +12,8 @@ if [ "$#" -ne 1 ]; then
   echo "sweep: give the sanitized build's folder: sweep.sh BUILD (for instance build/asan-ubsan)" >&2
   exit 2
 fi
-find_build sweep "$1" 2 "cmake --preset asan-ubsan && cmake --build --preset asan-ubsan"
-shopt -s nullglob
-sweeps=("${build}"/bin/*_sweep)
-shopt -u nullglob
-if [ "${#sweeps[@]}" -eq 0 ]; then
-  echo "sweep: ${build} holds no sweep programs (bin/*_sweep): give the sanitized build (build/asan-ubsan), built with cmake --preset asan-ubsan && cmake --build --preset asan-ubsan" >&2
-  exit 2
-fi
+find_sanitized_programs sweep "$1" _sweep "sweep programs"
+sweeps=("${programs[@]}")
 for sweep in "${sweeps[@]}"; do
   if [ ! -x "${sweep}" ]; then
     echo "sweep: ${sweep} is not a program: build it again (cmake --build ${build})" >&2

@@ -24,6 +24,22 @@ find_build() {
     exit "${status}"
   fi
 }
+
+# find_sanitized_programs PROGRAM FOLDER SUFFIX WHAT: find_build for the sanitized build FOLDER,
+# and its programs BUILD/bin/*SUFFIX in `programs`; a build without any ("WHAT") is said and ends
+# the caller with status 2.
+find_sanitized_programs() {
+  local advice="cmake --preset asan-ubsan && cmake --build --preset asan-ubsan"
+  find_build "$1" "$2" 2 "${advice}"
+  shopt -s nullglob
+  programs=("${build}"/bin/*"$3")
+  shopt -u nullglob
+  if [ "${#programs[@]}" -eq 0 ]; then
+    echo "$1: ${build} holds no $4 (bin/*$3): give the sanitized build (build/asan-ubsan), built with ${advice}" >&2
+    exit 2
+  fi
+}
+
 # show_usage SCRIPT [ARGUMENT]: with ARGUMENT -h or --help, prints SCRIPT's header (its comment
 # lines after the first, which say what it does and its usage) and ends the caller with status 0.
 show_usage() {
