@@ -93,12 +93,12 @@ game_pid=""
 # standard error, which passes through the script (below).
 work="$(mktemp -d)"
 # The match: the opening, then the lap 300 times (24 s each), each lap's times moved on by its
-# start.
+# start, in one process (three hundred would take minutes on a busy machine).
 {
   cat "${play_script}"
-  for lap in $(seq 0 299); do
-    awk -v offset=$((lap * 24000)) '$1 == "at" { $2 += offset; print }' "${play_lap}"
-  done
+  awk '$1 == "at" { at[n++] = $0 }
+    END { for (lap = 0; lap < 300; ++lap) for (i = 0; i < n; ++i) { $0 = at[i]; $2 += lap * 24000; print } }' \
+    "${play_lap}"
 } > "${work}/server.txt"
 # Whatever ends the script, the game and the server end with it (killed when they do not end).
 source "${repo}/scripts/lib/stop_process.sh"
