@@ -25,22 +25,26 @@
 # said.
 #   run-demo.sh [BUILD [FOLDER]]
 # BUILD defaults to the repository's build/programs, where scripts/demo.sh and the test command
-# build (one that holds no programs, such as BUILD/bin, is said). The build's
-# demo folder holds no player's file: each run there starts without a saved configuration, a
-# log or captures, and the demo's configuration is "config.dat". FOLDER may be a player's folder
-# (the play folder among them): the files of the demo's data it lacks are copied from the build's
-# (scripts/lib/game_folder.sh),
-# and the game's files of the player's ("config.dat", "config.dat.bad", "arena.log", "barf.txt")
-# are kept aside while the demo runs without them and put back after it, whatever its outcome
-# (the demo's are then kept as "config.dat.demo", "arena.log.demo" ...); the player's screen
-# captures stay, the demo's taking the next free numbers; nothing else of the player's is
-# changed. The run's own files there ("server.log", "frontend.log", "frame.png", the "NAME.demo")
-# are listed with the copies (FOLDER/.game-data): a file of the player's at one of those names, or
-# a list that is not the scripts' (a link, a FIFO), is named and the run stops with status 1,
-# touching nothing; so does a copy that cannot be made (a full disk, the file-size limit). A FOLDER
-# that is not a folder, or more than two arguments, end the run with status 2. A run ended outright (KILL, the out-of-memory killer, a machine that stops) leaves them
-# in FOLDER/.run-demo-kept.XXXXXX: the next run in FOLDER puts them back before anything else,
-# and says so (or, when it cannot, says where they are and stops with status 1).
+# build (one that holds no programs, such as BUILD/bin, is said). The build's demo folder holds no
+# player's file: the game plays there, each run starting without a saved configuration, a log or
+# captures, and the demo's configuration is "config.dat". FOLDER may be a player's folder (the
+# play folder among them), of which no file is ever set aside, moved, written or removed: the
+# files of the demo's data it lacks are copied from the build's (scripts/lib/game_folder.sh), and
+# the game plays in a folder of the run's own made new inside it (FOLDER/.run-demo-game.XXXXXX)
+# with copies of what it reads there (the packs, height map and pictures, and the player's key
+# bindings "control.dat" and chat macros "macro.dat"), without the player's saved configuration
+# or log. Once the game has ended, whatever the outcome, its configuration, log and statistics
+# are kept in FOLDER as "config.dat.demo", "config.dat.bad.demo", "arena.log.demo" and
+# "barf.txt.demo", its screen captures take the next free numbers there, and the run's folder of
+# the game is removed. The run's own files in FOLDER ("server.log", "frontend.log", "frame.png",
+# the "NAME.demo") are listed with the copies (FOLDER/.game-data): a file of the player's at one
+# of those names, or a list that is not the scripts' (a link, a FIFO), is named and the run stops
+# with status 1, touching nothing; so does a copy that cannot be made (a full disk, the file-size
+# limit). A FOLDER that is not a folder, or more than two arguments, end the run with status 2. A
+# run ended outright (KILL, the out-of-memory killer, a machine that stops) leaves its folder of
+# the game, which the next run in FOLDER removes. A FOLDER/.run-demo-kept.XXXXXX that holds the
+# player's files, as a run of this script's earlier version ended outright left them, is named
+# and the run stops with status 1, touching nothing, for them to be moved back by hand.
 # The folder's packs, height map and pictures are checked with r3xtool before the game starts: a
 # file missing, damaged or not a regular file is named, and the demo ends with status 1 (a damaged
 # file of the build's demo data is removed, so that building the demo's data makes it again; a
@@ -282,15 +286,15 @@ else
     exit 1
   fi
   # The copies the game reads: the demo's data as the folder holds it (checked above), and the
-  # player's key bindings and chat macros when they are files (of at most 1 MiB: the game reads
-  # few of their bytes).
+  # player's key bindings and chat macros when they are files it can read (of at most 1 MiB: the
+  # game reads few of their bytes).
   copies=("${game_files[@]}")
   for file in "${player_inputs[@]}"; do
     path="${demo}/${file}"
-    if [ -f "${path}" ] && [ "$(stat -L -c %s "${path}")" -le 1048576 ]; then
+    if [ -f "${path}" ] && [ -r "${path}" ] && [ "$(stat -L -c %s "${path}")" -le 1048576 ]; then
       copies+=("${file}")
     elif [ -e "${path}" ] || [ -L "${path}" ]; then
-      echo "run-demo: ${path} is not a file of at most 1 MiB: the demo's game plays without it" >&2
+      echo "run-demo: ${path} is not a readable file of at most 1 MiB: the demo's game plays without it" >&2
     fi
   done
   for file in "${copies[@]}"; do

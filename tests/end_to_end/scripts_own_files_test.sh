@@ -320,13 +320,15 @@ os.waitpid(shell, 0)
 }
 
 row_in_place() {
-  # The player's files of the game, and the player's capture, stay where they are, the same files
-  # (their inodes) with the same contents, at a moment while the demo's game plays and after the
-  # script and the game are killed outright (KILL to every process of the run).
+  # The player's files of the game, the player's key bindings and capture stay where they are, the
+  # same files (their inodes) with the same contents, at a moment while the demo's game plays and
+  # after the script and the game are killed outright (KILL to every process of the run).
   player="${folder}/in-place"
   mkdir -p "${player}"
-  names=(config.dat config.dat.bad arena.log barf.txt zq000000.bmp)
+  names=(config.dat config.dat.bad arena.log barf.txt control.dat zq000000.bmp)
   mine "${names[@]/#/${player}/}"
+  # Chat macros the game would wait on: named, and the demo plays without them.
+  mkfifo "${player}/macro.dat"
   inodes() { (cd "${player}" && stat -c '%n %i' "${names[@]}" 2>&1); }
   before="$(inodes)"
   in_place() {
@@ -337,7 +339,7 @@ row_in_place() {
   rm -f "${folder}/playing"
   # The stand-in game writes its configuration, its log and a capture at the first free number, as
   # the game does, then plays until it is killed.
-  files="echo the demo\'s > config.dat; echo the demo\'s > arena.log; n=0"
+  files="echo the demo\'s > config.dat; echo the demo\'s > arena.log; cat control.dat >> arena.log; n=0"
   files="${files}; while [ -e zq00000\${n}.bmp ]; do n=\$((n + 1)); done; touch zq00000\${n}.bmp"
   game="${files}; touch '${folder}/playing'; exec sleep ${guard}"
   STAND_IN_GAME="${game}" setsid bash "${repo}/scripts/run-demo.sh" "${build}" "${player}" > "${folder}/in-place.out" 2>&1 &
@@ -362,8 +364,26 @@ row_in_place() {
   in_place "after the next run"
   said "captures:      ${player}/zq000001.bmp"
   said "game log:      ${player}/arena.log.demo"
+  said "run-demo: ${player}/macro.dat is not a readable file of at most 1 MiB: the demo's game plays without it"
   [ "$(cat "${player}/config.dat.demo")" = "the demo's" ] || fail "the demo's configuration is not config.dat.demo: ${output}"
+  grep -qx "the player's control.dat" "${player}/arena.log.demo" || fail "the game did not read the player's key bindings: ${output}"
+  [ -p "${player}/macro.dat" ] || fail "the player's macro.dat is not as it was"
   [ -z "$(find "${player}" -maxdepth 1 -name '.run-demo-*')" ] || fail "the run left its folders: $(ls -a "${player}")"
+
+  # The player's files that a run of an earlier version, killed outright, set aside: named, and the
+  # run stops, touching nothing; such a folder that is empty is the scripts' own, and removed.
+  kept="${player}/.run-demo-kept.AbC123"
+  mkdir "${kept}" "${player}/.run-demo-kept.empty"
+  mine "${kept}/arena.log"
+  listing() { find "${player}" -printf '%P %y %s %T@ %i\n' | sort; }
+  before="$(listing)"
+  run run-demo "${build}" "${player}"
+  [ "${status}" -eq 1 ] || fail "run-demo.sh beside the player's files set aside: status ${status}: ${output}"
+  said "run-demo: ${kept} holds the player's files arena.log, which an earlier version of this script set aside in a run ended outright (killed): this run moves no file of the player's, so it stops and leaves the folder as it is: move them back into ${player} by hand (a file of the same name there may be that run's game's), and remove ${kept}"
+  [ "$(listing)" = "${before}" ] || fail "the folder changed: $(diff <(echo "${before}") <(listing))"
+  rm -r "${kept}"
+  run run-demo "${build}" "${player}"
+  [ ! -e "${player}/.run-demo-kept.empty" ] || fail "the empty folder of an earlier version's run stayed: ${output}"
 }
 
 case "${row}" in
