@@ -373,6 +373,18 @@ if [ -n "${game_pid}" ]; then
   game_pid=""
 fi
 bring_out
+# The front end names the game's log and statistics, and a file of the game's folder it found
+# wrong, in that folder: its lines name them where they are kept, or copied from.
+if [ "${work}" != "${demo}" ] && [ -s frontend.log ]; then
+  shown="$(cat frontend.log)"
+  for file in arena.log barf.txt; do
+    shown="${shown//"${work}/${file}"/$(demo_file "${file}")}"
+  done
+  for file in "${game_files[@]}"; do
+    shown="${shown//"${work}/${file}"/${demo}/${file}}"
+  done
+  make_new frontend.log && printf '%s\n' "${shown}" > frontend.log
+fi
 cat frontend.log >&2
 if [ -n "${server_gone}" ]; then
   echo "gamehost stopped: the test server ended ${server_gone}"
