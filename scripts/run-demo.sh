@@ -31,20 +31,21 @@
 # play folder among them), of which no file is ever set aside, moved, written or removed: the
 # files of the demo's data it lacks are copied from the build's (scripts/lib/game_folder.sh), and
 # the game plays in a folder of the run's own made new inside it (FOLDER/.run-demo-game.XXXXXX)
-# with copies of what it reads there (the packs, height map and pictures, and the player's key
-# bindings "control.dat" and chat macros "macro.dat"), without the player's saved configuration
-# or log. Once the game has ended, whatever the outcome, its configuration, log and statistics
-# are kept in FOLDER as "config.dat.demo", "config.dat.bad.demo", "arena.log.demo" and
-# "barf.txt.demo", its screen captures take the next free numbers there, and the run's folder of
-# the game is removed. The run's own files in FOLDER ("server.log", "frontend.log", "frame.png",
-# the "NAME.demo") are listed with the copies (FOLDER/.game-data): a file of the player's at one
-# of those names, or a list that is not the scripts' (a link, a FIFO), is named and the run stops
-# with status 1, touching nothing; so does a copy that cannot be made (a full disk, the file-size
-# limit). A FOLDER that is not a folder, or more than two arguments, end the run with status 2. A
-# run ended outright (KILL, the out-of-memory killer, a machine that stops) leaves its folder of
-# the game, which the next run in FOLDER removes. A FOLDER/.run-demo-kept.XXXXXX that holds the
-# player's files, as a run of this script's earlier version ended outright left them, is named
-# and the run stops with status 1, touching nothing, for them to be moved back by hand.
+# with what it reads there (the packs, height map and pictures, and the player's key bindings
+# "control.dat" and chat macros "macro.dat"), as hard links, since it opens none of them to write
+# (copies where no link can be made), without the player's saved configuration or log. Once the
+# game has ended, whatever the outcome, its configuration, log and statistics are kept in FOLDER
+# as "config.dat.demo", "config.dat.bad.demo", "arena.log.demo" and "barf.txt.demo", its screen
+# captures take the next free numbers there, and the run's folder of the game is removed. The
+# run's own files in FOLDER ("server.log", "frontend.log", "frame.png", the "NAME.demo") are
+# listed with the copies (FOLDER/.game-data): a file of the player's at one of those names, or a
+# list that is not the scripts' (a link, a FIFO), is named and the run stops with status 1,
+# touching nothing; so does a copy that cannot be made (a full disk, the file-size limit). A
+# FOLDER that is not a folder, or more than two arguments, end the run with status 2. A run ended
+# outright (KILL, the out-of-memory killer, a machine that stops) leaves its folder of the game,
+# which the next run in FOLDER removes. A FOLDER/.run-demo-kept.XXXXXX that holds the player's
+# files, as a run of this script's earlier version ended outright left them, is named and the run
+# stops with status 1, touching nothing, for them to be moved back by hand.
 # The folder's packs, height map and pictures are checked with r3xtool before the game starts: a
 # file missing, damaged or not a regular file is named, and the demo ends with status 1 (a damaged
 # file of the build's demo data is removed, so that building the demo's data makes it again; a
@@ -133,9 +134,9 @@ if [ "${demo}" != "${data}" ]; then
 fi
 
 # remove_game_folder FOLDER: removes a folder where a run's game played: what the run put there
-# (the copies of what the game reads, the stand-ins of the numbers taken) and what its game wrote
-# there (its configuration, log, statistics and captures), then the folder. One that still holds
-# anything else is not the run's alone: it is named and left as it is.
+# (the links to what the game reads, or their copies, and the stand-ins of the numbers taken) and
+# what its game wrote there (its configuration, log, statistics and captures), then the folder.
+# One that still holds anything else is not the run's alone: it is named and left as it is.
 remove_game_folder() {
   local name
   for name in "${game_files[@]}" "${player_inputs[@]}" "${player_files[@]}"; do
@@ -197,9 +198,9 @@ interrupted() {
 # Where the game plays, each demo its own game from no saved configuration (the game appends to
 # an existing log, and its captures take the next free numbers): the build's demo folder, which
 # holds no player's file, once what earlier runs left there is removed; any other folder in a
-# folder of the run's own made new inside it (`work`), which holds copies of what the game reads
-# there, so that the game never opens a file of the player's to write it (nor renames one, as it
-# does a pending update "NAME.dl_"). Its files are then kept in FOLDER under names the run owns
+# folder of the run's own made new inside it (`work`), which holds what the game reads there, so
+# that the game never opens a file of the player's to write it (nor renames one, as it does a
+# pending update "NAME.dl_"). Its files are then kept in FOLDER under names the run owns
 # (bring_out) and the folder is removed, whatever the run's outcome.
 work=""
 # The names of the captures taken in FOLDER, which stand taken in the run's folder too.
@@ -285,19 +286,23 @@ else
     work=""
     exit 1
   fi
-  # The copies the game reads: the demo's data as the folder holds it (checked above), and the
+  # What the game reads there: the demo's data as the folder holds it (checked above), and the
   # player's key bindings and chat macros when they are files it can read (of at most 1 MiB: the
-  # game reads few of their bytes).
-  copies=("${game_files[@]}")
+  # game reads few of their bytes). The game opens none of these names to write (it writes only
+  # its configuration, log, statistics, captures and the frame file), so each is a hard link to the
+  # folder's file, which takes no room (a folder that cannot take a capture still plays, and says
+  # so); a copy where no link can be made (a file of another file system behind a symbolic link).
+  inputs=("${game_files[@]}")
   for file in "${player_inputs[@]}"; do
     path="${demo}/${file}"
     if [ -f "${path}" ] && [ -r "${path}" ] && [ "$(stat -L -c %s "${path}")" -le 1048576 ]; then
-      copies+=("${file}")
+      inputs+=("${file}")
     elif [ -e "${path}" ] || [ -L "${path}" ]; then
       echo "run-demo: ${path} is not a readable file of at most 1 MiB: the demo's game plays without it" >&2
     fi
   done
-  for file in "${copies[@]}"; do
+  for file in "${inputs[@]}"; do
+    ln -L "${demo}/${file}" "${work}/${file}" 2> /dev/null && continue
     if ! why="$(copy_new "${demo}/${file}" "${work}/${file}")"; then
       echo "run-demo: ${demo}/${file} cannot be copied into the folder the game plays in, ${work} (${why}): make room there (a full disk, the file-size limit of ulimit -f), or give another folder" >&2
       exit 1
