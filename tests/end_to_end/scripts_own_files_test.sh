@@ -81,7 +81,7 @@ row_soak() {
   # The user's notes written into the soak's demo/ and failed-1/ while it runs (by the stand-in game
   # of its second run, which then plays until the soak is stopped).
   soak="${folder}/soak"
-  STAND_IN_GAME="[ -d ../failed-1 ] || exit 0; echo note > notes.txt; echo note > ../failed-1/notes.txt; exec sleep ${guard}" \
+  STAND_IN_GAME="[ -d '${soak}/failed-1' ] || exit 0; echo note > '${soak}/demo/notes.txt'; echo note > '${soak}/failed-1/notes.txt'; exec sleep ${guard}" \
     bash "${repo}/scripts/soak.sh" "${build}" 9999999 "${soak}" > "${folder}/soak.out" 2>&1 &
   soaking=$!
   for _ in $(seq 1 3000); do
