@@ -380,7 +380,8 @@ fi
 bring_out
 # The front end names the game's log and statistics, and a file of the game's folder it found
 # wrong, in that folder: its lines name them where they are kept, or copied from.
-if [ "${work}" != "${demo}" ] && [ -s frontend.log ]; then
+# The log is written anew only then, and no longer than it was.
+if [ "${work}" != "${demo}" ] && grep -qF -- "${work}/" frontend.log; then
   shown="$(cat frontend.log)"
   for file in arena.log barf.txt; do
     shown="${shown//"${work}/${file}"/$(demo_file "${file}")}"
@@ -388,7 +389,7 @@ if [ "${work}" != "${demo}" ] && [ -s frontend.log ]; then
   for file in "${game_files[@]}"; do
     shown="${shown//"${work}/${file}"/${demo}/${file}}"
   done
-  make_new frontend.log && printf '%s\n' "${shown}" > frontend.log
+  { make_new frontend.log && printf '%s\n' "${shown}" > frontend.log; } || true
 fi
 cat frontend.log >&2
 if [ -n "${server_gone}" ]; then
