@@ -25,22 +25,27 @@
 # said.
 #   run-demo.sh [BUILD [FOLDER]]
 # BUILD defaults to the repository's build/programs, where scripts/demo.sh and the test command
-# build (one that holds no programs, such as BUILD/bin, is said). The build's
-# demo folder holds no player's file: each run there starts without a saved configuration, a
-# log or captures, and the demo's configuration is "config.dat". FOLDER may be a player's folder
-# (the play folder among them): the files of the demo's data it lacks are copied from the build's
-# (scripts/lib/game_folder.sh),
-# and the game's files of the player's ("config.dat", "config.dat.bad", "arena.log", "barf.txt")
-# are kept aside while the demo runs without them and put back after it, whatever its outcome
-# (the demo's are then kept as "config.dat.demo", "arena.log.demo" ...); the player's screen
-# captures stay, the demo's taking the next free numbers; nothing else of the player's is
-# changed. The run's own files there ("server.log", "frontend.log", "frame.png", the "NAME.demo")
-# are listed with the copies (FOLDER/.game-data): a file of the player's at one of those names, or
-# a list that is not the scripts' (a link, a FIFO), is named and the run stops with status 1,
-# touching nothing; so does a copy that cannot be made (a full disk, the file-size limit). A FOLDER
-# that is not a folder, or more than two arguments, end the run with status 2. A run ended outright (KILL, the out-of-memory killer, a machine that stops) leaves them
-# in FOLDER/.run-demo-kept.XXXXXX: the next run in FOLDER puts them back before anything else,
-# and says so (or, when it cannot, says where they are and stops with status 1).
+# build (one that holds no programs, such as BUILD/bin, is said). The build's demo folder holds no
+# player's file: the game plays there, each run starting without a saved configuration, a log or
+# captures, and the demo's configuration is "config.dat". FOLDER may be a player's folder (the
+# play folder among them), of which no file is ever set aside, moved, written or removed: the
+# files of the demo's data it lacks are copied from the build's (scripts/lib/game_folder.sh), and
+# the game plays in a folder of the run's own made new inside it (FOLDER/.run-demo-game.XXXXXX)
+# with what it reads there (the packs, height map and pictures, and the player's key bindings
+# "control.dat" and chat macros "macro.dat"), as hard links, since it opens none of them to write
+# (copies where no link can be made), without the player's saved configuration or log. Once the
+# game has ended, whatever the outcome, its configuration, log and statistics are kept in FOLDER
+# as "config.dat.demo", "config.dat.bad.demo", "arena.log.demo" and "barf.txt.demo", its screen
+# captures take the next free numbers there, and the run's folder of the game is removed. The
+# run's own files in FOLDER ("server.log", "frontend.log", "frame.png", the "NAME.demo") are
+# listed with the copies (FOLDER/.game-data): a file of the player's at one of those names, or a
+# list that is not the scripts' (a link, a FIFO), is named and the run stops with status 1,
+# touching nothing; so does a copy that cannot be made (a full disk, the file-size limit). A
+# FOLDER that is not a folder, or more than two arguments, end the run with status 2. A run ended
+# outright (KILL, the out-of-memory killer, a machine that stops) leaves its folder of the game,
+# which the next run in FOLDER removes. A FOLDER/.run-demo-kept.XXXXXX that holds the player's
+# files, as a run of this script's earlier version ended outright left them, is named and the run
+# stops with status 1, touching nothing, for them to be moved back by hand.
 # The folder's packs, height map and pictures are checked with r3xtool before the game starts: a
 # file missing, damaged or not a regular file is named, and the demo ends with status 1 (a damaged
 # file of the build's demo data is removed, so that building the demo's data makes it again; a
@@ -62,7 +67,7 @@ repo="$(cd "$(dirname "$0")/.." && pwd)"
 build_command="cmake --preset programs && cmake --build --preset programs (or bash scripts/demo.sh)"
 source "${repo}/scripts/lib/build_folder.sh"
 take_arguments "$0" 2 "$@"
-need_tools run-demo 1 awk sed grep flock timeout od comm paste find cksum
+need_tools run-demo 1 awk sed grep flock timeout od paste find cksum
 find_build run-demo "${1:-${repo}/build/programs}" 1 "${build_command}" \
   gamehost testserver ostrel.dll battle.dll r3xtool
 demo="${2:-${build}/demo}"
@@ -93,64 +98,60 @@ hold_folder run-demo "${demo}" "run of the demo" 1
 cd "${demo}"
 
 data="$(cd "${build}" && mkdir -p demo && cd demo && pwd)"
+# The paths the game is given, taken from FOLDER as the script's own are: the game plays in a
+# folder of its own.
 frame="${ARENA_FRAME_FILE:-${demo}/frame.png}"
-# The game's files of a player's folder, which are kept aside while the demo plays: put_back
-# FOLDER moves those in FOLDER back into the demo's folder, a file of the demo's there of the same
-# name kept as NAME.demo, and removes FOLDER; the names put back are in `put_back_names`, the
-# demo's kept in `put_back_demo`.
+[[ "${frame}" == /* ]] || frame="${demo}/${frame}"
+input_script="${ARENA_INPUT_SCRIPT-${repo}/data/demo/input.txt}"
+[ -z "${input_script}" ] || [[ "${input_script}" == /* ]] || input_script="${demo}/${input_script}"
+# The files the game writes in its folder, besides its captures ("zq000000.bmp" ...), and the
+# player's files it reads there besides the demo's data (game_files): in a player's folder the
+# game plays in a folder of the run's own, so that none of them is ever set aside, written or
+# removed.
 player_files=(config.dat config.dat.bad arena.log barf.txt)
-put_back() {
-  local file
-  put_back_names=""
-  put_back_demo=""
-  for file in "${player_files[@]}"; do
-    if [ -e "$1/${file}" ] || [ -L "$1/${file}" ]; then
-      if [ -e "${file}" ] || [ -L "${file}" ]; then
-        mv -f "${file}" "${file}.demo" && put_back_demo="${put_back_demo} ${file}.demo"
-      fi
-      mv -f "$1/${file}" "${file}" && put_back_names="${put_back_names} ${file}"
-    fi
-  done
-  rmdir "$1" 2>/dev/null || true
-}
-# What the run writes in a folder not the build's demo data is its own (scripts/lib/game_folder.sh):
-# the test server's and the front end's logs, the last frame, and the demo's files of the game kept
-# beside the player's (NAME.demo). A file of the player's at one of those names is named, and the
-# run stops before anything there is touched.
+player_inputs=(control.dat macro.dat)
 source "${repo}/scripts/lib/own_file.sh"
 source "${repo}/scripts/lib/game_folder.sh"
+# An earlier version of this script set the player's files aside in FOLDER/.run-demo-kept.XXXXXX
+# while its game played, and put them back after it: a run of it ended outright (killed) left them
+# there. This one never moves a player's file: it names them and stops, touching nothing.
+for earlier in "${demo}"/.run-demo-kept.*; do
+  if [ -d "${earlier}" ] && [ ! -L "${earlier}" ] && [ -n "$(ls -A "${earlier}" 2> /dev/null)" ]; then
+    echo "run-demo: ${earlier} holds the player's files $(ls -A "${earlier}" | paste -sd ' ' -), which an earlier version of this script set aside in a run ended outright (killed): this run moves no file of the player's, so it stops and leaves the folder as it is: move them back into ${demo} by hand (a file of the same name there may be that run's game's), and remove ${earlier}" >&2
+    exit 1
+  fi
+done
+# What the run writes in a folder not the build's demo data is its own (scripts/lib/game_folder.sh):
+# the test server's and the front end's logs, the last frame, and the demo's files of the game
+# (NAME.demo). A file of the player's at one of those names is named, and the run stops before
+# anything there is touched.
 run_files=()
 if [ "${demo}" != "${data}" ]; then
   own_list_check run-demo "${demo}" || exit 1
-  run_files=(server.log frontend.log)
+  run_files=(server.log frontend.log "${player_files[@]/%/.demo}")
   [ -n "${ARENA_FRAME_FILE:-}" ] || run_files+=(frame.png)
-  for file in "${player_files[@]}"; do
-    if compgen -G ".run-demo-kept.*/${file}" > /dev/null || [ -e "${file}" ] || [ -L "${file}" ]; then
-      run_files+=("${file}.demo")
-    fi
-  done
   claim_own run-demo "${demo}" "${run_files[@]}" || exit 1
 fi
-# A run ended outright (KILL, the out-of-memory killer, a machine that stopped) left the player's
-# files aside: they go back first, before this run takes the killed one's for the player's.
-for earlier in .run-demo-kept.*; do
-  [ -d "${earlier}" ] || continue
-  put_back "${earlier}"
-  left=""
-  for file in "${player_files[@]}"; do
-    if [ -e "${earlier}/${file}" ] || [ -L "${earlier}/${file}" ]; then
-      left="${left} ${file}"
-    fi
+
+# remove_game_folder FOLDER: removes a folder where a run's game played: what the run put there
+# (the links to what the game reads, or their copies, and the stand-ins of the numbers taken) and
+# what its game wrote there (its configuration, log, statistics and captures), then the folder.
+# One that still holds anything else is not the run's alone: it is named and left as it is.
+remove_game_folder() {
+  local name
+  for name in "${game_files[@]}" "${player_inputs[@]}" "${player_files[@]}"; do
+    rm -f "$1/${name}" 2> /dev/null || true
   done
-  if [ -n "${left}" ]; then
-    echo "run-demo: the player's files${left}, which a run ended outright (killed) left in ${demo}/${earlier}, cannot be put back: move them back by hand" >&2
-    exit 1
+  rm -f "$1"/zq*.bmp 2> /dev/null || true
+  if ! rmdir "$1" 2> /dev/null; then
+    echo "run-demo: $1, a folder where a run's game played, holds files the run did not make ($(ls -A "$1" | paste -sd ' ' -)): it is left as it is" >&2 || true
   fi
-  if [ -n "${put_back_names}" ]; then
-    also=""
-    [ -z "${put_back_demo}" ] || also="; that run's own are kept as${put_back_demo}"
-    echo "run-demo: the player's files${put_back_names}, which a run ended outright (killed) left in ${demo}/${earlier}, are put back${also}" >&2
-  fi
+}
+# What earlier runs left of their own: the empty folder of one of the earlier version's, and the
+# folder of the game of a run ended outright (killed).
+for earlier in "${demo}"/.run-demo-kept.* "${demo}"/.run-demo-game.*; do
+  [ -d "${earlier}" ] && [ ! -L "${earlier}" ] || continue
+  remove_game_folder "${earlier}"
 done
 
 for file in "${game_files[@]}"; do
@@ -170,33 +171,6 @@ check_game_folder run-demo "the demo's folder" "${demo}" "${build}" "${data}" ||
 [ -z "${ARENA_FRAME_FILE:-}" ] || rm -f "${frame}"
 [ "${demo}" != "${data}" ] || rm -f server.log frontend.log "${frame}"
 make_new server.log && make_new frontend.log || exit 1
-
-# Each demo shows its own game, from no saved configuration (the game appends to an existing log,
-# and its captures take the next free numbers). The build's demo folder holds only what earlier
-# runs left; a player's files of the game are kept aside while the game runs and put back
-# whatever the run's outcome, the demo's of the same name then kept as NAME.demo.
-if [ "${demo}" = "${data}" ]; then
-  for file in "${player_files[@]}"; do
-    rm -f "${file}" "${file}.demo"
-  done
-  rm -f zq*.bmp
-fi
-kept="$(mktemp -d "${demo}/.run-demo-kept.XXXXXX")"
-for file in "${player_files[@]}"; do
-  if [ -e "${file}" ] || [ -L "${file}" ]; then
-    mv "${file}" "${kept}/${file}"
-  fi
-done
-# The player's captures, which stay where they are: the summary names the demo's.
-captures_before="$(find "${demo}" -maxdepth 1 -name 'zq*.bmp' | sort)"
-# Where the demo's file NAME is once the player's files are back.
-demo_file() {
-  if [ -e "${kept}/$1" ] || [ -L "${kept}/$1" ]; then
-    echo "${demo}/$1.demo"
-  else
-    echo "${demo}/$1"
-  fi
-}
 
 server_pid=""
 game_pid=""
@@ -220,11 +194,129 @@ interrupted() {
   echo "result:        interrupted: the game and the test server are stopped" 2> /dev/null || true
   exit 130
 }
-# Whatever ends the run, the player's files go back and the run's own are listed, a signal then
-# ignored: a run that met a closed terminal's failed write puts them back whole when the terminal's
-# hangup comes only then.
-trap 'trap "" INT TERM HUP; stop_game; stop_server; put_back "${kept}"; [ "${#run_files[@]}" -eq 0 ] || list_own "${demo}" "${run_files[@]}"' EXIT
+
+# Where the game plays, each demo its own game from no saved configuration (the game appends to
+# an existing log, and its captures take the next free numbers): the build's demo folder, which
+# holds no player's file, once what earlier runs left there is removed; any other folder in a
+# folder of the run's own made new inside it (`work`), which holds what the game reads there, so
+# that the game never opens a file of the player's to write it (nor renames one, as it does a
+# pending update "NAME.dl_"). Its files are then kept in FOLDER under names the run owns
+# (bring_out) and the folder is removed, whatever the run's outcome.
+work=""
+# The names of the captures taken in FOLDER, which stand taken in the run's folder too.
+declare -A taken=()
+# The demo's captures, where they are once the game has ended.
+demo_captures=()
+# bring_out: the demo's files out of the run's folder into FOLDER: the game's configuration, log
+# and statistics as NAME.demo, its captures at their numbers (FOLDER's first free ones when the
+# game took them; a number taken meanwhile gives way to the next free one). A move never replaces
+# what stands at its name (mv -n makes it new there): a file that cannot be moved stays where it
+# is, and is counted in `left_in_work`.
+bring_out() {
+  local file name path number=0 target new=()
+  demo_captures=()
+  left_in_work=0
+  if [ "${work}" = "${demo}" ]; then
+    for path in "${demo}"/zq*.bmp; do
+      [ ! -e "${path}" ] || demo_captures+=("${path}")
+    done
+    return 0
+  fi
+  for file in "${player_files[@]}"; do
+    [ -e "${work}/${file}" ] || continue
+    mv -n -T "${work}/${file}" "${demo}/${file}.demo" 2> /dev/null || true
+    [ ! -e "${work}/${file}" ] || left_in_work=$((left_in_work + 1))
+  done
+  for path in "${work}"/zq*.bmp; do
+    if [ -e "${path}" ] && [ -z "${taken[${path##*/}]:-}" ]; then
+      new+=("${path##*/}")
+    fi
+  done
+  [ "${#new[@]}" -eq 0 ] || mv -n -t "${demo}" -- "${new[@]/#/${work}/}" 2> /dev/null || true
+  for name in "${new[@]}"; do
+    target="${name}"
+    while [ -e "${work}/${name}" ] && [ "${number}" -le 999999 ]; do
+      printf -v target 'zq%06d.bmp' "${number}"
+      number=$((number + 1))
+      [ ! -e "${demo}/${target}" ] && [ ! -L "${demo}/${target}" ] || continue
+      mv -n -T "${work}/${name}" "${demo}/${target}" 2> /dev/null || true
+      # A move that failed with its name free is not for another number to mend.
+      [ -e "${demo}/${target}" ] || [ -L "${demo}/${target}" ] || break
+    done
+    if [ -e "${work}/${name}" ]; then
+      demo_captures+=("${work}/${name}")
+      left_in_work=$((left_in_work + 1))
+    else
+      demo_captures+=("${demo}/${target}")
+    fi
+  done
+}
+# leave_work: the demo's files brought out, and the run's folder removed when nothing of the
+# demo's is left in it.
+leave_work() {
+  [ -n "${work}" ] && [ "${work}" != "${demo}" ] || return 0
+  bring_out
+  [ "${left_in_work}" -ne 0 ] || remove_game_folder "${work}"
+}
+# Where the demo's file NAME of the game is once it has been brought out.
+demo_file() {
+  if [ "${work}" = "${demo}" ]; then
+    echo "${demo}/$1"
+  elif [ -e "${work}/$1" ] || [ -L "${work}/$1" ]; then
+    echo "${work}/$1"
+  else
+    echo "${demo}/$1.demo"
+  fi
+}
+# Whatever ends the run, the demo's files are brought out, its folder of the game removed and its
+# own files listed, a signal then ignored: a closed terminal's hangup that comes only then ends
+# none of it half done.
+trap 'trap "" INT TERM HUP; stop_game; stop_server; leave_work; [ "${#run_files[@]}" -eq 0 ] || list_own "${demo}" "${run_files[@]}"' EXIT
 trap interrupted INT TERM HUP
+
+if [ "${demo}" = "${data}" ]; then
+  work="${demo}"
+  for file in "${player_files[@]}"; do
+    rm -f "${file}" "${file}.demo"
+  done
+  rm -f zq*.bmp
+else
+  if ! work="$(mktemp -d "${demo}/.run-demo-game.XXXXXX" 2>&1)"; then
+    echo "run-demo: ${demo} cannot take the folder the game plays in (${work##*: }): make room there, or give another folder" >&2
+    work=""
+    exit 1
+  fi
+  # What the game reads there: the demo's data as the folder holds it (checked above), and the
+  # player's key bindings and chat macros when they are files it can read (of at most 1 MiB: the
+  # game reads few of their bytes). The game opens none of these names to write (it writes only
+  # its configuration, log, statistics, captures and the frame file), so each is a hard link to the
+  # folder's file, which takes no room (a folder that cannot take a capture still plays, and says
+  # so); a copy where no link can be made (a file of another file system behind a symbolic link).
+  inputs=("${game_files[@]}")
+  for file in "${player_inputs[@]}"; do
+    path="${demo}/${file}"
+    if [ -f "${path}" ] && [ -r "${path}" ] && [ "$(stat -L -c %s "${path}")" -le 1048576 ]; then
+      inputs+=("${file}")
+    elif [ -e "${path}" ] || [ -L "${path}" ]; then
+      echo "run-demo: ${path} is not a readable file of at most 1 MiB: the demo's game plays without it" >&2
+    fi
+  done
+  for file in "${inputs[@]}"; do
+    ln -L "${demo}/${file}" "${work}/${file}" 2> /dev/null && continue
+    if ! why="$(copy_new "${demo}/${file}" "${work}/${file}")"; then
+      echo "run-demo: ${demo}/${file} cannot be copied into the folder the game plays in, ${work} (${why}): make room there (a full disk, the file-size limit of ulimit -f), or give another folder" >&2
+      exit 1
+    fi
+  done
+  # The game takes the first capture number free in its folder: the numbers taken in FOLDER stand
+  # taken there too (empty files of the run's), so that its captures keep theirs in FOLDER.
+  for path in "${demo}"/zq*.bmp; do
+    if [ -e "${path}" ] || [ -L "${path}" ]; then
+      taken["${path##*/}"]=yes
+      : > "${work}/${path##*/}"
+    fi
+  done
+fi
 
 port="${DEMO_PORT:-}"
 if [ -n "${port}" ]; then
@@ -249,12 +341,11 @@ echo "== gamehost"
 # with two loops per core, and each may take ten times that.
 game_limit=900
 status=0
-input_script="${ARENA_INPUT_SCRIPT-${repo}/data/demo/input.txt}"
 # The front-end stand-in reports each game on standard error: kept for the summary and shown.
-OSTREL_SERVER=127.0.0.1 OSTREL_PORT="${port}" OSTREL_PACK="${arena_pack}" OSTREL_WORLD="${arena_world}" \
-  OSTREL_LOGIN="demo pilot" OSTREL_GAMES="${games}" ARENA_FRAME_FILE="${frame}" \
-  ARENA_INPUT_SCRIPT="${input_script}" \
-  timeout $((game_limit * games)) "${bin}/gamehost" 2> frontend.log &
+(cd "${work}" && OSTREL_SERVER=127.0.0.1 OSTREL_PORT="${port}" OSTREL_PACK="${arena_pack}" \
+  OSTREL_WORLD="${arena_world}" OSTREL_LOGIN="demo pilot" OSTREL_GAMES="${games}" \
+  ARENA_FRAME_FILE="${frame}" ARENA_INPUT_SCRIPT="${input_script}" \
+  exec timeout $((game_limit * games)) "${bin}/gamehost") 2> frontend.log &
 # Waited for in the background, so that an interruption is taken at once.
 game_pid=$!
 started="${EPOCHREALTIME}"
@@ -286,6 +377,20 @@ if [ -n "${game_pid}" ]; then
   wait "${game_pid}" || status=$?
   game_pid=""
 fi
+bring_out
+# The front end names the game's log and statistics, and a file of the game's folder it found
+# wrong, in that folder: its lines name them where they are kept, or copied from.
+# The log is written anew only then, and no longer than it was.
+if [ "${work}" != "${demo}" ] && grep -qF -- "${work}/" frontend.log; then
+  shown="$(cat frontend.log)"
+  for file in arena.log barf.txt; do
+    shown="${shown//"${work}/${file}"/$(demo_file "${file}")}"
+  done
+  for file in "${game_files[@]}"; do
+    shown="${shown//"${work}/${file}"/${demo}/${file}}"
+  done
+  { make_new frontend.log && printf '%s\n' "${shown}" > frontend.log; } || true
+fi
 cat frontend.log >&2
 if [ -n "${server_gone}" ]; then
   echo "gamehost stopped: the test server ended ${server_gone}"
@@ -306,7 +411,7 @@ if [ -z "${DEMO_PORT:-}" ]; then
   cat server.log
 fi
 echo "== the game's log: $(demo_file arena.log)"
-cat arena.log 2>/dev/null || true
+cat "$(demo_file arena.log)" 2>/dev/null || true
 
 # How far the game got, in stages: the server saw the login text, then the system report that
 # the game sends only once the login has its answer, then the answer to its sync ping, which only
@@ -376,11 +481,11 @@ tankCount="$(grep -c '^match: tank 0x[0-9A-F]* ".*" created$' server.log || true
 loadouts="$(count MSG_DESIGN_MODE)"
 saved="no"
 # The design screen's configuration file: the magic word, then the saved loadouts.
-if [ -e config.dat ] && [ -n "$(od -An -tx1 -j4 -v config.dat | tr -d ' 0\n')" ]; then
-  saved="yes ($(demo_file config.dat))"
+config="$(demo_file config.dat)"
+if [ -e "${config}" ] && [ -n "$(od -An -tx1 -j4 -v "${config}" | tr -d ' 0\n')" ]; then
+  saved="yes (${config})"
 fi
-captures="$(comm -13 <(echo "${captures_before}") <(find "${demo}" -maxdepth 1 -name 'zq*.bmp' | sort) |
-  paste -sd ' ' -)"
+captures="${demo_captures[*]}"
 # What the test server found wrong in what the game sent (framing, lengths, sequences, sources).
 faults="$(grep -c '^fault:' server.log || true)"
 # A folder that cannot take a file as large as a screen capture (a full disk, the file-size
@@ -486,7 +591,7 @@ if [ -z "${DEMO_PORT:-}" ]; then
   fi
 fi
 echo "game log:      $(demo_file arena.log)"
-if [ -e barf.txt ]; then
+if [ -e "$(demo_file barf.txt)" ]; then
   echo "barf.txt:      $(demo_file barf.txt)"
 else
   echo "barf.txt:      not written"

@@ -199,8 +199,8 @@ while [ "${runs}" -eq 0 ] || [ $((EPOCHSECONDS - start)) -lt "${seconds}" ]; do
   runs=$((runs + 1))
   run_start=$((EPOCHSECONDS - start))
   # Each run plays in a demo folder that holds nothing of the run before it (its copies of the
-  # demo's data stay): run-demo.sh keeps the files of a folder not its own, the captures among
-  # them, and would keep that run's log and configuration aside as a player's.
+  # demo's data stay): run-demo.sh keeps the captures of a folder not the build's as a player's,
+  # its own taking the next free numbers.
   remove_own '^demo/' '^demo/([^/]*\.(r3x|amp)|load\.bmp|cursor\.bmp|\.game-data)$'
   make_new "${folder}/run.out" || exit 2
   DEMO_GAMES="${games}" bash "${repo}/scripts/run-demo.sh" "${build}" "${folder}/demo" \
@@ -215,7 +215,7 @@ while [ "${runs}" -eq 0 ] || [ $((EPOCHSECONDS - start)) -lt "${seconds}" ]; do
   demo_pid=""
 
   # The game's standard error is in frontend.log, the test server's output in server.log.
-  reports="$(sanitizer_reports "${folder}/demo/"*.log)"
+  reports="$(sanitizer_reports "${folder}/demo/"*.log "${folder}/demo/arena.log.demo")"
   # Each game's frames, from the front end's report, beside its samples' peak.
   make_new "${folder}/frames.txt" || exit 2
   sed -n 's/^ostrel\.dll: game \([0-9]*\): .*, \([0-9]*\) frames shown$/\1 \2/p' \
@@ -256,9 +256,13 @@ while [ "${runs}" -eq 0 ] || [ $((EPOCHSECONDS - start)) -lt "${seconds}" ]; do
     # A folder made new: one that a user made meanwhile is theirs, and nothing is copied into it.
     if mkdir "${folder}/failed-${runs}" 2> /dev/null; then
       failed_paths="${failed_paths}failed-${runs}"$'\n'
-      for file in "${folder}/run.out" "${folder}/demo/"*.log "${folder}/demo/barf.txt" "${folder}/demo/frame.png"; do
-        [ -f "${file}" ] && cp "${file}" "${folder}/failed-${runs}/" 2> /dev/null || continue
-        failed_paths="${failed_paths}failed-${runs}/${file##*/}"$'\n'
+      # The game's log and statistics, which run-demo.sh keeps as NAME.demo, by their own names.
+      for file in "${folder}/run.out" "${folder}/demo/"*.log "${folder}/demo/arena.log.demo" \
+        "${folder}/demo/barf.txt.demo" "${folder}/demo/frame.png"; do
+        name="${file##*/}"
+        name="${name%.demo}"
+        [ -f "${file}" ] && cp "${file}" "${folder}/failed-${runs}/${name}" 2> /dev/null || continue
+        failed_paths="${failed_paths}failed-${runs}/${name}"$'\n'
       done
     else
       echo "run ${runs}: ${folder}/failed-${runs} is not the soak's (made meanwhile): the run's logs are not kept there" >&2

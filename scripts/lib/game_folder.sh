@@ -127,12 +127,8 @@ copy_game_data() {
       set_own "${folder}" "${file}" || return 1
     fi
     if [ ! -e "${folder}/${file}" ] && [ ! -L "${folder}/${file}" ] && [ -f "${data}/${file}" ]; then
-      # The file-size limit's signal is ignored, as the game ignores it: the copy fails instead. cp
-      # makes its copy new, where nothing is.
-      if ! why="$( (trap '' XFSZ && cp "${data}/${file}" "${folder}/${file}") 2>&1)"; then
-        # What cp made and could not fill is removed; a name another put there meanwhile stays.
-        [[ "${why}" == *"cannot create"* ]] || rm -f "${folder}/${file}"
-        echo "${program}: the demo's ${file} cannot be copied into ${folder} (${why##*: }): the folder is never linked to the build's data instead, so the run stops: make room there (a full disk, the file-size limit of ulimit -f), or give another folder" >&2
+      if ! why="$(copy_new "${data}/${file}" "${folder}/${file}")"; then
+        echo "${program}: the demo's ${file} cannot be copied into ${folder} (${why}): the folder is never linked to the build's data instead, so the run stops: make room there (a full disk, the file-size limit of ulimit -f), or give another folder" >&2
         return 1
       fi
       set_own "${folder}" "${file}" "${file} $(cksum < "${folder}/${file}")" || return 1

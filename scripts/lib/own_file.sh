@@ -21,3 +21,15 @@ other_kind() {
 make_new() {
   rm -f "$1" && (set -C && : > "$1")
 }
+# copy_new FROM TO: FROM copied to TO, where nothing is (cp makes its copy new there), the
+# file-size limit's signal ignored as the game ignores it, so that a copy too large fails as one on
+# a full disk does. A copy that fails is removed (a name another put there meanwhile stays), and
+# it prints the system's reason and returns non-zero.
+copy_new() {
+  local why
+  if ! why="$( (trap '' XFSZ && cp "$1" "$2") 2>&1)"; then
+    [[ "${why}" == *"cannot create"* ]] || rm -f "$2"
+    echo "${why##*: }"
+    return 1
+  fi
+}

@@ -16,5 +16,5 @@ expect_status 0
 expect "design screen: 2 loadouts taken (MSG_DESIGN_MODE), configuration saved: yes (${demo}/config.dat)"
 cmp -s "${demo}/config.dat" "${folder}/earlier.dat" && fail "the earlier run's config.dat is still there"
 [ ! -e "${demo}/config.dat.demo" ] || fail "config.dat.demo is still there"
-[ -z "$(find "${demo}" -maxdepth 1 -name '.run-demo-kept.*')" ] || fail "a kept-aside folder stayed"
+[ -z "$(find "${demo}" -maxdepth 1 -name '.run-demo-*')" ] || fail "a folder of the run's stayed"
 echo "ok"

@@ -16,6 +16,6 @@ for game in 1 2; do
     fail "game ${game} drew no frame"
 done
 # The screen made the configurations file as it opened.
-[ -e "${folder}/config.dat" ] || fail "the design screen never opened"
+[ -e "${folder}/config.dat.demo" ] || fail "the design screen never opened"
 expect "design screen: never left (no loadout taken, MSG_DESIGN_MODE), configuration saved: no"
 echo "ok: both games drew frames and ended on the design screen"

@@ -30,7 +30,8 @@ done
 expect "run-demo: the demo's folder ${folder} is not whole: the player's own files named above are to be mended or removed"
 grep -q "build the demo's data again" <<< "${output}" && fail "building the demo's data is given as the mend"
 grep -q "^== gamehost" <<< "${output}" && fail "the game was started"
-[ -e "${folder}/arena.log" ] && fail "the game wrote its log"
+[ -e "${folder}/arena.log.demo" ] && fail "the game wrote its log"
+[ -n "$(find "${folder}" -maxdepth 1 -name '.run-demo-*')" ] && fail "a folder for the game was made"
 rm -r "${folder}/cursor.bmp" "${folder}/Equip.r3x"
 
 # A picture damaged inside a pack whose directory is whole: the picture is named.

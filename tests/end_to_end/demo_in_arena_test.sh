@@ -15,15 +15,15 @@ run_demo ARENA_DISPLAY= ARENA_FRAME_FILE= DEMO_ARENA=arena
 expect_status 0
 expect "logged in:     yes, and the system report sent"
 expect "in the arena:  yes"
-expect "game log:      ${folder}/arena.log"
-expect "barf.txt:      ${folder}/barf.txt"
+expect "game log:      ${folder}/arena.log.demo"
+expect "barf.txt:      ${folder}/barf.txt.demo"
 expect "last frame:    ${folder}/frame.png"
 expect "result:        the game played the match (into the arena, drawing frames, fighting)"
 frames="$(sed -n 's/^frames drawn:  \([0-9]*\)$/\1/p' <<< "${output}")"
 [ -n "${frames}" ] && [ "${frames}" -ge "${min_frames}" ] ||
   fail "frames drawn: ${frames:-none}, expected ${min_frames} or more"
-[ -e "${folder}/arena.log" ] || fail "no arena.log"
-grep -q "^Stat dump$" "${folder}/barf.txt" || fail "barf.txt does not start with its title"
+[ -e "${folder}/arena.log.demo" ] || fail "no arena.log.demo"
+grep -q "^Stat dump$" "${folder}/barf.txt.demo" || fail "barf.txt.demo does not start with its title"
 [ -e "${folder}/arena.r3x" ] && [ -e "${folder}/arena.amp" ] || fail "the test arena's files are missing"
 [ ! -e "${folder}/depot.r3x" ] || fail "the depot's pack lies beside the test arena's"
 

@@ -53,7 +53,7 @@ wire MSG_TANK_FIRE "${own}" | awk '{ kind = $NF % 65536; if (kind < 8 || kind > 
 # module after it, before the next. The demo leaves the screen twice.
 loadouts="$(count MSG_DESIGN_MODE "${own}")"
 [ "${loadouts}" -eq 2 ] || fail "${loadouts} loadouts on the wire, expected 2"
-expect "design screen: 2 loadouts taken (MSG_DESIGN_MODE), configuration saved: yes (${folder}/config.dat)"
+expect "design screen: 2 loadouts taken (MSG_DESIGN_MODE), configuration saved: yes (${folder}/config.dat.demo)"
 order="$(awk -v own="${own}" '
   $2 != "tcp" || $3 != own { next }
   $4 == "MSG_TANK_CHASSIS" { chassis = 1 }

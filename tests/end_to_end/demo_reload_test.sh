@@ -20,7 +20,7 @@ for game in 1 2; do
   grep -Eq "^ostrel.dll: game ${game}: .*, [1-9][0-9]* frames shown$" <<< "${output}" ||
     fail "game ${game} drew no frame"
 done
-expect "design screen: 4 loadouts taken (MSG_DESIGN_MODE), configuration saved: yes (${folder}/config.dat)"
+expect "design screen: 4 loadouts taken (MSG_DESIGN_MODE), configuration saved: yes (${folder}/config.dat.demo)"
 
 # Each game's lines follow the server's "listening" line; the loadouts of game GAME as
 # "RECON/CONTROLLER" pairs of words, in the order they came.

@@ -20,14 +20,16 @@ done
 run_demo DEMO_PORT=1
 expect_status 1
 expect "frames drawn:  0"
-expect "game log:      ${folder}/arena.log"
+expect "game log:      ${folder}/arena.log.demo"
 expect "result:        the game drew no frame against 127.0.0.1 port 1"
 expect "ostrel.dll: nothing took the connection at 127.0.0.1 port 1 (refused or unreachable): is the server running?"
+# The front end names the game's log where the run keeps it, not in the folder the game played in.
+expect "ostrel.dll: the game's log: ${folder}/arena.log.demo"
 grep -q "^ostrel\.dll: game 1: the game library returned to the front end (result 1 or 3) after [0-9.]* s, 0 frames shown$" <<< "${output}" ||
   fail "no line from the front-end stand-in"
 grep -q "^logged in:\|^in the arena:\|^hits taken:" <<< "${output}" &&
   fail "the summary judged the login or the match without the test server"
-[ -e "${folder}/arena.log" ] || fail "no arena.log"
+[ -e "${folder}/arena.log.demo" ] || fail "no arena.log.demo"
 
 # A server of its own, in another folder, plays the demo's match.
 mkdir "${folder}/server"

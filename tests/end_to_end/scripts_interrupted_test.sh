@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Ctrl-C ends a script that runs the game at once, with its game and test server, as a terminal
-# sends it to the foreground process group: the demo (whose summary says so, and whose player's
-# "config.dat" is put back), the soak, playing by hand and the window's check (in a build folder
+# sends it to the foreground process group: the demo (whose summary says so, the player's
+# "config.dat" as it was and the run's folder of the game removed), the soak, playing by hand and the window's check (in a build folder
 # of the test's own, so that its play folder is the test's). Each is interrupted once the game
 # runs; the demo's and the soak's game in a match that does not end by itself, so that it still
 # runs then.
@@ -17,8 +17,8 @@ sleep 1
 interrupt_session
 expect_status 130
 expect "result:        interrupted: the game and the test server are stopped"
-cmp -s "${folder}/config.dat" "${folder}/expected.dat" || fail "the player's config.dat was not put back"
-[ -z "$(find "${folder}" -maxdepth 1 -name '.run-demo-kept.*')" ] || fail "the kept-aside folder stayed"
+cmp -s "${folder}/config.dat" "${folder}/expected.dat" || fail "the player's config.dat changed"
+[ -z "$(find "${folder}" -maxdepth 1 -name '.run-demo-*')" ] || fail "the run's folder of the game stayed"
 
 start_session env ARENA_INPUT_SCRIPT="${endless_input}" bash "${repo}/scripts/soak.sh" \
   "${build}" 600 "${folder}/soak"

@@ -12,11 +12,13 @@
 #   "server.txt" or "server.log" in the play folder: never written; a player's pack that lacks the
 #   world is named as the player's;
 # - hup: a HUP (a closed terminal, whose hangup comes twice: the terminal's and its shell's) ends
-#   the demo as Ctrl-C does, the player's "config.dat" put back; the soak and playing by hand too;
+#   the demo as Ctrl-C does, the player's "config.dat" as it was; the soak and playing by hand too;
 # - hup_summary: the terminal closed while the demo prints its summary (its writes then fail, and
-#   the terminal's shell passes the hangup on, at once or only once the run puts the player's files
-#   back): the player's "config.dat" and "arena.log" are back, and the next run keeps a save made
-#   meanwhile.
+#   the terminal's shell passes the hangup on, at once or only once the run removes its folder of
+#   the game): the player's "config.dat" and "arena.log" are as they were, the run's folder is
+#   gone, and the next run keeps a save made meanwhile;
+# - in_place: the player's files of the game stay where they are, the same files, while the demo's
+#   game plays and after the run is killed outright; the next run takes the folder again.
 set -uo pipefail
 repo="$1"
 row="${2:-}"
@@ -79,7 +81,7 @@ row_soak() {
   # The user's notes written into the soak's demo/ and failed-1/ while it runs (by the stand-in game
   # of its second run, which then plays until the soak is stopped).
   soak="${folder}/soak"
-  STAND_IN_GAME="[ -d ../failed-1 ] || exit 0; echo note > notes.txt; echo note > ../failed-1/notes.txt; exec sleep ${guard}" \
+  STAND_IN_GAME="[ -d '${soak}/failed-1' ] || exit 0; echo note > '${soak}/demo/notes.txt'; echo note > '${soak}/failed-1/notes.txt'; exec sleep ${guard}" \
     bash "${repo}/scripts/soak.sh" "${build}" 9999999 "${soak}" > "${folder}/soak.out" 2>&1 &
   soaking=$!
   for _ in $(seq 1 3000); do
@@ -192,8 +194,8 @@ row_player() {
 
 row_hup() {
   # A HUP, twice, while the game plays (the stand-in game takes a second to end at its TERM): the
-  # script ends as at Ctrl-C, its game stopped and the player's configuration put back.
-  game="trap 'sleep 1; exit 0' TERM; touch playing; sleep ${guard} & wait"
+  # script ends as at Ctrl-C, its game stopped and the player's configuration as it was.
+  game="trap 'sleep 1; exit 0' TERM; touch '${folder}/playing'; sleep ${guard} & wait"
   # Each row: the script, the folder where its game plays, its arguments, and the line it ends with.
   rows=(
     "run-demo|${folder}/hup-demo|${build} ${folder}/hup-demo|result:        interrupted: the game and the test server are stopped"
@@ -205,14 +207,15 @@ row_hup() {
     IFS='|' read -r script where arguments line <<< "${row}"
     # A soak's folder holds only what soaks wrote.
     [ "${script}" = soak ] || { mkdir -p "${where}" && mine "${where}/config.dat"; }
+    rm -f "${folder}/playing"
     STAND_IN_GAME="${game}" bash "${repo}/scripts/${script}.sh" ${arguments} > "${folder}/hup.out" 2>&1 &
     running=$!
     for _ in $(seq 1 3000); do
-      [ -e "${where}/playing" ] && break
+      [ -e "${folder}/playing" ] && break
       kill -0 "${running}" 2> /dev/null || break
       sleep 0.1
     done
-    [ -e "${where}/playing" ] || fail "${script}.sh: the game did not start: $(cat "${folder}/hup.out")"
+    [ -e "${folder}/playing" ] || fail "${script}.sh: the game did not start: $(cat "${folder}/hup.out")"
     kill -HUP "${running}"
     sleep 0.3
     kill -HUP "${running}" 2> /dev/null
@@ -222,7 +225,7 @@ row_hup() {
     [ "${status}" -eq 130 ] || fail "${script}.sh at a HUP: status ${status}, expected 130: ${output}"
     said "${line}"
     [ "${script}" = soak ] || unchanged "${where}/config.dat"
-    [ -z "$(find "${where}" -maxdepth 1 -name '.run-demo-kept.*')" ] || fail "${script}.sh left the player's files aside"
+    [ -z "$(find "${where}" -maxdepth 1 -name '.run-demo-*')" ] || fail "${script}.sh left a folder of its own: ${output}"
   done
 }
 
@@ -231,22 +234,22 @@ row_hup_summary() {
   # summary's line of them is longer than a terminal holds unread: the summary is still printing
   # when the terminal closes.
   game='echo "the demo'"'"'s configuration" > config.dat; echo "the demo'"'"'s log" > arena.log; touch zq{10000..17999}.bmp'
-  # A stand-in mv that holds the run's first put back of the player's files, once the terminal has
+  # A stand-in rmdir that holds the run's removal of its folder of the game, once the terminal has
   # closed, until the terminal's shell has passed its hangup on: the late HUP then comes while the
-  # run puts the files back, as it may on a busy machine.
+  # run ends, as it may on a busy machine.
   mkdir -p "${folder}/hold"
   printf '%s\n' '#!/usr/bin/env bash' \
-    'if [ "$1" = -f ] && [ -e "${HOLD}/closed" ] && mkdir "${HOLD}/held" 2> /dev/null; then' \
-    '  : > "${HOLD}/putting-back"' \
-    '  while [ -e "${HOLD}/putting-back" ]; do sleep 0.05; done' \
+    'if [ -e "${HOLD}/closed" ] && mkdir "${HOLD}/held" 2> /dev/null; then' \
+    '  : > "${HOLD}/holding"' \
+    '  while [ -e "${HOLD}/holding" ]; do sleep 0.05; done' \
     'fi' \
-    'PATH="${PATH#*:}" exec mv "$@"' > "${folder}/hold/mv"
-  chmod +x "${folder}/hold/mv"
+    'PATH="${PATH#*:}" exec rmdir "$@"' > "${folder}/hold/rmdir"
+  chmod +x "${folder}/hold/rmdir"
   # The terminal: the command runs as the foreground job of a shell that leads the terminal's
   # session, as an interactive shell runs it; the terminal is read until the summary starts, then
   # left unread and closed. The kernel's hangup goes to the shell, which passes it on to the job
-  # (at once, or "late": once the run puts the player's files back) and ends, the kernel sending the
-  # job the second.
+  # (at once, or "late": once the run removes its folder of the game) and ends, the kernel sending
+  # the job the second.
   terminal='
 import fcntl, os, pty, select, signal, sys
 when, hold, folder, command = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4:]
@@ -263,11 +266,11 @@ if shell == 0:
     # A job that ends before the hangup (a run that failed) ends the shell, and the terminal.
     if signal.sigwait([signal.SIGHUP, signal.SIGCHLD]) == signal.SIGCHLD:
         os._exit(1)
-    while when == "late" and not os.path.exists(hold + "/putting-back"):
+    while when == "late" and not os.path.exists(hold + "/holding"):
         select.select([], [], [], 0.05)
     os.killpg(job, signal.SIGHUP)
     if when == "late":
-        os.remove(hold + "/putting-back")
+        os.remove(hold + "/holding")
     os._exit(0)
 seen = b""
 while b"== summary" not in seen:
@@ -296,7 +299,7 @@ os.waitpid(shell, 0)
   for when in now late; do
     player="${folder}/hup-summary-${when}"
     mkdir -p "${player}"
-    rm -rf "${folder}/hold/closed" "${folder}/hold/held" "${folder}/hold/putting-back"
+    rm -rf "${folder}/hold/closed" "${folder}/hold/held" "${folder}/hold/holding"
     mine "${player}/config.dat" "${player}/arena.log"
     path="${PATH}"
     [ "${when}" = now ] || path="${folder}/hold:${PATH}"
@@ -306,8 +309,8 @@ os.waitpid(shell, 0)
     # The run holds its folder until it and its programs have ended.
     timeout "${guard}" flock "${player}" true || fail "run-demo.sh did not end after the terminal closed (${when})"
     unchanged "${player}/config.dat" "${player}/arena.log"
-    [ -z "$(find "${player}" -maxdepth 1 -name '.run-demo-kept.*')" ] ||
-      fail "run-demo.sh left the player's files aside when the terminal closed (${when}): ${output}"
+    [ -z "$(find "${player}" -maxdepth 1 -name '.run-demo-*')" ] ||
+      fail "run-demo.sh left its folder of the game when the terminal closed (${when}): ${output}"
     # The player saves, and runs the demo again: the save stays.
     echo "the player's save" > "${player}/config.dat"
     cp "${player}/config.dat" "${folder}/expected/${player#"${folder}/"}/config.dat"
@@ -316,8 +319,75 @@ os.waitpid(shell, 0)
   done
 }
 
+row_in_place() {
+  # The player's files of the game, the player's key bindings and capture stay where they are, the
+  # same files (their inodes) with the same contents, at a moment while the demo's game plays and
+  # after the script and the game are killed outright (KILL to every process of the run).
+  player="${folder}/in-place"
+  mkdir -p "${player}"
+  names=(config.dat config.dat.bad arena.log barf.txt control.dat zq000000.bmp)
+  mine "${names[@]/#/${player}/}"
+  # Chat macros the game would wait on: named, and the demo plays without them.
+  mkfifo "${player}/macro.dat"
+  inodes() { (cd "${player}" && stat -c '%n %i' "${names[@]}" 2>&1); }
+  before="$(inodes)"
+  in_place() {
+    [ "$(inodes)" = "${before}" ] || fail "the player's files are not where they were $1: $(inodes)"
+    unchanged "${names[@]/#/${player}/}"
+    [ -z "$(find "${player}" -maxdepth 1 -name '.run-demo-kept.*')" ] || fail "the player's files were set aside $1"
+  }
+  rm -f "${folder}/playing"
+  # The stand-in game writes its configuration, its log and a capture at the first free number, as
+  # the game does, then plays until it is killed.
+  files="echo the demo\'s > config.dat; echo the demo\'s > arena.log; cat control.dat >> arena.log; n=0"
+  files="${files}; while [ -e zq00000\${n}.bmp ]; do n=\$((n + 1)); done; touch zq00000\${n}.bmp"
+  game="${files}; touch '${folder}/playing'; exec sleep ${guard}"
+  STAND_IN_GAME="${game}" setsid bash "${repo}/scripts/run-demo.sh" "${build}" "${player}" > "${folder}/in-place.out" 2>&1 &
+  running=$!
+  # A test that fails leaves nothing of the run running.
+  trap 'kill -KILL $(pgrep -s "${running}") 2> /dev/null; rm -rf "${folder}"' EXIT
+  for _ in $(seq 1 3000); do
+    [ -e "${folder}/playing" ] && break
+    kill -0 "${running}" 2> /dev/null || break
+    sleep 0.1
+  done
+  output="$(cat "${folder}/in-place.out")"
+  [ -e "${folder}/playing" ] || fail "the game did not start: ${output}"
+  in_place "while the game plays"
+  # Killed outright, as the out-of-memory killer or a machine that stops ends them.
+  kill -KILL $(pgrep -s "${running}") 2> /dev/null
+  wait "${running}" 2> /dev/null
+  in_place "after the run was killed"
+  # The next run takes the folder again (what the killed one left of its own is its own), keeps the
+  # demo's files under its own names and its capture at the next free number.
+  STAND_IN_GAME="${files}" run run-demo "${build}" "${player}"
+  in_place "after the next run"
+  said "captures:      ${player}/zq000001.bmp"
+  said "game log:      ${player}/arena.log.demo"
+  said "run-demo: ${player}/macro.dat is not a readable file of at most 1 MiB: the demo's game plays without it"
+  [ "$(cat "${player}/config.dat.demo")" = "the demo's" ] || fail "the demo's configuration is not config.dat.demo: ${output}"
+  grep -qx "the player's control.dat" "${player}/arena.log.demo" || fail "the game did not read the player's key bindings: ${output}"
+  [ -p "${player}/macro.dat" ] || fail "the player's macro.dat is not as it was"
+  [ -z "$(find "${player}" -maxdepth 1 -name '.run-demo-*')" ] || fail "the run left its folders: $(ls -a "${player}")"
+
+  # The player's files that a run of an earlier version, killed outright, set aside: named, and the
+  # run stops, touching nothing; such a folder that is empty is the scripts' own, and removed.
+  kept="${player}/.run-demo-kept.AbC123"
+  mkdir "${kept}" "${player}/.run-demo-kept.empty"
+  mine "${kept}/arena.log"
+  listing() { find "${player}" -printf '%P %y %s %T@ %i\n' | sort; }
+  before="$(listing)"
+  run run-demo "${build}" "${player}"
+  [ "${status}" -eq 1 ] || fail "run-demo.sh beside the player's files set aside: status ${status}: ${output}"
+  said "run-demo: ${kept} holds the player's files arena.log, which an earlier version of this script set aside in a run ended outright (killed): this run moves no file of the player's, so it stops and leaves the folder as it is: move them back into ${player} by hand (a file of the same name there may be that run's game's), and remove ${kept}"
+  [ "$(listing)" = "${before}" ] || fail "the folder changed: $(diff <(echo "${before}") <(listing))"
+  rm -r "${kept}"
+  run run-demo "${build}" "${player}"
+  [ ! -e "${player}/.run-demo-kept.empty" ] || fail "the empty folder of an earlier version's run stayed: ${output}"
+}
+
 case "${row}" in
-  copies | soak | own | player | hup | hup_summary) "row_${row}" ;;
+  copies | soak | own | player | hup | hup_summary | in_place) "row_${row}" ;;
   *) fail "no row ${row}" ;;
 esac
 echo "ok"
