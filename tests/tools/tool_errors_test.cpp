@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/r3x.h"
+#include "sound/sound_list.h"
 #include "tests/support/process_memory.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/support/unusable_file.h"
@@ -378,6 +379,112 @@ TEST_F(ToolErrorsTest, AnInputLargerThanTheMemoryIsRefusedWithItsReason) {
         std::exit(1);
       },
       ::testing::ExitedWithCode(0), "");
+}
+
+// `command` with the address space of its process limited to `bytes`, as the shell's ulimit sets
+// it.
+CommandResult RunWithMemory(const std::string& command, std::uint64_t bytes) {
+  return RunCommand("ulimit -v " + std::to_string(bytes >> 10) + " && exec " + command);
+}
+
+// What a tool does with an input whose size decides an allocation: `small` runs with little
+// memory and ends with `smallStatus`, `large` needs far more; a failed allocation ends the tool
+// with `failure` and `said`.
+struct MemoryCase {
+  std::string small;
+  int smallStatus;
+  std::string large;
+  int failure;
+  std::string said;
+};
+
+// Runs `large` under every limit from the least that `small` runs in up to `span` above it: each
+// run does its work or fails with its ordinary status and a line, never ending by an allocation
+// that nothing caught; at least one says the memory's refusal. False when `small` never ran.
+void ExpectMemoryRefusalsSaid(const MemoryCase& c, std::uint64_t span) {
+  constexpr std::uint64_t kStep = std::uint64_t{4} << 20;
+  std::uint64_t least = kStep;
+  const auto ran = [&c](const CommandResult& run) {
+    return run.status == c.smallStatus && run.out.find("memory") == std::string::npos;
+  };
+  while (least < (std::uint64_t{2} << 30) && !ran(RunWithMemory(c.small, least))) {
+    least += kStep;
+  }
+  ASSERT_LT(least, std::uint64_t{2} << 30) << c.small << " never ran";
+  int said = 0;
+  for (std::uint64_t limit = least; limit <= least + span; limit += kStep) {
+    const CommandResult run = RunWithMemory(c.large, limit);
+    const std::string trace = c.large + " in " + std::to_string(limit >> 20) + " MB";
+    EXPECT_TRUE(run.status == 0 || run.status == c.failure) << trace << ": " << run.out;
+    if (run.status == c.failure) {
+      EXPECT_NE(run.out.find('\n'), std::string::npos) << trace << ": nothing said";
+    }
+    said += run.out.find(c.said) != std::string::npos ? 1 : 0;
+  }
+  EXPECT_GT(said, 0) << c.large;
+}
+
+// Each tool whose input decides an allocation, under less memory than the input needs, says the
+// memory's refusal with the file's name and ends with its ordinary failure status.
+TEST_F(ToolErrorsTest, AToolShortOfMemoryForItsInputSaysSo) {
+  if (test_support::SanitizersHoldMemory()) {
+    GTEST_SKIP() << "the sanitizers end the process rather than fail an allocation";
+  }
+  const auto refusal = [this](const char* tool, const std::string& name) {
+    return std::string(tool) + ": cannot read " + Path(name) + ": Cannot allocate memory\n";
+  };
+  std::vector<mkdata::PackMember> members;
+  members.push_back({"BIG.DAT", std::vector<std::uint8_t>(std::size_t{32} << 20, 7)});
+  members.push_back({"SMALL.DAT", std::vector<std::uint8_t>(16, 7)});
+  mkdata::WriteFileBytes(Path("big.r3x"),
+                         mkdata::BuildPack(std::move(members), mkdata::PackLayout::kHeader));
+  const std::string extract = std::string(R3XTOOL_PATH) + " pack extract " + Arg("big.r3x") + " ";
+
+  WriteText("small.raw", std::string(4096, '\0'));
+  WriteText("mix.raw", "");
+  std::filesystem::resize_file(Path("mix.raw"), std::size_t{16} << 20);
+  const std::string soundcheck = std::string(SOUNDCHECK_PATH) + " ";
+
+  std::string lines;
+  for (int i = 0; i < 200000; ++i) {
+    lines += "at 0 tcp KIND_SESSION MSG_SYNC_PING\n";
+  }
+  WriteText("small.txt", "at 0 tcp KIND_SESSION MSG_SYNC_PING\nbad line\n");
+  WriteText("script.txt", lines + "bad line\n");
+  const std::string testserver = std::string(TESTSERVER_PATH) + " --script ";
+
+  const MemoryCase cases[] = {
+      {extract + "SMALL.DAT " + Arg("small.out"), 0, extract + "BIG.DAT " + Arg("big.out"), 1,
+       refusal("r3xtool", "big.r3x")},
+      {soundcheck + Arg("small.raw") + " 22050 1", 0, soundcheck + Arg("mix.raw") + " 22050 1", 2,
+       refusal("soundcheck", "mix.raw")},
+      // The scripts end at their bad last lines, once read.
+      {testserver + Arg("small.txt"), 2, testserver + Arg("script.txt"), 2,
+       refusal("testserver", "script.txt")},
+  };
+  for (const MemoryCase& c : cases) {
+    SCOPED_TRACE(c.large);
+    ExpectMemoryRefusalsSaid(c, std::uint64_t{80} << 20);
+  }
+}
+
+// The sound resampled to the mix's rate is as long as RATE over HZ makes it: a length that memory
+// cannot hold is said, with the sound and the rate, and soundcheck ends with its status for bad
+// arguments.
+TEST_F(ToolErrorsTest, ASoundResampledBeyondTheMemoryIsRefusedWithItsReason) {
+  if (test_support::SanitizersHoldMemory()) {
+    GTEST_SKIP() << "the sanitizers end the process rather than fail an allocation";
+  }
+  WriteText("small.raw", std::string(4096, '\0'));
+  const std::string sound(sound::kSoundList[0].name);
+  const CommandResult run = RunWithMemory(
+      std::string(SOUNDCHECK_PATH) + " " + Arg("small.raw") + " 2000000000 1 " + sound + "@1",
+      std::uint64_t{1} << 30);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.out.find("soundcheck: cannot read " + sound +
+                         "@1 at 2000000000 samples a second: Cannot allocate memory\n"),
+            std::string::npos)
+      << run.out;
 }
 
 // A member larger than any data file is refused by its size, before it is read into memory.
