@@ -388,12 +388,12 @@ CommandResult RunWithMemory(const std::string& command, std::uint64_t bytes) {
 }
 
 // What a tool does with an input whose size decides an allocation: `small` runs with little
-// memory and ends with `smallStatus`, `large` needs far more; a failed allocation ends the tool
-// with `failure` and `said`.
+// memory, `large` needs far more, and both end with `done` when they have it; a failed
+// allocation ends the tool with `failure` and `said`.
 struct MemoryCase {
   std::string small;
-  int smallStatus;
   std::string large;
+  int done;
   int failure;
   std::string said;
 };
@@ -405,7 +405,7 @@ void ExpectMemoryRefusalsSaid(const MemoryCase& c, std::uint64_t span) {
   constexpr std::uint64_t kStep = std::uint64_t{4} << 20;
   std::uint64_t least = kStep;
   const auto ran = [&c](const CommandResult& run) {
-    return run.status == c.smallStatus && run.out.find("memory") == std::string::npos;
+    return run.status == c.done && run.out.find("memory") == std::string::npos;
   };
   while (least < (std::uint64_t{2} << 30) && !ran(RunWithMemory(c.small, least))) {
     least += kStep;
@@ -415,7 +415,7 @@ void ExpectMemoryRefusalsSaid(const MemoryCase& c, std::uint64_t span) {
   for (std::uint64_t limit = least; limit <= least + span; limit += kStep) {
     const CommandResult run = RunWithMemory(c.large, limit);
     const std::string trace = c.large + " in " + std::to_string(limit >> 20) + " MB";
-    EXPECT_TRUE(run.status == 0 || run.status == c.failure) << trace << ": " << run.out;
+    EXPECT_TRUE(run.status == c.done || run.status == c.failure) << trace << ": " << run.out;
     if (run.status == c.failure) {
       EXPECT_NE(run.out.find('\n'), std::string::npos) << trace << ": nothing said";
     }
@@ -445,27 +445,46 @@ TEST_F(ToolErrorsTest, AToolShortOfMemoryForItsInputSaysSo) {
   std::filesystem::resize_file(Path("mix.raw"), std::size_t{16} << 20);
   const std::string soundcheck = std::string(SOUNDCHECK_PATH) + " ";
 
+  // The script is read and copied for the server, whose port is held, so that it stops there.
+  const int held = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(held, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(::bind(held, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::getsockname(held, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  const std::string testserver = std::string(TESTSERVER_PATH) + " --address 127.0.0.1 --port " +
+                                 std::to_string(ntohs(address.sin_port)) + " --script ";
+  const std::string line = "at 0 tcp KIND_SESSION MSG_SYNC_PING\n";
   std::string lines;
   for (int i = 0; i < 200000; ++i) {
-    lines += "at 0 tcp KIND_SESSION MSG_SYNC_PING\n";
+    lines += line;
   }
-  WriteText("small.txt", "at 0 tcp KIND_SESSION MSG_SYNC_PING\nbad line\n");
-  WriteText("script.txt", lines + "bad line\n");
-  const std::string testserver = std::string(TESTSERVER_PATH) + " --script ";
+  WriteText("small.txt", line);
+  WriteText("script.txt", lines);
+  // Few lines, each step of a message of 64 KB: the server's copy of the steps is as large.
+  std::string large;
+  for (int i = 0; i < 500; ++i) {
+    large += "at 0 tcp KIND_SESSION MSG_SYNC_PING zeros:65536\n";
+  }
+  WriteText("steps.txt", large);
 
   const MemoryCase cases[] = {
-      {extract + "SMALL.DAT " + Arg("small.out"), 0, extract + "BIG.DAT " + Arg("big.out"), 1,
+      {extract + "SMALL.DAT " + Arg("small.out"), extract + "BIG.DAT " + Arg("big.out"), 0, 1,
        refusal("r3xtool", "big.r3x")},
-      {soundcheck + Arg("small.raw") + " 22050 1", 0, soundcheck + Arg("mix.raw") + " 22050 1", 2,
+      {soundcheck + Arg("small.raw") + " 22050 1", soundcheck + Arg("mix.raw") + " 22050 1", 0, 2,
        refusal("soundcheck", "mix.raw")},
-      // The scripts end at their bad last lines, once read.
-      {testserver + Arg("small.txt"), 2, testserver + Arg("script.txt"), 2,
+      {testserver + Arg("small.txt"), testserver + Arg("script.txt"), 1, 2,
        refusal("testserver", "script.txt")},
+      {testserver + Arg("small.txt"), testserver + Arg("steps.txt"), 1, 2,
+       refusal("testserver", "steps.txt")},
   };
   for (const MemoryCase& c : cases) {
     SCOPED_TRACE(c.large);
     ExpectMemoryRefusalsSaid(c, std::uint64_t{80} << 20);
   }
+  ::close(held);
 }
 
 // The sound resampled to the mix's rate is as long as RATE over HZ makes it: a length that memory

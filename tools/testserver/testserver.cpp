@@ -199,7 +199,17 @@ int main(int argc, char** argv) {
     if (client + 1 < options.clients) {
       server.KeepListener();
     }
-    if (!server.Start(options.address, port, script, std::move(listener))) {
+    // Each server plays a copy of the script, as large as the script's steps make it.
+    bool started = false;
+    try {
+      started = mkdata::HoldInput(options.scriptFile, [&] {
+        return server.Start(options.address, port, script, std::move(listener)).has_value();
+      });
+    } catch (const std::runtime_error& error) {
+      std::fprintf(stderr, "testserver: %s\n", error.what());
+      return 2;
+    }
+    if (!started) {
       std::fprintf(stderr, "testserver: %s\n", server.Error().c_str());
       return 1;
     }
