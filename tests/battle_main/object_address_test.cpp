@@ -2,7 +2,8 @@
 // of the client's fixed mailboxes is refused with a line in the log: the object would take that
 // mailbox's messages, and the session would no longer answer, the network client no longer send.
 // So is one that names the player's tank's address while that tank exists, whose hits and death
-// the object would take, and one that names 0, where no mailbox receives.
+// the object would take, one that names the address of a live object of another kind, whose
+// orders it would take, and one that names 0, where no mailbox receives.
 
 #include <gtest/gtest.h>
 
