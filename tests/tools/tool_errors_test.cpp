@@ -68,6 +68,35 @@ constexpr char kRooms[] =
     "ENDWORLDTREE\n"
     "ENDWORLD rooms\n";
 
+// A loopback TCP port bound and never listened on, while the object lives: a server given it stops
+// before it serves.
+class HeldPort {
+ public:
+  HeldPort() : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (socket_ >= 0 && ::bind(socket_, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
+        ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+      number_ = std::to_string(ntohs(address.sin_port));
+    }
+  }
+  ~HeldPort() {
+    if (socket_ >= 0) {
+      ::close(socket_);
+    }
+  }
+  HeldPort(const HeldPort&) = delete;
+  HeldPort& operator=(const HeldPort&) = delete;
+  // The port's number; empty when none could be held.
+  const std::string& Number() const { return number_; }
+
+ private:
+  int socket_;
+  std::string number_;
+};
+
 class ToolErrorsTest : public ToolFolderTest {
  protected:
   void WriteText(const std::string& name, const std::string& text) const {
@@ -264,15 +293,9 @@ TEST_F(ToolErrorsTest, FolderOrMissingFileIsNamedWithItsReason) {
 // A script of nothing but blanks and comments is said before the server listens: a client would
 // log in and wait for what never comes. The port is held, so that the server stops right after.
 TEST_F(ToolErrorsTest, TestServerSaysAScriptOfNothing) {
-  const int held = ::socket(AF_INET, SOCK_STREAM, 0);
-  ASSERT_GE(held, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  ASSERT_EQ(::bind(held, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  ASSERT_EQ(::getsockname(held, reinterpret_cast<sockaddr*>(&address), &length), 0);
-  const std::string port = std::to_string(ntohs(address.sin_port));
+  const HeldPort held;
+  ASSERT_FALSE(held.Number().empty());
+  const std::string port = held.Number();
   const struct {
     const char* script;
     bool said;
@@ -294,7 +317,6 @@ TEST_F(ToolErrorsTest, TestServerSaysAScriptOfNothing) {
                              "and the client's alive requests, and sends nothing else\n";
     EXPECT_EQ(run.out.rfind(line, 0) == 0, c.said) << c.script << run.out;
   }
-  ::close(held);
 }
 
 // An input or output that is a FIFO, a socket, a folder or a device is named by its kind at once,
@@ -446,16 +468,10 @@ TEST_F(ToolErrorsTest, AToolShortOfMemoryForItsInputSaysSo) {
   const std::string soundcheck = std::string(SOUNDCHECK_PATH) + " ";
 
   // The script is read and copied for the server, whose port is held, so that it stops there.
-  const int held = ::socket(AF_INET, SOCK_STREAM, 0);
-  ASSERT_GE(held, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  ASSERT_EQ(::bind(held, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  ASSERT_EQ(::getsockname(held, reinterpret_cast<sockaddr*>(&address), &length), 0);
-  const std::string testserver = std::string(TESTSERVER_PATH) + " --address 127.0.0.1 --port " +
-                                 std::to_string(ntohs(address.sin_port)) + " --script ";
+  const HeldPort held;
+  ASSERT_FALSE(held.Number().empty());
+  const std::string testserver =
+      std::string(TESTSERVER_PATH) + " --address 127.0.0.1 --port " + held.Number() + " --script ";
   const std::string line = "at 0 tcp KIND_SESSION MSG_SYNC_PING\n";
   std::string lines;
   for (int i = 0; i < 200000; ++i) {
@@ -484,7 +500,6 @@ TEST_F(ToolErrorsTest, AToolShortOfMemoryForItsInputSaysSo) {
     SCOPED_TRACE(c.large);
     ExpectMemoryRefusalsSaid(c, std::uint64_t{80} << 20);
   }
-  ::close(held);
 }
 
 // The sound resampled to the mix's rate is as long as RATE over HZ makes it: a length that memory
