@@ -466,6 +466,9 @@ TEST_F(ToolErrorsTest, AToolShortOfMemoryForItsInputSaysSo) {
   WriteText("mix.raw", "");
   std::filesystem::resize_file(Path("mix.raw"), std::size_t{16} << 20);
   const std::string soundcheck = std::string(SOUNDCHECK_PATH) + " ";
+  // Levels of one-sample windows: as many as the mix's samples.
+  WriteText("levels.raw", "");
+  std::filesystem::resize_file(Path("levels.raw"), std::size_t{2} << 20);
 
   // The script is read and copied for the server, whose port is held, so that it stops there.
   const HeldPort held;
@@ -491,6 +494,9 @@ TEST_F(ToolErrorsTest, AToolShortOfMemoryForItsInputSaysSo) {
        refusal("r3xtool", "big.r3x")},
       {soundcheck + Arg("small.raw") + " 22050 1", soundcheck + Arg("mix.raw") + " 22050 1", 0, 2,
        refusal("soundcheck", "mix.raw")},
+      {soundcheck + Arg("small.raw") + " 22050 1",
+       soundcheck + Arg("levels.raw") + " 22050 1 --levels 0.00005", 0, 2,
+       refusal("soundcheck", "levels.raw")},
       {testserver + Arg("small.txt"), testserver + Arg("script.txt"), 1, 2,
        refusal("testserver", "script.txt")},
       {testserver + Arg("small.txt"), testserver + Arg("steps.txt"), 1, 2,
