@@ -11,7 +11,7 @@
 #include "battle/arena/bullet_pool.h"
 #include "battle/arena/explosion.h"
 #include "battle/arena/mover.h"
-#include "battle/arena/own_tank.h"
+#include "battle/arena/object_address.h"
 #include "battle/arena/sprite_parts.h"
 #include "battle/core/arena_geometry.h"
 #include "battle/core/arena_sound.h"
@@ -23,7 +23,6 @@
 #include "battle/core/game_params.h"
 #include "battle/core/list_members.h"
 #include "battle/core/new_or_null.h"
-#include "battle/core/object_address.h"
 #include "battle/core/sound_code.h"
 #include "battle/core/sound_table.h"
 #include "common/messages.h"
@@ -102,9 +101,9 @@ UpdateOutcome CReconGun::Update() {
   while (const MailboxMessagePtr message = ReceiveChecked(*this)) {
     if (message->type == MSG_CREATE_RECON_GUN) {
       const std::optional<ReconGunRecord> record = ReadRecord(message->Bytes());
-      // The re-place gives the gun its address too, and is refused at a fixed mailbox's, the
-      // player's tank's or 0.
-      if (record && IsFreeObjectAddress("recon gun", record->id, gOwnTankId)) {
+      // The re-place gives the gun its address too, and is refused at a fixed mailbox's, 0, or
+      // the player's tank's or a live object's of another kind.
+      if (record && IsFreeObjectAddress("recon gun", record->id)) {
         TakeRecord(*record);
         r3xSetActorPlacement(gWorld, actor_, &pose_);
         r3xSetActorCurrentAction(actor_, static_cast<std::uint32_t>(frame_));

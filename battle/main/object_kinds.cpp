@@ -1,8 +1,7 @@
 #include "battle/main/object_kinds.h"
 
 #include "base/byte_reader.h"
-#include "battle/arena/own_tank.h"
-#include "battle/core/object_address.h"
+#include "battle/arena/object_address.h"
 #include "battle/main/game_session.h"
 
 namespace {
@@ -28,15 +27,13 @@ void RunInRankOrder(CGameSession& session, std::span<const ObjectKindRow> kinds,
 }
 
 // False, with a line in the log, when the record would make its object at one of the client's
-// fixed mailboxes, at the player's tank's address or at 0. The player's tank's own record deletes
-// that tank before it makes the new one, so the address is free for it. A record too short to
-// hold the address is left to its kind's size check.
+// fixed mailboxes, at 0, or where the player's tank or a live object of another kind lives. A
+// record too short to hold the address is left to its kind's size check.
 bool MakesAtFreeAddress(const ObjectKindRow& row, std::span<const std::uint8_t> payload) {
   arena::ByteReader reader(payload);
   reader.Skip(static_cast<std::size_t>(row.madeAddress->word) * 4);
   const std::uint32_t address = reader.U32();
-  const std::uint32_t playerTank = row.kind == ObjectKind::kOwnTank ? 0 : gOwnTankId;
-  return !reader.ok() || IsFreeObjectAddress(row.madeAddress->kind, address, playerTank);
+  return !reader.ok() || IsFreeObjectAddress(row.madeAddress->kind, address);
 }
 
 }  // namespace

@@ -275,9 +275,9 @@ static_assert(object_kinds_detail::RanksAreAnOrder<&ObjectKindRow::poolRank>(kOb
 static_assert(object_kinds_detail::RanksAreAnOrder<&ObjectKindRow::teardownRank>(kObjectKinds));
 
 // The dispatcher's share: a kind's creating or removing message goes to its row. A creating
-// record that would make its object at one of the client's fixed mailboxes, at 0 or, while the
-// player's tank exists, at its address (but for that tank's own record, which replaces it) is
-// refused with a line in the log. False when no row names the type.
+// record that would make its object at one of the client's fixed mailboxes, at 0, or where the
+// player's tank or a live object of another kind lives (IsFreeObjectAddress) is refused with a
+// line in the log. False when no row names the type.
 bool DispatchObjectMessage(CGameSession& session, std::uint32_t type,
                            std::span<const std::uint8_t> payload,
                            std::span<const ObjectKindRow> kinds = kObjectKinds);

@@ -167,27 +167,12 @@ std::optional<SavedHostView> ViewBehindFullScreen(const CPlayerTank* tank) {
   return SavedHostView{tank->savedScreenWidth, tank->savedScreenHeight, tank->savedViewFlags};
 }
 
-// Whether a remote tank that is not ending bears `id`. The player's tank made there would take
-// that tank's messages, its death among them, as the newest mailbox at the address.
-bool IsLiveRemoteTank(std::uint32_t id) {
-  for (const CTank* tank : ListMembers<CTank>(gTankList)) {
-    if (tank->isLocal == 0 && tank->finished == 0 && tank->Address() == id) {
-      return true;
-    }
-  }
-  return false;
-}
-
 }  // namespace
 
 void CreateOwnTankRow(CGameSession& session, std::span<const std::uint8_t> payload) {
   // A refused record leaves the tank there is, so the player keeps playing (and can quit).
   const std::optional<TankCreateRecord> record = ParseBuildableTankRecord(payload, "player tank");
   if (!record) {
-    return;
-  }
-  if (IsLiveRemoteTank(record->id)) {
-    LogPrintf(0, "player tank 0x%08X refused: the address of a live tank", record->id);
     return;
   }
   // The new tank saves the host's view as the player's; while the tank it replaces is at a

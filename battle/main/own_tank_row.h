@@ -1,9 +1,10 @@
 // The player's tank's rows of the object kinds: MSG_CREATE_PLAYER_TANK replaces the own tank
 // (a refused record keeps the tank there is; a tank whose construction failed is deleted and the
 // frames run without one), its update and
-// its messages' step run while it exists, and the world stop deletes it. A record at the id of a
-// live remote tank is refused with the line "player tank 0xID refused: the address of a live
-// tank": the player's tank would take that tank's messages.
+// its messages' step run while it exists, and the world stop deletes it. The dispatcher refuses a
+// record at the id of a live remote tank, or of any other live object, with a line
+// ("player tank 0xID refused: the address of a live tank", IsFreeObjectAddress): the player's
+// tank would take that object's messages.
 #pragma once
 
 #include <cstdint>

@@ -2,7 +2,8 @@
 // of the client's fixed mailboxes is refused with a line in the log: the object would take that
 // mailbox's messages, and the session would no longer answer, the network client no longer send.
 // So is one that names the player's tank's address while that tank exists, whose hits and death
-// the object would take, and one that names 0, where no mailbox receives.
+// the object would take, one that names the address of a live object of another kind, whose
+// orders it would take, and one that names 0, where no mailbox receives.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -572,6 +574,119 @@ TEST_F(ObjectAddressTest, ARecordFromTheServerAtAFixedMailboxLeavesTheSyncPingAn
   EXPECT_EQ(Log(),
             "00 recon drone 0x00080000 refused: the address of the game session\n"
             "00 mine 0x00010001 refused: the address of the network client\n");
+}
+
+// A live object of each kind the server addresses, made by its own record at `id`; the missile,
+// whose address is of its kind, at the one its owner gives. Named as the log names it.
+struct LiveHolder {
+  const char* kind;
+  std::uint32_t id;
+  std::function<void(std::uint32_t id)> make;
+};
+
+std::vector<LiveHolder> LiveHolders() {
+  std::vector<LiveHolder> holders;
+  for (const auto& [row, record] : KindsWithAddresses()) {
+    if (row->kind == ObjectKind::kOwnTank) {
+      continue;  // the player's tank: the other tests'
+    }
+    holders.push_back({row->madeAddress->kind, KIND_TANK | 0x61,
+                       [type = row->createMessage, payload = record.payload](std::uint32_t id) {
+                         DispatchObjectMessage(gGameSession, type, payload(id));
+                       }});
+  }
+  holders.push_back({"missile", KIND_MISSILE | 0x62, [](std::uint32_t id) {
+                       DispatchObjectMessage(gGameSession, MSG_CREATE_MISSILE,
+                                             WordPayload({id, CMissile::kGuided, Word(150.0f),
+                                                          Word(120.0f), Word(5.0f), 0, 0}));
+                     }});
+  return holders;
+}
+
+// Each kind's record at the address of a live object of another kind is refused and said: made
+// there, the new object would take the live one's orders. At the address of one of its own kind
+// the record makes its object as it always has.
+TEST_F(ObjectAddressTest, ARecordAtALiveObjectOfAnotherKindIsRefused) {
+  for (const LiveHolder& holder : LiveHolders()) {
+    for (const auto& [row, record] : KindsWithAddresses()) {
+      const char* kind = row->madeAddress->kind;
+      SCOPED_TRACE(std::string(kind) + " at a live " + holder.kind);
+      holder.make(holder.id);
+      const std::size_t before = record.madeAt(holder.id);
+      const std::size_t logged = Log().size();
+      Create(row->createMessage, record.payload(holder.id));
+      char line[120] = "";
+      if (std::string_view(kind) == holder.kind) {
+        EXPECT_EQ(record.madeAt(holder.id), before + 1);
+      } else {
+        EXPECT_EQ(record.madeAt(holder.id), before);
+        std::snprintf(line, sizeof line, "00 %s 0x%08X refused: the address of a live %s\n", kind,
+                      holder.id, holder.kind);
+      }
+      EXPECT_EQ(Log().substr(logged), line);
+      ASSERT_NE(gGameSession.ownTank, nullptr);
+      DeleteAllMissiles();
+      ClearField();
+    }
+  }
+}
+
+// The whole way in: a mine's and a flag's record at a live tower's address come from the server
+// through the network client and are refused; the tower still flies where the server moves it and
+// sinks at the server's destroy.
+TEST_F(ObjectAddressTest, ATowerKeepsItsOrdersAfterAMineAndAFlagAtItsAddress) {
+  constexpr std::uint32_t kTower = KIND_DEFENSE | 1;
+  const auto server = [this](std::uint32_t address, std::uint32_t type,
+                             std::vector<std::uint8_t> payload) {
+    gGameSession.netSocket.HandleMessage({address, type, std::move(payload)});
+    Frame();
+  };
+  server(kSessionAddress, MSG_CREATE_DEFENSE,
+         WordPayload({kTower, 1, 0, 0, Word(150.0f), Word(120.0f)}));
+  ASSERT_EQ(MadeIn<CDefenseTower>(gTowerList)(kTower), 1u);
+  server(kSessionAddress, MSG_CREATE_MINE,
+         WordPayload({2, kTower, 1, KIND_TANK | 9, Word(150.0f), Word(125.0f), Word(1.0f)}));
+  server(kSessionAddress, MSG_CREATE_FLAG,
+         WordPayload({kTower, 1, Word(155.0f), Word(120.0f), Word(1.0f), 0}));
+  EXPECT_EQ(MadeIn<CMine>(gMineList)(kTower), 0u);
+  EXPECT_EQ(MadeIn<CFlag>(gFlagList)(kTower), 0u);
+
+  server(kTower, MSG_DEFENSE_MOVE, WordPayload({Word(170.0f), Word(130.0f), Word(15.0f)}));
+  const CDefenseTower* tower = FindTower(kTower);
+  ASSERT_NE(tower, nullptr);
+  EXPECT_EQ(tower->Destination().x, 170.0f);
+  EXPECT_EQ(tower->Destination().y, 130.0f);
+  ASSERT_TRUE(tower->IsActive());
+  server(kTower, MSG_DEFENSE_DESCEND, WordPayload({Word(170.0f), Word(130.0f), Word(1.0f)}));
+  EXPECT_FALSE(tower->IsActive());
+  EXPECT_EQ(Log(),
+            "00 mine 0x00150001 refused: the address of a live tower\n"
+            "00 flag 0x00150001 refused: the address of a live tower\n");
+}
+
+// A recon gun moved to a live tower's address is refused and stays where it was; the tower still
+// sinks at the server's destroy.
+TEST_F(ObjectAddressTest, ARecordThatMovesAReconGunToALiveTowerIsRefused) {
+  constexpr std::uint32_t kTower = KIND_DEFENSE | 2;
+  const std::uint32_t gun = KIND_RECON_GUN | 3;
+  Create(MSG_CREATE_DEFENSE, WordPayload({kTower, 1, 0, 0, Word(150.0f), Word(120.0f)}));
+  Create(MSG_CREATE_RECON_GUN,
+         WordPayload({Word(150.0f), Word(120.0f), Word(1.0f), Word(20.0f), gun, 1}));
+  ASSERT_EQ(MadeIn<CReconGun>(gReconGunList)(gun), 1u);
+  const std::vector<std::uint8_t> move =
+      WordPayload({Word(160.0f), Word(130.0f), Word(1.0f), Word(20.0f), kTower, 2});
+  CMailbox::PostAnonymous(gun, MSG_CREATE_RECON_GUN, static_cast<std::uint32_t>(move.size()),
+                          move.data());
+  Frame();
+  EXPECT_EQ(MadeIn<CReconGun>(gReconGunList)(gun), 1u);
+  const std::vector<std::uint8_t> descend = WordPayload({Word(150.0f), Word(120.0f), Word(1.0f)});
+  CMailbox::PostAnonymous(kTower, MSG_DEFENSE_DESCEND, static_cast<std::uint32_t>(descend.size()),
+                          descend.data());
+  Frame();
+  const CDefenseTower* tower = FindTower(kTower);
+  ASSERT_NE(tower, nullptr);
+  EXPECT_FALSE(tower->IsActive());
+  EXPECT_EQ(Log(), "00 recon gun 0x00150002 refused: the address of a live tower\n");
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/r3x.h"
+#include "sound/sound_list.h"
 #include "tests/support/process_memory.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/support/unusable_file.h"
@@ -66,6 +67,35 @@ constexpr char kRooms[] =
     "3\n"
     "ENDWORLDTREE\n"
     "ENDWORLD rooms\n";
+
+// A loopback TCP port bound and never listened on, while the object lives: a server given it stops
+// before it serves.
+class HeldPort {
+ public:
+  HeldPort() : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (socket_ >= 0 && ::bind(socket_, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
+        ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+      number_ = std::to_string(ntohs(address.sin_port));
+    }
+  }
+  ~HeldPort() {
+    if (socket_ >= 0) {
+      ::close(socket_);
+    }
+  }
+  HeldPort(const HeldPort&) = delete;
+  HeldPort& operator=(const HeldPort&) = delete;
+  // The port's number; empty when none could be held.
+  const std::string& Number() const { return number_; }
+
+ private:
+  int socket_;
+  std::string number_;
+};
 
 class ToolErrorsTest : public ToolFolderTest {
  protected:
@@ -263,15 +293,9 @@ TEST_F(ToolErrorsTest, FolderOrMissingFileIsNamedWithItsReason) {
 // A script of nothing but blanks and comments is said before the server listens: a client would
 // log in and wait for what never comes. The port is held, so that the server stops right after.
 TEST_F(ToolErrorsTest, TestServerSaysAScriptOfNothing) {
-  const int held = ::socket(AF_INET, SOCK_STREAM, 0);
-  ASSERT_GE(held, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  ASSERT_EQ(::bind(held, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  ASSERT_EQ(::getsockname(held, reinterpret_cast<sockaddr*>(&address), &length), 0);
-  const std::string port = std::to_string(ntohs(address.sin_port));
+  const HeldPort held;
+  ASSERT_FALSE(held.Number().empty());
+  const std::string port = held.Number();
   const struct {
     const char* script;
     bool said;
@@ -293,7 +317,6 @@ TEST_F(ToolErrorsTest, TestServerSaysAScriptOfNothing) {
                              "and the client's alive requests, and sends nothing else\n";
     EXPECT_EQ(run.out.rfind(line, 0) == 0, c.said) << c.script << run.out;
   }
-  ::close(held);
 }
 
 // An input or output that is a FIFO, a socket, a folder or a device is named by its kind at once,
@@ -378,6 +401,130 @@ TEST_F(ToolErrorsTest, AnInputLargerThanTheMemoryIsRefusedWithItsReason) {
         std::exit(1);
       },
       ::testing::ExitedWithCode(0), "");
+}
+
+// `command` with the address space of its process limited to `bytes`, as the shell's ulimit sets
+// it.
+CommandResult RunWithMemory(const std::string& command, std::uint64_t bytes) {
+  return RunCommand("ulimit -v " + std::to_string(bytes >> 10) + " && exec " + command);
+}
+
+// What a tool does with an input whose size decides an allocation: `small` runs with little
+// memory, `large` needs far more, and both end with `done` when they have it; a failed
+// allocation ends the tool with `failure` and `said`.
+struct MemoryCase {
+  std::string small;
+  std::string large;
+  int done;
+  int failure;
+  std::string said;
+};
+
+// Runs `large` under every limit from the least that `small` runs in up to `span` above it: each
+// run does its work or fails with its ordinary status and a line, never ending by an allocation
+// that nothing caught; at least one says the memory's refusal. False when `small` never ran.
+void ExpectMemoryRefusalsSaid(const MemoryCase& c, std::uint64_t span) {
+  constexpr std::uint64_t kStep = std::uint64_t{4} << 20;
+  std::uint64_t least = kStep;
+  const auto ran = [&c](const CommandResult& run) {
+    return run.status == c.done && run.out.find("memory") == std::string::npos;
+  };
+  while (least < (std::uint64_t{2} << 30) && !ran(RunWithMemory(c.small, least))) {
+    least += kStep;
+  }
+  ASSERT_LT(least, std::uint64_t{2} << 30) << c.small << " never ran";
+  int said = 0;
+  for (std::uint64_t limit = least; limit <= least + span; limit += kStep) {
+    const CommandResult run = RunWithMemory(c.large, limit);
+    const std::string trace = c.large + " in " + std::to_string(limit >> 20) + " MB";
+    EXPECT_TRUE(run.status == c.done || run.status == c.failure) << trace << ": " << run.out;
+    if (run.status == c.failure) {
+      EXPECT_NE(run.out.find('\n'), std::string::npos) << trace << ": nothing said";
+    }
+    said += run.out.find(c.said) != std::string::npos ? 1 : 0;
+  }
+  EXPECT_GT(said, 0) << c.large;
+}
+
+// Each tool whose input decides an allocation, under less memory than the input needs, says the
+// memory's refusal with the file's name and ends with its ordinary failure status.
+TEST_F(ToolErrorsTest, AToolShortOfMemoryForItsInputSaysSo) {
+  if (test_support::SanitizersHoldMemory()) {
+    GTEST_SKIP() << "the sanitizers end the process rather than fail an allocation";
+  }
+  const auto refusal = [this](const char* tool, const std::string& name) {
+    return std::string(tool) + ": cannot read " + Path(name) + ": Cannot allocate memory\n";
+  };
+  std::vector<mkdata::PackMember> members;
+  members.push_back({"BIG.DAT", std::vector<std::uint8_t>(std::size_t{32} << 20, 7)});
+  members.push_back({"SMALL.DAT", std::vector<std::uint8_t>(16, 7)});
+  mkdata::WriteFileBytes(Path("big.r3x"),
+                         mkdata::BuildPack(std::move(members), mkdata::PackLayout::kHeader));
+  const std::string extract = std::string(R3XTOOL_PATH) + " pack extract " + Arg("big.r3x") + " ";
+
+  WriteText("small.raw", std::string(4096, '\0'));
+  WriteText("mix.raw", "");
+  std::filesystem::resize_file(Path("mix.raw"), std::size_t{16} << 20);
+  const std::string soundcheck = std::string(SOUNDCHECK_PATH) + " ";
+  // Levels of one-sample windows: as many as the mix's samples.
+  WriteText("levels.raw", "");
+  std::filesystem::resize_file(Path("levels.raw"), std::size_t{2} << 20);
+
+  // The script is read and copied for the server, whose port is held, so that it stops there.
+  const HeldPort held;
+  ASSERT_FALSE(held.Number().empty());
+  const std::string testserver =
+      std::string(TESTSERVER_PATH) + " --address 127.0.0.1 --port " + held.Number() + " --script ";
+  const std::string line = "at 0 tcp KIND_SESSION MSG_SYNC_PING\n";
+  std::string lines;
+  for (int i = 0; i < 200000; ++i) {
+    lines += line;
+  }
+  WriteText("small.txt", line);
+  WriteText("script.txt", lines);
+  // Few lines, each step of a message of 64 KB: the server's copy of the steps is as large.
+  std::string large;
+  for (int i = 0; i < 500; ++i) {
+    large += "at 0 tcp KIND_SESSION MSG_SYNC_PING zeros:65536\n";
+  }
+  WriteText("steps.txt", large);
+
+  const MemoryCase cases[] = {
+      {extract + "SMALL.DAT " + Arg("small.out"), extract + "BIG.DAT " + Arg("big.out"), 0, 1,
+       refusal("r3xtool", "big.r3x")},
+      {soundcheck + Arg("small.raw") + " 22050 1", soundcheck + Arg("mix.raw") + " 22050 1", 0, 2,
+       refusal("soundcheck", "mix.raw")},
+      {soundcheck + Arg("small.raw") + " 22050 1",
+       soundcheck + Arg("levels.raw") + " 22050 1 --levels 0.00005", 0, 2,
+       refusal("soundcheck", "levels.raw")},
+      {testserver + Arg("small.txt"), testserver + Arg("script.txt"), 1, 2,
+       refusal("testserver", "script.txt")},
+      {testserver + Arg("small.txt"), testserver + Arg("steps.txt"), 1, 2,
+       refusal("testserver", "steps.txt")},
+  };
+  for (const MemoryCase& c : cases) {
+    SCOPED_TRACE(c.large);
+    ExpectMemoryRefusalsSaid(c, std::uint64_t{80} << 20);
+  }
+}
+
+// The sound resampled to the mix's rate is as long as RATE over HZ makes it: a length that memory
+// cannot hold is said, with the sound and the rate, and soundcheck ends with its status for bad
+// arguments.
+TEST_F(ToolErrorsTest, ASoundResampledBeyondTheMemoryIsRefusedWithItsReason) {
+  if (test_support::SanitizersHoldMemory()) {
+    GTEST_SKIP() << "the sanitizers end the process rather than fail an allocation";
+  }
+  WriteText("small.raw", std::string(4096, '\0'));
+  const std::string sound(sound::kSoundList[0].name);
+  const CommandResult run = RunWithMemory(
+      std::string(SOUNDCHECK_PATH) + " " + Arg("small.raw") + " 2000000000 1 " + sound + "@1",
+      std::uint64_t{1} << 30);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.out.find("soundcheck: cannot read " + sound +
+                         "@1 at 2000000000 samples a second: Cannot allocate memory\n"),
+            std::string::npos)
+      << run.out;
 }
 
 // A member larger than any data file is refused by its size, before it is read into memory.

@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <new>
 #include <stdexcept>
 
 #include "base/file_kind.h"
@@ -59,18 +58,15 @@ std::vector<std::uint8_t> ReadFileBytes(const std::string& path, std::uintmax_t 
       static_cast<std::uintmax_t>(status.st_size) > largest) {
     throw std::runtime_error(tooLarge);
   }
-  std::vector<std::uint8_t> bytes;
   std::uint8_t buffer[65536];
-  std::size_t got = 0;
-  // A machine short of memory refuses the input as any other reason not to read it does.
-  try {
-    while (bytes.size() <= largest &&
-           (got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
-      bytes.insert(bytes.end(), buffer, buffer + got);
+  std::vector<std::uint8_t> bytes = HoldInput(path, [&] {
+    std::vector<std::uint8_t> read;
+    std::size_t got = 0;
+    while (read.size() <= largest && (got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
+      read.insert(read.end(), buffer, buffer + got);
     }
-  } catch (const std::bad_alloc&) {
-    throw std::runtime_error(Reason("cannot read", path, ENOMEM));
-  }
+    return read;
+  });
   if (std::ferror(file.get()) != 0) {
     const int error = errno;
     throw std::runtime_error(Reason("cannot read", path, error));
@@ -80,6 +76,8 @@ std::vector<std::uint8_t> ReadFileBytes(const std::string& path, std::uintmax_t 
   }
   return bytes;
 }
+
+std::string NoMemoryReason(const std::string& path) { return Reason("cannot read", path, ENOMEM); }
 
 void WriteFileBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
   // A FIFO would hold the writer until something reads it, and a device is no file to replace.

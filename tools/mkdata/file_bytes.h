@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <new>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -26,5 +28,20 @@ std::optional<std::string> FindReadError(const std::string& path);
 std::vector<std::uint8_t> ReadFileBytes(const std::string& path,
                                         std::uintmax_t largest = kLargestInput);
 void WriteFileBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
+
+// "cannot read PATH: Cannot allocate memory", the reason of an input that memory cannot hold.
+std::string NoMemoryReason(const std::string& path);
+
+// What `allocate` gives, whose size the input `path` decides: a machine short of memory refuses
+// the input as any other reason not to read it does, with std::runtime_error "cannot read PATH:
+// Cannot allocate memory". The one way the tools hold an input in memory.
+template <typename Allocate>
+auto HoldInput(const std::string& path, Allocate&& allocate) -> decltype(allocate()) {
+  try {
+    return allocate();
+  } catch (const std::bad_alloc&) {
+    throw std::runtime_error(NoMemoryReason(path));
+  }
+}
 
 }  // namespace mkdata

@@ -77,12 +77,13 @@ int ExtractMember(const std::string& file, const std::string& name, const std::s
     return Fail(file + ": member \"" + name + "\" holds more than " +
                 std::to_string(mkdata::kLargestInput >> 20) + " MB, more than any data file");
   }
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-  if (r3xReadWadMember(member, bytes.data(), static_cast<std::int64_t>(bytes.size())) !=
-      R3X_WAD_DONE) {
-    return Fail(file + ": cannot read member \"" + name + "\"");
-  }
   try {
+    std::vector<std::uint8_t> bytes = mkdata::HoldInput(
+        file, [size] { return std::vector<std::uint8_t>(static_cast<std::size_t>(size)); });
+    if (r3xReadWadMember(member, bytes.data(), static_cast<std::int64_t>(bytes.size())) !=
+        R3X_WAD_DONE) {
+      return Fail(file + ": cannot read member \"" + name + "\"");
+    }
     mkdata::WriteFileBytes(out, bytes);
   } catch (const std::runtime_error& error) {
     return Fail(error.what());

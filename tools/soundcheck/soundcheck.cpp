@@ -57,40 +57,22 @@ const sound::SoundListEntry* FindEntry(std::string_view name) {
   return nullptr;
 }
 
-}  // namespace
+// The mix's samples summed to one channel; std::runtime_error with the reason when the mix cannot
+// be read or memory cannot hold it.
+std::vector<float> ReadMix(const std::string& path, int channels) {
+  const std::vector<std::uint8_t> bytes = mkdata::ReadFileBytes(path, kLongestMix);
+  return mkdata::HoldInput(path, [&bytes, channels] {
+    std::vector<std::int16_t> samples(bytes.size() / 2);
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+      samples[i] = static_cast<std::int16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
+    }
+    return soundcheck::MonoMix(samples, channels);
+  });
+}
 
-int main(int argc, char** argv) {
-  if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
-    std::fputs(kUsage, stdout);
-    return 0;
-  }
-  if (argc < 4) {
-    std::fputs(kUsage, stderr);
-    return 2;
-  }
-  int rate = 0;
-  int channels = 0;
-  if (!ParseInt(argv[2], rate)) {
-    return Refuse(std::string("RATE ") + argv[2] + ": not a number of samples a second");
-  }
-  // The disk audio driver writes a mono or a stereo mix.
-  if (!ParseInt(argv[3], channels) || channels > 2) {
-    return Refuse(std::string("CHANNELS ") + argv[3] + ": not a number of channels (1 or 2)");
-  }
-  std::vector<std::uint8_t> bytes;
-  try {
-    bytes = mkdata::ReadFileBytes(argv[1], kLongestMix);
-  } catch (const std::runtime_error& error) {
-    std::fprintf(stderr, "soundcheck: %s\n", error.what());
-    return 2;
-  }
-  std::vector<std::int16_t> samples(bytes.size() / 2);
-  for (std::size_t i = 0; i < samples.size(); ++i) {
-    samples[i] = static_cast<std::int16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
-  }
-  const std::vector<float> mix = soundcheck::MonoMix(samples, channels);
-  std::printf("mix: %.2f s\n", static_cast<double>(mix.size()) / rate);
-
+// The levels and the sounds the arguments after CHANNELS ask for, in the mix: the exit status.
+// std::runtime_error when memory cannot hold what an argument asks.
+int Scan(int argc, char** argv, const std::vector<float>& mix, int rate) {
   double threshold = kDefaultThreshold;
   int status = 0;
   for (int i = 4; i < argc; ++i) {
@@ -106,7 +88,9 @@ int main(int argc, char** argv) {
         threshold = value;
         continue;
       }
-      const std::vector<double> levels = soundcheck::WindowLevels(mix, rate, value);
+      // As many levels as windows of the mix: the mix's and the window's size decide.
+      const std::vector<double> levels = mkdata::HoldInput(
+          argv[1], [&mix, rate, value] { return soundcheck::WindowLevels(mix, rate, value); });
       for (std::size_t w = 0; w < levels.size(); ++w) {
         std::printf("level %.2f s: %.0f\n", static_cast<double>(w) * value, levels[w]);
       }
@@ -127,10 +111,14 @@ int main(int argc, char** argv) {
       return Refuse(std::string(argument) + ": not a playback rate after the @");
     }
     const std::vector<std::int16_t> sound = mkdata::SynthesiseSound(*entry);
-    const std::vector<float> played = soundcheck::Resample(sound, playback, rate);
+    // The sound at the mix's rate, as long as RATE over HZ makes it.
+    const std::vector<float> played = mkdata::HoldInput(
+        std::string(argument) + " at " + argv[2] + " samples a second",
+        [&sound, playback, rate] { return soundcheck::Resample(sound, playback, rate); });
     std::printf("%.*s@%d:", static_cast<int>(entry->name.size()), entry->name.data(), playback);
-    const std::vector<double> starts =
-        soundcheck::FindPlays(mix, played, rate, threshold, kMatchSeconds);
+    const std::vector<double> starts = mkdata::HoldInput(argv[1], [&] {
+      return soundcheck::FindPlays(mix, played, rate, threshold, kMatchSeconds);
+    });
     for (const double start : starts) {
       std::printf(" %.2f", start);
     }
@@ -141,4 +129,41 @@ int main(int argc, char** argv) {
     std::printf("\n");
   }
   return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (argc < 4) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  int rate = 0;
+  int channels = 0;
+  if (!ParseInt(argv[2], rate)) {
+    return Refuse(std::string("RATE ") + argv[2] + ": not a number of samples a second");
+  }
+  // The disk audio driver writes a mono or a stereo mix.
+  if (!ParseInt(argv[3], channels) || channels > 2) {
+    return Refuse(std::string("CHANNELS ") + argv[3] + ": not a number of channels (1 or 2)");
+  }
+  std::vector<float> mix;
+  try {
+    mix = ReadMix(argv[1], channels);
+  } catch (const std::runtime_error& error) {
+    std::fprintf(stderr, "soundcheck: %s\n", error.what());
+    return 2;
+  }
+  std::printf("mix: %.2f s\n", static_cast<double>(mix.size()) / rate);
+
+  try {
+    return Scan(argc, argv, mix, rate);
+  } catch (const std::runtime_error& error) {
+    std::fprintf(stderr, "soundcheck: %s\n", error.what());
+    return 2;
+  }
 }

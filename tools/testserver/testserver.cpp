@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "base/byte_reader.h"
@@ -158,15 +159,17 @@ int main(int argc, char** argv) {
   testserver::Script script;
   if (!options.scriptFile.empty()) {
     // A folder, FIFO or device is refused by its kind, and a file of endless bytes by its size.
-    std::vector<std::uint8_t> bytes;
+    // The script's text and its steps, as many as its lines make.
+    std::variant<testserver::Script, testserver::ScriptError> parsed;
     try {
-      bytes = mkdata::ReadFileBytes(options.scriptFile);
+      const std::vector<std::uint8_t> bytes = mkdata::ReadFileBytes(options.scriptFile);
+      parsed = mkdata::HoldInput(options.scriptFile, [&bytes] {
+        return testserver::ParseScript(std::string(bytes.begin(), bytes.end()));
+      });
     } catch (const std::runtime_error& error) {
       std::fprintf(stderr, "testserver: %s\n", error.what());
       return 2;
     }
-    const std::string text(bytes.begin(), bytes.end());
-    auto parsed = testserver::ParseScript(text);
     if (const auto* error = std::get_if<testserver::ScriptError>(&parsed)) {
       std::fprintf(stderr, "testserver: %s: %s\n", options.scriptFile.c_str(),
                    testserver::DescribeError(*error).c_str());
@@ -196,7 +199,17 @@ int main(int argc, char** argv) {
     if (client + 1 < options.clients) {
       server.KeepListener();
     }
-    if (!server.Start(options.address, port, script, std::move(listener))) {
+    // Each server plays a copy of the script, as large as the script's steps make it.
+    bool started = false;
+    try {
+      started = mkdata::HoldInput(options.scriptFile, [&] {
+        return server.Start(options.address, port, script, std::move(listener)).has_value();
+      });
+    } catch (const std::runtime_error& error) {
+      std::fprintf(stderr, "testserver: %s\n", error.what());
+      return 2;
+    }
+    if (!started) {
       std::fprintf(stderr, "testserver: %s\n", server.Error().c_str());
       return 1;
     }
