@@ -229,7 +229,8 @@ std::variant<std::monostate, Failure, Refused> PlayCase(const WorldCase& worldCa
     writePack(worldFile, std::move(precompiled.world));
   }
 
-  const test_support::DemoWorldSession world({pack, ARENA_DEMO_MAP, worldFile, equipment});
+  const test_support::DemoWorldSession world(
+      {pack, ARENA_DEMO_MAP, worldFile, equipment, std::nullopt});
   if (!world.Started()) {
     const R3xLoadError* error = gWorld != nullptr ? r3xGetLoadError(gWorld) : nullptr;
     std::fprintf(stderr, "the game refused the world: %s (line %d)\n",
