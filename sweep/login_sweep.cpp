@@ -429,20 +429,22 @@ std::vector<LoginCase> MakeCases() {
                            {"0xFFFFFFFF", 0xFFFFFFFFu},
                            {"INT_MIN", 0x80000000u}}) {
     const std::uint32_t port = edge.second;
-    add(std::string("block_port=") + edge.first, std::string("the server port set to ") + edge.first,
-        Expect::kLoginRefused, [port](LoginCase& c) { c.port = port; });
+    add(std::string("block_port=") + edge.first,
+        std::string("the server port set to ") + edge.first, Expect::kLoginRefused,
+        [port](LoginCase& c) { c.port = port; });
   }
   // A dotted address that fills the host field without a NUL.
-  add("block_host=full_field", "the server host set to 16 characters without a NUL",
-      Expect::kWorld, [](LoginCase& c) { c.host = "127.0.0.00000001"; });
+  add("block_host=full_field", "the server host set to 16 characters without a NUL", Expect::kWorld,
+      [](LoginCase& c) { c.host = "127.0.0.00000001"; });
   add("block_host=empty", "the server host set to the empty text", Expect::kLoginRefused,
       [](LoginCase& c) { c.host = ""; });
   for (const auto& edge : {std::pair<const char*, std::string>{"empty", ""},
                            {"63", std::string(63, 'p')},
                            {"full_field", std::string(64, 'p')}}) {
     const std::string& text = edge.second;
-    add(std::string("block_login=") + edge.first, std::string("the login text set to ") + edge.first,
-        Expect::kWorld, [&text](LoginCase& c) { c.loginText = text; });
+    add(std::string("block_login=") + edge.first,
+        std::string("the login text set to ") + edge.first, Expect::kWorld,
+        [&text](LoginCase& c) { c.loginText = text; });
   }
   const std::string fullPack = "arenaarenaa1.r3x";  // 16 characters, the field's size
   const std::pair<const char*, std::string> packNames[] = {
@@ -493,9 +495,9 @@ std::vector<LoginCase> MakeCases() {
     groups.emplace_back(first, std::min(first + 6, GLOBAL_PARAMS_SIZE / 4));
   }
   for (const auto& [first, end] : groups) {
-    const std::string words = end - first == 1 ? "word " + std::to_string(first)
-                                               : "words " + std::to_string(first) + "-" +
-                                                     std::to_string(end - 1);
+    const std::string words =
+        end - first == 1 ? "word " + std::to_string(first)
+                         : "words " + std::to_string(first) + "-" + std::to_string(end - 1);
     for (const Edge& edge : WordEdges()) {
       const std::size_t from = first;
       const std::size_t to = end;
@@ -517,12 +519,15 @@ std::vector<LoginCase> MakeCases() {
                   Words(std::span<const std::uint32_t>(c.words).subspan(first, count))};
   };
   const auto record = [](const LoginCase& c) { return Answer{GLOBAL_PARAMS_PASS, c.record}; };
-  add("table=record_first", "the record before the table", Expect::kWorld,
-      [&](LoginCase& c) { c.answers = {{record(c), table(c, 0, GAME_PARAM_COUNT)}}; });
+  add("table=record_first", "the record before the table", Expect::kWorld, [&](LoginCase& c) {
+    c.answers = {{record(c), table(c, 0, GAME_PARAM_COUNT)}};
+  });
   add("table=split", "the table in messages of 300 and 200 words", Expect::kWorld,
-      [&](LoginCase& c) { c.answers = {{table(c, 0, 300), table(c, 300, 200), record(c)}}; });
-  add("table=words_one_by_one", "the table one word a message, some empty between",
-      Expect::kWorld, [&](LoginCase& c) {
+      [&](LoginCase& c) {
+        c.answers = {{table(c, 0, 300), table(c, 300, 200), record(c)}};
+      });
+  add("table=words_one_by_one", "the table one word a message, some empty between", Expect::kWorld,
+      [&](LoginCase& c) {
         std::vector<Answer> answers{{MSG_PARAM_TABLE, {}}};
         for (std::size_t row = 0; row < GAME_PARAM_COUNT; ++row) {
           answers.push_back(table(c, row, 1));
@@ -544,8 +549,8 @@ std::vector<LoginCase> MakeCases() {
         answers.push_back(record(c));
         c.answers = std::move(answers);
       });
-  add("table=past_the_rows", "the table with 600 words, the last 100 past the rows",
-      Expect::kWorld, [&](LoginCase& c) {
+  add("table=past_the_rows", "the table with 600 words, the last 100 past the rows", Expect::kWorld,
+      [&](LoginCase& c) {
         Answer whole = table(c, 0, GAME_PARAM_COUNT);
         for (std::uint32_t word = 0; word < 100; ++word) {
           for (int i = 0; i < 4; ++i) {
@@ -554,14 +559,15 @@ std::vector<LoginCase> MakeCases() {
         }
         c.answers = {{whole, record(c)}};
       });
-  add("table=words_after_the_rows", "a second table message after all 500 rows",
-      Expect::kWorld, [&](LoginCase& c) {
+  add("table=words_after_the_rows", "a second table message after all 500 rows", Expect::kWorld,
+      [&](LoginCase& c) {
         Answer more = table(c, 0, 0);
         more.payload.assign(400, 0xFF);
         c.answers = {{table(c, 0, GAME_PARAM_COUNT), more, record(c)}};
       });
-  add("table=499", "the table one word short", Expect::kLoginRefused,
-      [&](LoginCase& c) { c.answers = {{table(c, 0, GAME_PARAM_COUNT - 1), record(c)}}; });
+  add("table=499", "the table one word short", Expect::kLoginRefused, [&](LoginCase& c) {
+    c.answers = {{table(c, 0, GAME_PARAM_COUNT - 1), record(c)}};
+  });
   add("table=none", "no table", Expect::kLoginRefused,
       [&](LoginCase& c) { c.answers = {{record(c)}}; });
   add("table=no_record", "the table without the record", Expect::kLoginRefused,
@@ -570,8 +576,8 @@ std::vector<LoginCase> MakeCases() {
       [&](LoginCase& c) {
         c.answers = {{record(c), table(c, 0, GAME_PARAM_COUNT), record(c)}};
       });
-  add("table=record_short_after", "a record of 283 bytes after a whole one",
-      Expect::kLoginRefused, [&](LoginCase& c) {
+  add("table=record_short_after", "a record of 283 bytes after a whole one", Expect::kLoginRefused,
+      [&](LoginCase& c) {
         Answer shortRecord = record(c);
         shortRecord.payload.resize(GLOBAL_PARAMS_SIZE - 1);
         c.answers = {{record(c), shortRecord, table(c, 0, GAME_PARAM_COUNT)}};
@@ -579,11 +585,10 @@ std::vector<LoginCase> MakeCases() {
   add("table=logout", "MSG_LOGOUT amid the table", Expect::kLoginRefused, [&](LoginCase& c) {
     c.answers = {{table(c, 0, 100), {MSG_LOGOUT, {}}, table(c, 100, 400), record(c)}};
   });
-  add("table=game_records", "a tank's creation and a tank's state amid the table",
-      Expect::kWorld, [&](LoginCase& c) {
+  add("table=game_records", "a tank's creation and a tank's state amid the table", Expect::kWorld,
+      [&](LoginCase& c) {
         const float place[3] = {300.0f, 300.0f, 1.0f};
-        const testserver::Action tank =
-            testserver::MakeTankCreate(7, 1, 1, "early", place, 0.0f);
+        const testserver::Action tank = testserver::MakeTankCreate(7, 1, 1, "early", place, 0.0f);
         c.answers = {{table(c, 0, 100),
                       {MSG_CREATE_TANK, testserver::BuildPayload(tank.payload, {})},
                       {MSG_TANK_STATE, std::vector<std::uint8_t>(36, 0xFF)},
@@ -609,8 +614,8 @@ std::vector<LoginCase> MakeCases() {
       const char* kind = type == PARAM_TYPE_FLOAT ? "float" : "integer";
       for (const Edge& edge : type == PARAM_TYPE_FLOAT ? FloatEdges() : IntegerEdges()) {
         add("rows_" + group + "_" + kind + "=" + edge.name,
-            std::string("the login's ") + kind + " rows " + group + " set to " + edge.name +
-                " (" + Hex(edge.bits) + ")",
+            std::string("the login's ") + kind + " rows " + group + " set to " + edge.name + " (" +
+                Hex(edge.bits) + ")",
             Expect::kWorld, [rows, &edge](LoginCase& c) {
               for (const std::size_t row : rows) {
                 c.words[row] = edge.bits;

@@ -39,6 +39,7 @@
 #include "battle/core/game_params.h"
 #include "battle/main/game_session.h"
 #include "battle/main/object_kinds.h"
+#include "battle/screens/design_layout.h"
 #include "common/messages.h"
 #include "engine/r3x.h"
 #include "fuzz/whole_game.h"
@@ -198,7 +199,8 @@ std::variant<std::monostate, Failure, Refused> PlayCase(const WorldCase& worldCa
   };
   world_sweep::CaseWorld caseWorld =
       world_sweep::BuildCaseWorld(worldCase, baseText, packFolder.Path().string(),
-                                  (std::filesystem::path(ARENA_DEMO_DIR) / "equip").string());
+                                  (std::filesystem::path(ARENA_DEMO_DIR) / "equip").string(),
+                                  (std::filesystem::path(ARENA_DEMO_DIR) / "design").string());
   members.insert(members.end(), caseWorld.includes.begin(), caseWorld.includes.end());
   writePack(kWorldFile, std::move(caseWorld.world));
   std::filesystem::path equipment;
@@ -226,6 +228,10 @@ std::variant<std::monostate, Failure, Refused> PlayCase(const WorldCase& worldCa
     }
     std::filesystem::remove(pack);
     worldFile = kPrecompiledWorldFile;
+    if (worldCase.visibilityFlag) {
+      // The version word follows the signature.
+      precompiled.world.at(4) |= static_cast<std::uint8_t>(R3X_PRECOMPILED_VIS_FLAG);
+    }
     writePack(worldFile, std::move(precompiled.world));
   }
 
@@ -240,11 +246,22 @@ std::variant<std::monostate, Failure, Refused> PlayCase(const WorldCase& worldCa
   }
   std::filesystem::copy_file(std::filesystem::path(ARENA_DEMO_DIR) / kCockpitArchive,
                              std::filesystem::current_path() / kCockpitArchive);
+  if (!caseWorld.design.empty()) {
+    // Beside the game, which opens it as the player's tank's design screen opens.
+    test_support::WriteTestFile(
+        std::filesystem::current_path() / kDesignArchive,
+        mkdata::BuildPack(std::move(caseWorld.design), mkdata::PackLayout::kHeader));
+  }
   gFrameTime = kStartTime;
   const whole_game::Counts start = whole_game::CountNow();
 
   ServerCreatesTank(MSG_CREATE_PLAYER_TANK, KIND_TANK | 4, 0, 0, {290.0f, 280.0f, 1.0f});
   Frames(clock, 2);
+  // The player's tank opens the design screen on the case's pictures.
+  if (!caseWorld.design.empty() && gGameSession.ownTank != nullptr &&
+      (gGameSession.designScreen == nullptr || !gGameSession.designScreen->IsOpen())) {
+    return Failure{"the design screen does not open on its pack"};
+  }
   if (gGameSession.ownTank != nullptr) {
     gGameSession.ownTank->designScreenOpen = 0;
   }

@@ -27,8 +27,11 @@ DemoWorldSession::DemoWorldSession(DemoArena arena) {
   const std::filesystem::path pack =
       arena == DemoArena::kDepot ? ARENA_DEPOT_PACK : ARENA_DEMO_PACK;
   // The pack's precompiled world is named after the pack: "NAMEpc.wld" in "NAME.r3x".
-  Start({pack, arena == DemoArena::kDepot ? ARENA_DEPOT_MAP : ARENA_DEMO_MAP,
-         pack.stem().string() + "pc.wld", {}, std::nullopt});
+  Start({pack,
+         arena == DemoArena::kDepot ? ARENA_DEPOT_MAP : ARENA_DEMO_MAP,
+         pack.stem().string() + "pc.wld",
+         {},
+         std::nullopt});
 }
 
 DemoWorldSession::DemoWorldSession(const WorldPackFiles& files) { Start(files); }
