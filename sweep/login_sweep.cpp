@@ -25,11 +25,8 @@
 // still while the login waits for the server's messages; it moves past the login's deadline only
 // once the server has sent everything and no message has come for a while, so a case is judged
 // by what the game did, however busy the machine is.
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <array>
-#include <bit>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -39,7 +36,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <limits>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -61,6 +57,8 @@
 #include "platform/glide/board_control.h"
 #include "platform/input/dik_codes.h"
 #include "platform/kernel/clock.h"
+#include "sweep/case_runner.h"
+#include "sweep/edge_values.h"
 #include "sweep/server_outcomes.h"
 #include "tests/support/demo_world_session.h"
 #include "tests/support/scratch_folder.h"
@@ -190,12 +188,7 @@ class CaseGame {
   }
   void Command(std::uint32_t code) { Event(kInputCommand, code); }
   void Event(std::uint32_t kind, std::uint32_t value) {
-    if (CPlayerTank* tank = gGameSession.ownTank; tank != nullptr) {
-      InputEvent event;
-      event.kind = kind;
-      event.value = value;
-      PostInputEvent(*tank, event);
-    }
+    server_outcomes::PostOwnTankInput(kind, value);
   }
   // Frames of a millisecond until `done` holds, each after a real millisecond in which the
   // server's message may come; false at the hang guard.
@@ -364,47 +357,9 @@ std::optional<Failure> PlayCase(const LoginCase& loginCase, const std::filesyste
   return failed;
 }
 
-// The edge values of a word.
-struct Edge {
-  std::string name;
-  std::uint32_t bits;
-};
-
-std::vector<Edge> IntegerEdges() {
-  using Int = std::numeric_limits<std::int32_t>;
-  return {{"0", 0},
-          {"1", 1},
-          {"-1", std::bit_cast<std::uint32_t>(-1)},
-          {"INT_MAX", std::bit_cast<std::uint32_t>(Int::max())},
-          {"INT_MIN", std::bit_cast<std::uint32_t>(Int::min())}};
-}
-
-std::vector<Edge> FloatEdges() {
-  using Float = std::numeric_limits<float>;
-  const auto bits = [](float value) { return std::bit_cast<std::uint32_t>(value); };
-  return {{"0", 0},
-          {"1.0", bits(1.0f)},
-          {"-1.0", bits(-1.0f)},
-          {"NaN", bits(Float::quiet_NaN())},
-          {"-NaN", bits(Float::quiet_NaN()) | bits(-0.0f)},
-          {"inf", bits(Float::infinity())},
-          {"-inf", bits(-Float::infinity())},
-          {"FLT_MAX", bits(Float::max())},
-          {"-FLT_MAX", bits(Float::lowest())},
-          {"FLT_MIN", bits(Float::min())},
-          {"denormal", bits(Float::min() / 2.0f)}};
-}
-
-// A word of the record: both kinds' edges, the float ones past 0.
-std::vector<Edge> WordEdges() {
-  std::vector<Edge> edges = IntegerEdges();
-  for (const Edge& edge : FloatEdges()) {
-    if (edge.bits != 0) {
-      edges.push_back(edge);
-    }
-  }
-  return edges;
-}
+using sweep_edges::Edge;
+using sweep_edges::FloatEdges;
+using sweep_edges::IntegerEdges;
 
 std::vector<LoginCase> MakeCases() {
   LoginCase base;
@@ -498,7 +453,7 @@ std::vector<LoginCase> MakeCases() {
     const std::string words =
         end - first == 1 ? "word " + std::to_string(first)
                          : "words " + std::to_string(first) + "-" + std::to_string(end - 1);
-    for (const Edge& edge : WordEdges()) {
+    for (const Edge& edge : sweep_edges::NumberEdges()) {
       const std::size_t from = first;
       const std::size_t to = end;
       add("record_" + words.substr(words.find(' ') + 1) + "=" + edge.name,
@@ -628,95 +583,18 @@ std::vector<LoginCase> MakeCases() {
   return cases;
 }
 
-std::string ReadAll(int descriptor) {
-  std::string text;
-  std::array<char, 4096> buffer{};
-  for (;;) {
-    const ssize_t got = read(descriptor, buffer.data(), buffer.size());
-    if (got < 0 && errno == EINTR) {
-      continue;
-    }
-    if (got <= 0) {
-      return text;
-    }
-    text.append(buffer.data(), static_cast<std::size_t>(got));
-  }
-}
-
-// The line of a child's output that says what failed: our check's line, the sanitizer's
-// summary or runtime error, or the last line.
-std::string ReportLine(const std::string& output) {
-  for (const char* mark : {"sweep check: ", "SUMMARY: ", "runtime error: ", "ERROR: "}) {
-    if (const std::size_t at = output.find(mark); at != std::string::npos) {
-      const std::size_t begin = output.rfind('\n', at);
-      const std::size_t from = begin == std::string::npos ? 0 : begin + 1;
-      const std::size_t end = output.find('\n', at);
-      std::string line = output.substr(from, end == std::string::npos ? end : end - from);
-      if (line.starts_with("sweep check: ")) {
-        line.erase(0, std::strlen("sweep check: "));
-      }
-      return line;
-    }
-  }
-  const std::size_t end = output.find_last_not_of('\n');
-  if (end == std::string::npos) {
-    return "";
-  }
-  const std::size_t begin = output.rfind('\n', end);
-  return output.substr(begin == std::string::npos ? 0 : begin + 1,
-                       end - (begin == std::string::npos ? 0 : begin + 1) + 1);
-}
-
 // Runs the case in a child process; when it fails, prints its one line and returns false.
 bool RunCase(const LoginCase& loginCase, const std::filesystem::path& packs) {
-  int pipeEnds[2];
-  if (pipe(pipeEnds) != 0) {
-    std::printf("%s: %s: cannot make a pipe\n", loginCase.name.c_str(), loginCase.set.c_str());
-    return false;
-  }
-  std::fflush(stdout);
-  std::fflush(stderr);
-  const pid_t child = fork();
-  if (child == 0) {
-    close(pipeEnds[0]);
-    dup2(pipeEnds[1], STDOUT_FILENO);
-    dup2(pipeEnds[1], STDERR_FILENO);
-    close(pipeEnds[1]);
-    alarm(kCaseSeconds);
-    int status = 0;
-    if (const std::optional<Failure> failure = PlayCase(loginCase, packs)) {
-      std::fprintf(stderr, "sweep check: %s\n", failure->what.c_str());
-      status = 1;
-    }
-    std::fflush(stderr);
-    _exit(status);
-  }
-  close(pipeEnds[1]);
-  if (child < 0) {
-    close(pipeEnds[0]);
-    std::printf("%s: %s: cannot start the case\n", loginCase.name.c_str(), loginCase.set.c_str());
-    return false;
-  }
-  const std::string output = ReadAll(pipeEnds[0]);
-  close(pipeEnds[0]);
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
-    return true;
-  }
-  std::string reason = ReportLine(output);
-  if (WIFSIGNALED(status)) {
-    const int signal = WTERMSIG(status);
-    reason = (signal == SIGALRM ? std::string("no end within the hang guard")
-                                : "ended by signal " + std::to_string(signal)) +
-             (reason.empty() ? "" : "; " + reason);
-  } else if (reason.empty()) {
-    reason = "exit status " + std::to_string(WEXITSTATUS(status));
-  }
-  std::printf("%s: %s: %s\n", loginCase.name.c_str(), loginCase.set.c_str(), reason.c_str());
-  std::fflush(stdout);
-  return false;
+  return sweep_runner::RunInChild(
+             loginCase.name, loginCase.set, {}, kCaseSeconds,
+             [&loginCase, &packs] {
+               const std::optional<Failure> failure = PlayCase(loginCase, packs);
+               if (failure) {
+                 std::fprintf(stderr, "%s%s\n", sweep_runner::kCheckMark, failure->what.c_str());
+               }
+               return failure ? 1 : 0;
+             })
+      .has_value();
 }
 
 // Runs the chosen cases: those that start the world first, each in its own child, then the rows'
