@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 
 #include "battle/screens/design_layout.h"
@@ -365,7 +366,7 @@ constexpr PictureCase kPictureShapes[] = {
     {"other_size", PictureShape::kOtherSize},
 };
 
-// Every picture name the design screen loads, once each.
+// Every picture name the design screen loads from its pack, once each.
 std::vector<std::string> DesignPictures() {
   std::vector<DesignPiece> pieces = {kDesignBackground, kPreviousChassisButton, kNextChassisButton,
                                      kScrollUpPiece,    kScrollDownPiece,       kScrollThumbPiece,
@@ -638,7 +639,8 @@ const Table& CaseTable() {
       made.cases.push_back(visibility);
       made.specs.push_back({CaseSpec::Kind::kVisibility, i, 0});
     }
-    const std::vector<std::string> pictures = DesignPictures();
+    std::vector<std::string> pictures = DesignPictures();
+    pictures.emplace_back(kCursorPicture);  // the last: the one from the game's folder
     for (std::size_t p = 0; p < pictures.size(); ++p) {
       for (std::size_t shape = 0; shape < std::size(kPictureShapes); ++shape) {
         made.cases.push_back(
@@ -720,29 +722,43 @@ std::vector<mkdata::PackMember> VisibilityMembers(VisibilityShape shape) {
   return {};
 }
 
-// "Design.r3x"'s members: the demo's pictures with the `picture`th changed.
-std::vector<mkdata::PackMember> DesignMembers(const std::string& designFolder, std::size_t picture,
-                                              PictureShape shape) {
+// "Design.r3x"'s members and the cursor's picture: the demo's, with the `picture`th changed (the
+// pack's in their order, then the cursor's).
+void DesignFiles(const std::string& designFolder, std::size_t picture, PictureShape shape,
+                 CaseWorld& made) {
   const std::vector<std::string> names = DesignPictures();
   const auto read = [&designFolder](const std::string& name) {
     const std::string bytes =
         test_support::ReadTestFile(std::filesystem::path(designFolder) / name);
     return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
   };
-  std::vector<mkdata::PackMember> members;
+  // The picture in place of `name`, or none.
+  const auto changed = [&](const std::string& name) -> std::optional<std::vector<std::uint8_t>> {
+    switch (shape) {
+      case PictureShape::kMissing:
+        return std::nullopt;
+      case PictureShape::kEmpty:
+        return std::vector<std::uint8_t>{};
+      case PictureShape::kOtherSize:
+        // The background is the largest picture; the thumb one of the smallest.
+        return read(name == kDesignBackground.bitmap ? kScrollThumbPiece.bitmap
+                                                     : kDesignBackground.bitmap);
+    }
+    return std::nullopt;
+  };
   for (std::size_t i = 0; i < names.size(); ++i) {
-    if (i != picture) {
-      members.push_back({names[i], read(names[i])});
-    } else if (shape == PictureShape::kEmpty) {
-      members.push_back({names[i], {}});
-    } else if (shape == PictureShape::kOtherSize) {
-      // The background is the largest picture; the thumb one of the smallest.
-      const std::string other = names[i] == kDesignBackground.bitmap ? kScrollThumbPiece.bitmap
-                                                                     : kDesignBackground.bitmap;
-      members.push_back({names[i], read(other)});
+    const std::optional<std::vector<std::uint8_t>> bytes =
+        i == picture ? changed(names[i]) : read(names[i]);
+    if (bytes) {
+      made.design.push_back({names[i], *bytes});
     }
   }
-  return members;
+  const std::filesystem::path cursor =
+      std::filesystem::path(designFolder).parent_path() / kCursorPicture;
+  const std::string cursorBytes = test_support::ReadTestFile(cursor);
+  made.cursor = picture == names.size()
+                    ? changed(kCursorPicture)
+                    : std::vector<std::uint8_t>(cursorBytes.begin(), cursorBytes.end());
 }
 
 }  // namespace
@@ -809,7 +825,7 @@ CaseWorld BuildCaseWorld(const WorldCase& worldCase, const std::string& baseText
     made.includes = VisibilityMembers(kVisibilities[spec.first].shape);
   } else if (spec.kind == CaseSpec::Kind::kDesignPicture) {
     text = baseText;
-    made.design = DesignMembers(designFolder, spec.first, kPictureShapes[spec.second].shape);
+    DesignFiles(designFolder, spec.first, kPictureShapes[spec.second].shape, made);
   } else {
     // The equipment's cases: the arena's world as the base has it.
     text = baseText;

@@ -9,12 +9,16 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "tools/mkdata/pack_writer.h"
 
 namespace world_sweep {
+
+// The pointer's picture, which the screens' toolkit loads from the game's folder.
+inline constexpr char kCursorPicture[] = "cursor.bmp";
 
 struct WorldCase {
   std::string name;
@@ -39,6 +43,8 @@ struct CaseWorld {
   // The design screen's pack's members ("Design.r3x") when the case changes them; else the game
   // folder holds no design pack.
   std::vector<mkdata::PackMember> design;
+  // With the design pack: the pointer's picture beside the game ("cursor.bmp"), or none.
+  std::optional<std::vector<std::uint8_t>> cursor;
 };
 
 // The binary world file of the case, made from the base world's text: written to a file in

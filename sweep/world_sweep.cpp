@@ -249,6 +249,10 @@ std::variant<std::monostate, Failure, Refused> PlayCase(const WorldCase& worldCa
     test_support::WriteTestFile(
         std::filesystem::current_path() / kDesignArchive,
         mkdata::BuildPack(std::move(caseWorld.design), mkdata::PackLayout::kHeader));
+    if (caseWorld.cursor) {
+      test_support::WriteTestFile(std::filesystem::current_path() / world_sweep::kCursorPicture,
+                                  std::span<const std::uint8_t>(*caseWorld.cursor));
+    }
   }
   gFrameTime = kStartTime;
   const whole_game::Counts start = whole_game::CountNow();
