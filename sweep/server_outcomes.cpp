@@ -14,6 +14,7 @@
 #include "battle/arena/mine.h"
 #include "battle/arena/player_loadout_slots.h"
 #include "battle/arena/player_tank.h"
+#include "battle/controls/input_event.h"
 #include "battle/controls/player_commands.h"
 #include "battle/core/arena_geometry.h"
 #include "battle/core/arena_map.h"
@@ -146,6 +147,15 @@ std::string Hex(std::uint32_t value) {
   char text[16];
   std::snprintf(text, sizeof text, "0x%X", value);
   return text;
+}
+
+void PostOwnTankInput(std::uint32_t kind, std::uint32_t value) {
+  if (CPlayerTank* tank = gGameSession.ownTank; tank != nullptr) {
+    InputEvent event;
+    event.kind = kind;
+    event.value = value;
+    PostInputEvent(*tank, event);
+  }
 }
 
 std::filesystem::path CaseLogPath(const std::filesystem::path& folder, int pid) {

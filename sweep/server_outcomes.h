@@ -25,6 +25,9 @@ struct Controls {
   std::function<void(std::uint32_t command)> command;
 };
 
+// An input event (a command, a key) to the player's tank, when there is one.
+void PostOwnTankInput(std::uint32_t kind, std::uint32_t value);
+
 // The file of the game's log in the case's child `pid`, in the game's folder; the sweep removes
 // it once the child has ended.
 std::filesystem::path CaseLogPath(const std::filesystem::path& folder, int pid);

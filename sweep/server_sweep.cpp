@@ -64,6 +64,7 @@
 #include "fuzz/whole_game.h"
 #include "host/interface/host_record.h"
 #include "platform/input/dik_codes.h"
+#include "sweep/edge_values.h"
 #include "sweep/server_outcomes.h"
 #include "tests/support/demo_world_session.h"
 #include "tests/support/scoped_working_folder.h"
@@ -267,53 +268,15 @@ std::vector<Step> ServerSteps() {
   return steps;
 }
 
-// A value that a field is set to.
-struct Edge {
-  std::string name;
-  std::uint32_t bits;
-};
-
-template <typename T>
-constexpr std::uint32_t Bits(T value) {
-  return std::bit_cast<std::uint32_t>(value);
-}
-
-// The integer edges: 0, 1 and the int and unsigned ends (-1 is the unsigned top).
-std::vector<Edge> IntegerEdges() {
-  using Int = std::numeric_limits<std::int32_t>;
-  return {{"0", 0},
-          {"1", 1},
-          {"-1", Bits(-1)},
-          {"INT_MAX", Bits(Int::max())},
-          {"INT_MIN", Bits(Int::min())}};
-}
-
-// The float edges: 0, one either way, no numbers, the infinities, the ends and a denormal.
-std::vector<Edge> FloatEdges() {
-  using Float = std::numeric_limits<float>;
-  return {{"0", 0},
-          {"1.0", Bits(1.0f)},
-          {"-1.0", Bits(-1.0f)},
-          {"NaN", Bits(Float::quiet_NaN())},
-          {"-NaN", Bits(Float::quiet_NaN()) | Bits(-0.0f)},
-          {"inf", Bits(Float::infinity())},
-          {"-inf", Bits(-Float::infinity())},
-          {"FLT_MAX", Bits(Float::max())},
-          {"-FLT_MAX", Bits(Float::lowest())},
-          {"FLT_MIN", Bits(Float::min())},
-          {"denormal", Bits(Float::min() / 2.0f)}};
-}
+using sweep_edges::Edge;
+using sweep_edges::FloatEdges;
+using sweep_edges::IntegerEdges;
 
 // The edges of a word of a record, which may hold either kind of number or an id: both kinds'
 // edges, the player's tank's id, a live object's of another kind, an id just destroyed and the
 // client's fixed mailboxes.
 std::vector<Edge> WordEdges() {
-  std::vector<Edge> edges = IntegerEdges();
-  for (const Edge& edge : FloatEdges()) {
-    if (edge.bits != 0) {
-      edges.push_back(edge);
-    }
-  }
+  std::vector<Edge> edges = sweep_edges::NumberEdges();
   edges.push_back({"player_tank", kPlayerTank});
   edges.push_back({"live_tank", kOnyx});
   edges.push_back({"tower", kTower});
@@ -508,12 +471,7 @@ class Player {
   std::uint32_t Now() const { return now_; }
 
   void Event(std::uint32_t kind, std::uint32_t value) {
-    if (CPlayerTank* tank = gGameSession.ownTank; tank != nullptr) {
-      InputEvent event;
-      event.kind = kind;
-      event.value = value;
-      PostInputEvent(*tank, event);
-    }
+    server_outcomes::PostOwnTankInput(kind, value);
   }
   void Command(std::uint32_t code) { Event(kInputCommand, code); }
   // The key that leaves the design screen and closes the parameter editor.

@@ -8,8 +8,10 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 
+#include "battle/screens/design_layout.h"
 #include "engine/r3x.h"
 #include "tests/support/test_files.h"
 #include "tools/mkdata/world_binary_writer.h"
@@ -239,6 +241,10 @@ constexpr Site kSites[] = {
     {"placed_actor_location_region", "TAG placed_box", "LOCATION", 0, false},
     {"sky_current_action", "SKYREGION", "CURRENTACTION", 0, false},
     {"sun_region", "TAG sun", "REGIONS", 0, false},
+    {"ambient_light_regions", "TAG sweep_ambient", "NUMREGIONS", 0, false},
+    {"ambient_light_region", "TAG sweep_ambient", "REGIONS", 0, false},
+    {"point_light_regions", "TAG sweep_lamp", "NUMREGIONS", 0, false},
+    {"point_light_region", "TAG sweep_lamp", "REGIONS", 0, false},
     {"polyhedron_face_vertex", "TAG sweep_poly", "VERTEXLIST", 2, false},
     {"box_node_vertex", "BSPNODE 1", "VERTEXLIST", 0, false},
     {"box_node_front", "BSPNODE 1", "FRONTTREE", 0, false},
@@ -320,6 +326,64 @@ constexpr IncludeCase kIncludes[] = {
     {"bomb", IncludeShape::kBomb},
 };
 
+// The precompiled form has no include statement: its one companion is the ".VIS" member of the
+// same pack, which holds the regions' visible lists when the version's flag says so.
+enum class VisibilityShape {
+  // The flag set and no member.
+  kMissing,
+  // The flag set and an empty member.
+  kEmpty,
+  // The flag set and a member shorter than a list's count.
+  kShort,
+  // The flag set and a member of counts that run past it.
+  kPastItsEnd,
+};
+
+struct VisibilityCase {
+  const char* name;
+  VisibilityShape shape;
+};
+
+constexpr VisibilityCase kVisibilities[] = {
+    {"missing", VisibilityShape::kMissing},
+    {"empty", VisibilityShape::kEmpty},
+    {"short", VisibilityShape::kShort},
+    {"past_its_end", VisibilityShape::kPastItsEnd},
+};
+
+// The design screen's pictures, each in turn missing from "Design.r3x", empty, or swapped for a
+// picture of another size (the background for a piece, a piece for the background).
+enum class PictureShape { kMissing, kEmpty, kOtherSize };
+
+struct PictureCase {
+  const char* name;
+  PictureShape shape;
+};
+
+constexpr PictureCase kPictureShapes[] = {
+    {"missing", PictureShape::kMissing},
+    {"empty", PictureShape::kEmpty},
+    {"other_size", PictureShape::kOtherSize},
+};
+
+// Every picture name the design screen loads from its pack, once each.
+std::vector<std::string> DesignPictures() {
+  std::vector<DesignPiece> pieces = {kDesignBackground, kPreviousChassisButton, kNextChassisButton,
+                                     kScrollUpPiece,    kScrollDownPiece,       kScrollThumbPiece,
+                                     kDoneButton,       kApplyButton,           kSaveButton,
+                                     kBatteryGauge,     kArmorPicture,          kTurretPicture};
+  pieces.insert(pieces.end(), kConfigurationButtons.begin(), kConfigurationButtons.end());
+  std::vector<std::string> names;
+  for (const DesignPiece& piece : pieces) {
+    for (const char* name : {piece.bitmap, piece.pressedBitmap}) {
+      if (name != nullptr && std::ranges::find(names, name) == names.end()) {
+        names.emplace_back(name);
+      }
+    }
+  }
+  return names;
+}
+
 // The include count that one load opens at most.
 constexpr int kIncludeBound = 4096;
 
@@ -341,7 +405,16 @@ constexpr const char* kEquipmentModels[] = {
 
 // How a case changes the base world.
 struct CaseSpec {
-  enum class Kind { kTag, kEdge, kInclude, kEquipmentModel, kEquipmentMember, kEquipmentInclude };
+  enum class Kind {
+    kTag,
+    kEdge,
+    kInclude,
+    kEquipmentModel,
+    kEquipmentMember,
+    kEquipmentInclude,
+    kVisibility,
+    kDesignPicture,
+  };
   Kind kind;
   std::size_t first;   // the tag or the site
   std::size_t second;  // the holder or the edge value
@@ -556,6 +629,26 @@ const Table& CaseTable() {
            std::string("the equipment world read through include files: ") + kIncludes[i].name});
       made.specs.push_back({CaseSpec::Kind::kEquipmentInclude, i, 0});
     }
+    for (std::size_t i = 0; i < std::size(kVisibilities); ++i) {
+      WorldCase visibility{std::string("precompiled.visibility.") + kVisibilities[i].name,
+                           std::string("the precompiled world's visible lists in the \".VIS\" "
+                                       "member: ") +
+                               kVisibilities[i].name,
+                           true};
+      visibility.visibilityFlag = true;
+      made.cases.push_back(visibility);
+      made.specs.push_back({CaseSpec::Kind::kVisibility, i, 0});
+    }
+    std::vector<std::string> pictures = DesignPictures();
+    pictures.emplace_back(kCursorPicture);  // the last: the one from the game's folder
+    for (std::size_t p = 0; p < pictures.size(); ++p) {
+      for (std::size_t shape = 0; shape < std::size(kPictureShapes); ++shape) {
+        made.cases.push_back(
+            {"design." + pictures[p] + "." + kPictureShapes[shape].name,
+             "the design screen's picture " + pictures[p] + ": " + kPictureShapes[shape].name});
+        made.specs.push_back({CaseSpec::Kind::kDesignPicture, p, shape});
+      }
+    }
     return made;
   }();
   return table;
@@ -611,6 +704,65 @@ std::string WithIncludes(const std::string& base, const std::string& self, Inclu
 
 }  // namespace
 
+namespace {
+
+// The ".VIS" member of the precompiled world "arenapc.wld", or none.
+std::vector<mkdata::PackMember> VisibilityMembers(VisibilityShape shape) {
+  const char* name = "arenapc.VIS";
+  switch (shape) {
+    case VisibilityShape::kMissing:
+      return {};
+    case VisibilityShape::kEmpty:
+      return {{name, {}}};
+    case VisibilityShape::kShort:
+      return {{name, {0x01}}};
+    case VisibilityShape::kPastItsEnd:
+      return {{name, std::vector<std::uint8_t>(64, 0xFF)}};
+  }
+  return {};
+}
+
+// "Design.r3x"'s members and the cursor's picture: the demo's, with the `picture`th changed (the
+// pack's in their order, then the cursor's).
+void DesignFiles(const std::string& designFolder, std::size_t picture, PictureShape shape,
+                 CaseWorld& made) {
+  const std::vector<std::string> names = DesignPictures();
+  const auto read = [&designFolder](const std::string& name) {
+    const std::string bytes =
+        test_support::ReadTestFile(std::filesystem::path(designFolder) / name);
+    return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+  };
+  // The picture in place of `name`, or none.
+  const auto changed = [&](const std::string& name) -> std::optional<std::vector<std::uint8_t>> {
+    switch (shape) {
+      case PictureShape::kMissing:
+        return std::nullopt;
+      case PictureShape::kEmpty:
+        return std::vector<std::uint8_t>{};
+      case PictureShape::kOtherSize:
+        // The background is the largest picture; the thumb one of the smallest.
+        return read(name == kDesignBackground.bitmap ? kScrollThumbPiece.bitmap
+                                                     : kDesignBackground.bitmap);
+    }
+    return std::nullopt;
+  };
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const std::optional<std::vector<std::uint8_t>> bytes =
+        i == picture ? changed(names[i]) : read(names[i]);
+    if (bytes) {
+      made.design.push_back({names[i], *bytes});
+    }
+  }
+  const std::filesystem::path cursor =
+      std::filesystem::path(designFolder).parent_path() / kCursorPicture;
+  const std::string cursorBytes = test_support::ReadTestFile(cursor);
+  made.cursor = picture == names.size()
+                    ? changed(kCursorPicture)
+                    : std::vector<std::uint8_t>(cursorBytes.begin(), cursorBytes.end());
+}
+
+}  // namespace
+
 const std::vector<WorldCase>& AllCases() { return CaseTable().cases; }
 
 // Puts `clause` in front of the first `before` after `anchor`.
@@ -634,6 +786,11 @@ std::string BaseWorldText(const std::string& arenaText) {
   const std::size_t end = Require(text.rfind("ENDWORLD"), "ENDWORLD");
   text.insert(
       end,
+      // Lights that name their regions: an ambient light and a point light of static influence.
+      "AMBIENTLIGHT TAG sweep_ambient LIGHT GLOBALAMBIENT_LIGHTDEF NUMREGIONS 1 REGIONS 4 "
+      "ENDAMBIENTLIGHT\n"
+      "POINTLIGHT TAG sweep_lamp XYZ 300.0 300.0 40.0 LIGHT LIGHTDEF RADIUSOFINFLUENCE 60.0 "
+      "STATICINFLUENCE NUMREGIONS 1 REGIONS 4 ENDPOINTLIGHT\n"
       "ACTORINST 1 DEFINITION BOX_ACTORDEF TAG placed_box CURRENTACTION 1 LOCATION 4 300.0 "
       "300.0 10.0 0 0 0 BOUNDINGRADIUS 1.8 SCALEFACTOR 1.0 ENDACTORINST 1\n"
       "POLYHEDRONDEFINITION TAG sweep_poly BOUNDINGRADIUS 2.0 SCALEFACTOR 1.0 NUMVERTICES 3 "
@@ -643,7 +800,8 @@ std::string BaseWorldText(const std::string& arenaText) {
 }
 
 CaseWorld BuildCaseWorld(const WorldCase& worldCase, const std::string& baseText,
-                         const std::string& folder, const std::string& equipmentFolder) {
+                         const std::string& folder, const std::string& equipmentFolder,
+                         const std::string& designFolder) {
   const Table& table = CaseTable();
   std::size_t index = 0;
   while (index < table.cases.size() && table.cases[index].name != worldCase.name) {
@@ -662,6 +820,12 @@ CaseWorld BuildCaseWorld(const WorldCase& worldCase, const std::string& baseText
     text = WithSite(baseText, site, site.real ? kRealMarkerText : kIntegerEdges[spec.second].text);
   } else if (spec.kind == CaseSpec::Kind::kInclude) {
     text = WithIncludes(baseText, "arena.wld", kIncludes[spec.first].shape, made.includes);
+  } else if (spec.kind == CaseSpec::Kind::kVisibility) {
+    text = baseText;
+    made.includes = VisibilityMembers(kVisibilities[spec.first].shape);
+  } else if (spec.kind == CaseSpec::Kind::kDesignPicture) {
+    text = baseText;
+    DesignFiles(designFolder, spec.first, kPictureShapes[spec.second].shape, made);
   } else {
     // The equipment's cases: the arena's world as the base has it.
     text = baseText;

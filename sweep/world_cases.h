@@ -4,10 +4,12 @@
 // another shape; an edge case sets one count, radius, scale, size, offset or index field to an
 // edge value, in the binary form and again in the precompiled form; an include case reads the
 // world through include files of the pack; an equipment case takes a model or a member from the
-// equipment pack, or gives its world the include files.
+// equipment pack, or gives its world the include files; a visibility case gives the precompiled
+// world its ".VIS" companion, or none; a design case changes one picture of the design screen.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,12 +17,18 @@
 
 namespace world_sweep {
 
+// The pointer's picture, which the screens' toolkit loads from the game's folder.
+inline constexpr char kCursorPicture[] = "cursor.bmp";
+
 struct WorldCase {
   std::string name;
   // What the case set, for the report.
   std::string set;
   // Whether the game loads the world precompiled (from the binary form) rather than binary.
   bool precompiled = false;
+  // Whether the precompiled world's version says that its regions' visible lists lie in the
+  // ".VIS" member of its pack.
+  bool visibilityFlag = false;
 };
 
 // Every case, in a fixed order.
@@ -32,15 +40,22 @@ struct CaseWorld {
   std::vector<mkdata::PackMember> includes;
   // The equipment pack's members when the case changes them; empty for the demo's pack.
   std::vector<mkdata::PackMember> equipment;
+  // The design screen's pack's members ("Design.r3x") when the case changes them; else the game
+  // folder holds no design pack.
+  std::vector<mkdata::PackMember> design;
+  // With the design pack: the pointer's picture beside the game ("cursor.bmp"), or none.
+  std::optional<std::vector<std::uint8_t>> cursor;
 };
 
 // The binary world file of the case, made from the base world's text: written to a file in
-// `folder` and encoded there, with its include files, and the equipment pack's members, made
-// from the files in `equipmentFolder`, when the case changes them. Throws std::runtime_error for a
+// `folder` and encoded there, with its include files, and the equipment pack's and the design
+// pack's members, made from the files in `equipmentFolder` and `designFolder`, when the case
+// changes them. Throws std::runtime_error for a
 // case that is not in the table or a base world that has changed under the case (an anchor the case
 // needs is missing).
 CaseWorld BuildCaseWorld(const WorldCase& worldCase, const std::string& baseText,
-                         const std::string& folder, const std::string& equipmentFolder);
+                         const std::string& folder, const std::string& equipmentFolder,
+                         const std::string& designFolder);
 
 // The base world: the test arena's text world with a placed actor added.
 std::string BaseWorldText(const std::string& arenaText);

@@ -13,14 +13,11 @@
 //
 // Each case runs in a child process of its own, so that a sanitizer's report or a crash fails
 // that case and names it. A world the game refuses to start on passes: the game says so and
-// stops. With ARENA_SWEEP_REPORT set, every case's whole output goes to the standard error, after
-// its line.
-#include <sys/wait.h>
-#include <unistd.h>
+// stops (the child's status 3). With ARENA_SWEEP_REPORT set, every case's whole output goes to the
+// standard error, after its line.
 
 #include <array>
 #include <cerrno>
-#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -39,11 +36,13 @@
 #include "battle/core/game_params.h"
 #include "battle/main/game_session.h"
 #include "battle/main/object_kinds.h"
+#include "battle/screens/design_layout.h"
 #include "common/messages.h"
 #include "engine/r3x.h"
 #include "fuzz/whole_game.h"
 #include "platform/glide/board_control.h"
 #include "platform/kernel/clock.h"
+#include "sweep/case_runner.h"
 #include "sweep/world_cases.h"
 #include "tests/support/demo_world_session.h"
 #include "tests/support/scratch_folder.h"
@@ -198,7 +197,8 @@ std::variant<std::monostate, Failure, Refused> PlayCase(const WorldCase& worldCa
   };
   world_sweep::CaseWorld caseWorld =
       world_sweep::BuildCaseWorld(worldCase, baseText, packFolder.Path().string(),
-                                  (std::filesystem::path(ARENA_DEMO_DIR) / "equip").string());
+                                  (std::filesystem::path(ARENA_DEMO_DIR) / "equip").string(),
+                                  (std::filesystem::path(ARENA_DEMO_DIR) / "design").string());
   members.insert(members.end(), caseWorld.includes.begin(), caseWorld.includes.end());
   writePack(kWorldFile, std::move(caseWorld.world));
   std::filesystem::path equipment;
@@ -226,10 +226,15 @@ std::variant<std::monostate, Failure, Refused> PlayCase(const WorldCase& worldCa
     }
     std::filesystem::remove(pack);
     worldFile = kPrecompiledWorldFile;
+    if (worldCase.visibilityFlag) {
+      // The version word follows the signature.
+      precompiled.world.at(4) |= static_cast<std::uint8_t>(R3X_PRECOMPILED_VIS_FLAG);
+    }
     writePack(worldFile, std::move(precompiled.world));
   }
 
-  const test_support::DemoWorldSession world({pack, ARENA_DEMO_MAP, worldFile, equipment});
+  const test_support::DemoWorldSession world(
+      {pack, ARENA_DEMO_MAP, worldFile, equipment, std::nullopt});
   if (!world.Started()) {
     const R3xLoadError* error = gWorld != nullptr ? r3xGetLoadError(gWorld) : nullptr;
     std::fprintf(stderr, "the game refused the world: %s (line %d)\n",
@@ -239,11 +244,26 @@ std::variant<std::monostate, Failure, Refused> PlayCase(const WorldCase& worldCa
   }
   std::filesystem::copy_file(std::filesystem::path(ARENA_DEMO_DIR) / kCockpitArchive,
                              std::filesystem::current_path() / kCockpitArchive);
+  if (!caseWorld.design.empty()) {
+    // Beside the game, which opens it as the player's tank's design screen opens.
+    test_support::WriteTestFile(
+        std::filesystem::current_path() / kDesignArchive,
+        mkdata::BuildPack(std::move(caseWorld.design), mkdata::PackLayout::kHeader));
+    if (caseWorld.cursor) {
+      test_support::WriteTestFile(std::filesystem::current_path() / world_sweep::kCursorPicture,
+                                  std::span<const std::uint8_t>(*caseWorld.cursor));
+    }
+  }
   gFrameTime = kStartTime;
   const whole_game::Counts start = whole_game::CountNow();
 
   ServerCreatesTank(MSG_CREATE_PLAYER_TANK, KIND_TANK | 4, 0, 0, {290.0f, 280.0f, 1.0f});
   Frames(clock, 2);
+  // The player's tank opens the design screen on the case's pictures.
+  if (!caseWorld.design.empty() && gGameSession.ownTank != nullptr &&
+      (gGameSession.designScreen == nullptr || !gGameSession.designScreen->IsOpen())) {
+    return Failure{"the design screen does not open on its pack"};
+  }
   if (gGameSession.ownTank != nullptr) {
     gGameSession.ownTank->designScreenOpen = 0;
   }
@@ -280,114 +300,31 @@ std::variant<std::monostate, Failure, Refused> PlayCase(const WorldCase& worldCa
   return std::monostate{};
 }
 
-std::string ReadAll(int descriptor) {
-  std::string text;
-  std::array<char, 4096> buffer{};
-  for (;;) {
-    const ssize_t got = read(descriptor, buffer.data(), buffer.size());
-    if (got < 0 && errno == EINTR) {
-      continue;
-    }
-    if (got <= 0) {
-      return text;
-    }
-    text.append(buffer.data(), static_cast<std::size_t>(got));
-  }
-}
-
-// The line of a child's output that says what failed: our check's line, the sanitizer's
-// summary or runtime error, or the last line.
-std::string ReportLine(const std::string& output) {
-  for (const char* mark : {"sweep check: ", "SUMMARY: ", "runtime error: ", "ERROR: "}) {
-    if (const std::size_t at = output.find(mark); at != std::string::npos) {
-      const std::size_t begin = output.rfind('\n', at);
-      const std::size_t from = begin == std::string::npos ? 0 : begin + 1;
-      const std::size_t end = output.find('\n', at);
-      std::string line = output.substr(from, end == std::string::npos ? end : end - from);
-      if (line.starts_with("sweep check: ")) {
-        line.erase(0, std::strlen("sweep check: "));
-      }
-      return line;
-    }
-  }
-  const std::size_t end = output.find_last_not_of('\n');
-  if (end == std::string::npos) {
-    return "";
-  }
-  const std::size_t begin = output.rfind('\n', end);
-  return output.substr(begin == std::string::npos ? 0 : begin + 1,
-                       end - (begin == std::string::npos ? 0 : begin + 1) + 1);
-}
-
 enum class Outcome { kPlayed, kRefused, kFailed };
 
 // Runs the case in a child process; when it fails, prints its one line.
 Outcome RunCase(const WorldCase& worldCase, const std::string& baseText) {
-  int pipeEnds[2];
-  if (pipe(pipeEnds) != 0) {
-    std::printf("%s: %s: cannot make a pipe\n", worldCase.name.c_str(), worldCase.set.c_str());
+  const int passing[] = {kRefusedStatus};
+  const std::optional<int> status = sweep_runner::RunInChild(
+      worldCase.name, worldCase.set, passing, kCaseSeconds, [&worldCase, &baseText] {
+        try {
+          const std::variant<std::monostate, Failure, Refused> outcome =
+              PlayCase(worldCase, baseText);
+          if (const Failure* failure = std::get_if<Failure>(&outcome)) {
+            std::fprintf(stderr, "%s%s\n", sweep_runner::kCheckMark, failure->what.c_str());
+            return 1;
+          }
+          return std::holds_alternative<Refused>(outcome) ? kRefusedStatus : 0;
+        } catch (const std::exception& error) {
+          std::fprintf(stderr, "%sthe case could not be made: %s\n", sweep_runner::kCheckMark,
+                       error.what());
+          return 1;
+        }
+      });
+  if (!status) {
     return Outcome::kFailed;
   }
-  std::fflush(stdout);
-  std::fflush(stderr);
-  const pid_t child = fork();
-  if (child == 0) {
-    close(pipeEnds[0]);
-    dup2(pipeEnds[1], STDOUT_FILENO);
-    dup2(pipeEnds[1], STDERR_FILENO);
-    close(pipeEnds[1]);
-    alarm(kCaseSeconds);
-    int status = 0;
-    try {
-      const std::variant<std::monostate, Failure, Refused> outcome = PlayCase(worldCase, baseText);
-      if (const Failure* failure = std::get_if<Failure>(&outcome)) {
-        std::fprintf(stderr, "sweep check: %s\n", failure->what.c_str());
-        status = 1;
-      } else if (std::holds_alternative<Refused>(outcome)) {
-        status = kRefusedStatus;
-      }
-    } catch (const std::exception& error) {
-      std::fprintf(stderr, "sweep check: the case could not be made: %s\n", error.what());
-      status = 1;
-    }
-    std::fflush(stderr);
-    _exit(status);
-  }
-  close(pipeEnds[1]);
-  if (child < 0) {
-    close(pipeEnds[0]);
-    std::printf("%s: %s: cannot start the case\n", worldCase.name.c_str(), worldCase.set.c_str());
-    return Outcome::kFailed;
-  }
-  const std::string output = ReadAll(pipeEnds[0]);
-  close(pipeEnds[0]);
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-  const bool reported = std::getenv("ARENA_SWEEP_REPORT") != nullptr;
-  if (WIFEXITED(status) && (WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == kRefusedStatus)) {
-    const bool refused = WEXITSTATUS(status) == kRefusedStatus;
-    if (reported) {
-      std::fprintf(stderr, "%s: %s\n%s", worldCase.name.c_str(),
-                   refused ? "passes, the world refused" : "passes, played", output.c_str());
-    }
-    return refused ? Outcome::kRefused : Outcome::kPlayed;
-  }
-  std::string reason = ReportLine(output);
-  if (WIFSIGNALED(status)) {
-    const int signal = WTERMSIG(status);
-    reason = (signal == SIGALRM ? std::string("no end within the hang guard")
-                                : "ended by signal " + std::to_string(signal)) +
-             (reason.empty() ? "" : "; " + reason);
-  } else if (reason.empty()) {
-    reason = "exit status " + std::to_string(WEXITSTATUS(status));
-  }
-  std::printf("%s: %s: %s\n", worldCase.name.c_str(), worldCase.set.c_str(), reason.c_str());
-  std::fflush(stdout);
-  if (reported) {
-    std::fputs(output.c_str(), stderr);
-  }
-  return Outcome::kFailed;
+  return *status == kRefusedStatus ? Outcome::kRefused : Outcome::kPlayed;
 }
 
 int Usage() {

@@ -273,7 +273,10 @@ StepResult CGameSession::StartWorld(const LoginBlock* block, IDirectDraw* direct
   ShowLoadingPicture();
   FillDisplayModeList(gDisplayModeList, gRenderDevice->directDraw);
 
-  if (LoadEquipAndWorld(block->worldPackName, block->worldFileName) != StepResult::kDone) {
+  // The names are read within their fields: one that fills its field has no NUL.
+  const std::string packName(FieldText(block->worldPackName));
+  const std::string worldFileName(FieldText(block->worldFileName));
+  if (LoadEquipAndWorld(packName.c_str(), worldFileName.c_str()) != StepResult::kDone) {
     return Fail(kStepLoadWorld, "Start World Failed");
   }
   const PaletteTargets targets{gWorld, gWorldPack, gRenderContext, gRenderDevice, gFarDistance};

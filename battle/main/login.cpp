@@ -6,6 +6,7 @@
 
 #include "base/byte_reader.h"
 #include "battle/core/game_params.h"
+#include "battle/core/log.h"
 #include "battle/main/game_session.h"
 #include "common/messages.h"
 #include "host/interface/host_record.h"
@@ -38,6 +39,15 @@ bool TakeMessage(CNetSocket& net, DWORD deadline, MailboxMessagePtr& message,
   return true;
 }
 
+// Why a wait ended without what it waited for: the connection's end or the deadline.
+void LogWaitEnd(CNetSocket& net, const char* what) {
+  if (!net.IsConnected()) {
+    LogPrintf(0, "login failed: the connection ended while waiting for %s", what);
+  } else {
+    LogPrintf(0, "login failed: %s did not come within %u s", what, kLoginWait / 1000);
+  }
+}
+
 bool WaitForConnected(CNetSocket& net, DWORD deadline) {
   MailboxMessagePtr message;
   std::uint32_t length = 0;
@@ -46,6 +56,7 @@ bool WaitForConnected(CNetSocket& net, DWORD deadline) {
       return true;
     }
   }
+  LogWaitEnd(net, "the server's acceptance");
   return false;
 }
 
@@ -56,6 +67,7 @@ bool WaitForParameters(CNetSocket& net, DWORD deadline) {
     MailboxMessagePtr message;
     std::uint32_t length = 0;
     if (!TakeMessage(net, deadline, message, length)) {
+      LogWaitEnd(net, "the game parameters");
       return false;
     }
     if (message == nullptr) {
@@ -63,6 +75,7 @@ bool WaitForParameters(CNetSocket& net, DWORD deadline) {
     }
     switch (message->type) {
       case MSG_LOGOUT:
+        LogPrintf(0, "login failed: the server logged out");
         return false;
       case MSG_PARAM_TABLE: {
         // Whole words only; a trailing part word is ignored.
@@ -75,6 +88,8 @@ bool WaitForParameters(CNetSocket& net, DWORD deadline) {
       case GLOBAL_PARAMS_PASS:
         // The login takes the record at its exact size only.
         if (length != GLOBAL_PARAMS_SIZE || !gGameSession.ApplyGlobalParams(message->Bytes())) {
+          LogPrintf(0, "login failed: the global parameter record is %u bytes, not %zu", length,
+                    GLOBAL_PARAMS_SIZE);
           return false;
         }
         recordSeen = true;
@@ -93,6 +108,8 @@ StepResult LoginToServer(const LoginBlock* block) {
   const DWORD deadline = timeGetTime() + kLoginWait;
   const std::string host(FieldText(block->serverHost));
   if (net.Open(host.c_str(), block->serverPort) == 0) {
+    LogPrintf(0, "login failed: the server %s port %u cannot be reached", host.c_str(),
+              block->serverPort);
     return StepResult::kFailed;
   }
   if (!WaitForConnected(net, deadline)) {

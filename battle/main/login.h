@@ -7,5 +7,6 @@
 struct LoginBlock;
 
 // Done when logged in (the connection stays up), else failed. Every failure after the connection
-// was opened closes it again.
+// was opened closes it again, and every failure is said in a line of the game's log ("login
+// failed: ...").
 StepResult LoginToServer(const LoginBlock* block);

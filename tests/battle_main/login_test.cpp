@@ -16,11 +16,14 @@
 
 #include "base/byte_reader.h"
 #include "battle/core/game_params.h"
+#include "battle/core/log.h"
 #include "battle/main/game_session.h"
 #include "common/messages.h"
 #include "host/interface/host_record.h"
 #include "platform/kernel/clock.h"
 #include "tests/battle_main/test_server_login.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/support/test_files.h"
 #include "tools/testserver/server_params.h"
 #include "tools/testserver/test_server.h"
 
@@ -148,18 +151,29 @@ TEST_F(LoginTest, GameMessagesDuringTheLoginAreDroppedAndLaterOnesKept) {
 struct LoginFailure {
   const char* name;
   const char* script;
+  const char* line;  // what the game's log says
 };
 
-class LoginFailureTest : public LoginTest, public testing::WithParamInterface<LoginFailure> {};
+class LoginFailureTest : public LoginTest, public testing::WithParamInterface<LoginFailure> {
+ protected:
+  LoginFailureTest() { OpenLog(logPath_.c_str()); }
+  ~LoginFailureTest() override { CloseLog(); }
 
-// Each fails as soon as the server's answer comes, not at the 16-second time-out.
-TEST_P(LoginFailureTest, FailsAndClosesTheConnection) {
+  test_support::ScratchFolder folder_{"login_failure"};
+  const std::string logPath_ = folder_ / "arena.log";
+};
+
+// Each fails as soon as the server's answer comes, not at the 16-second time-out, and says why
+// in the game's log.
+TEST_P(LoginFailureTest, FailsClosesTheConnectionAndSaysWhy) {
   Serve(GetParam().script);
   const DWORD start = timeGetTime();
   EXPECT_EQ(LoginToServer(&block_), StepResult::kFailed);
   EXPECT_LT(timeGetTime() - start, 16000u);
   EXPECT_FALSE(gGameSession.netSocket.IsConnected());
   EXPECT_TRUE(server_.WaitForDisconnection(5s));
+  const std::string log = test_support::ReadTestFile(logPath_);
+  EXPECT_NE(log.find(std::string("login failed: ") + GetParam().line), std::string::npos) << log;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -170,26 +184,33 @@ INSTANTIATE_TEST_SUITE_P(
                      "login off\n"
                      "at 0 tcp 0x10001 MSG_UDP_PORT udp_port\n"
                      "at 0 tcp KIND_SESSION MSG_CONNECTED\n"
-                     "at 0 after MSG_LOGIN tcp KIND_SESSION GLOBAL_PARAMS_PASS global:283\n"},
+                     "at 0 after MSG_LOGIN tcp KIND_SESSION GLOBAL_PARAMS_PASS global:283\n",
+                     "the global parameter record is 283 bytes, not 284"},
         LoginFailure{"RecordOf285Bytes",
                      "login off\n"
                      "at 0 tcp 0x10001 MSG_UDP_PORT udp_port\n"
                      "at 0 tcp KIND_SESSION MSG_CONNECTED\n"
-                     "at 0 after MSG_LOGIN tcp KIND_SESSION GLOBAL_PARAMS_PASS global:285\n"},
+                     "at 0 after MSG_LOGIN tcp KIND_SESSION GLOBAL_PARAMS_PASS global:285\n",
+                     "the global parameter record is 285 bytes, not 284"},
         LoginFailure{"LogoutDuringTheSecondWait",
                      "login off\n"
                      "at 0 tcp 0x10001 MSG_UDP_PORT udp_port\n"
                      "at 0 tcp KIND_SESSION MSG_CONNECTED\n"
                      "at 0 after MSG_LOGIN tcp KIND_SESSION MSG_PARAM_TABLE params:0:100\n"
-                     "at 0 after MSG_LOGIN tcp KIND_SESSION MSG_LOGOUT\n"},
+                     "at 0 after MSG_LOGIN tcp KIND_SESSION MSG_LOGOUT\n",
+                     // The network client ends the connection as it passes the logout on: the
+                     // login meets either first.
+                     ""},
         LoginFailure{"ServerGoneDuringTheSecondWait",
                      "login off\n"
                      "at 0 tcp 0x10001 MSG_UDP_PORT udp_port\n"
                      "at 0 tcp KIND_SESSION MSG_CONNECTED\n"
-                     "at 0 after MSG_LOGIN close\n"},
+                     "at 0 after MSG_LOGIN close\n",
+                     "the connection ended while waiting for the game parameters"},
         LoginFailure{"ServerGoneBeforeConnected",
                      "login off\n"
-                     "at 0 close\n"}),
+                     "at 0 close\n",
+                     "the connection ended while waiting for the server's acceptance"}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(LoginTest, NoConnectedMessageTimesOutAfter16Seconds) {

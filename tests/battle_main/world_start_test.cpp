@@ -7,6 +7,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -297,6 +298,19 @@ TEST_F(WorldStartTest, AShortPackNameGetsTheMapExtensionAppended) {
   fs::copy_file(folder_.Path() / "arena.r3x", folder_.Path() / "ab");
   fs::copy_file(folder_.Path() / "arena.amp", folder_.Path() / "ab.amp");
   SetWorld("ab", "arenapc.wld");
+  ASSERT_EQ(Start(), StepResult::kDone);
+  EXPECT_TRUE(Reports().empty());
+}
+
+// A pack name and a world file name that fill their fields have no NUL: each is read within its
+// field, the pack's name not running on into the world file's.
+TEST_F(WorldStartTest, NamesThatFillTheirFieldsAreReadWithinThem) {
+  OpenHostDisplay();
+  const std::string pack = "arenaarenaa1.r3x";
+  ASSERT_EQ(pack.size(), sizeof host_.login.worldPackName);
+  fs::copy_file(folder_.Path() / "arena.r3x", folder_.Path() / pack);
+  fs::copy_file(folder_.Path() / "arena.amp", folder_.Path() / "arenaarenaa1.amp");
+  std::memcpy(host_.login.worldPackName, pack.data(), pack.size());
   ASSERT_EQ(Start(), StepResult::kDone);
   EXPECT_TRUE(Reports().empty());
 }

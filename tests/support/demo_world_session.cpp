@@ -1,6 +1,7 @@
 #include "tests/support/demo_world_session.h"
 
-#include <cstdio>
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 
 #include "battle/main/game_session.h"
@@ -10,13 +11,27 @@
 #include "tests/support/host_display.h"
 
 namespace test_support {
+namespace {
+
+// The name's bytes in the field, as the front end fills it: NUL-terminated when the name is
+// shorter than the field, unterminated when it fills the field, cut at the field's end.
+template <std::size_t N>
+void FillField(char (&field)[N], const std::string& name) {
+  std::memset(field, 0, N);
+  std::memcpy(field, name.data(), std::min(name.size(), N));
+}
+
+}  // namespace
 
 DemoWorldSession::DemoWorldSession(DemoArena arena) {
   const std::filesystem::path pack =
       arena == DemoArena::kDepot ? ARENA_DEPOT_PACK : ARENA_DEMO_PACK;
   // The pack's precompiled world is named after the pack: "NAMEpc.wld" in "NAME.r3x".
-  Start({pack, arena == DemoArena::kDepot ? ARENA_DEPOT_MAP : ARENA_DEMO_MAP,
-         pack.stem().string() + "pc.wld"});
+  Start({pack,
+         arena == DemoArena::kDepot ? ARENA_DEPOT_MAP : ARENA_DEMO_MAP,
+         pack.stem().string() + "pc.wld",
+         {},
+         std::nullopt});
 }
 
 DemoWorldSession::DemoWorldSession(const WorldPackFiles& files) { Start(files); }
@@ -34,10 +49,8 @@ void DemoWorldSession::Start(const WorldPackFiles& files) {
                 folder_.Path() / fs::path(files.pack.filename()).replace_extension(".amp"));
   host_.window = window_;
   host_.login.window = window_;
-  std::snprintf(host_.login.worldPackName, sizeof(host_.login.worldPackName), "%s",
-                files.pack.filename().c_str());
-  std::snprintf(host_.login.worldFileName, sizeof(host_.login.worldFileName), "%s",
-                files.worldFile.c_str());
+  FillField(host_.login.worldPackName, files.packName.value_or(files.pack.filename().string()));
+  FillField(host_.login.worldFileName, files.worldFile);
   gHostRecord = &host_;
   started_ = OpenHostDisplay(window_, host_.directDraw, host_.primarySurface) &&
              gGameSession.StartWorld(&host_.login, host_.directDraw, host_.primarySurface) ==

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "host/interface/host_record.h"
@@ -27,6 +28,10 @@ struct WorldPackFiles {
   std::string worldFile;
   // An equipment pack of one's own ("Equip.r3x"), or empty for the demo's.
   std::filesystem::path equipment;
+  // The login block's pack name when it is not the pack's file name (the pack and its height map
+  // are still copied under that): its bytes fill the field, without a NUL when they fill it
+  // whole, as `worldFile`'s do theirs.
+  std::optional<std::string> packName;
 };
 
 class DemoWorldSession {

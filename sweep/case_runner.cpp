@@ -1,0 +1,117 @@
+#include "sweep/case_runner.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace sweep_runner {
+namespace {
+
+std::string ReadAll(int descriptor) {
+  std::string text;
+  std::array<char, 4096> buffer{};
+  for (;;) {
+    const ssize_t got = read(descriptor, buffer.data(), buffer.size());
+    if (got < 0 && errno == EINTR) {
+      continue;
+    }
+    if (got <= 0) {
+      return text;
+    }
+    text.append(buffer.data(), static_cast<std::size_t>(got));
+  }
+}
+
+// The line of a child's output that says what failed: our check's line, the sanitizer's
+// summary or runtime error, or the last line.
+std::string ReportLine(const std::string& output) {
+  for (const char* mark : {kCheckMark, "SUMMARY: ", "runtime error: ", "ERROR: "}) {
+    if (const std::size_t at = output.find(mark); at != std::string::npos) {
+      const std::size_t begin = output.rfind('\n', at);
+      const std::size_t from = begin == std::string::npos ? 0 : begin + 1;
+      const std::size_t end = output.find('\n', at);
+      std::string line = output.substr(from, end == std::string::npos ? end : end - from);
+      if (line.starts_with(kCheckMark)) {
+        line.erase(0, std::strlen(kCheckMark));
+      }
+      return line;
+    }
+  }
+  const std::size_t end = output.find_last_not_of('\n');
+  if (end == std::string::npos) {
+    return "";
+  }
+  const std::size_t begin = output.rfind('\n', end);
+  return output.substr(begin == std::string::npos ? 0 : begin + 1,
+                       end - (begin == std::string::npos ? 0 : begin + 1) + 1);
+}
+
+}  // namespace
+
+std::optional<int> RunInChild(const std::string& name, const std::string& set,
+                              std::span<const int> passing, unsigned hangSeconds,
+                              const std::function<int()>& play) {
+  int pipeEnds[2];
+  if (pipe(pipeEnds) != 0) {
+    std::printf("%s: %s: cannot make a pipe\n", name.c_str(), set.c_str());
+    return std::nullopt;
+  }
+  std::fflush(stdout);
+  std::fflush(stderr);
+  const pid_t child = fork();
+  if (child == 0) {
+    close(pipeEnds[0]);
+    dup2(pipeEnds[1], STDOUT_FILENO);
+    dup2(pipeEnds[1], STDERR_FILENO);
+    close(pipeEnds[1]);
+    alarm(hangSeconds);
+    const int status = play();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    _exit(status);
+  }
+  close(pipeEnds[1]);
+  if (child < 0) {
+    close(pipeEnds[0]);
+    std::printf("%s: %s: cannot start the case\n", name.c_str(), set.c_str());
+    return std::nullopt;
+  }
+  const std::string output = ReadAll(pipeEnds[0]);
+  close(pipeEnds[0]);
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  const bool reported = std::getenv("ARENA_SWEEP_REPORT") != nullptr;
+  if (WIFEXITED(status) && (WEXITSTATUS(status) == 0 ||
+                            std::ranges::find(passing, WEXITSTATUS(status)) != passing.end())) {
+    if (reported) {
+      std::fprintf(stderr, "%s: passes with status %d\n%s", name.c_str(), WEXITSTATUS(status),
+                   output.c_str());
+    }
+    return WEXITSTATUS(status);
+  }
+  std::string reason = ReportLine(output);
+  if (WIFSIGNALED(status)) {
+    const int signal = WTERMSIG(status);
+    reason = (signal == SIGALRM ? std::string("no end within the hang guard")
+                                : "ended by signal " + std::to_string(signal)) +
+             (reason.empty() ? "" : "; " + reason);
+  } else if (reason.empty()) {
+    reason = "exit status " + std::to_string(WEXITSTATUS(status));
+  }
+  std::printf("%s: %s: %s\n", name.c_str(), set.c_str(), reason.c_str());
+  std::fflush(stdout);
+  if (reported) {
+    std::fputs(output.c_str(), stderr);
+  }
+  return std::nullopt;
+}
+
+}  // namespace sweep_runner
