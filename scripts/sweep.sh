@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every case of every sweep program of a sanitized build (BUILD/bin/*_sweep) on the
 # machine's cores: each program's cases in one share per core (`--sample K N`). Prints each
-# failing case (what it set, and the report or the check that failed), the counts and the time;
+# failing case (what it set, and the report or the check that failed), the counts, the time and
+# the processor time of the programs and their cases;
 # exits non-zero when a case fails. Everything the programs write goes to a temporary folder that
 # the script makes and removes. TERM, HUP and INT end the sweep programs and their cases at once.
 # Usage: sweep.sh BUILD
@@ -74,7 +75,15 @@ for sweep in "${sweeps[@]}"; do
   done
 done
 
-echo "sweep.sh: ${cases} cases, ${failures} failed, in $((SECONDS - start)) s on ${shares} cores"
+# The processor time of every sweep program and case, each waited for: the second line of
+# `times`, which runs in this shell.
+times >"${work}/times"
+processor="$(awk 'NR == 2 {
+  total = 0
+  for (i = 1; i <= 2; ++i) { split($i, part, /[ms]/); total += part[1] * 60 + part[2] }
+  printf "%.0f", total }' "${work}/times")"
+echo "sweep.sh: ${cases} cases, ${failures} failed, in $((SECONDS - start)) s on ${shares} cores" \
+  "(${processor} s of processor time)"
 if [ "${failures}" -ne 0 ] || [ "${broken}" -ne 0 ]; then
   exit 1
 fi
