@@ -1,5 +1,6 @@
 #include "sweep/case_runner.h"
 
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -55,9 +56,32 @@ std::string ReportLine(const std::string& output) {
 
 }  // namespace
 
+bool GuardCase(pid_t parent) {
+  if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) {
+    return false;
+  }
+  const rlimit processor{kCaseProcessorSeconds, kCaseProcessorSeconds};
+  setrlimit(RLIMIT_CPU, &processor);
+  alarm(kCaseSeconds);
+  return true;
+}
+
+std::string HowItEnded(int status) {
+  if (!WIFSIGNALED(status)) {
+    return "exit status " + std::to_string(WEXITSTATUS(status));
+  }
+  switch (WTERMSIG(status)) {
+    case SIGXCPU:
+      return "no end within " + std::to_string(kCaseProcessorSeconds) + " s of processor time";
+    case SIGALRM:
+      return "no end within " + std::to_string(kCaseSeconds) + " s";
+    default:
+      return "killed by signal " + std::to_string(WTERMSIG(status));
+  }
+}
+
 std::optional<int> RunInChild(const std::string& name, const std::string& set,
-                              std::span<const int> passing, unsigned hangSeconds,
-                              const std::function<int()>& play) {
+                              std::span<const int> passing, const std::function<int()>& play) {
   int pipeEnds[2];
   if (pipe(pipeEnds) != 0) {
     std::printf("%s: %s: cannot make a pipe\n", name.c_str(), set.c_str());
@@ -65,13 +89,16 @@ std::optional<int> RunInChild(const std::string& name, const std::string& set,
   }
   std::fflush(stdout);
   std::fflush(stderr);
+  const pid_t parent = getpid();
   const pid_t child = fork();
   if (child == 0) {
     close(pipeEnds[0]);
     dup2(pipeEnds[1], STDOUT_FILENO);
     dup2(pipeEnds[1], STDERR_FILENO);
     close(pipeEnds[1]);
-    alarm(hangSeconds);
+    if (!GuardCase(parent)) {
+      _exit(2);
+    }
     const int status = play();
     std::fflush(stdout);
     std::fflush(stderr);
@@ -99,12 +126,9 @@ std::optional<int> RunInChild(const std::string& name, const std::string& set,
   }
   std::string reason = ReportLine(output);
   if (WIFSIGNALED(status)) {
-    const int signal = WTERMSIG(status);
-    reason = (signal == SIGALRM ? std::string("no end within the hang guard")
-                                : "ended by signal " + std::to_string(signal)) +
-             (reason.empty() ? "" : "; " + reason);
+    reason = HowItEnded(status) + (reason.empty() ? "" : "; " + reason);
   } else if (reason.empty()) {
-    reason = "exit status " + std::to_string(WEXITSTATUS(status));
+    reason = HowItEnded(status);
   }
   std::printf("%s: %s: %s\n", name.c_str(), set.c_str(), reason.c_str());
   std::fflush(stdout);

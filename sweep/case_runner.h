@@ -1,7 +1,10 @@
-// How the world and login sweeps run one case: in a child process of its own, whose output is
-// collected, so that a sanitizer's report, a crash or a failed check ends only that case and is
-// told in one line, "NAME: what was set: what failed".
+// How the sweeps run one case: in a child process of its own, whose output is collected, so that a
+// sanitizer's report, a crash or a failed check ends only that case and is told in one line,
+// "NAME: what was set: what failed".
 #pragma once
+
+#include <sys/resource.h>
+#include <sys/types.h>
 
 #include <functional>
 #include <optional>
@@ -13,13 +16,24 @@ namespace sweep_runner {
 // The mark before a failed check's line on the child's standard error.
 inline constexpr char kCheckMark[] = "sweep check: ";
 
-// Runs `play` in a child process, which ends with the status `play` returns (a failed check
-// written after kCheckMark first). A status of 0 or one in `passing` passes; otherwise, or when
-// the child is killed or outlasts `hangSeconds`, the case's one line goes to the standard output.
-// Returns the child's status when it passed, nothing when it failed. With ARENA_SWEEP_REPORT set,
-// every case's whole output goes to the standard error after its line.
+// Hang guards: a case spends a few seconds of processor time (sanitized), however busy the
+// machine; one that has spent this much, or has not ended in this wall-clock time, hangs.
+inline constexpr rlim_t kCaseProcessorSeconds = 300;
+inline constexpr unsigned kCaseSeconds = 3600;
+
+// In a case's child: the case ends with its sweep (`parent`), which a stopped sweep then leaves
+// no case running, and under the hang guards. False when the sweep has ended already.
+bool GuardCase(pid_t parent);
+
+// How a case's child ended, from its wait status: a hang guard, a signal or an exit status.
+std::string HowItEnded(int status);
+
+// Runs `play` in a guarded child process, which ends with the status `play` returns (a failed
+// check written after kCheckMark first). A status of 0 or one in `passing` passes; otherwise, or
+// when the child is killed, the case's one line goes to the standard output. Returns the child's
+// status when it passed, nothing when it failed. With ARENA_SWEEP_REPORT set, every case's whole
+// output goes to the standard error after its line.
 std::optional<int> RunInChild(const std::string& name, const std::string& set,
-                              std::span<const int> passing, unsigned hangSeconds,
-                              const std::function<int()>& play);
+                              std::span<const int> passing, const std::function<int()>& play);
 
 }  // namespace sweep_runner

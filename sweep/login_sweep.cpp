@@ -73,8 +73,6 @@ using server_outcomes::Hex;
 
 constexpr std::uint32_t kStartTime = 100000;
 constexpr std::uint32_t kFrameMs = 50;
-// A hang guard, far above a busy sanitized case.
-constexpr unsigned kCaseSeconds = 600;
 // How long no message of the server's may be on its way once the server has sent everything:
 // the login's clock then moves on to its deadline.
 constexpr auto kQuietWait = 1000ms;
@@ -586,7 +584,7 @@ std::vector<LoginCase> MakeCases() {
 // Runs the case in a child process; when it fails, prints its one line and returns false.
 bool RunCase(const LoginCase& loginCase, const std::filesystem::path& packs) {
   return sweep_runner::RunInChild(
-             loginCase.name, loginCase.set, {}, kCaseSeconds,
+             loginCase.name, loginCase.set, {},
              [&loginCase, &packs] {
                const std::optional<Failure> failure = PlayCase(loginCase, packs);
                if (failure) {

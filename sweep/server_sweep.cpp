@@ -23,8 +23,6 @@
 // clock, so its frames and checks are the same however busy the machine is, and its hang guards
 // are far above any run. Each failing case prints one line, "NAME: what was set: what failed";
 // the exit status is non-zero when one failed.
-#include <sys/prctl.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -64,6 +62,7 @@
 #include "fuzz/whole_game.h"
 #include "host/interface/host_record.h"
 #include "platform/input/dik_codes.h"
+#include "sweep/case_runner.h"
 #include "sweep/edge_values.h"
 #include "sweep/server_outcomes.h"
 #include "tests/support/demo_world_session.h"
@@ -108,10 +107,6 @@ constexpr std::uint32_t kWaitMs = 2000;
 // The longest wait for the player's tank's respawn that the hit check waits out.
 constexpr std::uint32_t kLongestRespawnWaitMs = 60000;
 constexpr std::uint32_t kTailMs = 500;
-// Hang guards: a case spends a few seconds of processor time (sanitized), however busy the
-// machine; one that has spent this much, or has not ended in this wall-clock time, hangs.
-constexpr rlim_t kCaseProcessorSeconds = 300;
-constexpr unsigned kCaseSeconds = 3600;
 
 using server_outcomes::Hex;
 
@@ -783,13 +778,7 @@ std::string Report(const std::string& output, int status) {
   if (!first.empty()) {
     return first;
   }
-  std::string how = WIFSIGNALED(status) ? "killed by signal " + std::to_string(WTERMSIG(status))
-                                        : "exit status " + std::to_string(WEXITSTATUS(status));
-  if (WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU) {
-    how = "no end within " + std::to_string(kCaseProcessorSeconds) + " s of processor time";
-  } else if (WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM) {
-    how = "no end within " + std::to_string(kCaseSeconds) + " s";
-  }
+  const std::string how = sweep_runner::HowItEnded(status);
   return last.empty() ? how : how + "; last output: " + last;
 }
 
@@ -812,13 +801,9 @@ bool RunCase(Play& play, std::span<const Step> steps, const Case& sweepCase) {
   if (child == 0) {
     dup2(fileno(output), STDERR_FILENO);
     dup2(fileno(output), STDOUT_FILENO);
-    // The case ends with the sweep: a sweep that is stopped leaves no case running.
-    if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) {
+    if (!sweep_runner::GuardCase(parent)) {
       _exit(2);
     }
-    const rlimit processor{kCaseProcessorSeconds, kCaseProcessorSeconds};
-    setrlimit(RLIMIT_CPU, &processor);
-    alarm(kCaseSeconds);
     play.Finish(steps, sweepCase);
   }
   int status = 0;

@@ -59,8 +59,6 @@ using world_sweep::WorldCase;
 
 constexpr std::uint32_t kFrameMs = 33;
 constexpr int kFrames = 30;
-// A hang guard, ten times a busy sanitized case.
-constexpr unsigned kCaseSeconds = 120;
 
 // The arena pack's other members, from the demo's data.
 constexpr const char* kPackPictures[] = {"palette.bmp", "pal_Infr.bmp", "floor.bmp",
@@ -305,8 +303,8 @@ enum class Outcome { kPlayed, kRefused, kFailed };
 // Runs the case in a child process; when it fails, prints its one line.
 Outcome RunCase(const WorldCase& worldCase, const std::string& baseText) {
   const int passing[] = {kRefusedStatus};
-  const std::optional<int> status = sweep_runner::RunInChild(
-      worldCase.name, worldCase.set, passing, kCaseSeconds, [&worldCase, &baseText] {
+  const std::optional<int> status =
+      sweep_runner::RunInChild(worldCase.name, worldCase.set, passing, [&worldCase, &baseText] {
         try {
           const std::variant<std::monostate, Failure, Refused> outcome =
               PlayCase(worldCase, baseText);
