@@ -31,9 +31,10 @@
 # play folder among them), of which no file is ever set aside, moved, written or removed: the
 # files of the demo's data it lacks are copied from the build's (scripts/lib/game_folder.sh), and
 # the game plays in a folder of the run's own made new inside it (FOLDER/.run-demo-game.XXXXXX)
-# with what it reads there (the packs, height map and pictures, and the player's key bindings
-# "control.dat" and chat macros "macro.dat"), as hard links, since it opens none of them to write
-# (copies where no link can be made), without the player's saved configuration or log. Once the
+# with what it reads there: the packs, height map and pictures as hard links to the folder's
+# copies, since it opens none of them to write (copies where no link can be made), and copies of
+# the player's key bindings "control.dat" and chat macros "macro.dat"; without the player's saved
+# configuration or log. Once the
 # game has ended, whatever the outcome, its configuration, log and statistics are kept in FOLDER
 # as "config.dat.demo", "config.dat.bad.demo", "arena.log.demo" and "barf.txt.demo", its screen
 # captures take the next free numbers there, and the run's folder of the game is removed. The
@@ -286,13 +287,17 @@ else
     work=""
     exit 1
   fi
-  # What the game reads there: the demo's data as the folder holds it (checked above), and the
-  # player's key bindings and chat macros when they are files it can read (of at most 1 MiB: the
-  # game reads few of their bytes). The game opens none of these names to write (it writes only
-  # its configuration, log, statistics, captures and the frame file), so each is a hard link to the
-  # folder's file, which takes no room (a folder that cannot take a capture still plays, and says
-  # so); a copy where no link can be made (a file of another file system behind a symbolic link).
-  inputs=("${game_files[@]}")
+  # What the game reads there: the demo's data as the folder holds it (the scripts' own copies,
+  # checked above), and copies of the player's key bindings and chat macros when they are files it
+  # can read (of at most 1 MiB: the game reads few of their bytes). The game opens none of the
+  # data's names to write (it writes only its configuration, log, statistics, captures and the
+  # frame file), so each is a hard link to the folder's copy, which takes no room (a folder that
+  # cannot take a capture still plays, and says so); a copy where no link can be made (a file of
+  # another file system behind a symbolic link). The player's own files are never linked.
+  inputs=()
+  for file in "${game_files[@]}"; do
+    ln -L "${demo}/${file}" "${work}/${file}" 2> /dev/null || inputs+=("${file}")
+  done
   for file in "${player_inputs[@]}"; do
     path="${demo}/${file}"
     if [ -f "${path}" ] && [ -r "${path}" ] && [ "$(stat -L -c %s "${path}")" -le 1048576 ]; then
@@ -302,7 +307,6 @@ else
     fi
   done
   for file in "${inputs[@]}"; do
-    ln -L "${demo}/${file}" "${work}/${file}" 2> /dev/null && continue
     if ! why="$(copy_new "${demo}/${file}" "${work}/${file}")"; then
       echo "run-demo: ${demo}/${file} cannot be copied into the folder the game plays in, ${work} (${why}): make room there (a full disk, the file-size limit of ulimit -f), or give another folder" >&2
       exit 1

@@ -321,15 +321,16 @@ os.waitpid(shell, 0)
 
 row_in_place() {
   # The player's files of the game, the player's key bindings and capture stay where they are, the
-  # same files (their inodes) with the same contents, at a moment while the demo's game plays and
-  # after the script and the game are killed outright (KILL to every process of the run).
+  # same files (their inodes) with the same contents and no other name (their count of links), at a
+  # moment while the demo's game plays and after the script and the game are killed outright (KILL
+  # to every process of the run).
   player="${folder}/in-place"
   mkdir -p "${player}"
   names=(config.dat config.dat.bad arena.log barf.txt control.dat zq000000.bmp)
   mine "${names[@]/#/${player}/}"
   # Chat macros the game would wait on: named, and the demo plays without them.
   mkfifo "${player}/macro.dat"
-  inodes() { (cd "${player}" && stat -c '%n %i' "${names[@]}" 2>&1); }
+  inodes() { (cd "${player}" && stat -c '%n %i %h' "${names[@]}" 2>&1); }
   before="$(inodes)"
   in_place() {
     [ "$(inodes)" = "${before}" ] || fail "the player's files are not where they were $1: $(inodes)"
