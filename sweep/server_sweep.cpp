@@ -39,9 +39,11 @@
 #include <fstream>
 #include <limits>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -427,6 +429,14 @@ std::vector<Case> MakeCases(std::span<const Step> steps) {
                        paramStep, payload.Take()});
     }
   }
+  // A value that leaves a record as the game's script sends it plays the baseline, and two values
+  // that make the same record play one game: each record is sent once, under its first name.
+  std::set<std::pair<std::size_t, std::vector<std::uint8_t>>> sent;
+  std::erase_if(cases, [&steps, &sent](const Case& sweepCase) {
+    const bool baseline = sweepCase.name == "baseline";
+    return (!baseline && sweepCase.payload == steps[sweepCase.step].payload) ||
+           !sent.emplace(sweepCase.step, sweepCase.payload).second;
+  });
   return cases;
 }
 
