@@ -18,7 +18,7 @@ if ! [[ "$2" =~ ^[1-9][0-9]{0,3}$ ]] || [ "$2" -gt 3600 ]; then
   echo "fuzz-smoke: SECONDS is a whole number from 1 to 3600, not \"$2\"" >&2
   exit 2
 fi
-find_sanitized_programs fuzz-smoke "$1" _fuzz "fuzz targets"
+find_sanitized_programs fuzz-smoke "$1" _fuzz "fuzz targets" asan-ubsan
 seconds="$2"
 targets=("${programs[@]}")
 scratch="$(mktemp -d)"

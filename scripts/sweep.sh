@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Runs every case of every sweep program of a sanitized build (BUILD/bin/*_sweep) on the
-# machine's cores: each program's cases in one share per core (`--sample K N`). Prints each
-# failing case (what it set, and the report or the check that failed), the counts, the time and
-# the processor time of the programs and their cases;
+# Runs every case of every sweep program of a sanitized build (BUILD/bin/*_sweep; the preset
+# `sweep` builds them in build/sweep) on the machine's cores: each program's cases in one share per
+# core (`--sample K N`). Prints each failing case (what it set, and the report or the check that
+# failed), the counts, the time and the processor time of the programs and their cases;
 # exits non-zero when a case fails. Everything the programs write goes to a temporary folder that
 # the script makes and removes. TERM, HUP and INT end the sweep programs and their cases at once.
 # Usage: sweep.sh BUILD
@@ -10,10 +10,10 @@ set -euo pipefail
 source "$(cd "$(dirname "$0")" && pwd)/lib/build_folder.sh"
 show_usage "$0" "${1:-}"
 if [ "$#" -ne 1 ]; then
-  echo "sweep: give the sanitized build's folder: sweep.sh BUILD (for instance build/asan-ubsan)" >&2
+  echo "sweep: give the sanitized build's folder: sweep.sh BUILD (for instance build/sweep)" >&2
   exit 2
 fi
-find_sanitized_programs sweep "$1" _sweep "sweep programs"
+find_sanitized_programs sweep "$1" _sweep "sweep programs" sweep
 sweeps=("${programs[@]}")
 for sweep in "${sweeps[@]}"; do
   if [ ! -x "${sweep}" ]; then

@@ -25,17 +25,17 @@ find_build() {
   fi
 }
 
-# find_sanitized_programs PROGRAM FOLDER SUFFIX WHAT: find_build for the sanitized build FOLDER,
-# and its programs BUILD/bin/*SUFFIX in `programs`; a build without any ("WHAT") is said and ends
-# the caller with status 2.
+# find_sanitized_programs PROGRAM FOLDER SUFFIX WHAT PRESET: find_build for the sanitized build
+# FOLDER, and its programs BUILD/bin/*SUFFIX in `programs`; a build without any ("WHAT") is said,
+# with the preset that builds them, and ends the caller with status 2.
 find_sanitized_programs() {
-  local advice="cmake --preset asan-ubsan && cmake --build --preset asan-ubsan"
+  local advice="cmake --preset $5 && cmake --build --preset $5"
   find_build "$1" "$2" 2 "${advice}"
   shopt -s nullglob
   programs=("${build}"/bin/*"$3")
   shopt -u nullglob
   if [ "${#programs[@]}" -eq 0 ]; then
-    echo "$1: ${build} holds no $4 (bin/*$3): give the sanitized build (build/asan-ubsan), built with ${advice}" >&2
+    echo "$1: ${build} holds no $4 (bin/*$3): give the sanitized build (build/$5), built with ${advice}" >&2
     exit 2
   fi
 }
