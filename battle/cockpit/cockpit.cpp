@@ -155,14 +155,9 @@ void CCockpit::DrawCockpit(const CockpitFrame& frame) {
     DrawPowerGauges(*frame.gauges);
     DrawTargetInfo(*frame.gauges);
   }
-  // The rocket bar is drawn unforced: it stays up by being marked on every frame it shows.
-  CPanel* bar = slot(kSlotRocketBar);
-  if (bar != nullptr && frame.rocketsOn) {
-    bar->SetDirty();
-    if (frame.rocketBarChanged) {
-      UpdateRocketBar(*bar, rocketBarFullHeight_, frame.rocketFuel, frame.rocketFuelMaximum);
-    }
-    bar->Draw(0);
+  UpdateRocketBar(frame);
+  if (frame.rocketsOn) {
+    DrawSlot(kSlotRocketBar, 0);
   }
   DrawSlot(kSlotRadar, 1);
   if (CPanel* lamp = slot(kSlotReconLamp); lamp != nullptr && reconLamp != 0) {
@@ -190,6 +185,18 @@ void CCockpit::DrawCockpit(const CockpitFrame& frame) {
   }
   if (frame.networkNotice) {
     DrawSlot(kSlotMessageBox, 1);
+  }
+}
+
+void CCockpit::UpdateRocketBar(const CockpitFrame& frame) {
+  CPanel* bar = slot(kSlotRocketBar);
+  if (bar == nullptr || !frame.rocketsOn) {
+    return;
+  }
+  // The bar is drawn unforced: it stays up by being marked on every frame it shows.
+  bar->SetDirty();
+  if (frame.rocketBarChanged) {
+    SizeRocketBar(*bar, rocketBarFullHeight_, frame.rocketFuel, frame.rocketFuelMaximum);
   }
 }
 

@@ -133,6 +133,9 @@ class CCockpit {
   void DrawTargetInfo(const CockpitGaugeValues& values);
   // The map mode needs the tank whose surroundings the map shows.
   void DrawWeaponsOrMap(bool mapMode, const WeaponsListState& weapons, const CPlayerTank* tank);
+  // While the rockets are on: marks the rocket bar for this frame's draw and, when the fuel
+  // changed, sizes it to the fuel left.
+  void UpdateRocketBar(const CockpitFrame& frame);
 
   // -1 hides the crosshair; else its frames' row (one a weapon kind), kept on the strip.
   void SetCrosshairFrame(int row);

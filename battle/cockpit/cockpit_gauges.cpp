@@ -142,7 +142,7 @@ std::string FormatTargetFigures(int range, int bounty) {
   return text;
 }
 
-void UpdateRocketBar(CPanel& bar, int fullHeight, float fuel, float fuelMaximum) {
+void SizeRocketBar(CPanel& bar, int fullHeight, float fuel, float fuelMaximum) {
   // No fuel or no maximum draws no bar; a maximum of 0 would divide to an endless one.
   if (!(fuel > 0.0f) || !(fuelMaximum > 0.0f)) {
     return;

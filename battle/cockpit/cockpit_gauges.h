@@ -38,4 +38,4 @@ std::string FormatBatteryFigure(float power);
 std::string FormatTargetFigures(int range, int bounty);
 // Shrinks the rocket bar toward its bottom edge with the fuel left; a maximum of 0 or less, or no
 // fuel, leaves it.
-void UpdateRocketBar(CPanel& bar, int fullHeight, float fuel, float fuelMaximum);
+void SizeRocketBar(CPanel& bar, int fullHeight, float fuel, float fuelMaximum);

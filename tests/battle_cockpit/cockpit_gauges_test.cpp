@@ -204,7 +204,7 @@ TEST_F(RocketBarTest, ShrinksTowardsItsBottomAndKeepsItsSizeWithoutAMaximum) {
   for (const Case& c : cases) {
     CPanel bar(0, 0, 24, 64);
     ASSERT_EQ(bar.Place(592, 132, -1), 1);
-    UpdateRocketBar(bar, 64, c.fuel, c.maximum);
+    SizeRocketBar(bar, 64, c.fuel, c.maximum);
     EXPECT_EQ(bar.destination().top, c.top) << c.fuel << "/" << c.maximum;
     EXPECT_EQ(bar.destination().bottom, 196);
     EXPECT_EQ(bar.source().bottom - bar.source().top, 196 - c.top);
