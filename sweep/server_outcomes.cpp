@@ -261,7 +261,10 @@ std::optional<std::string> CheckDriving(const Controls& controls) {
     if (tank->throttleTarget <= 0) {
       return "the player's tank does not answer the throttle";
     }
-    if (tank->turnForce == 0.0f && tank->maxTurningThrust != 0.0f) {
+    // A full turn whose force is no number (a thrust row of infinity, or one whose product
+    // overflows) takes none.
+    const float fullTurn = 100.0f * tank->maxTurningThrust * 0.01f;
+    if (tank->turnForce == 0.0f && fullTurn != 0.0f && std::isfinite(fullTurn)) {
       return "the player's tank does not answer the turn";
     }
   }

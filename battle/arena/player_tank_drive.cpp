@@ -1,6 +1,7 @@
 // The player's tank's drive and turret: the movement controls, the throttle's and the turret's
 // steps of the frame, and the drive and turret commands.
 #include <algorithm>
+#include <cmath>
 
 #include "base/saturating.h"
 #include "battle/arena/player_loadout_slots.h"
@@ -29,8 +30,12 @@ std::int32_t HeldToBand(std::int32_t target, std::int32_t limit) {
 
 void CPlayerTank::SetTurn(std::int32_t percent) {
   if (turboOn == 0 && notUpright == 0) {
-    turnForce = static_cast<float>(percent) *
-                (precisionAiming != 0 ? fineTurningThrust : maxTurningThrust) * 0.01f;
+    const float force = static_cast<float>(percent) *
+                        (precisionAiming != 0 ? fineTurningThrust : maxTurningThrust) * 0.01f;
+    // A thrust row of infinity, or one whose product overflows, would make the whole motion step
+    // no number, which the mover refuses: the tank would stand still for as long as it turns. Such
+    // a turn takes no force, and the drive goes on.
+    turnForce = std::isfinite(force) ? force : 0.0f;
   } else {
     turnForce = 0.0f;
   }

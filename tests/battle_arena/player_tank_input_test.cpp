@@ -259,6 +259,32 @@ TEST_F(PlayerTankInputTest, ATurboOfANegativeDurationEndsAtTheNextFrame) {
   }
 }
 
+// A turning thrust row of infinity, or one whose product overflows, turns with no force rather
+// than an infinite one, which would hold the tank still for as long as it turns; a finite product
+// is the turn's force, the largest included, with the fine thrust under precision aiming too.
+TEST_F(PlayerTankInputTest, ATurnWhoseForceIsNoNumberTakesNone) {
+  constexpr float kMax = std::numeric_limits<float>::max();
+  constexpr float kInfinity = std::numeric_limits<float>::infinity();
+  constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    float thrust;
+    std::int32_t percent;
+    float force;
+  };
+  const Case cases[] = {{24.0f, 100, 24.0f},    {24.0f, -50, -12.0f}, {kMax, 1, kMax * 0.01f},
+                        {kMax, 100, 0.0f},      {-kMax, -100, 0.0f},  {kInfinity, 100, 0.0f},
+                        {-kInfinity, 15, 0.0f}, {kInfinity, 0, 0.0f}, {kNaN, 100, 0.0f}};
+  for (const std::uint32_t fine : {0u, 1u}) {
+    for (const Case& c : cases) {
+      tank_->precisionAiming = fine;
+      tank_->maxTurningThrust = fine != 0 ? 24.0f : c.thrust;
+      tank_->fineTurningThrust = fine != 0 ? c.thrust : 24.0f;
+      tank_->SetTurn(c.percent);
+      EXPECT_EQ(tank_->turnForce, c.force) << c.thrust << " at " << c.percent << "% fine " << fine;
+    }
+  }
+}
+
 // Four presses within ten seconds hide the roster, the next press shows it again, and so does a
 // press after the roster's time; at any clock, also past 2^31 ms (a machine up for 25 days).
 TEST_F(PlayerTankInputTest, TheRosterHidesOnTheFourthPressWithinTenSeconds) {
