@@ -1,10 +1,13 @@
-// The read probe: which rows of the two parameter tables the game touches while a function plays,
-// run in a child process of its own. Every page that holds a byte of either table is closed
-// (mprotect) in the child; each access to one faults, the fault marks the rows its bytes may
-// cover, opens the pages for that one instruction (the trap flag) and closes them again after it.
-// Any access counts, read or write, however the game reaches the row (through the table's getters
-// or a member read); an instruction whose width is not known marks every row within the widest
-// access from its address. x86-64 Linux only.
+// The read probe: which rows of the two parameter tables the game reads while a function plays,
+// in a child process of its own. Every page that holds a byte of either table is closed
+// (mprotect) in the child; each access to one faults, the fault marks the rows whose value or
+// saved value (the words a row's set changes) the access may cover, opens the pages for that one
+// instruction (the trap flag) and closes them again after it. Every read counts, however the game
+// reaches the row (the table's getters or a member read), and so does every write but a plain
+// store (a move to memory), which reads nothing and leaves the same bytes in any run. An
+// instruction whose width is not known marks every row within the widest access from its address.
+// The kernel's reads (a row's address given to a system call) are not seen; the game gives none.
+// x86-64 Linux only.
 #pragma once
 
 #include <sys/types.h>
@@ -18,7 +21,7 @@
 
 namespace row_probe {
 
-// The rows touched, of each table.
+// The rows read, of each table.
 struct RowsTouched {
   std::array<bool, GAME_PARAM_COUNT> game{};
   std::array<bool, ARENA_PARAM_COUNT> arena{};
@@ -32,8 +35,8 @@ struct Probed {
 };
 
 // Runs `play` in a guarded child process with both tables watched. `play` ends by calling `end`
-// (which does not return) when it finished as it should; any other end of the child, or a
-// watch that cannot be set up, is a failure.
+// (which does not return) when it finished as it should; any other end of the child, or a watch
+// that cannot be set up or sees no read of a row in its own first check, is a failure.
 Probed Probe(const std::function<void(const std::function<void()>& end)>& play);
 
 }  // namespace row_probe

@@ -17,12 +17,23 @@
 //   server_sweep --case NAME         runs one case
 //   server_sweep --cases-from FILE   runs the cases named in FILE, one a line
 //   server_sweep --sample K N        runs every case whose index modulo N is K
+//   server_sweep --rows-read         prints the rows the read probe sees read after each step
+//                                    that sets rows ("MSG_TYPE game|arena: ROW ...")
 //
 // The world starts once per process and each case runs in a child process forked from it, so a
 // sanitizer's report or a failed check ends only that case; the case plays on the game's virtual
 // clock, so its frames and checks are the same however busy the machine is, and its hang guards
 // are far above any run. Each failing case prints one line, "NAME: what was set: what failed";
 // the exit status is non-zero when one failed.
+//
+// The game is deterministic, so a case that sets a parameter row which the game never reads from
+// the case's step to the end of its checks plays as the baseline does and cannot fail where it
+// passes. With --cases-from and --sample, the steps that set rows (MSG_PARAM_SET for the game
+// table, MSG_PARAM_EDITOR for the arena table) are first played out by a probe child, as a case's
+// child plays them with the baseline's payload, which records the rows the game touches
+// (sweep/row_probe.h); the cases that set any other row are not run, and one line on the standard
+// error says how many and their rows ("server_sweep: N cases not run: ..."). When the probe
+// cannot run, every case runs, and a line says why. `--case NAME` always runs the case.
 #include <sys/wait.h>
 #include <unistd.h>
 
