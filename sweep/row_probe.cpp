@@ -327,19 +327,13 @@ Probed Probe(const std::function<void(const std::function<void()>& end)>& play) 
   if (pipe(pipeEnds) != 0) {
     return {std::nullopt, "no pipe"};
   }
-  std::fflush(stdout);
-  std::fflush(stderr);
-  const pid_t parent = getpid();
-  const pid_t child = fork();
+  const pid_t child = sweep_runner::ForkGuarded();
   if (child == 0) {
     close(pipeEnds[0]);
     // The game's own output is not the probe's: only a failure's reason reaches the pipe.
     if (std::FILE* quiet = std::fopen("/dev/null", "w")) {
       dup2(fileno(quiet), STDOUT_FILENO);
       dup2(fileno(quiet), STDERR_FILENO);
-    }
-    if (!sweep_runner::GuardCase(parent)) {
-      _exit(2);
     }
     const std::string failure = StartWatching();
     if (!failure.empty()) {
@@ -360,18 +354,7 @@ Probed Probe(const std::function<void(const std::function<void()>& end)>& play) 
     close(pipeEnds[0]);
     return {std::nullopt, "no fork", child};
   }
-  std::string bytes;
-  char buffer[4096];
-  for (;;) {
-    const ssize_t got = read(pipeEnds[0], buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) {
-      continue;
-    }
-    if (got <= 0) {
-      break;
-    }
-    bytes.append(buffer, static_cast<std::size_t>(got));
-  }
+  const std::string bytes = sweep_runner::ReadAll(pipeEnds[0]);
   close(pipeEnds[0]);
   int status = 0;
   while (waitpid(child, &status, 0) < 0) {
