@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstddef>
@@ -37,7 +38,7 @@ struct Watch {
   Table tables[2];
   std::uintptr_t pagesBegin;
   std::size_t pagesSize;
-  RowsTouched rows;
+  RowsRead rows;
   struct sigaction previousSegv;
   struct sigaction previousTrap;
   bool stepping;
@@ -297,6 +298,8 @@ std::string StartWatching() {
   const volatile CParam& game = GameParamTable[1];
   const volatile CParam& arena = ArenaParamTable[1];
   static_cast<void>(game.value + arena.value);
+  // The handler's marks are seen only after the reads.
+  std::atomic_signal_fence(std::memory_order_seq_cst);
   if (!gWatch.rows.game[1] || !gWatch.rows.arena[1]) {
     return "a read of the tables was not seen";
   }
@@ -344,7 +347,8 @@ Probed Probe(const std::function<void(const std::function<void()>& end)>& play) 
       if (!Open()) {
         _exit(5);
       }
-      const RowsTouched rows = gWatch.rows;
+      std::atomic_signal_fence(std::memory_order_seq_cst);
+      const RowsRead rows = gWatch.rows;
       _exit(WriteAll(descriptor, &rows, sizeof rows) ? 0 : 6);
     });
     _exit(7);
@@ -366,10 +370,10 @@ Probed Probe(const std::function<void(const std::function<void()>& end)>& play) 
     return {std::nullopt, sweep_runner::HowItEnded(status) + (bytes.empty() ? "" : ": " + bytes),
             child};
   }
-  if (bytes.size() != sizeof(RowsTouched)) {
+  if (bytes.size() != sizeof(RowsRead)) {
     return {std::nullopt, "its report was short", child};
   }
-  RowsTouched rows;
+  RowsRead rows;
   std::copy(bytes.begin(), bytes.end(), reinterpret_cast<char*>(&rows));
   return {rows, "", child};
 }

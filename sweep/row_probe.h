@@ -22,14 +22,14 @@
 namespace row_probe {
 
 // The rows read, of each table.
-struct RowsTouched {
+struct RowsRead {
   std::array<bool, GAME_PARAM_COUNT> game{};
   std::array<bool, ARENA_PARAM_COUNT> arena{};
 };
 
 // What a probe found: the rows, or why it could not tell; and its child's id.
 struct Probed {
-  std::optional<RowsTouched> rows;
+  std::optional<RowsRead> rows;
   std::string failure;
   pid_t child = -1;
 };

@@ -30,7 +30,7 @@
 // the case's step to the end of its checks plays as the baseline does and cannot fail where it
 // passes. With --cases-from and --sample, the steps that set rows (MSG_PARAM_SET for the game
 // table, MSG_PARAM_EDITOR for the arena table) are first played out by a probe child, as a case's
-// child plays them with the baseline's payload, which records the rows the game touches
+// child plays them with the baseline's payload, which records the rows the game reads
 // (sweep/row_probe.h); the cases that set any other row are not run, and one line on the standard
 // error says how many and their rows ("server_sweep: N cases not run: ..."). When the probe
 // cannot run, every case runs, and a line says why. `--case NAME` always runs the case.
@@ -51,6 +51,7 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -862,13 +863,13 @@ bool RunCase(Play& play, std::span<const Step> steps, const Case& sweepCase) {
   return passed;
 }
 
-// The rows of the parameter tables that the baseline game touches from step `step` on to the end
+// The rows of the parameter tables that the baseline game reads from step `step` on to the end
 // of its checks, from a probe child that plays it as a case's child does; nothing when the probe
 // cannot tell, which it says. A case that sets one of the other rows there plays as the baseline
 // does: the game is deterministic and never looks at the row it changed. At a MSG_PARAM_SET, that
 // holds only when the baseline's own set changes nothing, as the cases do not make it.
-std::optional<row_probe::RowsTouched> ProbeRows(Play& play, std::span<const Step> steps,
-                                                std::size_t step) {
+std::optional<row_probe::RowsRead> ProbeRows(Play& play, std::span<const Step> steps,
+                                             std::size_t step) {
   const std::string where = "the read probe at " + std::string(TypeName(steps[step].type)) + " (" +
                             std::to_string(steps[step].atMs) + " ms)";
   if (steps[step].type == MSG_PARAM_SET) {
@@ -889,7 +890,7 @@ std::optional<row_probe::RowsTouched> ProbeRows(Play& play, std::span<const Step
       });
   std::error_code error;
   std::filesystem::remove(server_outcomes::CaseLogPath(play.Folder(), probed.child), error);
-  std::optional<row_probe::RowsTouched> rows = probed.rows;
+  std::optional<row_probe::RowsRead> rows = probed.rows;
   if (!rows) {
     std::fprintf(stderr, "server_sweep: %s did not run (%s); every case runs\n", where.c_str(),
                  probed.failure.c_str());
@@ -902,7 +903,7 @@ std::optional<row_probe::RowsTouched> ProbeRows(Play& play, std::span<const Step
   return rows;
 }
 
-bool Touched(const row_probe::RowsTouched& rows, const SetRow& set) {
+bool IsRead(const row_probe::RowsRead& rows, const SetRow& set) {
   return set.arena ? rows.arena[set.row] : rows.game[set.row];
 }
 
@@ -911,22 +912,20 @@ void TellNotRun(std::span<const Case* const> notRun) {
   if (notRun.empty()) {
     return;
   }
-  std::string rows[2];
-  std::optional<SetRow> last;
+  std::set<std::size_t> rows[2];  // of the game table, of the arena table
   for (const Case* sweepCase : notRun) {
-    const SetRow set = *sweepCase->row;
-    if (!last || last->arena != set.arena || last->row != set.row) {
-      std::string& list = rows[set.arena ? 1 : 0];
-      list += (list.empty() ? "" : ", ") + std::to_string(set.row);
-      last = set;
-    }
+    rows[sweepCase->row->arena ? 1 : 0].insert(sweepCase->row->row);
   }
   std::string which;
-  if (!rows[0].empty()) {
-    which = "game table rows " + rows[0];
-  }
-  if (!rows[1].empty()) {
-    which += (which.empty() ? "" : "; ") + std::string("arena table rows ") + rows[1];
+  for (const int table : {0, 1}) {
+    if (rows[table].empty()) {
+      continue;
+    }
+    which +=
+        std::string(which.empty() ? "" : "; ") + (table == 0 ? "game" : "arena") + " table rows ";
+    for (const std::size_t row : rows[table]) {
+      which += (row == *rows[table].begin() ? "" : ", ") + std::to_string(row);
+    }
   }
   std::fprintf(stderr,
                "server_sweep: %zu cases not run: they set a parameter row the game never reads "
@@ -934,13 +933,13 @@ void TellNotRun(std::span<const Case* const> notRun) {
                notRun.size(), which.c_str());
 }
 
-// Prints the rows the probe saw touched from a step on, a line for each table:
+// Prints the rows the probe saw read from a step on, a line for each table:
 // "MSG_TYPE game|arena: ROW ROW ...".
-void PrintRowsRead(const Step& step, const row_probe::RowsTouched& rows) {
-  const auto print = [&step](const char* table, std::span<const bool> touched) {
+void PrintRowsRead(const Step& step, const row_probe::RowsRead& rows) {
+  const auto print = [&step](const char* table, std::span<const bool> isRead) {
     std::printf("%s %s:", std::string(TypeName(step.type)).c_str(), table);
-    for (std::size_t row = 0; row < touched.size(); ++row) {
-      if (touched[row]) {
+    for (std::size_t row = 0; row < isRead.size(); ++row) {
+      if (isRead[row]) {
         std::printf(" %zu", row);
       }
     }
@@ -953,8 +952,8 @@ void PrintRowsRead(const Step& step, const row_probe::RowsTouched& rows) {
 // What RunCases does with the cases that set parameter rows.
 enum class Rows {
   kRunAll,        // runs them all
-  kSkipUnread,    // probes their step and runs those whose row the game touches after it
-  kListRowsRead,  // probes their step, prints the rows touched, runs no case
+  kSkipUnread,    // probes their step and runs those whose row the game reads after it
+  kListRowsRead,  // probes their step, prints the rows read, runs no case
 };
 
 // Plays the game once, and at each step runs the cases that set it, each in its own child: the
@@ -981,19 +980,19 @@ bool RunCases(std::span<const Step> steps, std::vector<const Case*> chosen, Rows
     const bool probed =
         rowCases != Rows::kRunAll &&
         std::any_of(next, end, [](const Case* sweepCase) { return sweepCase->row; });
-    const std::optional<row_probe::RowsTouched> touched =
+    const std::optional<row_probe::RowsRead> rowsRead =
         probed ? ProbeRows(play, steps, i) : std::nullopt;
     if (rowCases == Rows::kListRowsRead) {
-      if (probed && !touched) {
+      if (probed && !rowsRead) {
         return false;
       }
-      if (touched) {
-        PrintRowsRead(steps[i], *touched);
+      if (rowsRead) {
+        PrintRowsRead(steps[i], *rowsRead);
       }
       next = end;
     }
     for (; next != end; ++next) {
-      if (touched && (*next)->row && !Touched(*touched, *(*next)->row)) {
+      if (rowsRead && (*next)->row && !IsRead(*rowsRead, *(*next)->row)) {
         notRun.push_back(*next);
         continue;
       }
