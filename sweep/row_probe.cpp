@@ -157,8 +157,7 @@ bool StoresOnly0F(std::uint8_t opcode, std::uint8_t mandatory) {
 
 // Whether the instruction at `code`, which faulted on a write, writes memory without reading any:
 // a move or string store from a register, in its legacy, VEX or EVEX form. Such a write makes the
-// bytes the same in the case's run and the baseline's, so it never tells them apart. A string move
-// also reads its source (`StringMove`).
+// bytes the same in the case's run and the baseline's, so it never tells them apart.
 bool WritesOnly(const std::uint8_t* code) {
   const Prefixes prefixes = ReadPrefixes(code);
   if (!prefixes.known) {
@@ -171,8 +170,6 @@ bool WritesOnly(const std::uint8_t* code) {
     case 0x89:
     case 0xC6:
     case 0xC7:
-    case 0xA4:
-    case 0xA5:
     case 0xAA:
     case 0xAB:
       return true;
@@ -191,11 +188,25 @@ bool WritesOnly(const std::uint8_t* code) {
   }
 }
 
-// Whether the instruction at `code` is a string move (MOVS), which reads from [RSI].
-bool StringMove(const std::uint8_t* code) {
+// The string instructions that read memory at [RSI] as well as at [RDI]: MOVS (which writes
+// there) and CMPS (which reads there too). One fault opens the pages for both accesses.
+enum class StringReads { kNone, kSource, kBoth };
+
+StringReads ReadsOfString(const std::uint8_t* code) {
   const Prefixes prefixes = ReadPrefixes(code);
-  const std::uint8_t opcode = code[prefixes.opcode];
-  return prefixes.known && (opcode == 0xA4 || opcode == 0xA5);
+  if (!prefixes.known) {
+    return StringReads::kNone;
+  }
+  switch (code[prefixes.opcode]) {
+    case 0xA4:
+    case 0xA5:
+      return StringReads::kSource;
+    case 0xA6:
+    case 0xA7:
+      return StringReads::kBoth;
+    default:
+      return StringReads::kNone;
+  }
 }
 
 // Marks the rows of each table whose value or saved value [address, address + width) overlaps:
@@ -240,10 +251,14 @@ void OnFault(int, siginfo_t* info, void* context) {
   auto* machine = static_cast<ucontext_t*>(context);
   const auto* code = reinterpret_cast<const std::uint8_t*>(machine->uc_mcontext.gregs[REG_RIP]);
   const bool write = (machine->uc_mcontext.gregs[REG_ERR] & kWriteFault) != 0;
-  if (!write || !WritesOnly(code)) {
-    Mark(address, AccessWidth(code));
-  } else if (StringMove(code)) {
+  const StringReads strings = ReadsOfString(code);
+  if (strings != StringReads::kNone) {
     Mark(static_cast<std::uintptr_t>(machine->uc_mcontext.gregs[REG_RSI]), kWidestAccess);
+    if (strings == StringReads::kBoth) {
+      Mark(static_cast<std::uintptr_t>(machine->uc_mcontext.gregs[REG_RDI]), kWidestAccess);
+    }
+  } else if (!write || !WritesOnly(code)) {
+    Mark(address, AccessWidth(code));
   }
   gWatch.stepping = true;
   machine->uc_mcontext.gregs[REG_EFL] |= kTrapFlag;
