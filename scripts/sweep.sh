@@ -2,7 +2,9 @@
 # Runs every case of every sweep program of a sanitized build (BUILD/bin/*_sweep; the preset
 # `sweep` builds them in build/sweep) on the machine's cores: each program's cases in one share per
 # core (`--sample K N`). Prints each failing case (what it set, and the report or the check that
-# failed), the counts, the time and the processor time of the programs and their cases;
+# failed), the counts (with the cases a program did not run because they set a parameter row the
+# game never reads after the set, which it tells in a line "NAME: N cases not run: ..." on its
+# error stream), the time and the processor time of the programs and their cases;
 # exits non-zero when a case fails. Everything the programs write goes to a temporary folder that
 # the script makes and removes. TERM, HUP and INT end the sweep programs and their cases at once.
 # Usage: sweep.sh BUILD
@@ -48,6 +50,7 @@ shares="$(nproc)"
 start="${SECONDS}"
 cases=0
 failures=0
+not_run=0
 broken=0
 
 for sweep in "${sweeps[@]}"; do
@@ -66,6 +69,8 @@ for sweep in "${sweeps[@]}"; do
     wait "${pids[k]}" || status=$?
     cat "${work}/${name}.${k}.out"
     failures=$((failures + $(wc -l <"${work}/${name}.${k}.out")))
+    not_run=$((not_run + $(awk -v program="${name}:" '$1 == program && $3 == "cases" &&
+      $4 == "not" && $5 == "run:" { sum += $2 } END { print sum + 0 }' "${work}/${name}.${k}.err")))
     # 1: cases failed, each printed; anything else: the program itself did not run its share.
     if [ "${status}" -ne 0 ] && [ "${status}" -ne 1 ]; then
       echo "sweep.sh: ${name} --sample ${k} ${shares} ended with status ${status}:"
@@ -82,7 +87,8 @@ processor="$(awk 'NR == 2 {
   total = 0
   for (i = 1; i <= 2; ++i) { split($i, part, /[ms]/); total += part[1] * 60 + part[2] }
   printf "%.0f", total }' "${work}/times")"
-echo "sweep.sh: ${cases} cases, ${failures} failed, in $((SECONDS - start)) s on ${shares} cores" \
+echo "sweep.sh: ${cases} cases, ${not_run} not run (rows never read), ${failures} failed," \
+  "in $((SECONDS - start)) s on ${shares} cores" \
   "(${processor} s of processor time)"
 if [ "${failures}" -ne 0 ] || [ "${broken}" -ne 0 ]; then
   exit 1

@@ -15,21 +15,6 @@
 namespace sweep_runner {
 namespace {
 
-std::string ReadAll(int descriptor) {
-  std::string text;
-  std::array<char, 4096> buffer{};
-  for (;;) {
-    const ssize_t got = read(descriptor, buffer.data(), buffer.size());
-    if (got < 0 && errno == EINTR) {
-      continue;
-    }
-    if (got <= 0) {
-      return text;
-    }
-    text.append(buffer.data(), static_cast<std::size_t>(got));
-  }
-}
-
 // The line of a child's output that says what failed: our check's line, the sanitizer's
 // summary or runtime error, or the last line.
 std::string ReportLine(const std::string& output) {
@@ -66,6 +51,32 @@ bool GuardCase(pid_t parent) {
   return true;
 }
 
+pid_t ForkGuarded() {
+  std::fflush(stdout);
+  std::fflush(stderr);
+  const pid_t parent = getpid();
+  const pid_t child = fork();
+  if (child == 0 && !GuardCase(parent)) {
+    _exit(2);
+  }
+  return child;
+}
+
+std::string ReadAll(int descriptor) {
+  std::string text;
+  std::array<char, 4096> buffer{};
+  for (;;) {
+    const ssize_t got = read(descriptor, buffer.data(), buffer.size());
+    if (got < 0 && errno == EINTR) {
+      continue;
+    }
+    if (got <= 0) {
+      return text;
+    }
+    text.append(buffer.data(), static_cast<std::size_t>(got));
+  }
+}
+
 std::string HowItEnded(int status) {
   if (!WIFSIGNALED(status)) {
     return "exit status " + std::to_string(WEXITSTATUS(status));
@@ -87,18 +98,12 @@ std::optional<int> RunInChild(const std::string& name, const std::string& set,
     std::printf("%s: %s: cannot make a pipe\n", name.c_str(), set.c_str());
     return std::nullopt;
   }
-  std::fflush(stdout);
-  std::fflush(stderr);
-  const pid_t parent = getpid();
-  const pid_t child = fork();
+  const pid_t child = ForkGuarded();
   if (child == 0) {
     close(pipeEnds[0]);
     dup2(pipeEnds[1], STDOUT_FILENO);
     dup2(pipeEnds[1], STDERR_FILENO);
     close(pipeEnds[1]);
-    if (!GuardCase(parent)) {
-      _exit(2);
-    }
     const int status = play();
     std::fflush(stdout);
     std::fflush(stderr);

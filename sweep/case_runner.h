@@ -25,6 +25,13 @@ inline constexpr unsigned kCaseSeconds = 3600;
 // no case running, and under the hang guards. False when the sweep has ended already.
 bool GuardCase(pid_t parent);
 
+// Forks a case's child, the standard streams flushed first; the child runs guarded (GuardCase) or
+// ends at once when the sweep has ended already. The child's id, 0 in the child, -1 when none.
+pid_t ForkGuarded();
+
+// All a descriptor gives until its end.
+std::string ReadAll(int descriptor);
+
 // How a case's child ended, from its wait status: a hang guard, a signal or an exit status.
 std::string HowItEnded(int status);
 

@@ -17,12 +17,23 @@
 //   server_sweep --case NAME         runs one case
 //   server_sweep --cases-from FILE   runs the cases named in FILE, one a line
 //   server_sweep --sample K N        runs every case whose index modulo N is K
+//   server_sweep --rows-read         prints the rows the read probe sees read after each step
+//                                    that sets rows ("MSG_TYPE game|arena: ROW ...")
 //
 // The world starts once per process and each case runs in a child process forked from it, so a
 // sanitizer's report or a failed check ends only that case; the case plays on the game's virtual
 // clock, so its frames and checks are the same however busy the machine is, and its hang guards
 // are far above any run. Each failing case prints one line, "NAME: what was set: what failed";
 // the exit status is non-zero when one failed.
+//
+// The game is deterministic, so a case that sets a parameter row which the game never reads from
+// the case's step to the end of its checks plays as the baseline does and cannot fail where it
+// passes. With --cases-from and --sample, the steps that set rows (MSG_PARAM_SET for the game
+// table, MSG_PARAM_EDITOR for the arena table) are first played out by a probe child, as a case's
+// child plays them with the baseline's payload, which records the rows the game reads
+// (sweep/row_probe.h); the cases that set any other row are not run, and one line on the standard
+// error says how many and their rows ("server_sweep: N cases not run: ..."). When the probe
+// cannot run, every case runs, and a line says why. `--case NAME` always runs the case.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,6 +48,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <set>
@@ -47,6 +59,7 @@
 #include <variant>
 #include <vector>
 
+#include "base/byte_reader.h"
 #include "base/byte_writer.h"
 #include "battle/arena/player_tank.h"
 #include "battle/arena/tank_records.h"
@@ -56,6 +69,7 @@
 #include "battle/controls/player_commands.h"
 #include "battle/core/frame_time.h"
 #include "battle/core/game_param_table.h"
+#include "battle/core/game_params.h"
 #include "battle/core/sound_code.h"
 #include "battle/main/game_session.h"
 #include "common/messages.h"
@@ -66,6 +80,7 @@
 #include "platform/input/dik_codes.h"
 #include "sweep/case_runner.h"
 #include "sweep/edge_values.h"
+#include "sweep/row_probe.h"
 #include "sweep/server_outcomes.h"
 #include "tests/support/demo_world_session.h"
 #include "tests/support/scoped_working_folder.h"
@@ -316,12 +331,19 @@ std::vector<EdgeText> EdgeTexts() {
           {"no_nul", "unterminated"}};
 }
 
+// The parameter row a case sets: a row of the game table or of the arena table.
+struct SetRow {
+  bool arena;
+  std::size_t row;
+};
+
 // One case: a step's payload replaced.
 struct Case {
   std::string name;
   std::string what;
   std::size_t step;
   std::vector<std::uint8_t> payload;
+  std::optional<SetRow> row;
 };
 
 // How many steps of the same type to the same address come before this one.
@@ -377,7 +399,7 @@ std::vector<std::uint8_t> WithField(std::vector<std::uint8_t> payload, const Fie
 
 std::vector<Case> MakeCases(std::span<const Step> steps) {
   std::vector<Case> cases;
-  cases.push_back({"baseline", "nothing", 0, steps[0].payload});
+  cases.push_back({"baseline", "nothing", 0, steps[0].payload, std::nullopt});
   const std::vector<Edge> words = WordEdges();
   const std::vector<Edge> halves = HalfEdges();
   const std::vector<Edge> bytes = ByteEdges();
@@ -394,13 +416,17 @@ std::vector<Case> MakeCases(std::span<const Step> steps) {
     if (info->received.kind == PayloadSize::Kind::kText) {
       for (const EdgeText& text : EdgeTexts()) {
         cases.push_back({target + ":text=" + text.name, target + " text set to " + text.name, i,
-                         std::vector<std::uint8_t>(text.bytes.begin(), text.bytes.end())});
+                         std::vector<std::uint8_t>(text.bytes.begin(), text.bytes.end()),
+                         std::nullopt});
       }
       continue;
     }
     for (const Field& field : Fields(step)) {
-      const std::vector<Edge> edges = step.type == MSG_PARAM_EDITOR
-                                          ? RowEdges(kArenaParamDefaults[field.offset / 4 + 1])
+      // The editor's record holds the arena table's rows 1 to 99, a word each.
+      const std::optional<SetRow> row = step.type == MSG_PARAM_EDITOR
+                                            ? std::optional<SetRow>({true, field.offset / 4 + 1})
+                                            : std::nullopt;
+      const std::vector<Edge> edges = row               ? RowEdges(kArenaParamDefaults[row->row])
                                       : field.size == 4 ? words
                                       : field.size == 2 ? halves
                                                         : bytes;
@@ -410,7 +436,7 @@ std::vector<Case> MakeCases(std::span<const Step> steps) {
                          target + " bytes " + std::to_string(field.offset) + "-" +
                              std::to_string(field.offset + field.size - 1) + " set to " +
                              edge.name + " (" + Hex(edge.bits) + ")",
-                         i, WithField(step.payload, field, edge.bits)});
+                         i, WithField(step.payload, field, edge.bits), row});
       }
     }
   }
@@ -426,7 +452,7 @@ std::vector<Case> MakeCases(std::span<const Step> steps) {
       cases.push_back({"param_row_" + std::to_string(row.row) + "=" + edge.name,
                        "MSG_PARAM_SET of row " + std::to_string(row.row) + " (\"" + row.name +
                            "\") set to " + edge.name + " (" + Hex(edge.bits) + ")",
-                       paramStep, payload.Take()});
+                       paramStep, payload.Take(), SetRow{false, row.row}});
     }
   }
   // A value that leaves a record as the game's script sends it plays the baseline, and two values
@@ -727,14 +753,16 @@ class Play {
       player_.Escape();
     }
   }
-  // In a case's child: the case's message, the game from the next step on, then the checks;
-  // ends the process, 0 when they pass.
-  [[noreturn]] void Finish(std::span<const Step> steps, const Case& sweepCase) {
+  // In a case's child: the step's message with this payload, the game from the next step on,
+  // then the checks; ends the process, 0 when they pass, through `atEnd` when it is given.
+  [[noreturn]] void Finish(std::span<const Step> steps, std::size_t step,
+                           std::span<const std::uint8_t> payload,
+                           const std::function<void()>& atEnd) {
     const server_outcomes::CaseLog log(server_outcomes::CaseLogPath(game_.Folder(), getpid()));
     server_outcomes::Orders orders(log);
     player_.JudgeOrders(orders);
-    Send(steps[sweepCase.step], sweepCase.payload);
-    for (std::size_t i = sweepCase.step + 1; i < steps.size(); ++i) {
+    Send(steps[step], payload);
+    for (std::size_t i = step + 1; i < steps.size(); ++i) {
       Reach(steps[i]);
       Send(steps[i], steps[i].payload);
     }
@@ -745,6 +773,9 @@ class Play {
     FailOn(CheckServerHit(player_));
     game_.Reset();
     std::fflush(stderr);
+    if (atEnd) {
+      atEnd();
+    }
     _exit(0);
   }
 
@@ -814,7 +845,7 @@ bool RunCase(Play& play, std::span<const Step> steps, const Case& sweepCase) {
     if (!sweep_runner::GuardCase(parent)) {
       _exit(2);
     }
-    play.Finish(steps, sweepCase);
+    play.Finish(steps, sweepCase.step, sweepCase.payload, {});
   }
   int status = 0;
   while (waitpid(child, &status, 0) < 0) {
@@ -841,10 +872,103 @@ bool RunCase(Play& play, std::span<const Step> steps, const Case& sweepCase) {
   return passed;
 }
 
+// The rows of the parameter tables that the baseline game reads from step `step` on to the end
+// of its checks, from a probe child that plays it as a case's child does; nothing when the probe
+// cannot tell, which it says. A case that sets one of the other rows there plays as the baseline
+// does: the game is deterministic and never looks at the row it changed. At a MSG_PARAM_SET, that
+// holds only when the baseline's own set changes nothing, as the cases do not make it.
+std::optional<row_probe::RowsRead> ProbeRows(Play& play, std::span<const Step> steps,
+                                             std::size_t step) {
+  const std::string where = "the read probe at " + std::string(TypeName(steps[step].type)) + " (" +
+                            std::to_string(steps[step].atMs) + " ms)";
+  if (steps[step].type == MSG_PARAM_SET) {
+    arena::ByteReader reader(steps[step].payload);
+    const std::uint32_t row = reader.U32();
+    const std::uint32_t value = reader.U32();
+    if (row < GAME_PARAM_COUNT &&
+        (GameParamTable[row].value != value || GameParamTable[row].savedValue != value ||
+         GameParamTable[row].modified != 0)) {
+      std::fprintf(stderr, "server_sweep: %s: the baseline's set changes row %u; every case runs\n",
+                   where.c_str(), row);
+      return std::nullopt;
+    }
+  }
+  const row_probe::Probed probed =
+      row_probe::Probe([&play, steps, step](const std::function<void()>& end) {
+        play.Finish(steps, step, steps[step].payload, end);
+      });
+  std::error_code error;
+  std::filesystem::remove(server_outcomes::CaseLogPath(play.Folder(), probed.child), error);
+  std::optional<row_probe::RowsRead> rows = probed.rows;
+  if (!rows) {
+    std::fprintf(stderr, "server_sweep: %s did not run (%s); every case runs\n", where.c_str(),
+                 probed.failure.c_str());
+  } else if (steps[step].type == MSG_PARAM_SET) {
+    // A case's set also confirms its row: a row being edited differs from the baseline there too.
+    for (std::size_t row = 0; row < GAME_PARAM_COUNT; ++row) {
+      rows->game[row] = rows->game[row] || GameParamTable[row].modified != 0;
+    }
+  }
+  return rows;
+}
+
+bool IsRead(const row_probe::RowsRead& rows, const SetRow& set) {
+  return set.arena ? rows.arena[set.row] : rows.game[set.row];
+}
+
+// One line on the error stream: how many cases were not run, why, and their rows.
+void TellNotRun(std::span<const Case* const> notRun) {
+  if (notRun.empty()) {
+    return;
+  }
+  std::set<std::size_t> rows[2];  // of the game table, of the arena table
+  for (const Case* sweepCase : notRun) {
+    rows[sweepCase->row->arena ? 1 : 0].insert(sweepCase->row->row);
+  }
+  std::string which;
+  for (const int table : {0, 1}) {
+    if (rows[table].empty()) {
+      continue;
+    }
+    which +=
+        std::string(which.empty() ? "" : "; ") + (table == 0 ? "game" : "arena") + " table rows ";
+    for (const std::size_t row : rows[table]) {
+      which += (row == *rows[table].begin() ? "" : ", ") + std::to_string(row);
+    }
+  }
+  std::fprintf(stderr,
+               "server_sweep: %zu cases not run: they set a parameter row the game never reads "
+               "after it is set (%s)\n",
+               notRun.size(), which.c_str());
+}
+
+// Prints the rows the probe saw read from a step on, a line for each table:
+// "MSG_TYPE game|arena: ROW ROW ...".
+void PrintRowsRead(const Step& step, const row_probe::RowsRead& rows) {
+  const auto print = [&step](const char* table, std::span<const bool> isRead) {
+    std::printf("%s %s:", std::string(TypeName(step.type)).c_str(), table);
+    for (std::size_t row = 0; row < isRead.size(); ++row) {
+      if (isRead[row]) {
+        std::printf(" %zu", row);
+      }
+    }
+    std::printf("\n");
+  };
+  print("game", rows.game);
+  print("arena", rows.arena);
+}
+
+// What RunCases does with the cases that set parameter rows.
+enum class Rows {
+  kRunAll,        // runs them all
+  kSkipUnread,    // probes their step and runs those whose row the game reads after it
+  kListRowsRead,  // probes their step, prints the rows read, runs no case
+};
+
 // Plays the game once, and at each step runs the cases that set it, each in its own child: the
 // cases share the game up to their step. What the game's start prints goes to the error stream,
-// so that the output holds only the failing cases' lines.
-bool RunCases(std::span<const Step> steps, std::vector<const Case*> chosen) {
+// so that the output holds only the failing cases' lines (or the rows read).
+bool RunCases(std::span<const Step> steps, std::vector<const Case*> chosen, Rows rowCases) {
   std::ranges::stable_sort(chosen, {}, &Case::step);
   std::fflush(stdout);
   const int output = dup(STDOUT_FILENO);
@@ -856,20 +980,43 @@ bool RunCases(std::span<const Step> steps, std::vector<const Case*> chosen) {
   const test_support::ScopedWorkingFolder inGame(game.Folder());
   Play play(game);
   bool passed = true;
+  std::vector<const Case*> notRun;
   auto next = chosen.begin();
   for (std::size_t i = 0; i < steps.size() && next != chosen.end(); ++i) {
     play.Reach(steps[i]);
-    for (; next != chosen.end() && (*next)->step == i; ++next) {
+    const auto end = std::find_if(next, chosen.end(),
+                                  [i](const Case* sweepCase) { return sweepCase->step != i; });
+    const bool probed =
+        rowCases != Rows::kRunAll &&
+        std::any_of(next, end, [](const Case* sweepCase) { return sweepCase->row; });
+    const std::optional<row_probe::RowsRead> rowsRead =
+        probed ? ProbeRows(play, steps, i) : std::nullopt;
+    if (rowCases == Rows::kListRowsRead) {
+      if (probed && !rowsRead) {
+        return false;
+      }
+      if (rowsRead) {
+        PrintRowsRead(steps[i], *rowsRead);
+      }
+      next = end;
+    }
+    for (; next != end; ++next) {
+      if (rowsRead && (*next)->row && !IsRead(*rowsRead, *(*next)->row)) {
+        notRun.push_back(*next);
+        continue;
+      }
       passed = RunCase(play, steps, **next) && passed;
     }
     play.Send(steps[i], steps[i].payload);
   }
+  TellNotRun(notRun);
   return passed;
 }
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: server_sweep --list | --case NAME | --cases-from FILE | --sample K N\n");
+               "usage: server_sweep --list | --case NAME | --cases-from FILE | --sample K N | "
+               "--rows-read\n");
   return 2;
 }
 
@@ -892,6 +1039,12 @@ int main(int argc, char** argv) {
       std::printf("%s\n", sweepCase.name.c_str());
     }
     return 0;
+  }
+  if (arguments.size() == 1 && arguments[0] == "--rows-read") {
+    for (const Case& sweepCase : cases) {
+      chosen.push_back(&sweepCase);
+    }
+    return RunCases(steps, chosen, Rows::kListRowsRead) ? 0 : 1;
   }
   if (arguments.size() == 2 && arguments[0] == "--case") {
     const Case* found = named(arguments[1]);
@@ -929,5 +1082,7 @@ int main(int argc, char** argv) {
   } else {
     return Usage();
   }
-  return RunCases(steps, chosen) ? 0 : 1;
+  // A case named alone always runs.
+  return RunCases(steps, chosen, arguments[0] == "--case" ? Rows::kRunAll : Rows::kSkipUnread) ? 0
+                                                                                               : 1;
 }
