@@ -36,6 +36,9 @@ constexpr std::uint32_t kLongFrameMs = 500;
 // Frames the tank drives for, and at most waits to stop.
 constexpr int kDriveFrames = 4;
 constexpr int kStopFrames = 10;
+// Frames a tank wedged by the server's momentum or drive is driven on at most (3 s): the largest
+// momentum a state record carries wears down in under 2 s.
+constexpr int kWedgedFrames = 60;
 // A turbo longer than this is the row's own: its end is not waited for.
 constexpr std::int32_t kLongestTurboMs = 60000;
 // The frames a mine may take to settle on the ground.
@@ -275,8 +278,20 @@ std::optional<std::string> CheckDriving(const Controls& controls) {
     return std::nullopt;
   }
   // A tank in the air (a zone without gravity, say) has no ground to drive on.
-  if (tank->throttle > 0 && tank->airborne == 0 && tank->position[0] == startX &&
-      tank->position[1] == startY && tank->heading == startHeading) {
+  const auto standsDriven = [&] {
+    return tank->throttle > 0 && tank->airborne == 0 && tank->position[0] == startX &&
+           tank->position[1] == startY && tank->heading == startHeading;
+  };
+  // A momentum or drive of the server's far beyond the tank's own can wedge it in the scenery,
+  // where every move is stopped until the drag has worn that momentum down: it is driven on until
+  // it moves, for a bounded time.
+  for (int frame = 0; frame < kWedgedFrames && standsDriven(); ++frame) {
+    controls.frame(kFrameMs);
+    if ((tank = DrivableTank()) == nullptr) {
+      return std::nullopt;
+    }
+  }
+  if (standsDriven()) {
     return "the player's tank does not move when driven at full throttle";
   }
   controls.command(kCommandThrottleZero);
