@@ -45,7 +45,9 @@ bool GuardCase(pid_t parent) {
   if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) {
     return false;
   }
-  const rlimit processor{kCaseProcessorSeconds, kCaseProcessorSeconds};
+  // The kernel sends SIGXCPU at the soft limit, which the case's line tells as a hang; at the
+  // hard limit it kills without a word, so that one lies a few seconds beyond.
+  const rlimit processor{kCaseProcessorSeconds, kCaseProcessorSeconds + 5};
   setrlimit(RLIMIT_CPU, &processor);
   alarm(kCaseSeconds);
   return true;
