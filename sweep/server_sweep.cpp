@@ -831,10 +831,7 @@ bool RunCase(Play& play, std::span<const Step> steps, const Case& sweepCase) {
     std::perror("server_sweep: tmpfile");
     std::exit(2);
   }
-  std::fflush(stdout);
-  std::fflush(stderr);
-  const pid_t parent = getpid();
-  const pid_t child = fork();
+  const pid_t child = sweep_runner::ForkGuarded();
   if (child < 0) {
     std::perror("server_sweep: fork");
     std::exit(2);
@@ -842,9 +839,6 @@ bool RunCase(Play& play, std::span<const Step> steps, const Case& sweepCase) {
   if (child == 0) {
     dup2(fileno(output), STDERR_FILENO);
     dup2(fileno(output), STDOUT_FILENO);
-    if (!sweep_runner::GuardCase(parent)) {
-      _exit(2);
-    }
     play.Finish(steps, sweepCase.step, sweepCase.payload, {});
   }
   int status = 0;
