@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string_view>
 #include <system_error>
 #include <utility>
@@ -41,10 +44,38 @@ constexpr int kStopFrames = 10;
 constexpr int kWedgedFrames = 60;
 // A turbo longer than this is the row's own: its end is not waited for.
 constexpr std::int32_t kLongestTurboMs = 60000;
+// Where the mine check lays each kind: at the tank, and at these shares of its radius row's
+// magnitude, inside and beyond it; no farther than this.
+constexpr float kBlastShares[] = {0.0f, 0.5f, 0.9f, 1.25f};
+constexpr float kFarthestMine = 60.0f;
+// The tower flight check: a tower made this far from the tank and sent this far on, its frames, and
+// how long it may fly (the climb to its cruising height, the way at its speed row, the slow
+// approach, with room to spare), at speed rows from kSlowestTower to kFastestTower.
+constexpr float kTowerOffset[2] = {-20.0f, 15.0f};
+constexpr float kTowerFlight[2] = {25.0f, 10.0f};
+constexpr std::uint32_t kTowerFrameMs = 100;
+constexpr std::uint32_t kTowerFlightMs = 30000;
+constexpr float kSlowestTower = 2.0f;
+constexpr float kFastestTower = 1000.0f;
 // The frames a mine may take to settle on the ground.
 constexpr int kMineFallFrames = 40;
+// A blast must not reach a tank beyond its radius by more than this share of it.
+constexpr float kBlastEdge = 0.05f;
 // The blast's report leaves the mine this far above it (as the mine's detonation does).
 constexpr float kReportRaise = 3.0f;
+// The start of the game's lines about the player's tank record.
+constexpr std::string_view kOwnTankLine = " player tank ";
+// Headings in the game's units, 512 a whole turn.
+constexpr float kWholeTurn = 512.0f;
+constexpr float kQuarterTurn = kWholeTurn / 4.0f;
+constexpr float kEighthTurn = kWholeTurn / 8.0f;
+// A turning torque about the tank's up axis (a positive force times a positive lever, the left
+// turn's) turns the heading this way.
+constexpr float kHeadingPerTorque = 1.0f;
+// A change of heading that tells which way the tank turns.
+constexpr float kReadableTurn = 2.0f;
+// Frames a turn on the spot is followed for at most.
+constexpr int kTurnFrames = 40;
 
 CDefenseTower* FindTower(std::uint32_t address) {
   for (CDefenseTower* tower : ListMembers<CDefenseTower>(gTowerList)) {
@@ -101,34 +132,59 @@ std::optional<BlastRows> BlastRowsOf(std::int32_t kind) {
   }
 }
 
-// Whether the mine's blast must reach the player's tank: a kind that blasts, a tank that takes
-// hits, the tank within the radius row's magnitude (compared as squares, as the blast's test
-// is) along a clear line, and a blast that does something (damage above 0, or the deactivator's
-// effect on a tank still active).
-bool BlastMustReach(const CMine& mine) {
+// Whether the mine's blast must reach the player's tank, must not, or either: it must where a kind
+// that blasts meets a tank that takes hits within the radius row's magnitude (compared as squares,
+// as the blast's test is) along a clear line, and the blast does something (damage above 0, or the
+// deactivator's effect on a tank still active); it must not where the tank lies beyond that
+// magnitude by more than kBlastEdge of it (a float's rounding at the edge reads either way).
+BlastReach BlastReachOf(const CMine& mine) {
   const std::optional<BlastRows> rows = BlastRowsOf(mine.Kind());
   const CPlayerTank* tank = gGameSession.ownTank;
-  // A tank already destroyed (its damage level below 0, or no crits left) takes no more hits.
-  if (!rows || tank == nullptr || tank->alive == 0 || tank->damageLevel < 0 || tank->crits <= 0 ||
-      tank->paramEditorOpen != 0 || gArenaMap == nullptr) {
-    return false;
-  }
-  if (rows->damage ? GetGameParamInt(*rows->damage) <= 0 : tank->deactivated != 0) {
-    return false;
+  if (!rows || tank == nullptr || gArenaMap == nullptr) {
+    return BlastReach::kEither;
   }
   const float radius = GetGameParamFloat(rows->radius);
   if (std::isnan(radius)) {
-    return false;
+    return BlastReach::kEither;
   }
   R3xPlacement at = mine.Pose();
   const float dx = at.x - gOwnTankPlacement.x;
   const float dy = at.y - gOwnTankPlacement.y;
   const float dz = at.z - gOwnTankPlacement.z;
-  if (!(dx * dx + dy * dy + dz * dz <= radius * radius)) {
-    return false;
+  const float squared = dx * dx + dy * dy + dz * dz;
+  const float beyond = radius * (1.0f + kBlastEdge);
+  if (std::isfinite(beyond) && squared > beyond * beyond) {
+    return BlastReach::kMustNot;
+  }
+  // A tank already destroyed (its damage level below 0, or no crits left) takes no more hits.
+  if (tank->alive == 0 || tank->damageLevel < 0 || tank->crits <= 0 || tank->paramEditorOpen != 0 ||
+      (rows->damage ? GetGameParamInt(*rows->damage) <= 0 : tank->deactivated != 0) ||
+      !(squared <= radius * radius)) {
+    return BlastReach::kEither;
   }
   at.z += kReportRaise;
-  return gArenaMap->IsSegmentClear(&at.x, &gOwnTankPlacement.x) == 1;
+  return gArenaMap->IsSegmentClear(&at.x, &gOwnTankPlacement.x) == 1 ? BlastReach::kMust
+                                                                     : BlastReach::kEither;
+}
+
+// Whether a blast reached the tank: it took damage, or was deactivated (or its deactivation's end
+// was set again).
+bool Reached(const HitState& before, const HitState& after) {
+  return after.armor < before.armor || after.frontShield < before.frontShield ||
+         after.rearShield < before.rearShield || after.crits < before.crits ||
+         (after.deactivated != 0 &&
+          (before.deactivated == 0 || after.reactivationTime != before.reactivationTime));
+}
+
+// The change from one heading to another, the shorter way round: -256 to 256.
+float HeadingChange(float from, float to) {
+  float change = std::fmod(to - from, kWholeTurn);
+  if (change > kWholeTurn / 2.0f) {
+    change -= kWholeTurn;
+  } else if (change < -kWholeTurn / 2.0f) {
+    change += kWholeTurn;
+  }
+  return change;
 }
 
 bool IsTowerOrder(std::uint32_t type) {
@@ -137,6 +193,18 @@ bool IsTowerOrder(std::uint32_t type) {
 
 bool IsMineOrder(std::uint32_t type) {
   return type == MSG_MINE_DETONATE || type == MSG_MINE_REMOVE;
+}
+
+// The line with which the game refuses an order, which it does only for a flight to a place that
+// is no number; none for the orders it never refuses.
+std::optional<std::string> RefusalLine(std::uint32_t type, std::uint32_t address) {
+  if (type != MSG_RAISE && type != MSG_DEFENSE_MOVE) {
+    return std::nullopt;
+  }
+  char line[64];
+  std::snprintf(line, sizeof line, "tower 0x%08X: %s refused", address,
+                type == MSG_RAISE ? "raise" : "move");
+  return line;
 }
 
 std::string OrderName(std::uint32_t type, std::uint32_t address) {
@@ -169,6 +237,12 @@ CaseLog::CaseLog(std::filesystem::path path) : path_(std::move(path)) { OpenLog(
 
 CaseLog::~CaseLog() { CloseLog(); }
 
+std::string CaseLog::Since(std::uintmax_t from) const {
+  std::ifstream file(path_, std::ios::binary);
+  file.seekg(static_cast<std::streamoff>(from));
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
 std::uintmax_t CaseLog::Size() const {
   std::error_code error;
   const std::uintmax_t size = std::filesystem::file_size(path_, error);
@@ -177,7 +251,7 @@ std::uintmax_t CaseLog::Size() const {
 
 void Orders::Sending(std::uint32_t address, std::uint32_t type,
                      std::span<const std::uint8_t> payload) {
-  bool blastReaches = false;
+  BlastReach reach = BlastReach::kEither;
   if (IsTowerOrder(type)) {
     if (FindTower(address) == nullptr) {
       return;
@@ -187,37 +261,39 @@ void Orders::Sending(std::uint32_t address, std::uint32_t type,
     if (mine == nullptr) {
       return;
     }
-    blastReaches = type == MSG_MINE_DETONATE && BlastMustReach(*mine);
+    if (type == MSG_MINE_DETONATE) {
+      reach = BlastReachOf(*mine);
+    }
   } else {
     return;
   }
   pending_.push_back({address, type, std::vector<std::uint8_t>(payload.begin(), payload.end()),
-                      log_.Size(), blastReaches, TankHitState()});
+                      log_.Size(), reach, TankHitState()});
 }
 
 std::optional<std::string> Orders::Judge() {
-  const bool logged = !pending_.empty() && log_.Size() > pending_.front().logSize;
   std::optional<std::string> failure;
   for (const Order& order : pending_) {
     if (!failure) {
-      failure = JudgeOne(order, logged && log_.Size() > order.logSize);
+      const std::optional<std::string> refusal = RefusalLine(order.type, order.address);
+      failure =
+          JudgeOne(order, refusal && log_.Since(order.logSize).find(*refusal) != std::string::npos);
     }
   }
   pending_.clear();
   return failure;
 }
 
-std::optional<std::string> Orders::JudgeOne(const Order& order, bool logged) {
+std::optional<std::string> Orders::JudgeOne(const Order& order, bool refused) {
   const std::string name = OrderName(order.type, order.address);
   if (IsTowerOrder(order.type)) {
     const CDefenseTower* tower = FindTower(order.address);
-    if (tower == nullptr || logged) {
+    if (tower == nullptr || refused) {
       return std::nullopt;
     }
     if (order.type == MSG_DEFENSE_DESCEND) {
       if (tower->IsActive()) {
-        return "the tower still stands after the server's " + name +
-               " (neither sinking nor refused with a line in the log)";
+        return "the tower still stands after the server's " + name;
       }
       return std::nullopt;
     }
@@ -227,31 +303,139 @@ std::optional<std::string> Orders::JudgeOne(const Order& order, bool logged) {
     if (std::bit_cast<std::uint32_t>(tower->Destination().x) != x ||
         std::bit_cast<std::uint32_t>(tower->Destination().y) != y) {
       return "the tower does not fly to where the server's " + name +
-             " sends it (neither moving nor refused with a line in the log)";
+             " sends it (neither moving nor refused with the line that names the order)";
     }
     return std::nullopt;
   }
-  if (FindMine(order.address) != nullptr && !logged) {
-    return "the mine is still there after the server's " + name +
-           " (neither gone nor refused with a line in the log)";
+  if (FindMine(order.address) != nullptr) {
+    return "the mine is still there after the server's " + name;
   }
-  if (order.blastReaches && order.tankBefore && TankHitState() == order.tankBefore) {
+  const std::optional<HitState> after = TankHitState();
+  if (order.reach == BlastReach::kMust && order.tankBefore && after == order.tankBefore) {
     return "the blast of the server's " + name +
            " does not reach the player's tank within its radius row's magnitude";
+  }
+  if (order.reach == BlastReach::kMustNot && order.tankBefore && after &&
+      Reached(*order.tankBefore, *after)) {
+    return "the blast of the server's " + name +
+           " reaches the player's tank beyond its radius row's magnitude";
   }
   return std::nullopt;
 }
 
+std::optional<std::string> NoTank() {
+  if (gGameSession.ownTank == nullptr) {
+    return "the player has no tank";
+  }
+  return std::nullopt;
+}
+
+bool RefusedOwnTank(const CaseLog& log) {
+  const std::string lines = log.Since(0);
+  for (std::size_t at = lines.find(kOwnTankLine); at != std::string::npos;
+       at = lines.find(kOwnTankLine, at + 1)) {
+    const std::string_view line = std::string_view(lines).substr(at, lines.find('\n', at) - at);
+    if (line.find(" refused") != std::string_view::npos ||
+        line.find(" could not be built") != std::string_view::npos) {
+      return true;
+    }
+  }
+  return false;
+}
+
+std::optional<std::string> CheckTurning(const Controls& controls) {
+  if (std::optional<std::string> failure = NoTank()) {
+    return failure;
+  }
+  // Each full turn, held (kCommandLeft, kCommandRight) or stepped, takes the force its row asks.
+  const struct {
+    std::uint32_t command;
+    std::int32_t percent;
+    const char* name;
+  } turns[] = {{kCommandLeft, 100, "left"},
+               {kCommandRight, -100, "right"},
+               {kCommandTurnLeft100, 100, "left (stepped)"},
+               {kCommandTurnRight100, -100, "right (stepped)"}};
+  for (const auto& turn : turns) {
+    if (DrivableTank() == nullptr) {
+      return std::nullopt;
+    }
+    controls.command(turn.command);
+    controls.frame(kFrameMs);
+    const CPlayerTank* tank = DrivableTank();
+    if (tank == nullptr) {
+      return std::nullopt;
+    }
+    if (tank->turboOn != 0 || tank->notUpright != 0) {
+      continue;  // a turbo or a tank on its side takes no turn
+    }
+    const float row = GetGameParamFloat(ChassisRow(tank->precisionAiming != 0
+                                                       ? PARAM_DIZURORUV_MAX_FINE_TURNING_THRUST
+                                                       : PARAM_DIZURORUV_MAX_TURNING_THRUST,
+                                                   tank->chassis));
+    const float asked = static_cast<float>(turn.percent) * row * 0.01f;
+    if (std::isfinite(asked) && tank->turnForce != asked) {
+      return std::string("the player's tank turns ") + turn.name + " with a force of " +
+             std::to_string(tank->turnForce) + ", its turning row asking " + std::to_string(asked);
+    }
+  }
+  // The way it turns, from rest (a spin of its own would read as the turn's): left on until the
+  // tank has turned a quarter, away from whatever it stood against (the drive into Ruby leaves it
+  // nose to tail), which would hold a turn back and spin it either way; then right, until its way
+  // can be read. The way is the force times its lever, read while the heading has changed by less
+  // than an eighth (beyond it, a spin of many turns a frame reads either way).
+  const struct {
+    std::uint32_t command;
+    const char* name;
+    float turned;
+  } ways[] = {{kCommandLeft, "left", kQuarterTurn}, {kCommandRight, "right", kReadableTurn}};
+  int settle = 0;
+  for (const auto& way : ways) {
+    controls.command(kCommandTurnStop);
+    CPlayerTank* tank = DrivableTank();
+    for (float heading = NAN; tank != nullptr && tank->heading != heading && settle < kTurnFrames;
+         ++settle) {
+      heading = tank->heading;
+      controls.frame(kFrameMs);
+      tank = DrivableTank();
+    }
+    if (tank == nullptr) {
+      return std::nullopt;
+    }
+    const float startHeading = tank->heading;
+    controls.command(way.command);
+    float change = 0.0f;
+    for (int frame = 0; frame < kTurnFrames && std::fabs(change) < way.turned; ++frame) {
+      controls.frame(kFrameMs);
+      if ((tank = DrivableTank()) == nullptr) {
+        return std::nullopt;
+      }
+      change = HeadingChange(startHeading, tank->heading);
+      const float torque = tank->turnForce * tank->turningThrustPoint;
+      if (std::fabs(change) >= kReadableTurn && std::fabs(change) < kEighthTurn &&
+          std::isfinite(torque) && torque != 0.0f &&
+          (change > 0.0f) != (torque * kHeadingPerTorque > 0.0f)) {
+        return std::string("the player's tank turns the other way than ") + way.name +
+               ": its heading goes from " + std::to_string(startHeading) + " to " +
+               std::to_string(tank->heading);
+      }
+    }
+  }
+  controls.command(kCommandTurnStop);
+  return std::nullopt;
+}
+
 std::optional<std::string> CheckDriving(const Controls& controls) {
+  if (std::optional<std::string> failure = CheckTurning(controls)) {
+    return failure;
+  }
   CPlayerTank* tank = DrivableTank();
   if (tank == nullptr) {
     return std::nullopt;
   }
-  const float startX = tank->position[0];
-  const float startY = tank->position[1];
-  const float startHeading = tank->heading;
-  controls.command(kCommandThrottleForward100);
-  controls.command(kCommandTurnLeft100);
+  const float start[2] = {tank->position[0], tank->position[1]};
+  const float forward[2] = {tank->orientation[0][0], tank->orientation[0][1]};
+  controls.command(kCommandForward);
   controls.frame(kFrameMs);
   if ((tank = DrivableTank()) == nullptr) {
     return std::nullopt;
@@ -260,16 +444,8 @@ std::optional<std::string> CheckDriving(const Controls& controls) {
     return "the player's tank is held by a turbo that has not ended: deaf to the throttle";
   }
   const bool powered = tank->battery > 0.0f && tank->carriedFlag == 0;
-  if (tank->deactivated == 0 && tank->notUpright == 0 && powered) {
-    if (tank->throttleTarget <= 0) {
-      return "the player's tank does not answer the throttle";
-    }
-    // A full turn whose force is no number (a thrust row of infinity, or one whose product
-    // overflows) takes none.
-    const float fullTurn = 100.0f * tank->maxTurningThrust * 0.01f;
-    if (tank->turnForce == 0.0f && fullTurn != 0.0f && std::isfinite(fullTurn)) {
-      return "the player's tank does not answer the turn";
-    }
+  if (tank->deactivated == 0 && tank->notUpright == 0 && powered && tank->throttleTarget <= 0) {
+    return "the player's tank does not answer the throttle";
   }
   for (int frame = 0; frame < kDriveFrames; ++frame) {
     controls.frame(kFrameMs);
@@ -277,10 +453,24 @@ std::optional<std::string> CheckDriving(const Controls& controls) {
   if ((tank = DrivableTank()) == nullptr) {
     return std::nullopt;
   }
+  // The drive's force is the throttle's share of the forward row.
+  const float row =
+      GetGameParamFloat(ChassisRow(PARAM_DIZURORUV_MAX_FORWARD_THRUST, tank->chassis));
+  const float asked = static_cast<float>(tank->throttle) * row * 0.01f;
+  if (tank->throttle > 0 && tank->notUpright == 0 && std::isfinite(asked) &&
+      tank->driveForce != asked) {
+    return "the player's tank drives at throttle " + std::to_string(tank->throttle) +
+           " with a force of " + std::to_string(tank->driveForce) + ", its forward row asking " +
+           std::to_string(asked);
+  }
+  const auto along = [&] {
+    return (tank->position[0] - start[0]) * forward[0] +
+           (tank->position[1] - start[1]) * forward[1];
+  };
   // A tank in the air (a zone without gravity, say) has no ground to drive on.
   const auto standsDriven = [&] {
-    return tank->throttle > 0 && tank->airborne == 0 && tank->position[0] == startX &&
-           tank->position[1] == startY && tank->heading == startHeading;
+    return tank->throttle > 0 && tank->airborne == 0 && tank->position[0] == start[0] &&
+           tank->position[1] == start[1];
   };
   // A momentum or drive of the server's far beyond the tank's own can wedge it in the scenery,
   // where every move is stopped until the drag has worn that momentum down: it is driven on until
@@ -294,8 +484,11 @@ std::optional<std::string> CheckDriving(const Controls& controls) {
   if (standsDriven()) {
     return "the player's tank does not move when driven at full throttle";
   }
+  if (tank->throttle > 0 && tank->airborne == 0 && std::isfinite(asked) && asked > 0.0f &&
+      !(along() > 0.0f)) {
+    return "the player's tank driven forward goes " + std::to_string(-along()) + " backward";
+  }
   controls.command(kCommandThrottleZero);
-  controls.command(kCommandTurnStraight);
   for (int frame = 0; frame < kStopFrames && tank->throttle != 0; ++frame) {
     controls.frame(kLongFrameMs);
     if ((tank = DrivableTank()) == nullptr) {
@@ -310,6 +503,9 @@ std::optional<std::string> CheckDriving(const Controls& controls) {
 }
 
 std::optional<std::string> CheckTurboEnds(const Controls& controls) {
+  if (std::optional<std::string> failure = NoTank()) {
+    return failure;
+  }
   CPlayerTank* tank = DrivableTank();
   if (tank == nullptr || tank->turboOn != 0) {
     return std::nullopt;
@@ -339,30 +535,46 @@ std::optional<std::string> CheckTurboEnds(const Controls& controls) {
       tank->battery = static_cast<float>(std::max(tank->batteryCapacity, 1));
     }
     tank->stocks[kTurboStock] = std::max(tank->stocks[kTurboStock], 1);
+    const std::int32_t stock = tank->stocks[kTurboStock];
+    const std::string bought =
+        std::string("a turbo bought on ") +
+        (drained ? "a battery that runs out during its drain" : "a full battery");
+    // A turbo starts on the ground, right side up; it takes one from the stock as it does, which
+    // tells a start even when its row ends it in the same frame.
+    const bool mayStart =
+        tank->modules[kTurboModule] != nullptr && tank->upsideDown == 0 && tank->airborne == 0;
     controls.command(kCommandTurbo);
     controls.frame(kFrameMs);
-    if ((tank = DrivableTank()) == nullptr || tank->turboOn == 0) {
+    if ((tank = DrivableTank()) == nullptr) {
+      break;
+    }
+    if (mayStart && tank->stocks[kTurboStock] != stock - 1) {
+      failure = "the Turbo command does nothing: " + bought + " does not start";
+      break;
+    }
+    if (tank->turboOn == 0) {
       continue;  // the turbo did not start (not upright, in the air) or is already over
     }
     const std::int32_t row = GetGameParamInt(PARAM_TURBO_BOOST_DURATION);
     if (row > kLongestTurboMs) {
       break;  // a long turbo is the row's own
     }
-    // The whole duration in one frame, and one frame more, in which the turbo ends.
+    // All but the last millisecond of the duration in one frame, after which the turbo goes on;
+    // then the rest and one frame more, in which it ends.
     const std::uint32_t lasts = row < 0 ? 0 : static_cast<std::uint32_t>(drained ? row / 2 : row);
-    std::uint32_t waited = 0;
-    for (const std::uint32_t frame : {lasts, kFrameMs}) {
-      if (tank != nullptr && tank->turboOn != 0 && frame != 0) {
-        controls.frame(frame);
-        waited += frame;
-        tank = DrivableTank();
+    const std::string ofRow = " ms later, its duration row being " + std::to_string(row) + " ms";
+    if (lasts > 1) {
+      controls.frame(lasts - 1);
+      if ((tank = DrivableTank()) != nullptr && tank->turboOn == 0) {
+        failure = bought + " has ended " + std::to_string(lasts - 1) + ofRow;
+        break;
       }
     }
     if (tank != nullptr && tank->turboOn != 0) {
-      failure = std::string("a turbo bought on ") +
-                (drained ? "a battery that runs out during its drain" : "a full battery") +
-                " has not ended " + std::to_string(waited) + " ms later, its duration row being " +
-                std::to_string(row) + " ms";
+      controls.frame(std::min(lasts, 1u) + kFrameMs);
+      if ((tank = DrivableTank()) != nullptr && tank->turboOn != 0) {
+        failure = bought + " has not ended " + std::to_string(lasts + kFrameMs) + ofRow;
+      }
     }
   }
   if (CPlayerTank* own = gGameSession.ownTank; own != nullptr && fitted == nullptr) {
@@ -372,25 +584,39 @@ std::optional<std::string> CheckTurboEnds(const Controls& controls) {
 }
 
 std::optional<std::string> CheckMineBlasts(const Controls& controls, Orders& orders) {
+  if (std::optional<std::string> failure = NoTank()) {
+    return failure;
+  }
   const CPlayerTank* tank = DrivableTank();
   if (tank == nullptr) {
     return std::nullopt;
   }
-  // The three made together at the tank, settled on the ground, then detonated one a frame.
+  // Each kind at each share of its radius row's magnitude from the tank, along x (a radius that is
+  // no number, or none, at the tank only), made together, settled on the ground, then detonated
+  // one a frame: those beyond the radius first, then inward, so that a blast that destroys the
+  // tank comes last.
   std::vector<std::uint32_t> ids;
-  for (std::int32_t kind = CMine::kDetonation; kind <= CMine::kDeactivator; ++kind) {
-    const std::uint32_t id = KIND_MINE_A | (0x100u + static_cast<std::uint32_t>(kind));
-    arena::ByteWriter record;
-    record.U32(static_cast<std::uint32_t>(kind));
-    record.U32(id);
-    record.U32(3);   // another team than the tank's
-    record.U32(id);  // laid by no tank
-    record.F32(tank->position[0]);
-    record.F32(tank->position[1]);
-    record.F32(tank->position[2]);
-    const std::vector<std::uint8_t> create = record.Take();
-    gGameSession.netSocket.HandleMessage({kSessionAddress, MSG_CREATE_MINE, create});
-    ids.push_back(id);
+  for (std::size_t share = std::size(kBlastShares); share-- > 0;) {
+    for (std::int32_t kind = CMine::kDetonation; kind <= CMine::kDeactivator; ++kind) {
+      const float radius = std::fabs(GetGameParamFloat(BlastRowsOf(kind)->radius));
+      const float away = std::isfinite(radius) ? kBlastShares[share] * radius : 0.0f;
+      if (share != 0 && !(away > 0.0f && away <= kFarthestMine)) {
+        continue;
+      }
+      const auto id = KIND_MINE_A | (0x100u + 0x10u * static_cast<std::uint32_t>(share) +
+                                     static_cast<std::uint32_t>(kind));
+      arena::ByteWriter record;
+      record.U32(static_cast<std::uint32_t>(kind));
+      record.U32(id);
+      record.U32(3);   // another team than the tank's
+      record.U32(id);  // laid by no tank
+      record.F32(tank->position[0] + away);
+      record.F32(tank->position[1]);
+      record.F32(tank->position[2]);
+      const std::vector<std::uint8_t> create = record.Take();
+      gGameSession.netSocket.HandleMessage({kSessionAddress, MSG_CREATE_MINE, create});
+      ids.push_back(id);
+    }
   }
   const auto falling = [&ids] {
     return std::ranges::any_of(ids, [](std::uint32_t id) {
@@ -412,6 +638,56 @@ std::optional<std::string> CheckMineBlasts(const Controls& controls, Orders& ord
     orders.Sending(id, MSG_MINE_DETONATE, detonate);
     gGameSession.netSocket.HandleMessage({id, MSG_MINE_DETONATE, detonate});
     controls.frame(kFrameMs);
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> CheckTowerFlight(const Controls& controls) {
+  if (std::optional<std::string> failure = NoTank()) {
+    return failure;
+  }
+  const CPlayerTank* tank = gGameSession.ownTank;
+  const float speed = GetGameParamFloat(PARAM_DEFENSE_MOVING_SPEED);
+  if (!(speed >= kSlowestTower && speed <= kFastestTower)) {
+    return std::nullopt;  // a flight too slow to wait for, or too fast to steer, is the row's own
+  }
+  // A tower made beside the tank, sent a little way off.
+  constexpr std::uint32_t kId = KIND_DEFENSE | 0x100u;
+  const float from[2] = {tank->position[0] + kTowerOffset[0], tank->position[1] + kTowerOffset[1]};
+  const float to[2] = {from[0] + kTowerFlight[0], from[1] + kTowerFlight[1]};
+  arena::ByteWriter create;
+  create.U32(kId);
+  create.U32(1);  // a colour
+  create.U32(0);
+  create.U32(0);
+  create.F32(from[0]);
+  create.F32(from[1]);
+  gGameSession.netSocket.HandleMessage({kSessionAddress, MSG_CREATE_DEFENSE, create.Take()});
+  controls.frame(kFrameMs);
+  if (FindTower(kId) == nullptr) {
+    return "the server's tower " + Hex(kId) + " was not made";
+  }
+  arena::ByteWriter move;
+  move.F32(to[0]);
+  move.F32(to[1]);
+  move.F32(0.0f);
+  gGameSession.netSocket.HandleMessage({kId, MSG_DEFENSE_MOVE, move.Take()});
+  const CDefenseTower* tower = FindTower(kId);
+  std::uint32_t flown = 0;
+  for (; tower != nullptr && flown < kTowerFlightMs &&
+         !(tower->Pose().x == to[0] && tower->Pose().y == to[1]);
+       flown += kTowerFrameMs) {
+    controls.frame(kTowerFrameMs);
+    tower = FindTower(kId);
+  }
+  if (tower == nullptr) {
+    return "the server's tower " + Hex(kId) + " is gone during its flight";
+  }
+  if (!(tower->Pose().x == to[0] && tower->Pose().y == to[1])) {
+    return "the tower sent from (" + std::to_string(from[0]) + ", " + std::to_string(from[1]) +
+           ") to (" + std::to_string(to[0]) + ", " + std::to_string(to[1]) + ") is at (" +
+           std::to_string(tower->Pose().x) + ", " + std::to_string(tower->Pose().y) + ") " +
+           std::to_string(flown) + " ms later, its speed row being " + std::to_string(speed);
   }
   return std::nullopt;
 }

@@ -42,12 +42,15 @@ class CaseLog {
 
   // The log's length now; a longer log later holds a line written since.
   std::uintmax_t Size() const;
+  // What the log holds from the length `from` on.
+  std::string Since(std::uintmax_t from) const;
 
  private:
   std::filesystem::path path_;
 };
 
-// The server's orders, each judged once frames ran after it: done, or refused with a log line.
+// The server's orders, each judged once frames ran after it: done, or refused with the log line
+// that names the order (a tower's flight to a place that is no number; the game refuses no other).
 // What a hit can change of the player's tank: a deactivation sets the time of its end even when
 // that time is already past.
 struct HitState {
@@ -60,6 +63,9 @@ struct HitState {
   std::uint32_t alive;
   bool operator==(const HitState&) const = default;
 };
+
+// Whether a mine's blast must reach the player's tank.
+enum class BlastReach { kMust, kMustNot, kEither };
 
 class Orders {
  public:
@@ -76,17 +82,28 @@ class Orders {
     std::uint32_t type;
     std::vector<std::uint8_t> payload;
     std::uintmax_t logSize;
-    bool blastReaches;
+    BlastReach reach;
     std::optional<HitState> tankBefore;
   };
-  static std::optional<std::string> JudgeOne(const Order& order, bool logged);
+  // `refused`: the log holds, since the order, the line with which the game refuses it.
+  static std::optional<std::string> JudgeOne(const Order& order, bool refused);
 
   const CaseLog& log_;
   std::vector<Order> pending_;
 };
 
-// The player's tank, alive and out of the screens, answers the throttle and the turn, moves
-// when driven, and stops when the throttle is taken back.
+// Every check below fails when the player has no tank: this says so, or nothing when there is one.
+std::optional<std::string> NoTank();
+// Whether the game refused the server's record of the player's tank, with the line that names it
+// ("player tank ... refused", "player tank ... could not be built"), since the log was opened.
+bool RefusedOwnTank(const CaseLog& log);
+
+// The player's tank, alive and out of the screens, turned on the spot right and then left: each
+// turn takes the force its turning row asks for, and turns the heading the way asked.
+std::optional<std::string> CheckTurning(const Controls& controls);
+// The player's tank, alive and out of the screens, turns as CheckTurning asks, answers the
+// throttle, drives with the forward row's share, moves forward when driven straight, and stops
+// when the throttle is taken back.
 std::optional<std::string> CheckDriving(const Controls& controls);
 // A turbo bought on a full battery, and one on a battery that runs out during its drain, ends
 // when the duration row (or half of it) says, at once when the row is negative.
@@ -95,5 +112,9 @@ std::optional<std::string> CheckTurboEnds(const Controls& controls);
 // passed to `orders`, whose judgement after the frames says whether the blast reached the tank
 // within its radius row's magnitude.
 std::optional<std::string> CheckMineBlasts(const Controls& controls, Orders& orders);
+
+// A tower made beside the player's tank and sent a little way off flies there, unless its speed row
+// makes the flight too slow to wait for or too fast to steer.
+std::optional<std::string> CheckTowerFlight(const Controls& controls);
 
 }  // namespace server_outcomes

@@ -40,6 +40,7 @@
 #include <algorithm>
 #include <bit>
 #include <cerrno>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -67,6 +68,7 @@
 #include "battle/controls/input_event.h"
 #include "battle/controls/player_commands.h"
 #include "battle/core/frame_time.h"
+#include "battle/core/game_param_rows.h"
 #include "battle/core/game_param_table.h"
 #include "battle/core/game_params.h"
 #include "battle/core/sound_code.h"
@@ -123,6 +125,11 @@ constexpr std::uint32_t kWaitMs = 2000;
 // The longest wait for the player's tank's respawn that the hit check waits out.
 constexpr std::uint32_t kLongestRespawnWaitMs = 60000;
 constexpr std::uint32_t kTailMs = 500;
+// Where the checks respawn the player's tank, and how far it may have slid from there in the
+// respawn's two frames.
+constexpr float kRespawnX = 290.0f;
+constexpr float kRespawnY = 280.0f;
+constexpr float kRespawnDrift = 1.0f;
 
 using server_outcomes::Hex;
 
@@ -639,29 +646,79 @@ void SendToOwnTank(std::uint32_t type, std::span<const std::uint8_t> payload) {
   }
 }
 
-// A dead player's tank waits out its death (unless the server made the wait longer than a
-// minute) and takes the server's respawn in the arena. Null when it does or still waits, else
-// what failed.
+// One frame; when the player's tank's death wait starts in it, the wait is its row's.
+std::optional<std::string> FrameJudgingDeathWait(Player& player, std::uint32_t ms) {
+  const CPlayerTank* tank = gGameSession.ownTank;
+  const bool waiting = tank != nullptr && tank->deathWaitEnd != 0;
+  player.Frame(ms);
+  tank = gGameSession.ownTank;
+  // A row of 0 or below ends the wait in the frame that starts it.
+  if (tank == nullptr || waiting || tank->deathWaitEnd == 0) {
+    return std::nullopt;
+  }
+  const std::int32_t row = GetGameParamInt(PARAM_DEATH_RESTART_TIME);
+  const auto wait = static_cast<std::int32_t>(tank->deathWaitEnd - gFrameTime);
+  if (wait != row) {
+    return "the player's tank's death wait is " + std::to_string(wait) + " ms, its row being " +
+           std::to_string(row) + " ms";
+  }
+  return std::nullopt;
+}
+
+// A dead player's tank waits out its death, its row's time and no less (unless the server made
+// the wait longer than a minute), and takes the server's respawn at the place the record gives.
+// Null when it does or still waits, else what failed.
 std::optional<std::string> RespawnOwnTank(Player& player) {
+  if (std::optional<std::string> failed = server_outcomes::NoTank()) {
+    return failed;
+  }
   CPlayerTank* tank = gGameSession.ownTank;
-  if (tank == nullptr || tank->alive != 0) {
+  // A destroyed tank is dead before its death wait makes it no longer alive.
+  if (tank->alive != 0 && tank->dead == 0) {
     return std::nullopt;
   }
   if (tank->dead != 0) {
-    player.Frame(50);  // the death's wait starts
-    tank = gGameSession.ownTank;
-    const std::uint32_t wait = tank != nullptr ? tank->deathWaitEnd - gFrameTime : 0;
-    if (tank != nullptr && tank->dead != 0 && wait > kLongestRespawnWaitMs) {
-      return std::nullopt;
+    if (std::optional<std::string> failed = FrameJudgingDeathWait(player, 50)) {
+      return failed;
     }
-    player.Frame(wait + 50);
+    tank = gGameSession.ownTank;
+    const std::int32_t row = GetGameParamInt(PARAM_DEATH_RESTART_TIME);
+    const auto wait =
+        tank != nullptr ? static_cast<std::int32_t>(tank->deathWaitEnd - gFrameTime) : 0;
+    if (tank != nullptr && tank->dead != 0) {
+      if (wait > std::max(row, 0)) {
+        return "the player's tank's death wait has " + std::to_string(wait) +
+               " ms left, its row being " + std::to_string(row) + " ms";
+      }
+      if (static_cast<std::uint32_t>(wait) > kLongestRespawnWaitMs) {
+        return std::nullopt;
+      }
+      if (wait > 1) {
+        player.Frame(static_cast<std::uint32_t>(wait - 1));
+        if ((tank = gGameSession.ownTank) != nullptr && tank->dead == 0) {
+          return "the player's tank's death wait ends 1 ms early, with " + std::to_string(wait) +
+                 " ms of its row's left";
+        }
+      }
+      player.Frame(std::min(wait, 1) + 50);
+      if ((tank = gGameSession.ownTank) != nullptr && tank->dead != 0) {
+        return "the player's tank is still dead 50 ms after its death wait, its row being " +
+               std::to_string(row) + " ms";
+      }
+    }
   }
-  SendToOwnTank(MSG_TANK_RESPAWN, StateRecord(290.0f, 280.0f, 0.0f));
+  SendToOwnTank(MSG_TANK_RESPAWN, StateRecord(kRespawnX, kRespawnY, 0.0f));
   player.Frame(50);
   player.Frame(50);
   tank = gGameSession.ownTank;
   if (tank == nullptr || tank->alive == 0) {
     return "the player's tank does not take the server's respawn";
+  }
+  if (!(std::fabs(tank->position[0] - kRespawnX) <= kRespawnDrift &&
+        std::fabs(tank->position[1] - kRespawnY) <= kRespawnDrift)) {
+    return "the player's tank respawns at (" + std::to_string(tank->position[0]) + ", " +
+           std::to_string(tank->position[1]) + "), its record giving (" +
+           std::to_string(kRespawnX) + ", " + std::to_string(kRespawnY) + ")";
   }
   return std::nullopt;
 }
@@ -680,7 +737,11 @@ std::optional<std::string> CheckOwnTank(Player& player) {
   if (std::optional<std::string> failed = server_outcomes::CheckTurboEnds(controls)) {
     return failed;
   }
-  return server_outcomes::CheckMineBlasts(controls, player.Orders());
+  if (std::optional<std::string> failed =
+          server_outcomes::CheckMineBlasts(controls, player.Orders())) {
+    return failed;
+  }
+  return server_outcomes::CheckTowerFlight(controls);
 }
 
 // The player's tank takes the server's hit: a live tank hit for 1000 is destroyed, or its armour
@@ -690,7 +751,7 @@ std::optional<std::string> CheckServerHit(Player& player) {
     return failed;
   }
   CPlayerTank* tank = gGameSession.ownTank;
-  if (tank == nullptr || tank->alive == 0) {
+  if (tank->alive == 0) {
     return std::nullopt;
   }
   CNetSocket& net = gGameSession.netSocket;
@@ -706,19 +767,36 @@ std::optional<std::string> CheckServerHit(Player& player) {
   hit.U32(10);
   const std::vector<std::uint8_t> hitPayload = hit.Take();
   SendToOwnTank(MSG_TANK_HIT, hitPayload);
-  player.Frame(50);
-  player.Frame(50);
+  for (int frame = 0; frame < 2; ++frame) {
+    if (std::optional<std::string> failed = FrameJudgingDeathWait(player, 50)) {
+      return failed;
+    }
+  }
   bool destroyed = false;
   std::uint32_t length = 0;
   while (const MailboxMessagePtr message = net.Receive(length)) {
     destroyed = destroyed || message->type == MSG_TANK_DESTROYED;
   }
   tank = gGameSession.ownTank;
-  if (destroyed || tank == nullptr || tank->armor != armor || tank->frontShield != front ||
-      tank->rearShield != rear) {
+  if (tank == nullptr) {
+    return server_outcomes::NoTank();
+  }
+  if (!destroyed && tank->armor == armor && tank->frontShield == front &&
+      tank->rearShield == rear) {
+    return "the player's tank (" + Hex(address) + ") does not take the server's hit of 1000";
+  }
+  if (!destroyed) {
     return std::nullopt;
   }
-  return "the player's tank (" + Hex(address) + ") does not take the server's hit of 1000";
+  // The server answers the tank's report of its destruction: the tank waits out its death (its
+  // row's time, from the frame after) and is alive again after it, where the respawn puts it.
+  arena::ByteWriter destroyer;
+  destroyer.U32(kRuby);
+  SendToOwnTank(MSG_TANK_DESTROYED, destroyer.Take());
+  if (std::optional<std::string> failed = FrameJudgingDeathWait(player, 50)) {
+    return failed;
+  }
+  return RespawnOwnTank(player);
 }
 
 // The game, played step by step. A case's child takes over the game at its step.
@@ -767,9 +845,13 @@ class Play {
     }
     player_.FramesUntil(player_.Now() + kTailMs);
     FailOn(player_.OrderFailure());
-    FailOn(CheckOwnTank(player_));
-    FailOn(player_.OrderFailure());
-    FailOn(CheckServerHit(player_));
+    // A case whose player has no tank fails every check of it, unless the game refused the
+    // server's record of it with the line that names that record.
+    if (gGameSession.ownTank != nullptr || !server_outcomes::RefusedOwnTank(log)) {
+      FailOn(CheckOwnTank(player_));
+      FailOn(player_.OrderFailure());
+      FailOn(CheckServerHit(player_));
+    }
     game_.Reset();
     std::fflush(stderr);
     if (atEnd) {
