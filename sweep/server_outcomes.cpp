@@ -57,6 +57,11 @@ constexpr std::uint32_t kTowerFrameMs = 100;
 constexpr std::uint32_t kTowerFlightMs = 30000;
 constexpr float kSlowestTower = 2.0f;
 constexpr float kFastestTower = 1000.0f;
+// The turret's full pace, a share of its factor row per millisecond; the slack of a float's
+// rounding in its steps; the longest wait for it to reach a target that the check waits out.
+constexpr float kTurretPace = 0.06f;
+constexpr float kTurretSlack = 0.01f;
+constexpr float kLongestTurretWaitMs = 60000.0f;
 // The frames a mine may take to settle on the ground.
 constexpr int kMineFallFrames = 40;
 // A blast must not reach a tank beyond its radius by more than this share of it.
@@ -72,8 +77,6 @@ constexpr float kEighthTurn = kWholeTurn / 8.0f;
 // A turning torque about the tank's up axis (a positive force times a positive lever, the left
 // turn's) turns the heading this way.
 constexpr float kHeadingPerTorque = 1.0f;
-// A change of heading that tells which way the tank turns.
-constexpr float kReadableTurn = 2.0f;
 // Frames a turn on the spot is followed for at most.
 constexpr int kTurnFrames = 40;
 
@@ -379,18 +382,14 @@ std::optional<std::string> CheckTurning(const Controls& controls) {
              std::to_string(tank->turnForce) + ", its turning row asking " + std::to_string(asked);
     }
   }
-  // The way it turns, from rest (a spin of its own would read as the turn's): left on until the
-  // tank has turned a quarter, away from whatever it stood against (the drive into Ruby leaves it
-  // nose to tail), which would hold a turn back and spin it either way; then right, until its way
-  // can be read. The way is the force times its lever, read while the heading has changed by less
-  // than an eighth (beyond it, a spin of many turns a frame reads either way).
-  const struct {
-    std::uint32_t command;
-    const char* name;
-    float turned;
-  } ways[] = {{kCommandLeft, "left", kQuarterTurn}, {kCommandRight, "right", kReadableTurn}};
+  // The way it turns, from rest (a spin of its own would read as the turn's): left, then right,
+  // each on until the tank has turned a quarter either way, which a tank held against another
+  // (the drive into Ruby leaves it nose to tail) may not, or turned some way by the push, but
+  // which a free turn does within a second. The way is the force times its lever, read from the
+  // quarter's sign (a spin of many turns a frame reads either way, so a turn past an eighth in
+  // one frame is not read).
   int settle = 0;
-  for (const auto& way : ways) {
+  for (const auto& [command, name] : {std::pair{kCommandLeft, "left"}, {kCommandRight, "right"}}) {
     controls.command(kCommandTurnStop);
     CPlayerTank* tank = DrivableTank();
     for (float heading = NAN; tank != nullptr && tank->heading != heading && settle < kTurnFrames;
@@ -403,22 +402,24 @@ std::optional<std::string> CheckTurning(const Controls& controls) {
       return std::nullopt;
     }
     const float startHeading = tank->heading;
-    controls.command(way.command);
+    controls.command(command);
     float change = 0.0f;
-    for (int frame = 0; frame < kTurnFrames && std::fabs(change) < way.turned; ++frame) {
+    float step = 0.0f;
+    for (int frame = 0; frame < kTurnFrames && std::fabs(change) < kQuarterTurn; ++frame) {
       controls.frame(kFrameMs);
       if ((tank = DrivableTank()) == nullptr) {
         return std::nullopt;
       }
-      change = HeadingChange(startHeading, tank->heading);
-      const float torque = tank->turnForce * tank->turningThrustPoint;
-      if (std::fabs(change) >= kReadableTurn && std::fabs(change) < kEighthTurn &&
-          std::isfinite(torque) && torque != 0.0f &&
-          (change > 0.0f) != (torque * kHeadingPerTorque > 0.0f)) {
-        return std::string("the player's tank turns the other way than ") + way.name +
-               ": its heading goes from " + std::to_string(startHeading) + " to " +
-               std::to_string(tank->heading);
-      }
+      const float now = HeadingChange(startHeading, tank->heading);
+      step = std::fabs(now - change);
+      change = now;
+    }
+    const float torque = tank->turnForce * tank->turningThrustPoint;
+    if (std::fabs(change) >= kQuarterTurn && step < kEighthTurn && std::isfinite(torque) &&
+        torque != 0.0f && (change > 0.0f) != (torque * kHeadingPerTorque > 0.0f)) {
+      return std::string("the player's tank turns the other way than ") + name +
+             ": its heading goes from " + std::to_string(startHeading) + " to " +
+             std::to_string(tank->heading);
     }
   }
   controls.command(kCommandTurnStop);
@@ -689,6 +690,67 @@ std::optional<std::string> CheckTowerFlight(const Controls& controls) {
            std::to_string(tower->Pose().x) + ", " + std::to_string(tower->Pose().y) + ") " +
            std::to_string(flown) + " ms later, its speed row being " + std::to_string(speed);
   }
+  return std::nullopt;
+}
+
+std::optional<std::string> CheckTurret(const Controls& controls) {
+  if (std::optional<std::string> failure = NoTank()) {
+    return failure;
+  }
+  CPlayerTank* tank = DrivableTank();
+  if (tank == nullptr || tank->satelliteView != 0) {
+    return std::nullopt;
+  }
+  controls.command(kCommandCenterTurret);
+  controls.frame(kFrameMs);
+  if ((tank = DrivableTank()) == nullptr) {
+    return std::nullopt;
+  }
+  const float horizontal =
+      GetGameParamFloat(ChassisRow(PARAM_DIZURORUV_HORIZONTAL_TURRET_FACTOR, tank->chassis));
+  const std::int32_t ramp = GetGameParamInt(PARAM_TURRET_TIME_TO_FULL_SPEED);
+  const float startHeading = tank->turretHeading;
+  controls.command(kCommandSwivelLeft);
+  // The command's frame, in which the ramp's time starts, and one more: at full pace the turret
+  // would move the frame's share of its factor; the ramp's first frame allows the square of the
+  // share of the ramp's time gone.
+  controls.frame(kFrameMs);
+  controls.frame(kFrameMs);
+  if ((tank = DrivableTank()) == nullptr || tank->precisionLock != 0) {
+    return std::nullopt;
+  }
+  const float target = tank->turretHeadingTarget;
+  const float moved = std::fabs(tank->turretHeading - startHeading);
+  const float ramped = ramp > 0 ? std::min(1.0f, 2.0f * kFrameMs / static_cast<float>(ramp)) : 1.0f;
+  const float allowed = 2.0f * kFrameMs * kTurretPace * std::fabs(horizontal) * ramped * ramped;
+  if (std::isfinite(allowed) && moved > allowed * (1.0f + kTurretSlack)) {
+    return "the turret swivels " + std::to_string(moved) + " in its first " +
+           std::to_string(2 * kFrameMs) + " ms, its pace and ramp of " + std::to_string(ramp) +
+           " ms allowing " + std::to_string(allowed);
+  }
+  // On until it reaches the target, when the factor and the ramp make that a wait of less than a
+  // minute.
+  const float wait = static_cast<float>(std::max(ramp, 0)) +
+                     2.0f * std::fabs(target - startHeading) / (kTurretPace * horizontal);
+  if (!(horizontal > 0.0f && wait < kLongestTurretWaitMs)) {
+    return std::nullopt;
+  }
+  for (float waited = 0.0f; waited <= wait && tank->turretHeading != target;
+       waited += kLongFrameMs) {
+    controls.frame(kLongFrameMs);
+    if ((tank = DrivableTank()) == nullptr || tank->turretHeadingTarget != target) {
+      return std::nullopt;
+    }
+  }
+  if (!std::isfinite(tank->turretHeading) || !std::isfinite(tank->barrelPitch)) {
+    return "the turret's heading or pitch is no number: " + std::to_string(tank->turretHeading) +
+           ", " + std::to_string(tank->barrelPitch);
+  }
+  if (tank->turretHeading != target) {
+    return "the turret swivelled to " + std::to_string(target) + " is at " +
+           std::to_string(tank->turretHeading) + " after " + std::to_string(wait) + " ms";
+  }
+  controls.command(kCommandCenterTurret);
   return std::nullopt;
 }
 

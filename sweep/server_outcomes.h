@@ -113,6 +113,10 @@ std::optional<std::string> CheckTurboEnds(const Controls& controls);
 // within its radius row's magnitude.
 std::optional<std::string> CheckMineBlasts(const Controls& controls, Orders& orders);
 
+// The player's tank's turret swivelled left: it starts at no more than its pace and ramp allow,
+// reaches the target when its factor and ramp rows make that a wait of less than a minute, and its
+// heading and pitch are numbers.
+std::optional<std::string> CheckTurret(const Controls& controls);
 // A tower made beside the player's tank and sent a little way off flies there, unless its speed row
 // makes the flight too slow to wait for or too fast to steer.
 std::optional<std::string> CheckTowerFlight(const Controls& controls);

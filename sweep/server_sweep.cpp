@@ -737,6 +737,9 @@ std::optional<std::string> CheckOwnTank(Player& player) {
   if (std::optional<std::string> failed = server_outcomes::CheckTurboEnds(controls)) {
     return failed;
   }
+  if (std::optional<std::string> failed = server_outcomes::CheckTurret(controls)) {
+    return failed;
+  }
   if (std::optional<std::string> failed =
           server_outcomes::CheckMineBlasts(controls, player.Orders())) {
     return failed;
