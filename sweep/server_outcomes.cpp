@@ -70,6 +70,8 @@ constexpr float kBlastEdge = 0.05f;
 constexpr float kReportRaise = 3.0f;
 // The start of the game's lines about the player's tank record.
 constexpr std::string_view kOwnTankLine = " player tank ";
+// The throttle's range, -100 to 100.
+constexpr std::int32_t kFullThrottle = 100;
 // Headings in the game's units, 512 a whole turn.
 constexpr float kWholeTurn = 512.0f;
 constexpr float kQuarterTurn = kWholeTurn / 4.0f;
@@ -344,6 +346,40 @@ bool RefusedOwnTank(const CaseLog& log) {
     }
   }
   return false;
+}
+
+std::optional<std::string> CheckTankState() {
+  if (std::optional<std::string> failure = NoTank()) {
+    return failure;
+  }
+  const CPlayerTank& tank = *gGameSession.ownTank;
+  const std::pair<const char*, float> placement[] = {{"x", tank.position[0]},
+                                                     {"y", tank.position[1]},
+                                                     {"z", tank.position[2]},
+                                                     {"heading", tank.heading},
+                                                     {"pitch", tank.pitch},
+                                                     {"roll", tank.roll},
+                                                     {"turret heading", tank.turretHeading},
+                                                     {"barrel pitch", tank.barrelPitch}};
+  for (const auto& [name, value] : placement) {
+    if (!std::isfinite(value)) {
+      return std::string("the player's tank's ") + name + " is no number: " + std::to_string(value);
+    }
+  }
+  const std::pair<const char*, std::int32_t> throttles[] = {
+      {"throttle", tank.throttle}, {"throttle target", tank.throttleTarget}};
+  for (const auto& [name, value] : throttles) {
+    if (value < -kFullThrottle || value > kFullThrottle) {
+      return std::string("the player's tank's ") + name + " is " + std::to_string(value) +
+             ", beyond -100 to 100";
+    }
+  }
+  if (!(tank.battery >= 0.0f &&
+        tank.battery <= static_cast<float>(std::max(tank.batteryCapacity, 0)) + 1.0f)) {
+    return "the player's tank's battery is " + std::to_string(tank.battery) +
+           ", beyond 0 to its capacity " + std::to_string(tank.batteryCapacity);
+  }
+  return std::nullopt;
 }
 
 std::optional<std::string> CheckTurning(const Controls& controls) {

@@ -98,6 +98,9 @@ std::optional<std::string> NoTank();
 // ("player tank ... refused", "player tank ... could not be built"), since the log was opened.
 bool RefusedOwnTank(const CaseLog& log);
 
+// The player's tank's state, after each frame of a case: its placement and turret numbers, its
+// throttle and its target within -100 to 100, its battery within 0 to its capacity.
+std::optional<std::string> CheckTankState();
 // The player's tank, alive and out of the screens, turned on the spot right and then left: each
 // turn takes the force its turning row asks for, and turns the heading the way asked.
 std::optional<std::string> CheckTurning(const Controls& controls);

@@ -482,6 +482,9 @@ class Player {
   server_outcomes::Orders& Orders() { return *orders_; }
   // The first order that was neither done nor refused.
   const std::optional<std::string>& OrderFailure() const { return orderFailure_; }
+  // The first of the player's tank's states out of its range, after a frame since the orders were
+  // judged.
+  const std::optional<std::string>& StateFailure() const { return stateFailure_; }
   void Sending(std::uint32_t address, std::uint32_t type, std::span<const std::uint8_t> payload) {
     if (orders_ != nullptr) {
       orders_->Sending(address, type, payload);
@@ -496,6 +499,9 @@ class Player {
       std::optional<std::string> failure = orders_->Judge();
       if (!orderFailure_) {
         orderFailure_ = std::move(failure);
+      }
+      if (!stateFailure_ && gGameSession.ownTank != nullptr) {
+        stateFailure_ = server_outcomes::CheckTankState();
       }
     }
   }
@@ -626,6 +632,7 @@ class Player {
   std::uint32_t now_ = 0;
   server_outcomes::Orders* orders_ = nullptr;
   std::optional<std::string> orderFailure_;
+  std::optional<std::string> stateFailure_;
 };
 
 // The player's tank's state record standing at (x, y, 1) with the heading, as the server sends it.
@@ -851,9 +858,13 @@ class Play {
     // A case whose player has no tank fails every check of it, unless the game refused the
     // server's record of it with the line that names that record.
     if (gGameSession.ownTank != nullptr || !server_outcomes::RefusedOwnTank(log)) {
+      FailOn(server_outcomes::CheckTankState());
+      FailOn(player_.StateFailure());
       FailOn(CheckOwnTank(player_));
       FailOn(player_.OrderFailure());
+      FailOn(player_.StateFailure());
       FailOn(CheckServerHit(player_));
+      FailOn(player_.StateFailure());
     }
     game_.Reset();
     std::fflush(stderr);
