@@ -24,6 +24,7 @@
 #include "battle/core/arena_world.h"
 #include "battle/core/game_param_rows.h"
 #include "battle/core/game_params.h"
+#include "battle/core/global_params.h"
 #include "battle/core/list_members.h"
 #include "battle/core/log.h"
 #include "battle/main/game_session.h"
@@ -51,17 +52,23 @@ constexpr float kFarthestMine = 60.0f;
 // The tower flight check: a tower made this far from the tank and sent this far on, its frames, and
 // how long it may fly (the climb to its cruising height, the way at its speed row, the slow
 // approach, with room to spare), at speed rows from kSlowestTower to kFastestTower.
+constexpr std::uint32_t kFlightTower = KIND_DEFENSE | 0x100u;
 constexpr float kTowerOffset[2] = {-20.0f, 15.0f};
 constexpr float kTowerFlight[2] = {25.0f, 10.0f};
 constexpr std::uint32_t kTowerFrameMs = 100;
 constexpr std::uint32_t kTowerFlightMs = 30000;
 constexpr float kSlowestTower = 2.0f;
+constexpr float kHighestCeiling = 100000.0f;
 constexpr float kFastestTower = 1000.0f;
 // The turret's full pace, a share of its factor row per millisecond; the slack of a float's
 // rounding in its steps; the longest wait for it to reach a target that the check waits out.
 constexpr float kTurretPace = 0.06f;
 constexpr float kTurretSlack = 0.01f;
 constexpr float kLongestTurretWaitMs = 60000.0f;
+// The tower fire check: the shots after the first that it waits for, at fire rate rows up to
+// kLongestFireRate.
+constexpr std::uint32_t kTowerShots = 4;
+constexpr std::int32_t kLongestFireRate = 5000;
 // The frames a mine may take to settle on the ground.
 constexpr int kMineFallFrames = 40;
 // A blast must not reach a tank beyond its radius by more than this share of it.
@@ -688,8 +695,13 @@ std::optional<std::string> CheckTowerFlight(const Controls& controls) {
   if (!(speed >= kSlowestTower && speed <= kFastestTower)) {
     return std::nullopt;  // a flight too slow to wait for, or too fast to steer, is the row's own
   }
+  // A tower starts and cruises below the world's ceiling: one the server put out of reach (no
+  // number, or farther than a float steps by less than the flight's frames move) flies nowhere.
+  if (!(std::fabs(gWorldCeiling) <= kHighestCeiling)) {
+    return std::nullopt;
+  }
   // A tower made beside the tank, sent a little way off.
-  constexpr std::uint32_t kId = KIND_DEFENSE | 0x100u;
+  constexpr std::uint32_t kId = kFlightTower;
   const float from[2] = {tank->position[0] + kTowerOffset[0], tank->position[1] + kTowerOffset[1]};
   const float to[2] = {from[0] + kTowerFlight[0], from[1] + kTowerFlight[1]};
   arena::ByteWriter create;
@@ -787,6 +799,50 @@ std::optional<std::string> CheckTurret(const Controls& controls) {
            std::to_string(tank->turretHeading) + " after " + std::to_string(wait) + " ms";
   }
   controls.command(kCommandCenterTurret);
+  return std::nullopt;
+}
+
+std::optional<std::string> CheckTowerFire(const Controls& controls) {
+  if (std::optional<std::string> failure = NoTank()) {
+    return failure;
+  }
+  const CPlayerTank* tank = DrivableTank();
+  const CDefenseTower* tower = FindTower(kFlightTower);
+  const std::int32_t rate = GetGameParamInt(PARAM_DEFENSE_FIRE_RATE);
+  if (tank == nullptr || tower == nullptr ||
+      !(rate >= static_cast<std::int32_t>(kFrameMs) && rate <= kLongestFireRate)) {
+    return std::nullopt;  // a rate shorter than a frame fires every frame, as the row says
+  }
+  CNetSocket& net = gGameSession.netSocket;
+  // The hits the tank reports to the server, of this tower's shots.
+  const auto hits = [&net] {
+    int count = 0;
+    std::uint32_t length = 0;
+    while (const MailboxMessagePtr message = net.Receive(length)) {
+      arena::ByteReader reader(message->Bytes());
+      reader.Skip(12);  // the tank, the damage, the side
+      count += message->type == MSG_TANK_HIT && reader.U32() == kFlightTower ? 1 : 0;
+    }
+    return count;
+  };
+  hits();
+  arena::ByteWriter target;
+  target.U32(tank->Address());
+  gGameSession.netSocket.HandleMessage({kFlightTower, MSG_DEFENSE_TARGET, target.Take()});
+  // The window holds the first shot and kTowerShots more at the row's rate.
+  const std::uint32_t window = static_cast<std::uint32_t>(rate) * kTowerShots + kFrameMs;
+  int count = 0;
+  for (std::uint32_t waited = 0; waited < window; waited += kFrameMs) {
+    controls.frame(kFrameMs);
+    count += hits();
+    if (DrivableTank() == nullptr) {
+      return std::nullopt;
+    }
+  }
+  if (count > static_cast<int>(kTowerShots) + 1) {
+    return "the tower tracking the player's tank hits it " + std::to_string(count) + " times in " +
+           std::to_string(window) + " ms, its fire rate row being " + std::to_string(rate) + " ms";
+  }
   return std::nullopt;
 }
 

@@ -124,4 +124,8 @@ std::optional<std::string> CheckTurret(const Controls& controls);
 // makes the flight too slow to wait for or too fast to steer.
 std::optional<std::string> CheckTowerFlight(const Controls& controls);
 
+// The tower of CheckTowerFlight, told to track the player's tank, hits it no more often than its
+// fire rate row allows.
+std::optional<std::string> CheckTowerFire(const Controls& controls);
+
 }  // namespace server_outcomes

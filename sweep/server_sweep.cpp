@@ -751,7 +751,10 @@ std::optional<std::string> CheckOwnTank(Player& player) {
           server_outcomes::CheckMineBlasts(controls, player.Orders())) {
     return failed;
   }
-  return server_outcomes::CheckTowerFlight(controls);
+  if (std::optional<std::string> failed = server_outcomes::CheckTowerFlight(controls)) {
+    return failed;
+  }
+  return server_outcomes::CheckTowerFire(controls);
 }
 
 // The player's tank takes the server's hit: a live tank hit for 1000 is destroyed, or its armour
