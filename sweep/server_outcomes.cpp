@@ -284,8 +284,15 @@ void Orders::Sending(std::uint32_t address, std::uint32_t type,
 }
 
 std::optional<std::string> Orders::Judge() {
+  // A blast that must not reach the tank is judged alone: another in the same frames may reach it.
+  const bool blasts = std::ranges::count_if(pending_, [](const Order& order) {
+                        return order.type == MSG_MINE_DETONATE;
+                      }) > 1;
   std::optional<std::string> failure;
-  for (const Order& order : pending_) {
+  for (Order& order : pending_) {
+    if (blasts && order.reach == BlastReach::kMustNot) {
+      order.reach = BlastReach::kEither;
+    }
     if (!failure) {
       const std::optional<std::string> refusal = RefusalLine(order.type, order.address);
       failure =
@@ -813,12 +820,11 @@ std::optional<std::string> CheckTowerFire(const Controls& controls) {
       !(rate >= static_cast<std::int32_t>(kFrameMs) && rate <= kLongestFireRate)) {
     return std::nullopt;  // a rate shorter than a frame fires every frame, as the row says
   }
-  CNetSocket& net = gGameSession.netSocket;
   // The hits the tank reports to the server, of this tower's shots.
-  const auto hits = [&net] {
+  const auto hits = [] {
     int count = 0;
     std::uint32_t length = 0;
-    while (const MailboxMessagePtr message = net.Receive(length)) {
+    while (const MailboxMessagePtr message = gGameSession.netSocket.Receive(length)) {
       arena::ByteReader reader(message->Bytes());
       reader.Skip(12);  // the tank, the damage, the side
       count += message->type == MSG_TANK_HIT && reader.U32() == kFlightTower ? 1 : 0;
