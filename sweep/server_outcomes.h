@@ -1,9 +1,9 @@
 // What the game did with the server's orders and the player's commands, judged in each server
-// sweep case beside the whole-game checks: an order the server sent is done, or refused with a
-// line in the game's log (a tower told to move, raise or sink does so, a mine told to detonate or
-// go is gone, a mine's blast reaches the player's tank within its radius's magnitude); the
-// player's tank answers throttle and turn, and moves when driven; a turbo ends when its row says.
-// Each check returns what failed, or nothing.
+// sweep case beside the whole-game checks: an order the server sent is done, or refused with the
+// line that names it (a tower told to move, raise or sink does so, a mine told to detonate or go
+// is gone, a mine's blast reaches the player's tank inside its radius's magnitude and not beyond
+// it); the player's tank's commands do what they ask, in size and direction. Each check returns
+// what failed, or nothing.
 #pragma once
 
 #include <cstdint>

@@ -9,9 +9,13 @@
 // type. A tank and a tower stand before the player's tank is made, so that its id may be a live
 // object's. After each case the whole-game checks run (fuzz/whole_game.h), and the checks of what
 // the game did (sweep/server_outcomes.h): every tower and mine order the server sent was done or
-// refused with a line in the game's log, the player's tank answers throttle and turn and moves
-// when driven, a turbo ends when its row says, mines of kinds 1 to 3 blast within their radius
-// row's magnitude, and the player's tank still takes the server's hit.
+// refused with the line that names it, the player's tank's state stays in its range after every
+// frame, it turns with its row's force the way asked, drives forward with the forward row, a
+// turbo starts and lasts its row, the turret reaches its target at its pace and ramp, mines of
+// kinds 1 to 3 blast inside their radius row's magnitude and not beyond it, a tower flies where
+// sent and fires at its rate, and the player's tank still takes the server's hit, waits out its
+// death for its row and respawns where the record says. A case whose player has no tank fails,
+// unless the game refused the server's record of it with the line that names it.
 //
 //   server_sweep --list              one case name a line
 //   server_sweep --case NAME         runs one case
