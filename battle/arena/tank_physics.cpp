@@ -211,8 +211,10 @@ bool CTank::IsStepDue() const {
       }
     }
   }
-  const std::uint32_t frames =
-      GetGameParamSpan(PARAM_ZONE_0_MAX_FRAMES_BETWEEN_TANK_MOVES + 2 * zone);
+  // The frame count compares as the row's unsigned word: a count below 0 lies beyond every
+  // count of frames, and leaves the zone's time alone to step the tank.
+  const auto frames = static_cast<std::uint32_t>(
+      GetGameParamInt(PARAM_ZONE_0_MAX_FRAMES_BETWEEN_TANK_MOVES + 2 * zone));
   const float time = GetGameParamFloat(PARAM_ZONE_0_MAX_TIME_BETWEEN_TANK_MOVES + 2 * zone);
   return framesSinceStep >= frames || timeSinceStep >= time;
 }

@@ -86,20 +86,27 @@ TEST_F(TankPhysicsTest, RemoteTanksAreSteppedByZone) {
   }
 }
 
-// A zone's frame count below 0 is none: the tank is stepped every frame, where the row's unsigned
-// word would leave only the zone's time to step it.
-TEST_F(TankPhysicsTest, AZoneFrameCountBelowZeroStepsEveryFrame) {
+// A zone's frame count below 0 compares as its unsigned word, beyond any count of frames: the
+// tank is never stepped by frames, only once the zone's time (2.0 s behind the camera) has passed.
+// Frames of 10 ms reach it at the 200th.
+TEST_F(TankPhysicsTest, AZoneFrameCountBelowZeroStepsByTimeAlone) {
   CTank* tank = Create({.id = kId, .x = 150, .y = 100});
   ASSERT_NE(tank, nullptr);
   gListenerPlacement = {250, 100, 10, 0, 0, 0, 0};  // behind the camera: zone 1
+  ASSERT_EQ(GetGameParamFloat(PARAM_ZONE_0_MAX_TIME_BETWEEN_TANK_MOVES + 2), 2.0f);
   for (const std::int32_t frames : {-1, std::numeric_limits<std::int32_t>::min()}) {
     GameParamTable[PARAM_ZONE_0_MAX_FRAMES_BETWEEN_TANK_MOVES + 2].SetConfirmed(
         static_cast<std::uint32_t>(frames));
     Frame(10);
     tank->framesSinceStep = 0;
     tank->timeSinceStep = 0.0f;
-    Frame(10);
-    EXPECT_EQ(tank->framesSinceStep, 0u) << frames;
+    std::uint32_t frame = 0;
+    while (frame < 250 && (frame == 0 || tank->framesSinceStep != 0)) {
+      Frame(10);
+      ++frame;
+    }
+    EXPECT_GE(frame, 199u) << frames;
+    EXPECT_LE(frame, 201u) << frames;
   }
 }
 
