@@ -6,9 +6,11 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <limits>
+#include <span>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -900,6 +902,38 @@ TEST_F(DefenseTowerTest, APlaceThatIsNoNumberMovesNothingButTheTowerStillSinks) 
     UpdateAllTowers();
     EXPECT_EQ(tower->GetState(), CDefenseTower::kSinking);
     ASSERT_TRUE(RunUntil([&] { return tower->GetState() != CDefenseTower::kSinking; }));
+    Send(kTowerId, MSG_DEFENSE_RELEASE, {});
+    Step(100);
+    UpdateAllTowers();
+    ASSERT_TRUE(RunUntil([&] { return tower->GetState() != CDefenseTower::kFlying; }));
+    EXPECT_EQ(PlacementOf(tower->Actor()).x, kX);
+    EXPECT_EQ(PlacementOf(tower->Actor()).y, kY);
+    DeleteAllTowers();
+  }
+}
+
+// A destruction shorter than its 12 bytes sinks the tower all the same, and is said: the place
+// it lacks is where the tower reappears, and the last one stands for it.
+TEST_F(DefenseTowerTest, ADestructionShorterThanItsPointStillSinksTheTower) {
+  const std::vector<std::uint8_t> point = FloatPayload({kX - 50.0f, kY - 40.0f, 0.0f});
+  for (const std::size_t bytes : {0u, 4u, 8u, 11u}) {
+    SCOPED_TRACE(bytes);
+    CDefenseTower* tower = MakeHovering();
+    ASSERT_NE(tower, nullptr);
+    test_support::ScratchFolder folder("tower_destroy");
+    const std::filesystem::path log = folder.Path() / "arena.log";
+    OpenLog(log.c_str());
+    Send(kTowerId, MSG_DEFENSE_DESCEND, std::span(point).first(bytes));
+    Step(100);
+    UpdateAllTowers();
+    CloseLog();
+    EXPECT_EQ(tower->GetState(), CDefenseTower::kSinking);
+    char line[80];
+    std::snprintf(line, sizeof line, "00 short message: type 0x%08X, %zu bytes of 12\n",
+                  MSG_DEFENSE_DESCEND, bytes);
+    EXPECT_EQ(test_support::ReadTestFile(log), line);
+    ASSERT_TRUE(RunUntil([&] { return tower->GetState() != CDefenseTower::kSinking; }));
+    EXPECT_EQ(tower->GetState(), CDefenseTower::kSunk);
     Send(kTowerId, MSG_DEFENSE_RELEASE, {});
     Step(100);
     UpdateAllTowers();
