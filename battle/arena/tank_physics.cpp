@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/saturating.h"
 #include "battle/arena/actor_owner.h"
 #include "battle/arena/mine.h"
 #include "battle/arena/mover.h"
@@ -231,7 +232,9 @@ std::int32_t CTank::SimulatePhysics(float dt) {
       flipUnlockTime = TimeAfter(moveTime, GetGameParamInt(PARAM_UPSIDE_DOWN_DISABLE_DURATION));
     }
     if (notUpright == 0) {
-      const float limit = (linearFloorDrag.constant + gravity) * flipThrustMultiplier * mass;
+      // A limit below 0 or not a number (a row's) is none: no push without input.
+      const float limit =
+          arena::NoneBelowZero((linearFloorDrag.constant + gravity) * flipThrustMultiplier * mass);
       float a = std::clamp(driveForce * 2.5f, -limit, limit);
       float b = std::clamp(turnForce * 6.0f, -limit, limit);
       const float sum = std::fabs(a) + std::fabs(b);
@@ -449,8 +452,11 @@ void CTank::SmoothControls() {
   if ((barrelPitchTarget != 0.0f || turretHeadingTarget != 0.0f) && ramp > 0.0f && elapsed < ramp) {
     step *= (elapsed / ramp) * (elapsed / ramp);
   }
+  // A factor row below 0 or not a number gives the step no reach: the turret holds, where a
+  // reach below 0 would send it away from its target for good.
   auto approach = [](float value, float target, float limit) {
-    return value < target ? std::min(value + limit, target) : std::max(value - limit, target);
+    const float reach = arena::NoneBelowZero(limit);
+    return value < target ? std::min(value + reach, target) : std::max(value - reach, target);
   };
   barrelPitch = approach(
       barrelPitch, barrelPitchTarget,

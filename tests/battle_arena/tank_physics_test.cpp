@@ -291,6 +291,43 @@ TEST_F(TankPhysicsTest, ATankTurnedOverWaitsAndThenFlips) {
   EXPECT_GT(Length3(tank->angularMomentum), 0.1f);
 }
 
+// The flipping thrust of a turned-over tank is held to the limit (floor drag + gravity) x the
+// multiplier row x the mass: a limit below 0 or not a number is none, and the tank is pushed
+// neither without input nor with it, where bounds the wrong way round pushed it with none.
+TEST_F(TankPhysicsTest, AFlipLimitBelowZeroOrNoNumberPushesNothing) {
+  constexpr float kInfinity = std::numeric_limits<float>::infinity();
+  CTank* tank = Create({.id = kId, .x = 150, .y = 150});
+  ASSERT_NE(tank, nullptr);
+  const struct {
+    float multiplier;
+    float drive;
+    bool pushed;
+  } cases[] = {
+      {1.1f, 50.0f, true},
+      {1.1f, 0.0f, false},
+      {0.0f, 50.0f, false},
+      {-1.1f, 0.0f, false},
+      {-1.1f, 50.0f, false},
+      {-kInfinity, 0.0f, false},
+      {-kInfinity, 50.0f, false},
+      {std::numeric_limits<float>::quiet_NaN(), 0.0f, false},
+      {std::numeric_limits<float>::quiet_NaN(), 50.0f, false},
+  };
+  for (const auto& c : cases) {
+    tank->flipThrustMultiplier = c.multiplier;
+    tank->driveForce = c.drive;
+    SetPose(tank, 150, 150, 3.0f, 0, 256);
+    std::fill(tank->angularMomentum, tank->angularMomentum + 3, 0.0f);
+    std::fill(tank->momentum, tank->momentum + 3, 0.0f);
+    tank->upsideDown = 1;
+    tank->notUpright = 0;
+    tank->SimulatePhysics(0.02f);
+    const float spin = Length3(tank->angularMomentum);
+    EXPECT_TRUE(std::isfinite(spin)) << c.multiplier << " " << c.drive;
+    EXPECT_EQ(spin > 0.1f, c.pushed) << c.multiplier << " " << c.drive << ": " << spin;
+  }
+}
+
 // A disable duration below 0 is over at once, the lowest too, whose unsigned word would lock the
 // drive 24.8 days on the vehicle clock: the unlock time has come when the tank turns over.
 TEST_F(TankPhysicsTest, ADisableDurationBelowZeroUnlocksAtOnce) {
