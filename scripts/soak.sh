@@ -100,7 +100,6 @@ if [ -n "${kind}" ]; then
   echo "soak: ${listed} is ${kind}, not a soak's list of its files: it is not the soak's to write, so it stops and leaves the folder as it is: move it away, or give an empty or new FOLDER" >&2
   exit 2
 fi
-[ -f "${listed}" ] || { (set -C && echo "${header}" > "${listed}") || exit 2; }
 # new_file PATH and new_folder PATH: FOLDER/PATH made new where nothing is (a file, a link or a
 # FIFO there makes it fail), and listed.
 new_file() {
@@ -129,13 +128,22 @@ remove_listed() {
   done
   make_new "${listed}" && printf '%s\n' "${header}" "${kept[@]}" > "${listed}"
 }
+# The soak's own files: one at their names that no soak made is named, before anything is touched.
+own_files=(samples.tsv games.tsv run.out frames.txt)
+not_own() {
+  echo "soak: ${folder}/$1 is not a file a soak made there (${listed} lists theirs): the soak writes its own $1 there, so it stops and leaves the folder as it is: move yours away, or give another FOLDER" >&2
+  exit 2
+}
+for file in "${own_files[@]}"; do
+  { [ -e "${folder}/${file}" ] || [ -L "${folder}/${file}" ]; } || continue
+  [ -f "${listed}" ] && awk -v name="${file}" 'NR > 1 && $0 == name { found = 1 } END { exit !found }' \
+    "${listed}" || not_own "${file}"
+done
+[ -f "${listed}" ] || { (set -C && echo "${header}" > "${listed}") || exit 2; }
 # What earlier soaks made here, their files and folders, gives way to this one's.
 remove_listed ''
-for file in samples.tsv games.tsv run.out frames.txt; do
-  if ! new_file "${file}"; then
-    echo "soak: ${folder}/${file} is not a file a soak made there (${listed} lists theirs): the soak writes its own ${file} there, so it stops and leaves the folder as it is: move yours away, or give another FOLDER" >&2
-    exit 2
-  fi
+for file in "${own_files[@]}"; do
+  new_file "${file}" || not_own "${file}"
 done
 new_folder demo || true
 samples="${folder}/samples.tsv"

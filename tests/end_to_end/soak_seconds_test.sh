@@ -118,6 +118,8 @@ for row in "${rows[@]}"; do
   done
 done
 [ "$(ls -A "${folder}/listed")" = .soak ] || fail "a folder with the user's .soak changed: $(ls -A "${folder}/listed")"
+[ "$(ls -A "${folder}/taken")" = samples.tsv ] ||
+  fail "a folder with the user's samples.tsv changed: $(ls -A "${folder}/taken")"
 said="$(cd "${folder}/copy" && bash scripts/soak.sh "${stub}" 1 data 2>&1)"
 status=$?
 [ "${status}" -eq 2 ] || fail "a folder of the repository: exit status ${status}, expected 2: ${said}"
