@@ -5,7 +5,8 @@
 # - copies: a player's folder that cannot take the copies of the demo's data (the file-size
 #   limit): the copy that fails is said and the run ends, no link into the build's data made;
 # - soak: a user's notes written into a soak's demo/ and failed-1/ while it runs are not the
-#   soak's: the next soak names them and keeps them; a folder whose name holds "[" is taken again;
+#   soak's: the next soak, after the first is killed outright, plays beside them and keeps them; a
+#   folder whose name holds "[" is taken again;
 # - own: the scripts' own files (".soak", ".game-data", ".run-demo-trial", the play folder's
 #   "server.txt") as a FIFO or a link: named, or passed by, never waited on nor written through;
 # - player: a player's "frame.png", "frontend.log" or "server.log" in the demo's folder, and
@@ -79,23 +80,30 @@ row_copies() {
 
 row_soak() {
   # The user's notes written into the soak's demo/ and failed-1/ while it runs (by the stand-in game
-  # of its second run, which then plays until the soak is stopped).
+  # of its second run, which then plays until the soak is killed outright, with its run, as the
+  # out-of-memory killer or a machine that stops ends them).
   soak="${folder}/soak"
   STAND_IN_GAME="[ -d '${soak}/failed-1' ] || exit 0; echo note > '${soak}/demo/notes.txt'; echo note > '${soak}/failed-1/notes.txt'; exec sleep ${guard}" \
-    bash "${repo}/scripts/soak.sh" "${build}" 9999999 "${soak}" > "${folder}/soak.out" 2>&1 &
+    setsid bash "${repo}/scripts/soak.sh" "${build}" 9999999 "${soak}" > "${folder}/soak.out" 2>&1 &
   soaking=$!
+  trap 'kill -KILL $(pgrep -s "${soaking}") 2> /dev/null; rm -rf "${folder}"' EXIT
   for _ in $(seq 1 3000); do
     [ -e "${soak}/failed-1/notes.txt" ] && [ -e "${soak}/demo/notes.txt" ] && break
     kill -0 "${soaking}" 2> /dev/null || break
     sleep 0.1
   done
-  kill -TERM "${soaking}"
-  wait "${soaking}"
+  kill -KILL $(pgrep -s "${soaking}") 2> /dev/null
+  wait "${soaking}" 2> /dev/null
   [ -e "${soak}/failed-1/notes.txt" ] || fail "the soak's second run did not start: $(cat "${folder}/soak.out")"
+  # The next soak takes the folder of the soak killed outright, and leaves the notes as they are:
+  # failed-1, which holds one, is not made anew for its failed run.
   run soak "${build}" 1 "${soak}"
-  [ "${status}" -eq 2 ] || fail "a soak over the user's notes: status ${status}: ${output}"
-  said "soak: ${soak} holds what no soak wrote there (demo/notes.txt failed-1/notes.txt): a soak removes its earlier runs' files, so it stops and leaves the folder as it is: give an empty or new FOLDER"
-  [ -e "${soak}/failed-1/notes.txt" ] && [ -e "${soak}/demo/notes.txt" ] || fail "the user's notes were removed"
+  [ "${status}" -eq 1 ] && grep -q "^run 1: failed " <<< "${output}" ||
+    fail "a soak after one killed outright did not play: status ${status}: ${output}"
+  said "run 1: ${soak}/failed-1 is there already, not made by this soak: the run's logs are not kept there"
+  [ "$(cat "${soak}/failed-1/notes.txt")" = note ] && [ "$(cat "${soak}/demo/notes.txt")" = note ] ||
+    fail "the user's notes were not kept: ${output}"
+  [ "$(ls -A "${soak}/failed-1")" = notes.txt ] || fail "failed-1 holds more than the note: $(ls -A "${soak}/failed-1")"
 
   # A soak in a folder whose name holds a pattern's characters takes it again.
   soak="${folder}/so[a]k*"
