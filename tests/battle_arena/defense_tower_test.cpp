@@ -468,9 +468,9 @@ TEST_F(DefenseTowerTest, FramesShotsAndBlastsKeepTheirTimesAcrossTheClocksWrap) 
   };
   const auto ordinary = play(FrameTime());
   // Arrived this much earlier than a second before the wrap, a timer falls due across it: the
-  // frames' just past the wrap (10 ms) or on the last frame before it (100 ms), the shots' at
-  // once, and the sinking's blasts, which start two seconds after the arrival, before the wrap
-  // from 1010 ms on.
+  // frames' just past the wrap (10 ms) or on the last frame before it (100 ms), the shots' from
+  // the first (0 ms), and the sinking's blasts, which start two seconds after the arrival and so
+  // before the wrap only from 1010 ms on (1100 ms).
   for (const std::uint32_t earlier : {0u, 10u, 100u, 1100u}) {
     const auto wrapped = play(test_support::kBeforeTheWrap - flight - earlier);
     EXPECT_EQ(FrameTime() - 4000, test_support::kBeforeTheWrap - earlier);
