@@ -18,6 +18,7 @@
 #include "battle/core/game_params.h"
 #include "battle/core/log.h"
 #include "battle/main/game_session.h"
+#include "common/mailbox.h"
 #include "common/messages.h"
 #include "host/interface/host_record.h"
 #include "platform/kernel/clock.h"
@@ -154,14 +155,18 @@ struct LoginFailure {
   const char* line;  // what the game's log says
 };
 
-class LoginFailureTest : public LoginTest, public testing::WithParamInterface<LoginFailure> {
+// A login whose game's log is open.
+class LoggedLoginTest : public LoginTest {
  protected:
-  LoginFailureTest() { OpenLog(logPath_.c_str()); }
-  ~LoginFailureTest() override { CloseLog(); }
+  LoggedLoginTest() { OpenLog(logPath_.c_str()); }
+  ~LoggedLoginTest() override { CloseLog(); }
 
   test_support::ScratchFolder folder_{"login_failure"};
   const std::string logPath_ = folder_ / "arena.log";
 };
+
+class LoginFailureTest : public LoggedLoginTest,
+                         public testing::WithParamInterface<LoginFailure> {};
 
 // Each fails as soon as the server's answer comes, not at the 16-second time-out, and says why
 // in the game's log.
@@ -212,6 +217,23 @@ INSTANTIATE_TEST_SUITE_P(
                      "at 0 close\n",
                      "the connection ended while waiting for the server's acceptance"}),
     [](const auto& info) { return info.param.name; });
+
+// The server's logout fails the login with its own line. The network client closes the
+// connection as it passes the logout on, so the login above may meet the close first; here the
+// acceptance and the logout wait in the session's mailbox with the connection up, as when the
+// login takes the logout before the close.
+TEST_F(LoggedLoginTest, ALogoutWhileTheConnectionStandsFailsTheLoginAndSaysSo) {
+  Serve("login off\nat 0 tcp 0x10001 MSG_UDP_PORT udp_port\n");
+  platform::VirtualClock clock(50000);
+  platform::ScopedProcessClock scope(clock);
+  CMailbox::PostAnonymous(KIND_SESSION, MSG_CONNECTED, 0, nullptr);
+  CMailbox::PostAnonymous(KIND_SESSION, MSG_LOGOUT, 0, nullptr);
+  EXPECT_EQ(LoginToServer(&block_), StepResult::kFailed);
+  EXPECT_FALSE(gGameSession.netSocket.IsConnected());
+  EXPECT_TRUE(server_.WaitForDisconnection(5s));
+  const std::string log = test_support::ReadTestFile(logPath_);
+  EXPECT_NE(log.find("00 login failed: the server logged out\n"), std::string::npos) << log;
+}
 
 TEST_F(LoginTest, NoConnectedMessageTimesOutAfter16Seconds) {
   Serve("login off\nat 0 tcp 0x10001 MSG_UDP_PORT udp_port\n");

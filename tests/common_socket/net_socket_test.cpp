@@ -19,6 +19,7 @@
 #include <variant>
 #include <vector>
 
+#include "base/byte_reader.h"
 #include "common/mailbox.h"
 #include "common/messages.h"
 #include "common/socket/net_framing.h"
@@ -677,6 +678,32 @@ TEST_P(NetSocketClockTest, AnAliveReplyKeepsTheConnectionFor120Seconds) {
   }));
   EXPECT_TRUE(ConnectedAfter(119000));
   EXPECT_FALSE(ConnectedAfter(1000));
+}
+
+// Pumped once a second from a whole second, the client sends each alive request three whole
+// seconds of the clock after the one before, across the wrap too: the times the requests carry
+// lie 3000 ms apart.
+TEST_P(NetSocketClockTest, EachAliveRequestComesThreeSecondsAfterTheOneBefore) {
+  Connect();
+  for (int second = 0; second < 21; ++second) {
+    ASSERT_TRUE(ConnectedAfter(1000)) << second;
+  }
+  // Seven requests at the least: from the first pump, or from the third second at a clock whose
+  // seconds start at 1.
+  constexpr std::size_t kRequests = 7;
+  ASSERT_TRUE(server_.WaitForMessage(MSG_ALIVE_REQUEST, kWait, kRequests - 1));
+  std::vector<std::uint32_t> sinceStart;
+  for (const ReceivedMessage& message : server_.Received()) {
+    if (message.type == MSG_ALIVE_REQUEST) {
+      sinceStart.push_back(arena::ByteReader(message.payload).U32() - GetParam());
+    }
+  }
+  std::ranges::sort(sinceStart);
+  ASSERT_GE(sinceStart.size(), kRequests);
+  for (std::size_t i = 1; i < sinceStart.size(); ++i) {
+    EXPECT_EQ(sinceStart[i] - sinceStart[i - 1], 3000u)
+        << "request " << i << " at " << sinceStart[i] << " ms";
+  }
 }
 
 // Datagrams that keep coming do not hold the stream back: a step that takes a datagram reads the

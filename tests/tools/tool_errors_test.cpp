@@ -385,7 +385,8 @@ TEST_F(ToolErrorsTest, FileThatIsNoneOrEndlessIsNamedWithoutWaiting) {
 // refused with its reason, as a file that cannot be read is, rather than ending the tool.
 TEST_F(ToolErrorsTest, AnInputLargerThanTheMemoryIsRefusedWithItsReason) {
   if (test_support::SanitizersHoldMemory()) {
-    GTEST_SKIP() << "the sanitizers end the process rather than fail an allocation";
+    GTEST_SKIP() << "the sanitizers end the process rather than fail an allocation: the "
+                    "unsanitized build runs this case";
   }
   WriteText("script.txt", "");
   std::filesystem::resize_file(Path("script.txt"), mkdata::kLargestInput - 1);
@@ -450,7 +451,8 @@ void ExpectMemoryRefusalsSaid(const MemoryCase& c, std::uint64_t span) {
 // memory's refusal with the file's name and ends with its ordinary failure status.
 TEST_F(ToolErrorsTest, AToolShortOfMemoryForItsInputSaysSo) {
   if (test_support::SanitizersHoldMemory()) {
-    GTEST_SKIP() << "the sanitizers end the process rather than fail an allocation";
+    GTEST_SKIP() << "the sanitizers end the process rather than fail an allocation: the "
+                    "unsanitized build runs this case";
   }
   const auto refusal = [this](const char* tool, const std::string& name) {
     return std::string(tool) + ": cannot read " + Path(name) + ": Cannot allocate memory\n";
@@ -513,7 +515,8 @@ TEST_F(ToolErrorsTest, AToolShortOfMemoryForItsInputSaysSo) {
 // arguments.
 TEST_F(ToolErrorsTest, ASoundResampledBeyondTheMemoryIsRefusedWithItsReason) {
   if (test_support::SanitizersHoldMemory()) {
-    GTEST_SKIP() << "the sanitizers end the process rather than fail an allocation";
+    GTEST_SKIP() << "the sanitizers end the process rather than fail an allocation: the "
+                    "unsanitized build runs this case";
   }
   WriteText("small.raw", std::string(4096, '\0'));
   const std::string sound(sound::kSoundList[0].name);
