@@ -361,7 +361,9 @@ TEST_F(LogTest, ALinkAtTheLogsNameIsAppendedThroughAndNeverCut) {
     OpenLog(path_.c_str());
     LogPrintf(0, "a line");
     CloseLog();
-    EXPECT_EQ(ReadTestFile(notes), earlier + "00 a line\n");
+    // Compared whole, not line by line: the notes are megabytes.
+    const std::string written = ReadTestFile(notes);
+    EXPECT_TRUE(written == earlier + "00 a line\n") << written.size() << " bytes";
     EXPECT_EQ(std::filesystem::is_symlink(path_), symbolic);
     std::filesystem::remove(path_);
   }
@@ -386,9 +388,11 @@ TEST_F(LogTest, TheCutWaitsForAnotherGamesLineAndKeepsIt) {
   LogPrintf(0, "this game's line");
   CloseLog();
   const std::string log = ReadTestFile(path_);
-  const std::size_t kept = log.rfind(line) + line.size();
-  EXPECT_EQ(log.substr(kept - line.size()),
-            line + CutLine(path_, earlier.size() + line.size(), kept) + "00 this game's line\n");
+  const std::size_t kept = log.rfind("00 " + path_.string() + " held ");
+  ASSERT_NE(kept, std::string::npos);
+  EXPECT_TRUE(log.substr(0, kept).ends_with(line));
+  EXPECT_EQ(log.substr(kept),
+            CutLine(path_, earlier.size() + line.size(), kept) + "00 this game's line\n");
 }
 
 // This game's line waits while another game cuts the log, and goes on in the new file the cut
@@ -422,9 +426,10 @@ TEST_F(LogTest, TheCutEndsALastLineWithoutItsLineEnd) {
   OpenLog(path_.c_str());
   CloseLog();
   const std::string log = ReadTestFile(path_);
-  const std::size_t kept = log.find("a last line without its end\n") + 28;
-  EXPECT_EQ(log.substr(kept - 28),
-            "a last line without its end\n" + CutLine(path_, earlier.size(), kept));
+  // The kept lines end where the last line, the cut's, begins.
+  const std::size_t kept = log.rfind('\n', log.size() - 2) + 1;
+  EXPECT_TRUE(log.substr(0, kept).ends_with("\na last line without its end\n"));
+  EXPECT_EQ(log.substr(kept), CutLine(path_, earlier.size(), kept));
 }
 
 // Takes from this process the power to read and write any file whatever its permissions (root's),
