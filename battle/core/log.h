@@ -9,7 +9,8 @@
 // kLogGameBytes of lines, then one line saying the log is full, and at CloseLog how many lines it
 // left out; and the earlier games' lines do not pile up (kLogCarriedBytes).
 // Two games may log to one file: each line, and the cut of the earlier lines, is written under
-// the file's lock, and a game whose file another cut goes on in the new file at the name.
+// the file's lock, and a game whose file the other game has cut goes on in the new file at the
+// name.
 #pragma once
 
 #include <cstddef>
