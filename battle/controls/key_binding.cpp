@@ -22,9 +22,9 @@ constexpr std::size_t kHeaderBytes = 8;
 // Records read from the file in one call when most of them may be left out.
 constexpr std::size_t kRecordsReadAtOnce = 1024;
 // The most bytes a table of the file's records and its terminating record may take: the 2 GB of
-// a 32-bit process's own addresses, which the game's table of records had to fit. A file that
-// counts more records is refused unread, as the failed allocation refused it, rather than read
-// through for its few rows a look-up finds.
+// a 32-bit process's own addresses, which the game's table fits in. A file that counts more
+// records is refused unread, as an allocation of its table fails there, rather than read through
+// for the few rows a look-up finds.
 constexpr std::uint64_t kMostTableBytes = std::uint64_t{1} << 31;
 
 KeyBinding ReadBinding(arena::ByteReader& reader) {

@@ -283,8 +283,8 @@ TEST(LoadKeyBindingsTest, EveryChordAskedForKeepsItsOwnRow) {
   EXPECT_EQ(Records(table.get()), WithTerminator(expected));
 }
 
-// A file that holds every record it counts, but more than a table of 2 GB (the game's own
-// addresses) can hold, is refused unread as the failed allocation refused it: the built-in
+// A file that holds every record it counts, but more than a table of 2 GB (a 32-bit process's own
+// addresses) can hold, is refused unread, as an allocation of its table fails: the built-in
 // bindings serve at once, and the log says why. (Sparse files: 41297762 records is the fewest so
 // refused; 60000000 was read through for seconds and gave a table of dead keys.)
 TEST(LoadKeyBindingsTest, ACountNoTableInMemoryCanHoldIsRefusedUnread) {
