@@ -2,7 +2,10 @@
 // and torque accumulators, linear and angular momentum, a position with heading, pitch and roll,
 // and four drags. The body keeps momentum, not velocity, so impulses add to momentum directly.
 // A physics step clears the accumulators, adds forces and torques, then calls IntegrateMomentum
-// and IntegratePose.
+// and IntegratePose. The game's rows may make a force, a torque or a drag no number or infinite:
+// a force or torque that is no finite number adds nothing, an infinite drag stops the motion and
+// one that is no number brakes nothing, so that the momentum stays a number and the body goes on
+// moving.
 #pragma once
 
 #include <cstdint>
