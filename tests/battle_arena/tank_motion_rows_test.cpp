@@ -7,6 +7,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 
@@ -180,20 +181,57 @@ TEST_F(TankMotionRowsTest, ANoGravityZoneHeightOfNoFiniteNumberTakesTheDefault) 
 }
 
 // A chassis's mass row that the rigid body refuses (below 0.0001, or no number) leaves the body
-// its mass of 1.0, and the tank drives as one of mass 1.0 does, where the speed taken from the
-// refused row made each frame start from rest.
-TEST_F(TankMotionRowsTest, ARefusedMassRowDrivesAsTheMassTheBodyKept) {
-  const auto drive = [&](float mass) {
-    InitGameParams();
-    SetRow(PARAM_DIZURORUV_MASS, mass);
-    auto tank = MakeTank();
-    tank->SetThrottle(100);
-    Run(*tank, 30);
-    return tank->position[0];
+// its mass of 1.0, and the tank moves as one of mass 1.0 does: driven, lifted by its rockets,
+// pushed down a steep slope and hurt by a fall. The refused row made the speed of each frame no
+// number (the tank started each frame from rest) and the rockets' lift, the slope's push and the
+// fall's least impulse none or no number.
+TEST_F(TankMotionRowsTest, ARefusedMassRowMovesAsTheMassTheBodyKept) {
+  struct Case {
+    const char* what;
+    std::function<float(CPlayerTank&)> motion;
   };
-  const float kept = drive(1.0f);
-  for (const float mass : {0.0f, kNaN, -1.0f, 0.00005f, -kInfinity}) {
-    EXPECT_EQ(drive(mass), kept) << mass;
+  const Case cases[] = {
+      {"driven",
+       [this](CPlayerTank& tank) {
+         tank.SetThrottle(100);
+         Run(tank, 30);
+         return tank.position[0];
+       }},
+      {"rockets",
+       [](CPlayerTank& tank) {
+         tank.position[2] = 50.0f;
+         tank.rocketFlight = tank.rocketThrust = 1;
+         tank.SimulatePhysics(0.1f);
+         return tank.momentum[2];
+       }},
+      {"slope",
+       [](CPlayerTank& tank) {
+         tank.groundNormal[0] = 0.8f;
+         tank.groundNormal[2] = 0.6f;
+         tank.SimulatePhysics(0.1f);
+         return tank.momentum[0];
+       }},
+      {"fall",
+       [](CPlayerTank& tank) {
+         SetRow(PARAM_FALLING_DAMAGE_MINIMUM_FALL_HEIGHT, 1.0f);
+         SetRow(PARAM_FALLING_DAMAGE_MINIMUM_SPEED, 10.0f);
+         tank.armor = 1000;
+         tank.fallHeight = 30.0f;
+         tank.contactImpulse[2] = 12.0f;
+         return static_cast<float>(tank.CheckFallDamage());
+       }},
+  };
+  for (const Case& c : cases) {
+    const auto motion = [&](float mass) {
+      InitGameParams();
+      SetRow(PARAM_DIZURORUV_MASS, mass);
+      auto tank = MakeTank();
+      return c.motion(*tank);
+    };
+    const float kept = motion(1.0f);
+    for (const float mass : {0.0f, kNaN, -1.0f, 0.00005f, -kInfinity}) {
+      EXPECT_EQ(motion(mass), kept) << c.what << " " << mass;
+    }
   }
 }
 
