@@ -26,17 +26,12 @@ std::int32_t HeldToBand(std::int32_t target, std::int32_t limit) {
       std::min(std::max(std::int64_t{target}, -std::int64_t{limit}), std::int64_t{limit}));
 }
 
-// The largest drive force the motion can use, 2^63: the own tank's step judges its speed by the
-// square of its momentum, and the momentum of a larger force can leave that square beyond any
-// number, or carry the tank in one step farther than the mover can follow.
-constexpr float kMostDriveForce = 0x1p63f;
-
 // The drive's force from the product of its thrust row. A row of infinity, or a product beyond the
-// largest force, pushes with the largest force of its sign, and an idle throttle times infinity
-// with none: a force that is no finite number made the whole motion step no number, which the
-// mover refuses, and the tank stood still for as long as it was driven.
+// largest force the motion can use, pushes with that largest force of its sign, and an idle
+// throttle times infinity with none: a force that is no finite number made the whole motion step no
+// number, which the mover refuses, and the tank stood still for as long as it was driven.
 float DriveForce(float product) {
-  return std::isnan(product) ? 0.0f : std::clamp(product, -kMostDriveForce, kMostDriveForce);
+  return std::isnan(product) ? 0.0f : std::clamp(product, -kMostForce, kMostForce);
 }
 
 }  // namespace

@@ -17,6 +17,9 @@ constexpr float kSmallMomentum = 0.001f;
 // would move no more.
 float FiniteOrNone(float value) { return std::isfinite(value) ? value : 0.0f; }
 
+// A force within the largest the motion can use; NaN is none.
+float HeldForce(float f) { return std::isnan(f) ? 0.0f : std::clamp(f, -kMostForce, kMostForce); }
+
 bool IsSmall(float value, float bound) { return !(value > bound || value < -bound); }
 
 bool AllSmall(const float* v) {
@@ -77,9 +80,9 @@ std::int32_t CRigidBody::SetInertia(float i) {
 }
 
 std::int32_t CRigidBody::AddForce(float fx, float fy, float fz) {
-  force[0] += FiniteOrNone(fx);
-  force[1] += FiniteOrNone(fy);
-  force[2] += FiniteOrNone(fz);
+  force[0] += HeldForce(fx);
+  force[1] += HeldForce(fy);
+  force[2] += HeldForce(fz);
   return 0;
 }
 
@@ -109,7 +112,7 @@ std::int32_t CRigidBody::ApplyFlipThrust(float a, float b, float leverA, float l
 }
 
 std::int32_t CRigidBody::ApplyGravity(float g) {
-  force[2] -= FiniteOrNone(mass * g);
+  force[2] -= HeldForce(mass * g);
   return 0;
 }
 

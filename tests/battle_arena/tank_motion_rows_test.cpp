@@ -158,6 +158,44 @@ TEST_F(TankMotionRowsTest, LevelingAndDragRowsOfNoFiniteNumberLeaveTheTankDrivin
   }
 }
 
+// A gravity row that is no number pulls with no force: a tank made 12 units up keeps its height.
+// An infinite row, or one whose weight overflows, pulls with the largest force the motion can use:
+// the tank lands on the ground, or (below 0) rises as any negative gravity lifts it. Before, the
+// weight made the momenta no number or infinite, and the tank stood or left the arena.
+TEST_F(TankMotionRowsTest, AGravityRowOfNoFiniteNumberPullsWithTheLargestForce) {
+  enum class Ends { kWhereItWas, kOnTheGround, kAbove };
+  const struct {
+    float gravity;
+    Ends ends;
+  } cases[] = {{kNaN, Ends::kWhereItWas},
+               {kInfinity, Ends::kOnTheGround},
+               {kMax, Ends::kOnTheGround},
+               {-kInfinity, Ends::kAbove}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "gravity " << c.gravity);
+    InitGameParams();
+    SetRow(PARAM_DOWNWARD_FORCE_OF_GRAVITY, c.gravity);
+    auto tank = MakeTank(12.0f);
+    Run(*tank, 30);
+    const float z = tank->position[2];
+    const float rest = tank->groundHeight + GetGameParamFloat(PARAM_NO_GRAVITY_ZONE_HEIGHT);
+    switch (c.ends) {
+      case Ends::kWhereItWas:
+        EXPECT_EQ(z, 12.0f);
+        EXPECT_TRUE(IsInTheArena(*tank));
+        break;
+      case Ends::kOnTheGround:
+        EXPECT_NEAR(z, rest, 0.01f);
+        EXPECT_TRUE(IsInTheArena(*tank));
+        break;
+      case Ends::kAbove:
+        EXPECT_GT(z, 12.0f);
+        EXPECT_TRUE(std::isfinite(z) && std::isfinite(tank->momentum[2]));
+        break;
+    }
+  }
+}
+
 // A no-gravity zone height that is no number or infinite takes the row's default: a tank made 12
 // units up falls and rests where it rests at the default, where NaN turned gravity off, +infinity
 // raised the tank to infinity and -infinity kept it in the air, where it cannot drive; there it
