@@ -12,9 +12,9 @@ constexpr float kMinMass = 0.0001f;
 constexpr float kSmallForce = 0.001f;
 constexpr float kSmallMomentum = 0.001f;
 
-// A force, torque or braking change that is no finite number (a server's row of infinity or NaN,
-// or a product that overflows) adds nothing: it would make the momentum no number, and the body
-// would move no more.
+// A torque or braking change that is no finite number (a server's row of infinity or NaN, or a
+// product that overflows) adds nothing: it would make the momentum no number, and the body would
+// move no more.
 float FiniteOrNone(float value) { return std::isfinite(value) ? value : 0.0f; }
 
 // A force within the largest the motion can use; NaN is none.
