@@ -248,14 +248,19 @@ std::int32_t CPlayerTank::CheckFallDamage() {
   if (modules[kDampenerModule] != nullptr) {
     return 0;
   }
-  const float s = contactImpulse[2] - mass * GetGameParamFloat(PARAM_FALLING_DAMAGE_MINIMUM_SPEED);
+  // The impulse the contacts gave, against that of the mass the body kept.
+  const float s =
+      contactImpulse[2] - CRigidBody::mass * GetGameParamFloat(PARAM_FALLING_DAMAGE_MINIMUM_SPEED);
   if (s < 0.0f) {
     return 0;
   }
   if (fallPeakHeight - height > fallHeight) {
     fallHeight = fallPeakHeight - height;
   }
-  if (fallHeight < GetGameParamFloat(PARAM_FALLING_DAMAGE_MINIMUM_FALL_HEIGHT)) {
+  // A least height that is no number admits no fall, where no height would be below it and
+  // every bump would be one.
+  const float leastFall = GetGameParamFloat(PARAM_FALLING_DAMAGE_MINIMUM_FALL_HEIGHT);
+  if (std::isnan(leastFall) || fallHeight < leastFall) {
     return 0;
   }
   // The server's factors may be anything: each part and their sum stop at the ends of the range.

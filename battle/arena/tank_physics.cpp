@@ -117,6 +117,11 @@ float SpinShare(const Vector3& n, const Vector3& m) {
 
 }  // namespace
 
+float NoGravityZoneHeight() {
+  const float height = GetGameParamFloat(PARAM_NO_GRAVITY_ZONE_HEIGHT);
+  return std::isfinite(height) ? height : GetGameParamDefaultFloat(PARAM_NO_GRAVITY_ZONE_HEIGHT);
+}
+
 std::int32_t MergeTankContact(std::int32_t kept, std::int32_t later) {
   return kept == kTankContactNone || kept == kTankContactBlocked || kept == kTankContactOtherObject
              ? later
@@ -145,8 +150,10 @@ std::int32_t CTank::Move(float* outPose) {
   if (ms > 0 && mediumCollisionActor != nullptr) {
     const float dt = std::min(ms * 0.001f, 0.5f);
     if (isLocal != 0) {
-      // One step length for the whole frame, from the speed at its start.
-      float speed = std::sqrt(Dot(momentum, momentum)) / mass;
+      // One step length for the whole frame, from the speed at its start, by the mass the body
+      // kept: a chassis's mass row that the body refused (0 or no number) would make every speed
+      // no number, and the tank would start each frame from rest.
+      float speed = std::sqrt(Dot(momentum, momentum)) / CRigidBody::mass;
       if (!std::isfinite(speed)) {
         // No step can follow such a speed: the tank stands.
         speed = 0.0f;
@@ -248,11 +255,12 @@ std::int32_t CTank::SimulatePhysics(float dt) {
     flipUnlockTime = moveTime;
     upsideDown = 0;
     if (rocketFlight != 0 && rocketThrust != 0) {
-      AddForce(0.0f, 0.0f, mass * gravity * GetGameParamFloat(PARAM_ROCKET_Z_THRUST_FACTOR));
+      AddForce(0.0f, 0.0f,
+               CRigidBody::mass * gravity * GetGameParamFloat(PARAM_ROCKET_Z_THRUST_FACTOR));
     }
   }
 
-  const float floor = groundHeight + GetGameParamFloat(PARAM_NO_GRAVITY_ZONE_HEIGHT);
+  const float floor = groundHeight + NoGravityZoneHeight();
   const float z = start.position[2];
   if (z > floor + 2.0f) {
     airborne = 1;
@@ -279,7 +287,8 @@ std::int32_t CTank::SimulatePhysics(float dt) {
         AddSideForce(turnForce, turningThrustPoint);
       }
     }
-    const float w = mass * gravity;
+    // The weight of the mass the body kept, as gravity's.
+    const float w = CRigidBody::mass * gravity;
     const float* n = groundNormal;
     if (n[2] < 0.7f || std::fabs(driveForce * n[2]) > std::sqrt(n[0] * n[0] + n[1] * n[1]) * w) {
       AddForce(n[0] * w, n[1] * w, 0.0f);
@@ -365,7 +374,7 @@ std::int32_t CTank::SimulatePhysics(float dt) {
     const MoverCallbacks probe{TankOnlySweepFilter, nullptr, static_cast<CMailbox*>(this)};
     groundHeight = gMover->ProbeGround(mediumCollisionActor, nullptr, probe);
   }
-  const float zone = GetGameParamFloat(PARAM_NO_GRAVITY_ZONE_HEIGHT);
+  const float zone = NoGravityZoneHeight();
   RaiseTo(groundHeight + zone - 0.001f);
   airborne = position[2] > groundHeight + zone ? 1 : 0;
   return result;

@@ -271,6 +271,37 @@ TEST_F(PlayerTankEnergyTest, FallDamageNeedsAHardLandingFromHighEnough) {
   }
 }
 
+// A least fall height that is no number admits no fall, where every bump was one: a bump of half
+// a unit with a hard landing does no damage. The ends of the range are compared as they are.
+TEST_F(PlayerTankEnergyTest, ALeastFallHeightOfNoNumberAdmitsNoFall) {
+  SetRow(PARAM_FALLING_DAMAGE_MINIMUM_SPEED, 10.0f);
+  SetRow(PARAM_FALLING_DAMAGE_FACTOR_LINEAR, 1.0f);
+  SetRow(PARAM_FALLING_DAMAGE_FACTOR_CONSTANT, 5.0f);
+  const struct {
+    float least;
+    bool fall;
+  } cases[] = {{std::numeric_limits<float>::quiet_NaN(), false},
+               {std::numeric_limits<float>::infinity(), false},
+               {std::numeric_limits<float>::max(), false},
+               {1.0f, false},
+               {0.4f, true},
+               {-std::numeric_limits<float>::infinity(), true}};
+  for (const auto& c : cases) {
+    SetRow(PARAM_FALLING_DAMAGE_MINIMUM_FALL_HEIGHT, c.least);
+    tank_->armor = 100000;
+    tank_->fallHeight = 0.0f;
+    tank_->fallPeakHeight = -1.0f;
+    tank_->position[2] = 0.5f;
+    tank_->airborne = 1;
+    tank_->contactImpulse[2] = 0.0f;
+    EXPECT_EQ(tank_->CheckFallDamage(), 0);
+    tank_->position[2] = 0.0f;
+    tank_->airborne = 0;
+    tank_->contactImpulse[2] = tank_->mass * 10.0f + 15.0f;
+    EXPECT_EQ(tank_->CheckFallDamage(), c.fall ? 20 : 0) << c.least;
+  }
+}
+
 // A fall that uses up armor and crits reports the fall as the destroyer; factors so large that
 // the damage leaves the 32-bit range destroy the tank as a large one does.
 TEST_F(PlayerTankEnergyTest, AFatalFallReportsTheFallAsDestroyer) {
