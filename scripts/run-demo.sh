@@ -92,12 +92,8 @@ if { [ -e "${demo}" ] || [ -L "${demo}" ]; } && [ ! -d "${demo}" ]; then
   exit 2
 fi
 [ $# -lt 2 ] || outside_repository run-demo "${demo}" 2
-if ! why="$(mkdir -p "${demo}" 2>&1)"; then
-  echo "run-demo: ${demo} cannot be made (${why##*: }): give a folder of your own for FOLDER" >&2
-  exit 2
-fi
-if [ ! -r "${demo}" ] || [ ! -w "${demo}" ] || [ ! -x "${demo}" ]; then
-  echo "run-demo: ${demo} is not a folder that $(id -un) can read and write: the run keeps its logs and the game's files there: give a folder of your own for FOLDER" >&2
+if ! mkdir -p "${demo}" 2> /dev/null || [ ! -r "${demo}" ] || [ ! -w "${demo}" ] || [ ! -x "${demo}" ]; then
+  echo "run-demo: ${demo} is not a folder that $(id -un) can make, read and write: the run keeps its logs and the game's files there: give a folder of your own for FOLDER" >&2
   exit 1
 fi
 demo="$(cd "${demo}" && pwd)"
@@ -122,16 +118,14 @@ player_inputs=(control.dat macro.dat)
 source "${repo}/scripts/lib/own_file.sh"
 source "${repo}/scripts/lib/game_folder.sh"
 
-# Where the game plays, each demo its own game from no saved configuration (the game appends to
-# an existing log, and its captures take the next free numbers): the build's demo folder, which
-# holds no player's file, once what earlier runs left there is removed; in any other folder a
-# folder of the run's own made new inside it (`work`), where the run writes everything: its logs,
-# and what the game writes there. The game reads the demo's data there through links, made to the
-# folder's own file of each name (the player's, read where it is: the game opens none of them to
-# write) or else to the build's, and copies of the player's key bindings and chat macros. At the
-# run's end, whatever its outcome, each file of the run's is moved into FOLDER (move_new): the
-# game's configuration, log and statistics as NAME.demo, the rest by its own name (captures at
-# FOLDER's free numbers), each at the next free name when its own is taken.
+# Where the game plays, each demo its own game from no saved configuration: the build's demo
+# folder, which holds no player's file, once what earlier runs left there is removed; in any other
+# folder a folder of the run's own made new inside it (`work`), where the run and its game write
+# everything, the game reading the demo's data there through links (to the folder's own file of
+# each name, the player's, read where it is, or else to the build's). At the run's end, whatever
+# its outcome, each file of the run's is moved into FOLDER (move_new): the game's configuration,
+# log and statistics as NAME.demo, the rest by its own name, each at the next free name when its
+# own is taken.
 work=""
 # kept[NAME]: where the run's file NAME is once it has been moved into FOLDER.
 declare -A kept=()
@@ -148,16 +142,16 @@ made_for_game() {
 # FOLDER (the front end's log last, its lines naming where the files it names are kept), then the
 # run's folder removed. What cannot be moved stays there, and is named.
 bring_out() {
-  local from="$1" path name target files=() batch=()
+  local from="$1" path name target files=() batch=() made=()
   for path in "${from}"/* "${from}"/.[!.]*; do
     name="${path##*/}"
-    { [ -e "${path}" ] || [ -L "${path}" ]; } && [ "${name}" != frontend.log ] || continue
-    made_for_game "${path}" || files+=("${path}")
-  done
-  # Those kept by their own names in one move (a game's captures may be thousands), then each
-  # left, at the next free name.
-  for path in "${files[@]}"; do
-    case " ${player_files[*]} " in *" ${path##*/} "*) ;; *) batch+=("${path}") ;; esac
+    if made_for_game "${path}"; then
+      made+=("${path}")
+    elif { [ -e "${path}" ] || [ -L "${path}" ]; } && [ "${name}" != frontend.log ]; then
+      files+=("${path}")
+      # Those kept by their own names go in one move (a game's captures may be thousands).
+      case " ${player_files[*]} " in *" ${name} "*) ;; *) batch+=("${path}") ;; esac
+    fi
   done
   [ "${#batch[@]}" -eq 0 ] || mv -n -t "${demo}" -- "${batch[@]}" 2> /dev/null || true
   for path in "${files[@]}"; do
@@ -182,11 +176,7 @@ bring_out() {
     { make_new "${from}/frontend.log" && printf '%s\n' "${shown}" > "${from}/frontend.log"; } 2> /dev/null || true
   fi
   [ ! -e "${from}/frontend.log" ] || kept[frontend.log]="$(move_new "${from}/frontend.log" "${demo}" frontend.log)" || true
-  files=()
-  for path in "${from}"/* "${from}"/.[!.]*; do
-    ! made_for_game "${path}" || files+=("${path}")
-  done
-  [ "${#files[@]}" -eq 0 ] || rm -f -- "${files[@]}"
+  [ "${#made[@]}" -eq 0 ] || rm -f -- "${made[@]}"
   if ! rmdir "${from}" 2> /dev/null; then
     echo "run-demo: ${from}, a folder where a run's game played, keeps what could not be moved into ${demo} ($(ls -A "${from}" | paste -sd ' ' -)): take it from there" >&2 || true
   fi
@@ -226,16 +216,13 @@ if [ "${demo}" = "${data}" ]; then
   work="${demo}"
 else
   # An earlier version of this script set the player's files aside in FOLDER/.run-demo-kept.XXXXXX
-  # while its game played, and put them back after it: a run of it ended outright (killed) left
-  # them there. This one never moves a player's file: it names them and stops, touching nothing.
+  # while its game played: a run of it killed left them there, to be named (an empty one removed).
   for earlier in "${demo}"/.run-demo-kept.*; do
-    [ -d "${earlier}" ] && [ ! -L "${earlier}" ] || continue
-    if [ -n "$(ls -A "${earlier}" 2> /dev/null)" ]; then
-      echo "run-demo: ${earlier} holds the player's files $(ls -A "${earlier}" | paste -sd ' ' -), which an earlier version of this script set aside in a run ended outright (killed): this run moves no file of the player's, so it stops and leaves the folder as it is: move them back into ${demo} by hand (a file of the same name there may be that run's game's), and remove ${earlier}" >&2
-      exit 1
-    fi
-    rmdir "${earlier}"
+    [ -d "${earlier}" ] && [ ! -L "${earlier}" ] && [ -n "$(ls -A "${earlier}")" ] || continue
+    echo "run-demo: ${earlier} holds the player's files $(ls -A "${earlier}" | paste -sd ' ' -), which an earlier version of this script set aside in a run ended outright (killed): this run moves no file of the player's, so it stops and leaves the folder as it is: move them back into ${demo} by hand (a file of the same name there may be that run's game's), and remove ${earlier}" >&2
+    exit 1
   done
+  rmdir "${demo}"/.run-demo-kept.* 2> /dev/null || true
   # The folder of a run ended outright (killed): its files are moved into FOLDER as a run's are at
   # its end. A folder of that name that holds no link of a run's is left as it is.
   for earlier in "${demo}"/.run-demo-game.*; do
@@ -274,10 +261,13 @@ finish() {
   trap '' INT TERM HUP
   stop_game
   stop_server
-  if [ -n "${work}" ] && [ "${work}" != "${demo}" ]; then
-    bring_out "${work}"
-    work=""
-  fi
+  leave_work
+}
+# leave_work: the run's files brought out of its folder, in a player's folder.
+leave_work() {
+  [ -n "${work}" ] && [ "${work}" != "${demo}" ] || return 0
+  bring_out "${work}"
+  work=""
 }
 interrupted() {
   finish
@@ -387,11 +377,8 @@ if [ -n "${game_pid}" ]; then
 fi
 # The run's files are brought out of its folder into FOLDER (the test server, which may still be
 # writing its log, writes on into the same file), the front end's lines naming where they are.
-if [ "${work}" != "${demo}" ]; then
-  bring_out "${work}"
-  work=""
-  cd "${demo}"
-fi
+leave_work
+cd "${demo}"
 server_log="$(demo_file server.log)"
 frontend_log="$(demo_file frontend.log)"
 cat "${frontend_log}" >&2

@@ -28,7 +28,7 @@
 # - in_place: the player's files of the game stay where they are, the same files, while the demo's
 #   game plays and after the run is killed outright; the next run brings the killed run's files
 #   out; a player's folder named as a run's is left as it is;
-# - fuzz: an interrupted fuzz-smoke.sh leaves none of its targets running nor their folders.
+# - fuzz: an interrupted fuzz-smoke.sh (a TERM) leaves none of its targets running nor their folders.
 set -uo pipefail
 repo="$1"
 row="${2:-}"
@@ -466,6 +466,32 @@ row_in_place() {
   rm -r "${kept}"
   run run-demo "${build}" "${player}"
   [ ! -e "${player}/.run-demo-kept.empty" ] || fail "the empty folder of an earlier version's run stayed: ${output}"
+}
+
+row_fuzz() {
+  # Stand-in fuzz targets that run until they are ended, each writing into its input folder.
+  fuzz="${folder}/fuzz"
+  mkdir -p "${fuzz}/bin" "${folder}/tmp"
+  for name in first second; do
+    printf '%s\n' '#!/usr/bin/env bash' "echo \$\$ >> '${folder}/targets'" \
+      'while :; do touch "${@: -1}/unit"; sleep 0.1; done' > "${fuzz}/bin/${name}_fuzz"
+    chmod +x "${fuzz}/bin/${name}_fuzz"
+  done
+  TMPDIR="${folder}/tmp" bash "${repo}/scripts/fuzz-smoke.sh" "${fuzz}" 3600 > "${folder}/fuzz.out" 2>&1 &
+  running=$!
+  for _ in $(seq 1 3000); do
+    [ "$(wc -l 2> /dev/null < "${folder}/targets")" = 2 ] && break
+    sleep 0.1
+  done
+  [ "$(wc -l 2> /dev/null < "${folder}/targets")" = 2 ] || fail "the targets did not start: $(cat "${folder}/fuzz.out")"
+  kill -TERM "${running}"
+  wait "${running}"
+  status=$?
+  [ "${status}" -eq 130 ] || fail "fuzz-smoke.sh at a TERM: status ${status}: $(cat "${folder}/fuzz.out")"
+  for target in $(cat "${folder}/targets"); do
+    ! kill -0 "${target}" 2> /dev/null || fail "fuzz-smoke.sh left a target running: $(ps -o args= -p "${target}")"
+  done
+  [ -z "$(ls -A "${folder}/tmp")" ] || fail "fuzz-smoke.sh left its folder: $(find "${folder}/tmp")"
 }
 
 case "${row}" in
