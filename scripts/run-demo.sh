@@ -67,7 +67,7 @@ repo="$(cd "$(dirname "$0")/.." && pwd)"
 build_command="cmake --preset programs && cmake --build --preset programs (or bash scripts/demo.sh)"
 source "${repo}/scripts/lib/build_folder.sh"
 take_arguments "$0" 2 "$@"
-need_tools run-demo 1 awk sed grep flock timeout od paste find cksum
+need_tools run-demo 1 awk sed grep flock timeout od paste cksum
 find_build run-demo "${1:-${repo}/build/programs}" 1 "${build_command}" \
   gamehost testserver ostrel.dll battle.dll r3xtool
 demo="${2:-${build}/demo}"
