@@ -15,7 +15,8 @@
 #   "server.txt" or "server.log" in the play folder: never written, the run's own kept at the next
 #   free name, before and after a refused run; a player's pack that lacks the world is named as
 #   the player's; key bindings over 1 MiB are not copied; a file the game writes beside its own
-#   is brought out; no copy or link of the demo's data is made in the player's folder;
+#   is brought out; no copy or link of the demo's data is made in the player's folder; a folder
+#   that the run's user cannot write is said;
 # - list: the play folder's copies are the scripts' only as the files they made (a player's file
 #   of the same bytes stays), and a player's own link into the build's data stays;
 # - hup: a HUP (a closed terminal, whose hangup comes twice: the terminal's and its shell's) ends
@@ -215,6 +216,21 @@ row_player() {
   # The demo's data is read where it is: neither a copy nor a link of it is made in the folder.
   [ -z "$(find "${player}" -mindepth 1 \( -type l -o -name '*.r3x' -o -name '*.amp' -o -name '.*' \))" ] ||
     fail "the run made copies, links or folders in the player's folder: $(ls -A "${player}")"
+
+  # A folder that the run's user cannot write (root's, to another user): said, and the run stops.
+  locked="${folder}/locked"
+  mkdir -p "${locked}"
+  as=()
+  if [ "$(id -u)" -eq 0 ]; then
+    chmod 755 "${folder}"
+    as=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+  else
+    chmod 555 "${locked}"
+  fi
+  output="$("${as[@]}" timeout "${guard}" bash "${repo}/scripts/run-demo.sh" "${build}" "${locked}" 2>&1)"
+  status=$?
+  [ "${status}" -eq 1 ] || fail "run-demo.sh in a folder it cannot write: status ${status}: ${output}"
+  said "run-demo: ${locked} is not a folder that $("${as[@]}" id -un) can make, read and write: the run keeps its logs and the game's files there: give a folder of your own for FOLDER"
 
   # The play folder: the player's server.txt and server.log stay as they are, before and after a
   # run refused (a damaged pack of the player's).
