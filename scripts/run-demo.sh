@@ -206,12 +206,12 @@ if [ "${demo}" = "${data}" ]; then
   for file in "${game_files[@]}"; do
     [ "$(readlink "${demo}/${file}")" != "${demo}/${file}" ] || rm -f "${demo}/${file}"
   done
-  for path in server.log frontend.log frame.png "${player_files[@]}" "${player_files[@]/%/.demo}" zq*.bmp; do
-    if [ -d "${path}" ] && [ ! -L "${path}" ]; then
-      echo "run-demo: ${demo}/${path} is a folder, at a name where the demo's run or its game writes a file: the build's demo folder holds their files only: move it away" >&2
+  for name in server.log frontend.log frame.png "${player_files[@]}" "${player_files[@]/%/.demo}" "${demo}"/zq*.bmp; do
+    if [ -d "${demo}/${name##*/}" ] && [ ! -L "${demo}/${name##*/}" ]; then
+      echo "run-demo: ${demo}/${name##*/} is a folder, at a name where the demo's run or its game writes a file: the build's demo folder holds their files only: move it away" >&2
       exit 1
     fi
-    rm -f "${path}"
+    rm -f "${demo}/${name##*/}"
   done
   work="${demo}"
 else

@@ -10,7 +10,8 @@
 #   soak's: the next soak names them and keeps them; a folder whose name holds "[" is taken again;
 # - own: the scripts' own files (".soak", ".game-data", ".run-demo-trial", the play folder's
 #   "server.txt", BUILD/check-window.log) as a FIFO or a link: named, or passed by, never waited on
-#   nor written through; a ".game-data" of other lines is named;
+#   nor written through; a ".game-data" of other lines, and a folder at the build's demo folder's
+#   config.dat, are named;
 # - player: a player's "frame.png", "frontend.log" or "server.log" in the demo's folder, and
 #   "server.txt" or "server.log" in the play folder: never written, the run's own kept at the next
 #   free name, before and after a refused run; a player's pack that lacks the world is named as
@@ -169,6 +170,12 @@ row_own() {
     done
   done
   rm -f "${build}/check-window.log"
+  # A folder at a name the demo writes in the build's own demo folder: named, and the run stops.
+  mkdir "${build}/demo/config.dat"
+  run run-demo "${build}"
+  [ "${status}" -eq 1 ] || fail "run-demo.sh beside a folder config.dat in the build's demo folder: status ${status}: ${output}"
+  said "run-demo: ${build}/demo/config.dat is a folder, at a name where the demo's run or its game writes a file: the build's demo folder holds their files only: move it away"
+  rmdir "${build}/demo/config.dat"
   # A list of other lines: named, and the script stops, touching nothing.
   rm -rf "${build}/play"
   mkdir -p "${build}/play"
