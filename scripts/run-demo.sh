@@ -101,8 +101,7 @@ source "${repo}/scripts/lib/folder_lock.sh"
 hold_folder run-demo "${demo}" "run of the demo" 1
 
 data="$(cd "${build}" && mkdir -p demo && cd demo && pwd)"
-# The paths the game is given, relative ones taken from FOLDER: the game plays in a folder of its
-# own.
+# The paths the game is given, relative ones taken from FOLDER (the game plays in its own).
 frame="${ARENA_FRAME_FILE:-}"
 [ -z "${frame}" ] || [[ "${frame}" == /* ]] || frame="${demo}/${frame}"
 if [ -d "${frame:-/nonexistent}" ]; then
@@ -138,9 +137,8 @@ made_for_game() {
   case " ${player_inputs[*]} " in *" ${name} "*) [ -f "$1" ] && return 0 ;; esac
   [[ "${name}" == zq*.bmp ]] && [ -f "$1" ] && [ ! -s "$1" ] && { [ -e "${demo}/${name}" ] || [ -L "${demo}/${name}" ]; }
 }
-# bring_out FOLDER: the run's files in FOLDER, a folder where a run's game played, moved into
-# FOLDER (the front end's log last, its lines naming where the files it names are kept), then the
-# run's folder removed. What cannot be moved stays there, and is named.
+# bring_out FOLDER: the files of FOLDER, where a run's game played, moved out (the front end's log
+# last, naming where its files are kept), then FOLDER removed; what cannot be moved is named.
 bring_out() {
   local from="$1" path name target files=() batch=() made=()
   for path in "${from}"/* "${from}"/.[!.]*; do
@@ -181,8 +179,7 @@ bring_out() {
     echo "run-demo: ${from}, a folder where a run's game played, keeps what could not be moved into ${demo} ($(ls -A "${from}" | paste -sd ' ' -)): take it from there" >&2 || true
   fi
 }
-# run_folder FOLDER: whether FOLDER, named as a run's folder of the game, is one: empty, or holding a
-# link that a run makes there to the demo's data.
+# run_folder FOLDER: whether FOLDER, named as a run's, is one: empty, or with a run's data link.
 run_folder() {
   local file
   [ -n "$(ls -A "$1")" ] || return 0
