@@ -69,13 +69,7 @@ export LSAN_OPTIONS="suppressions=${repo}/cmake/lsan_suppressions.txt${LSAN_OPTI
 export ARENA_DISPLAY=''
 
 # A folder of the repository holds the project's files, which no soak removes or writes over.
-inside="$(realpath -m "${folder}")"
-repo_real="$(realpath "${repo}")"
-if { [ "${inside}" = "${repo_real}" ] || [[ "${inside}" == "${repo_real}/"* ]]; } &&
-  [[ "${inside}" != "${repo_real}/build/"* ]]; then
-  echo "soak: ${folder} is a folder of the repository ${repo_real}, whose files are the project's: give a folder under ${repo_real}/build or outside the repository" >&2
-  exit 2
-fi
+outside_repository soak "${folder}" 2
 if { [ -e "${folder}" ] || [ -L "${folder}" ]; } && [ ! -d "${folder}" ]; then
   echo "soak: ${folder} is not a folder: give an empty or new folder for FOLDER" >&2
   exit 2
