@@ -31,6 +31,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// How long a wait for the server or the game may last before the test gives up: a hang guard,
+// far beyond any wait however slowly the machine runs, never a judge of the time taken.
+constexpr auto kHangGuard = std::chrono::minutes(2);
+
 class LoginTest : public testing::Test {
  protected:
   LoginTest() : server_(words_, MakeServerGlobalParamsPayload()) {}
@@ -72,7 +76,7 @@ TEST_F(LoginTest, FullLoginFillsTheTablesAndKeepsTheConnection) {
   }
   const auto record = MakeServerGlobalParamsPayload();
   EXPECT_EQ(gGameSession.globalParams.stateReportInterval, arena::ByteReader(record).U32());
-  auto login = server_.WaitForMessage(MSG_LOGIN, 2s);
+  auto login = server_.WaitForMessage(MSG_LOGIN, kHangGuard);
   ASSERT_TRUE(login.has_value());
   EXPECT_EQ(login->address, KIND_SESSION);  // outgoing headers carry the sender
   EXPECT_EQ(std::string(login->payload.begin(), login->payload.end()),
@@ -135,7 +139,7 @@ TEST_F(LoginTest, GameMessagesDuringTheLoginAreDroppedAndLaterOnesKept) {
       "at 500 after MSG_LOGIN tcp KIND_SESSION MSG_TANK_DESTROYED 4 5 6\n");
   ASSERT_EQ(LoginToServer(&block_), StepResult::kDone);
   std::vector<std::uint32_t> firstWords;  // of every MSG_TANK_DESTROYED left for the game
-  const auto deadline = std::chrono::steady_clock::now() + 5s;
+  const auto deadline = std::chrono::steady_clock::now() + kHangGuard;
   while (firstWords.empty() && std::chrono::steady_clock::now() < deadline) {
     std::uint32_t length = 0;
     while (MailboxMessagePtr message = gGameSession.Receive(length)) {
@@ -163,15 +167,13 @@ class LoginFailureTest : public LoginTest, public testing::WithParamInterface<Lo
   const std::string logPath_ = folder_ / "arena.log";
 };
 
-// Each fails as soon as the server's answer comes, not at the 16-second time-out, and says why
-// in the game's log.
+// Each fails on the server's answer, not at the 16-second time-out, and says why in the game's
+// log: a time-out would log its own line.
 TEST_P(LoginFailureTest, FailsClosesTheConnectionAndSaysWhy) {
   Serve(GetParam().script);
-  const DWORD start = timeGetTime();
   EXPECT_EQ(LoginToServer(&block_), StepResult::kFailed);
-  EXPECT_LT(timeGetTime() - start, 16000u);
   EXPECT_FALSE(gGameSession.netSocket.IsConnected());
-  EXPECT_TRUE(server_.WaitForDisconnection(5s));
+  EXPECT_TRUE(server_.WaitForDisconnection(kHangGuard));
   const std::string log = test_support::ReadTestFile(logPath_);
   EXPECT_NE(log.find(std::string("login failed: ") + GetParam().line), std::string::npos) << log;
 }
@@ -269,31 +271,35 @@ TEST_F(LoginTest, AClockPassingTheDeadlineBetweenTwoReadingsEndsTheWait) {
 }
 
 // A virtual clock that has the server send MSG_CONNECTED once the first wait has lasted
-// `connectAfter` ms, and then waits in real time for it to arrive, so that the login is posted
-// at a known moment of the virtual clock.
+// `connectAfter` ms, and then stands still until the login it answers has reached the server, so
+// that the login is posted at a known moment of the virtual clock however long the messages take.
 class ConnectingClock : public platform::VirtualClock {
  public:
   ConnectingClock(testserver::TestServer& server, DWORD start, DWORD connectAfter)
       : VirtualClock(start), server_(server), connectAt_(start + connectAfter) {}
 
   void Sleep(DWORD milliseconds) override {
-    VirtualClock::Sleep(milliseconds);
-    const DWORD now = Milliseconds();
-    if (!sent_ && now >= connectAt_) {
+    if (!sent_ && Milliseconds() >= connectAt_) {
       server_.Send(testserver::MakeTcpMessage(KIND_SESSION, MSG_CONNECTED, {}));
       sent_ = true;
+      heldUntil_ = std::chrono::steady_clock::now() + kHangGuard;
     }
-    if (sent_ && now < connectAt_ + kArrivalSlack) {
+    if (sent_ && !server_.WaitForMessage(MSG_LOGIN, 0ms).has_value() &&
+        std::chrono::steady_clock::now() < heldUntil_) {
       std::this_thread::sleep_for(1ms);
+      return;
     }
+    VirtualClock::Sleep(milliseconds);
   }
 
-  static constexpr DWORD kArrivalSlack = 1000;
+  // The virtual milliseconds that the wait's own steps may add to the 16 s.
+  static constexpr DWORD kArrivalSlack = 2;
 
  private:
   testserver::TestServer& server_;
   DWORD connectAt_;
   bool sent_ = false;
+  std::chrono::steady_clock::time_point heldUntil_;
 };
 
 // The second wait has its own 16 s from the login post, not from the start. The record that
@@ -309,7 +315,7 @@ TEST_F(LoginTest, SecondWaitEnds16SecondsAfterTheLoginPostWithoutTheRecord) {
   const DWORD waited = timeGetTime() - 50000;
   EXPECT_GT(waited, 12000u + 16000u);
   EXPECT_LE(waited, 12000u + 16000u + ConnectingClock::kArrivalSlack);
-  EXPECT_TRUE(server_.WaitForMessage(MSG_LOGIN, 2s).has_value());
+  EXPECT_TRUE(server_.WaitForMessage(MSG_LOGIN, kHangGuard).has_value());
   EXPECT_FALSE(gGameSession.netSocket.IsConnected());
   EXPECT_EQ(GameParamTable[499].value, 0x1000u + 499);  // the table came; the record did not
 }
@@ -373,7 +379,7 @@ TEST_F(LoginTest, UnterminatedTextFieldsAreReadWithinTheirSize) {
   Serve("");
   std::memset(block_.loginText, 'x', sizeof block_.loginText);
   ASSERT_EQ(LoginToServer(&block_), StepResult::kDone);
-  auto login = server_.WaitForMessage(MSG_LOGIN, 2s);
+  auto login = server_.WaitForMessage(MSG_LOGIN, kHangGuard);
   ASSERT_TRUE(login.has_value());
   ASSERT_EQ(login->payload.size(), sizeof block_.loginText + 1);
   EXPECT_EQ(login->payload.back(), 0);
