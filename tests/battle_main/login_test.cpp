@@ -22,6 +22,7 @@
 #include "host/interface/host_record.h"
 #include "platform/kernel/clock.h"
 #include "tests/battle_main/test_server_login.h"
+#include "tests/support/hang_guard.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/test_files.h"
 #include "tools/testserver/server_params.h"
@@ -31,9 +32,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// How long a wait for the server or the game may last before the test gives up: a hang guard,
-// far beyond any wait however slowly the machine runs, never a judge of the time taken.
-constexpr auto kHangGuard = std::chrono::minutes(2);
+using test_support::kHangGuard;
 
 class LoginTest : public testing::Test {
  protected:

@@ -23,6 +23,7 @@
 #include "tests/battle_main/host_keyboard.h"
 #include "tests/battle_main/test_server_login.h"
 #include "tests/support/demo_world_session.h"
+#include "tests/support/hang_guard.h"
 #include "tools/testserver/server_params.h"
 #include "tools/testserver/tank_lines.h"
 #include "tools/testserver/test_server.h"
@@ -48,9 +49,7 @@ constexpr char kDriveScript[] =
     "+400 key_up 0xC8\n"
     "+1 key_up 0x39\n";
 
-// How long the test waits for the game before it gives up: a hang guard, far beyond what any
-// wait takes however slowly the machine runs.
-constexpr auto kHangGuard = std::chrono::minutes(2);
+using test_support::kHangGuard;
 
 // What a state report says of the tank: its x, y and heading (fixed point, units of 1/32).
 struct Reported {

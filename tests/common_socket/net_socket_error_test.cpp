@@ -20,6 +20,7 @@
 #include "common/socket/net_socket.h"
 #include "error_texts.h"
 #include "platform/kernel/clock.h"
+#include "tests/support/hang_guard.h"
 
 namespace {
 
@@ -80,20 +81,7 @@ class BareServer {
 };
 
 constexpr std::uint32_t kSender = KIND_TANK | 3;
-
-// Calls `step` until it gives true, a millisecond apart; false only at the hang guard, two
-// minutes, which no wait of these tests comes near however slowly the machine runs.
-template <class Step>
-bool WaitUntil(Step step) {
-  const auto guard = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-  while (!step()) {
-    if (std::chrono::steady_clock::now() > guard) {
-      return false;
-    }
-    std::this_thread::sleep_for(1ms);
-  }
-  return true;
-}
+using test_support::WaitUntil;
 constexpr std::size_t kUdpPortMessage = kNetHeaderSize + 2;
 
 // A connected client, pumped by the test (kThreaded 0) or by its socket thread (1).

@@ -25,6 +25,7 @@
 #include "common/socket/net_incoming.h"
 #include "platform/backend/game_points.h"
 #include "platform/kernel/clock.h"
+#include "tests/support/hang_guard.h"
 #include "tools/testserver/test_server.h"
 #include "tools/testserver/wire_header.h"
 
@@ -36,20 +37,8 @@ using testserver::ReceivedMessage;
 using testserver::Transport;
 
 constexpr std::uint32_t kTankAddress = KIND_TANK | 7;
-// A hang guard only: every wait ends on its condition, however slowly the machine runs.
-constexpr auto kWait = std::chrono::minutes(2);
-
-template <class Predicate>
-bool WaitUntil(Predicate done, std::chrono::milliseconds timeout = kWait) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      return false;
-    }
-    std::this_thread::sleep_for(1ms);
-  }
-  return true;
-}
+using test_support::WaitUntil;
+constexpr auto kWait = test_support::kHangGuard;
 
 MailboxMessagePtr WaitForMail(CMailbox& mailbox, std::chrono::milliseconds timeout = kWait) {
   MailboxMessagePtr message;
