@@ -11,6 +11,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -270,12 +271,17 @@ TEST_F(LoginTest, AClockPassingTheDeadlineBetweenTwoReadingsEndsTheWait) {
 }
 
 // A virtual clock that has the server send MSG_CONNECTED once the first wait has lasted
-// `connectAfter` ms, and then stands still until the login it answers has reached the server, so
-// that the login is posted at a known moment of the virtual clock however long the messages take.
+// `connectAfter` ms, and then stands still until `settled` (what the server sends has been taken
+// in), so that the login is posted at a known moment of the virtual clock and what follows has
+// come however long the messages take.
 class ConnectingClock : public platform::VirtualClock {
  public:
-  ConnectingClock(testserver::TestServer& server, DWORD start, DWORD connectAfter)
-      : VirtualClock(start), server_(server), connectAt_(start + connectAfter) {}
+  ConnectingClock(testserver::TestServer& server, DWORD start, DWORD connectAfter,
+                  std::function<bool()> settled)
+      : VirtualClock(start),
+        server_(server),
+        connectAt_(start + connectAfter),
+        settled_(std::move(settled)) {}
 
   void Sleep(DWORD milliseconds) override {
     if (!sent_ && Milliseconds() >= connectAt_) {
@@ -283,8 +289,7 @@ class ConnectingClock : public platform::VirtualClock {
       sent_ = true;
       heldUntil_ = std::chrono::steady_clock::now() + kHangGuard;
     }
-    if (sent_ && !server_.WaitForMessage(MSG_LOGIN, 0ms).has_value() &&
-        std::chrono::steady_clock::now() < heldUntil_) {
+    if (sent_ && !settled_() && std::chrono::steady_clock::now() < heldUntil_) {
       std::this_thread::sleep_for(1ms);
       return;
     }
@@ -297,6 +302,7 @@ class ConnectingClock : public platform::VirtualClock {
  private:
   testserver::TestServer& server_;
   DWORD connectAt_;
+  std::function<bool()> settled_;
   bool sent_ = false;
   std::chrono::steady_clock::time_point heldUntil_;
 };
@@ -308,7 +314,8 @@ TEST_F(LoginTest, SecondWaitEnds16SecondsAfterTheLoginPostWithoutTheRecord) {
       "login off\n"
       "at 0 tcp 0x10001 MSG_UDP_PORT udp_port\n"
       "at 0 after MSG_LOGIN tcp KIND_SESSION MSG_PARAM_TABLE params\n");
-  ConnectingClock clock(server_, 50000, 12000);
+  ConnectingClock clock(server_, 50000, 12000,
+                        [] { return GameParamTable[499].value == 0x1000u + 499; });
   platform::ScopedProcessClock scope(clock);
   EXPECT_EQ(LoginToServer(&block_), StepResult::kFailed);
   const DWORD waited = timeGetTime() - 50000;
