@@ -418,9 +418,10 @@ TEST(Mailbox, ConcurrentPostersKeepEachSendersOrder) {
 
 using WaitClock = std::chrono::steady_clock;
 
-// Far beyond what any of these waits may take; a wait that runs into it was not woken.
-constexpr std::uint32_t kLongWaitMs = 20000;
-constexpr auto kWokenWithin = std::chrono::seconds(10);
+// Far beyond what any of these waits may take, however slowly the machine runs: a wait that
+// lasts it was not woken.
+constexpr std::uint32_t kLongWaitMs = 10 * 60 * 1000;
+constexpr auto kLongWait = std::chrono::milliseconds(kLongWaitMs);
 
 TEST(MailboxWait, APostFromAnotherThreadEndsTheWait) {
   CMailbox receiver(kTankA);
@@ -430,11 +431,11 @@ TEST(MailboxWait, APostFromAnotherThreadEndsTheWait) {
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     PostWord(sender, kTankA, 7);
   });
-  while (receiver.Count() == 0 && WaitClock::now() - start < kWokenWithin) {
+  while (receiver.Count() == 0 && WaitClock::now() - start < kLongWait) {
     receiver.WaitForMessage(kLongWaitMs);
   }
   poster.join();
-  EXPECT_LT(WaitClock::now() - start, kWokenWithin);
+  EXPECT_LT(WaitClock::now() - start, kLongWait);
   EXPECT_EQ(DrainWords(receiver), std::vector<std::uint32_t>{7});
 }
 
@@ -456,12 +457,12 @@ TEST(MailboxWait, WakeWaitersEndsAWaitAndTheNextOneThatMissedIt) {
   });
   receiver.WaitForMessage(kLongWaitMs);
   waker.join();
-  EXPECT_LT(WaitClock::now() - start, kWokenWithin);
+  EXPECT_LT(WaitClock::now() - start, kLongWait);
   // A wake while nobody waits ends the mailbox's next wait at once, and that wait only.
   CMailbox::WakeWaiters();
   start = WaitClock::now();
   receiver.WaitForMessage(kLongWaitMs);
-  EXPECT_LT(WaitClock::now() - start, kWokenWithin);
+  EXPECT_LT(WaitClock::now() - start, kLongWait);
   start = WaitClock::now();
   receiver.WaitForMessage(60);
   EXPECT_GE(WaitClock::now() - start, std::chrono::milliseconds(60));

@@ -26,6 +26,7 @@
 #include "common/socket/net_incoming.h"
 #include "platform/backend/game_points.h"
 #include "platform/kernel/clock.h"
+#include "tests/support/hang_guard.h"
 #include "tools/testserver/test_server.h"
 #include "tools/testserver/wire_header.h"
 
@@ -37,19 +38,8 @@ using testserver::ReceivedMessage;
 using testserver::Transport;
 
 constexpr std::uint32_t kTankAddress = KIND_TANK | 7;
-constexpr auto kWait = 5s;
-
-template <class Predicate>
-bool WaitUntil(Predicate done, std::chrono::milliseconds timeout = kWait) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      return false;
-    }
-    std::this_thread::sleep_for(1ms);
-  }
-  return true;
-}
+using test_support::WaitUntil;
+constexpr auto kWait = test_support::kHangGuard;
 
 MailboxMessagePtr WaitForMail(CMailbox& mailbox, std::chrono::milliseconds timeout = kWait) {
   MailboxMessagePtr message;
@@ -195,7 +185,10 @@ TEST_F(NetSocketTest, LowerSequenceIsDroppedAndEqualAccepted) {
         WithSequence(testserver::MakeDatagram(kTankAddress, MSG_TANK_DESTROYED, {mark}), sequence));
   }
   std::vector<std::uint8_t> marks;
-  while (const MailboxMessagePtr message = WaitForMail(tank_, 500ms)) {
+  // Up to the last one sent, which is kept: those behind it are dropped whenever they come.
+  while (marks.empty() || marks.back() != 11) {
+    const MailboxMessagePtr message = WaitForMail(tank_);
+    ASSERT_NE(message, nullptr) << "after marks " << testing::PrintToString(marks);
     EXPECT_EQ(message->sender, kNetworkAddress);
     marks.push_back(message->Payload()[0]);
   }
@@ -731,14 +724,18 @@ TEST(NetSocketUnthreadedTest, StreamMessageIsNotHeldBackByWaitingDatagrams) {
   }
   server.Send(testserver::MakeTcpMessage(kPlayerInputAddress, MSG_CHAT, {'s', 0}));
   ASSERT_TRUE(server.WaitForScriptEnd(kWait));
-  std::this_thread::sleep_for(100ms);  // on their way over loopback
-  for (int i = 0; i < 3; ++i) {
+  // Each receive step takes one datagram: the chat comes while most of them still wait, however
+  // long the bytes take over loopback.
+  const std::uint32_t stepsBefore = client.Counters().receiveSteps;
+  MailboxMessagePtr chat;
+  ASSERT_TRUE(WaitUntil([&] {
     client.Pump();
-  }
-  std::uint32_t length = 0;
-  const MailboxMessagePtr chat = input.Receive(length);
-  ASSERT_NE(chat, nullptr);
+    std::uint32_t length = 0;
+    chat = input.Receive(length);
+    return chat != nullptr;
+  }));
   EXPECT_EQ(chat->type, MSG_CHAT);
+  EXPECT_LT(client.Counters().receiveSteps - stepsBefore, std::uint32_t{kDatagrams});
   client.Close();
 }
 
