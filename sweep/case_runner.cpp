@@ -54,6 +54,7 @@ bool GuardCase(pid_t parent) {
 }
 
 pid_t ForkGuarded() {
+  std::signal(SIGCHLD, SIG_DFL);
   std::fflush(stdout);
   std::fflush(stderr);
   const pid_t parent = getpid();
@@ -62,6 +63,16 @@ pid_t ForkGuarded() {
     _exit(2);
   }
   return child;
+}
+
+std::optional<int> WaitForCase(pid_t child) {
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0) {
+    if (errno != EINTR) {
+      return std::nullopt;
+    }
+  }
+  return status;
 }
 
 std::string ReadAll(int descriptor) {
@@ -119,9 +130,14 @@ std::optional<int> RunInChild(const std::string& name, const std::string& set,
   }
   const std::string output = ReadAll(pipeEnds[0]);
   close(pipeEnds[0]);
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  const std::optional<int> waited = WaitForCase(child);
+  if (!waited) {
+    std::printf("%s: %s: its end could not be waited for (%s)\n", name.c_str(), set.c_str(),
+                std::strerror(errno));
+    std::fflush(stdout);
+    return std::nullopt;
   }
+  const int status = *waited;
   const bool reported = std::getenv("ARENA_SWEEP_REPORT") != nullptr;
   if (WIFEXITED(status) && (WEXITSTATUS(status) == 0 ||
                             std::ranges::find(passing, WEXITSTATUS(status)) != passing.end())) {

@@ -25,9 +25,15 @@ inline constexpr unsigned kCaseSeconds = 3600;
 // no case running, and under the hang guards. False when the sweep has ended already.
 bool GuardCase(pid_t parent);
 
-// Forks a case's child, the standard streams flushed first; the child runs guarded (GuardCase) or
-// ends at once when the sweep has ended already. The child's id, 0 in the child, -1 when none.
+// Forks a case's child, the standard streams flushed first and SIGCHLD at its default, so that the
+// child's end waits to be waited for however the sweep was started; the child runs guarded
+// (GuardCase) or ends at once when the sweep has ended already. The child's id, 0 in the child,
+// -1 when none.
 pid_t ForkGuarded();
+
+// The wait status of the case's child `child` once it has ended; nothing when it cannot be waited
+// for (it is not the sweep's child, or was reaped unseen), which is a failed case.
+std::optional<int> WaitForCase(pid_t child);
 
 // All a descriptor gives until its end.
 std::string ReadAll(int descriptor);
@@ -37,7 +43,8 @@ std::string HowItEnded(int status);
 
 // Runs `play` in a guarded child process, which ends with the status `play` returns (a failed
 // check written after kCheckMark first). A status of 0 or one in `passing` passes; otherwise, or
-// when the child is killed, the case's one line goes to the standard output. Returns the child's
+// when the child is killed or cannot be waited for, the case's one line goes to the standard
+// output. Returns the child's
 // status when it passed, nothing when it failed. With ARENA_SWEEP_REPORT set, every case's whole
 // output goes to the standard error after its line.
 std::optional<int> RunInChild(const std::string& name, const std::string& set,

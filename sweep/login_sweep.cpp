@@ -29,7 +29,6 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -649,8 +648,6 @@ std::optional<std::size_t> Number(const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The cases are children whose end is waited for.
-  std::signal(SIGCHLD, SIG_DFL);
   const std::vector<LoginCase> cases = MakeCases();
   const std::vector<std::string> args(argv + 1, argv + argc);
   std::vector<const LoginCase*> chosen;

@@ -375,12 +375,11 @@ Probed Probe(const std::function<void(const std::function<void()>& end)>& play) 
   }
   const std::string bytes = sweep_runner::ReadAll(pipeEnds[0]);
   close(pipeEnds[0]);
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0) {
-    if (errno != EINTR) {
-      return {std::nullopt, "its child was not waited for", child};
-    }
+  const std::optional<int> waited = sweep_runner::WaitForCase(child);
+  if (!waited) {
+    return {std::nullopt, "its child was not waited for", child};
   }
+  const int status = *waited;
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     return {std::nullopt, sweep_runner::HowItEnded(status) + (bytes.empty() ? "" : ": " + bytes),
             child};

@@ -40,7 +40,6 @@
 #include <algorithm>
 #include <bit>
 #include <cerrno>
-#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -841,16 +840,11 @@ bool RunCase(Play& play, std::span<const Step> steps, const Case& sweepCase) {
     dup2(fileno(output), STDOUT_FILENO);
     play.Finish(steps, sweepCase.step, sweepCase.payload, {});
   }
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0) {
-    if (errno != EINTR) {
-      std::perror("server_sweep: waitpid");
-      std::exit(2);
-    }
-  }
+  const std::optional<int> status = sweep_runner::WaitForCase(child);
+  const int waitError = errno;
   std::error_code error;
   std::filesystem::remove(server_outcomes::CaseLogPath(play.Folder(), child), error);
-  const bool passed = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  const bool passed = status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
   if (!passed) {
     std::string text;
     std::rewind(output);
@@ -858,8 +852,10 @@ bool RunCase(Play& play, std::span<const Step> steps, const Case& sweepCase) {
     while (const std::size_t got = std::fread(buffer, 1, sizeof buffer, output)) {
       text.append(buffer, got);
     }
-    std::printf("%s: %s: %s\n", sweepCase.name.c_str(), sweepCase.what.c_str(),
-                Report(text, status).c_str());
+    const std::string reason =
+        status ? Report(text, *status)
+               : "its end could not be waited for (" + std::string(std::strerror(waitError)) + ")";
+    std::printf("%s: %s: %s\n", sweepCase.name.c_str(), sweepCase.what.c_str(), reason.c_str());
     std::fflush(stdout);
   }
   std::fclose(output);
@@ -1017,9 +1013,6 @@ int Usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The cases are children whose end is waited for: a sweep started with SIGCHLD ignored would
-  // have them reaped unseen.
-  std::signal(SIGCHLD, SIG_DFL);
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   const std::vector<Step> steps = ServerSteps();
   const std::vector<Case> cases = MakeCases(steps);
