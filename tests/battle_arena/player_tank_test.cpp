@@ -29,6 +29,7 @@
 #include "platform/dinput.h"
 #include "platform/win32.h"
 #include "tests/battle_arena/tank_arena.h"
+#include "tests/battle_arena/turret_factor_cases.h"
 #include "tests/support/quiet_player_tank_hooks.h"
 #include "tests/support/scoped_window_system.h"
 #include "tests/support/scoped_working_folder.h"
@@ -838,13 +839,7 @@ TEST_F(PlayerTankTest, ThePrecisionLockCreepsTheTurretAFixedStepAFrame) {
 // send them away from their targets for good; an infinite row reaches the target at once. Forty
 // frames of 50 ms at a factor of 1 move 120 units, past the target of 90.
 TEST_F(PlayerTankTest, TheTurretMovesOnlyTowardItsTargetWhateverTheFactorRows) {
-  constexpr float kInfinity = std::numeric_limits<float>::infinity();
-  const struct {
-    float factor;
-    float after;
-  } cases[] = {{1.0f, 90.0f}, {kInfinity, 90.0f}, {0.0f, 0.0f},
-               {-1.0f, 0.0f}, {-kInfinity, 0.0f}, {std::numeric_limits<float>::quiet_NaN(), 0.0f}};
-  for (const auto& c : cases) {
+  for (const auto& c : kTurretFactorCases) {
     for (const std::size_t row :
          {PARAM_DIZURORUV_VERTICAL_TURRET_FACTOR, PARAM_DIZURORUV_HORIZONTAL_TURRET_FACTOR}) {
       GameParamTable[row].SetConfirmed(std::bit_cast<std::uint32_t>(c.factor));

@@ -17,6 +17,7 @@
 #include "battle/core/sound_code.h"
 #include "common/messages.h"
 #include "tests/battle_arena/tank_arena.h"
+#include "tests/battle_arena/turret_factor_cases.h"
 #include "tests/support/word_payload.h"
 
 namespace {
@@ -124,15 +125,9 @@ TEST_F(TankUpdateTest, TheTurretRampsTowardItsTarget) {
 // start of a ramp, where the step is 0. Forty steps of 50 ms at a factor of 1 move 120 units, or
 // 110.625 with a ramp of 200 ms.
 TEST_F(TankUpdateTest, TheTurretMovesOnlyTowardItsTargetWhateverTheFactorRows) {
-  constexpr float kInfinity = std::numeric_limits<float>::infinity();
-  const struct {
-    float factor;
-    float after;
-  } cases[] = {{1.0f, 90.0f}, {kInfinity, 90.0f}, {0.0f, 0.0f},
-               {-1.0f, 0.0f}, {-kInfinity, 0.0f}, {std::numeric_limits<float>::quiet_NaN(), 0.0f}};
   for (const std::int32_t ramp : {0, 200}) {
     GameParamTable[PARAM_TURRET_TIME_TO_FULL_SPEED].SetConfirmed(static_cast<std::uint32_t>(ramp));
-    for (const auto& c : cases) {
+    for (const auto& c : kTurretFactorCases) {
       for (const std::size_t row :
            {PARAM_DIZURORUV_VERTICAL_TURRET_FACTOR, PARAM_DIZURORUV_HORIZONTAL_TURRET_FACTOR}) {
         GameParamTable[row].SetConfirmed(std::bit_cast<std::uint32_t>(c.factor));

@@ -155,6 +155,20 @@ INSTANTIATE_TEST_SUITE_P(
                  WithTerminator(OwnRows(2336))}),
     [](const auto& info) { return info.param.name; });
 
+// Loads NAME with the game's log in FOLDER, within the hang guard: the built-in bindings serve
+// and the log says why the file is not used.
+void ExpectRefusedUnread(const test_support::ScratchFolder& folder, const std::string& name,
+                         const std::string& reason) {
+  OpenLog((folder / "arena.log").c_str());
+  KeyBindingTable table;
+  ASSERT_TRUE(
+      test_support::ReturnsWithinGuard([&] { table = LoadKeyBindings(name.c_str()); }, name));
+  CloseLog();
+  EXPECT_EQ(table, nullptr);
+  EXPECT_EQ(test_support::ReadTestFile(folder / "arena.log"),
+            "00 " + name + " not used: " + reason + "; the built-in key bindings serve\n");
+}
+
 // A pipe, a socket, a folder or a device is never opened, and a huge file counting as many
 // records as it could hold at most is refused unread: the log names the file and why, and the
 // built-in bindings serve at once.
@@ -179,14 +193,7 @@ TEST(LoadKeyBindingsTest, WhatIsNoFileOrCannotHoldItsCountIsNamedAndNeverRead) {
       reason = "it is damaged: it counts " + std::to_string(count) +
                " records, more than its size holds";
     }
-    OpenLog((folder / "arena.log").c_str());
-    KeyBindingTable table;
-    ASSERT_TRUE(
-        test_support::ReturnsWithinGuard([&] { table = LoadKeyBindings(name.c_str()); }, name));
-    CloseLog();
-    EXPECT_EQ(table, nullptr);
-    EXPECT_EQ(test_support::ReadTestFile(folder / "arena.log"),
-              "00 " + name + " not used: " + reason + "; the built-in key bindings serve\n");
+    ExpectRefusedUnread(folder, name, reason);
   }
 }
 
@@ -293,16 +300,9 @@ TEST(LoadKeyBindingsTest, ACountNoTableInMemoryCanHoldIsRefusedUnread) {
     test_support::ScratchFolder folder("key_binding");
     const std::string name = folder.Write("control.dat", ControlFile(0, count, {}));
     std::filesystem::resize_file(name, 8 + std::uintmax_t{count} * kKeyBindingBytes);
-    OpenLog((folder / "arena.log").c_str());
-    KeyBindingTable table;
-    ASSERT_TRUE(
-        test_support::ReturnsWithinGuard([&] { table = LoadKeyBindings(name.c_str()); }, name));
-    CloseLog();
-    EXPECT_EQ(table, nullptr);
-    EXPECT_EQ(test_support::ReadTestFile(folder / "arena.log"),
-              "00 " + name + " not used: it counts " + std::to_string(count) +
-                  " records, more than a table in memory can hold; the built-in key bindings "
-                  "serve\n");
+    ExpectRefusedUnread(
+        folder, name,
+        "it counts " + std::to_string(count) + " records, more than a table in memory can hold");
   }
 }
 
