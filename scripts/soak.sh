@@ -191,7 +191,8 @@ sample_game() (
   # The game that was playing: one more than the games the front end had reported, counted after
   # the memory was read, so that a game's figures never hold a moment after its end. Once the last
   # game has ended the process is ending (its leak check), which is no game's.
-  ended="$(grep -c '^ostrel\.dll: game [0-9]*:' "${folder}/demo/frontend.log" 2>/dev/null || true)"
+  # While it plays, the run writes in a folder of its own inside demo/ (run-demo.sh).
+  ended="$(cat "${folder}/demo"/.run-demo-game.*/frontend.log 2>/dev/null | grep -c '^ostrel\.dll: game [0-9]*:' || true)"
   [ "${ended:-0}" -lt "${games}" ] || exit 0
   printf '%d\t%d\t%d\t%s\n' $((EPOCHSECONDS - start)) "${runs}" $((${ended:-0} + 1)) "${memory}" >> "${samples}"
 )
@@ -213,6 +214,7 @@ while [ "${runs}" -eq 0 ] || [ $((EPOCHSECONDS - start)) -lt "${seconds}" ]; do
   # folder not the build's as a player's, its own taking the next free numbers).
   remove_listed '^demo/'
   make_new "${folder}/run.out" || exit 2
+  before="$(ls -A "${folder}/demo" 2> /dev/null || true)"
   DEMO_GAMES="${games}" bash "${repo}/scripts/run-demo.sh" "${build}" "${folder}/demo" \
     > "${folder}/run.out" 2>&1 &
   demo_pid=$!
@@ -223,12 +225,13 @@ while [ "${runs}" -eq 0 ] || [ $((EPOCHSECONDS - start)) -lt "${seconds}" ]; do
   status=0
   wait "${demo_pid}" || status=$?
   demo_pid=""
-  # The captures the run reports it made in the demo folder ("captures: PATH ...") are the soak's.
-  captures="$(sed -n 's/^captures:  *//p' "${folder}/run.out")"
-  for capture in "${folder}/demo"/zq*.bmp; do
-    [ -f "${capture}" ] && grep -qF -- "${capture}" <<< "${captures}" || continue
-    echo "demo/${capture##*/}" >> "${listed}"
-  done
+  # What the run moved into the demo folder at its end (its logs, captures and configuration, each
+  # at a name that was free) is the soak's, listed so that the next run removes it.
+  while IFS= read -r name; do
+    if [ -n "${name}" ] && ! grep -qxF -- "${name}" <<< "${before}"; then
+      echo "demo/${name}" >> "${listed}"
+    fi
+  done < <(ls -A "${folder}/demo" 2> /dev/null || true)
 
   # The run's own logs: the game's standard error is in frontend.log, the test server's output in
   # server.log, the game's log in arena.log.demo.
