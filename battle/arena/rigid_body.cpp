@@ -30,12 +30,14 @@ bool AllSmall(const float* v) {
 // The braking change of a motion v along one axis: -sign(v) x (constant + linear x |v|) x dt
 // (v = 0 counts as positive), limited so that it stops the motion at most. An infinite brake
 // stops the motion; one that is no number (a coefficient of NaN, infinity x a motion of 0) or
-// that speeds the motion up without bound (a coefficient of -infinity) brakes nothing.
+// that speeds the motion up without bound (a coefficient of -infinity) brakes nothing. A
+// coefficient below 0 speeds the motion up, at most to the largest the motion can use: beyond it
+// the momentum overflowed within a few steps and the body left the arena's numbers.
 float Brake(float v, float linear, float constant, float dt) {
-  if (v >= 0.0f) {
-    return FiniteOrNone(std::max(-(constant + linear * v) * dt, -v));
-  }
-  return FiniteOrNone(std::min((constant - linear * v) * dt, -v));
+  const float change = v >= 0.0f ? FiniteOrNone(std::max(-(constant + linear * v) * dt, -v))
+                                 : FiniteOrNone(std::min((constant - linear * v) * dt, -v));
+  const float after = v + change;
+  return std::abs(after) <= kMostForce ? change : std::copysign(kMostForce, after) - v;
 }
 
 // The braking change of the part q of a motion across an axis: -(linear x q + constant x q's

@@ -158,6 +158,29 @@ TEST_F(TankMotionRowsTest, LevelingAndDragRowsOfNoFiniteNumberLeaveTheTankDrivin
   }
 }
 
+// A drag row below 0 speeds the motion up where it should brake it; the largest such row made the
+// tank's momentum overflow within a few frames of driving, and the tank left the arena's numbers.
+// The motion is held within the largest the mover follows, so the tank stays within the walls.
+TEST_F(TankMotionRowsTest, DragRowsBelowZeroKeepTheTankInTheArena) {
+  const std::size_t rows[] = {
+      PARAM_LINEAR_FLOOR_DRAG_LINEAR_FACTOR,  PARAM_LINEAR_FLOOR_DRAG_CONSTANT_FACTOR,
+      PARAM_ANGULAR_FLOOR_DRAG_LINEAR_FACTOR, PARAM_ANGULAR_FLOOR_DRAG_CONSTANT_FACTOR,
+      PARAM_DIZURORUV_DRIVE_DRAG_LINEAR,      PARAM_DIZURORUV_DRIVE_DRAG_CONSTANT,
+  };
+  for (const std::size_t row : rows) {
+    for (const float value : {-1.0f, -1e6f, -kMax}) {
+      SCOPED_TRACE(testing::Message() << "row " << row << " value " << value);
+      InitGameParams();
+      SetRow(row, value);
+      auto tank = MakeTank();
+      tank->SetThrottle(100);
+      tank->SetTurn(100);
+      Run(*tank, 30);
+      EXPECT_TRUE(IsInTheArena(*tank));
+    }
+  }
+}
+
 // A gravity row that is no number pulls with no force: a tank made 12 units up keeps its height.
 // An infinite row, or one whose weight overflows, pulls with the largest force the motion can use:
 // the tank lands on the ground, or (below 0) rises as any negative gravity lifts it. Before, the
