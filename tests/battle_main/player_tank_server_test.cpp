@@ -113,7 +113,7 @@ TEST(PlayerTankOnTheWire, ReportsFiresAndReportsItsDamage) {
   hit.U32(1);
   hit.I32(9);  // AP shell
   server.Send(testserver::MakeDatagram(kOwnId, MSG_TANK_HIT, hit.bytes()));
-  TickUntil([&server] { return ReportedLevels(server).size() >= 4; });
+  TickUntil([&server] { return ReportedLevels(server).size() >= 3; });
   EXPECT_EQ(tank.crits, 5);
   // The loadout's level 0, then the armor used up and the crits below 30.
   EXPECT_EQ(ReportedLevels(server), (std::vector<std::int32_t>{0, 1, 2}));
