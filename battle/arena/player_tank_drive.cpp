@@ -19,14 +19,6 @@ constexpr std::uint32_t kThrottleStepMs = 4;
 constexpr std::int32_t kSteps[15] = {-100, -90, -75, -60, -45, -30, -15, 0,
                                      15,   30,  45,  60,  75,  90,  100};
 
-// The drive's force from the product of its thrust row. A row of infinity, or a product beyond the
-// largest force the motion can use, pushes with that largest force of its sign, and an idle
-// throttle times infinity with none: a force that is no finite number made the whole motion step no
-// number, which the mover refuses, and the tank stood still for as long as it was driven.
-float DriveForce(float product) {
-  return std::isnan(product) ? 0.0f : std::clamp(product, -kMostForce, kMostForce);
-}
-
 }  // namespace
 
 void CPlayerTank::SetTurn(std::int32_t percent) {
@@ -71,7 +63,7 @@ void CPlayerTank::StopThrusters() {
 void CPlayerTank::StepDrive() {
   if (turboOn != 0) {
     if (!FrameTimePassed(turboEnd)) {
-      driveForce = DriveForce(turboForceMultiplier * maxForwardThrust);
+      driveForce = HeldForce(turboForceMultiplier * maxForwardThrust);
       if (throttle != 100) {
         throttle = 100;
         throttleDirty = 1;
@@ -109,8 +101,8 @@ void CPlayerTank::StepDrive() {
                  ? std::min(arena::SumHeld(throttle, step), throttleTarget)
                  : std::max(arena::DifferenceHeld(throttle, step), throttleTarget);
   throttleDirty = 1;
-  driveForce = DriveForce(static_cast<float>(throttle) *
-                          (throttle >= 0 ? maxForwardThrust : maxReverseThrust) * 0.01f);
+  driveForce = HeldForce(static_cast<float>(throttle) *
+                         (throttle >= 0 ? maxForwardThrust : maxReverseThrust) * 0.01f);
   lastThrottleStep = gFrameTime;
 }
 

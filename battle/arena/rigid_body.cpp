@@ -17,9 +17,6 @@ constexpr float kSmallMomentum = 0.001f;
 // move no more.
 float FiniteOrNone(float value) { return std::isfinite(value) ? value : 0.0f; }
 
-// A force within the largest the motion can use; NaN is none.
-float HeldForce(float f) { return std::isnan(f) ? 0.0f : std::clamp(f, -kMostForce, kMostForce); }
-
 bool IsSmall(float value, float bound) { return !(value > bound || value < -bound); }
 
 bool AllSmall(const float* v) {
@@ -62,6 +59,8 @@ void BrakeAcross(const float* q, float linear, float constant, float dt, float* 
 }
 
 }  // namespace
+
+float HeldForce(float f) { return std::isnan(f) ? 0.0f : std::clamp(f, -kMostForce, kMostForce); }
 
 std::int32_t CRigidBody::SetMass(float m) {
   if (!(m >= kMinMass)) {

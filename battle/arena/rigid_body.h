@@ -15,6 +15,10 @@
 // carry the tank in one step farther than the mover can follow.
 inline constexpr float kMostForce = 0x1p63f;
 
+// A force within the largest the motion can use; NaN is none. A drive or weight from a row of
+// infinity, or a product that overflows, pushes with that largest force of its sign.
+float HeldForce(float f);
+
 // A drag's part proportional to the speed and its constant part (times mass or inertia).
 struct RigidBodyDrag {
   float linear = 0.0f;
