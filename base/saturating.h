@@ -3,6 +3,7 @@
 // Results inside the range are those of the plain arithmetic.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
@@ -45,6 +46,21 @@ inline std::int32_t SumHeld(std::int32_t value, std::int64_t amount) {
 // value - amount held to the 32-bit range.
 inline std::int32_t DifferenceHeld(std::int32_t value, std::int64_t amount) {
   return HeldToInt32(value - amount);
+}
+
+// A rate, a limit or a reach that a row may set below 0 or to no number: those count as none. A
+// band -reach..reach of a reach below 0 would stand the wrong way round, and a rate below 0 would
+// move a state the other way.
+template <typename T>
+T NoneBelowZero(T value) {
+  return value > T{0} ? value : T{0};
+}
+
+// value held to -reach..reach; a reach below 0 or not a number holds it at 0.
+template <typename T>
+T HeldWithinReach(T value, T reach) {
+  const T held = NoneBelowZero(reach);
+  return std::clamp(value, -held, held);
 }
 
 }  // namespace arena

@@ -46,11 +46,18 @@ function(arena_add_engine_subsystem name)
   target_link_libraries(engine_${name} PUBLIC ${ARG_USES})
 endfunction()
 
-# arena_add_test(NAME SOURCES... LIBS ... [COST SECONDS]): one GoogleTest executable per source
-# area. COST, for a program that runs long, is about the seconds it takes, so that ctest starts it
-# first rather than last.
+# arena_add_test(NAME SOURCES... LIBS ... [COST SECONDS] [MEMORY_CASES SUITE.CASE...]): one
+# GoogleTest executable per source area. COST, for a program that runs long, is about the seconds
+# it takes, so that ctest starts it first rather than last. MEMORY_CASES are its cases that make
+# an allocation fail under a memory limit: the sanitizers' allocator ends the process instead, so
+# they skip in the sanitized build, and the build without the GoogleTest programs (the test
+# command's unsanitized one) builds the program all the same and runs those cases alone, passing
+# only when every one of them ran and passed.
 function(arena_add_test name)
-  cmake_parse_arguments(ARG "" "COST" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "COST" "SOURCES;LIBS;MEMORY_CASES" ${ARGN})
+  if(NOT ARENA_BUILD_UNIT_TESTS AND NOT ARG_MEMORY_CASES)
+    return()
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   arena_export_headers(${name} tests)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
@@ -58,14 +65,24 @@ function(arena_add_test name)
   # precompiled, so that the suites build quickly.
   target_compile_options(${name} PRIVATE -O0)
   target_precompile_headers(${name} REUSE_FROM arena_test_pch)
-  if(ARENA_TEST_PER_CASE)
+  if(NOT ARENA_BUILD_UNIT_TESTS)
+    list(LENGTH ARG_MEMORY_CASES count)
+    list(JOIN ARG_MEMORY_CASES ":" filter)
+    set(test ${name}_memory_cases)
+    add_test(NAME ${test} COMMAND ${name} --gtest_filter=${filter}
+      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    set_tests_properties(${test} PROPERTIES
+      PASS_REGULAR_EXPRESSION "\\[  PASSED  \\] ${count} tests?\\.")
+  elseif(ARENA_TEST_PER_CASE)
     gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} DISCOVERY_TIMEOUT 60)
+    return()
   else()
     # Starting a process costs more than most cases: each program runs whole, once.
-    add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-    if(ARG_COST)
-      set_tests_properties(${name} PROPERTIES COST ${ARG_COST})
-    endif()
+    set(test ${name})
+    add_test(NAME ${test} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  endif()
+  if(ARG_COST)
+    set_tests_properties(${test} PROPERTIES COST ${ARG_COST})
   endif()
 endfunction()
 

@@ -13,8 +13,9 @@
 
 namespace {
 
-// A flooded queue loses its whole backlog before it takes the next message: a post finds it
-// flooded at 300 messages, an anonymous post at exactly 200 (a queue of 201 to 299 takes it on).
+// A flooded queue loses its whole backlog before it takes the next message, but for the one
+// message its owner keeps through a flood (KeptThroughFlood): a post finds it flooded at 300
+// messages, an anonymous post at exactly 200 (a queue of 201 to 299 takes it on).
 constexpr std::uint32_t kPostLimit = 300;
 constexpr std::uint32_t kAnonymousPostLimit = 200;
 constexpr std::size_t kTrailingZeroBytes = 4;
@@ -142,9 +143,9 @@ void CMailbox::SetAddress(std::uint32_t address) {
   IndexLocked();
 }
 
-void CMailbox::Post(std::uint32_t destination, std::uint32_t type, std::uint32_t length,
-                    const void* payload) {
-  Deliver(Address(), destination, type, length, payload, kPostLimit);
+std::uint32_t CMailbox::Post(std::uint32_t destination, std::uint32_t type, std::uint32_t length,
+                             const void* payload) {
+  return Deliver(Address(), destination, type, length, payload, kPostLimit);
 }
 
 void CMailbox::PostAnonymous(std::uint32_t destination, std::uint32_t type, std::uint32_t length,
@@ -224,26 +225,27 @@ void CMailbox::WakeWaiters() {
 
 bool CMailbox::IsLockAlive() { return gMailboxLock.lock != nullptr; }
 
-void CMailbox::Deliver(std::uint32_t sender, std::uint32_t destination, std::uint32_t type,
-                       std::uint32_t length, const void* payload, std::uint32_t limit) {
+std::uint32_t CMailbox::Deliver(std::uint32_t sender, std::uint32_t destination, std::uint32_t type,
+                                std::uint32_t length, const void* payload, std::uint32_t limit) {
   CMailbox* delivered = nullptr;
+  std::uint32_t dropped = 0;
   {
     LockedMailboxes lock;
     CMailbox* target = FindLocked(destination);
     if (target == nullptr) {
-      return;
+      return 0;
     }
     // Allocate before flushing: a failed allocation drops this message and nothing else.
     MailboxMessagePtr message = MailboxMessage::Create(sender, type, length, payload);
     if (message == nullptr) {
-      return;
+      return 0;
     }
     const std::uint32_t count = target->count_.load(std::memory_order_relaxed);
     // Anonymous posts onto a queue past 200 could otherwise carry it past 300, where no post
     // would find it flooded again: every post flushes from 300 on, so no queue grows without
     // bound.
     if (count == limit || count >= kPostLimit) {
-      target->FreeQueueLocked();
+      dropped = target->FloodLocked();
     }
     target->AppendLocked(message.release());
     if (target->Posted(type)) {
@@ -261,6 +263,7 @@ void CMailbox::Deliver(std::uint32_t sender, std::uint32_t destination, std::uin
   if (delivered != nullptr) {
     delivered->Delivered();
   }
+  return dropped;
 }
 
 CMailbox* CMailbox::FindLocked(std::uint32_t address) {
@@ -311,6 +314,33 @@ void CMailbox::AppendLocked(MailboxMessage* message) {
   }
   tail_ = message;
   count_.store(count_.load(std::memory_order_relaxed) + 1, std::memory_order_release);
+}
+
+std::uint32_t CMailbox::FloodLocked() {
+  MailboxMessage* kept = nullptr;
+  for (MailboxMessage* message = head_; message != nullptr; message = message->node_.next) {
+    if (KeptThroughFlood(message->type)) {
+      kept = message;
+    }
+  }
+  const std::uint32_t queued = count_.load(std::memory_order_relaxed);
+  if (kept == nullptr) {
+    FreeQueueLocked();
+    return queued;
+  }
+  // The kept message leaves the queue, which is freed, and comes back as its only message.
+  MailboxMessage* previous = nullptr;
+  for (MailboxMessage* message = head_; message != kept; message = message->node_.next) {
+    previous = message;
+  }
+  (previous != nullptr ? previous->node_.next : head_) = kept->node_.next;
+  if (tail_ == kept) {
+    tail_ = previous;
+  }
+  kept->node_.next = nullptr;
+  FreeQueueLocked();
+  AppendLocked(kept);
+  return queued - 1;
 }
 
 void CMailbox::FreeQueueLocked() {

@@ -69,8 +69,9 @@ class CMailbox {
 
   // Copies the payload into the queue of the newest live mailbox bearing `destination`, with
   // this mailbox's address as the sender. A destination that no mailbox bears drops the message.
-  void Post(std::uint32_t destination, std::uint32_t type, std::uint32_t length,
-            const void* payload);
+  // The messages that a flood of the destination's queue dropped to take this one, mostly 0.
+  std::uint32_t Post(std::uint32_t destination, std::uint32_t type, std::uint32_t length,
+                     const void* payload);
   // As Post, with sender 0 and without needing a mailbox of one's own.
   static void PostAnonymous(std::uint32_t destination, std::uint32_t type, std::uint32_t length,
                             const void* payload);
@@ -110,15 +111,21 @@ class CMailbox {
   // then keeps itself alive until Delivered has returned.
   virtual bool Posted(std::uint32_t /*type*/) { return false; }
   virtual void Delivered() {}
+  // Called under the mailbox lock when a flood empties this queue: the newest queued message of
+  // a type for which it is true stays, the only one, at the head. It must not post.
+  virtual bool KeptThroughFlood(std::uint32_t /*type*/) const { return false; }
 
  private:
-  static void Deliver(std::uint32_t sender, std::uint32_t destination, std::uint32_t type,
-                      std::uint32_t length, const void* payload, std::uint32_t limit);
+  // The messages a flood dropped, as Post gives them.
+  static std::uint32_t Deliver(std::uint32_t sender, std::uint32_t destination, std::uint32_t type,
+                               std::uint32_t length, const void* payload, std::uint32_t limit);
   static CMailbox* FindLocked(std::uint32_t address);
   void IndexLocked();
   void UnindexLocked();
   void AppendLocked(MailboxMessage* message);
   void FreeQueueLocked();
+  // Empties the queue but for the message KeptThroughFlood keeps; the messages dropped.
+  std::uint32_t FloodLocked();
 
   // Written under the lock; read without it so that an empty queue costs a receiver no lock.
   std::atomic<std::uint32_t> count_{0};

@@ -304,7 +304,8 @@ inline constexpr auto kMessageCatalogue = [] {
       ARENA_MESSAGE(MSG_MINE_REMOVE, kIn, kNone, kNoPayload, kUnlistedPayload),
 
       ARENA_MESSAGE(MSG_CREATE_DEFENSE, kIn, kNone, kNoPayload, FixedPayload(24)),
-      ARENA_MESSAGE(MSG_DEFENSE_DESCEND, kIn, kNone, kNoPayload, FixedPayload(12)),
+      // The destroy: the tower sinks at any length; 12 bytes give where it reappears.
+      ARENA_MESSAGE(MSG_DEFENSE_DESCEND, kIn, kNone, kNoPayload, EitherPayload(0, 12)),
       ARENA_MESSAGE(MSG_DEFENSE_IDLE, kIn, kNone, kNoPayload, kEmptyPayload),
       ARENA_MESSAGE(MSG_DEFENSE_TARGET, kIn, kNone, kNoPayload, FixedPayload(4)),
       ARENA_MESSAGE(MSG_DEFENSE_MOVE, kOutIn, kTcp, FixedPayload(12), FixedPayload(12)),

@@ -9,8 +9,12 @@
 # tank's states), so that a busy machine only makes it slower.
 #   check-window.sh [BUILD (default build/programs, where scripts/play.sh builds)]
 # Needs Xvfb, xdotool, ImageMagick's import and python3's Xlib (Debian: xvfb xdotool imagemagick
-# python3-xlib); the screenshots are BUILD/play/window-*.png. Ctrl-C (or a TERM) stops the game,
-# the test server and the display at once and ends the check with status 130.
+# python3-xlib). It writes only in a folder of its own made new (the display's number and log, the
+# screenshots, play.sh's output), and at its end, whatever the outcome, moves the screenshots into
+# BUILD/play as "window-*.png" and play.sh's output into BUILD as "check-window.log" with `mv -n`,
+# each at the next free name when its own is taken ("window-design.1.png", ...): no file there is
+# ever replaced. Ctrl-C (or a TERM, or a HUP) stops the game, the test server and the display at
+# once and ends the check with status 130.
 set -euo pipefail
 repo="$(cd "$(dirname "$0")/.." && pwd)"
 source "${repo}/scripts/lib/build_folder.sh"
@@ -19,10 +23,6 @@ find_build check-window "${1:-${repo}/build/programs}" 2 \
   "cmake --preset programs && cmake --build --preset programs" \
   gamehost testserver ostrel.dll battle.dll r3xtool
 play="${build}/play"
-# What the check writes in the play folder is its own there (scripts/lib/game_folder.sh's list): a
-# file of the player's at one of its names is named, and the check stops.
-pictures=(window-design.png window-fitted.png window-arena.png window-driven.png window-fired.png)
-own_files=(display xvfb.log "${pictures[@]}")
 
 for tool in Xvfb xdotool import; do
   command -v "${tool}" > /dev/null || {
@@ -43,38 +43,43 @@ fail() {
 # What the check started ends with it: play.sh first, which stops the game and the server while
 # the display is still there for the game, then the display; any that does not end is killed.
 source "${repo}/scripts/lib/stop_process.sh"
+source "${repo}/scripts/lib/own_file.sh"
+own="$(new_folder check-window)" || exit 2
 cleanup() {
+  trap '' INT TERM HUP
   stop_process "${play_pid:-}" "play.sh" check-window
+  play_pid=""
   stop_process "${xvfb_pid:-}" "the display" check-window
-  rm -f "${window_file:-}"
-  [ -z "${claimed:-}" ] || list_own "${play}" "${own_files[@]}"
+  xvfb_pid=""
+  local picture
+  for picture in "${own}"/window-*.png; do
+    [ ! -e "${picture}" ] || echo "check-window: $(move_new "${picture}" "${play}" "${picture##*/}")" || true
+  done
+  [ ! -e "${own}/check-window.log" ] || move_new "${own}/check-window.log" "${build}" check-window.log > /dev/null || true
+  rm -rf "${own}"
 }
 trap cleanup EXIT
 # play.sh runs in the background, where Ctrl-C does not reach it: the cleanup's TERM ends it, and
 # with it the game and the test server.
-trap 'trap "" INT TERM HUP; echo "check-window: interrupted: the game, the test server and the display are stopped" >&2 || true; exit 130' INT TERM HUP
+trap 'cleanup; echo "check-window: interrupted: the game, the test server and the display are stopped" >&2 || true; exit 130' INT TERM HUP
 
 # A display of its own: Xvfb writes the number it took, and its log is kept for a display that
 # fails. It never resets: the searches below connect and leave many times a second, and a reset
 # (its keyboard made again) each time the last one leaves is work and risk the check does not need.
 mkdir -p "${play}"
-source "${repo}/scripts/lib/own_file.sh"
-source "${repo}/scripts/lib/game_folder.sh"
-own_list_check check-window "${play}" && claim_own check-window "${play}" "${own_files[@]}" || exit 2
-claimed="yes"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3> "${play}/display" > "${play}/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3> "${own}/display" > "${own}/xvfb.log" 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 1 100); do
-  [ -s "${play}/display" ] && break
+  [ -s "${own}/display" ] && break
   sleep 0.1
 done
-[ -s "${play}/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -1 "${play}/display")"
+[ -s "${own}/display" ] || fail "Xvfb did not start: $(cat "${own}/xvfb.log")"
+export DISPLAY=":$(head -1 "${own}/display")"
 # The game's window goes to that display, even on a Wayland desktop.
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 
 # No sound device under Xvfb: the mix goes to SDL's dummy driver.
-SDL_AUDIODRIVER=dummy bash "${repo}/scripts/play.sh" "${build}" > "${build}/check-window.log" 2>&1 &
+SDL_AUDIODRIVER=dummy bash "${repo}/scripts/play.sh" "${build}" > "${own}/check-window.log" 2>&1 &
 play_pid=$!
 # A search fails outright when a window it walks goes away meanwhile (SDL makes and drops windows
 # while it starts), so it is asked again until the game's window is there, for as long as play.sh
@@ -84,7 +89,7 @@ play_pid=$!
 # The search writes to a file that `read` takes: bash runs a Ctrl-C's trap inside the parse of a
 # command substitution that it is expanding, and the trap then fails to parse and is lost.
 window=""
-window_file="$(mktemp)"
+window_file="${own}/window"
 for _ in $(seq 1 5500); do
   xdotool search --name '^Kelvane$' 2> /dev/null | head -1 > "${window_file}" || true
   read -r window < "${window_file}" || true
@@ -93,15 +98,14 @@ for _ in $(seq 1 5500); do
   sleep 0.2
 done
 if [ -z "${window}" ]; then
-  kill -0 "${xvfb_pid}" 2> /dev/null || fail "the virtual display ended: $(cat "${play}/xvfb.log")"
-  fail "no game window: $(cat "${build}/check-window.log")
-the display's log: $(cat "${play}/xvfb.log")"
+  kill -0 "${xvfb_pid}" 2> /dev/null || fail "the virtual display ended: $(cat "${own}/xvfb.log")"
+  fail "no game window: $(cat "${own}/check-window.log")
+the display's log: $(cat "${own}/xvfb.log")"
 fi
 
 shot() {
   sleep "$2"
-  import -window root "${play}/window-$1.png"
-  echo "check-window: ${play}/window-$1.png"
+  import -window root "${own}/window-$1.png"
 }
 # Whether the design screen's Done button, green, is shown (at 280, 400 in the window).
 done_button_shown() {
@@ -139,13 +143,19 @@ hold() {
   sleep "$2"
   xdotool keyup --window "${window}" "$1"
 }
+# The test server's log: where play.sh's first line names it while it plays, and where it kept it
+# once it has ended.
+server_log() {
+  sed -n "s/^play: the game starts; .*, the test server's in \(.*\))$/\1/p; s/^play: the test server's log is kept as //p" \
+    "${own}/check-window.log" | tail -n 1
+}
 # The player's tank, once the server has created it.
 own_tank() {
-  sed -n "s/^match: player's tank \(0x[0-9A-F]*\) .* created$/\1/p" "${play}/server.log" | head -1
+  sed -n "s/^match: player's tank \(0x[0-9A-F]*\) .* created$/\1/p" "$(server_log)" | head -1
 }
 # from_own TYPE: the messages of TYPE from the player's tank that have reached the server.
 from_own() {
-  awk -v own="$(own_tank)" -v type="$1" '$2 == "udp" && $3 == own && $4 == type' "${play}/server.log"
+  awk -v own="$(own_tank)" -v type="$1" '$2 == "udp" && $3 == own && $4 == type' "$(server_log)"
 }
 more_states_than() { [ "$(from_own MSG_TANK_STATE | wc -l)" -gt "$1" ]; }
 # drive KEY: holds a drive key until four more of the tank's states have reached the server. The
@@ -159,7 +169,7 @@ drive() {
   xdotool keyup --window "${window}" "$1"
 }
 # The cannon's shots that have reached the server, which prints what it receives as it comes.
-shots() { grep -c '^ *[0-9]* udp 0x[0-9A-F]* MSG_TANK_FIRE ' "${play}/server.log" || true; }
+shots() { grep -c '^ *[0-9]* udp 0x[0-9A-F]* MSG_TANK_FIRE ' "$(server_log)" || true; }
 more_shots_than() { [ "$(shots)" -gt "$1" ]; }
 # apart: says where the first and the last shot of the player's tank were fired and how far apart;
 # true when 10 units or more (the drive keys move the tank by tens of units, a turn alone moves the
@@ -167,7 +177,7 @@ more_shots_than() { [ "$(shots)" -gt "$1" ]; }
 # shows as the signed integers of their bits.
 apart() {
   local fired
-  fired="$(grep '^ *[0-9]* udp 0x[0-9A-F]* MSG_TANK_FIRE ' "${play}/server.log" || true)"
+  fired="$(grep '^ *[0-9]* udp 0x[0-9A-F]* MSG_TANK_FIRE ' "$(server_log)" || true)"
   [ "$(grep -c . <<< "${fired}")" -ge 2 ] || return 1
   /usr/bin/python3 - "$(head -1 <<< "${fired}")" "$(tail -1 <<< "${fired}")" << 'PYTHON'
 import math
@@ -243,7 +253,8 @@ if kill -0 "${play_pid}" 2> /dev/null; then
   fail "the game runs on after its window was closed (the close went to $(echo ${windows:-${window}});" \
     "the windows named Kelvane now: $(echo $(xdotool search --name '^Kelvane$' 2> /dev/null)))"
 fi
-wait "${play_pid}" || fail "play.sh ended with status $?: $(cat "${build}/check-window.log")"
+wait "${play_pid}" || fail "play.sh ended with status $?: $(cat "${own}/check-window.log")"
+play_pid=""
 echo "check-window: closing the window ended the game and the match"
 
 # What the server received: the own tank's states and its shots, the first before the drive and

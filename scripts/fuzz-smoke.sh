@@ -21,9 +21,12 @@ fi
 find_sanitized_programs fuzz-smoke "$1" _fuzz "fuzz targets" asan-ubsan
 seconds="$2"
 targets=("${programs[@]}")
-scratch="$(mktemp -d)"
+source "${root}/scripts/lib/own_file.sh"
 source "${root}/scripts/lib/stop_process.sh"
-# The targets running end with the script, whatever ends it, before their folder is removed.
+scratch="$(new_folder fuzz-smoke)" || exit 2
+# The targets running end with the script, whatever ends it, before their folder is removed: each
+# runs in a process group of its own (job control), which stop_jobs ends whole.
+set -m
 cleanup() {
   trap '' INT TERM HUP
   stop_jobs

@@ -10,8 +10,9 @@
 # folder given is played from as it is built, and one that holds no programs (a folder too deep,
 # such as BUILD/bin) is said before anything is made there. The play folder is checked as the
 # demo's is (scripts/lib/game_folder.sh): a file of the player's own that is missing or damaged is
-# named as the player's. The test server's log, "server.log", is the script's own there, listed
-# with the copies: one of the player's at its name is named, and the script stops with status 1.
+# named as the player's. The test server writes its log in a folder of the script's own, which its
+# first line names, moved into the play folder at the end with `mv -n` as "server.log", or the next
+# free name ("server.1.log", ...) when that is taken: no file of the player's is ever replaced.
 # A display that cannot be opened is said, and the script stops with status 1: the game would
 # play headless. ARENA_DISPLAY=headless plays without a window, driven by ARENA_INPUT_SCRIPT (the
 # tests' way); any other value is refused with status 2 before anything starts, the game taking
@@ -67,12 +68,12 @@ fi
 data="${build}/demo"
 # The files the game reads are copies of the demo's data build (scripts/lib/game_folder.sh), so
 # that a file the player puts in their place never changes the build's data. The links to the
-# demo's files that earlier runs made go first, those to its screen captures too: a capture
-# written through one would land in the demo's folder. A file of the player's own stays as it is,
-# so the captures, the saved configurations ("config.dat") and the logs stay in the play folder
-# from one game to the next.
+# demo's files that earlier runs made (each named as the file it leads to) go first, those to its
+# screen captures too: a capture written through one would land in the demo's folder. A file of
+# the player's own stays as it is, so the captures, the saved configurations ("config.dat") and
+# the logs stay in the play folder from one game to the next.
 for file in "${play}"/*; do
-  if [ -L "${file}" ] && [[ "$(readlink "${file}")" == "${data}/"* ]]; then
+  if [ -L "${file}" ] && [ "$(readlink "${file}")" = "${data}/${file##*/}" ]; then
     rm -f "${file}"
   fi
 done
@@ -80,28 +81,45 @@ source "${repo}/scripts/lib/own_file.sh"
 source "${repo}/scripts/lib/game_folder.sh"
 copy_game_data play "${play}" "${data}" || exit 1
 cd "${play}"
-# The test server's log is the script's own there (scripts/lib/game_folder.sh's list): a file of the
-# player's at its name is named, and the script stops.
-claim_own play "${play}" server.log || exit 1
 # The folder is checked as the demo's is, before the game starts.
 check_game_folder play "the play folder" "${play}" "${build}" "${data}" || exit 1
 
 source "${repo}/scripts/lib/test_server.sh"
+source "${repo}/scripts/lib/stop_process.sh"
 server_pid=""
 game_pid=""
-# A folder of the script's own, removed at its end, for the test server's script and the game's
-# standard error, which passes through the script (below).
-work="$(mktemp -d)"
+# A folder of the script's own, for the test server's script and log and the game's standard
+# error, which passes through the script (below); the log is moved into the play folder at the
+# end and the folder removed, whatever ends the script.
+work="$(new_folder play)" || exit 1
+stop_all() {
+  trap '' INT TERM HUP
+  stop_process "${game_pid:-}" "the game" play
+  [ -z "${game_pid:-}" ] || show_file_lines
+  game_pid=""
+  stop_process "${server_pid:-}" "the test server" play
+  server_pid=""
+  if [ -e "${work}/server.log" ] && kept="$(move_new "${work}/server.log" "${play}" server.log)"; then
+    echo "play: the test server's log is kept as ${kept}" >&2 || true
+  fi
+  rm -rf "${work}"
+}
+trap stop_all EXIT
+trap 'stop_all; echo "play: interrupted: the game and the test server are stopped" >&2 || true; exit 130' INT TERM HUP
 # The match: the opening, then the lap 300 times (24 s each), each lap's times moved on by its
-# start, in one process (three hundred would take minutes on a busy machine).
-{
+# start, in one process (three hundred would take minutes on a busy machine). The file-size
+# limit's signal is ignored, so that a script cut short is said rather than ending the writer.
+if ! why="$( (trap '' XFSZ && {
   cat "${play_script}"
   awk '$1 == "at" { at[n++] = $0 }
     END { for (lap = 0; lap < 300; ++lap) for (i = 0; i < n; ++i) { $0 = at[i]; $2 += lap * 24000; print } }' \
     "${play_lap}"
-} > "${work}/server.txt"
-# Whatever ends the script, the game and the server end with it (killed when they do not end).
-source "${repo}/scripts/lib/stop_process.sh"
+} > "${work}/server.txt") 2>&1)"; then
+  why="${why##*: }"
+  [[ ! "${why}" =~ \(([^()]*)\)$ ]] || why="${BASH_REMATCH[1]}"
+  echo "play: the test server's script cannot be written in ${work} (${why}): make room there (a full disk, or the file-size limit: ulimit -f is $(ulimit -f)), or give TMPDIR another folder" >&2
+  exit 1
+fi
 # The game appends to the log of the games before it: its own lines begin at the log's size at its
 # start. They are read once it has ended, and only from a regular file, whose end is known (a pipe
 # or a device at the name would hold the script up, or never end); a log that the game cut to its
@@ -125,21 +143,14 @@ show_file_lines() {
   tail -c +$((log_start + 1)) arena.log 2> /dev/null | head -c $((size - log_start)) |
     sed -nE 's/^[0-9]+ (.*( not used: | kept aside as | passed over: ).*)$/play: \1/p' >&2 || true
 }
-stop_all() {
-  stop_process "${game_pid:-}" "the game" play
-  [ -z "${game_pid:-}" ] || show_file_lines
-  stop_process "${server_pid:-}" "the test server" play
-  rm -rf "${work}"
-  list_own "${play}" server.log
-}
-trap stop_all EXIT
-trap 'trap "" INT TERM HUP; echo "play: interrupted: the game and the test server are stopped" >&2 || true; exit 130' INT TERM HUP
+cd "${work}"
 if ! start_test_server "${build}/bin" "${work}/server.txt"; then
   echo "play: the test server did not start" >&2
   exit 1
 fi
+cd "${play}"
 
-echo "play: the game starts; close its window to end the match (logs in ${play})"
+echo "play: the game starts; close its window to end the match (the game's log in ${play}, the test server's in ${work}/server.log)"
 mkfifo "${work}/stderr"
 log_start="$(log_size)"
 OSTREL_SERVER=127.0.0.1 OSTREL_PORT="${port}" OSTREL_PACK="${arena_pack}" \

@@ -28,25 +28,24 @@
 # build (one that holds no programs, such as BUILD/bin, is said). The build's demo folder holds no
 # player's file: the game plays there, each run starting without a saved configuration, a log or
 # captures, and the demo's configuration is "config.dat". FOLDER may be a player's folder (the
-# play folder among them), of which no file is ever set aside, moved, written or removed: the
-# files of the demo's data it lacks are copied from the build's (scripts/lib/game_folder.sh), and
-# the game plays in a folder of the run's own made new inside it (FOLDER/.run-demo-game.XXXXXX)
-# with what it reads there: the packs, height map and pictures as hard links to the folder's
-# copies, since it opens none of them to write (copies where no link can be made), and copies of
-# the player's key bindings "control.dat" and chat macros "macro.dat"; without the player's saved
-# configuration or log. Once the
-# game has ended, whatever the outcome, its configuration, log and statistics are kept in FOLDER
-# as "config.dat.demo", "config.dat.bad.demo", "arena.log.demo" and "barf.txt.demo", its screen
-# captures take the next free numbers there, and the run's folder of the game is removed. The
-# run's own files in FOLDER ("server.log", "frontend.log", "frame.png", the "NAME.demo") are
-# listed with the copies (FOLDER/.game-data): a file of the player's at one of those names, or a
-# list that is not the scripts' (a link, a FIFO), is named and the run stops with status 1,
-# touching nothing; so does a copy that cannot be made (a full disk, the file-size limit). A
-# FOLDER that is not a folder, or more than two arguments, end the run with status 2. A run ended
-# outright (KILL, the out-of-memory killer, a machine that stops) leaves its folder of the game,
-# which the next run in FOLDER removes. A FOLDER/.run-demo-kept.XXXXXX that holds the player's
-# files, as a run of this script's earlier version ended outright left them, is named and the run
-# stops with status 1, touching nothing, for them to be moved back by hand.
+# play folder among them), of which no file is ever set aside, moved, written or removed: the run
+# writes only in a folder of its own made new inside it (FOLDER/.run-demo-game.XXXXXX), where the
+# game plays, reading the packs, height map and pictures through links to FOLDER's own files of
+# those names (read where they are: the game opens none of them to write), or to the build's where
+# FOLDER has none, and copies of the player's key bindings "control.dat" and chat macros
+# "macro.dat"; without the player's saved configuration or log. Once the game has ended, whatever
+# the outcome, everything the run and its game wrote there is moved into FOLDER with `mv -n`, which
+# never replaces a file: "server.log", "frontend.log", "frame.png", any other file the game wrote
+# (a sound driver's recording, the frame times) by its own name, the game's configuration, log and
+# statistics as "config.dat.demo", "config.dat.bad.demo", "arena.log.demo" and "barf.txt.demo",
+# each at the next free name when its own is taken ("server.1.log", ...; a capture at the next
+# free number), and the run's folder is removed. A run ended outright (KILL, the out-of-memory
+# killer, a machine that stops) leaves its folder, whose files the next run in FOLDER moves out
+# the same way. A FOLDER/.run-demo-kept.XXXXXX that holds the player's files, as a run of an
+# earlier version of this script ended outright left them, is named and the run stops with status
+# 1, touching nothing, for them to be moved back by hand. A FOLDER that is not a folder, a folder
+# of the repository (other than under build/), or more than two arguments, end the run with status
+# 2; a FOLDER that cannot be written, with status 1.
 # The folder's packs, height map and pictures are checked with r3xtool before the game starts: a
 # file missing, damaged or not a regular file is named, and the demo ends with status 1 (a damaged
 # file of the build's demo data is removed, so that building the demo's data makes it again; a
@@ -68,7 +67,7 @@ repo="$(cd "$(dirname "$0")/.." && pwd)"
 build_command="cmake --preset programs && cmake --build --preset programs (or bash scripts/demo.sh)"
 source "${repo}/scripts/lib/build_folder.sh"
 take_arguments "$0" 2 "$@"
-need_tools run-demo 1 awk sed grep flock timeout od paste find cksum
+need_tools run-demo 1 awk sed grep flock timeout od paste cksum
 find_build run-demo "${1:-${repo}/build/programs}" 1 "${build_command}" \
   gamehost testserver ostrel.dll battle.dll r3xtool
 demo="${2:-${build}/demo}"
@@ -92,86 +91,152 @@ if { [ -e "${demo}" ] || [ -L "${demo}" ]; } && [ ! -d "${demo}" ]; then
   echo "run-demo: ${demo} is not a folder: give a folder for FOLDER (or none: the build's demo folder)" >&2
   exit 2
 fi
-mkdir -p "${demo}"
+[ $# -lt 2 ] || outside_repository run-demo "${demo}" 2
+if ! mkdir -p "${demo}" 2> /dev/null || [ ! -r "${demo}" ] || [ ! -w "${demo}" ] || [ ! -x "${demo}" ]; then
+  echo "run-demo: ${demo} is not a folder that $(id -un) can make, read and write: the run keeps its logs and the game's files there: give a folder of your own for FOLDER" >&2
+  exit 1
+fi
 demo="$(cd "${demo}" && pwd)"
 source "${repo}/scripts/lib/folder_lock.sh"
 hold_folder run-demo "${demo}" "run of the demo" 1
-cd "${demo}"
 
 data="$(cd "${build}" && mkdir -p demo && cd demo && pwd)"
-# The paths the game is given, taken from FOLDER as the script's own are: the game plays in a
-# folder of its own.
-frame="${ARENA_FRAME_FILE:-${demo}/frame.png}"
-[[ "${frame}" == /* ]] || frame="${demo}/${frame}"
+# The paths the game is given, relative ones taken from FOLDER (the game plays in its own).
+frame="${ARENA_FRAME_FILE:-}"
+[ -z "${frame}" ] || [[ "${frame}" == /* ]] || frame="${demo}/${frame}"
+if [ -d "${frame:-/nonexistent}" ]; then
+  echo "run-demo: ARENA_FRAME_FILE names ${frame}, a folder: name a file for the last frame (or none: frame.png in ${demo})" >&2
+  exit 2
+fi
 input_script="${ARENA_INPUT_SCRIPT-${repo}/data/demo/input.txt}"
 [ -z "${input_script}" ] || [[ "${input_script}" == /* ]] || input_script="${demo}/${input_script}"
 # The files the game writes in its folder, besides its captures ("zq000000.bmp" ...), and the
-# player's files it reads there besides the demo's data (game_files): in a player's folder the
-# game plays in a folder of the run's own, so that none of them is ever set aside, written or
-# removed.
+# player's files it reads there besides the demo's data (game_files).
 player_files=(config.dat config.dat.bad arena.log barf.txt)
 player_inputs=(control.dat macro.dat)
 source "${repo}/scripts/lib/own_file.sh"
 source "${repo}/scripts/lib/game_folder.sh"
-# An earlier version of this script set the player's files aside in FOLDER/.run-demo-kept.XXXXXX
-# while its game played, and put them back after it: a run of it ended outright (killed) left them
-# there. This one never moves a player's file: it names them and stops, touching nothing.
-for earlier in "${demo}"/.run-demo-kept.*; do
-  if [ -d "${earlier}" ] && [ ! -L "${earlier}" ] && [ -n "$(ls -A "${earlier}" 2> /dev/null)" ]; then
-    echo "run-demo: ${earlier} holds the player's files $(ls -A "${earlier}" | paste -sd ' ' -), which an earlier version of this script set aside in a run ended outright (killed): this run moves no file of the player's, so it stops and leaves the folder as it is: move them back into ${demo} by hand (a file of the same name there may be that run's game's), and remove ${earlier}" >&2
-    exit 1
-  fi
-done
-# What the run writes in a folder not the build's demo data is its own (scripts/lib/game_folder.sh):
-# the test server's and the front end's logs, the last frame, and the demo's files of the game
-# (NAME.demo). A file of the player's at one of those names is named, and the run stops before
-# anything there is touched.
-run_files=()
-if [ "${demo}" != "${data}" ]; then
-  own_list_check run-demo "${demo}" || exit 1
-  run_files=(server.log frontend.log "${player_files[@]/%/.demo}")
-  [ -n "${ARENA_FRAME_FILE:-}" ] || run_files+=(frame.png)
-  claim_own run-demo "${demo}" "${run_files[@]}" || exit 1
-fi
 
-# remove_game_folder FOLDER: removes a folder where a run's game played: what the run put there
-# (the links to what the game reads, or their copies, and the stand-ins of the numbers taken) and
-# what its game wrote there (its configuration, log, statistics and captures), then the folder.
-# One that still holds anything else is not the run's alone: it is named and left as it is.
-remove_game_folder() {
-  local name
-  for name in "${game_files[@]}" "${player_inputs[@]}" "${player_files[@]}"; do
-    rm -f "$1/${name}" 2> /dev/null || true
+# Where the game plays, each demo its own game from no saved configuration: the build's demo
+# folder, which holds no player's file, once what earlier runs left there is removed; in any other
+# folder a folder of the run's own made new inside it (`work`), where the run and its game write
+# everything, the game reading the demo's data there through links (to the folder's own file of
+# each name, the player's, read where it is, or else to the build's). At the run's end, whatever
+# its outcome, each file of the run's is moved into FOLDER (move_new): the game's configuration,
+# log and statistics as NAME.demo, the rest by its own name, each at the next free name when its
+# own is taken.
+work=""
+# kept[NAME]: where the run's file NAME is once it has been moved into FOLDER.
+declare -A kept=()
+# What the run made in its folder for the game, and removes at its end: the links, the copies
+# and the empty stand-ins of the capture numbers taken in FOLDER, so that the game numbers its
+# captures as FOLDER does.
+made_for_game() {
+  local name="${1##*/}"
+  case " ${game_files[*]} " in *" ${name} "*) [ -L "$1" ] && return 0 ;; esac
+  case " ${player_inputs[*]} " in *" ${name} "*) [ -f "$1" ] && return 0 ;; esac
+  [[ "${name}" == zq*.bmp ]] && [ -f "$1" ] && [ ! -s "$1" ] && { [ -e "${demo}/${name}" ] || [ -L "${demo}/${name}" ]; }
+}
+# bring_out FOLDER: the files of FOLDER, where a run's game played, moved out (the front end's log
+# last, naming where its files are kept), then FOLDER removed; what cannot be moved is named.
+bring_out() {
+  local from="$1" path name target files=() batch=() made=()
+  for path in "${from}"/* "${from}"/.[!.]*; do
+    name="${path##*/}"
+    if made_for_game "${path}"; then
+      made+=("${path}")
+    elif { [ -e "${path}" ] || [ -L "${path}" ]; } && [ "${name}" != frontend.log ]; then
+      files+=("${path}")
+      # Those kept by their own names go in one move (a game's captures may be thousands).
+      case " ${player_files[*]} " in *" ${name} "*) ;; *) batch+=("${path}") ;; esac
+    fi
   done
-  rm -f "$1"/zq*.bmp 2> /dev/null || true
-  if ! rmdir "$1" 2> /dev/null; then
-    echo "run-demo: $1, a folder where a run's game played, holds files the run did not make ($(ls -A "$1" | paste -sd ' ' -)): it is left as it is" >&2 || true
+  [ "${#batch[@]}" -eq 0 ] || mv -n -t "${demo}" -- "${batch[@]}" 2> /dev/null || true
+  for path in "${files[@]}"; do
+    name="${path##*/}"
+    target="${name}"
+    case " ${player_files[*]} " in *" ${name} "*) target="${name}.demo" ;; esac
+    if [ -e "${path}" ] || [ -L "${path}" ]; then
+      kept["${name}"]="$(move_new "${path}" "${demo}" "${target}")" || true
+    else
+      kept["${name}"]="${demo}/${name}"
+    fi
+  done
+  if [ -f "${from}/frontend.log" ] && grep -qF -- "${from}/" "${from}/frontend.log"; then
+    local shown
+    shown="$(cat "${from}/frontend.log")"
+    for name in "${!kept[@]}"; do
+      shown="${shown//"${from}/${name}"/${kept[${name}]}}"
+    done
+    for name in "${game_files[@]}"; do
+      [ ! -L "${from}/${name}" ] || shown="${shown//"${from}/${name}"/$(readlink "${from}/${name}")}"
+    done
+    { make_new "${from}/frontend.log" && printf '%s\n' "${shown}" > "${from}/frontend.log"; } 2> /dev/null || true
+  fi
+  [ ! -e "${from}/frontend.log" ] || kept[frontend.log]="$(move_new "${from}/frontend.log" "${demo}" frontend.log)" || true
+  [ "${#made[@]}" -eq 0 ] || rm -f -- "${made[@]}"
+  if ! rmdir "${from}" 2> /dev/null; then
+    echo "run-demo: ${from}, a folder where a run's game played, keeps what could not be moved into ${demo} ($(ls -A "${from}" | paste -sd ' ' -)): take it from there" >&2 || true
   fi
 }
-# What earlier runs left of their own: the empty folder of one of the earlier version's, and the
-# folder of the game of a run ended outright (killed).
-for earlier in "${demo}"/.run-demo-kept.* "${demo}"/.run-demo-game.*; do
-  [ -d "${earlier}" ] && [ ! -L "${earlier}" ] || continue
-  remove_game_folder "${earlier}"
-done
-
-for file in "${game_files[@]}"; do
-  # A link to itself makes every later build fail ("Too many levels of symbolic links").
-  if [ -L "${demo}/${file}" ] && [ "$(readlink "${demo}/${file}")" = "${demo}/${file}" ]; then
-    rm -f "${demo}/${file}"
+# run_folder FOLDER: whether FOLDER, named as a run's, is one: empty, or with a run's data link.
+run_folder() {
+  local file
+  [ -n "$(ls -A "$1")" ] || return 0
+  for file in "${game_files[@]}"; do
+    case "$(readlink "$1/${file}")" in "${demo}/${file}" | "${data}/${file}") return 0 ;; esac
+  done
+  return 1
+}
+# Where the run's file NAME is: nothing for one that a run in a player's folder did not make.
+demo_file() {
+  if [ -n "${kept[$1]:-}" ]; then
+    echo "${kept[$1]}"
+  elif [ -n "${work}" ] || [ "${demo}" = "${data}" ]; then
+    echo "${work:-${demo}}/$1"
   fi
-done
-# The files the game reads: a folder of the player's own takes copies of those it lacks.
-[ "${demo}" = "${data}" ] || copy_game_data run-demo "${demo}" "${data}" || exit 1
+}
 
-# The folder is checked before the game starts (the check the front-end stand-in and playing by
-# hand make too).
-check_game_folder run-demo "the demo's folder" "${demo}" "${build}" "${data}" || exit 1
+if [ "${demo}" = "${data}" ]; then
+  # The build's own folder: what the run before left there is removed. A link to itself makes
+  # every later build fail ("Too many levels of symbolic links").
+  for file in "${game_files[@]}"; do
+    [ "$(readlink "${demo}/${file}")" != "${demo}/${file}" ] || rm -f "${demo}/${file}"
+  done
+  for name in server.log frontend.log frame.png "${player_files[@]}" "${player_files[@]/%/.demo}" "${demo}"/zq*.bmp; do
+    if [ -d "${demo}/${name##*/}" ] && [ ! -L "${demo}/${name##*/}" ]; then
+      echo "run-demo: ${demo}/${name##*/} is a folder, at a name where the demo's run or its game writes a file: the build's demo folder holds their files only: move it away" >&2
+      exit 1
+    fi
+    rm -f "${demo}/${name##*/}"
+  done
+  work="${demo}"
+else
+  # An earlier version of this script set the player's files aside in FOLDER/.run-demo-kept.XXXXXX
+  # while its game played: a run of it killed left them there, to be named (an empty one removed).
+  for earlier in "${demo}"/.run-demo-kept.*; do
+    [ -d "${earlier}" ] && [ ! -L "${earlier}" ] && [ -n "$(ls -A "${earlier}")" ] || continue
+    echo "run-demo: ${earlier} holds the player's files $(ls -A "${earlier}" | paste -sd ' ' -), which an earlier version of this script set aside in a run ended outright (killed): this run moves no file of the player's, so it stops and leaves the folder as it is: move them back into ${demo} by hand (a file of the same name there may be that run's game's), and remove ${earlier}" >&2
+    exit 1
+  done
+  rmdir "${demo}"/.run-demo-kept.* 2> /dev/null || true
+  # The folder of a run ended outright (killed): its files are moved into FOLDER as a run's are at
+  # its end. A folder of that name that holds no link of a run's is left as it is.
+  for earlier in "${demo}"/.run-demo-game.*; do
+    [ -d "${earlier}" ] && [ ! -L "${earlier}" ] || continue
+    if run_folder "${earlier}"; then
+      bring_out "${earlier}"
+    else
+      echo "run-demo: ${earlier} is not a folder where a run's game played (it holds none of the links a run makes there): it is left as it is" >&2
+    fi
+  done
+  kept=()
 
-# A frame file named by ARENA_FRAME_FILE is the caller's to be written.
-[ -z "${ARENA_FRAME_FILE:-}" ] || rm -f "${frame}"
-[ "${demo}" != "${data}" ] || rm -f server.log frontend.log "${frame}"
-make_new server.log && make_new frontend.log || exit 1
+  if ! work="$(mktemp -d "${demo}/.run-demo-game.XXXXXX" 2>&1)"; then
+    echo "run-demo: ${demo} cannot take the folder the game plays in (${work##*: }): make room there, or give another folder" >&2
+    exit 1
+  fi
+fi
 
 server_pid=""
 game_pid=""
@@ -186,141 +251,67 @@ stop_game() {
   stop_process "${game_pid}" "the game" run-demo
   game_pid=""
 }
-interrupted() {
+# Whatever ends the run, its game and test server are stopped and its files brought out of its
+# folder, signals then ignored: a closed terminal's hangup that comes only then ends none of it
+# half done, and one that came before the first line has done it all.
+finish() {
   trap '' INT TERM HUP
   stop_game
   stop_server
+  leave_work
+}
+# leave_work: the run's files brought out of its folder, in a player's folder.
+leave_work() {
+  [ -n "${work}" ] && [ "${work}" != "${demo}" ] || return 0
+  bring_out "${work}"
+  work=""
+}
+interrupted() {
+  finish
   # A closed terminal takes these lines no more: the run ends all the same.
   echo "== summary" 2> /dev/null || true
   echo "result:        interrupted: the game and the test server are stopped" 2> /dev/null || true
   exit 130
 }
-
-# Where the game plays, each demo its own game from no saved configuration (the game appends to
-# an existing log, and its captures take the next free numbers): the build's demo folder, which
-# holds no player's file, once what earlier runs left there is removed; any other folder in a
-# folder of the run's own made new inside it (`work`), which holds what the game reads there, so
-# that the game never opens a file of the player's to write it (nor renames one, as it does a
-# pending update "NAME.dl_"). Its files are then kept in FOLDER under names the run owns
-# (bring_out) and the folder is removed, whatever the run's outcome.
-work=""
-# The names of the captures taken in FOLDER, which stand taken in the run's folder too.
-declare -A taken=()
-# The demo's captures, where they are once the game has ended.
-demo_captures=()
-# bring_out: the demo's files out of the run's folder into FOLDER: the game's configuration, log
-# and statistics as NAME.demo, its captures at their numbers (FOLDER's first free ones when the
-# game took them; a number taken meanwhile gives way to the next free one). A move never replaces
-# what stands at its name (mv -n makes it new there): a file that cannot be moved stays where it
-# is, and is counted in `left_in_work`.
-bring_out() {
-  local file name path number=0 target new=()
-  demo_captures=()
-  left_in_work=0
-  if [ "${work}" = "${demo}" ]; then
-    for path in "${demo}"/zq*.bmp; do
-      [ ! -e "${path}" ] || demo_captures+=("${path}")
-    done
-    return 0
-  fi
-  for file in "${player_files[@]}"; do
-    [ -e "${work}/${file}" ] || continue
-    mv -n -T "${work}/${file}" "${demo}/${file}.demo" 2> /dev/null || true
-    [ ! -e "${work}/${file}" ] || left_in_work=$((left_in_work + 1))
-  done
-  for path in "${work}"/zq*.bmp; do
-    if [ -e "${path}" ] && [ -z "${taken[${path##*/}]:-}" ]; then
-      new+=("${path##*/}")
-    fi
-  done
-  [ "${#new[@]}" -eq 0 ] || mv -n -t "${demo}" -- "${new[@]/#/${work}/}" 2> /dev/null || true
-  for name in "${new[@]}"; do
-    target="${name}"
-    while [ -e "${work}/${name}" ] && [ "${number}" -le 999999 ]; do
-      printf -v target 'zq%06d.bmp' "${number}"
-      number=$((number + 1))
-      [ ! -e "${demo}/${target}" ] && [ ! -L "${demo}/${target}" ] || continue
-      mv -n -T "${work}/${name}" "${demo}/${target}" 2> /dev/null || true
-      # A move that failed with its name free is not for another number to mend.
-      [ -e "${demo}/${target}" ] || [ -L "${demo}/${target}" ] || break
-    done
-    if [ -e "${work}/${name}" ]; then
-      demo_captures+=("${work}/${name}")
-      left_in_work=$((left_in_work + 1))
-    else
-      demo_captures+=("${demo}/${target}")
-    fi
-  done
-}
-# leave_work: the demo's files brought out, and the run's folder removed when nothing of the
-# demo's is left in it.
-leave_work() {
-  [ -n "${work}" ] && [ "${work}" != "${demo}" ] || return 0
-  bring_out
-  [ "${left_in_work}" -ne 0 ] || remove_game_folder "${work}"
-}
-# Where the demo's file NAME of the game is once it has been brought out.
-demo_file() {
-  if [ "${work}" = "${demo}" ]; then
-    echo "${demo}/$1"
-  elif [ -e "${work}/$1" ] || [ -L "${work}/$1" ]; then
-    echo "${work}/$1"
-  else
-    echo "${demo}/$1.demo"
-  fi
-}
-# Whatever ends the run, the demo's files are brought out, its folder of the game removed and its
-# own files listed, a signal then ignored: a closed terminal's hangup that comes only then ends
-# none of it half done.
-trap 'trap "" INT TERM HUP; stop_game; stop_server; leave_work; [ "${#run_files[@]}" -eq 0 ] || list_own "${demo}" "${run_files[@]}"' EXIT
+trap finish EXIT
 trap interrupted INT TERM HUP
 
-if [ "${demo}" = "${data}" ]; then
-  work="${demo}"
-  for file in "${player_files[@]}"; do
-    rm -f "${file}" "${file}.demo"
-  done
-  rm -f zq*.bmp
-else
-  if ! work="$(mktemp -d "${demo}/.run-demo-game.XXXXXX" 2>&1)"; then
-    echo "run-demo: ${demo} cannot take the folder the game plays in (${work##*: }): make room there, or give another folder" >&2
-    work=""
-    exit 1
-  fi
-  # What the game reads there: the demo's data as the folder holds it (the scripts' own copies,
-  # checked above), and copies of the player's key bindings and chat macros when they are files it
-  # can read (of at most 1 MiB: the game reads few of their bytes). The game opens none of the
-  # data's names to write (it writes only its configuration, log, statistics, captures and the
-  # frame file), so each is a hard link to the folder's copy, which takes no room (a folder that
-  # cannot take a capture still plays, and says so); a copy where no link can be made (a file of
-  # another file system behind a symbolic link). The player's own files are never linked.
-  inputs=()
+if [ "${work}" != "${demo}" ]; then
   for file in "${game_files[@]}"; do
-    ln -L "${demo}/${file}" "${work}/${file}" 2> /dev/null || inputs+=("${file}")
+    if { [ -e "${demo}/${file}" ] || [ -L "${demo}/${file}" ]; } && ! game_copy "${demo}" "${file}" &&
+      [ "$(readlink "${demo}/${file}")" != "${data}/${file}" ]; then
+      ln -s "${demo}/${file}" "${work}/${file}"
+    else
+      ln -s "${data}/${file}" "${work}/${file}"
+    fi
   done
+  # Copies of the player's key bindings and chat macros when they are files it can read (of at
+  # most 1 MiB: the game reads few of their bytes).
   for file in "${player_inputs[@]}"; do
     path="${demo}/${file}"
     if [ -f "${path}" ] && [ -r "${path}" ] && [ "$(stat -L -c %s "${path}")" -le 1048576 ]; then
-      inputs+=("${file}")
+      if ! why="$(copy_new "${path}" "${work}/${file}")"; then
+        echo "run-demo: ${path} cannot be copied into the folder the game plays in, ${work} (${why}): make room there (a full disk, the file-size limit of ulimit -f), or give another folder" >&2
+        exit 1
+      fi
     elif [ -e "${path}" ] || [ -L "${path}" ]; then
       echo "run-demo: ${path} is not a readable file of at most 1 MiB: the demo's game plays without it" >&2
     fi
   done
-  for file in "${inputs[@]}"; do
-    if ! why="$(copy_new "${demo}/${file}" "${work}/${file}")"; then
-      echo "run-demo: ${demo}/${file} cannot be copied into the folder the game plays in, ${work} (${why}): make room there (a full disk, the file-size limit of ulimit -f), or give another folder" >&2
-      exit 1
-    fi
-  done
-  # The game takes the first capture number free in its folder: the numbers taken in FOLDER stand
-  # taken there too (empty files of the run's), so that its captures keep theirs in FOLDER.
   for path in "${demo}"/zq*.bmp; do
-    if [ -e "${path}" ] || [ -L "${path}" ]; then
-      taken["${path##*/}"]=yes
-      : > "${work}/${path##*/}"
-    fi
+    [ ! -e "${path}" ] && [ ! -L "${path}" ] || : > "${work}/${path##*/}"
   done
 fi
+cd "${work}"
+[ -n "${frame}" ] || frame="${work}/frame.png"
+
+# The folder is checked before the game starts (the check the front-end stand-in and playing by
+# hand make too).
+check_game_folder run-demo "the demo's folder" "${demo}" "${build}" "${data}" "${work}" || exit 1
+
+# A frame file named by ARENA_FRAME_FILE is the caller's to be written.
+[ -z "${ARENA_FRAME_FILE:-}" ] || rm -f "${frame}"
+make_new server.log && make_new frontend.log || exit 1
 
 port="${DEMO_PORT:-}"
 if [ -n "${port}" ]; then
@@ -381,21 +372,13 @@ if [ -n "${game_pid}" ]; then
   wait "${game_pid}" || status=$?
   game_pid=""
 fi
-bring_out
-# The front end names the game's log and statistics, and a file of the game's folder it found
-# wrong, in that folder: its lines name them where they are kept, or copied from.
-# The log is written anew only then, and no longer than it was.
-if [ "${work}" != "${demo}" ] && grep -qF -- "${work}/" frontend.log; then
-  shown="$(cat frontend.log)"
-  for file in arena.log barf.txt; do
-    shown="${shown//"${work}/${file}"/$(demo_file "${file}")}"
-  done
-  for file in "${game_files[@]}"; do
-    shown="${shown//"${work}/${file}"/${demo}/${file}}"
-  done
-  { make_new frontend.log && printf '%s\n' "${shown}" > frontend.log; } || true
-fi
-cat frontend.log >&2
+# The run's files are brought out of its folder into FOLDER (the test server, which may still be
+# writing its log, writes on into the same file), the front end's lines naming where they are.
+leave_work
+cd "${demo}"
+server_log="$(demo_file server.log)"
+frontend_log="$(demo_file frontend.log)"
+cat "${frontend_log}" >&2
 if [ -n "${server_gone}" ]; then
   echo "gamehost stopped: the test server ended ${server_gone}"
 else
@@ -412,16 +395,17 @@ server_hung="${stop_process_killed}"
 
 if [ -z "${DEMO_PORT:-}" ]; then
   echo "== what the server received"
-  cat server.log
+  cat "${server_log}"
 fi
-echo "== the game's log: $(demo_file arena.log)"
-cat "$(demo_file arena.log)" 2>/dev/null || true
+game_log="$(demo_file arena.log)"
+echo "== the game's log: ${game_log:-not written}"
+[ -z "${game_log}" ] || cat "${game_log}" 2>/dev/null || true
 
 # How far the game got, in stages: the server saw the login text, then the system report that
 # the game sends only once the login has its answer, then the answer to its sync ping, which only
 # a frame of the started world gives.
 # The messages the server received: "<ms> <tcp|udp> <address> <type> <length> [seq N] [words W...]".
-messages() { awk -v type="$1" '($2 == "tcp" || $2 == "udp") && $4 == type' server.log; }
+messages() { awk -v type="$1" '($2 == "tcp" || $2 == "udp") && $4 == type' "${server_log}"; }
 count() { messages "$1" | wc -l; }
 received() { [ "$(count "$1")" -gt 0 ]; }
 # The words of the messages of a type, one message a line.
@@ -441,9 +425,9 @@ if [ "${reached}" -eq 2 ] && received MSG_SYNC_PING; then
   reached=3
   arena="yes"
 fi
-frames="$(sed -n 's/^ostrel\.dll: game 1: .*, \([0-9]*\) frames shown$/\1/p' frontend.log)"
+frames="$(sed -n 's/^ostrel\.dll: game 1: .*, \([0-9]*\) frames shown$/\1/p' "${frontend_log}")"
 # The games that returned to the front end, each said in a line of its own.
-returned="$(grep -c '^ostrel\.dll: game [0-9]*: ' frontend.log || true)"
+returned="$(grep -c '^ostrel\.dll: game [0-9]*: ' "${frontend_log}" || true)"
 # The input script's steps wait for the game: a game that left it unfinished (said after the front
 # end's line of the game), or whose wait ran past its frames (said as it did, before that line),
 # said at which step and how long after the step before it.
@@ -452,17 +436,17 @@ stopped="$(awk -v prefix="input script ${input_script}: " '
   index($0, prefix) == 1 {
     game = games + (index($0, "not reached when the game ended") ? 0 : 1)
     print "game " game ": " substr($0, length(prefix) + 1)
-  }' frontend.log)"
+  }' "${frontend_log}")"
 # An input script the game could not open (missing, a folder): the game said why, and played
 # without it.
 unopened="$(awk -v prefix="ARENA_INPUT_SCRIPT: cannot open ${input_script}: " -v tail="; running without input" '
   index($0, prefix) == 1 && substr($0, length($0) - length(tail) + 1) == tail {
     print substr($0, length(prefix) + 1, length($0) - length(prefix) - length(tail)); exit
-  }' frontend.log)"
+  }' "${frontend_log}")"
 # The test server's last line says which side closed the connection, and when in ms since the
 # game connected. A game whose server closed the connection plays on without it, and says nothing
 # of it but a message on its screen, until its window is closed.
-closed="$(sed -n 's/^testserver: the server closed the connection at \([0-9]*\) ms$/\1/p' server.log |
+closed="$(sed -n 's/^testserver: the server closed the connection at \([0-9]*\) ms$/\1/p' "${server_log}" |
   head -n 1)"
 if [ -n "${closed}" ]; then
   closed="$(awk -v ms="${closed}" 'BEGIN { printf "%.1f", ms / 1000 }') s after the game connected"
@@ -471,27 +455,38 @@ fi
 # What happened in the match, from the server's side of the wire: the player's tank (whose id
 # the server's match lines give) sent its states and shots and reported the damage the server's
 # hits did (levels above 0); the remote tanks were in the arena with it.
-own="$(sed -n "s/^match: player's tank \(0x[0-9A-F]*\) .* created$/\1/p" server.log | head -n 1)"
+own="$(sed -n "s/^match: player's tank \(0x[0-9A-F]*\) .* created$/\1/p" "${server_log}" | head -n 1)"
 states="$(messages MSG_TANK_STATE | awk -v own="${own:-none}" '$3 == own' | wc -l)"
 cannon="$(count MSG_TANK_FIRE)"
 missiles="$(count MSG_CREATE_MISSILE)"
 mines="$(count MSG_CREATE_MINE)"
-passed="$(grep -c "^match: hit of .* on the player's tank" server.log || true)"
+passed="$(grep -c "^match: hit of .* on the player's tank" "${server_log}" || true)"
 levels="$(words MSG_TANK_DAMAGE_LEVEL | awk '$1 > 0 { printf "%s%s", sep, $1; sep = " " }')"
 # A hit report's first word is the hit tank's id, in decimal.
 scored="$(words MSG_TANK_HIT | awk -v own="$((${own:-0}))" '$1 != own' | wc -l)"
-tanks="$(sed -n 's/^match: tank 0x[0-9A-F]* "\(.*\)" created$/\1/p' server.log | paste -sd ' ' -)"
-tankCount="$(grep -c '^match: tank 0x[0-9A-F]* ".*" created$' server.log || true)"
+tanks="$(sed -n 's/^match: tank 0x[0-9A-F]* "\(.*\)" created$/\1/p' "${server_log}" | paste -sd ' ' -)"
+tankCount="$(grep -c '^match: tank 0x[0-9A-F]* ".*" created$' "${server_log}" || true)"
 loadouts="$(count MSG_DESIGN_MODE)"
 saved="no"
 # The design screen's configuration file: the magic word, then the saved loadouts.
 config="$(demo_file config.dat)"
-if [ -e "${config}" ] && [ -n "$(od -An -tx1 -j4 -v "${config}" | tr -d ' 0\n')" ]; then
+if [ -n "${config}" ] && [ -e "${config}" ] && [ -n "$(od -An -tx1 -j4 -v "${config}" | tr -d ' 0\n')" ]; then
   saved="yes (${config})"
 fi
-captures="${demo_captures[*]}"
+# The demo's captures, where they are kept.
+demo_captures=()
+if [ "${demo}" = "${data}" ]; then
+  for path in "${demo}"/zq*.bmp; do
+    [ ! -e "${path}" ] || demo_captures+=("${path}")
+  done
+else
+  for name in "${!kept[@]}"; do
+    [[ "${name}" != zq*.bmp ]] || demo_captures+=("${kept[${name}]}")
+  done
+fi
+captures="$(printf '%s\n' "${demo_captures[@]}" | sort | paste -sd ' ' -)"
 # What the test server found wrong in what the game sent (framing, lengths, sequences, sources).
-faults="$(grep -c '^fault:' server.log || true)"
+faults="$(grep -c '^fault:' "${server_log}" || true)"
 # A folder that cannot take a file as large as a screen capture (a full disk, the file-size
 # limit) is named with the reason: the game's captures, last frame, log and statistics are then
 # missing or cut short, the captures without a word from the game. The limit's signal is ignored
@@ -516,7 +511,7 @@ fi
 cut=""
 if [ -n "${unwritable}" ]; then
   if [ -z "${DEMO_PORT:-}" ] &&
-    ! grep -q '^testserver: \(the .* closed the connection at\|interrupted$\)' server.log; then
+    ! grep -q '^testserver: \(the .* closed the connection at\|interrupted$\)' "${server_log}"; then
     cut="server.log"
   fi
   if [ "${returned}" -lt "${games}" ]; then
@@ -524,11 +519,11 @@ if [ -n "${unwritable}" ]; then
   fi
 fi
 # The game's own word of a frame file it could not write.
-frame_fault="$(sed -n 's/^ARENA_FRAME_FILE: cannot write .*: \([^:;]*\); the frames shown are not kept$/\1/p' frontend.log |
+frame_fault="$(sed -n 's/^ARENA_FRAME_FILE: cannot write .*: \([^:;]*\); the frames shown are not kept$/\1/p' "${frontend_log}" |
   head -n 1)"
 # The story the player saw: who hit the player's tank, and when it was destroyed.
 source "${repo}/scripts/lib/match_story.sh"
-story="$(match_story "${own:-none}" server.log)"
+story="$(match_story "${own:-none}" "${server_log}")"
 hitters="$(sed -n 's/^hitters //p' <<< "${story}")"
 destroyed="$(sed -n 's/^destroyed //p' <<< "${story}")"
 
@@ -591,20 +586,22 @@ if [ -z "${DEMO_PORT:-}" ]; then
     echo "design screen: ${loadouts} loadouts taken (MSG_DESIGN_MODE), configuration saved: ${saved}"
   fi
   if [ "${faults}" -gt 0 ]; then
-    echo "server faults: ${faults} in what the game sent, the first: $(sed -n 's/^fault: //p;T;q' server.log)"
+    echo "server faults: ${faults} in what the game sent, the first: $(sed -n 's/^fault: //p;T;q' "${server_log}")"
   fi
 fi
-echo "game log:      $(demo_file arena.log)"
-if [ -e "$(demo_file barf.txt)" ]; then
+echo "game log:      ${game_log:-not written}"
+if [ -n "$(demo_file barf.txt)" ] && [ -e "$(demo_file barf.txt)" ]; then
   echo "barf.txt:      $(demo_file barf.txt)"
 else
   echo "barf.txt:      not written"
 fi
-if [ -e "${frame}" ]; then
+# The last frame of its own name, where it is kept (none when the run made none).
+[ -n "${ARENA_FRAME_FILE:-}" ] || frame="$(demo_file frame.png)"
+if [ -n "${frame}" ] && [ -e "${frame}" ]; then
   echo "last frame:    ${frame}"
 elif [ -n "${frame_fault}" ]; then
-  echo "last frame:    not kept: ${frame} could not be written: ${frame_fault}"
-elif [ -n "${unwritable}" ] && [ "$(dirname "${frame}")" = "${demo}" ]; then
+  echo "last frame:    not kept: ${frame:-${demo}/frame.png} could not be written: ${frame_fault}"
+elif [ -n "${unwritable}" ] && { [ -z "${ARENA_FRAME_FILE:-}" ] || [ "$(dirname "${frame}")" = "${demo}" ]; }; then
   echo "last frame:    none kept (${demo} could not be written)"
 else
   echo "last frame:    none shown"
@@ -656,7 +653,7 @@ if [ "${reached}" -lt 3 ] || [ "${frames:-0}" -eq 0 ]; then
   exit 1
 fi
 if [ "${faults}" -gt 0 ]; then
-  echo "result:        the test server found faults in what the game sent: ${faults} (${demo}/server.log)"
+  echo "result:        the test server found faults in what the game sent: ${faults} (${server_log})"
   exit 1
 fi
 if [ -n "${stopped}" ]; then

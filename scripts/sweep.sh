@@ -24,17 +24,14 @@ for sweep in "${sweeps[@]}"; do
   fi
 done
 
-work="$(mktemp -d "${TMPDIR:-/tmp}/sweep.XXXXXX")"
+source "$(dirname "$0")/lib/own_file.sh"
+source "$(dirname "$0")/lib/stop_process.sh"
+work="$(new_folder sweep)" || exit 2
 # Each share runs in a process group of its own (job control), which its cases join: whatever
 # ends the script ends every group, and waits for them, before the folder goes.
-pids=()
 cleanup() {
   trap '' TERM HUP INT
-  local pid
-  for pid in "${pids[@]}"; do
-    kill -TERM -- "-${pid}" 2> /dev/null || true
-  done
-  wait || true
+  stop_jobs
   rm -rf "${work}"
 }
 trap cleanup EXIT

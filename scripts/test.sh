@@ -26,7 +26,8 @@ export CTEST_PARALLEL_LEVEL="${CTEST_PARALLEL_LEVEL:-$(($(nproc) * 2))}"
 # The compiler cache that the demo's set-up builds with too (scripts/lib/compiler_cache.sh).
 source scripts/lib/compiler_cache.sh
 # The optimised build runs what the programs do at full speed (the demo's match, the window, the
-# sound, the load) and builds the benchmarks.
+# sound, the load) and the GoogleTest cases that make an allocation fail under a memory limit,
+# which the sanitizers' allocator cannot run, and builds the benchmarks.
 echo "== programs"
 cmake --preset programs
 cmake --build --preset programs

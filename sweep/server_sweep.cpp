@@ -102,8 +102,8 @@ constexpr std::uint32_t kRuby = KIND_TANK | 1;
 constexpr std::uint32_t kAzure = KIND_TANK | 2;
 // Removed early in the game: an id just destroyed.
 constexpr std::uint32_t kRemovedTank = KIND_TANK | 3;
-// Made before the player's tank and standing to the end: a live tank's id when the player's tank
-// is made.
+// Made before the player's tank and standing to the end, unless the player's tank is made at its
+// id, which ends it: a live tank's id when the player's tank is made.
 constexpr std::uint32_t kOnyx = KIND_TANK | 5;
 // A tower that stands from the start to the end: a live object of another kind than a tank.
 constexpr std::uint32_t kTower = KIND_DEFENSE | 1;

@@ -176,9 +176,12 @@ void CDefenseTower::HandleMessages() {
         }
         break;
       case MSG_DEFENSE_DESCEND:
-        if (const std::optional<R3xPlacement> point = ReadPoint(message->Bytes())) {
-          StartDescent(*point);
-        }
+        // The tower sinks at any length of the destroy; only the point where it reappears needs
+        // the 12 bytes, and a shorter one keeps the last.
+        StartDescent(
+            HoldsRecord(message->type, message->Bytes(), LongestReceivedPayload(message->type))
+                ? ReadPoint(message->Bytes())
+                : std::nullopt);
         break;
       case MSG_DEFENSE_IDLE:
         state_ = kIdle;
@@ -223,7 +226,7 @@ void CDefenseTower::StartMove(const R3xPlacement& point) {
   destination_.z = gWorldCeiling - kCruiseBelowCeiling;
 }
 
-void CDefenseTower::StartDescent(const R3xPlacement& point) {
+void CDefenseTower::StartDescent(const std::optional<R3xPlacement>& point) {
   descending_ = 1;
   state_ = kSinking;
   r3xGetActorPlacement(actor_, &pose_);
@@ -233,13 +236,14 @@ void CDefenseTower::StartDescent(const R3xPlacement& point) {
   ReleaseRecon();
   StopBeam();
   raising_ = 0;
-  // The tower sinks whatever the point holds; a place or a z that is no number keeps the last.
-  if (HasPlace(point)) {
-    destination_.x = point.x;
-    destination_.y = point.y;
+  // The tower sinks whatever the point holds; no point, or a place or a z that is no number,
+  // keeps the last.
+  if (point && HasPlace(*point)) {
+    destination_.x = point->x;
+    destination_.y = point->y;
   }
-  if (std::isfinite(point.z)) {
-    destination_.z = point.z;
+  if (point && std::isfinite(point->z)) {
+    destination_.z = point->z;
   }
   nextTrackTime_ = gFrameTime - 1;
   UpdateGround();

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "battle/arena/arena_objects.h"
@@ -65,8 +66,9 @@ class CDefenseTower : public CMailbox {
   void HandleMessages();
   // MSG_DEFENSE_MOVE and MSG_RAISE: climb to the cruising height toward the point's x and y.
   void StartMove(const R3xPlacement& point);
-  // MSG_DEFENSE_DESCEND: sink where it is; the point's x and y are where it reappears.
-  void StartDescent(const R3xPlacement& point);
+  // MSG_DEFENSE_DESCEND: sink where it is; the point's x and y, when it has them, are where it
+  // reappears.
+  void StartDescent(const std::optional<R3xPlacement>& point);
   void Release();
   void ReleaseRecon();
   void StopBeam();

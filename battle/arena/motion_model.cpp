@@ -45,7 +45,9 @@ void CMotionModel::SetLimits(float a, float /*b*/, float c, float /*d*/, float e
   if (IsNotPositive(c)) {
     c = 100.0f;
   }
-  if (e < 0.0f) {
+  // A damping row below 0, or one that is no number, damps nothing: NaN would make every damped
+  // turn rate no number, and the model would turn no more.
+  if (!(e >= 0.0f)) {
     e = 0.0f;
   }
   speedRamp = 1.0f / (a * 0.0002f);

@@ -31,17 +31,21 @@ struct AddressHolder {
   std::string_view kind;   // as the kinds' creating records name it
   std::string_view owner;  // as the refusal names the holder
   bool (*bears)(std::uint32_t address);
+  // The other kind whose record may take the address: its object ends the holder there.
+  std::string_view endedBy = {};
 };
 
 constexpr AddressHolder kAddressHolders[] = {
     {"player tank", "the player's tank",
      [](std::uint32_t address) { return address == gOwnTankId; }},
+    // The player's tank's record ends the remote tank at its id (CreateOwnTankRow).
     {"tank", "a live tank",
      [](std::uint32_t address) {
        return std::ranges::any_of(ListMembers<CTank>(gTankList), [address](const CTank* tank) {
          return tank->isLocal == 0 && tank->finished == 0 && tank->Address() == address;
        });
-     }},
+     },
+     "player tank"},
     {"tower", "a live tower",
      [](std::uint32_t address) { return Bears<CDefenseTower>(gTowerList, address); }},
     {"recon gun", "a live recon gun",
@@ -70,7 +74,7 @@ std::string_view OwnerOf(std::string_view kind, std::uint32_t address) {
     return fixed->owner;
   }
   for (const AddressHolder& holder : kAddressHolders) {
-    if (holder.kind != kind && holder.bears(address)) {
+    if (holder.kind != kind && holder.endedBy != kind && holder.bears(address)) {
       return holder.owner;
     }
   }

@@ -130,7 +130,7 @@ class Poll {
       }
       return;
     }
-    if (scanCode == DIK_Q && modifiers_ == kAlt) {
+    if (IsQuitChord(scanCode, modifiers_)) {
       const std::int64_t wait = std::clamp<std::int64_t>(
           std::int64_t{GetGameParamInt(PARAM_LOGOUT_TIMER)} * 1000, -kLongestWait, kLongestWait);
       *tank_.quitTime = gFrameTime + static_cast<std::uint32_t>(wait);
@@ -341,6 +341,22 @@ std::int32_t ChordModifiers(std::uint8_t modifierBits) {
     modifiers |= kAlt;
   }
   return modifiers;
+}
+
+bool IsQuitChord(std::int32_t scanCode, std::int32_t chordModifiers) {
+  return scanCode == DIK_Q && chordModifiers == kAlt;
+}
+
+bool PollQuitChord(KeyboardDevice& keyboard) {
+  for (int pass = 0; pass < kInputPasses; ++pass) {
+    const std::int32_t modifiers = ChordModifiers(keyboard.modifiers);
+    KeyboardRecord key{};
+    if (ReadKeyboardBuffer(&keyboard, &key) && (key.state & kKeyReleased) == 0 &&
+        IsQuitChord(key.scanCode, modifiers)) {
+      return true;
+    }
+  }
+  return false;
 }
 
 std::int32_t SpreadStickValue(std::int64_t s) {

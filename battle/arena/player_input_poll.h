@@ -65,6 +65,12 @@ void PollPlayerInput(PlayerInputTank& tank, PlayerInputPollState& state);
 
 // The chord modifiers (Shift 1, Ctrl 2, Alt 0x10) of the keyboard's modifier bits.
 std::int32_t ChordModifiers(std::uint8_t modifierBits);
+// The player's quit: Q pressed with Alt alone.
+bool IsQuitChord(std::int32_t scanCode, std::int32_t chordModifiers);
+// The poll of a game without a player's tank, which reads the keyboard for the quit alone: as
+// many buffered keys as a tank's poll takes in a frame; true when one of them is the quit. The
+// other keys are read and go unused.
+bool PollQuitChord(KeyboardDevice& keyboard);
 // A stick axis's turn or throttle from its offset s (-100..100): 0 inside 25, 100 beyond 75, the
 // band between spread over 0..100.
 std::int32_t SpreadStickValue(std::int64_t s);

@@ -75,8 +75,10 @@ void CPlayerTank::ChargeBattery(float amount) {
   if (battery == 0.0f) {
     weaponsDirty = 1;
   }
-  // A negative charge (a server's rate below 0) takes from the battery, never below empty.
-  battery = std::max(battery + amount, 0.0f);
+  // A negative charge (a server's rate below 0) takes from the battery, never below empty; a
+  // charge without end (an infinite rate's) fills it, where the battery would stay infinite.
+  battery = std::isinf(amount) && amount > 0.0f ? static_cast<float>(batteryCapacity)
+                                                : std::max(battery + amount, 0.0f);
   batteryDirty = 1;
   if (battery >= static_cast<float>(batteryCapacity)) {
     if (stocks[kSpareBatteryStock] < stocks[kSpareBatteryMaximum]) {

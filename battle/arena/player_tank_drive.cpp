@@ -19,13 +19,6 @@ constexpr std::uint32_t kThrottleStepMs = 4;
 constexpr std::int32_t kSteps[15] = {-100, -90, -75, -60, -45, -30, -15, 0,
                                      15,   30,  45,  60,  75,  90,  100};
 
-// The target held to -limit..limit, the lower bound first: a limit below 0 (a server's row)
-// leaves the limit itself. The bounds take 64 bits, as the lowest limit has no opposite in 32.
-std::int32_t HeldToBand(std::int32_t target, std::int32_t limit) {
-  return static_cast<std::int32_t>(
-      std::min(std::max(std::int64_t{target}, -std::int64_t{limit}), std::int64_t{limit}));
-}
-
 }  // namespace
 
 void CPlayerTank::SetTurn(std::int32_t percent) {
@@ -45,12 +38,16 @@ void CPlayerTank::SetThrottle(std::int32_t percent) {
   if (deactivated != 0 || notUpright != 0 || turboOn != 0) {
     return;
   }
+  // Each limit holds the target to -limit..limit; a limit below 0 (a server's row) holds it at 0,
+  // so that the target stays within the throttle's range.
   throttleTarget = percent;
   if (battery == 0.0f) {
-    throttleTarget = HeldToBand(throttleTarget, GetGameParamInt(PARAM_NO_POWER_MOVE_MAX));
+    throttleTarget =
+        arena::HeldWithinReach(throttleTarget, GetGameParamInt(PARAM_NO_POWER_MOVE_MAX));
   }
   if (carriedFlag != 0) {
-    throttleTarget = HeldToBand(throttleTarget, GetGameParamInt(PARAM_WITH_FLAG_MOVE_MAX));
+    throttleTarget =
+        arena::HeldWithinReach(throttleTarget, GetGameParamInt(PARAM_WITH_FLAG_MOVE_MAX));
   }
 }
 
@@ -66,7 +63,7 @@ void CPlayerTank::StopThrusters() {
 void CPlayerTank::StepDrive() {
   if (turboOn != 0) {
     if (!FrameTimePassed(turboEnd)) {
-      driveForce = turboForceMultiplier * maxForwardThrust;
+      driveForce = HeldForce(turboForceMultiplier * maxForwardThrust);
       if (throttle != 100) {
         throttle = 100;
         throttleDirty = 1;
@@ -99,13 +96,13 @@ void CPlayerTank::StepDrive() {
   if (step == 0) {
     return;
   }
-  // A target that a negative limit put near an end of the range is reached without passing it.
+  // However long the frame, the throttle stops at its target.
   throttle = throttle < throttleTarget
                  ? std::min(arena::SumHeld(throttle, step), throttleTarget)
                  : std::max(arena::DifferenceHeld(throttle, step), throttleTarget);
   throttleDirty = 1;
-  driveForce =
-      static_cast<float>(throttle) * (throttle >= 0 ? maxForwardThrust : maxReverseThrust) * 0.01f;
+  driveForce = HeldForce(static_cast<float>(throttle) *
+                         (throttle >= 0 ? maxForwardThrust : maxReverseThrust) * 0.01f);
   lastThrottleStep = gFrameTime;
 }
 
@@ -135,8 +132,10 @@ void CPlayerTank::StepTurret() {
         step * GetGameParamFloat(ChassisRow(PARAM_DIZURORUV_VERTICAL_TURRET_FACTOR, chassis));
     const float horizontal =
         step * GetGameParamFloat(ChassisRow(PARAM_DIZURORUV_HORIZONTAL_TURRET_FACTOR, chassis));
-    barrelPitch += std::clamp(barrelPitchTarget - barrelPitch, -vertical, vertical);
-    turretHeading += std::clamp(turretHeadingTarget - turretHeading, -horizontal, horizontal);
+    // A factor row below 0 or not a number gives the step no reach: the turret holds, where a
+    // reach below 0 would send it away from its target for good.
+    barrelPitch += arena::HeldWithinReach(barrelPitchTarget - barrelPitch, vertical);
+    turretHeading += arena::HeldWithinReach(turretHeadingTarget - turretHeading, horizontal);
   }
   turretStepTime = gFrameTime;
 }

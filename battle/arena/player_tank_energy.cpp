@@ -38,10 +38,11 @@ void CPlayerTank::CloakCheck() {
 }
 
 void CPlayerTank::HealInRecon(float seconds) {
+  // A heal rate below 0 or not a number (a row's) heals nothing: it would take the points below 0.
   const auto heal = [seconds](float& percent, std::int32_t& points, std::int32_t maximum,
                               GameParamRow rate) {
     if (percent < 100.0f) {
-      percent += seconds * GetGameParamFloat(rate);
+      percent += seconds * arena::NoneBelowZero(GetGameParamFloat(rate));
       if (percent > 100.0f) {
         percent = 100.0f;
         points = maximum;
@@ -59,24 +60,28 @@ void CPlayerTank::HealInRecon(float seconds) {
 }
 
 // The rates are the server's rows summed over the modules and may be anything: the shields stop
-// at the ends of the 32-bit range.
+// at the ends of the 32-bit range, and a rate below 0 moves nothing, where it would take a
+// charging shield below 0, or lift a decaying one, or one that gives, for good.
 void CPlayerTank::StepShield(ShieldSide& own, ShieldSide& other, float seconds) {
+  const std::int32_t chargeRate = arena::NoneBelowZero(shieldChargeRate);
+  const std::int32_t transferRate = arena::NoneBelowZero(shieldTransferRate);
+  const std::int32_t decayRate = arena::NoneBelowZero(shieldDecayRate);
   if (*own.on != 0 && *own.downTime == 0) {
     if (*own.value < own.maximum) {
       if (*own.chargeDelay == 0 && DrainBattery(shieldDrain * seconds)) {
         CloakCheck();
-        *own.value = std::min(arena::SumHeld(*own.value, shieldChargeRate), own.maximum);
+        *own.value = std::min(arena::SumHeld(*own.value, chargeRate), own.maximum);
         *own.dirty = 1;
       }
     } else if (*own.value > own.maximum) {
       if (*other.value < other.maximum && *other.downTime == 0 && *other.on != 0) {
         const std::int32_t x =
-            std::min(shieldTransferRate, arena::DifferenceHeld(*own.value, own.maximum));
+            std::min(transferRate, arena::DifferenceHeld(*own.value, own.maximum));
         *own.value = arena::DifferenceHeld(*own.value, x);
         *other.value = std::min(arena::SumHeld(*other.value, x), other.maximum);
         *other.dirty = 1;
       } else {
-        *own.value = arena::DifferenceHeld(*own.value, shieldDecayRate);
+        *own.value = arena::DifferenceHeld(*own.value, decayRate);
         if (*own.value < own.maximum) {
           *own.value = own.maximum;
         } else if (shieldRecover * seconds != 0.0f) {
@@ -87,7 +92,7 @@ void CPlayerTank::StepShield(ShieldSide& own, ShieldSide& other, float seconds) 
     }
   } else if (*own.on == 0 && *own.value > 0) {
     if (own.front) {
-      *own.value = arena::DifferenceHeld(*own.value, shieldDecayRate);
+      *own.value = arena::DifferenceHeld(*own.value, decayRate);
       if (*own.value < 0) {
         *own.value = 0;
       } else if (shieldRecover * seconds != 0.0f) {
@@ -97,7 +102,7 @@ void CPlayerTank::StepShield(ShieldSide& own, ShieldSide& other, float seconds) 
       if (shieldRecover * seconds != 0.0f) {
         ChargeBattery(shieldRecover * seconds);
       }
-      *own.value = std::max(arena::DifferenceHeld(*own.value, shieldDecayRate), 0);
+      *own.value = std::max(arena::DifferenceHeld(*own.value, decayRate), 0);
     }
     *own.dirty = 1;
     CloakCheck();
@@ -178,8 +183,9 @@ void CPlayerTank::UpdateEnergy() {
                   false};
   StepShield(front, rear, seconds);
   StepShield(rear, front, seconds);
+  // A shield maximum below 0 (a row's) holds no shield, as one of 0 does.
   std::uint8_t bits = 0;
-  if (shieldMaximum != 0) {
+  if (shieldMaximum > 0) {
     bits = static_cast<std::uint8_t>(ShieldNibble(frontShield, shieldMaximum) * 16 +
                                      ShieldNibble(rearShield, shieldMaximum));
   }
@@ -242,14 +248,19 @@ std::int32_t CPlayerTank::CheckFallDamage() {
   if (modules[kDampenerModule] != nullptr) {
     return 0;
   }
-  const float s = contactImpulse[2] - mass * GetGameParamFloat(PARAM_FALLING_DAMAGE_MINIMUM_SPEED);
+  // The impulse the contacts gave, against that of the mass the body kept.
+  const float s =
+      contactImpulse[2] - CRigidBody::mass * GetGameParamFloat(PARAM_FALLING_DAMAGE_MINIMUM_SPEED);
   if (s < 0.0f) {
     return 0;
   }
   if (fallPeakHeight - height > fallHeight) {
     fallHeight = fallPeakHeight - height;
   }
-  if (fallHeight < GetGameParamFloat(PARAM_FALLING_DAMAGE_MINIMUM_FALL_HEIGHT)) {
+  // A least height that is no number admits no fall, where no height would be below it and
+  // every bump would be one.
+  const float leastFall = GetGameParamFloat(PARAM_FALLING_DAMAGE_MINIMUM_FALL_HEIGHT);
+  if (std::isnan(leastFall) || fallHeight < leastFall) {
     return 0;
   }
   // The server's factors may be anything: each part and their sum stop at the ends of the range.

@@ -230,12 +230,18 @@ void CPlayerTank::HandleInput(InputEvent& event) {
 }
 
 bool CPlayerTank::DrainBattery(float amount) {
-  // A drain that is not a number has no amount to apply; a negative one raises the battery.
+  // A drain that is not a number has no amount to apply.
   if (amount == 0.0f || std::isnan(amount)) {
     return true;
   }
   if (battery == 0.0f) {
     return false;
+  }
+  // A negative drain (a server's row below 0) raises the battery as a charge does, never past
+  // its capacity, where taking it off would raise the battery without bound.
+  if (amount < 0.0f) {
+    ChargeBattery(-amount);
+    return true;
   }
   battery -= amount;
   batteryDirty = 1;

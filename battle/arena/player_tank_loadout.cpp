@@ -34,6 +34,11 @@ void AddHeld(std::int32_t& sum, std::int32_t amount) {
   sum = arena::HeldToInt32(std::int64_t{sum} + amount);
 }
 
+// A stock's quantity row: a quantity below 0 adds nothing, so that no stock falls below 0.
+void AddToStock(std::int32_t& stock, GameParamRow quantity) {
+  AddHeld(stock, arena::NoneBelowZero(GetGameParamInt(quantity)));
+}
+
 // A module that adds to a stock: kind, sub kind, module, stock, quantity row.
 struct StockModule {
   std::int32_t kind;
@@ -99,7 +104,7 @@ void CPlayerTank::ApplyModule(const LoadoutBay& bay) {
       return;
     case 4:
       modules[kReservePowerModule] = bay.record;
-      AddHeld(stocks[kSpareBatteryStock], GetGameParamInt(PARAM_RESERVE_POWER_QUANTITY));
+      AddToStock(stocks[kSpareBatteryStock], PARAM_RESERVE_POWER_QUANTITY);
       stocks[kSpareBatteryMaximum] = stocks[kSpareBatteryStock];
       return;
     case 5:
@@ -131,7 +136,7 @@ void CPlayerTank::ApplyModule(const LoadoutBay& bay) {
   for (const StockModule& row : kStockModules) {
     if (row.kind == bay.kind && (row.subKind < 0 || row.subKind == bay.subKind)) {
       modules[row.module] = bay.record;
-      AddHeld(stocks[row.stock], GetGameParamInt(row.quantity));
+      AddToStock(stocks[row.stock], row.quantity);
       return;
     }
   }
@@ -168,6 +173,11 @@ void CPlayerTank::ApplyLoadout(const LoadoutConfig& config) {
     }
     ApplyModule(bay);
   }
+  // A maximum below 0 (a row's, or a Supercharger's percentage below 0) holds nothing: the armor,
+  // the crits and the battery filled to it would start below 0.
+  batteryCapacity = arena::NoneBelowZero(batteryCapacity);
+  armorMaximum = arena::NoneBelowZero(armorMaximum);
+  critsMaximum = arena::NoneBelowZero(critsMaximum);
   if (damageLevel < 0) {
     stocks[kSpareBatteryStock] = stocks[kSpareBatteryMaximum];
     armor = armorMaximum;

@@ -100,10 +100,14 @@ std::int32_t CReconGun::FirstFrame() const {
 UpdateOutcome CReconGun::Update() {
   while (const MailboxMessagePtr message = ReceiveChecked(*this)) {
     if (message->type == MSG_CREATE_RECON_GUN) {
-      const std::optional<ReconGunRecord> record = ReadRecord(message->Bytes());
-      // The re-place gives the gun its address too, and is refused at a fixed mailbox's, 0, or
-      // the player's tank's or a live object's of another kind.
-      if (record && IsFreeObjectAddress("recon gun", record->id)) {
+      std::optional<ReconGunRecord> record = ReadRecord(message->Bytes());
+      if (record) {
+        // The re-place gives the gun its address too. An address refused (a fixed mailbox's, 0,
+        // or the player's tank's or a live object's of another kind) is the one thing not taken:
+        // the gun keeps its own and takes its place and team.
+        if (!IsFreeObjectAddress("recon gun", record->id)) {
+          record->id = Address();
+        }
         TakeRecord(*record);
         r3xSetActorPlacement(gWorld, actor_, &pose_);
         r3xSetActorCurrentAction(actor_, static_cast<std::uint32_t>(frame_));

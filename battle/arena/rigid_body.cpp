@@ -12,6 +12,11 @@ constexpr float kMinMass = 0.0001f;
 constexpr float kSmallForce = 0.001f;
 constexpr float kSmallMomentum = 0.001f;
 
+// A torque or braking change that is no finite number (a server's row of infinity or NaN, or a
+// product that overflows) adds nothing: it would make the momentum no number, and the body would
+// move no more.
+float FiniteOrNone(float value) { return std::isfinite(value) ? value : 0.0f; }
+
 bool IsSmall(float value, float bound) { return !(value > bound || value < -bound); }
 
 bool AllSmall(const float* v) {
@@ -20,23 +25,33 @@ bool AllSmall(const float* v) {
 }
 
 // The braking change of a motion v along one axis: -sign(v) x (constant + linear x |v|) x dt
-// (v = 0 counts as positive), limited so that it stops the motion at most.
+// (v = 0 counts as positive), limited so that it stops the motion at most. An infinite brake
+// stops the motion; one that is no number (a coefficient of NaN, infinity x a motion of 0) or
+// that speeds the motion up without bound (a coefficient of -infinity) brakes nothing. A
+// coefficient below 0 speeds the motion up, at most to the largest the motion can use: beyond it
+// the momentum overflowed within a few steps and the body left the arena's numbers.
 float Brake(float v, float linear, float constant, float dt) {
-  if (v >= 0.0f) {
-    return std::max(-(constant + linear * v) * dt, -v);
-  }
-  return std::min((constant - linear * v) * dt, -v);
+  const float change = v >= 0.0f ? FiniteOrNone(std::max(-(constant + linear * v) * dt, -v))
+                                 : FiniteOrNone(std::min((constant - linear * v) * dt, -v));
+  const float after = v + change;
+  return std::abs(after) <= kMostForce ? change : std::copysign(kMostForce, after) - v;
 }
 
 // The braking change of the part q of a motion across an axis: -(linear x q + constant x q's
-// direction) x dt, or -q when that would pass beyond stopping it.
+// direction) x dt, or -q when that would pass beyond stopping it. A coefficient that is no number
+// brakes nothing; an infinite one, whose change is infinite or no number (infinity x 0), passes
+// beyond stopping.
 void BrakeAcross(const float* q, float linear, float constant, float dt, float* out) {
+  if (std::isnan(linear) || std::isnan(constant)) {
+    std::fill(out, out + 3, 0.0f);
+    return;
+  }
   float direction[3];
   r3xNormalize3(q, direction);
   for (int i = 0; i < 3; ++i) {
     out[i] = -(linear * q[i] + constant * direction[i]) * dt;
   }
-  if (Dot(q, q) < Dot(out, out)) {
+  if (!(Dot(out, out) <= Dot(q, q))) {
     for (int i = 0; i < 3; ++i) {
       out[i] = -q[i];
     }
@@ -44,6 +59,8 @@ void BrakeAcross(const float* q, float linear, float constant, float dt, float* 
 }
 
 }  // namespace
+
+float HeldForce(float f) { return std::isnan(f) ? 0.0f : std::clamp(f, -kMostForce, kMostForce); }
 
 std::int32_t CRigidBody::SetMass(float m) {
   if (!(m >= kMinMass)) {
@@ -64,9 +81,9 @@ std::int32_t CRigidBody::SetInertia(float i) {
 }
 
 std::int32_t CRigidBody::AddForce(float fx, float fy, float fz) {
-  force[0] += fx;
-  force[1] += fy;
-  force[2] += fz;
+  force[0] += HeldForce(fx);
+  force[1] += HeldForce(fy);
+  force[2] += HeldForce(fz);
   return 0;
 }
 
@@ -80,7 +97,7 @@ std::int32_t CRigidBody::AddForwardForce(float f) {
 std::int32_t CRigidBody::AddSideForce(float f, float lever) {
   if (!IsSmall(f, kSmallForce)) {
     AddScaled(force, orientation[1], f);
-    AddScaled(torque, orientation[2], lever * f);
+    AddScaled(torque, orientation[2], FiniteOrNone(lever * f));
   }
   return 0;
 }
@@ -88,15 +105,15 @@ std::int32_t CRigidBody::AddSideForce(float f, float lever) {
 std::int32_t CRigidBody::ApplyFlipThrust(float a, float b, float leverA, float leverB) {
   AddScaled(force, orientation[2], -std::fabs(a));
   AddScaled(force, orientation[0], a * 0.25f);
-  AddScaled(torque, orientation[1], leverA * a);
+  AddScaled(torque, orientation[1], FiniteOrNone(leverA * a));
   AddScaled(force, orientation[2], -std::fabs(b));
   AddScaled(force, orientation[1], b * 0.25f);
-  AddScaled(torque, orientation[0], -(leverB * b));
+  AddScaled(torque, orientation[0], -FiniteOrNone(leverB * b));
   return 0;
 }
 
 std::int32_t CRigidBody::ApplyGravity(float g) {
-  force[2] -= mass * g;
+  force[2] -= HeldForce(mass * g);
   return 0;
 }
 
@@ -110,7 +127,7 @@ std::int32_t CRigidBody::ApplyLevelingTorque(float k, float gain, const float* t
   const float s = up[2] >= 0.0f ? std::max(up[2], least) : std::min(up[2], -least);
   float axis[3];
   r3xNormalize3(cross, axis);
-  AddScaled(torque, axis, inertia * s * m * k);
+  AddScaled(torque, axis, FiniteOrNone(inertia * s * m * k));
   return 0;
 }
 

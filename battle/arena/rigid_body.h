@@ -2,10 +2,22 @@
 // and torque accumulators, linear and angular momentum, a position with heading, pitch and roll,
 // and four drags. The body keeps momentum, not velocity, so impulses add to momentum directly.
 // A physics step clears the accumulators, adds forces and torques, then calls IntegrateMomentum
-// and IntegratePose.
+// and IntegratePose. The game's rows may make a force, a torque or a drag no number or infinite:
+// a force that is no number adds nothing and a larger one than kMostForce adds that largest one, a
+// torque that is no finite number adds nothing, an infinite drag stops the motion and one that is
+// no number brakes nothing, so that the momentum stays a number and the body goes on moving.
 #pragma once
 
 #include <cstdint>
+
+// The largest force the motion can use, 2^63: the own tank's step judges its speed by the square
+// of its momentum, and the momentum of a larger force can leave that square beyond any number, or
+// carry the tank in one step farther than the mover can follow.
+inline constexpr float kMostForce = 0x1p63f;
+
+// A force within the largest the motion can use; NaN is none. A drive or weight from a row of
+// infinity, or a product that overflows, pushes with that largest force of its sign.
+float HeldForce(float f);
 
 // A drag's part proportional to the speed and its constant part (times mass or inertia).
 struct RigidBodyDrag {

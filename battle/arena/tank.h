@@ -40,6 +40,13 @@ enum TankContact : std::int32_t {
 // answered nothing, was blocked or met an object that is not a tank.
 std::int32_t MergeTankContact(std::int32_t kept, std::int32_t later);
 
+// "!No Gravity Zone Height", the height above the ground up to which a tank is carried and
+// raised. A row that is no number or infinite takes the row's default: NaN would turn gravity off,
+// +infinity raise every tank to infinity and -infinity keep every tank in the air, where it cannot
+// drive; a tank without such a zone (0) rests on the floor, where every step of its drive meets
+// the floor and is stopped.
+float NoGravityZoneHeight();
+
 // The distance at which a bump of the strength sounds: reach / strength, truncated. Strengths
 // are sums that add 0.001; one that is no number (the server's rows may make the impulses so)
 // sounds at the farthest, the reach over that least strength.

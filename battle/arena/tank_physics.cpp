@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/saturating.h"
 #include "battle/arena/actor_owner.h"
 #include "battle/arena/mine.h"
 #include "battle/arena/mover.h"
@@ -116,6 +117,11 @@ float SpinShare(const Vector3& n, const Vector3& m) {
 
 }  // namespace
 
+float NoGravityZoneHeight() {
+  const float height = GetGameParamFloat(PARAM_NO_GRAVITY_ZONE_HEIGHT);
+  return std::isfinite(height) ? height : GetGameParamDefaultFloat(PARAM_NO_GRAVITY_ZONE_HEIGHT);
+}
+
 std::int32_t MergeTankContact(std::int32_t kept, std::int32_t later) {
   return kept == kTankContactNone || kept == kTankContactBlocked || kept == kTankContactOtherObject
              ? later
@@ -144,8 +150,10 @@ std::int32_t CTank::Move(float* outPose) {
   if (ms > 0 && mediumCollisionActor != nullptr) {
     const float dt = std::min(ms * 0.001f, 0.5f);
     if (isLocal != 0) {
-      // One step length for the whole frame, from the speed at its start.
-      float speed = std::sqrt(Dot(momentum, momentum)) / mass;
+      // One step length for the whole frame, from the speed at its start, by the mass the body
+      // kept: a chassis's mass row that the body refused (0 or no number) would make every speed
+      // no number, and the tank would start each frame from rest.
+      float speed = std::sqrt(Dot(momentum, momentum)) / CRigidBody::mass;
       if (!std::isfinite(speed)) {
         // No step can follow such a speed: the tank stands.
         speed = 0.0f;
@@ -211,8 +219,10 @@ bool CTank::IsStepDue() const {
       }
     }
   }
-  const std::uint32_t frames =
-      GetGameParamSpan(PARAM_ZONE_0_MAX_FRAMES_BETWEEN_TANK_MOVES + 2 * zone);
+  // The frame count compares as the row's unsigned word: a count below 0 lies beyond every
+  // count of frames, and leaves the zone's time alone to step the tank.
+  const auto frames = static_cast<std::uint32_t>(
+      GetGameParamInt(PARAM_ZONE_0_MAX_FRAMES_BETWEEN_TANK_MOVES + 2 * zone));
   const float time = GetGameParamFloat(PARAM_ZONE_0_MAX_TIME_BETWEEN_TANK_MOVES + 2 * zone);
   return framesSinceStep >= frames || timeSinceStep >= time;
 }
@@ -229,7 +239,9 @@ std::int32_t CTank::SimulatePhysics(float dt) {
       flipUnlockTime = TimeAfter(moveTime, GetGameParamInt(PARAM_UPSIDE_DOWN_DISABLE_DURATION));
     }
     if (notUpright == 0) {
-      const float limit = (linearFloorDrag.constant + gravity) * flipThrustMultiplier * mass;
+      // A limit below 0 or not a number (a row's) is none: no push without input.
+      const float limit =
+          arena::NoneBelowZero((linearFloorDrag.constant + gravity) * flipThrustMultiplier * mass);
       float a = std::clamp(driveForce * 2.5f, -limit, limit);
       float b = std::clamp(turnForce * 6.0f, -limit, limit);
       const float sum = std::fabs(a) + std::fabs(b);
@@ -243,11 +255,12 @@ std::int32_t CTank::SimulatePhysics(float dt) {
     flipUnlockTime = moveTime;
     upsideDown = 0;
     if (rocketFlight != 0 && rocketThrust != 0) {
-      AddForce(0.0f, 0.0f, mass * gravity * GetGameParamFloat(PARAM_ROCKET_Z_THRUST_FACTOR));
+      AddForce(0.0f, 0.0f,
+               CRigidBody::mass * gravity * GetGameParamFloat(PARAM_ROCKET_Z_THRUST_FACTOR));
     }
   }
 
-  const float floor = groundHeight + GetGameParamFloat(PARAM_NO_GRAVITY_ZONE_HEIGHT);
+  const float floor = groundHeight + NoGravityZoneHeight();
   const float z = start.position[2];
   if (z > floor + 2.0f) {
     airborne = 1;
@@ -274,7 +287,8 @@ std::int32_t CTank::SimulatePhysics(float dt) {
         AddSideForce(turnForce, turningThrustPoint);
       }
     }
-    const float w = mass * gravity;
+    // The weight of the mass the body kept, as gravity's.
+    const float w = CRigidBody::mass * gravity;
     const float* n = groundNormal;
     if (n[2] < 0.7f || std::fabs(driveForce * n[2]) > std::sqrt(n[0] * n[0] + n[1] * n[1]) * w) {
       AddForce(n[0] * w, n[1] * w, 0.0f);
@@ -360,7 +374,7 @@ std::int32_t CTank::SimulatePhysics(float dt) {
     const MoverCallbacks probe{TankOnlySweepFilter, nullptr, static_cast<CMailbox*>(this)};
     groundHeight = gMover->ProbeGround(mediumCollisionActor, nullptr, probe);
   }
-  const float zone = GetGameParamFloat(PARAM_NO_GRAVITY_ZONE_HEIGHT);
+  const float zone = NoGravityZoneHeight();
   RaiseTo(groundHeight + zone - 0.001f);
   airborne = position[2] > groundHeight + zone ? 1 : 0;
   return result;
@@ -447,8 +461,11 @@ void CTank::SmoothControls() {
   if ((barrelPitchTarget != 0.0f || turretHeadingTarget != 0.0f) && ramp > 0.0f && elapsed < ramp) {
     step *= (elapsed / ramp) * (elapsed / ramp);
   }
+  // A factor row below 0 or not a number gives the step no reach: the turret holds, where a
+  // reach below 0 would send it away from its target for good.
   auto approach = [](float value, float target, float limit) {
-    return value < target ? std::min(value + limit, target) : std::max(value - limit, target);
+    const float reach = arena::NoneBelowZero(limit);
+    return value < target ? std::min(value + reach, target) : std::max(value - reach, target);
   };
   barrelPitch = approach(
       barrelPitch, barrelPitchTarget,

@@ -61,8 +61,8 @@ std::pair<int, int> ThrottleRows(int throttle, int height) {
   const int middle = height / 2;
   int first = middle - 1;
   int last = middle + 1;
-  // A throttle far outside -100..100 (driving to a negative limit of the server's) lights the
-  // whole half; its size times the half takes 64 bits.
+  // A throttle outside -100..100, up to the ends of the range, lights the whole half; its size
+  // times the half takes 64 bits.
   std::int64_t lit = std::abs(std::int64_t{throttle}) * middle / 100;
   if (throttle != 0 && lit < 5) {
     lit = 4;

@@ -21,6 +21,11 @@ namespace {
 constexpr std::size_t kHeaderBytes = 8;
 // Records read from the file in one call when most of them may be left out.
 constexpr std::size_t kRecordsReadAtOnce = 1024;
+// The most bytes a table of the file's records and its terminating record may take: the 2 GB of
+// a 32-bit process's own addresses, which the game's table fits in. A file that counts more
+// records is refused unread, as an allocation of its table fails there, rather than read through
+// for the few rows a look-up finds.
+constexpr std::uint64_t kMostTableBytes = std::uint64_t{1} << 31;
 
 KeyBinding ReadBinding(arena::ByteReader& reader) {
   KeyBinding binding{};
@@ -194,6 +199,11 @@ KeyBindingTable LoadKeyBindings(const char* fileName) {
   if (!remaining || *remaining < needed) {
     LogUnused(fileName, "it is damaged: it counts " + std::to_string(count) +
                             " records, more than its size holds");
+    return nullptr;
+  }
+  if ((std::uint64_t{count} + 1) * kKeyBindingBytes > kMostTableBytes) {
+    LogUnused(fileName, "it counts " + std::to_string(count) +
+                            " records, more than a table in memory can hold");
     return nullptr;
   }
   // More records than there are chords to ask for hold rows no look-up can find: only those it

@@ -4,19 +4,19 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 
 extern std::uint32_t gFrameTime;
 
 // The clock time `ms` milliseconds after `from`, for a span a server's row gives. A span below 0
-// is a time already come, put back no further than the clock's start nor than the wrapping
-// comparison below still sees as passed: as an unsigned word it would lie up to 2^32 ms ahead.
+// is a time already come, put back no further than the clock's start nor than 2^30 ms (12.4
+// days): the wrapping comparison below then sees it as passed until 2^30 ms after `from` at the
+// least, where a time put back 2^31 - 1 ms would read as 24.8 days ahead a millisecond later. As
+// an unsigned word it would lie up to 2^32 ms ahead.
 inline std::uint32_t TimeAfter(std::uint32_t from, std::int32_t ms) {
   if (ms >= 0) {
     return from + static_cast<std::uint32_t>(ms);
   }
-  constexpr auto kLongestPast =
-      static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max());
+  constexpr std::uint32_t kLongestPast = std::uint32_t{1} << 30;
   return from - std::min({from, static_cast<std::uint32_t>(-std::int64_t{ms}), kLongestPast});
 }
 

@@ -57,6 +57,13 @@ float GetGameParamFloat(std::size_t row) {
   return GameParamTable[row].GetFloat();
 }
 
+float GetGameParamDefaultFloat(std::size_t row) {
+  const auto* found = std::find_if(kGameParamDefaults.begin(), kGameParamDefaults.end(),
+                                   [row](const ParamDefault& param) { return param.row == row; });
+  assert(found != kGameParamDefaults.end() && found->type == PARAM_TYPE_FLOAT);
+  return std::bit_cast<float>(found->word);
+}
+
 std::uint32_t GetGameParamSpan(std::size_t row) {
   return static_cast<std::uint32_t>(std::max(GetGameParamInt(row), 0));
 }

@@ -51,6 +51,8 @@ float GetGameParamFloat(std::size_t row);
 // An integer row that counts frames or milliseconds as an unsigned word: below 0 is none (0),
 // where the row's own word would count up to 2^32.
 std::uint32_t GetGameParamSpan(std::size_t row);
+// A float row's default (game_param_table.h), for a row whose live value the game cannot use.
+float GetGameParamDefaultFloat(std::size_t row);
 
 // The chassis, in the order of their rows: Dizuroruv, Rivavaru, Voredoveva, Vodidorir, VarAzaru.
 inline constexpr std::uint32_t kTankChassisCount = 5;

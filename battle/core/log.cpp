@@ -60,7 +60,7 @@ void WriteLine(std::string_view whole) {
   }
   // Written at once, whole or not at all: a full disk or the file-size limit leaves the log at
   // its last whole line, and the lines go on to standard error.
-  if (!platform::AppendWhole(gLogStream, whole)) {
+  if (!platform::AppendWhole(gLogStream, gLogName.c_str(), whole)) {
     std::fprintf(stderr,
                  "cannot write %s: %s; the log ends at its last whole line, the rest follows "
                  "here\n",

@@ -8,6 +8,9 @@
 // that ends abruptly loses only the count still open, never a line); one game writes at most
 // kLogGameBytes of lines, then one line saying the log is full, and at CloseLog how many lines it
 // left out; and the earlier games' lines do not pile up (kLogCarriedBytes).
+// Two games may log to one file: each line, and the cut of the earlier lines, is written under
+// the file's lock, and a game whose file the other game has cut goes on in the new file at the
+// name.
 #pragma once
 
 #include <cstddef>
@@ -16,7 +19,8 @@
 // The bytes of lines one game writes, between OpenLog and CloseLog, before the log is full.
 inline constexpr std::size_t kLogGameBytes = std::size_t{1} << 20;
 // A log that holds more than kLogCarriedBytes at OpenLog keeps only the whole lines of its last
-// kLogKeptBytes, which hold a whole game's lines, and says so in its next line.
+// kLogKeptBytes, which hold a whole game's lines, and says so in its next line; a link at the name
+// (symbolic or hard) is appended through and never cut.
 inline constexpr std::uint64_t kLogCarriedBytes = std::uint64_t{4} << 20;
 inline constexpr std::size_t kLogKeptBytes = std::size_t{2} << 20;
 

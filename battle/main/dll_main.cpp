@@ -59,7 +59,9 @@ extern "C" int dll_main(HMODULE /*module*/, HostRecord* host) {
   CloseLog();
   delete gSound;
   gSound = nullptr;
-  // The host unloads the library as soon as this returns: no message may reach its procedure.
+  // The host unloads the library as soon as this returns: no message may reach its procedure,
+  // and its record is no longer the game's to read.
   SetWindowLongA(gGameWindow, GWL_WNDPROC, hostWindowProc);
+  gHostRecord = nullptr;
   return 1;
 }

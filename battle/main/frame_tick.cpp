@@ -16,6 +16,7 @@
 #include "battle/effects/flare_and_particles.h"
 #include "battle/effects/sky_dome.h"
 #include "battle/main/game_session.h"
+#include "battle/main/host_link.h"
 #include "battle/main/object_kinds.h"
 #include "battle/main/own_cockpit_frame.h"
 #include "battle/screens/design_screen.h"
@@ -24,6 +25,7 @@
 #include "common/messages.h"
 #include "engine/r3x_core.h"
 #include "engine/r3x_display.h"
+#include "host/interface/host_record.h"
 #include "platform/kernel/clock.h"
 
 namespace {
@@ -210,6 +212,12 @@ void CGameSession::Tick() {
     if (PlayerInputTank input = ownTank->InputPollView(); input.keyboard != nullptr) {
       PollPlayerInput(input, ownTank->InputPollState());
     }
+  } else if (gHostRecord != nullptr && gHostRecord->keyboard.device != nullptr &&
+             PollQuitChord(gHostRecord->keyboard)) {
+    // A game without a player's tank still ends on the player's quit, and at once: no tank of
+    // the player's stays in the arena to wait out the logout timer. The dispatch below takes it.
+    Post(kNetworkAddress, MSG_QUIT, 0, nullptr);
+    Post(kSessionAddress, MSG_QUIT, 0, nullptr);
   }
   DispatchMessages();
   if (quitFlag != 0) {

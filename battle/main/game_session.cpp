@@ -195,6 +195,10 @@ CGameSession::~CGameSession() {
   WriteStatisticsFile(kStatisticsFile, StatisticsText(GatherStatistics(*this)));
 }
 
+bool CGameSession::KeptThroughFlood(std::uint32_t type) const {
+  return type == MSG_CREATE_PLAYER_TANK;
+}
+
 bool CGameSession::ApplyGlobalParams(std::span<const std::uint8_t> payload) {
   if (!::ApplyGlobalParams(globalParams, payload)) {
     return false;

@@ -139,6 +139,11 @@ class CGameSession : public CMailbox {
   // The values the session keeps of GLOBAL_PARAMS_PASS (state report interval, sky values).
   GlobalParamValues globalParams;
 
+ protected:
+  // A flood of the session's queue (the server's records while the world loads at login) keeps
+  // the player's tank's record: the game cannot do without the player's tank.
+  bool KeptThroughFlood(std::uint32_t type) const override;
+
  private:
   // Fails the world start: posts the report and returns failed.
   static StepResult Fail(int step, const char* message);

@@ -179,6 +179,9 @@ void CreateOwnTankRow(CGameSession& session, std::span<const std::uint8_t> paylo
   // full-screen screen the host's is the forced one, and the player's is the one that tank saved.
   const std::optional<SavedHostView> playersView = ViewBehindFullScreen(session.ownTank);
   DeleteOwnTankRow(session);
+  // A remote tank the server made at the id it now gives the player's tank ends, as at its
+  // removal: the player's tank takes that id's messages from here on.
+  KillTank(record->id);
   const PlayerTankSession view{.host = gHostRecord != nullptr ? *gHostRecord : gNoHostRecord,
                                .viewAngle = session.view.viewAngle,
                                .farDistance = session.view.farDistance,

@@ -1,9 +1,9 @@
 // The player's tank's rows of the object kinds: MSG_CREATE_PLAYER_TANK replaces the own tank
 // (a refused record keeps the tank there is; a tank whose construction failed is deleted and the
-// frames run without one), its update and
-// its messages' step run while it exists, and the world stop deletes it. The dispatcher refuses a
-// record at the id of a live remote tank, or of any other live object, with a line
-// ("player tank 0xID refused: the address of a live tank", IsFreeObjectAddress): the player's
+// frames run without one) and ends a remote tank at its id, as the tank's removal does; its
+// update and its messages' step run while it exists, and the world stop deletes it. The
+// dispatcher refuses a record at the id of a live object of another kind than a tank with a line
+// ("player tank 0xID refused: the address of a live mine", IsFreeObjectAddress): the player's
 // tank would take that object's messages.
 #pragma once
 

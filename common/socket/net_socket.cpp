@@ -570,17 +570,25 @@ int CNetSocket::HandleDatagram(std::span<const std::uint8_t> bytes) {
   return HandleMessage(datagram->message);
 }
 
+void CNetSocket::PassOn(const NetMessage& message) {
+  const std::uint32_t dropped =
+      Post(message.address, message.type, static_cast<std::uint32_t>(message.payload.size()),
+           message.payload.data());
+  if (const NetLogFunction log = gLog.load(); dropped != 0 && log != nullptr) {
+    log(0, "mailbox 0x%08X flooded: %u messages dropped", message.address, dropped);
+  }
+  NoteMessage(platform::GamePoint::kReceived, message.type);
+}
+
 int CNetSocket::HandleMessage(const NetMessage& message) {
   const NetIncoming incoming = ClassifyIncoming(message.type, message.payload);
   const auto length = static_cast<std::uint32_t>(message.payload.size());
   switch (incoming.action) {
     case NetIncoming::Action::kPassOn:
-      Post(message.address, message.type, length, message.payload.data());
-      NoteMessage(platform::GamePoint::kReceived, message.type);
+      PassOn(message);
       break;
     case NetIncoming::Action::kLogout:
-      Post(message.address, message.type, length, message.payload.data());
-      NoteMessage(platform::GamePoint::kReceived, message.type);
+      PassOn(message);
       Close();
       break;
     case NetIncoming::Action::kSetUdpPort:

@@ -109,6 +109,9 @@ class CNetSocket : public CMailbox {
   int SendTcpStep();
   void SendDatagram(std::uint32_t sender, std::uint32_t type,
                     std::span<const std::uint8_t> payload);
+  // Posts a message from the server to the mailbox its header names; a flood of that mailbox's
+  // queue that the post met is said in the log ("mailbox 0xADDRESS flooded: N messages dropped").
+  void PassOn(const NetMessage& message);
   int ReceiveDatagram();
   void SetErrorText(const char* what, int error);
   void WakeSocketThread();

@@ -4,6 +4,7 @@
 // Results: 0 or a negative R3X_ERR_ code.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "engine/core/bsp.h"
@@ -72,6 +73,14 @@ class R3xBspVisited {
   std::uint32_t count_ = 0;
   std::uint32_t capacity_ = 0;  // 0 until the first mark
 };
+
+// How far a sphere of the radius reaches: a radius below 0 as far as its magnitude, one that is no
+// number as a point. The walk below sends a sphere of a negative or NaN radius down the back of
+// every plane it lies in front of, to the regions beside its own.
+inline float _r3xSphereReach(float radius) {
+  const float reach = std::fabs(radius);
+  return std::isnan(reach) ? 0.0f : reach;
+}
 
 // Walks the tree with the sphere and calls visit(leaf region index, pending nodes, their
 // count) at every leaf reached; the pending nodes are the straddled nodes of the current path

@@ -2,6 +2,7 @@
 
 #include "engine/core/actor.h"
 #include "engine/core/bsp.h"
+#include "engine/core/bsp_walk.h"
 #include "engine/core/error.h"
 #include "engine/core/light.h"
 #include "engine/core/light_regions.h"
@@ -148,6 +149,8 @@ void _r3xUnlinkLightRegions(R3xWorld* world, R3xPointLight* light) {
 
 std::int32_t _r3xUpdateLightInfluence(R3xWorld* world, R3xPointLight* light) {
   _r3xUnlinkLightRegions(world, light);
-  return r3xQueryRegionsInSphere(world, light->position, light->radius,
+  // A radius below 0 or no number (a stored world's, or a lamp row of the server's) lights as far
+  // as its magnitude, or only the light's own region.
+  return r3xQueryRegionsInSphere(world, light->position, _r3xSphereReach(light->radius),
                                  _r3xAddLightToRegionCallback, light);
 }

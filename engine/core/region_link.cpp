@@ -1,7 +1,6 @@
 #include "engine/core/region_link.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstddef>
 
 #include "engine/core/actor.h"
@@ -112,8 +111,8 @@ std::int32_t linkLeaf(R3xWorld* world, R3xActor* actor, std::int32_t k,
 std::int32_t r3xRelinkObjectRegions(R3xWorld* world, R3xActor* actor, std::int32_t oldRegion) {
   // A mirrored actor (a negative scale) or a negative radius reaches as far as its magnitude; a
   // reach that is no number (a NaN radius or scale, or an infinity times zero) is a point's.
-  const float reach = std::fabs(actor->radius * actor->scale);
-  return _r3xLinkObjectRegions(world, actor, std::isnan(reach) ? 0.0f : reach, oldRegion);
+  return _r3xLinkObjectRegions(world, actor, _r3xSphereReach(actor->radius * actor->scale),
+                               oldRegion);
 }
 
 std::int32_t r3xUnlinkObjectRegions(R3xWorld* world, R3xActor* actor) {

@@ -31,9 +31,14 @@ std::int32_t binaryOrText(R3xWorldStream* stream) {
   return parIsBinaryWorldFile(stream) == PAR_FORM_MATCHES ? PAR_WORLD_BINARY : PAR_WORLD_TEXT;
 }
 
+// Closes and frees an include file's stream.
+void closeStream(R3xWorldStream* stream) {
+  parCloseStream(stream);
+  parFreeStream(stream);
+}
+
 void closeIncludeFile(R3xScanner* scanner) {
-  parCloseStream(scanner->stream);
-  parFreeStream(scanner->stream);
+  closeStream(scanner->stream);
   scanner->destroy(scanner);
 }
 
@@ -147,21 +152,27 @@ std::int32_t parPushIncludeFile(R3xTokenSource* source, const char* name) {
     return PAR_STOP;
   }
   if (alreadyOpen(source, stream)) {
-    parCloseStream(stream);
-    parFreeStream(stream);
+    closeStream(stream);
     parError(context, "include file includes itself: %s", name);
+    return PAR_STOP;
+  }
+  const std::int64_t bytes = _r3xByteSourceSize(&stream->source);
+  if (bytes > R3X_MAX_INCLUDE_BYTES_PER_LOAD - source->includeBytes) {
+    closeStream(stream);
+    parError(context, "more than %lld bytes of include files in one load: %s",
+             static_cast<long long>(R3X_MAX_INCLUDE_BYTES_PER_LOAD), name);
     return PAR_STOP;
   }
   R3xScanner* scanner = createScannerOfForm(context, stream, binaryOrText(stream));
   if (scanner == nullptr) {
-    parCloseStream(stream);
-    parFreeStream(stream);
+    closeStream(stream);
     return PAR_STOP;
   }
   scanner->includer = source->top;
   source->top = scanner;
   ++source->includeDepth;
   ++source->includeCount;
+  source->includeBytes += bytes;
   return 0;
 }
 

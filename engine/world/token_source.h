@@ -18,6 +18,11 @@ inline constexpr std::int32_t R3X_MAX_INCLUDE_DEPTH = 256;
 // each include the next several times would otherwise multiply into more reads than any machine
 // finishes; real worlds open a handful.
 inline constexpr std::int32_t R3X_MAX_INCLUDES_PER_LOAD = 4096;
+// Bytes of the include files opened in one load, each counted whole as it is opened; the file
+// that would pass the bound fails the load. A large file included many times, each time within
+// the count of files, would otherwise be read for minutes; real worlds' files hold a few
+// megabytes in all.
+inline constexpr std::int64_t R3X_MAX_INCLUDE_BYTES_PER_LOAD = std::int64_t{64} << 20;
 // The buffer WLDPATH is read into: a longer value gives no search path.
 inline constexpr std::uint32_t R3X_WLDPATH_SIZE = 261;
 
@@ -36,8 +41,9 @@ struct R3xTokenSource {
   char* path;
   // Include files open above the outermost file.
   std::int32_t includeDepth;
-  // Include files opened so far by this parse.
+  // Include files opened so far by this parse, and their bytes.
   std::int32_t includeCount;
+  std::int64_t includeBytes;
 };
 
 // A token source over the stream, with the binary or the text scanner as its signature says.

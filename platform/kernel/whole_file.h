@@ -19,20 +19,28 @@ bool WriteWholeFile(const char* path, std::span<const std::uint8_t> bytes);
 // EEXIST, and what stands there left alone, when anything stands at the path, a link included.
 bool WriteNewWholeFile(const char* path, std::span<const std::uint8_t> bytes);
 
-// Appends `text` to the open file, which nothing else writes through its buffer, whole or not at
-// all: a write cut short is taken back (where the file can be cut, not a pipe). False when it was
-// not written, with errno saying why.
-bool AppendWhole(std::FILE* file, std::string_view text);
+// Appends `text` to the log file at `path`, open for appending as `file`, which nothing else
+// writes through its buffer, whole or not at all: a write cut short is taken back (where the file
+// can be cut, not a pipe). The line is written under an exclusive lock of the file (flock), which
+// KeepLastLines takes too, so that no other game's line or cut comes between. A file that has no
+// link left (a cut has put a new file at the path) is opened anew at the path first, `file`
+// closed and replaced. False when it was not written, with errno saying why; `file` is then still
+// open.
+bool AppendWhole(std::FILE*& file, const char* path, std::string_view text);
 
 // The size of a file before KeepLastLines cut it, and the bytes of whole lines it kept.
 struct KeptLines {
   std::uint64_t held;
   std::uint64_t kept;
 };
-// When the regular file at `path` holds more than `limit` bytes, keeps only the whole lines within
-// its last `tail` bytes (`limit` at least twice `tail`): they are written over the file's start
-// before the file is cut after them, so that an end at any moment loses none of them. Nothing when
-// the file is no larger, or cannot be read, written or cut.
+// When the file at `path` holds more than `limit` bytes, keeps only the whole lines within its
+// last `tail` bytes (`limit` at least twice `tail`), a last line without its line end given one:
+// they are written to a new file beside it, with its owner, group and permissions, which is then
+// renamed over it, so that an end at any moment, or a write that fails, leaves the old file
+// whole. A file whose bytes this process may not read keeps no lines. Only a regular file of one
+// link that stands at the name is cut, under the lock that AppendWhole takes: a symbolic link or
+// a file of other names is left whole. Nothing when the file is no larger, is not cut, or the new
+// file cannot be written or take the old one's place.
 std::optional<KeptLines> KeepLastLines(const char* path, std::uint64_t limit, std::size_t tail);
 
 }  // namespace platform

@@ -1,11 +1,16 @@
 # Sourced: find_build PROGRAM FOLDER STATUS ADVICE [NEEDED...] sets `build` to the build folder
 # FOLDER, absolute, and `bin` to its programs' folder, BUILD/bin, which must hold each NEEDED
-# program. A FOLDER that is not there, one that holds none of them (a folder too deep, such as
-# BUILD/bin, or no build at all) and a program missing are said ("PROGRAM: ...: ADVICE", ADVICE
-# the command that builds them) and end the caller with STATUS, before anything is made there.
+# program. A FOLDER that is not there or an empty name, one that holds none of them (a folder too
+# deep, such as BUILD/bin, or no build at all) and a program missing are said ("PROGRAM: ...:
+# ADVICE", ADVICE the command that builds them) and end the caller with STATUS, before anything is
+# made there.
 find_build() {
   local program="$1" folder="$2" status="$3" advice="$4" needed missing=()
   shift 4
+  if [ -z "${folder}" ]; then
+    echo "${program}: the build folder given is an empty name: give the build folder, the one that holds bin/: ${advice}" >&2
+    exit "${status}"
+  fi
   if [ ! -d "${folder}" ]; then
     echo "${program}: there is no build folder ${folder}: ${advice}" >&2
     exit "${status}"
@@ -55,7 +60,7 @@ take_arguments() {
   shift 2
   show_usage "${script}" "${1:-}"
   if [ $# -gt "${most}" ]; then
-    usage="$(sed -n '2,/^[^#]/s/^# \{0,1\}\(Usage: \)\{0,1\}  *\([a-z-]*\.sh.*\)$/\2/p' "${script}" | head -n 1)"
+    usage="$(sed -n '2,/^[^#]/s/^# \{0,1\}\(Usage:  *\|  *\)\([a-z-]*\.sh.*\)$/\2/p' "${script}" | head -n 1)"
     usage="${usage:-$(basename "${script}")}"
     [ "${most}" -ne 0 ] || usage="${usage}, with no argument"
     echo "$(basename "${script}" .sh): too many arguments (\"$*\"): the usage is ${usage} (--help says more)" >&2
@@ -73,4 +78,17 @@ need_tools() {
       exit "${status}"
     fi
   done
+}
+# outside_repository PROGRAM FOLDER STATUS: a FOLDER of the repository, other than under build/,
+# holds the project's files, which no script writes over or removes: it is named and ends the
+# caller with STATUS, before anything is made there.
+outside_repository() {
+  local repo inside
+  repo="$(realpath "$(dirname "${BASH_SOURCE[0]}")/../..")"
+  inside="$(realpath -m "$2")"
+  if { [ "${inside}" = "${repo}" ] || [[ "${inside}" == "${repo}/"* ]]; } &&
+    [[ "${inside}" != "${repo}/build/"* ]]; then
+    echo "$1: $2 is a folder of the repository ${repo}, whose files are the project's: give a folder under ${repo}/build or outside the repository" >&2
+    exit "$3"
+  fi
 }

@@ -1,35 +1,32 @@
 # Sourced, after scripts/lib/arena.sh's choose_arena and scripts/lib/own_file.sh.
-# FOLDER/.game-data lists what the scripts wrote in a folder that is not the build's demo data (a
-# player's folder, the play folder): a line a file, "NAME CRC SIZE" (its cksum as written), or
-# "NAME -" for one that a run makes and had not listed when it ended. A listed file that is as it
-# was written, or one listed "-", is the scripts' own: they remove it or write it anew. Any other
-# file there is the player's, never written, moved or removed.
+# FOLDER/.game-data lists the copies of the demo's data that a script made in a folder that is not
+# the build's demo data (the play folder): a line a copy, "NAME CRC SIZE INODE" (its cksum and its
+# inode as made). A listed file that is that same file, unchanged, is the scripts' own: they remove
+# it or copy it anew. Any other file there is the player's, never written, moved or removed. Lines
+# of earlier versions ("NAME CRC SIZE", "NAME -") are taken as the list's, but make no file theirs.
 # own_list_check PROGRAM FOLDER: the list is absent or a regular file of the list's lines; else it
 # is named (a link, a FIFO, a file of other lines) and it returns 1, before anything is written.
-# own_file FOLDER NAME: whether FOLDER/NAME is the scripts' own, as listed.
-# claim_own PROGRAM FOLDER NAME...: each NAME that a run is about to write there is absent or the
-# scripts' own; else the first that is not is named and it returns 1, touching nothing. Then each
-# is removed and listed "-", so that a run ended outright leaves them its own.
-# list_own FOLDER NAME...: lists each NAME as it is now (a regular file with its sum; none else).
 # copy_game_data PROGRAM FOLDER DATA copies into FOLDER, a folder of the player's, each of the files
 # the game reads (game_files) that it lacks from DATA, the build's demo data, and lists each copy:
 # copies rather than links, so that a file the player puts there, or a program writes there, lands
 # in FOLDER and never in the build's data. A listed copy that is as it was copied stays, or is
 # copied afresh when the build has made DATA's file again; one that has changed, and any other file
-# there, is the player's own and stays as it is. A link to DATA's file, as earlier runs made them, is replaced by
-# a copy. A copy that fails (a full disk, the file-size limit) is said, what it wrote removed, and
-# it returns 1: the folder is never linked into the build's data.
-# check_game_folder PROGRAM WHAT FOLDER BUILD DATA checks the files the game reads in FOLDER
-# through the engine's own readers (BUILD/bin/r3xtool's folder check, which the front-end
-# stand-in makes too), so that a file missing, damaged, a pack that lacks the arena's world, or not a
-# regular file (a FIFO would hold
-# the game) is named before the game starts rather than met as a loading picture that stays up or
-# a black cockpit. When the folder is not whole it returns 1, each file named on standard error
-# ("PROGRAM: ...") with what mends it:
+# there, is the player's own and stays as it is. A link to DATA's file, as earlier runs made them,
+# is replaced by a copy. A copy that fails (a full disk, the file-size limit) is said, what it wrote
+# removed, and it returns 1: the folder is never linked into the build's data.
+# check_game_folder PROGRAM WHAT FOLDER BUILD DATA [PLAYS] checks the files the game reads in
+# FOLDER through the engine's own readers (BUILD/bin/r3xtool's folder check, which the front-end
+# stand-in makes too), so that a file missing, damaged, a pack that lacks the arena's world, or not
+# a regular file (a FIFO would hold the game) is named before the game starts rather than met as a
+# loading picture that stays up or a black cockpit. PLAYS, when given, is a run's own folder where
+# the game plays, whose files are links to FOLDER's own or to DATA's: it is the folder checked, and
+# each file is named where its link leads. When the folder is not whole it returns 1, each file
+# named on standard error ("PROGRAM: ...") with what mends it:
 # - a file of the build's demo data (FOLDER is DATA, or the file is the scripts' copy of DATA's or
-#   a link to it, or neither has it): a damaged one is removed, with the copy, so that its build makes it again
-#   (the build takes a file that is there for one it made) and the next run copies it, and the
-#   last line says to build the demo's data again (as it does when the check names no file);
+#   a link to it, or neither has it): a damaged one is removed, with the copy, so that its build
+#   makes it again (the build takes a file that is there for one it made) and the next run copies
+#   it, and the last line says to build the demo's data again (as it does when the check names no
+#   file);
 # - a file of the player's own (any other file of FOLDER, or a link), which no build changes: it
 #   is named as the player's, to be mended or removed (a removed one is then copied from DATA).
 
@@ -52,7 +49,7 @@ cut_programs() {
 own_list_check() {
   local list="$2/.game-data" kind
   kind="$(other_kind "${list}")"
-  if [ -z "${kind}" ] && [ -f "${list}" ] && grep -qvE '^[^ /]+ ([0-9]+ [0-9]+|-)$' "${list}"; then
+  if [ -z "${kind}" ] && [ -f "${list}" ] && grep -qvE '^[^ /]+ ([0-9]+ [0-9]+( [0-9]+)?|-)$' "${list}"; then
     kind="a file of other lines"
   fi
   [ -n "${kind}" ] || return 0
@@ -64,21 +61,16 @@ own_entry() {
   [ -f "$1/.game-data" ] || return 0
   awk -v name="$2" '$1 == name { print; exit }' "$1/.game-data"
 }
-# own_file FOLDER NAME, and game_copy FOLDER FILE, whether FILE is the scripts' copy as it was
-# copied: the size is compared first, so that no large file of the player's is read whole.
-own_file() {
-  local entry size
-  entry="$(own_entry "$1" "$2")"
-  [ -n "${entry}" ] || return 1
-  [ "${entry}" != "$2 -" ] || return 0
-  [ -f "$1/$2" ] && [ ! -L "$1/$2" ] || return 1
-  size="${entry##* }"
-  [ "$(stat -c %s "$1/$2")" = "${size}" ] && [ "${entry}" = "$2 $(cksum < "$1/$2")" ]
-}
+# game_copy FOLDER FILE: whether FILE is the scripts' copy, the same file as it was copied: its inode
+# first, then its size, so that no file of the player's is read whole.
 game_copy() {
-  [ -e "$1/$2" ] && [ "$(own_entry "$1" "$2")" != "$2 -" ] && own_file "$1" "$2"
+  local entry
+  entry="$(own_entry "$1" "$2")"
+  [ -f "$1/$2" ] && [ ! -L "$1/$2" ] && [[ "${entry}" =~ \ ([0-9]+)\ ([0-9]+)\ ([0-9]+)$ ]] &&
+    [ "$(stat -c '%s %i' "$1/$2")" = "${BASH_REMATCH[2]} ${BASH_REMATCH[3]}" ] &&
+    [ "${entry}" = "$2 $(cksum < "$1/$2") ${BASH_REMATCH[3]}" ]
 }
-# set_own FOLDER NAME LINE...: the list with NAME's lines replaced by LINE... (none: NAME's removed),
+# set_own FOLDER NAME [LINE]: the list with NAME's lines replaced by LINE (none: NAME's removed),
 # written anew.
 set_own() {
   local folder="$1" name="$2" lines
@@ -87,38 +79,13 @@ set_own() {
     [ $# -eq 0 ] || printf '%s\n' "$@")"
   make_new "${folder}/.game-data" && { [ -z "${lines}" ] || printf '%s\n' "${lines}" > "${folder}/.game-data"; }
 }
-claim_own() {
-  local program="$1" folder="$2" name
-  shift 2
-  for name in "$@"; do
-    if { [ -e "${folder}/${name}" ] || [ -L "${folder}/${name}" ]; } && ! own_file "${folder}" "${name}"; then
-      echo "${program}: ${folder}/${name} is not a file the scripts wrote there (${folder}/.game-data lists theirs): this run writes its own ${name} there, so it stops and leaves the folder as it is: move yours away, or give another folder" >&2
-      return 1
-    fi
-  done
-  for name in "$@"; do
-    rm -f "${folder}/${name}"
-    set_own "${folder}" "${name}" "${name} -" || return 1
-  done
-}
-list_own() {
-  local folder="$1" name
-  shift
-  for name in "$@"; do
-    if [ -f "${folder}/${name}" ] && [ ! -L "${folder}/${name}" ]; then
-      set_own "${folder}" "${name}" "${name} $(cksum < "${folder}/${name}")"
-    else
-      set_own "${folder}" "${name}"
-    fi
-  done
-}
 copy_game_data() {
   local program="$1" folder="$2" data="$3" file why
   own_list_check "${program}" "${folder}" || return 1
   for file in "${game_files[@]}"; do
     # A copy as it was copied of DATA's file as it is now stays.
     if [ -f "${data}/${file}" ] && game_copy "${folder}" "${file}" &&
-      [ "$(own_entry "${folder}" "${file}")" = "${file} $(cksum < "${data}/${file}")" ]; then
+      [ "$(own_entry "${folder}" "${file}")" = "${file} $(cksum < "${data}/${file}") $(stat -c %i "${folder}/${file}")" ]; then
       continue
     fi
     if { [ -L "${folder}/${file}" ] && [ "$(readlink "${folder}/${file}")" = "${data}/${file}" ]; } ||
@@ -131,21 +98,29 @@ copy_game_data() {
         echo "${program}: the demo's ${file} cannot be copied into ${folder} (${why}): the folder is never linked to the build's data instead, so the run stops: make room there (a full disk, the file-size limit of ulimit -f), or give another folder" >&2
         return 1
       fi
-      set_own "${folder}" "${file}" "${file} $(cksum < "${folder}/${file}")" || return 1
+      set_own "${folder}" "${file}" "${file} $(cksum < "${folder}/${file}") $(stat -c %i "${folder}/${file}")" || return 1
     fi
   done
 }
 check_game_folder() {
-  local program="$1" what="$2" folder="$3" build="$4" data="$5"
+  local program="$1" what="$2" folder="$3" build="$4" data="$5" plays="${6:-$3}"
   local problems file path line named="" build_files="" own_files="" checked=0 cut
-  problems="$("${build}/bin/r3xtool" folder "${folder}" "${arena_pack}" "${arena_world}" 2>&1)" ||
+  problems="$("${build}/bin/r3xtool" folder "${plays}" "${arena_pack}" "${arena_world}" 2>&1)" ||
     checked=$?
   [ "${checked}" -ne 0 ] || return 0
   # A check that could not run (a program or library of the build cut short, which the system's
   # loader meets as a bus error) names no file: the build is named, not the demo's data.
-  if [ "${checked}" -gt 125 ] ||
-    ! awk -v path="${folder}/" 'index($0, path) == 1 && / (is|holds no world) / { named = 1 } END { exit !named }' <<< "${problems}"; then
-    [ -z "${problems}" ] || sed "s/^/${program}: /" <<< "${problems}" >&2
+  local named_file="yes"
+  awk -v path="${plays}/" 'index($0, path) == 1 && / (is|holds no world) / { named = 1 } END { exit !named }' <<< "${problems}" ||
+    named_file=""
+  # Each file named where the game's link leads.
+  if [ "${plays}" != "${folder}" ]; then
+    for file in "${game_files[@]}"; do
+      [ ! -L "${plays}/${file}" ] || problems="${problems//"${plays}/${file} "/"$(readlink "${plays}/${file}") "}"
+    done
+  fi
+  [ -z "${problems}" ] || sed "s/^/${program}: /" <<< "${problems}" >&2
+  if [ "${checked}" -gt 125 ] || [ -z "${named_file}" ]; then
     cut="$(cut_programs "${build}/bin")"
     if [ -n "${cut}" ]; then
       echo "${program}: ${cut} cut short, so ${build}/bin/r3xtool cannot check ${what} ${folder} (status ${checked}): build the programs again (cmake --build ${build})" >&2
@@ -155,19 +130,18 @@ check_game_folder() {
       echo "${program}: ${build}/bin/r3xtool cannot check ${what} ${folder} (status ${checked}): build the programs again (cmake --build ${build})" >&2
       return 1
     fi
-  else
-    sed "s/^/${program}: /" <<< "${problems}" >&2
   fi
   for file in "${game_files[@]}"; do
     path="${folder}/${file}"
+    [ ! -L "${plays}/${file}" ] || [ "${plays}" = "${folder}" ] || path="$(readlink "${plays}/${file}")"
     named=""
     while IFS= read -r line; do
       [[ "${line}" != "${path} is "* ]] || named="${line#"${path} is "}"
       [[ "${line}" != "${path} holds no world "* ]] || named="${line#"${path} "}"
     done <<< "${problems}"
     [ -n "${named}" ] || continue
-    if [ "${folder}" != "${data}" ] && { [ -e "${path}" ] || [ -L "${path}" ]; } &&
-      ! game_copy "${folder}" "${file}" &&
+    if [ "${folder}" != "${data}" ] && [ "${path}" != "${data}/${file}" ] &&
+      { [ -e "${path}" ] || [ -L "${path}" ]; } && ! game_copy "${folder}" "${file}" &&
       ! { [ -L "${path}" ] && [ "$(readlink "${path}")" = "${data}/${file}" ]; }; then
       echo "${program}: ${path} is the player's own, not a copy of the demo's data, so building the data does not mend it: mend it, or remove it (the demo's is then copied in its place)" >&2
       own_files="yes"
@@ -178,7 +152,7 @@ check_game_folder() {
       rm -f "${data}/${file}"
       echo "${program}: ${data}/${file} is removed, so that its build makes it again" >&2
     fi
-    [ "${folder}" = "${data}" ] || rm -f "${path}"
+    [ "${folder}" = "${data}" ] || [ "${path}" = "${data}/${file}" ] || rm -f "${path}"
   done
   if [ -n "${own_files}" ]; then
     echo "${program}: ${what} ${folder} is not whole: the player's own files named above are to be mended or removed" >&2

@@ -33,3 +33,43 @@ copy_new() {
     return 1
   fi
 }
+# move_new FROM FOLDER NAME: FROM, a file of the script's own, moved into FOLDER at NAME, or at the
+# next free name when NAME is taken (a capture "zqNNNNNN.bmp" at the next free number, any other
+# NAME with a number before its last suffix: "server.1.log", "server.2.log", ...): `mv -n` never
+# replaces what stands at a name, so a file of the player's is never taken for the script's.
+# Prints where FROM is then; returns 1 when it could not be moved (it stays where it was).
+move_new() {
+  local from="$1" folder="$2" name="$3" target="$3" try=0
+  while [ "${try}" -le 999999 ]; do
+    if [ ! -e "${folder}/${target}" ] && [ ! -L "${folder}/${target}" ]; then
+      mv -n -T "${from}" "${folder}/${target}" 2> /dev/null || true
+      if [ ! -e "${from}" ] && [ ! -L "${from}" ]; then
+        echo "${folder}/${target}"
+        return 0
+      fi
+      # A move that failed with its name free is not for another name to mend.
+      [ -e "${folder}/${target}" ] || [ -L "${folder}/${target}" ] || break
+    fi
+    if [[ "${name}" =~ ^zq[0-9]{6}\.bmp$ ]]; then
+      printf -v target 'zq%06d.bmp' "${try}"
+    elif [[ "${name}" == ?*.* ]]; then
+      target="${name%.*}.$((try + 1)).${name##*.}"
+    else
+      target="${name}.$((try + 1))"
+    fi
+    try=$((try + 1))
+  done
+  echo "${from}"
+  return 1
+}
+# new_folder PROGRAM: a folder of the script's own made new (`mktemp -d`, in TMPDIR or /tmp), its
+# path printed; one that cannot be made is said ("PROGRAM: ...", with the system's reason) and it
+# returns 1.
+new_folder() {
+  local made
+  if ! made="$(mktemp -d 2>&1)"; then
+    echo "$1: no folder of the script's own can be made in ${TMPDIR:-/tmp} (${made##*: }): give TMPDIR a folder that can be written, or none" >&2
+    return 1
+  fi
+  echo "${made}"
+}

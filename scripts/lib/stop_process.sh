@@ -32,11 +32,22 @@ stop_process() {
     wait "$1" 2>/dev/null || true
   fi
 }
-# stop_jobs: ends the background jobs of the sourcing script that still run (their TERM), and waits
-# for them, so that none writes into a folder the script is about to remove.
+# stop_jobs: ends the background jobs of the sourcing script, each a process group of its own (job
+# control, `set -m`), with every process they started (their TERM; a group with a process left 10 s
+# later is killed), and waits for them, so that none writes into a folder the script is about to
+# remove.
 stop_jobs() {
-  local running
-  running="$(jobs -pr)"
-  [ -z "${running}" ] || kill ${running} 2> /dev/null || true
-  wait || true
+  local groups group until=$((SECONDS + 10))
+  groups="$(jobs -p)"
+  for group in ${groups}; do
+    kill -TERM -- "-${group}" 2> /dev/null || true
+  done
+  # Job control's notices of the jobs ended are not the script's to say.
+  wait 2> /dev/null || true
+  for group in ${groups}; do
+    while kill -0 -- "-${group}" 2> /dev/null && [ "${SECONDS}" -lt "${until}" ]; do
+      sleep 0.1
+    done
+    kill -KILL -- "-${group}" 2> /dev/null || true
+  done
 }

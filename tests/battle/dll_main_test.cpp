@@ -25,6 +25,7 @@
 #include "tests/battle/game_fixture.h"
 #include "tests/battle_processor/scripted_processor.h"
 #include "tests/support/failing_memory.h"
+#include "tests/support/hang_guard.h"
 #include "tools/testserver/action.h"
 #include "tools/testserver/server_params.h"
 #include "tools/testserver/test_server.h"
@@ -128,7 +129,7 @@ TEST_F(DllMainTest, LoginThenFailedWorldStartReportsTheMachineAndStops) {
   std::strcpy(host_.login.worldFileName, "absent.wld");
   std::atomic<WNDPROC> procedureWhileRunning{nullptr};
   std::thread watcher([&] {
-    if (server_.WaitForMessage(MSG_LOGIN, 60s)) {
+    if (server_.WaitForMessage(MSG_LOGIN, test_support::kHangGuard)) {
       procedureWhileRunning = WindowProcedure();
       AnswerTheLogin(server_);
     }
@@ -138,7 +139,7 @@ TEST_F(DllMainTest, LoginThenFailedWorldStartReportsTheMachineAndStops) {
 
   EXPECT_EQ(result, 1);
   EXPECT_EQ(procedureWhileRunning.load(), &GameWindowProc);
-  auto report = server_.WaitForMessage(MSG_SYSTEM_INFO, 5s);
+  auto report = server_.WaitForMessage(MSG_SYSTEM_INFO, test_support::kHangGuard);
   ASSERT_TRUE(report.has_value());
   EXPECT_EQ(report->address, kNetworkAddress) << "sent from the network client's mailbox";
   ASSERT_EQ(FindMessageInfo(MSG_SYSTEM_INFO)->sent, FixedPayload(report->payload.size()))
@@ -154,7 +155,7 @@ TEST_F(DllMainTest, LoginThenFailedWorldStartReportsTheMachineAndStops) {
   for (const std::string& report : Reports()) {
     EXPECT_TRUE(report.starts_with("WORLD:")) << report;
   }
-  EXPECT_TRUE(server_.WaitForDisconnection(5s));
+  EXPECT_TRUE(server_.WaitForDisconnection(test_support::kHangGuard));
   EXPECT_TRUE(server_.ClosedByClient());
   EXPECT_TRUE(server_.Faults().empty());
   EXPECT_NE(Log().find("00 Socket send buffer is "), std::string::npos);

@@ -14,6 +14,7 @@
 #include "tests/battle/game_fixture.h"
 #include "tests/battle/library_probe.h"
 #include "tests/support/failing_memory.h"
+#include "tests/support/hang_guard.h"
 #include "tools/testserver/server_params.h"
 #include "tools/testserver/test_server.h"
 
@@ -79,7 +80,8 @@ class LibraryReloadTest : public test::GameFixture {
     probe(&run.atLoad);
     run.result = entry(library, &host_);
     probe(&run.afterGame);
-    run.systemInfoSent = server.WaitForMessage(MSG_SYSTEM_INFO, 5s).has_value();
+    run.systemInfoSent =
+        server.WaitForMessage(MSG_SYSTEM_INFO, test_support::kHangGuard).has_value();
     server.Stop();
     run.statisticsBeforeUnload = std::filesystem::exists(Statistics());
     FreeLibrary(library);

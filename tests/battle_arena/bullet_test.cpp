@@ -224,6 +224,28 @@ TEST_F(BulletTest, AnAPShellsDamageDecaysByOneEachPeriod) {
   }
 }
 
+// A decay period below 0 is a decay already due: an AP shell's damage falls by one at each frame
+// from its first, fired at any clock, and the shell ends when it reaches 0.
+TEST_F(BulletTest, ADecayPeriodBelowZeroLowersTheDamageAtEveryFrame) {
+  GameParamTable[PARAM_CANNON_DURATION].SetConfirmed(20000);
+  for (const std::int32_t period : {-1, -3000, std::numeric_limits<std::int32_t>::min()}) {
+    GameParamTable[PARAM_AP_MINUS_1_DAMAGE_DURATION].SetConfirmed(
+        static_cast<std::uint32_t>(period));
+    for (const std::uint32_t start : {1000u, 0x90000000u, test_support::kBeforeTheWrap + 900}) {
+      SCOPED_TRACE(testing::Message() << "period " << period << ", fired at " << start);
+      gFrameTime = start;
+      auto bullet = Shot(10, kMuzzle, 3);
+      for (const std::int32_t damage : {2, 1}) {
+        gFrameTime += 50;
+        EXPECT_FALSE(bullet->Update());
+        EXPECT_EQ(bullet->Damage(), damage);
+      }
+      gFrameTime += 50;
+      EXPECT_TRUE(bullet->Update());
+    }
+  }
+}
+
 // A period of decay lowers the damage by one, and the shot ends when that reaches 0; a damage at
 // the bottom of the range (a server's row, or its product with the multiplier) stays there.
 TEST_F(BulletTest, ADecayingDamageStopsAtTheBottomOfTheRange) {

@@ -6,9 +6,11 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <limits>
+#include <span>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -440,9 +442,9 @@ TEST_F(DefenseTowerTest, AShotIsADefenseLaserFromTheBulletPoolAimedAtTheTank) {
   }
 }
 
-// A tower that arrives at hover height one second before the clock's wrap animates, shoots at
-// its target and, sinking, blasts at the times it does from an ordinary start: each timer runs
-// across the wrap.
+// A tower that arrives at hover height shortly before the clock's wrap animates, shoots at its
+// target and, sinking, blasts at the times it does from an ordinary start: each timer runs across
+// the wrap.
 TEST_F(DefenseTowerTest, FramesShotsAndBlastsKeepTheirTimesAcrossTheClocksWrap) {
   ScriptedRandom random({17, 4});
   platform::ScopedRandomSource scope(random);
@@ -467,8 +469,17 @@ TEST_F(DefenseTowerTest, FramesShotsAndBlastsKeepTheirTimesAcrossTheClocksWrap) 
     return seen;
   };
   const auto ordinary = play(FrameTime());
-  EXPECT_EQ(play(test_support::kBeforeTheWrap - flight), ordinary);
-  EXPECT_EQ(FrameTime() - 4000, test_support::kBeforeTheWrap);
+  // Arrived this much earlier than a second before the wrap, a timer falls due across it: the
+  // frames' just past the wrap (10 ms) or on the last frame before it (100 ms), the shots' from
+  // the first (0 ms), and the sinking's blasts, which start two seconds after the arrival and so
+  // before the wrap only from 1010 ms on (1100 ms).
+  for (const std::uint32_t earlier : {0u, 10u, 100u, 1100u}) {
+    const auto wrapped = play(test_support::kBeforeTheWrap - flight - earlier);
+    EXPECT_EQ(FrameTime() - 4000, test_support::kBeforeTheWrap - earlier);
+    const auto differs = std::ranges::mismatch(wrapped, ordinary).in1;
+    EXPECT_EQ(differs, wrapped.end())
+        << "arrived " << earlier << " ms earlier: from frame " << differs - wrapped.begin();
+  }
 }
 
 TEST_F(DefenseTowerTest, ATargetThatIsNoListedTankMakesTheTowerIdleAndOneOutOfRangeIsNotShot) {
@@ -900,6 +911,44 @@ TEST_F(DefenseTowerTest, APlaceThatIsNoNumberMovesNothingButTheTowerStillSinks) 
     UpdateAllTowers();
     EXPECT_EQ(tower->GetState(), CDefenseTower::kSinking);
     ASSERT_TRUE(RunUntil([&] { return tower->GetState() != CDefenseTower::kSinking; }));
+    EXPECT_EQ(tower->Destination().x, kX);
+    EXPECT_EQ(tower->Destination().y, kY);
+    Send(kTowerId, MSG_DEFENSE_RELEASE, {});
+    Step(100);
+    UpdateAllTowers();
+    ASSERT_TRUE(RunUntil([&] { return tower->GetState() != CDefenseTower::kFlying; }));
+    // The tower's own pose, which its flight, aim and sound read: the engine keeps the actor's
+    // last placement when handed one that is no number, so the actor alone would not show it.
+    EXPECT_EQ(tower->Pose().x, kX);
+    EXPECT_EQ(tower->Pose().y, kY);
+    EXPECT_EQ(PlacementOf(tower->Actor()).x, kX);
+    EXPECT_EQ(PlacementOf(tower->Actor()).y, kY);
+    DeleteAllTowers();
+  }
+}
+
+// A destruction shorter than its 12 bytes sinks the tower all the same, and is said: the place
+// it lacks is where the tower reappears, and the last one stands for it.
+TEST_F(DefenseTowerTest, ADestructionShorterThanItsPointStillSinksTheTower) {
+  const std::vector<std::uint8_t> point = FloatPayload({kX - 50.0f, kY - 40.0f, 0.0f});
+  for (const std::size_t bytes : {0u, 4u, 8u, 11u}) {
+    SCOPED_TRACE(bytes);
+    CDefenseTower* tower = MakeHovering();
+    ASSERT_NE(tower, nullptr);
+    test_support::ScratchFolder folder("tower_destroy");
+    const std::filesystem::path log = folder.Path() / "arena.log";
+    OpenLog(log.c_str());
+    Send(kTowerId, MSG_DEFENSE_DESCEND, std::span(point).first(bytes));
+    Step(100);
+    UpdateAllTowers();
+    CloseLog();
+    EXPECT_EQ(tower->GetState(), CDefenseTower::kSinking);
+    char line[80];
+    std::snprintf(line, sizeof line, "00 short message: type 0x%08X, %zu bytes of 12\n",
+                  MSG_DEFENSE_DESCEND, bytes);
+    EXPECT_EQ(test_support::ReadTestFile(log), line);
+    ASSERT_TRUE(RunUntil([&] { return tower->GetState() != CDefenseTower::kSinking; }));
+    EXPECT_EQ(tower->GetState(), CDefenseTower::kSunk);
     Send(kTowerId, MSG_DEFENSE_RELEASE, {});
     Step(100);
     UpdateAllTowers();

@@ -44,6 +44,7 @@ TEST_F(MotionModelTest, ConstructionStartsAtRestWithDefaultLimits) {
 }
 
 TEST_F(MotionModelTest, LimitsTable) {
+  constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
   struct {
     float a, b, c, d, e;
     float speedRamp, rateRamp, damping;
@@ -51,6 +52,8 @@ TEST_F(MotionModelTest, LimitsTable) {
       {0, 0, 0, 0, -5, 50.0f, 66.667f, 0.0f},
       {-0.0f, 7, -3, 9, 0, 50.0f, 66.667f, 0.0f},
       {2000, 0, 500, 0, 4000, 2.5f, 13.333f, 1.0f},
+      // Rows that are no number take the defaults, and a damping of NaN damps nothing.
+      {kNaN, 0, kNaN, 0, kNaN, 50.0f, 66.667f, 0.0f},
   };
   for (const auto& c : cases) {
     CMotionModel model;

@@ -280,7 +280,7 @@ TEST_F(PlayerTankDamageTest, EveryHitKindPlaysItsOwnSoundWithoutAShield) {
 
 // The battery-drain missile drains "!Battery Drain Amount" weakened by the shield on the hit
 // side; a shield above its maximum (allocation above even) makes the drain negative, which adds
-// charge.
+// charge as a charge does, never past the capacity.
 TEST_F(PlayerTankDamageTest, TheBatteryDrainMissileWeakensWithTheShield) {
   SetRow(PARAM_SHIELD_MISSILE_DRAIN_DAMAGE_PERCENT, 0);
   GameParamTable[PARAM_BATTERY_DRAIN_AMOUNT].SetConfirmed(std::bit_cast<std::uint32_t>(20.0f));
@@ -291,12 +291,12 @@ TEST_F(PlayerTankDamageTest, TheBatteryDrainMissileWeakensWithTheShield) {
     std::int32_t maximum;
     float batteryAfter;
   } cases[] = {
-      {kFront, 0, 0, 100, 80.0f},    {kFront, 50, 0, 100, 90.0f},    {kFront, 100, 0, 100, 100.0f},
-      {kFront, 150, 0, 100, 110.0f}, {kRear, 150, 175, 100, 115.0f}, {kRear, 150, 25, 100, 85.0f},
-      {0, 50, 50, 100, 80.0f},       {kFront, 30, 0, 0, 80.0f},
+      {kFront, 0, 0, 100, 30.0f},   {kFront, 50, 0, 100, 40.0f},   {kFront, 100, 0, 100, 50.0f},
+      {kFront, 150, 0, 100, 60.0f}, {kRear, 150, 175, 100, 65.0f}, {kRear, 150, 25, 100, 35.0f},
+      {0, 50, 50, 100, 30.0f},      {kFront, 30, 0, 0, 30.0f},
   };
   for (const auto& c : cases) {
-    tank_->battery = 100.0f;
+    tank_->battery = 50.0f;
     tank_->frontShield = c.front;
     tank_->rearShield = c.rear;
     tank_->shieldMaximum = c.maximum;
@@ -477,6 +477,39 @@ TEST_F(PlayerTankDamageTest, AChargeOverCapacityBecomesASpareBattery) {
     tank_->ChargeBattery(c.amount);
     EXPECT_FLOAT_EQ(tank_->battery, c.after) << c.battery << " " << c.amount;
     EXPECT_EQ(tank_->stocks[kSpareBatteryStock], c.sparesAfter);
+  }
+}
+
+// The battery stays between empty and its capacity whatever the rows give a charge or a drain:
+// an infinite charge fills it, and a drain below 0 raises it as a charge does, never past the
+// capacity (100 here), turning a full battery into a spare while the spares are below their
+// maximum.
+TEST_F(PlayerTankDamageTest, ChargesAndDrainsOfAnySizeKeepTheBatteryInItsRange) {
+  constexpr float kInfinity = std::numeric_limits<float>::infinity();
+  const struct {
+    bool drain;
+    float amount;
+    std::int32_t maximum;  // of the spares
+    float after;
+    std::int32_t sparesAfter;
+  } cases[] = {
+      {false, kInfinity, 0, 100.0f, 0}, {false, kInfinity, 2, 0.0f, 1},
+      {true, -30.0f, 0, 80.0f, 0},      {true, -80.0f, 0, 100.0f, 0},
+      {true, -80.0f, 2, 30.0f, 1},      {true, -1.0e30f, 0, 100.0f, 0},
+      {true, -kInfinity, 0, 100.0f, 0}, {true, -kInfinity, 2, 0.0f, 1},
+  };
+  for (const auto& c : cases) {
+    tank_->batteryCapacity = 100;
+    tank_->battery = 50.0f;
+    tank_->stocks[kSpareBatteryStock] = 0;
+    tank_->stocks[kSpareBatteryMaximum] = c.maximum;
+    if (c.drain) {
+      EXPECT_TRUE(tank_->DrainBattery(c.amount)) << c.amount;
+    } else {
+      tank_->ChargeBattery(c.amount);
+    }
+    EXPECT_EQ(tank_->battery, c.after) << c.drain << " " << c.amount << " " << c.maximum;
+    EXPECT_EQ(tank_->stocks[kSpareBatteryStock], c.sparesAfter) << c.drain << " " << c.amount;
   }
 }
 

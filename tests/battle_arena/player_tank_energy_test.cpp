@@ -107,10 +107,11 @@ TEST_F(PlayerTankEnergyTest, TheControllerChargesARaisedTank) {
 }
 
 // Inside the design screen the step heals and charges at the recon rows' rates: a negative charge
-// rate takes from the battery, never below empty; the heal's points stop at the ends of the
-// 32-bit range, whatever the rates and maxima the server sent.
+// rate takes from the battery, never below empty; a heal rate below 0 or not a number heals
+// nothing, so that the armor and the crits keep their points.
 TEST_F(PlayerTankEnergyTest, TheDesignScreenHealsAndChargesAtTheServersRates) {
-  constexpr std::int32_t kMost = std::numeric_limits<std::int32_t>::max();
+  constexpr float kInfinity = std::numeric_limits<float>::infinity();
+  constexpr float kNoNumber = std::numeric_limits<float>::quiet_NaN();
   const struct {
     float charge;  // per second
     float battery;
@@ -119,22 +120,28 @@ TEST_F(PlayerTankEnergyTest, TheDesignScreenHealsAndChargesAtTheServersRates) {
     float batteryAfter;
     std::int32_t armorAfter;
   } cases[] = {
-      {20.0f, 50.0f, 40.0f, 1000, 55.0f, 600},        {-20.0f, 50.0f, 40.0f, 1000, 45.0f, 600},
-      {-400.0f, 50.0f, 0.0f, 1000, 0.0f, 500},        {-20.0f, 0.0f, 200.0f, 1000, 0.0f, 1000},
-      {0.0f, 50.0f, -1.0e8f, -1000000, 50.0f, kMost},
+      {20.0f, 50.0f, 40.0f, 1000, 55.0f, 600},     {-20.0f, 50.0f, 40.0f, 1000, 45.0f, 600},
+      {-400.0f, 50.0f, 0.0f, 1000, 0.0f, 500},     {-20.0f, 0.0f, 200.0f, 1000, 0.0f, 1000},
+      {0.0f, 50.0f, -40.0f, 1000, 50.0f, 500},     {0.0f, 50.0f, -1.0e8f, 1000, 50.0f, 500},
+      {0.0f, 50.0f, -kInfinity, 1000, 50.0f, 500}, {0.0f, 50.0f, kNoNumber, 1000, 50.0f, 500},
+      {0.0f, 50.0f, kInfinity, 1000, 50.0f, 1000},
   };
   for (const auto& c : cases) {
     SetRow(PARAM_RECON_INTERIOR_CHARGE_RATE, c.charge);
     SetRow(PARAM_IN_RECON_ARMOR_HEAL_RATE, c.heal);
+    SetRow(PARAM_IN_RECON_CRITS_HEAL_RATE, c.heal);
     tank_->designScreenOpen = 1;
     tank_->batteryCapacity = 100;
     tank_->battery = c.battery;
     tank_->armorMaximum = c.maximum;
+    tank_->critsMaximum = c.maximum;
     tank_->armorPercent = 50.0f;
+    tank_->critsPercent = 50.0f;
     tank_->nextEnergyTick = gFrameTime;
     tank_->UpdateEnergy();
     EXPECT_FLOAT_EQ(tank_->battery, c.batteryAfter) << c.charge << " " << c.battery;
     EXPECT_EQ(tank_->armor, c.armorAfter) << c.heal << " " << c.maximum;
+    EXPECT_EQ(tank_->crits, c.armorAfter) << c.heal << " " << c.maximum;
   }
 }
 
@@ -156,10 +163,13 @@ TEST_F(PlayerTankEnergyTest, ShieldsChargeToTheirShareAndShowAsNibbles) {
   EXPECT_EQ(tank_->shieldBits, 0x53);
   // Seven charging steps of 1.0 each: five front, two rear.
   EXPECT_FLOAT_EQ(tank_->battery, 50.0f - 7.0f);
-  tank_->shieldMaximum = 0;
-  tank_->nextEnergyTick = gFrameTime;
-  tank_->UpdateEnergy();
-  EXPECT_EQ(tank_->shieldBits, 0);
+  // A shield maximum of 0, or below 0 (a row's), holds no shield: the bits show none.
+  for (const std::int32_t maximum : {0, -100}) {
+    tank_->shieldMaximum = maximum;
+    tank_->nextEnergyTick = gFrameTime;
+    tank_->UpdateEnergy();
+    EXPECT_EQ(tank_->shieldBits, 0) << maximum;
+  }
   // A front share beyond the 32-bit range charges as a large one does.
   tank_->shieldMaximum = 2000000000;
   tank_->shieldAllocation = 2.0f;
@@ -170,9 +180,10 @@ TEST_F(PlayerTankEnergyTest, ShieldsChargeToTheirShareAndShowAsNibbles) {
   EXPECT_EQ(tank_->frontShield, 30);
 }
 
-// The rates are sums of the server's rows and may be anything: a charge, a transfer or a decay,
-// of a shield on or switched off, that would leave the 32-bit range stops at its end (and the
-// front's ceiling), and a shield's share of a maximum past 21,474,836 still shows as its nibble.
+// The rates are sums of the server's rows and may be anything: a charge or a transfer that would
+// leave the 32-bit range stops at its end (and the shield's ceiling); a rate below 0 moves
+// nothing, of a shield on or switched off, so that no shield falls below 0 or rises for good; and
+// a shield's share of a maximum past 21,474,836 still shows as its nibble.
 TEST_F(PlayerTankEnergyTest, ShieldStepsOfExtremeRatesStopAtTheEndsOfTheRange) {
   constexpr std::int32_t kMost = std::numeric_limits<std::int32_t>::max();
   constexpr std::int32_t kLeast = std::numeric_limits<std::int32_t>::min();
@@ -195,9 +206,13 @@ TEST_F(PlayerTankEnergyTest, ShieldStepsOfExtremeRatesStopAtTheEndsOfTheRange) {
        2000000000, 0, 0x50},
       {"the transfer stops at the rear's ceiling", 2000000000, 0.0f, 1, 1, 0, kMost, 0, 2000000000,
        2000000000, 0, kMost, 0x05},
-      {"a negative decay stops at the top", 100, 1.0f, 1, 0, 0, 0, kLeast, 200, 0, kMost, 0, 0x50},
-      {"a negative decay of shields switched off stops at the top", 100, 0.5f, 0, 0, 0, 0, kLeast,
-       20, 30, kMost, kMost, 0x55},
+      {"a negative charge charges nothing", 100, 1.0f, 1, 1, -30, 0, 0, 0, 40, 0, 40, 0x02},
+      {"the lowest charge charges nothing", 100, 1.0f, 1, 0, kLeast, 0, 0, 20, 0, 20, 0, 0x10},
+      {"a negative transfer moves nothing", 100, 1.5f, 1, 1, 0, -10, 0, 200, 20, 200, 20, 0x51},
+      {"a negative decay takes nothing", 100, 1.0f, 1, 0, 0, 0, -5, 200, 0, 200, 0, 0x50},
+      {"the lowest decay takes nothing", 100, 1.0f, 1, 0, 0, 0, kLeast, 200, 0, 200, 0, 0x50},
+      {"a negative decay of shields switched off takes nothing", 100, 0.5f, 0, 0, 0, 0, kLeast, 20,
+       30, 20, 30, 0x12},
       {"half a large maximum", 2000000000, 1.0f, 1, 0, 0, 0, 0, 1000000000, 0, 1000000000, 0, 0x30},
   };
   SetRow(PARAM_BASE_CHARGE_RATE, 0.0f);
@@ -253,6 +268,37 @@ TEST_F(PlayerTankEnergyTest, FallDamageNeedsAHardLandingFromHighEnough) {
     const std::int32_t expected = c.damage < 0 ? 15 + 5 : c.damage;
     EXPECT_EQ(tank_->CheckFallDamage(), expected) << c.peak << " " << c.dampener;
     EXPECT_EQ(tank_->armor, 100000 - expected);
+  }
+}
+
+// A least fall height that is no number admits no fall, where every bump was one: a bump of half
+// a unit with a hard landing does no damage. The ends of the range are compared as they are.
+TEST_F(PlayerTankEnergyTest, ALeastFallHeightOfNoNumberAdmitsNoFall) {
+  SetRow(PARAM_FALLING_DAMAGE_MINIMUM_SPEED, 10.0f);
+  SetRow(PARAM_FALLING_DAMAGE_FACTOR_LINEAR, 1.0f);
+  SetRow(PARAM_FALLING_DAMAGE_FACTOR_CONSTANT, 5.0f);
+  const struct {
+    float least;
+    bool fall;
+  } cases[] = {{std::numeric_limits<float>::quiet_NaN(), false},
+               {std::numeric_limits<float>::infinity(), false},
+               {std::numeric_limits<float>::max(), false},
+               {1.0f, false},
+               {0.4f, true},
+               {-std::numeric_limits<float>::infinity(), true}};
+  for (const auto& c : cases) {
+    SetRow(PARAM_FALLING_DAMAGE_MINIMUM_FALL_HEIGHT, c.least);
+    tank_->armor = 100000;
+    tank_->fallHeight = 0.0f;
+    tank_->fallPeakHeight = -1.0f;
+    tank_->position[2] = 0.5f;
+    tank_->airborne = 1;
+    tank_->contactImpulse[2] = 0.0f;
+    EXPECT_EQ(tank_->CheckFallDamage(), 0);
+    tank_->position[2] = 0.0f;
+    tank_->airborne = 0;
+    tank_->contactImpulse[2] = tank_->mass * 10.0f + 15.0f;
+    EXPECT_EQ(tank_->CheckFallDamage(), c.fall ? 20 : 0) << c.least;
   }
 }
 

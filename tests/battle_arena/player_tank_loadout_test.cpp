@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <limits>
 #include <memory>
 #include <utility>
@@ -100,7 +101,7 @@ TEST_F(PlayerTankLoadoutTest, ASuperchargerMultipliesTheCapacity) {
 }
 
 // The server's rows may be anything: a capacity, a stock or a shield maximum that several modules
-// carry past the 32-bit range stops at its end.
+// carry past the 32-bit range stops at its end; a capacity or a quantity below 0 holds nothing.
 TEST_F(PlayerTankLoadoutTest, ModuleSumsAndProductsStopAtTheEndsOfTheRange) {
   constexpr std::int32_t kMost = std::numeric_limits<std::int32_t>::max();
   constexpr std::int32_t kLeast = std::numeric_limits<std::int32_t>::min();
@@ -110,14 +111,15 @@ TEST_F(PlayerTankLoadoutTest, ModuleSumsAndProductsStopAtTheEndsOfTheRange) {
     std::int32_t amount;  // the shield amount and the stock quantities
     int modules;          // of each kind
     std::int32_t capacity;
-    std::int32_t sum;
+    std::int32_t sum;  // of the shield amounts
+    std::int32_t stock;
   } cases[] = {
-      {75, 180, 50, 1, 135, 50},
-      {75, 180, 50, 2, 243, 100},
-      {2000000000, 180, 2000000000, 1, kMost, 2000000000},
-      {75, 1000000, 2000000000, 2, kMost, kMost},
-      {2000000000, -180, -2000000000, 1, kLeast, -2000000000},
-      {75, 100, -2000000000, 2, 75, kLeast},
+      {75, 180, 50, 1, 135, 50, 50},
+      {75, 180, 50, 2, 243, 100, 100},
+      {2000000000, 180, 2000000000, 1, kMost, 2000000000, 2000000000},
+      {75, 1000000, 2000000000, 2, kMost, kMost, kMost},
+      {2000000000, -180, -2000000000, 1, 0, -2000000000, 0},
+      {75, 100, -2000000000, 2, 75, kLeast, 0},
   };
   for (const auto& c : cases) {
     SetRow(PARAM_DIZURORUV_BATTERY, c.battery);
@@ -134,8 +136,8 @@ TEST_F(PlayerTankLoadoutTest, ModuleSumsAndProductsStopAtTheEndsOfTheRange) {
     tank_->ApplyLoadout(config);
     EXPECT_EQ(tank_->batteryCapacity, c.capacity) << c.battery << " x " << c.percent;
     EXPECT_EQ(tank_->shieldMaximum, c.sum) << c.amount;
-    EXPECT_EQ(tank_->stocks[kSpareBatteryMaximum], c.sum) << c.amount;
-    EXPECT_EQ(tank_->stocks[kChainGunBulletStock], c.sum) << c.amount;
+    EXPECT_EQ(tank_->stocks[kSpareBatteryMaximum], c.stock) << c.amount;
+    EXPECT_EQ(tank_->stocks[kChainGunBulletStock], c.stock) << c.amount;
   }
 }
 
@@ -174,6 +176,41 @@ TEST_F(PlayerTankLoadoutTest, ARefitAboveFullStopsAtTheEndOfTheRange) {
   tank_->ApplyLoadout(Config(0, {}));
   EXPECT_EQ(tank_->armor, std::numeric_limits<std::int32_t>::max());
   EXPECT_EQ(tank_->crits, std::numeric_limits<std::int32_t>::max());
+}
+
+// Whatever the heal and maximum rows, the armor and the crits stay between 0 and their maxima
+// through the design screen's heal and the refit that ends it: a heal rate below 0 or not a
+// number heals nothing, and a maximum below 0 holds nothing. Four energy steps heal for 1 s.
+TEST_F(PlayerTankLoadoutTest, TheHealAndTheRefitKeepArmorAndCritsInTheirRange) {
+  constexpr float kInfinity = std::numeric_limits<float>::infinity();
+  const struct {
+    float heal;  // percent per second
+    std::int32_t maximum;
+    std::int32_t after;
+  } cases[] = {
+      {40.0f, 100, 90},      {-40.0f, 100, 50}, {std::numeric_limits<float>::quiet_NaN(), 100, 50},
+      {-kInfinity, 100, 50}, {40.0f, -100, 0},
+  };
+  for (const auto& c : cases) {
+    SetRow(PARAM_DIZURORUV_ARMOR, c.maximum);
+    SetRow(PARAM_DIZURORUV_CRITS, c.maximum);
+    for (const std::size_t row : {PARAM_IN_RECON_ARMOR_HEAL_RATE, PARAM_IN_RECON_CRITS_HEAL_RATE}) {
+      GameParamTable[row].SetConfirmed(std::bit_cast<std::uint32_t>(c.heal));
+    }
+    tank_->damageLevel = -1;
+    tank_->ApplyLoadout(Config(0, {}));
+    tank_->designScreenOpen = 0;
+    tank_->armor = tank_->armorMaximum / 2;
+    tank_->crits = tank_->critsMaximum / 2;
+    tank_->EnterDesignMode(1);
+    for (int step = 0; step < 4; ++step) {
+      tank_->nextEnergyTick = gFrameTime;
+      tank_->UpdateEnergy();
+    }
+    tank_->ApplyLoadout(Config(0, {}));
+    EXPECT_EQ(tank_->armor, c.after) << c.heal << " " << c.maximum;
+    EXPECT_EQ(tank_->crits, c.after) << c.heal << " " << c.maximum;
+  }
 }
 
 // What the loadout tells the server, in order and byte for byte: the chassis, the damage level

@@ -29,6 +29,7 @@
 #include "platform/dinput.h"
 #include "platform/win32.h"
 #include "tests/battle_arena/tank_arena.h"
+#include "tests/battle_arena/turret_factor_cases.h"
 #include "tests/support/quiet_player_tank_hooks.h"
 #include "tests/support/scoped_window_system.h"
 #include "tests/support/scoped_working_folder.h"
@@ -564,17 +565,16 @@ TEST_F(PlayerTankTest, NoPowerAndACarriedFlagClampTheThrottle) {
   EXPECT_EQ(tank->throttleTarget, 100);
 }
 
-// Each limit holds the target to -limit..limit, the lower bound first: a limit below 0, the
-// lowest of all included, leaves the limit itself.
+// Each limit holds the target to -limit..limit: a limit below 0, the lowest of all included,
+// holds it at 0, as a limit of 0 does, so that the target stays within -100..100.
 TEST_F(PlayerTankTest, ThrottleLimitsAtTheEndsOfTheRange) {
   const struct {
     std::int32_t limit;
     std::int32_t percent;
     std::int32_t target;
-  } cases[] = {
-      {kLeast, 100, kLeast}, {kLeast, -100, kLeast}, {kMost, 100, 100}, {kMost, -100, -100},
-      {-1, 100, -1},         {-1, -100, -1},         {0, 100, 0},       {0, -100, 0},
-      {50, 100, 50},         {50, -100, -50},        {50, 30, 30}};
+  } cases[] = {{kLeast, 100, 0}, {kLeast, -100, 0}, {kMost, 100, 100}, {kMost, -100, -100},
+               {-1, 100, 0},     {-1, -100, 0},     {0, 100, 0},       {0, -100, 0},
+               {50, 100, 50},    {50, -100, -50},   {50, 30, 30}};
   for (const bool flag : {false, true}) {
     for (const auto& c : cases) {
       InitGameParams();
@@ -590,7 +590,7 @@ TEST_F(PlayerTankTest, ThrottleLimitsAtTheEndsOfTheRange) {
 }
 
 // The throttle steps toward its target and stops there, a target a step from an end of the
-// range (a negative limit's) included: 40 ms make 10 steps.
+// range included: 40 ms make 10 steps.
 TEST_F(PlayerTankTest, TheThrottleStopsAtItsTargetAtTheEndsOfTheRange) {
   const struct {
     std::int32_t throttle;
@@ -831,6 +831,36 @@ TEST_F(PlayerTankTest, ThePrecisionLockCreepsTheTurretAFixedStepAFrame) {
     tank->turretCommandTime = gFrameTime - 100000;
     Step(*tank, c.frameMs);
     EXPECT_NEAR(tank->turretHeading, c.step, 1e-5f) << c.lock << " " << c.frameMs;
+  }
+}
+
+// The barrel and the turret move toward their targets by at most the step times the chassis's
+// factor row: a row of 0, below 0 or not a number moves them nowhere, where a reach below 0 would
+// send them away from their targets for good; an infinite row reaches the target at once. Forty
+// frames of 50 ms at a factor of 1 move 120 units, past the target of 90.
+TEST_F(PlayerTankTest, TheTurretMovesOnlyTowardItsTargetWhateverTheFactorRows) {
+  for (const auto& c : kTurretFactorCases) {
+    for (const std::size_t row :
+         {PARAM_DIZURORUV_VERTICAL_TURRET_FACTOR, PARAM_DIZURORUV_HORIZONTAL_TURRET_FACTOR}) {
+      GameParamTable[row].SetConfirmed(std::bit_cast<std::uint32_t>(c.factor));
+    }
+    auto tank = MakeTank();
+    tank->designScreenOpen = 0;
+    tank->target = 0;
+    gFrameTime = timeGetTime();
+    tank->barrelPitchTarget = 90.0f;
+    tank->turretHeadingTarget = 90.0f;
+    tank->turretStepTime = gFrameTime;
+    tank->turretCommandTime = gFrameTime;
+    for (int frame = 0; frame < 40; ++frame) {
+      Step(*tank, 50);
+      ASSERT_GE(tank->barrelPitch, 0.0f) << c.factor << " frame " << frame;
+      ASSERT_LE(tank->barrelPitch, 90.0f) << c.factor << " frame " << frame;
+      ASSERT_GE(tank->turretHeading, 0.0f) << c.factor << " frame " << frame;
+      ASSERT_LE(tank->turretHeading, 90.0f) << c.factor << " frame " << frame;
+    }
+    EXPECT_FLOAT_EQ(tank->barrelPitch, c.after) << c.factor;
+    EXPECT_FLOAT_EQ(tank->turretHeading, c.after) << c.factor;
   }
 }
 

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
+#include <tuple>
+#include <vector>
 
 #include "arena_object_fixture.h"
 #include "battle/arena/actor_owner.h"
@@ -181,24 +184,37 @@ TEST_F(ReconGunTest, AClearLineIsShotEvery1500Ms) {
   EXPECT_EQ(Shots(), 1);
 }
 
-// A gun made one second before the clock's wrap shows its frames and shoots at the times it does
-// from an ordinary start: each timer runs across the wrap.
-TEST_F(ReconGunTest, FramesAndShotsKeepTheirTimesAcrossTheClocksWrap) {
+// A gun made shortly before the clock's wrap shows its frames, takes its targets and shoots at
+// the times it does from an ordinary start: each timer runs across the wrap. A nearer tank comes
+// to life after the wrap, so that the gun's next look for a target shows when it comes.
+TEST_F(ReconGunTest, FramesTargetsAndShotsKeepTheirTimesAcrossTheClocksWrap) {
   AddTank(1, kGunX + 40.0f, kGunY);
+  AddTank(2, kGunX + 20.0f, kGunY, 2, true);
   const auto play = [this](std::uint32_t start) {
     SetFrameTime(start);
+    gTargets[1].dead = true;
     const CReconGun* gun = MakeGun();
-    std::vector<std::pair<std::int32_t, int>> seen;
-    for (int i = 0; i < 400; ++i) {  // 4 s
+    std::vector<std::tuple<std::int32_t, int, std::uint32_t>> seen;
+    for (int i = 0; i < 400; ++i) {  // 4 s, the nearer tank alive from 1.5 s
+      gTargets[1].dead = i < 150;
       Step(10);
       UpdateAllReconGuns();
-      seen.emplace_back(gun->Actor()->currentActionIndex, Shots());
+      seen.emplace_back(gun->Actor()->currentActionIndex, Shots(), gun->Target());
     }
     DeleteAllReconGuns();
     return seen;
   };
   const auto ordinary = play(FrameTime());
-  EXPECT_EQ(play(test_support::kBeforeTheWrap), ordinary);
+  // Made this much earlier than a second before the wrap, a timer falls due just past the wrap,
+  // which a plain comparison before the wrap finds passed at once (the frame at 10 ms, the target
+  // and the shot at 0), or on the last frame before it, which one after the wrap never finds
+  // passed (the frame at 100 ms, the target at 20, the shot at 520).
+  for (const std::uint32_t earlier : {0u, 10u, 20u, 100u, 520u}) {
+    const auto wrapped = play(test_support::kBeforeTheWrap - earlier);
+    const auto differs = std::ranges::mismatch(wrapped, ordinary).in1;
+    EXPECT_EQ(differs, wrapped.end())
+        << "made " << earlier << " ms earlier: from frame " << differs - wrapped.begin();
+  }
 }
 
 // The shot is a team defense laser (kind 1) from the bullet pool, owned by the gun, flying from

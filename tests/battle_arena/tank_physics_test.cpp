@@ -86,20 +86,27 @@ TEST_F(TankPhysicsTest, RemoteTanksAreSteppedByZone) {
   }
 }
 
-// A zone's frame count below 0 is none: the tank is stepped every frame, where the row's unsigned
-// word would leave only the zone's time to step it.
-TEST_F(TankPhysicsTest, AZoneFrameCountBelowZeroStepsEveryFrame) {
+// A zone's frame count below 0 compares as its unsigned word, beyond any count of frames: the
+// tank is never stepped by frames, only once the zone's time (2.0 s behind the camera) has passed.
+// Frames of 10 ms reach it at the 200th.
+TEST_F(TankPhysicsTest, AZoneFrameCountBelowZeroStepsByTimeAlone) {
   CTank* tank = Create({.id = kId, .x = 150, .y = 100});
   ASSERT_NE(tank, nullptr);
   gListenerPlacement = {250, 100, 10, 0, 0, 0, 0};  // behind the camera: zone 1
+  ASSERT_EQ(GetGameParamFloat(PARAM_ZONE_0_MAX_TIME_BETWEEN_TANK_MOVES + 2), 2.0f);
   for (const std::int32_t frames : {-1, std::numeric_limits<std::int32_t>::min()}) {
     GameParamTable[PARAM_ZONE_0_MAX_FRAMES_BETWEEN_TANK_MOVES + 2].SetConfirmed(
         static_cast<std::uint32_t>(frames));
     Frame(10);
     tank->framesSinceStep = 0;
     tank->timeSinceStep = 0.0f;
-    Frame(10);
-    EXPECT_EQ(tank->framesSinceStep, 0u) << frames;
+    std::uint32_t frame = 0;
+    while (frame < 250 && (frame == 0 || tank->framesSinceStep != 0)) {
+      Frame(10);
+      ++frame;
+    }
+    EXPECT_GE(frame, 199u) << frames;
+    EXPECT_LE(frame, 201u) << frames;
   }
 }
 
@@ -282,6 +289,43 @@ TEST_F(TankPhysicsTest, ATankTurnedOverWaitsAndThenFlips) {
   tank->SimulatePhysics(0.02f);
   EXPECT_EQ(locked, 0.0f);
   EXPECT_GT(Length3(tank->angularMomentum), 0.1f);
+}
+
+// The flipping thrust of a turned-over tank is held to the limit (floor drag + gravity) x the
+// multiplier row x the mass: a limit below 0 or not a number is none, and the tank is pushed
+// neither without input nor with it, where bounds the wrong way round pushed it with none.
+TEST_F(TankPhysicsTest, AFlipLimitBelowZeroOrNoNumberPushesNothing) {
+  constexpr float kInfinity = std::numeric_limits<float>::infinity();
+  CTank* tank = Create({.id = kId, .x = 150, .y = 150});
+  ASSERT_NE(tank, nullptr);
+  const struct {
+    float multiplier;
+    float drive;
+    bool pushed;
+  } cases[] = {
+      {1.1f, 50.0f, true},
+      {1.1f, 0.0f, false},
+      {0.0f, 50.0f, false},
+      {-1.1f, 0.0f, false},
+      {-1.1f, 50.0f, false},
+      {-kInfinity, 0.0f, false},
+      {-kInfinity, 50.0f, false},
+      {std::numeric_limits<float>::quiet_NaN(), 0.0f, false},
+      {std::numeric_limits<float>::quiet_NaN(), 50.0f, false},
+  };
+  for (const auto& c : cases) {
+    tank->flipThrustMultiplier = c.multiplier;
+    tank->driveForce = c.drive;
+    SetPose(tank, 150, 150, 3.0f, 0, 256);
+    std::fill(tank->angularMomentum, tank->angularMomentum + 3, 0.0f);
+    std::fill(tank->momentum, tank->momentum + 3, 0.0f);
+    tank->upsideDown = 1;
+    tank->notUpright = 0;
+    tank->SimulatePhysics(0.02f);
+    const float spin = Length3(tank->angularMomentum);
+    EXPECT_TRUE(std::isfinite(spin)) << c.multiplier << " " << c.drive;
+    EXPECT_EQ(spin > 0.1f, c.pushed) << c.multiplier << " " << c.drive << ": " << spin;
+  }
 }
 
 // A disable duration below 0 is over at once, the lowest too, whose unsigned word would lock the

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "battle/core/sound_code.h"
 #include "common/messages.h"
 #include "tests/battle_arena/tank_arena.h"
+#include "tests/battle_arena/turret_factor_cases.h"
 #include "tests/support/word_payload.h"
 
 namespace {
@@ -115,6 +117,39 @@ TEST_F(TankUpdateTest, TheTurretRampsTowardItsTarget) {
   gFrameTime += 10;
   tank_->SmoothControls();
   EXPECT_NEAR(tank_->turretHeading, 10 * 0.06f * factor * (10.0f / 40) * (10.0f / 40), 1e-4f);
+}
+
+// Another tank's turret moves toward its targets by at most the step times the chassis's factor
+// row: a row of 0, below 0 or not a number moves it nowhere, where a reach below 0 would send it
+// away from its targets for good; an infinite row reaches the target at once, and holds at the
+// start of a ramp, where the step is 0. Forty steps of 50 ms at a factor of 1 move 120 units, or
+// 110.625 with a ramp of 200 ms.
+TEST_F(TankUpdateTest, TheTurretMovesOnlyTowardItsTargetWhateverTheFactorRows) {
+  for (const std::int32_t ramp : {0, 200}) {
+    GameParamTable[PARAM_TURRET_TIME_TO_FULL_SPEED].SetConfirmed(static_cast<std::uint32_t>(ramp));
+    for (const auto& c : kTurretFactorCases) {
+      for (const std::size_t row :
+           {PARAM_DIZURORUV_VERTICAL_TURRET_FACTOR, PARAM_DIZURORUV_HORIZONTAL_TURRET_FACTOR}) {
+        GameParamTable[row].SetConfirmed(std::bit_cast<std::uint32_t>(c.factor));
+      }
+      tank_->barrelPitch = 0.0f;
+      tank_->turretHeading = 0.0f;
+      tank_->barrelPitchTarget = 90.0f;
+      tank_->turretHeadingTarget = 90.0f;
+      tank_->turretStepTime = gFrameTime;
+      tank_->turretCommandTime = gFrameTime + 50;  // at the first step's time
+      for (int step = 0; step < 40; ++step) {
+        gFrameTime += 50;
+        tank_->SmoothControls();
+        ASSERT_GE(tank_->barrelPitch, 0.0f) << c.factor << " step " << step;
+        ASSERT_LE(tank_->barrelPitch, 90.0f) << c.factor << " step " << step;
+        ASSERT_GE(tank_->turretHeading, 0.0f) << c.factor << " step " << step;
+        ASSERT_LE(tank_->turretHeading, 90.0f) << c.factor << " step " << step;
+      }
+      EXPECT_EQ(tank_->barrelPitch, c.after) << c.factor << " ramp " << ramp;
+      EXPECT_EQ(tank_->turretHeading, c.after) << c.factor << " ramp " << ramp;
+    }
+  }
 }
 
 // Cloak messages, firing and the player's infra-red, as a table of steps.

@@ -92,8 +92,7 @@ TEST(CockpitGaugesTest, ShieldFrames) {
   EXPECT_EQ(ShieldFrame(-2), 5);
 }
 
-// A throttle far outside -100..100 (one driving to a negative limit of the server's, up to the
-// ends of the range) lights the whole half.
+// A throttle far outside -100..100, up to the ends of the range, lights the whole half.
 TEST(CockpitGaugesTest, ThrottleRowsOfTheTallGauge) {
   struct Case {
     int throttle;

@@ -155,6 +155,20 @@ INSTANTIATE_TEST_SUITE_P(
                  WithTerminator(OwnRows(2336))}),
     [](const auto& info) { return info.param.name; });
 
+// Loads NAME with the game's log in FOLDER, within the hang guard: the built-in bindings serve
+// and the log says why the file is not used.
+void ExpectRefusedUnread(const test_support::ScratchFolder& folder, const std::string& name,
+                         const std::string& reason) {
+  OpenLog((folder / "arena.log").c_str());
+  KeyBindingTable table;
+  ASSERT_TRUE(
+      test_support::ReturnsWithinGuard([&] { table = LoadKeyBindings(name.c_str()); }, name));
+  CloseLog();
+  EXPECT_EQ(table, nullptr);
+  EXPECT_EQ(test_support::ReadTestFile(folder / "arena.log"),
+            "00 " + name + " not used: " + reason + "; the built-in key bindings serve\n");
+}
+
 // A pipe, a socket, a folder or a device is never opened, and a huge file counting as many
 // records as it could hold at most is refused unread: the log names the file and why, and the
 // built-in bindings serve at once.
@@ -179,14 +193,7 @@ TEST(LoadKeyBindingsTest, WhatIsNoFileOrCannotHoldItsCountIsNamedAndNeverRead) {
       reason = "it is damaged: it counts " + std::to_string(count) +
                " records, more than its size holds";
     }
-    OpenLog((folder / "arena.log").c_str());
-    KeyBindingTable table;
-    ASSERT_TRUE(
-        test_support::ReturnsWithinGuard([&] { table = LoadKeyBindings(name.c_str()); }, name));
-    CloseLog();
-    EXPECT_EQ(table, nullptr);
-    EXPECT_EQ(test_support::ReadTestFile(folder / "arena.log"),
-              "00 " + name + " not used: " + reason + "; the built-in key bindings serve\n");
+    ExpectRefusedUnread(folder, name, reason);
   }
 }
 
@@ -251,6 +258,52 @@ TEST(LoadKeyBindingsTest, MoreRecordsThanChordsKeepOnlyTheRowsALookUpFinds) {
                 " of its 5000 records are kept; no key or button can reach the others (their "
                 "chords are bound before them, or no key makes them, or they follow the end of "
                 "the table)\n");
+}
+
+// Of a file of more records than chords, each chord the input poll can ask for keeps the row that
+// binds it first, however near another chord it lies (a code at the edge of the keyboard's or the
+// joystick's, Alt beside Shift and Ctrl); rows of chords no key or button makes come first, are
+// left out, and take no chord's row away.
+TEST(LoadKeyBindingsTest, EveryChordAskedForKeepsItsOwnRow) {
+  const auto row = [](const KeyChord& chord, std::size_t number) {
+    return KeyBinding{0, {chord, chord, chord}, 0, static_cast<std::int32_t>(number), 0};
+  };
+  std::vector<KeyBinding> rows;
+  for (const KeyChord& made :
+       {KeyChord{256, kKeyboardDevice, 0}, KeyChord{kHatBack + 1, kJoystickDevice, 0},
+        KeyChord{DIK_Q, kKeyboardDevice, 4}, KeyChord{DIK_Q, kKeyboardDevice, 8},
+        KeyChord{DIK_Q, kKeyboardDevice, 0x20}, KeyChord{-1, kKeyboardDevice, 0},
+        KeyChord{0, 1, 0}}) {
+    rows.push_back(row(made, rows.size()));
+  }
+  std::vector<KeyBinding> expected;
+  for (const KeyChord& chord : AskedChords()) {
+    rows.push_back(row(chord, rows.size()));
+    expected.push_back(rows.back());
+  }
+  ASSERT_GT(rows.size(), kMostFoundKeyBindings);
+  test_support::ScratchFolder folder("key_binding");
+  const std::string name =
+      folder.Write("control.dat", ControlFile(0, static_cast<std::uint32_t>(rows.size()), rows));
+  const KeyBindingTable table = LoadKeyBindings(name.c_str());
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(Records(table.get()), WithTerminator(expected));
+}
+
+// A file that holds every record it counts, but more than a table of 2 GB (a 32-bit process's own
+// addresses) can hold, is refused unread, as an allocation of its table fails: the built-in
+// bindings serve at once, and the log says why. (Sparse files: 41297762 records is the fewest so
+// refused; 60000000 was read through for seconds and gave a table of dead keys.)
+TEST(LoadKeyBindingsTest, ACountNoTableInMemoryCanHoldIsRefusedUnread) {
+  for (const std::uint32_t count : {41297762u, 60000000u, 0xFFFFFFFFu}) {
+    SCOPED_TRACE(count);
+    test_support::ScratchFolder folder("key_binding");
+    const std::string name = folder.Write("control.dat", ControlFile(0, count, {}));
+    std::filesystem::resize_file(name, 8 + std::uintmax_t{count} * kKeyBindingBytes);
+    ExpectRefusedUnread(
+        folder, name,
+        "it counts " + std::to_string(count) + " records, more than a table in memory can hold");
+  }
 }
 
 // A long sparse file that holds every record it counts (two million, 100 MB) asks no more memory

@@ -235,7 +235,8 @@ TEST_F(ArenaMapTest, SizesTheFileCannotHoldAreRefusedBeforeAllocating) {
 // sparse file): the map is not valid, and the program goes on.
 TEST_F(ArenaMapTest, AMapLargerThanTheMemoryIsNotValid) {
   if (test_support::SanitizersHoldMemory()) {
-    GTEST_SKIP() << "the sanitizers end the process rather than fail an allocation";
+    GTEST_SKIP() << "the sanitizers end the process rather than fail an allocation: the "
+                    "unsanitized build runs this case";
   }
   AmpMap map = FlatMap(1);
   std::vector<std::uint8_t> bytes = mkdata::EncodeArenaMap(map);

@@ -124,9 +124,11 @@ TEST_F(GameParamsTest, ASpanRowBelowZeroIsNone) {
 }
 
 // A time after a span below 0 is one already come, as a plain and as a wrapping comparison see
-// it, at any clock; a span of 0 or more is the plain sum.
+// it, at any clock, and stays come until 2^30 ms (12.4 days) later; a span of 0 or more is the
+// plain sum.
 TEST(TimeAfterTest, ASpanBelowZeroIsATimeAlreadyCome) {
   constexpr std::int32_t kLowest = std::numeric_limits<std::int32_t>::min();
+  constexpr std::uint32_t kLongestPast = std::uint32_t{1} << 30;
   const struct {
     std::uint32_t from;
     std::int32_t ms;
@@ -137,15 +139,19 @@ TEST(TimeAfterTest, ASpanBelowZeroIsATimeAlreadyCome) {
       {1000, -250, 750},
       {1000, -5000, 0},
       {1000, kLowest, 0},
-      {0xF0000000u, kLowest, 0xF0000000u - 0x7FFFFFFFu},
+      {0x7FFFFF00u, kLowest, 0x7FFFFF00u - kLongestPast},
+      {0xF0000000u, kLowest, 0xF0000000u - kLongestPast},
       {0xF0000000u, -5000, 0xF0000000u - 5000},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(TimeAfter(c.from, c.ms), c.after) << c.from << " " << c.ms;
     if (c.ms < 0) {
-      gFrameTime = c.from;
-      EXPECT_TRUE(FrameTimePassed(TimeAfter(c.from, c.ms))) << c.from << " " << c.ms;
       EXPECT_LE(TimeAfter(c.from, c.ms), c.from);
+      for (const std::uint32_t later : {0u, 20u, kLongestPast - 1}) {
+        gFrameTime = c.from + later;
+        EXPECT_TRUE(FrameTimePassed(TimeAfter(c.from, c.ms)))
+            << c.from << " " << c.ms << " and " << later << " ms";
+      }
     }
   }
   gFrameTime = 0;

@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -13,10 +15,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 
 #include "tests/support/file_size_limit.h"
 #include "tests/support/scratch_folder.h"
@@ -26,6 +30,7 @@
 namespace {
 
 using test_support::ReadTestFile;
+using test_support::WriteTestFile;
 
 // Returns once the thread (its id, 0 until it has started) waits in one of the system calls, as
 // the kernel shows the call a thread waits in.
@@ -48,17 +53,17 @@ void WaitUntilWaitingIn(const std::atomic<long>& thread, std::initializer_list<l
   }
 }
 
-// Logs one line on a thread of its own, noting the thread's id first.
-class LoggingThread {
+// Runs the body on a thread of its own, noting the thread's id first.
+class NotedThread {
  public:
-  explicit LoggingThread(const char* text)
-      : thread_([this, text] {
+  explicit NotedThread(std::function<void()> body)
+      : thread_([this, body = std::move(body)] {
           id_ = syscall(SYS_gettid);
-          LogPrintf(0, "%s", text);
+          body();
         }) {}
-  ~LoggingThread() { thread_.join(); }
-  LoggingThread(const LoggingThread&) = delete;
-  LoggingThread& operator=(const LoggingThread&) = delete;
+  ~NotedThread() { thread_.join(); }
+  NotedThread(const NotedThread&) = delete;
+  NotedThread& operator=(const NotedThread&) = delete;
 
   const std::atomic<long>& Id() const { return id_; }
 
@@ -66,6 +71,15 @@ class LoggingThread {
   std::atomic<long> id_{0};
   std::thread thread_;
 };
+
+// Whole lines of an earlier game, at least `bytes` of them.
+std::string EarlierLines(std::size_t bytes) {
+  std::string lines;
+  for (int number = 0; lines.size() < bytes; ++number) {
+    lines += "00 an earlier game's line " + std::to_string(number) + std::string(70, '.') + "\n";
+  }
+  return lines;
+}
 
 class LogTest : public testing::Test {
  protected:
@@ -310,9 +324,9 @@ TEST_F(LogTest, AWriteFailingWhileAnotherThreadLogsSwitchesOnceAndLosesNoLine) {
   ASSERT_EQ(::fcntl(log, F_SETFL, ::fcntl(log, F_GETFL) & ~O_NONBLOCK), 0);
   ::close(filler);
   {
-    LoggingThread socketThread("from the socket thread");
+    NotedThread socketThread([] { LogPrintf(0, "from the socket thread"); });
     WaitUntilWaitingIn(socketThread.Id(), {SYS_write});
-    LoggingThread mainThread("from the main thread");
+    NotedThread mainThread([] { LogPrintf(0, "from the main thread"); });
     // Held up by the same pipe, or by the other thread's line.
     WaitUntilWaitingIn(mainThread.Id(), {SYS_write, SYS_futex});
     ::close(reader);
@@ -323,6 +337,159 @@ TEST_F(LogTest, AWriteFailingWhileAnotherThreadLogsSwitchesOnceAndLosesNoLine) {
   EXPECT_EQ(said, "cannot write " + path_.string() +
                       ": Broken pipe; the log ends at its last whole line, the rest follows here\n"
                       "00 from the socket thread\n00 from the main thread\n");
+}
+
+// The line that says what a cut kept, as the next game's first line.
+std::string CutLine(const std::filesystem::path& path, std::size_t held, std::size_t kept) {
+  return "00 " + path.string() + " held " + std::to_string(held) +
+         " bytes: the lines before its last " + std::to_string(kept) + " are dropped\n";
+}
+
+// A link at the log's name, symbolic or hard, leads to a file that is not the log's own (a
+// player's notes): however large, it is never cut, and the lines are appended through the link.
+TEST_F(LogTest, ALinkAtTheLogsNameIsAppendedThroughAndNeverCut) {
+  const auto notes = folder_.Path() / "notes.txt";
+  const std::string earlier = EarlierLines(kLogCarriedBytes + kLogKeptBytes);
+  for (const bool symbolic : {true, false}) {
+    SCOPED_TRACE(symbolic ? "symbolic link" : "hard link");
+    WriteTestFile(notes, earlier);
+    if (symbolic) {
+      std::filesystem::create_symlink("notes.txt", path_);
+    } else {
+      std::filesystem::create_hard_link(notes, path_);
+    }
+    OpenLog(path_.c_str());
+    LogPrintf(0, "a line");
+    CloseLog();
+    // Compared whole, not line by line: the notes are megabytes.
+    const std::string written = ReadTestFile(notes);
+    EXPECT_TRUE(written == earlier + "00 a line\n") << written.size() << " bytes";
+    EXPECT_EQ(std::filesystem::is_symlink(path_), symbolic);
+    std::filesystem::remove(path_);
+  }
+}
+
+// Another game writing its line holds the log's lock: this game's cut of the earlier lines waits
+// for it, and keeps the line.
+TEST_F(LogTest, TheCutWaitsForAnotherGamesLineAndKeepsIt) {
+  const std::string earlier = EarlierLines(kLogCarriedBytes);
+  WriteTestFile(path_, earlier);
+  const std::string line = "00 the other game's line\n";
+  const int other = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(::flock(other, LOCK_EX), 0);
+  {
+    NotedThread opening([this] { OpenLog(path_.c_str()); });
+    WaitUntilWaitingIn(opening.Id(), {SYS_flock});
+    EXPECT_EQ(::write(other, line.data(), line.size()), std::ssize(line));
+    ::flock(other, LOCK_UN);
+  }
+  ::close(other);
+  LogPrintf(0, "this game's line");
+  CloseLog();
+  const std::string log = ReadTestFile(path_);
+  const std::size_t kept = log.rfind("00 " + path_.string() + " held ");
+  ASSERT_NE(kept, std::string::npos);
+  EXPECT_TRUE(log.substr(0, kept).ends_with(line));
+  EXPECT_EQ(log.substr(kept),
+            CutLine(path_, earlier.size() + line.size(), kept) + "00 this game's line\n");
+}
+
+// This game's line waits while another game cuts the log, and goes on in the new file the cut
+// put at the log's name, as do the later lines.
+TEST_F(LogTest, ALineWaitingForAnotherGamesCutGoesToTheNewFile) {
+  OpenLog(path_.c_str());
+  LogPrintf(0, "before the cut");
+  const int other = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(::flock(other, LOCK_EX), 0);
+  {
+    NotedThread logging([] { LogPrintf(0, "during the cut"); });
+    WaitUntilWaitingIn(logging.Id(), {SYS_flock});
+    // The other game's cut: a new file renamed over the old one.
+    const auto beside = folder_.Path() / "arena.log.new";
+    WriteTestFile(beside, "00 kept\n");
+    std::filesystem::rename(beside, path_);
+    ::flock(other, LOCK_UN);
+  }
+  ::close(other);
+  LogPrintf(0, "after the cut");
+  CloseLog();
+  EXPECT_EQ(ReadTestFile(path_), "00 kept\n00 during the cut\n00 after the cut\n");
+}
+
+// A log whose last line has no line end (a file of the player's, an editor's save) has it ended
+// by the cut: the cut's line begins a line of its own.
+TEST_F(LogTest, TheCutEndsALastLineWithoutItsLineEnd) {
+  const std::string earlier = EarlierLines(kLogCarriedBytes) + "a last line without its end";
+  WriteTestFile(path_, earlier);
+  OpenLog(path_.c_str());
+  CloseLog();
+  const std::string log = ReadTestFile(path_);
+  // The kept lines end where the last line, the cut's, begins.
+  const std::size_t kept = log.rfind('\n', log.size() - 2) + 1;
+  EXPECT_TRUE(log.substr(0, kept).ends_with("\na last line without its end\n"));
+  EXPECT_EQ(log.substr(kept), CutLine(path_, earlier.size(), kept));
+}
+
+// Takes from this process the power to read and write any file whatever its permissions (root's),
+// so that a file's permissions hold for it as for any player.
+void DropFileAccessOverride() {
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+  if (::syscall(SYS_capget, &header, data) != 0) {
+    std::exit(3);
+  }
+  data[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+  if (::syscall(SYS_capset, &header, data) != 0) {
+    std::exit(3);
+  }
+}
+
+// A log the game may write but not read is cut all the same, keeping no lines (none can be read),
+// and keeps its permissions. In a child process, whose power over files is taken away.
+TEST_F(LogTest, ALogThatCannotBeReadIsCutKeepingNoLinesAndItsPermissions) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const std::string earlier = EarlierLines(kLogCarriedBytes + 1);
+  WriteTestFile(path_, earlier);
+  namespace fs = std::filesystem;
+  fs::permissions(path_, fs::perms::owner_write);
+  EXPECT_EXIT(
+      {
+        DropFileAccessOverride();
+        OpenLog(path_.c_str());
+        LogPrintf(0, "a line");
+        CloseLog();
+        const bool writeOnly = fs::status(path_).permissions() == fs::perms::owner_write;
+        fs::permissions(path_, fs::perms::owner_read | fs::perms::owner_write);
+        std::exit(writeOnly &&
+                          ReadTestFile(path_) == CutLine(path_, earlier.size(), 0) + "00 a line\n"
+                      ? 0
+                      : 1);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
+// A cut whose kept lines cannot be written whole (here past the file-size limit) leaves the log
+// as it was, every byte, and nothing beside it; the lines then go to standard error as the full
+// log's do. In a child process, which the limit's signal would end.
+TEST_F(LogTest, ACutThatCannotBeWrittenLeavesTheLogWhole) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const std::string earlier = EarlierLines(kLogCarriedBytes + 1);
+  WriteTestFile(path_, earlier);
+  EXPECT_EXIT(
+      {
+        test_support::LimitFileSize(kLogKeptBytes / 2);
+        OpenLog(path_.c_str());
+        LogPrintf(0, "a line");
+        CloseLog();
+        const auto files = std::distance(std::filesystem::directory_iterator(folder_.Path()),
+                                         std::filesystem::directory_iterator());
+        std::exit(ReadTestFile(path_) == earlier && files == 1 ? 0 : 1);
+      },
+      testing::ExitedWithCode(0),
+      "cannot write .*arena\\.log: File too large; the log ends at its last whole line, the rest "
+      "follows here\n00 a line\n");
 }
 
 }  // namespace

@@ -30,6 +30,7 @@
 #include "tests/battle_main/host_keyboard.h"
 #include "tests/battle_main/test_server_login.h"
 #include "tests/support/demo_world_session.h"
+#include "tests/support/hang_guard.h"
 #include "tests/support/test_files.h"
 #include "tools/testserver/server_params.h"
 #include "tools/testserver/tank_lines.h"
@@ -46,9 +47,11 @@ constexpr std::uint32_t kConfigurationMagic = 0xDEADBEEF;
 constexpr std::size_t kConfigurationWords = 900;
 constexpr std::size_t kRecordWords = 15;
 
-// Runs frames on the real clock until `done` or `frames` frames (three seconds by default).
+// Runs frames on the real clock, 10 ms apart at the least, until `done` or `frames` frames: by
+// default 12000, two minutes or more, a hang guard that no wait comes near however slowly the
+// machine runs.
 template <typename Done>
-bool TickUntil(Done done, int frames = 300) {
+bool TickUntil(Done done, int frames = 12000) {
   for (int i = 0; i < frames; ++i) {
     gGameSession.Tick();
     if (done()) {
@@ -200,7 +203,9 @@ class Game {
     return word;
   }
   // Waits for the loadout's messages to reach the server.
-  bool LoadoutReported() { return server_.WaitForMessage(MSG_DEFENSE_MODULE, 2s).has_value(); }
+  bool LoadoutReported() {
+    return server_.WaitForMessage(MSG_DEFENSE_MODULE, test_support::kHangGuard).has_value();
+  }
   // The server sends the player to the design screen again, and the frames run until it is up.
   bool ReopenedByServer() {
     server_.Send(testserver::MakeTcpMessage(kPlayerInputAddress, MSG_DESIGN_MODE,

@@ -34,6 +34,7 @@
 #include "tests/battle_main/test_server_login.h"
 #include "tests/support/clock_wrap.h"
 #include "tests/support/demo_world_session.h"
+#include "tests/support/hang_guard.h"
 #include "tests/support/scoped_working_folder.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/test_files.h"
@@ -144,7 +145,7 @@ TEST(FrameRateOnTheWire, FirstFrameAfterTheLoginSendsTheFrameRate) {
   gGameSession.frameRate = {};  // as the library's load left it
   gGameSession.Tick();
   EXPECT_EQ(gGameSession.frameRate.frames, 0u);  // counted and reported
-  EXPECT_TRUE(server.WaitForMessage(MSG_FRAME_RATE, std::chrono::seconds(2)).has_value());
+  EXPECT_TRUE(server.WaitForMessage(MSG_FRAME_RATE, test_support::kHangGuard).has_value());
   gGameSession.frameRate = {};
 }
 

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -18,10 +19,12 @@
 #include "battle/core/game_params.h"
 #include "battle/core/log.h"
 #include "battle/main/game_session.h"
+#include "common/mailbox.h"
 #include "common/messages.h"
 #include "host/interface/host_record.h"
 #include "platform/kernel/clock.h"
 #include "tests/battle_main/test_server_login.h"
+#include "tests/support/hang_guard.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/test_files.h"
 #include "tools/testserver/server_params.h"
@@ -30,6 +33,8 @@
 namespace {
 
 using namespace std::chrono_literals;
+
+using test_support::kHangGuard;
 
 class LoginTest : public testing::Test {
  protected:
@@ -72,7 +77,7 @@ TEST_F(LoginTest, FullLoginFillsTheTablesAndKeepsTheConnection) {
   }
   const auto record = MakeServerGlobalParamsPayload();
   EXPECT_EQ(gGameSession.globalParams.stateReportInterval, arena::ByteReader(record).U32());
-  auto login = server_.WaitForMessage(MSG_LOGIN, 2s);
+  auto login = server_.WaitForMessage(MSG_LOGIN, kHangGuard);
   ASSERT_TRUE(login.has_value());
   EXPECT_EQ(login->address, KIND_SESSION);  // outgoing headers carry the sender
   EXPECT_EQ(std::string(login->payload.begin(), login->payload.end()),
@@ -135,7 +140,7 @@ TEST_F(LoginTest, GameMessagesDuringTheLoginAreDroppedAndLaterOnesKept) {
       "at 500 after MSG_LOGIN tcp KIND_SESSION MSG_TANK_DESTROYED 4 5 6\n");
   ASSERT_EQ(LoginToServer(&block_), StepResult::kDone);
   std::vector<std::uint32_t> firstWords;  // of every MSG_TANK_DESTROYED left for the game
-  const auto deadline = std::chrono::steady_clock::now() + 5s;
+  const auto deadline = std::chrono::steady_clock::now() + kHangGuard;
   while (firstWords.empty() && std::chrono::steady_clock::now() < deadline) {
     std::uint32_t length = 0;
     while (MailboxMessagePtr message = gGameSession.Receive(length)) {
@@ -154,24 +159,26 @@ struct LoginFailure {
   const char* line;  // what the game's log says
 };
 
-class LoginFailureTest : public LoginTest, public testing::WithParamInterface<LoginFailure> {
+// A login whose game's log is open.
+class LoggedLoginTest : public LoginTest {
  protected:
-  LoginFailureTest() { OpenLog(logPath_.c_str()); }
-  ~LoginFailureTest() override { CloseLog(); }
+  LoggedLoginTest() { OpenLog(logPath_.c_str()); }
+  ~LoggedLoginTest() override { CloseLog(); }
 
   test_support::ScratchFolder folder_{"login_failure"};
   const std::string logPath_ = folder_ / "arena.log";
 };
 
-// Each fails as soon as the server's answer comes, not at the 16-second time-out, and says why
-// in the game's log.
+class LoginFailureTest : public LoggedLoginTest,
+                         public testing::WithParamInterface<LoginFailure> {};
+
+// Each fails on the server's answer, not at the 16-second time-out, and says why in the game's
+// log: a time-out would log its own line.
 TEST_P(LoginFailureTest, FailsClosesTheConnectionAndSaysWhy) {
   Serve(GetParam().script);
-  const DWORD start = timeGetTime();
   EXPECT_EQ(LoginToServer(&block_), StepResult::kFailed);
-  EXPECT_LT(timeGetTime() - start, 16000u);
   EXPECT_FALSE(gGameSession.netSocket.IsConnected());
-  EXPECT_TRUE(server_.WaitForDisconnection(5s));
+  EXPECT_TRUE(server_.WaitForDisconnection(kHangGuard));
   const std::string log = test_support::ReadTestFile(logPath_);
   EXPECT_NE(log.find(std::string("login failed: ") + GetParam().line), std::string::npos) << log;
 }
@@ -212,6 +219,23 @@ INSTANTIATE_TEST_SUITE_P(
                      "at 0 close\n",
                      "the connection ended while waiting for the server's acceptance"}),
     [](const auto& info) { return info.param.name; });
+
+// The server's logout fails the login with its own line. The network client closes the
+// connection as it passes the logout on, so the login above may meet the close first; here the
+// acceptance and the logout wait in the session's mailbox with the connection up, as when the
+// login takes the logout before the close.
+TEST_F(LoggedLoginTest, ALogoutWhileTheConnectionStandsFailsTheLoginAndSaysSo) {
+  Serve("login off\nat 0 tcp 0x10001 MSG_UDP_PORT udp_port\n");
+  platform::VirtualClock clock(50000);
+  platform::ScopedProcessClock scope(clock);
+  CMailbox::PostAnonymous(KIND_SESSION, MSG_CONNECTED, 0, nullptr);
+  CMailbox::PostAnonymous(KIND_SESSION, MSG_LOGOUT, 0, nullptr);
+  EXPECT_EQ(LoginToServer(&block_), StepResult::kFailed);
+  EXPECT_FALSE(gGameSession.netSocket.IsConnected());
+  EXPECT_TRUE(server_.WaitForDisconnection(5s));
+  const std::string log = test_support::ReadTestFile(logPath_);
+  EXPECT_NE(log.find("00 login failed: the server logged out\n"), std::string::npos) << log;
+}
 
 TEST_F(LoginTest, NoConnectedMessageTimesOutAfter16Seconds) {
   Serve("login off\nat 0 tcp 0x10001 MSG_UDP_PORT udp_port\n");
@@ -269,31 +293,40 @@ TEST_F(LoginTest, AClockPassingTheDeadlineBetweenTwoReadingsEndsTheWait) {
 }
 
 // A virtual clock that has the server send MSG_CONNECTED once the first wait has lasted
-// `connectAfter` ms, and then waits in real time for it to arrive, so that the login is posted
-// at a known moment of the virtual clock.
+// `connectAfter` ms, and then stands still until `settled` (what the server sends has been taken
+// in), so that the login is posted at a known moment of the virtual clock and what follows has
+// come however long the messages take.
 class ConnectingClock : public platform::VirtualClock {
  public:
-  ConnectingClock(testserver::TestServer& server, DWORD start, DWORD connectAfter)
-      : VirtualClock(start), server_(server), connectAt_(start + connectAfter) {}
+  ConnectingClock(testserver::TestServer& server, DWORD start, DWORD connectAfter,
+                  std::function<bool()> settled)
+      : VirtualClock(start),
+        server_(server),
+        connectAt_(start + connectAfter),
+        settled_(std::move(settled)) {}
 
   void Sleep(DWORD milliseconds) override {
-    VirtualClock::Sleep(milliseconds);
-    const DWORD now = Milliseconds();
-    if (!sent_ && now >= connectAt_) {
+    if (!sent_ && Milliseconds() >= connectAt_) {
       server_.Send(testserver::MakeTcpMessage(KIND_SESSION, MSG_CONNECTED, {}));
       sent_ = true;
+      heldUntil_ = std::chrono::steady_clock::now() + kHangGuard;
     }
-    if (sent_ && now < connectAt_ + kArrivalSlack) {
+    if (sent_ && !settled_() && std::chrono::steady_clock::now() < heldUntil_) {
       std::this_thread::sleep_for(1ms);
+      return;
     }
+    VirtualClock::Sleep(milliseconds);
   }
 
-  static constexpr DWORD kArrivalSlack = 1000;
+  // The virtual milliseconds that the wait's own steps may add to the 16 s.
+  static constexpr DWORD kArrivalSlack = 2;
 
  private:
   testserver::TestServer& server_;
   DWORD connectAt_;
+  std::function<bool()> settled_;
   bool sent_ = false;
+  std::chrono::steady_clock::time_point heldUntil_;
 };
 
 // The second wait has its own 16 s from the login post, not from the start. The record that
@@ -303,13 +336,14 @@ TEST_F(LoginTest, SecondWaitEnds16SecondsAfterTheLoginPostWithoutTheRecord) {
       "login off\n"
       "at 0 tcp 0x10001 MSG_UDP_PORT udp_port\n"
       "at 0 after MSG_LOGIN tcp KIND_SESSION MSG_PARAM_TABLE params\n");
-  ConnectingClock clock(server_, 50000, 12000);
+  ConnectingClock clock(server_, 50000, 12000,
+                        [] { return GameParamTable[499].value == 0x1000u + 499; });
   platform::ScopedProcessClock scope(clock);
   EXPECT_EQ(LoginToServer(&block_), StepResult::kFailed);
   const DWORD waited = timeGetTime() - 50000;
   EXPECT_GT(waited, 12000u + 16000u);
   EXPECT_LE(waited, 12000u + 16000u + ConnectingClock::kArrivalSlack);
-  EXPECT_TRUE(server_.WaitForMessage(MSG_LOGIN, 2s).has_value());
+  EXPECT_TRUE(server_.WaitForMessage(MSG_LOGIN, kHangGuard).has_value());
   EXPECT_FALSE(gGameSession.netSocket.IsConnected());
   EXPECT_EQ(GameParamTable[499].value, 0x1000u + 499);  // the table came; the record did not
 }
@@ -373,7 +407,7 @@ TEST_F(LoginTest, UnterminatedTextFieldsAreReadWithinTheirSize) {
   Serve("");
   std::memset(block_.loginText, 'x', sizeof block_.loginText);
   ASSERT_EQ(LoginToServer(&block_), StepResult::kDone);
-  auto login = server_.WaitForMessage(MSG_LOGIN, 2s);
+  auto login = server_.WaitForMessage(MSG_LOGIN, kHangGuard);
   ASSERT_TRUE(login.has_value());
   ASSERT_EQ(login->payload.size(), sizeof block_.loginText + 1);
   EXPECT_EQ(login->payload.back(), 0);

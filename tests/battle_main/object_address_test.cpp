@@ -31,12 +31,15 @@
 #include "battle/core/list_members.h"
 #include "battle/core/log.h"
 #include "battle/main/game_session.h"
+#include "battle/main/host_link.h"
 #include "battle/main/object_kinds.h"
 #include "battle/main/own_tank_row.h"
 #include "common/messages.h"
 #include "common/socket/net_framing.h"
+#include "platform/dinput.h"
 #include "platform/glide/board_control.h"
 #include "platform/kernel/clock.h"
+#include "tests/battle_main/host_keyboard.h"
 #include "tests/support/demo_world_session.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/test_files.h"
@@ -209,12 +212,11 @@ class ObjectAddressTest : public testing::Test {
     }
     return testing::AssertionSuccess();
   }
-  // A hit of 1000 that the server sends the player's tank destroys it: its crits go to 0 and it
-  // tells the server. The tank is made afresh after it.
-  testing::AssertionResult TheServersHitDestroysThePlayer() {
+  // A hit of 1000 that the server sends the player's tank, at its id `id`, destroys it: its crits
+  // go to 0 and it tells the server. The tank is made afresh after it.
+  testing::AssertionResult TheServersHitDestroysThePlayer(std::uint32_t id = kOwnTankId) {
     const std::vector<std::uint8_t> hit = WordPayload({1000, KIND_TANK | 9, 1, 9});
-    CMailbox::PostAnonymous(kOwnTankId, MSG_TANK_HIT, static_cast<std::uint32_t>(hit.size()),
-                            hit.data());
+    CMailbox::PostAnonymous(id, MSG_TANK_HIT, static_cast<std::uint32_t>(hit.size()), hit.data());
     Frame();
     const CPlayerTank* tank = gGameSession.ownTank;
     const bool destroyed = tank != nullptr && tank->crits == 0;
@@ -235,6 +237,24 @@ class ObjectAddressTest : public testing::Test {
     CreateOwnTank();
     if (!dead) {
       return testing::AssertionFailure() << "the player's tank lives on";
+    }
+    return testing::AssertionSuccess();
+  }
+  // The server re-places the recon gun at `gun` to (160, 130) for team 2 with a record naming
+  // `address`, which is refused: the gun takes the new place and team, and keeps its own address.
+  testing::AssertionResult ReplacedAtItsOwnAddress(std::uint32_t gun, std::uint32_t address) {
+    const std::vector<std::uint8_t> move =
+        WordPayload({Word(160.0f), Word(130.0f), Word(1.0f), Word(20.0f), address, 2});
+    CMailbox::PostAnonymous(gun, MSG_CREATE_RECON_GUN, static_cast<std::uint32_t>(move.size()),
+                            move.data());
+    Frame();
+    const CReconGun* moved = FindReconGun(gun);
+    if (moved == nullptr || MadeIn<CReconGun>(gReconGunList)(gun) != 1) {
+      return testing::AssertionFailure() << "the gun left its address";
+    }
+    if (moved->Pose().x != 160.0f || moved->Pose().y != 130.0f || moved->Team() != 2) {
+      return testing::AssertionFailure() << "the gun stayed at (" << moved->Pose().x << ", "
+                                         << moved->Pose().y << ") for team " << moved->Team();
     }
     return testing::AssertionSuccess();
   }
@@ -321,22 +341,18 @@ TEST_F(ObjectAddressTest, AMissileOfAFixedMailboxsOwnerIsMadeAtItsOwnKindsAddres
   EXPECT_EQ(Log(), "");
 }
 
-// The server moves a recon gun with a second record to the gun's own address, which becomes the
-// gun's: one naming a fixed mailbox is refused and the gun stays where it was.
-TEST_F(ObjectAddressTest, ARecordThatMovesAReconGunToAFixedMailboxIsRefused) {
+// The server moves a recon gun with a second record to the gun's own address, whose id becomes
+// the gun's: an id naming a fixed mailbox is refused and said, and the gun moves keeping its own.
+TEST_F(ObjectAddressTest, ARecordThatMovesAReconGunToAFixedMailboxMovesItAtItsOwnAddress) {
   const std::uint32_t gun = KIND_RECON_GUN | 3;
-  Create(MSG_CREATE_RECON_GUN,
-         WordPayload({Word(150.0f), Word(120.0f), Word(1.0f), Word(20.0f), gun, 1}));
-  ASSERT_EQ(MadeIn<CReconGun>(gReconGunList)(gun), 1u);
   std::string log;
   for (const FixedMailbox& mailbox : kFixedMailboxes) {
     SCOPED_TRACE(std::string(mailbox.owner));
-    const std::vector<std::uint8_t> move =
-        WordPayload({Word(160.0f), Word(130.0f), Word(1.0f), Word(20.0f), mailbox.address, 2});
-    CMailbox::PostAnonymous(gun, MSG_CREATE_RECON_GUN, static_cast<std::uint32_t>(move.size()),
-                            move.data());
-    Frame();
-    EXPECT_EQ(MadeIn<CReconGun>(gReconGunList)(gun), 1u);
+    Create(MSG_CREATE_RECON_GUN,
+           WordPayload({Word(150.0f), Word(120.0f), Word(1.0f), Word(20.0f), gun, 1}));
+    ASSERT_EQ(MadeIn<CReconGun>(gReconGunList)(gun), 1u);
+    EXPECT_TRUE(ReplacedAtItsOwnAddress(gun, mailbox.address));
+    DeleteAllReconGuns();
     log += RefusalLine("recon gun", mailbox);
     EXPECT_EQ(Log(), log);
     EXPECT_TRUE(SyncPingIsAnswered());
@@ -398,16 +414,13 @@ TEST_F(ObjectAddressTest, TheRecordsThatMayNameThePlayersTankAddressMakeTheirTan
   EXPECT_EQ(Log(), "");
 }
 
-// The player's tank's record at the id of a live remote tank is refused and said, whether a
-// player's tank exists or not: made there, the player's tank would take that tank's messages, and
-// the server's death of that tank would kill the player. The remote tank's death kills only it.
-// Once a removal ends that tank, the player's tank's record at its id makes the player's tank.
-TEST_F(ObjectAddressTest, ThePlayersTankRecordAtALiveTanksIdIsRefused) {
+// The player's tank's record at the id of a live remote tank makes the player's tank there and
+// ends that tank, as its removal does, whether a player's tank exists or not: the game takes the
+// id the server gives the player (a tank already there is made afresh at it, and a game whose
+// server made that tank first has its player's tank and design screen), and the server's hit at
+// that id hits the player. None of it is said in the log.
+TEST_F(ObjectAddressTest, ThePlayersTankRecordAtALiveTanksIdEndsThatTank) {
   constexpr std::uint32_t kOther = KIND_TANK | 0x21;
-  const auto playerAtOther = [] {
-    Create(MSG_CREATE_PLAYER_TANK,
-           TankPayload(testserver::MakePlayerTankCreate(kOther, 0, 0, "me", kOwnPlace, 0.0f)));
-  };
   const auto otherTank = [] {
     for (CTank* tank : ListMembers<CTank>(gTankList)) {
       if (tank->isLocal == 0 && tank->Address() == kOther) {
@@ -416,37 +429,67 @@ TEST_F(ObjectAddressTest, ThePlayersTankRecordAtALiveTanksIdIsRefused) {
     }
     return static_cast<CTank*>(nullptr);
   };
-  char refusal[80];
-  std::snprintf(refusal, sizeof refusal,
-                "00 player tank 0x%08X refused: the address of a live tank\n", kOther);
-  Create(MSG_CREATE_TANK,
-         TankPayload(testserver::MakeTankCreate(kOther, 0, 1, "other", kPlace, 0.0f)));
-  ASSERT_NE(otherTank(), nullptr);
+  for (const bool playerFirst : {true, false}) {
+    SCOPED_TRACE(playerFirst ? "with a player's tank" : "before the player's tank");
+    if (!playerFirst) {
+      DeleteOwnTankRow(gGameSession);
+    }
+    gGameSession.netSocket.HandleMessage(
+        {kSessionAddress, MSG_CREATE_TANK,
+         TankPayload(testserver::MakeTankCreate(kOther, 0, 1, "other", kPlace, 0.0f))});
+    Frame();
+    ASSERT_NE(otherTank(), nullptr);
+    gGameSession.netSocket.HandleMessage(
+        {kSessionAddress, MSG_CREATE_PLAYER_TANK,
+         TankPayload(testserver::MakePlayerTankCreate(kOther, 0, 0, "me", kOwnPlace, 0.0f))});
+    Frame();
+    ASSERT_NE(gGameSession.ownTank, nullptr);
+    EXPECT_EQ(gGameSession.ownTank->Address(), kOther);
+    EXPECT_EQ(gGameSession.ownTank->designScreenOpen, 1u);
+    EXPECT_EQ(otherTank(), nullptr);
+    PlayFromDesignScreen(*gGameSession.ownTank);
+    EXPECT_TRUE(TheServersHitDestroysThePlayer(kOther));
+    ClearField();
+  }
+  EXPECT_EQ(Log(), "");
+}
 
-  playerAtOther();
-  ASSERT_NE(gGameSession.ownTank, nullptr);
-  EXPECT_EQ(gGameSession.ownTank->Address(), kOwnTankId);
-  EXPECT_EQ(Log(), refusal);
-  CMailbox::PostAnonymous(kOther, MSG_TANK_DESTROYED, 0, nullptr);
-  Frame();
-  EXPECT_EQ(otherTank()->dead, 1u);
-  EXPECT_EQ(gGameSession.ownTank->dead, 0u);
-  EXPECT_TRUE(TheServersHitDestroysThePlayer());
-
-  // The same refusal again is counted by the log, not written again: the count comes with the
-  // next other line.
+// A game whose player's tank record is refused runs without a player's tank, and still ends on
+// the player's quit, Alt+Q, at once: the server is told. Other keys, and Q with more than Alt,
+// end nothing.
+TEST_F(ObjectAddressTest, AGameWithoutAPlayersTankQuitsOnThePlayersKey) {
   DeleteOwnTankRow(gGameSession);
-  playerAtOther();
-  EXPECT_EQ(gGameSession.ownTank, nullptr);
-  EXPECT_EQ(Log(), refusal);
-
-  Create(MSG_REMOVE_TANK, WordPayload({kOther}));
-  playerAtOther();
-  ASSERT_NE(gGameSession.ownTank, nullptr);
-  EXPECT_EQ(gGameSession.ownTank->Address(), kOther);
+  gGameSession.netSocket.HandleMessage({kSessionAddress, MSG_CREATE_PLAYER_TANK,
+                                        TankPayload(testserver::MakePlayerTankCreate(
+                                            kSessionAddress, 0, 0, "me", kOwnPlace, 0.0f))});
   Frame();
-  EXPECT_EQ(otherTank(), nullptr);
-  EXPECT_EQ(Log(), refusal);
+  ASSERT_EQ(gGameSession.ownTank, nullptr);
+  EXPECT_EQ(Log(), RefusalLine("player tank", kFixedMailboxes[2]));
+  ToServer();
+  ASSERT_TRUE(OpenHostKeyboard(*gHostRecord));
+  const struct {
+    std::vector<int> held;
+    int key;
+    bool quits;
+  } cases[] = {{{}, DIK_Q, false},
+               {{DIK_LMENU}, DIK_W, false},
+               {{DIK_LMENU, DIK_LCONTROL}, DIK_Q, false},
+               {{DIK_LMENU}, DIK_Q, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.held.size() << " held, key " << c.key);
+    for (const int key : c.held) {
+      platform::DeliverKeyToKeyboards(key, true, timeGetTime());
+    }
+    platform::DeliverKeyToKeyboards(c.key, true, timeGetTime());
+    platform::DeliverKeyToKeyboards(c.key, false, timeGetTime());
+    for (const int key : c.held) {
+      platform::DeliverKeyToKeyboards(key, false, timeGetTime());
+    }
+    Frame();
+    EXPECT_EQ(gGameSession.quitFlag, c.quits ? 1u : 0u);
+    EXPECT_EQ(std::ranges::count(ToServer(), MSG_QUIT), c.quits ? 1 : 0);
+  }
+  CloseHostKeyboard(*gHostRecord);
 }
 
 // The whole way in: the server's removal at the player's tank's id, while that tank is alive or
@@ -505,9 +548,9 @@ TEST_F(ObjectAddressTest, ARemovalAtThePlayersTankLeavesItsDeathWaitsWhole) {
   }
 }
 
-// A recon gun moved to the player's tank's address or to 0 is refused and stays where it was:
-// the player's tank still takes the server's hit, and the gun still goes on the server's word.
-TEST_F(ObjectAddressTest, ARecordThatMovesAReconGunToThePlayersTankOrToZeroIsRefused) {
+// A recon gun moved to the player's tank's address or to 0 moves keeping its own address: the
+// player's tank still takes the server's hit, and the gun still goes on the server's word.
+TEST_F(ObjectAddressTest, ARecordThatMovesAReconGunToThePlayersTankOrToZeroMovesItAtItsOwnAddress) {
   const std::uint32_t gun = KIND_RECON_GUN | 3;
   std::string log;
   for (const FixedMailbox& taken : kTakenAddresses) {
@@ -515,12 +558,7 @@ TEST_F(ObjectAddressTest, ARecordThatMovesAReconGunToThePlayersTankOrToZeroIsRef
     Create(MSG_CREATE_RECON_GUN,
            WordPayload({Word(150.0f), Word(120.0f), Word(1.0f), Word(20.0f), gun, 1}));
     ASSERT_EQ(MadeIn<CReconGun>(gReconGunList)(gun), 1u);
-    const std::vector<std::uint8_t> move =
-        WordPayload({Word(160.0f), Word(130.0f), Word(1.0f), Word(20.0f), taken.address, 2});
-    CMailbox::PostAnonymous(gun, MSG_CREATE_RECON_GUN, static_cast<std::uint32_t>(move.size()),
-                            move.data());
-    Frame();
-    EXPECT_EQ(MadeIn<CReconGun>(gReconGunList)(gun), 1u);
+    EXPECT_TRUE(ReplacedAtItsOwnAddress(gun, taken.address));
     log += RefusalLine("recon gun", taken);
     EXPECT_EQ(Log(), log);
     EXPECT_TRUE(TheServersHitDestroysThePlayer());
@@ -605,7 +643,8 @@ std::vector<LiveHolder> LiveHolders() {
 
 // Each kind's record at the address of a live object of another kind is refused and said: made
 // there, the new object would take the live one's orders. At the address of one of its own kind
-// the record makes its object as it always has.
+// the record makes its object as it always has, and so does the player's tank's at a remote
+// tank's.
 TEST_F(ObjectAddressTest, ARecordAtALiveObjectOfAnotherKindIsRefused) {
   for (const LiveHolder& holder : LiveHolders()) {
     for (const auto& [row, record] : KindsWithAddresses()) {
@@ -616,7 +655,10 @@ TEST_F(ObjectAddressTest, ARecordAtALiveObjectOfAnotherKindIsRefused) {
       const std::size_t logged = Log().size();
       Create(row->createMessage, record.payload(holder.id));
       char line[120] = "";
-      if (std::string_view(kind) == holder.kind) {
+      // The player's tank's record takes a live remote tank's id too, ending that tank.
+      const bool ends =
+          std::string_view(holder.kind) == "tank" && row->kind == ObjectKind::kOwnTank;
+      if (std::string_view(kind) == holder.kind || ends) {
         EXPECT_EQ(record.madeAt(holder.id), before + 1);
       } else {
         EXPECT_EQ(record.madeAt(holder.id), before);
@@ -629,6 +671,93 @@ TEST_F(ObjectAddressTest, ARecordAtALiveObjectOfAnotherKindIsRefused) {
       ClearField();
     }
   }
+}
+
+// A tank whose removal has come and a missile that has ended take no more orders, though they are
+// listed until the frame that deletes them (a steered missile until the player's tank lets it go,
+// here never: no player's tank): a record of another kind at their address makes its object.
+TEST_F(ObjectAddressTest, ARecordAtARemovedTankOrAnEndedMissileMakesItsObject) {
+  constexpr std::uint32_t kTank = KIND_TANK | 0x63;
+  constexpr std::uint32_t kMissile = KIND_MISSILE | 0x64;
+  const struct {
+    const char* what;
+    std::uint32_t id;
+    std::function<testing::AssertionResult()> end;
+  } ended[] = {
+      {"a removed tank", kTank,
+       [this] {
+         Create(MSG_CREATE_TANK,
+                TankPayload(testserver::MakeTankCreate(kTank, 0, 1, "other", kPlace, 0.0f)));
+         Create(MSG_REMOVE_TANK, WordPayload({kTank}));
+         if (MadeIn<CTank>(gTankList)(kTank) != 1) {
+           return testing::AssertionFailure() << "no removed tank listed";
+         }
+         return testing::AssertionSuccess();
+       }},
+      {"an ended missile", kMissile,
+       [this] {
+         DeleteOwnTankRow(gGameSession);
+         Create(MSG_CREATE_MISSILE, WordPayload({kMissile, CMissile::kGuided, Word(150.0f),
+                                                 Word(120.0f), Word(5.0f), 0, 0}));
+         for (CMissile* missile : ListMembers<CMissile>(gMissileList)) {
+           gSteeredMissile = missile;
+         }
+         for (int frame = 0;
+              frame < 2000 && gSteeredMissile != nullptr && !gSteeredMissile->IsFinished();
+              ++frame) {
+           Frame(50);
+         }
+         if (gSteeredMissile == nullptr || !gSteeredMissile->IsFinished() ||
+             MadeIn<CMissile>(gMissileList)(kMissile) != 1) {
+           return testing::AssertionFailure() << "no ended missile listed";
+         }
+         return testing::AssertionSuccess();
+       }},
+  };
+  const ObjectKindRow* mines = nullptr;
+  for (const ObjectKindRow& row : kObjectKinds) {
+    mines = row.kind == ObjectKind::kMines ? &row : mines;
+  }
+  ASSERT_NE(mines, nullptr);
+  const auto records = CreatingRecords();
+  const auto mine = std::ranges::find(records, ObjectKind::kMines, &CreatingRecord::kind);
+  ASSERT_NE(mine, records.end());
+  for (const auto& holder : ended) {
+    SCOPED_TRACE(holder.what);
+    ASSERT_TRUE(holder.end());
+    Create(mines->createMessage, mine->payload(holder.id));
+    EXPECT_EQ(mine->madeAt(holder.id), 1u);
+    DeleteAllMissiles();
+    ClearField();
+  }
+  EXPECT_EQ(Log(), "");
+}
+
+// The server's records wait in the session's queue while the world loads at login. A flood of
+// them (400 mines after the player's tank) empties the queue, which the log says, but keeps the
+// player's tank's record: the player's tank is made, and the mines after the flood.
+TEST_F(ObjectAddressTest, AFloodOfRecordsIsSaidAndKeepsThePlayersTankRecord) {
+  DeleteOwnTankRow(gGameSession);
+  gGameSession.netSocket.HandleMessage(
+      {kSessionAddress, MSG_CREATE_PLAYER_TANK,
+       TankPayload(testserver::MakePlayerTankCreate(kOwnTankId, 0, 0, "me", kOwnPlace, 0.0f))});
+  constexpr std::uint32_t kMines = 400;
+  for (std::uint32_t i = 1; i <= kMines; ++i) {
+    gGameSession.netSocket.HandleMessage({kSessionAddress, MSG_CREATE_MINE,
+                                          WordPayload({0, KIND_MINE_A | i, 1, KIND_TANK | 9,
+                                                       Word(150.0f), Word(120.0f), Word(1.0f)})});
+  }
+  Frame();
+  ASSERT_NE(gGameSession.ownTank, nullptr);
+  EXPECT_EQ(gGameSession.ownTank->Address(), kOwnTankId);
+  // The 300th mine meets the flood: the 299 before it go, the player's tank's record stays.
+  std::size_t mines = 0;
+  for (const CMine* mine : ListMembers<CMine>(gMineList)) {
+    EXPECT_GE(mine->Address(), KIND_MINE_A | 300);
+    ++mines;
+  }
+  EXPECT_EQ(mines, kMines - 299);
+  EXPECT_EQ(Log(), "00 mailbox 0x00080000 flooded: 299 messages dropped\n");
 }
 
 // The whole way in: a mine's and a flag's record at a live tower's address come from the server
@@ -664,21 +793,16 @@ TEST_F(ObjectAddressTest, ATowerKeepsItsOrdersAfterAMineAndAFlagAtItsAddress) {
             "00 flag 0x00150001 refused: the address of a live tower\n");
 }
 
-// A recon gun moved to a live tower's address is refused and stays where it was; the tower still
+// A recon gun moved to a live tower's address moves keeping its own address; the tower still
 // sinks at the server's destroy.
-TEST_F(ObjectAddressTest, ARecordThatMovesAReconGunToALiveTowerIsRefused) {
+TEST_F(ObjectAddressTest, ARecordThatMovesAReconGunToALiveTowerMovesItAtItsOwnAddress) {
   constexpr std::uint32_t kTower = KIND_DEFENSE | 2;
   const std::uint32_t gun = KIND_RECON_GUN | 3;
   Create(MSG_CREATE_DEFENSE, WordPayload({kTower, 1, 0, 0, Word(150.0f), Word(120.0f)}));
   Create(MSG_CREATE_RECON_GUN,
          WordPayload({Word(150.0f), Word(120.0f), Word(1.0f), Word(20.0f), gun, 1}));
   ASSERT_EQ(MadeIn<CReconGun>(gReconGunList)(gun), 1u);
-  const std::vector<std::uint8_t> move =
-      WordPayload({Word(160.0f), Word(130.0f), Word(1.0f), Word(20.0f), kTower, 2});
-  CMailbox::PostAnonymous(gun, MSG_CREATE_RECON_GUN, static_cast<std::uint32_t>(move.size()),
-                          move.data());
-  Frame();
-  EXPECT_EQ(MadeIn<CReconGun>(gReconGunList)(gun), 1u);
+  EXPECT_TRUE(ReplacedAtItsOwnAddress(gun, kTower));
   const std::vector<std::uint8_t> descend = WordPayload({Word(150.0f), Word(120.0f), Word(1.0f)});
   CMailbox::PostAnonymous(kTower, MSG_DEFENSE_DESCEND, static_cast<std::uint32_t>(descend.size()),
                           descend.data());

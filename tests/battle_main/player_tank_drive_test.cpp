@@ -23,6 +23,7 @@
 #include "tests/battle_main/host_keyboard.h"
 #include "tests/battle_main/test_server_login.h"
 #include "tests/support/demo_world_session.h"
+#include "tests/support/hang_guard.h"
 #include "tools/testserver/server_params.h"
 #include "tools/testserver/tank_lines.h"
 #include "tools/testserver/test_server.h"
@@ -37,15 +38,18 @@ constexpr std::uint32_t kMarkILaserSlot = 15;
 // The design screen's leave key, as its done button posts it: a press of Esc (scan code 1).
 constexpr std::uint32_t kLeaveKey = 0x01;
 
-// Up held for 1.5 s, Left held within it for 0.4 s, then Space held for 0.4 s (a slow frame of a
-// sanitized build still sees it down); the times count from the moment the script is installed.
+// Up held for 1.5 s, Left held within it for 0.4 s, then Space held for 0.4 s; each step comes in
+// a later frame than the one before, so that every key is seen down however slowly the frames
+// come.
 constexpr char kDriveScript[] =
     "0 key_down 0xC8\n"
-    "600 key_down 0xCB\n"
-    "1000 key_up 0xCB\n"
-    "1100 key_down 0x39\n"
-    "1500 key_up 0xC8\n"
-    "1500 key_up 0x39\n";
+    "+600 key_down 0xCB\n"
+    "+400 key_up 0xCB\n"
+    "+100 key_down 0x39\n"
+    "+400 key_up 0xC8\n"
+    "+1 key_up 0x39\n";
+
+using test_support::kHangGuard;
 
 // What a state report says of the tank: its x, y and heading (fixed point, units of 1/32).
 struct Reported {
@@ -102,7 +106,7 @@ TEST(PlayerTankDrive, TheKeyboardDrivesTurnsAndFiresTheTankOnTheWire) {
 
   const float place[3] = {100.0f, 100.0f, 1.0f};
   server.Send(testserver::MakePlayerTankCreate(kOwnId, 0, 0, "me", place, 0.0f));
-  ASSERT_TRUE(TickFor(2s, [] { return gGameSession.ownTank != nullptr; }));
+  ASSERT_TRUE(TickFor(kHangGuard, [] { return gGameSession.ownTank != nullptr; }));
   CPlayerTank& tank = *gGameSession.ownTank;
 
   // On the design screen, past several report intervals: no state report yet.
@@ -115,23 +119,32 @@ TEST(PlayerTankDrive, TheKeyboardDrivesTurnsAndFiresTheTankOnTheWire) {
   // The screen's vehicle: a Mark I laser; the screen's leave key applies it.
   ShowOnDesignScreen(0, {kMarkILaserSlot});
   PostInputEvent(tank, {kInputKeyPress, kLeaveKey});
-  ASSERT_TRUE(TickFor(2s, [&tank] { return tank.designScreenOpen == 0; }));
-  ASSERT_TRUE(TickFor(2s, [&server] { return CountOf(server, MSG_TANK_STATE) > 0; }));
+  ASSERT_TRUE(TickFor(kHangGuard, [&tank] { return tank.designScreenOpen == 0; }));
+  ASSERT_TRUE(TickFor(kHangGuard, [&server] { return CountOf(server, MSG_TANK_STATE) > 0; }));
   const Reported start = StateReports(server).back();
 
   platform::InputScript keys = platform::ParseInputScript(kDriveScript);
   ASSERT_TRUE(keys.errors.empty());
-  std::unique_ptr<platform::DisplayBackend> previous = platform::SetDisplayBackend(
-      std::make_unique<platform::HeadlessBackend>(std::move(keys.steps), timeGetTime(), ""));
-  TickFor(2500ms, [] { return false; });
+  auto backend =
+      std::make_unique<platform::HeadlessBackend>(std::move(keys.steps), timeGetTime(), "");
+  const platform::HeadlessBackend& script = *backend;
+  std::unique_ptr<platform::DisplayBackend> previous =
+      platform::SetDisplayBackend(std::move(backend));
+  // Until the script is played and the tank's reports show the drive, the turn and the shot.
+  Reported end{};
+  const auto moved = [&start, &end] {
+    return std::hypot(static_cast<float>(end.x - start.x) / 32.0f,
+                      static_cast<float>(end.y - start.y) / 32.0f);
+  };
+  TickFor(kHangGuard, [&] {
+    end = StateReports(server).back();
+    return !script.NextEventTime() && moved() > 2.0f && end.heading != start.heading &&
+           CountOf(server, MSG_TANK_FIRE) >= 1;
+  });
   platform::SetDisplayBackend(std::move(previous));
 
-  const std::vector<Reported> reports = StateReports(server);
-  ASSERT_FALSE(reports.empty());
-  const Reported end = reports.back();
-  const float moved = std::hypot(static_cast<float>(end.x - start.x) / 32.0f,
-                                 static_cast<float>(end.y - start.y) / 32.0f);
-  EXPECT_GT(moved, 2.0f) << "from " << start.x << "," << start.y << " to " << end.x << "," << end.y;
+  EXPECT_GT(moved(), 2.0f) << "from " << start.x << "," << start.y << " to " << end.x << ","
+                           << end.y;
   EXPECT_NE(end.heading, start.heading);
   // The laser may fire again while the key is held.
   EXPECT_GE(CountOf(server, MSG_TANK_FIRE), 1u);

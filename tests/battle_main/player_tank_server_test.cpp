@@ -41,10 +41,11 @@ constexpr std::uint32_t kOwnId = KIND_TANK | 4;
 // The design screen's catalogue slot of the Mark I laser.
 constexpr std::uint32_t kMarkILaserSlot = 15;
 
-// Runs frames on the real clock until `done` or two seconds have passed.
+// Runs frames on the real clock until `done`, 10 ms apart at the least: 12000 frames, two
+// minutes or more, are a hang guard that no wait comes near however slowly the machine runs.
 template <typename Done>
 bool TickUntil(Done done) {
-  for (int i = 0; i < 200; ++i) {
+  for (int i = 0; i < 12000; ++i) {
     gGameSession.Tick();
     if (done()) {
       return true;
@@ -112,7 +113,7 @@ TEST(PlayerTankOnTheWire, ReportsFiresAndReportsItsDamage) {
   hit.U32(1);
   hit.I32(9);  // AP shell
   server.Send(testserver::MakeDatagram(kOwnId, MSG_TANK_HIT, hit.bytes()));
-  TickUntil([&server] { return ReportedLevels(server).size() >= 4; });
+  TickUntil([&server] { return ReportedLevels(server).size() >= 3; });
   EXPECT_EQ(tank.crits, 5);
   // The loadout's level 0, then the armor used up and the crits below 30.
   EXPECT_EQ(ReportedLevels(server), (std::vector<std::int32_t>{0, 1, 2}));

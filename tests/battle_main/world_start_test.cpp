@@ -302,15 +302,46 @@ TEST_F(WorldStartTest, AShortPackNameGetsTheMapExtensionAppended) {
   EXPECT_TRUE(Reports().empty());
 }
 
+// The demo's pack with the member `from` under the name `to`.
+std::vector<std::uint8_t> DemoPackRenaming(const std::string& from, const std::string& to) {
+  const std::vector<std::uint8_t> bytes = FileBytes(ARENA_DEMO_PACK);
+  std::vector<mkdata::PackMember> members;
+  R3xWad* wad = r3xOpenWad(ARENA_DEMO_PACK, 0);
+  for (std::uint32_t i = 0; wad != nullptr && i < wad->entryCount; ++i) {
+    R3xWadEntry entry{};
+    if (r3xGetWadEntry(wad, i, &entry) == 0) {
+      const std::string name(entry.name, entry.nameLength);
+      members.push_back(
+          {name == from ? to : name,
+           std::vector<std::uint8_t>(bytes.begin() + entry.start, bytes.begin() + entry.end)});
+    }
+  }
+  r3xCloseWad(wad);
+  return mkdata::BuildPack(std::move(members), mkdata::PackLayout::kHeader);
+}
+
 // A pack name and a world file name that fill their fields have no NUL: each is read within its
-// field, the pack's name not running on into the world file's.
+// field, the pack's name not running on into the world file's, nor the world file's into the
+// window slot that follows it.
 TEST_F(WorldStartTest, NamesThatFillTheirFieldsAreReadWithinThem) {
+  // The game's window in that slot, at a handle whose first byte is not 0: a name read on past
+  // its field would take it in.
+  while ((reinterpret_cast<std::uintptr_t>(window_) & 0xFF) == 0) {
+    window_ = test_support::CreateShownWindow("world_start_wc", DefWindowProcA);
+  }
+  host_.window = window_;
+  host_.login.window = window_;
   OpenHostDisplay();
   const std::string pack = "arenaarenaa1.r3x";
   ASSERT_EQ(pack.size(), sizeof host_.login.worldPackName);
-  fs::copy_file(folder_.Path() / "arena.r3x", folder_.Path() / pack);
+  // The precompiled world under a name as long as the field; its visibility data keeps the name
+  // that the first characters give, "arenapc.VIS".
+  std::string world = "arenapc.wld";
+  world.resize(sizeof host_.login.worldFileName, 'x');
+  folder_.Write(pack, DemoPackRenaming("arenapc.wld", world));
   fs::copy_file(folder_.Path() / "arena.amp", folder_.Path() / "arenaarenaa1.amp");
   std::memcpy(host_.login.worldPackName, pack.data(), pack.size());
+  std::memcpy(host_.login.worldFileName, world.data(), world.size());
   ASSERT_EQ(Start(), StepResult::kDone);
   EXPECT_TRUE(Reports().empty());
 }

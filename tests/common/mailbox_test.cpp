@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstring>
@@ -185,6 +186,47 @@ INSTANTIATE_TEST_SUITE_P(Limits, MailboxFlood,
                          [](const testing::TestParamInfo<FloodCase>& info) {
                            return std::string(info.param.name);
                          });
+
+// A mailbox whose owner keeps the player's tank's record through a flood.
+class KeepingMailbox : public CMailbox {
+ public:
+  using CMailbox::CMailbox;
+
+ protected:
+  bool KeptThroughFlood(std::uint32_t type) const override {
+    return type == MSG_CREATE_PLAYER_TANK;
+  }
+};
+
+// A flood keeps the newest queued message of a type its owner keeps, at the head before the new
+// one, and drops the rest; the post that met the flood gives how many it dropped.
+TEST(Mailbox, AFloodKeepsTheNewestMessageItsOwnerKeeps) {
+  struct Case {
+    std::vector<std::uint32_t> keptAt;  // the places of the kept type in the queue of 300
+    std::vector<std::uint32_t> left;    // the words received after the flood
+    std::uint32_t dropped;
+  };
+  const Case cases[] = {{{}, {300}, 300},
+                        {{0}, {0, 300}, 299},
+                        {{299}, {299, 300}, 299},
+                        {{0, 150}, {150, 300}, 299}};
+  CMailbox sender(kTankA);
+  KeepingMailbox receiver(kTankB);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keptAt.size());
+    for (std::uint32_t i = 0; i < 300; ++i) {
+      const bool kept = std::ranges::find(c.keptAt, i) != c.keptAt.end();
+      sender.Post(kTankB, kept ? MSG_CREATE_PLAYER_TANK : kTestType, sizeof i, &i);
+    }
+    const std::uint32_t word = 300;
+    EXPECT_EQ(sender.Post(kTankB, kTestType, sizeof word, &word), c.dropped);
+    EXPECT_EQ(receiver.Count(), c.left.size());
+    EXPECT_EQ(DrainWords(receiver), c.left);
+    // The queue works on after the flood: what comes next is received after what stayed.
+    PostWord(sender, kTankB, 7);
+    EXPECT_EQ(DrainWords(receiver), std::vector<std::uint32_t>{7});
+  }
+}
 
 TEST(Mailbox, AnonymousPostOntoAQueueBetweenItsLimitsKeepsTheBacklog) {
   CMailbox sender(kTankA);
@@ -376,9 +418,10 @@ TEST(Mailbox, ConcurrentPostersKeepEachSendersOrder) {
 
 using WaitClock = std::chrono::steady_clock;
 
-// Far beyond what any of these waits may take; a wait that runs into it was not woken.
-constexpr std::uint32_t kLongWaitMs = 20000;
-constexpr auto kWokenWithin = std::chrono::seconds(10);
+// Far beyond what any of these waits may take, however slowly the machine runs: a wait that
+// lasts it was not woken.
+constexpr std::uint32_t kLongWaitMs = 10 * 60 * 1000;
+constexpr auto kLongWait = std::chrono::milliseconds(kLongWaitMs);
 
 TEST(MailboxWait, APostFromAnotherThreadEndsTheWait) {
   CMailbox receiver(kTankA);
@@ -388,11 +431,11 @@ TEST(MailboxWait, APostFromAnotherThreadEndsTheWait) {
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     PostWord(sender, kTankA, 7);
   });
-  while (receiver.Count() == 0 && WaitClock::now() - start < kWokenWithin) {
+  while (receiver.Count() == 0 && WaitClock::now() - start < kLongWait) {
     receiver.WaitForMessage(kLongWaitMs);
   }
   poster.join();
-  EXPECT_LT(WaitClock::now() - start, kWokenWithin);
+  EXPECT_LT(WaitClock::now() - start, kLongWait);
   EXPECT_EQ(DrainWords(receiver), std::vector<std::uint32_t>{7});
 }
 
@@ -414,12 +457,12 @@ TEST(MailboxWait, WakeWaitersEndsAWaitAndTheNextOneThatMissedIt) {
   });
   receiver.WaitForMessage(kLongWaitMs);
   waker.join();
-  EXPECT_LT(WaitClock::now() - start, kWokenWithin);
+  EXPECT_LT(WaitClock::now() - start, kLongWait);
   // A wake while nobody waits ends the mailbox's next wait at once, and that wait only.
   CMailbox::WakeWaiters();
   start = WaitClock::now();
   receiver.WaitForMessage(kLongWaitMs);
-  EXPECT_LT(WaitClock::now() - start, kWokenWithin);
+  EXPECT_LT(WaitClock::now() - start, kLongWait);
   start = WaitClock::now();
   receiver.WaitForMessage(60);
   EXPECT_GE(WaitClock::now() - start, std::chrono::milliseconds(60));

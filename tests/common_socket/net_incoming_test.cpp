@@ -86,7 +86,9 @@ TEST(NetIncomingTest, EveryFixedSizeIsGatedByTheCatalogue) {
     EXPECT_NE(ClassifyIncoming(info.type, exact).action, Action::kShort) << info.name;
     EXPECT_NE(ClassifyIncoming(info.type, longer).action, Action::kShort) << info.name;
   }
-  EXPECT_EQ(gated, 40);  // GLOBAL_PARAMS_PASS, the tank and the team objects' messages among them
+  // GLOBAL_PARAMS_PASS, the tank and the team objects' messages among them; not a tower's destroy,
+  // which sinks it at any length.
+  EXPECT_EQ(gated, 39);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "common/socket/net_socket.h"
 #include "error_texts.h"
 #include "platform/kernel/clock.h"
+#include "tests/support/hang_guard.h"
 
 namespace {
 
@@ -80,6 +81,7 @@ class BareServer {
 };
 
 constexpr std::uint32_t kSender = KIND_TANK | 3;
+using test_support::WaitUntil;
 constexpr std::size_t kUdpPortMessage = kNetHeaderSize + 2;
 
 // A connected client, pumped by the test (kThreaded 0) or by its socket thread (1).
@@ -95,13 +97,13 @@ class ConnectedClientTest : public testing::Test {
     ASSERT_EQ(client_.Open("127.0.0.1", server_.port()), 1);
     ASSERT_TRUE(server_.Accept());
     std::size_t received = 0;
-    for (int i = 0; i < 1000 && (received < kUdpPortMessage || client_.Count() != 0); ++i) {
+    ASSERT_TRUE(WaitUntil([&] {
       if (kThreaded == 0) {
         client_.Poll();
       }
       received += server_.ReadAvailable().size();
-      std::this_thread::sleep_for(1ms);
-    }
+      return received >= kUdpPortMessage && client_.Count() == 0;
+    }));
     ASSERT_EQ(received, kUdpPortMessage);
     if (kThreaded != 0) {
       std::this_thread::sleep_for(50ms);
@@ -151,11 +153,10 @@ TEST_F(NetSocketErrorTest, StepAfterTheServersLogoutLeavesTheRecvText) {
   WriteNetHeader(std::span(logout).first<kNetHeaderSize>(), NetHeader{KIND_SESSION, MSG_LOGOUT, 0});
   ASSERT_EQ(::send(server_.connection(), logout.data(), logout.size(), 0),
             static_cast<ssize_t>(logout.size()));
-  for (int i = 0; i < 1000 && client_.IsConnected() != 0; ++i) {
+  ASSERT_TRUE(WaitUntil([&] {
     client_.Poll();
-    std::this_thread::sleep_for(1ms);
-  }
-  ASSERT_EQ(client_.IsConnected(), 0);
+    return client_.IsConnected() == 0;
+  }));
   std::uint32_t length = 0;
   const MailboxMessagePtr passedOn = session.Receive(length);
   ASSERT_NE(passedOn, nullptr);
@@ -186,21 +187,17 @@ TEST_F(NetSocketErrorTest, UdpBindFailureInConnectAnnouncesThePortTheSocketHas) 
   if (client_.Open("127.0.0.1", ClosedPort()) == 0) {
     GTEST_SKIP() << "the refusal came at once, before the UDP socket was bound";
   }
-  int result = 0;
-  for (int i = 0; i < 100 && result == 0; ++i) {
-    std::this_thread::sleep_for(5ms);
-    // The first attempt collects the refusal; a later one starts a new connection.
-    result = client_.Connect(htonl(INADDR_LOOPBACK), server_.port());
-  }
-  ASSERT_EQ(result, 1);
+  // The first attempt collects the refusal; a later one starts a new connection.
+  ASSERT_TRUE(
+      WaitUntil([&] { return client_.Connect(htonl(INADDR_LOOPBACK), server_.port()) == 1; }));
   ASSERT_TRUE(server_.Accept());
   std::vector<std::uint8_t> stream;
-  for (int i = 0; i < 1000 && stream.size() < kUdpPortMessage; ++i) {
+  ASSERT_TRUE(WaitUntil([&] {
     client_.Poll();
     const std::vector<std::uint8_t> bytes = server_.ReadAvailable();
     stream.insert(stream.end(), bytes.begin(), bytes.end());
-    std::this_thread::sleep_for(1ms);
-  }
+    return stream.size() >= kUdpPortMessage;
+  }));
   ASSERT_EQ(stream.size(), kUdpPortMessage);
   arena::ByteReader reader(stream);
   reader.Skip(4);
@@ -222,11 +219,11 @@ TEST_F(NetSocketErrorTest, UdpBindFailureInConnectAnnouncesThePortTheSocketHas) 
   ::close(udp);
   MailboxMessagePtr message;
   std::uint32_t length = 0;
-  for (int i = 0; i < 1000 && message == nullptr; ++i) {
+  ASSERT_TRUE(WaitUntil([&] {
     client_.Poll();
     message = tank_.Receive(length);
-  }
-  ASSERT_NE(message, nullptr);
+    return message != nullptr;
+  }));
   EXPECT_EQ(message->type, MSG_TANK_DESTROYED);
   EXPECT_EQ(client_.IsConnected(), 1);
 }
@@ -323,10 +320,7 @@ TEST_F(NetSocketDirectSendTest, FailedSendOnThePostingThreadLeavesTheSendingData
   server_.Reset();
   const std::vector<std::uint8_t> text = {'h', 'i', 0};
   tank_.Post(kNetworkAddress, MSG_CHAT, static_cast<std::uint32_t>(text.size()), text.data());
-  for (int i = 0; i < 1000 && client_.IsConnected() != 0; ++i) {
-    std::this_thread::sleep_for(1ms);
-  }
-  EXPECT_EQ(client_.IsConnected(), 0);
+  EXPECT_TRUE(WaitUntil([&] { return client_.IsConnected() == 0; }));
   client_.Close();
   const std::string errorText(client_.ErrorText());
   if (errorText == ConnectionResetText("recv")) {
@@ -352,13 +346,11 @@ TEST_F(NetSocketMixedSendTest, PostsSentOnBothThreadsKeepTheirOrder) {
 
   const std::size_t total = kMessages * (kNetHeaderSize + 4000);
   std::vector<std::uint8_t> stream;
-  for (int i = 0; i < 5000 && stream.size() < total; ++i) {
+  ASSERT_TRUE(WaitUntil([&] {
     const std::vector<std::uint8_t> bytes = server_.ReadAvailable();
     stream.insert(stream.end(), bytes.begin(), bytes.end());
-    if (bytes.empty()) {
-      std::this_thread::sleep_for(1ms);
-    }
-  }
+    return stream.size() >= total;
+  }));
   ASSERT_EQ(stream.size(), total);
   ExpectMessagesInOrder(stream, kMessages);
 

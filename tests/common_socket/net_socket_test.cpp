@@ -19,12 +19,14 @@
 #include <variant>
 #include <vector>
 
+#include "base/byte_reader.h"
 #include "common/mailbox.h"
 #include "common/messages.h"
 #include "common/socket/net_framing.h"
 #include "common/socket/net_incoming.h"
 #include "platform/backend/game_points.h"
 #include "platform/kernel/clock.h"
+#include "tests/support/hang_guard.h"
 #include "tools/testserver/test_server.h"
 #include "tools/testserver/wire_header.h"
 
@@ -36,19 +38,8 @@ using testserver::ReceivedMessage;
 using testserver::Transport;
 
 constexpr std::uint32_t kTankAddress = KIND_TANK | 7;
-constexpr auto kWait = 5s;
-
-template <class Predicate>
-bool WaitUntil(Predicate done, std::chrono::milliseconds timeout = kWait) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      return false;
-    }
-    std::this_thread::sleep_for(1ms);
-  }
-  return true;
-}
+using test_support::WaitUntil;
+constexpr auto kWait = test_support::kHangGuard;
 
 MailboxMessagePtr WaitForMail(CMailbox& mailbox, std::chrono::milliseconds timeout = kWait) {
   MailboxMessagePtr message;
@@ -194,7 +185,10 @@ TEST_F(NetSocketTest, LowerSequenceIsDroppedAndEqualAccepted) {
         WithSequence(testserver::MakeDatagram(kTankAddress, MSG_TANK_DESTROYED, {mark}), sequence));
   }
   std::vector<std::uint8_t> marks;
-  while (const MailboxMessagePtr message = WaitForMail(tank_, 500ms)) {
+  // Up to the last one sent, which is kept: those behind it are dropped whenever they come.
+  while (marks.empty() || marks.back() != 11) {
+    const MailboxMessagePtr message = WaitForMail(tank_);
+    ASSERT_NE(message, nullptr) << "after marks " << testing::PrintToString(marks);
     EXPECT_EQ(message->sender, kNetworkAddress);
     marks.push_back(message->Payload()[0]);
   }
@@ -679,6 +673,32 @@ TEST_P(NetSocketClockTest, AnAliveReplyKeepsTheConnectionFor120Seconds) {
   EXPECT_FALSE(ConnectedAfter(1000));
 }
 
+// Pumped once a second from a whole second, the client sends each alive request three whole
+// seconds of the clock after the one before, across the wrap too: the times the requests carry
+// lie 3000 ms apart.
+TEST_P(NetSocketClockTest, EachAliveRequestComesThreeSecondsAfterTheOneBefore) {
+  Connect();
+  for (int second = 0; second < 21; ++second) {
+    ASSERT_TRUE(ConnectedAfter(1000)) << second;
+  }
+  // Seven requests at the least: from the first pump, or from the third second at a clock whose
+  // seconds start at 1.
+  constexpr std::size_t kRequests = 7;
+  ASSERT_TRUE(server_.WaitForMessage(MSG_ALIVE_REQUEST, kWait, kRequests - 1));
+  std::vector<std::uint32_t> sinceStart;
+  for (const ReceivedMessage& message : server_.Received()) {
+    if (message.type == MSG_ALIVE_REQUEST) {
+      sinceStart.push_back(arena::ByteReader(message.payload).U32() - GetParam());
+    }
+  }
+  std::ranges::sort(sinceStart);
+  ASSERT_GE(sinceStart.size(), kRequests);
+  for (std::size_t i = 1; i < sinceStart.size(); ++i) {
+    EXPECT_EQ(sinceStart[i] - sinceStart[i - 1], 3000u)
+        << "request " << i << " at " << sinceStart[i] << " ms";
+  }
+}
+
 // Datagrams that keep coming do not hold the stream back: a step that takes a datagram reads the
 // stream too, so a server message waiting behind many dropped datagrams is passed on by the first
 // pumps (one for its header, one for its body) rather than once the datagrams have run out.
@@ -704,14 +724,18 @@ TEST(NetSocketUnthreadedTest, StreamMessageIsNotHeldBackByWaitingDatagrams) {
   }
   server.Send(testserver::MakeTcpMessage(kPlayerInputAddress, MSG_CHAT, {'s', 0}));
   ASSERT_TRUE(server.WaitForScriptEnd(kWait));
-  std::this_thread::sleep_for(100ms);  // on their way over loopback
-  for (int i = 0; i < 3; ++i) {
+  // Each receive step takes one datagram: the chat comes while most of them still wait, however
+  // long the bytes take over loopback.
+  const std::uint32_t stepsBefore = client.Counters().receiveSteps;
+  MailboxMessagePtr chat;
+  ASSERT_TRUE(WaitUntil([&] {
     client.Pump();
-  }
-  std::uint32_t length = 0;
-  const MailboxMessagePtr chat = input.Receive(length);
-  ASSERT_NE(chat, nullptr);
+    std::uint32_t length = 0;
+    chat = input.Receive(length);
+    return chat != nullptr;
+  }));
   EXPECT_EQ(chat->type, MSG_CHAT);
+  EXPECT_LT(client.Counters().receiveSteps - stepsBefore, std::uint32_t{kDatagrams});
   client.Close();
 }
 

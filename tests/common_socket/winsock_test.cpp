@@ -8,6 +8,8 @@
 #include <string>
 #include <thread>
 
+#include "tests/support/hang_guard.h"
+
 namespace {
 
 // The system's names of the same spelling are in scope too: these take precedence here.
@@ -231,7 +233,8 @@ TEST_F(WinsockTest, AWakeSocketIsReadableFromTheFirstSignalUntilDrained) {
   fd_set readSet;
   FdZero(readSet);
   FdSet(wake, readSet);
-  const winsock::timeval longWait{30, 0};
+  const winsock::timeval longWait{
+      std::chrono::duration_cast<std::chrono::seconds>(test_support::kHangGuard).count(), 0};
   EXPECT_EQ(select(0, &readSet, nullptr, nullptr, &longWait), 1);
   signaller.join();
   EXPECT_EQ(closesocket(wake), 0);

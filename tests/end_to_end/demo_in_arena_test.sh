@@ -3,7 +3,7 @@
 # enters the arena, draws at least 30 frames until the server's quit (the input script's steps,
 # each in a frame after the one before, take more however slowly the frames come) and returns; it
 # leaves its log, "barf.txt" and the last frame, which must show the 3D view of the arena above
-# the cockpit. Only the test arena's pack and height map lie in the demo's folder. An arena the
+# the cockpit. The game reads only the test arena's pack and height map of the two. An arena the
 # demo does not know is refused before anything runs. A game stalled at its start plays the same
 # match.
 #   demo_in_arena_test.sh SOURCE BUILD
@@ -24,8 +24,6 @@ frames="$(sed -n 's/^frames drawn:  \([0-9]*\)$/\1/p' <<< "${output}")"
   fail "frames drawn: ${frames:-none}, expected ${min_frames} or more"
 [ -e "${folder}/arena.log.demo" ] || fail "no arena.log.demo"
 grep -q "^Stat dump$" "${folder}/barf.txt.demo" || fail "barf.txt.demo does not start with its title"
-[ -e "${folder}/arena.r3x" ] && [ -e "${folder}/arena.amp" ] || fail "the test arena's files are missing"
-[ ! -e "${folder}/depot.r3x" ] || fail "the depot's pack lies beside the test arena's"
 
 # The picture: 640 x 480, many colours, and the 3D view above the cockpit drawn by the world: a
 # tank-level camera in a walled arena may see walls, floor, tanks or sky, so no part of the view

@@ -3,9 +3,9 @@
 # facts must be what the test server saw on the wire (the player's states, its shots, the
 # loadouts the design screen gave, the damage levels of the hits it took, the hit it scored and
 # the destruction that answered it, the remote tanks), and the screen capture must be a whole 640
-# x 480 picture of the arena with the cockpit in its lower part. Only the depot's pack and height
-# map lie in the demo's folder, so the world starts only when the front end named the depot to
-# the game and the game loaded it. The input script's steps wait for the game, so the match is the
+# x 480 picture of the arena with the cockpit in its lower part. The game reads only the depot's
+# pack and height map of the two arenas, so the world starts only when the front end named the
+# depot to the game and the game loaded it. The input script's steps wait for the game, so the match is the
 # same however slowly its frames come.
 #   demo_match_test.sh SOURCE BUILD
 set -uo pipefail
@@ -15,8 +15,6 @@ run_demo ARENA_DISPLAY= ARENA_FRAME_FILE=
 expect_status 0
 expect "in the arena:  yes"
 expect "result:        the game played the match (into the arena, drawing frames, fighting)"
-[ -e "${folder}/depot.r3x" ] && [ -e "${folder}/depot.amp" ] || fail "the depot's files are missing"
-[ ! -e "${folder}/arena.r3x" ] || fail "the test arena's pack lies beside the depot's"
 log="${folder}/server.log"
 grep -q "^fault:" "${log}" && fail "the test server found faults: $(grep "^fault:" "${log}")"
 

@@ -2,9 +2,10 @@
 # The demo run in a player's folder that holds the player's files of the game ("config.dat",
 # "arena.log", "barf.txt", the key bindings "control.dat" and a screen capture): each stays where
 # it is, the same file with the same contents, after a run that fails at its folder check, while
-# a run plays its match and after that run is killed outright (the next run removes the folder
-# its game played in), after one against a port nobody listens on and after one that plays the
-# match, whose own files are kept beside them ("config.dat.demo", "arena.log.demo",
+# a run plays its match and after that run is killed outright (the next run moves the files of
+# the folder its game played in out beside them, "arena.log.demo" ..., and its own at the next
+# free names, "arena.log.1.demo" ...), after one against a port nobody listens on and after one
+# that plays the match, whose own files are kept beside them ("config.dat.demo", "arena.log.demo",
 # "barf.txt.demo"), whose game read the player's key bindings and whose capture takes the next
 # free number.
 set -uo pipefail
@@ -36,7 +37,8 @@ unchanged "after the folder check"
 rm "${folder}/load.bmp"
 
 # Killed outright once its game plays (KILL to each of its processes, as the out-of-memory killer
-# or a machine that stops ends them): its folder of the game stays, which the next run removes.
+# or a machine that stops ends them): its folder of the game stays, whose files the next run
+# moves out.
 # That run is against port 1 on loopback, where nothing listens and the login fails at once.
 start_session env ARENA_INPUT_SCRIPT="${endless_input}" bash "${repo}/scripts/run-demo.sh" \
   "${build}" "${folder}"
@@ -50,6 +52,10 @@ run_demo DEMO_PORT=1
 expect_status 1
 unchanged "after a run killed outright, and one against a refused connection"
 [ -z "$(find "${folder}" -maxdepth 1 -name '.run-demo-*')" ] || fail "the folders of the runs stayed"
+[ -e "${folder}/arena.log.demo" ] && [ -e "${folder}/arena.log.1.demo" ] ||
+  fail "the killed run's log and the next run's are not arena.log.demo and arena.log.1.demo: $(ls -A "${folder}")"
+# The earlier runs' own files taken away, the match's are kept by their own names.
+rm -f "${folder}"/*.demo "${folder}"/server*.log "${folder}"/frontend*.log "${folder}"/frame*.png
 
 run_demo
 expect_status 0

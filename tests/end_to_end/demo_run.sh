@@ -38,13 +38,13 @@ sed '/^wait closed design_screen /q' "${repo}/data/demo/input.txt" > "${endless_
 grep -q '^wait closed design_screen ' "${endless_input}" ||
   { echo "FAIL: the demo's input script never leaves the design screen" >&2; exit 1; }
 
-# wait_for_server TRANSPORT TYPE WHY: waits (9000 naps) until the test server's log in `folder`
-# shows a message of TYPE received over TRANSPORT (tcp or udp); one that never comes fails the
-# test with WHY and the session's output.
+# wait_for_server TRANSPORT TYPE WHY: waits (9000 naps) until the test server's log of the run in
+# `folder` (in the run's own folder while it runs) shows a message of TYPE received over TRANSPORT
+# (tcp or udp); one that never comes fails the test with WHY and the session's output.
 wait_for_server() {
   local line="^ *[0-9]* $1 .* $2 "
   for _ in $(seq 1 9000); do
-    grep -q "${line}" "${folder}/server.log" 2> /dev/null && return 0
+    grep -qs "${line}" "${folder}/server.log" "${folder}"/.run-demo-game.*/server.log && return 0
     sleep 0.1
   done
   output="$(cat "${folder}/session.out")"

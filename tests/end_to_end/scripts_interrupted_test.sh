@@ -12,7 +12,7 @@ printf 'the player'"'"'s configuration\n' > "${folder}/config.dat"
 cp "${folder}/config.dat" "${folder}/expected.dat"
 start_session env ARENA_INPUT_SCRIPT="${endless_input}" bash "${repo}/scripts/run-demo.sh" \
   "${build}" "${folder}"
-wait_in_session 60 gamehost
+wait_in_session 600 gamehost
 sleep 1
 interrupt_session
 expect_status 130
@@ -22,7 +22,7 @@ cmp -s "${folder}/config.dat" "${folder}/expected.dat" || fail "the player's con
 
 start_session env ARENA_INPUT_SCRIPT="${endless_input}" bash "${repo}/scripts/soak.sh" \
   "${build}" 600 "${folder}/soak"
-wait_in_session 60 gamehost
+wait_in_session 600 gamehost
 sleep 1
 interrupt_session
 expect_status 130

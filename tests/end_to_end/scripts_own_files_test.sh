@@ -2,23 +2,36 @@
 # The scripts write, move, link or remove only what they made, in a build of stand-ins
 # (stand_in_build.sh), so that each case plays in seconds. One row a run, its name the second
 # argument:
-# - copies: a player's folder that cannot take the copies of the demo's data (the file-size
-#   limit): the copy that fails is said and the run ends, no link into the build's data made;
+# - copies: a play folder that cannot take the copies of the demo's data (the file-size limit):
+#   the copy that fails is said and the run ends, no link into the build's data made; a test
+#   server's script that cannot be written is said, and the script's own folder removed; a TMPDIR
+#   that is not there is said;
 # - soak: a user's notes written into a soak's demo/ and failed-1/ while it runs are not the
-#   soak's: the next soak names them and keeps them; a folder whose name holds "[" is taken again;
+#   soak's: the next soak, after the first is killed outright, plays beside them and keeps them; a
+#   folder whose name holds "[" is taken again;
 # - own: the scripts' own files (".soak", ".game-data", ".run-demo-trial", the play folder's
-#   "server.txt") as a FIFO or a link: named, or passed by, never waited on nor written through;
+#   "server.txt", BUILD/check-window.log) as a FIFO or a link: named, or passed by, never waited on
+#   nor written through; a ".game-data" of other lines, and a folder at the build's demo folder's
+#   config.dat, are named;
 # - player: a player's "frame.png", "frontend.log" or "server.log" in the demo's folder, and
-#   "server.txt" or "server.log" in the play folder: never written; a player's pack that lacks the
-#   world is named as the player's;
+#   "server.txt" or "server.log" in the play folder: never written, the run's own kept at the next
+#   free name, before and after a refused run; a player's pack that lacks the world is named as
+#   the player's; key bindings over 1 MiB are not copied; a file the game writes beside its own
+#   is brought out; no copy or link of the demo's data is made in the player's folder; a folder
+#   that the run's user cannot write is said;
+# - list: the play folder's copies are the scripts' only as the files they made (a player's file
+#   of the same bytes stays), and a player's own link into the build's data stays;
 # - hup: a HUP (a closed terminal, whose hangup comes twice: the terminal's and its shell's) ends
 #   the demo as Ctrl-C does, the player's "config.dat" as it was; the soak and playing by hand too;
 # - hup_summary: the terminal closed while the demo prints its summary (its writes then fail, and
-#   the terminal's shell passes the hangup on, at once or only once the run removes its folder of
-#   the game): the player's "config.dat" and "arena.log" are as they were, the run's folder is
-#   gone, and the next run keeps a save made meanwhile;
+#   the terminal's shell passes the hangup on at once), or while its game plays, the shell passing
+#   the hangup on only once the run is moving its files out of its folder of the game: the
+#   player's "config.dat" and "arena.log" are as they were, the run's folder is gone, and the next
+#   run keeps a save made meanwhile;
 # - in_place: the player's files of the game stay where they are, the same files, while the demo's
-#   game plays and after the run is killed outright; the next run takes the folder again.
+#   game plays and after the run is killed outright; the next run brings the killed run's files
+#   out; a player's folder named as a run's is left as it is;
+# - fuzz: an interrupted fuzz-smoke.sh (a TERM) leaves none of its targets running nor their folders.
 set -uo pipefail
 repo="$1"
 row="${2:-}"
@@ -60,42 +73,57 @@ unchanged() {
 
 row_copies() {
   # The file-size limit, below the size of the demo's files: said, and no link into the build's data.
-  for script in run-demo play; do
-    player="${folder}/limit-demo"
-    [ "${script}" = run-demo ] || player="${build}/play"
-    mkdir -p "${player}"
-    case "${script}" in
-      run-demo) output="$(ulimit -f 10 && timeout "${guard}" bash "${repo}/scripts/run-demo.sh" "${build}" "${player}" 2>&1)" ;;
-      play) output="$(ulimit -f 10 && timeout "${guard}" bash "${repo}/scripts/play.sh" "${build}" 2>&1)" ;;
-    esac
-    status=$?
-    [ "${status}" -eq 1 ] || fail "${script}.sh with the copies cut short: status ${status}: ${output}"
-    said "${script}: the demo's depot.r3x cannot be copied into ${player} (File too large): the folder is never linked to the build's data instead, so the run stops: make room there (a full disk, the file-size limit of ulimit -f), or give another folder"
-    [ -z "$(find "${player}" -type l)" ] || fail "${script}.sh linked the player's folder into the build's data"
-    [ ! -e "${player}/depot.r3x" ] || fail "${script}.sh left the copy it could not make"
-  done
+  player="${build}/play"
+  mkdir -p "${player}"
+  output="$(ulimit -f 10 && timeout "${guard}" bash "${repo}/scripts/play.sh" "${build}" 2>&1)"
+  status=$?
+  [ "${status}" -eq 1 ] || fail "play.sh with the copies cut short: status ${status}: ${output}"
+  said "play: the demo's depot.r3x cannot be copied into ${player} (File too large): the folder is never linked to the build's data instead, so the run stops: make room there (a full disk, the file-size limit of ulimit -f), or give another folder"
+  [ -z "$(find "${player}" -type l)" ] || fail "play.sh linked the player's folder into the build's data"
+  [ ! -e "${player}/depot.r3x" ] || fail "play.sh left the copy it could not make"
+  # The copies made, a limit below the size of the test server's long script: said, and the
+  # script's own folder removed.
+  mkdir -p "${folder}/tmp"
+  run play "${build}"
+  output="$(ulimit -f 100 && TMPDIR="${folder}/tmp" timeout "${guard}" bash "${repo}/scripts/play.sh" "${build}" 2>&1)"
+  status=$?
+  [ "${status}" -eq 1 ] || fail "play.sh with its server's script cut short: status ${status}: ${output}"
+  grep -q "^play: the test server's script cannot be written in ${folder}/tmp/tmp\.[A-Za-z0-9]* (File too large): make room there (a full disk, or the file-size limit: ulimit -f is 100), or give TMPDIR another folder$" <<< "${output}" ||
+    fail "play.sh did not say that its server's script could not be written: ${output}"
+  [ -z "$(ls -A "${folder}/tmp")" ] || fail "play.sh left its own folder: $(ls -A "${folder}/tmp")"
+  # A TMPDIR that is not there.
+  TMPDIR="${folder}/nowhere" run play "${build}"
+  [ "${status}" -eq 1 ] || fail "play.sh with a TMPDIR not there: status ${status}: ${output}"
+  said "play: no folder of the script's own can be made in ${folder}/nowhere (No such file or directory): give TMPDIR a folder that can be written, or none"
   rm -rf "${build}/play"
 }
 
 row_soak() {
   # The user's notes written into the soak's demo/ and failed-1/ while it runs (by the stand-in game
-  # of its second run, which then plays until the soak is stopped).
+  # of its second run, which then plays until the soak is killed outright, with its run, as the
+  # out-of-memory killer or a machine that stops ends them).
   soak="${folder}/soak"
   STAND_IN_GAME="[ -d '${soak}/failed-1' ] || exit 0; echo note > '${soak}/demo/notes.txt'; echo note > '${soak}/failed-1/notes.txt'; exec sleep ${guard}" \
-    bash "${repo}/scripts/soak.sh" "${build}" 9999999 "${soak}" > "${folder}/soak.out" 2>&1 &
+    setsid bash "${repo}/scripts/soak.sh" "${build}" 9999999 "${soak}" > "${folder}/soak.out" 2>&1 &
   soaking=$!
+  trap 'kill -KILL $(pgrep -s "${soaking}") 2> /dev/null; rm -rf "${folder}"' EXIT
   for _ in $(seq 1 3000); do
     [ -e "${soak}/failed-1/notes.txt" ] && [ -e "${soak}/demo/notes.txt" ] && break
     kill -0 "${soaking}" 2> /dev/null || break
     sleep 0.1
   done
-  kill -TERM "${soaking}"
-  wait "${soaking}"
+  kill -KILL $(pgrep -s "${soaking}") 2> /dev/null
+  wait "${soaking}" 2> /dev/null
   [ -e "${soak}/failed-1/notes.txt" ] || fail "the soak's second run did not start: $(cat "${folder}/soak.out")"
+  # The next soak takes the folder of the soak killed outright, and leaves the notes as they are:
+  # failed-1, which holds one, is not made anew for its failed run.
   run soak "${build}" 1 "${soak}"
-  [ "${status}" -eq 2 ] || fail "a soak over the user's notes: status ${status}: ${output}"
-  said "soak: ${soak} holds what no soak wrote there (demo/notes.txt failed-1/notes.txt): a soak removes its earlier runs' files, so it stops and leaves the folder as it is: give an empty or new FOLDER"
-  [ -e "${soak}/failed-1/notes.txt" ] && [ -e "${soak}/demo/notes.txt" ] || fail "the user's notes were removed"
+  [ "${status}" -eq 1 ] && grep -q "^run 1: failed " <<< "${output}" ||
+    fail "a soak after one killed outright did not play: status ${status}: ${output}"
+  said "run 1: ${soak}/failed-1 is there already, not made by this soak: the run's logs are not kept there"
+  [ "$(cat "${soak}/failed-1/notes.txt")" = note ] && [ "$(cat "${soak}/demo/notes.txt")" = note ] ||
+    fail "the user's notes were not kept: ${output}"
+  [ "$(ls -A "${soak}/failed-1")" = notes.txt ] || fail "failed-1 holds more than the note: $(ls -A "${soak}/failed-1")"
 
   # A soak in a folder whose name holds a pattern's characters takes it again.
   soak="${folder}/so[a]k*"
@@ -112,18 +140,20 @@ row_own() {
   # (none: the script passes it by, and it stays as it is).
   rows=(
     "soak|own-soak|.soak|soak: FOLDER/.soak is KIND, not a soak's list of its files: it is not the soak's to write, so it stops and leaves the folder as it is: move it away, or give an empty or new FOLDER"
-    "run-demo|own-demo|.game-data|run-demo: FOLDER/.game-data is KIND, not the scripts' list of the files they wrote there: it is not theirs to write, so this run stops and leaves the folder as it is: move it away, or give another folder"
+    "run-demo|own-demo|.game-data|"
     "play|play|.game-data|play: FOLDER/.game-data is KIND, not the scripts' list of the files they wrote there: it is not theirs to write, so this run stops and leaves the folder as it is: move it away, or give another folder"
     "run-demo|own-trial|.run-demo-trial|"
     "play|play|server.txt|"
+    "check-window|build|check-window.log|"
   )
   for row in "${rows[@]}"; do
     IFS='|' read -r script where name line <<< "${row}"
     for kind in FIFO link; do
       player="${folder}/${where}"
       [ "${where}" != play ] || player="${build}/play"
-      rm -rf "${player}"
+      [ "${where}" = build ] || rm -rf "${player}"
       mkdir -p "${player}"
+      rm -f "${player}/${name}"
       case "${kind}" in
         FIFO) mkfifo "${player}/${name}" ;;
         link) ln -s "${folder}/system.txt" "${player}/${name}" ;;
@@ -132,6 +162,8 @@ row_own() {
         soak) run soak "${build}" 1 "${player}" ;;
         run-demo) run run-demo "${build}" "${player}" ;;
         play) run play "${build}" ;;
+        # The stand-in game opens no window: the check ends there.
+        check-window) run check-window "${build}" ;;
       esac
       if [ -n "${line}" ]; then
         expected="${line/FOLDER/${player}}"
@@ -145,51 +177,115 @@ row_own() {
         fail "${script}.sh wrote through its ${name} as a link: ${output}"
     done
   done
+  rm -f "${build}/check-window.log"
+  # A folder at a name the demo writes in the build's own demo folder: named, and the run stops.
+  mkdir "${build}/demo/config.dat"
+  run run-demo "${build}"
+  [ "${status}" -eq 1 ] || fail "run-demo.sh beside a folder config.dat in the build's demo folder: status ${status}: ${output}"
+  said "run-demo: ${build}/demo/config.dat is a folder, at a name where the demo's run or its game writes a file: the build's demo folder holds their files only: move it away"
+  rmdir "${build}/demo/config.dat"
+  # A list of other lines: named, and the script stops, touching nothing.
+  rm -rf "${build}/play"
+  mkdir -p "${build}/play"
+  mine "${build}/play/.game-data"
+  run play "${build}"
+  [ "${status}" -eq 1 ] || fail "play.sh beside a .game-data of other lines: status ${status}: ${output}"
+  said "play: ${build}/play/.game-data is a file of other lines, not the scripts' list of the files they wrote there: it is not theirs to write, so this run stops and leaves the folder as it is: move it away, or give another folder"
+  unchanged "${build}/play/.game-data"
+  [ "$(ls -A "${build}/play")" = .game-data ] || fail "play.sh wrote beside a .game-data of other lines: $(ls -A "${build}/play")"
+  rm -rf "${build}/play"
 }
 
 row_player() {
-  # A player's file at a name the demo writes: named, and the run stops, touching nothing.
-  for name in frame.png frontend.log server.log; do
-    player="${folder}/player-${name}"
-    mkdir -p "${player}"
-    mine "${player}/${name}" "${player}/config.dat"
-    run run-demo "${build}" "${player}"
-    [ "${status}" -eq 1 ] || fail "run-demo.sh over the player's ${name}: status ${status}: ${output}"
-    said "run-demo: ${player}/${name} is not a file the scripts wrote there (${player}/.game-data lists theirs): this run writes its own ${name} there, so it stops and leaves the folder as it is: move yours away, or give another folder"
-    unchanged "${player}/${name}" "${player}/config.dat"
-  done
-  # The demo's own, from a run before, are written anew.
-  player="${folder}/player-again"
-  mkdir -p "${player}"
-  run run-demo "${build}" "${player}"
-  echo "the demo's log, changed" >> "${player}/frontend.log"
-  run run-demo "${build}" "${player}"
-  said "run-demo: ${player}/frontend.log is not a file the scripts wrote there (${player}/.game-data lists theirs): this run writes its own frontend.log there, so it stops and leaves the folder as it is: move yours away, or give another folder"
-  rm "${player}/frontend.log"
-  run run-demo "${build}" "${player}"
-  ! grep -q "is not a file the scripts wrote there" <<< "${output}" || fail "the demo's own files from a run before were not its own: ${output}"
-  # The play folder: the player's server.txt stays as it is, and a server.log of theirs stops it.
-  rm -rf "${build}/play"
-  mkdir -p "${build}/play"
-  mine "${build}/play/server.txt"
-  run play "${build}"
-  [ "${status}" -eq 0 ] || fail "play.sh beside the player's server.txt: status ${status}: ${output}"
-  unchanged "${build}/play/server.txt"
-  mine "${build}/play/server.log"
-  run play "${build}"
-  [ "${status}" -eq 1 ] || fail "play.sh over the player's server.log: status ${status}: ${output}"
-  said "play: ${build}/play/server.log is not a file the scripts wrote there (${build}/play/.game-data lists theirs): this run writes its own server.log there, so it stops and leaves the folder as it is: move yours away, or give another folder"
-  unchanged "${build}/play/server.log"
-
-  # A player's pack that lacks the world: named as the player's, which building the demo's data does
-  # not mend.
-  player="${folder}/no-world"
+  # A player's files at the names the demo writes, before and after a refused run (a pack of the
+  # player's that lacks the world, named as the player's): each stays as it is, and the run keeps
+  # its own at the next free name.
+  player="${folder}/player"
   mkdir -p "${player}"
   mine "${player}/depot.r3x"
   STAND_IN_NO_WORLD=1 run run-demo "${build}" "${player}"
+  [ "${status}" -eq 1 ] || fail "run-demo.sh with the player's pack that lacks the world: status ${status}: ${output}"
   said "run-demo: ${player}/depot.r3x is the player's own, not a copy of the demo's data, so building the data does not mend it: mend it, or remove it (the demo's is then copied in its place)"
   ! grep -q "build the demo's data again" <<< "${output}" || fail "building the demo's data was given as the mend: ${output}"
   unchanged "${player}/depot.r3x"
+  [ "$(ls -A "${player}")" = depot.r3x ] || fail "the refused run left files: $(ls -A "${player}")"
+  rm "${player}/depot.r3x"
+  mine "${player}/frame.png" "${player}/frontend.log" "${player}/server.log" "${player}/config.dat.demo"
+  # The game writes its configuration, the last frame and a file beside them, as a recording of
+  # its sound would be; it reads the player's key bindings only up to 1 MiB.
+  head -c 1048577 /dev/zero > "${player}/control.dat"
+  game='echo the demo > config.dat; echo frame > frame.png; echo sound > mix.raw; [ ! -e control.dat ] || echo read > read.txt'
+  for _ in 1 2; do
+    STAND_IN_GAME="${game}" run run-demo "${build}" "${player}"
+    unchanged "${player}/frame.png" "${player}/frontend.log" "${player}/server.log" "${player}/config.dat.demo"
+  done
+  said "run-demo: ${player}/control.dat is not a readable file of at most 1 MiB: the demo's game plays without it"
+  said "last frame:    ${player}/frame.2.png"
+  [ ! -e "${player}/read.txt" ] || fail "the game read key bindings over 1 MiB"
+  for name in frame.1.png frame.2.png frontend.1.log frontend.2.log server.1.log server.2.log \
+    config.dat.1.demo config.dat.2.demo mix.raw mix.1.raw; do
+    [ -e "${player}/${name}" ] || fail "the run's ${name} is not kept: $(ls -A "${player}")"
+  done
+  grep -qx "the demo" "${player}/config.dat.2.demo" || fail "the demo's configuration is not config.dat.2.demo"
+  ! grep -q "holds files the run did not make\|is not a folder where" <<< "${output}" || fail "a run's file was not its own: ${output}"
+  # The demo's data is read where it is: neither a copy nor a link of it is made in the folder.
+  [ -z "$(find "${player}" -mindepth 1 \( -type l -o -name '*.r3x' -o -name '*.amp' -o -name '.*' \))" ] ||
+    fail "the run made copies, links or folders in the player's folder: $(ls -A "${player}")"
+
+  # A folder that the run's user cannot write (root's, to another user): said, and the run stops.
+  locked="${folder}/locked"
+  mkdir -p "${locked}"
+  as=()
+  if [ "$(id -u)" -eq 0 ]; then
+    chmod 755 "${folder}"
+    as=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+  else
+    chmod 555 "${locked}"
+  fi
+  output="$("${as[@]}" timeout "${guard}" bash "${repo}/scripts/run-demo.sh" "${build}" "${locked}" 2>&1)"
+  status=$?
+  [ "${status}" -eq 1 ] || fail "run-demo.sh in a folder it cannot write: status ${status}: ${output}"
+  said "run-demo: ${locked} is not a folder that $("${as[@]}" id -un) can make, read and write: the run keeps its logs and the game's files there: give a folder of your own for FOLDER"
+
+  # The play folder: the player's server.txt and server.log stay as they are, before and after a
+  # run refused (a damaged pack of the player's).
+  rm -rf "${build}/play"
+  mkdir -p "${build}/play"
+  mine "${build}/play/server.txt" "${build}/play/depot.r3x"
+  STAND_IN_NO_WORLD=1 run play "${build}"
+  [ "${status}" -eq 1 ] || fail "play.sh with a pack that lacks the world: status ${status}: ${output}"
+  rm "${build}/play/depot.r3x"
+  mine "${build}/play/server.log"
+  run play "${build}"
+  [ "${status}" -eq 0 ] || fail "play.sh beside the player's server.txt and server.log: status ${status}: ${output}"
+  unchanged "${build}/play/server.txt" "${build}/play/server.log"
+  said "play: the test server's log is kept as ${build}/play/server.1.log"
+}
+
+row_list() {
+  # The play folder's copies: a player's file of the same bytes as the scripts' copy is the
+  # player's, kept when the build's data changes; the scripts' own copy is copied afresh.
+  rm -rf "${build}/play"
+  play="${build}/play"
+  run play "${build}"
+  cp "${play}/depot.amp" "${folder}/depot.amp"
+  rm "${play}/depot.amp"
+  mv "${folder}/depot.amp" "${play}/depot.amp"
+  before="$(cksum < "${play}/depot.amp")"
+  echo "built again" >> "${build}/demo/depot.amp"
+  echo "built again" >> "${build}/demo/depot.r3x"
+  run play "${build}"
+  [ "$(cksum < "${play}/depot.amp")" = "${before}" ] || fail "the player's depot.amp of the copy's bytes was taken for the copy"
+  cmp -s "${play}/depot.r3x" "${build}/demo/depot.r3x" || fail "the scripts' copy of depot.r3x was not copied afresh"
+  # A player's own link into the build's data, of another name, stays; one named as the file it
+  # leads to, as earlier runs made them, is replaced by a copy.
+  rm "${play}/Equip.r3x"
+  ln -s "${build}/demo/Equip.r3x" "${play}/Equip.r3x"
+  ln -s "${build}/demo/Equip.r3x" "${play}/mine.r3x"
+  run play "${build}"
+  [ -L "${play}/mine.r3x" ] || fail "the player's own link mine.r3x was removed: ${output}"
+  [ -f "${play}/Equip.r3x" ] && [ ! -L "${play}/Equip.r3x" ] || fail "an earlier run's link Equip.r3x was not replaced by a copy"
+  rm -rf "${play}"
 }
 
 row_hup() {
@@ -230,26 +326,26 @@ row_hup() {
 }
 
 row_hup_summary() {
-  # The game ends by itself with the demo's configuration, log and so many captures that the
-  # summary's line of them is longer than a terminal holds unread: the summary is still printing
-  # when the terminal closes.
+  # The game writes the demo's configuration, log and so many captures that the summary's line of
+  # them is longer than a terminal holds unread: the summary is still printing when the terminal
+  # closes ("now"). It ends by itself, or ("late") once the terminal has closed.
   game='echo "the demo'"'"'s configuration" > config.dat; echo "the demo'"'"'s log" > arena.log; touch zq{10000..17999}.bmp'
-  # A stand-in rmdir that holds the run's removal of its folder of the game, once the terminal has
+  # A stand-in mv that holds the run's moves out of its folder of the game, once the terminal has
   # closed, until the terminal's shell has passed its hangup on: the late HUP then comes while the
-  # run ends, as it may on a busy machine.
+  # run moves its files, as it may on a busy machine.
   mkdir -p "${folder}/hold"
   printf '%s\n' '#!/usr/bin/env bash' \
     'if [ -e "${HOLD}/closed" ] && mkdir "${HOLD}/held" 2> /dev/null; then' \
     '  : > "${HOLD}/holding"' \
     '  while [ -e "${HOLD}/holding" ]; do sleep 0.05; done' \
     'fi' \
-    'PATH="${PATH#*:}" exec rmdir "$@"' > "${folder}/hold/rmdir"
-  chmod +x "${folder}/hold/rmdir"
+    'PATH="${PATH#*:}" exec mv "$@"' > "${folder}/hold/mv"
+  chmod +x "${folder}/hold/mv"
   # The terminal: the command runs as the foreground job of a shell that leads the terminal's
-  # session, as an interactive shell runs it; the terminal is read until the summary starts, then
-  # left unread and closed. The kernel's hangup goes to the shell, which passes it on to the job
-  # (at once, or "late": once the run removes its folder of the game) and ends, the kernel sending
-  # the job the second.
+  # session, as an interactive shell runs it; the terminal is read until the summary starts
+  # ("now") or the game starts ("late"), then left unread and closed. The kernel's hangup goes to
+  # the shell, which passes it on to the job (at once, or "late": once the run moves its files) and
+  # ends, the kernel sending the job the second.
   terminal='
 import fcntl, os, pty, select, signal, sys
 when, hold, folder, command = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4:]
@@ -273,7 +369,8 @@ if shell == 0:
         os.remove(hold + "/holding")
     os._exit(0)
 seen = b""
-while b"== summary" not in seen:
+marker = b"== summary" if when == "now" else b"== gamehost"
+while marker not in seen:
     if not select.select([master], [], [], 300)[0]:
         break
     try:
@@ -284,8 +381,8 @@ while b"== summary" not in seen:
         break
     seen += chunk
 sys.stdout.buffer.write(seen)
-if b"== summary" not in seen:
-    sys.exit("the summary did not start")
+if marker not in seen:
+    sys.exit("the run did not get as far as " + marker.decode())
 lock = os.open(folder, os.O_RDONLY)
 try:
     fcntl.flock(lock, fcntl.LOCK_EX | fcntl.LOCK_NB)
@@ -302,8 +399,12 @@ os.waitpid(shell, 0)
     rm -rf "${folder}/hold/closed" "${folder}/hold/held" "${folder}/hold/holding"
     mine "${player}/config.dat" "${player}/arena.log"
     path="${PATH}"
-    [ "${when}" = now ] || path="${folder}/hold:${PATH}"
-    output="$(STAND_IN_GAME="${game}" HOLD="${folder}/hold" PATH="${path}" timeout "${guard}" \
+    playing="${game}"
+    if [ "${when}" = late ]; then
+      path="${folder}/hold:${PATH}"
+      playing="while [ ! -e '${folder}/hold/closed' ]; do sleep 0.05; done; ${game}"
+    fi
+    output="$(STAND_IN_GAME="${playing}" HOLD="${folder}/hold" PATH="${path}" timeout "${guard}" \
       python3 -c "${terminal}" "${when}" "${folder}/hold" "${player}" \
       bash "${repo}/scripts/run-demo.sh" "${build}" "${player}" 2>&1)" || fail "the terminal (${when}): ${output}"
     # The run holds its folder until it and its programs have ended.
@@ -326,7 +427,7 @@ row_in_place() {
   # to every process of the run).
   player="${folder}/in-place"
   mkdir -p "${player}"
-  names=(config.dat config.dat.bad arena.log barf.txt control.dat zq000000.bmp)
+  names=(config.dat config.dat.bad arena.log barf.txt control.dat zq000000.bmp depot.r3x load.bmp)
   mine "${names[@]/#/${player}/}"
   # Chat macros the game would wait on: named, and the demo plays without them.
   mkfifo "${player}/macro.dat"
@@ -359,15 +460,26 @@ row_in_place() {
   kill -KILL $(pgrep -s "${running}") 2> /dev/null
   wait "${running}" 2> /dev/null
   in_place "after the run was killed"
-  # The next run takes the folder again (what the killed one left of its own is its own), keeps the
-  # demo's files under its own names and its capture at the next free number.
+  # A folder of the player's named as a run's: left as it is.
+  mkdir "${player}/.run-demo-game.mine"
+  mine "${player}/.run-demo-game.mine/config.dat"
+  # The next run brings the killed run's files out (its log, its capture at the number it took),
+  # then keeps the demo's files under the next free names and its capture at the next free number.
   STAND_IN_GAME="${files}" run run-demo "${build}" "${player}"
   in_place "after the next run"
-  said "captures:      ${player}/zq000001.bmp"
-  said "game log:      ${player}/arena.log.demo"
+  unchanged "${player}/.run-demo-game.mine/config.dat"
+  said "run-demo: ${player}/.run-demo-game.mine is not a folder where a run's game played (it holds none of the links a run makes there): it is left as it is"
+  said "captures:      ${player}/zq000002.bmp"
+  said "game log:      ${player}/arena.log.1.demo"
   said "run-demo: ${player}/macro.dat is not a readable file of at most 1 MiB: the demo's game plays without it"
-  [ "$(cat "${player}/config.dat.demo")" = "the demo's" ] || fail "the demo's configuration is not config.dat.demo: ${output}"
-  grep -qx "the player's control.dat" "${player}/arena.log.demo" || fail "the game did not read the player's key bindings: ${output}"
+  [ -e "${player}/zq000001.bmp" ] || fail "the killed run's capture was not brought out: $(ls -A "${player}")"
+  for name in config.dat.demo config.dat.1.demo; do
+    [ "$(cat "${player}/${name}")" = "the demo's" ] || fail "the demo's configuration is not ${name}: ${output}"
+  done
+  for name in arena.log.demo arena.log.1.demo; do
+    grep -qx "the player's control.dat" "${player}/${name}" || fail "the game did not read the player's key bindings: ${output}"
+  done
+  rm -r "${player}/.run-demo-game.mine"
   [ -p "${player}/macro.dat" ] || fail "the player's macro.dat is not as it was"
   [ -z "$(find "${player}" -maxdepth 1 -name '.run-demo-*')" ] || fail "the run left its folders: $(ls -a "${player}")"
 
@@ -387,8 +499,34 @@ row_in_place() {
   [ ! -e "${player}/.run-demo-kept.empty" ] || fail "the empty folder of an earlier version's run stayed: ${output}"
 }
 
+row_fuzz() {
+  # Stand-in fuzz targets that run until they are ended, each writing into its input folder.
+  fuzz="${folder}/fuzz"
+  mkdir -p "${fuzz}/bin" "${folder}/tmp"
+  for name in first second; do
+    printf '%s\n' '#!/usr/bin/env bash' "echo \$\$ >> '${folder}/targets'" \
+      'while :; do touch "${@: -1}/unit"; sleep 0.1; done' > "${fuzz}/bin/${name}_fuzz"
+    chmod +x "${fuzz}/bin/${name}_fuzz"
+  done
+  TMPDIR="${folder}/tmp" bash "${repo}/scripts/fuzz-smoke.sh" "${fuzz}" 3600 > "${folder}/fuzz.out" 2>&1 &
+  running=$!
+  for _ in $(seq 1 3000); do
+    [ "$(wc -l 2> /dev/null < "${folder}/targets")" = 2 ] && break
+    sleep 0.1
+  done
+  [ "$(wc -l 2> /dev/null < "${folder}/targets")" = 2 ] || fail "the targets did not start: $(cat "${folder}/fuzz.out")"
+  kill -TERM "${running}"
+  wait "${running}"
+  status=$?
+  [ "${status}" -eq 130 ] || fail "fuzz-smoke.sh at a TERM: status ${status}: $(cat "${folder}/fuzz.out")"
+  for target in $(cat "${folder}/targets"); do
+    ! kill -0 "${target}" 2> /dev/null || fail "fuzz-smoke.sh left a target running: $(ps -o args= -p "${target}")"
+  done
+  [ -z "$(ls -A "${folder}/tmp")" ] || fail "fuzz-smoke.sh left its folder: $(find "${folder}/tmp")"
+}
+
 case "${row}" in
-  copies | soak | own | player | hup | hup_summary | in_place) "row_${row}" ;;
+  copies | soak | own | player | list | hup | hup_summary | in_place | fuzz) "row_${row}" ;;
   *) fail "no row ${row}" ;;
 esac
 echo "ok"

@@ -76,7 +76,9 @@ rows=(
   "play|a b|play: too many arguments (\"a b\"): the usage is play.sh [BUILD] (--help says more)"
   "demo|build|demo: too many arguments (\"build\"): the usage is demo.sh, with no argument (--help says more)"
   "test|build|test: too many arguments (\"build\"): the usage is test.sh, with no argument (--help says more)"
+  "fuzz-smoke|a b c d|fuzz-smoke: too many arguments (\"a b c d\"): the usage is fuzz-smoke.sh BUILD_DIR SECONDS (--help says more)"
   "run-demo|${folder}/build ${folder}/a-file|run-demo: ${folder}/a-file is not a folder: give a folder for FOLDER (or none: the build's demo folder)"
+  "run-demo|${folder}/build ${folder}/copy/data/demo|run-demo: ${folder}/copy/data/demo is a folder of the repository ${folder}/copy, whose files are the project's: give a folder under ${folder}/copy/build or outside the repository"
   "soak|${folder}/build 1 ${folder}/a-file|soak: ${folder}/a-file is not a folder: give an empty or new folder for FOLDER"
 )
 # A file given for the demo's or the soak's folder (the rows above).
@@ -89,6 +91,17 @@ for row in "${rows[@]}"; do
   [ "${said}" = "${line}" ] || fail "${script}.sh ${arguments} did not say '${line}': ${said}"
   [ ! -e "${folder}/ran.txt" ] || fail "${script}.sh ${arguments} ran $(cat "${folder}/ran.txt")"
 done
+[ ! -e "${folder}/copy/data" ] || fail "run-demo.sh wrote into the repository: $(find "${folder}/copy/data")"
+
+# A build folder of an empty name: said, with the status of a build folder not there.
+for row in "play|1|cmake --preset programs" "sweep|2|cmake --preset sweep"; do
+  IFS='|' read -r script expected advice <<< "${row}"
+  said="$(bash "${repo}/scripts/${script}.sh" '' 2>&1)"
+  status=$?
+  [ "${status}" -eq "${expected}" ] || fail "${script}.sh '': status ${status}, expected ${expected}: ${said}"
+  [[ "${said}" == "${script}: the build folder given is an empty name: give the build folder, the one that holds bin/: ${advice}"* ]] ||
+    fail "${script}.sh '' did not say that the build folder is an empty name: ${said}"
+done
 
 # Each row: the script, its setting (NAME=value), and the line it must say with the value quoted.
 rows=(
@@ -97,6 +110,7 @@ rows=(
   "run-demo|DEMO_PORT= 80|run-demo: DEMO_PORT is a TCP port from 1 to 65535, not \" 80\""
   "play|PLAY_ARENA=arena |play: PLAY_ARENA is depot or arena, not \"arena \""
   "play|ARENA_DISPLAY=sdl |play: ARENA_DISPLAY is sdl or headless, not \"sdl \""
+  "run-demo|ARENA_FRAME_FILE=${folder}|run-demo: ARENA_FRAME_FILE names ${folder}, a folder: name a file for the last frame (or none: frame.png in ${folder}/build/demo)"
 )
 for row in "${rows[@]}"; do
   IFS='|' read -r script setting said <<< "${row}"

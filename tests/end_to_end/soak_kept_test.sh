@@ -7,7 +7,7 @@ set -uo pipefail
 source "$(dirname "$0")/demo_run.sh" "$1" "$2"
 
 soak="${folder}/soak"
-start_session bash "${repo}/scripts/soak.sh" "${build}" 9999999 "${soak}"
+SOAK_GAMES=1 start_session bash "${repo}/scripts/soak.sh" "${build}" 9999999 "${soak}"
 # Each run says its line when it has ended; a hang guard of 4500 naps a run only.
 for _ in $(seq 1 9000); do
   grep -q "^run 2 at " "${folder}/session.out" && break

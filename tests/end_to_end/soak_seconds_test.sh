@@ -3,8 +3,9 @@
 # SOAK_RSS_SLACK_MB), or a folder that another soak is using: it names the setting and its bounds,
 # or the folder, and ends with status 2 before any run, rather than meeting it as the shell's or
 # awk's error, taking it without a word, or reporting "0 runs" as a pass. A run that stops before
-# its test server starts fails with its reason. A folder that holds the user's files, or one of
-# the repository, is refused, and nothing in it removed.
+# its test server starts fails with its reason. A user's files in the soak's folder stay as they
+# are; one at a name of the soak's own, a .soak of the user's or a folder of the repository is
+# refused, and nothing in it removed.
 set -uo pipefail
 repo="$1"
 source "$(dirname "$0")/scratch.sh"
@@ -65,15 +66,17 @@ printf '%s\n' "trap '[ \"\${BASH_COMMAND}\" != runs=0 ] || sleep 2' DEBUG" > "${
 said="$(BASH_ENV="${folder}/slow_start.sh" bash "${repo}/scripts/soak.sh" "${stub}" 1 "${folder}/soak" 2>&1)"
 status=$?
 [ "${status}" -eq 1 ] || fail "a run without programs: exit status ${status}, expected 1: ${said}"
-grep -q "^run 1: failed (status 1, 0 of 1 games drew frames, 0 server faults) no test server started (run-demo: .*${stub}/bin/r3xtool: Permission denied); " <<< "${said}" ||
+grep -q "^run 1: failed (status 1, 0 of 3 games drew frames, 0 server faults) no test server started (run-demo: .*${stub}/bin/r3xtool: Permission denied); " <<< "${said}" ||
   fail "the run's failure and its reason were not said: ${said}"
 grep -qx "result:        FAILED" <<< "${said}" || fail "no verdict: ${said}"
 ! grep -q "awk:" <<< "${said}" || fail "awk's error: ${said}"
 
-# What a soak removes: only what soaks wrote in its folder. The folder of the run above is a
+# What a soak removes: only what soaks made in its folder. The folder of the run above is a
 # soak's, taken again and its earlier run's files replaced; a file of the user's in it, or in a
-# folder that no soak wrote, is named and kept, and the soak stops before any run. A folder of
-# the repository (here a copy's) is refused whatever it holds.
+# folder that no soak wrote, stays as it is while the soak plays there, and so does a user's file
+# at a name the demo's data or a screen capture takes in the soak's demo folder. A user's file at
+# one of the soak's own names, or a .soak of the user's, is named, and the soak stops before any
+# run. A folder of the repository (here a copy's) is refused whatever it holds.
 source "$(dirname "$0")/scripts_copy.sh"
 copy_scripts
 mkdir -p "${folder}/copy/data/demo" "${folder}/mine"
@@ -83,27 +86,40 @@ grep -q "^run 1: failed " <<< "${said}" || fail "a soak's own folder was not tak
 [ "$(stat -c %y "${folder}/soak/failed-1/run.out")" != "${earlier}" ] ||
   fail "the earlier run's failed-1 was not replaced: ${said}"
 mine="the user's own"
-for file in soak/notes.txt soak/demo/config.dat soak/failed-plans/plan.txt mine/notes.txt \
-  copy/data/demo/depot.txt; do
+for file in soak/notes.txt soak/demo/config.dat soak/demo/mine.r3x soak/demo/zq000007.bmp \
+  soak/failed-plans/plan.txt mine/notes.txt copy/data/demo/depot.txt taken/samples.tsv \
+  listed/.soak; do
   mkdir -p "$(dirname "${folder}/${file}")"
   echo "${mine}" > "${folder}/${file}"
 done
-# Each row: the folder given, the names the refusal gives, the files that must stay.
+# Each row: the folder given, the exit status, the line said (none: the run's failure), the files
+# that must stay.
 rows=(
-  "soak|demo/config.dat failed-plans failed-plans/plan.txt notes.txt|soak/notes.txt soak/demo/config.dat soak/failed-plans/plan.txt"
-  "mine|notes.txt|mine/notes.txt"
+  "soak|1||soak/notes.txt soak/demo/config.dat soak/demo/mine.r3x soak/demo/zq000007.bmp soak/failed-plans/plan.txt"
+  "mine|1||mine/notes.txt"
+  "taken|2|soak: ${folder}/taken/samples.tsv is not a file a soak made there (${folder}/taken/.soak lists theirs): the soak writes its own samples.tsv there, so it stops and leaves the folder as it is: move yours away, or give another FOLDER|taken/samples.tsv"
+  "listed|2|soak: ${folder}/listed/.soak is a file of other lines, not a soak's list of its files: it is not the soak's to write, so it stops and leaves the folder as it is: move it away, or give an empty or new FOLDER|listed/.soak"
 )
 for row in "${rows[@]}"; do
-  IFS='|' read -r given names files <<< "${row}"
-  said="$(bash "${repo}/scripts/soak.sh" "${stub}" 1 "${folder}/${given}" 2>&1)"
-  status=$?
-  [ "${status}" -eq 2 ] || fail "${given}: a folder with the user's files: exit status ${status}, expected 2: ${said}"
-  [ "${said}" = "soak: ${folder}/${given} holds what no soak wrote there (${names}): a soak removes its earlier runs' files, so it stops and leaves the folder as it is: give an empty or new FOLDER" ] ||
-    fail "${given}: the user's files were not named: ${said}"
-  for file in ${files}; do
-    [ "$(cat "${folder}/${file}" 2> /dev/null)" = "${mine}" ] || fail "${given}: ${file} was not kept"
+  IFS='|' read -r given expected line files <<< "${row}"
+  # Twice: the second soak removes what the first made, and only that.
+  for _ in 1 2; do
+    said="$(bash "${repo}/scripts/soak.sh" "${stub}" 1 "${folder}/${given}" 2>&1)"
+    status=$?
+    [ "${status}" -eq "${expected}" ] || fail "${given}: exit status ${status}, expected ${expected}: ${said}"
+    if [ -n "${line}" ]; then
+      [ "${said}" = "${line}" ] || fail "${given}: the user's file was not named: ${said}"
+    else
+      grep -q "^run 1: failed " <<< "${said}" || fail "${given}: the soak did not play beside the user's files: ${said}"
+    fi
+    for file in ${files}; do
+      [ "$(cat "${folder}/${file}" 2> /dev/null)" = "${mine}" ] || fail "${given}: ${file} was not kept: ${said}"
+    done
   done
 done
+[ "$(ls -A "${folder}/listed")" = .soak ] || fail "a folder with the user's .soak changed: $(ls -A "${folder}/listed")"
+[ "$(ls -A "${folder}/taken")" = samples.tsv ] ||
+  fail "a folder with the user's samples.tsv changed: $(ls -A "${folder}/taken")"
 said="$(cd "${folder}/copy" && bash scripts/soak.sh "${stub}" 1 data 2>&1)"
 status=$?
 [ "${status}" -eq 2 ] || fail "a folder of the repository: exit status ${status}, expected 2: ${said}"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # scripts/lib/test_server.sh's start of the test server, with stand-ins for the server: one that
 # takes longer than ten seconds to listen is waited for (and the wait is said), one that ends
-# without listening is reported at once, and one that never listens is given up on at the bound;
-# a wait that is no number is named.
+# without listening is reported without waiting for the bound, and one that never listens is given
+# up on at the bound; a wait that is no number is named. The bounds of the first two are far
+# beyond what a busy machine takes: only the test's own time limit ends a wait that hangs.
 set -uo pipefail
 repo="$1"
 folder="$(mktemp -d)"
@@ -23,18 +24,16 @@ fail() {
   exit 1
 }
 
-start_test_server slow script.txt 2> said.txt || fail "a server listening after 11 s was not waited for: $(cat said.txt)"
+TEST_SERVER_WAIT=1000 start_test_server slow script.txt 2> said.txt ||
+  fail "a server listening after 11 s was not waited for: $(cat said.txt)"
 [ "${port}" = 4321 ] || fail "port ${port}, expected 4321"
-grep -qxF "waiting for the test server to load script.txt and listen (up to 60 s)" said.txt ||
+grep -qxF "waiting for the test server to load script.txt and listen (up to 1000 s)" said.txt ||
   fail "the wait was not said: $(cat said.txt)"
 kill "${server_pid}"
 
-# Reported at once, in a fraction of a second however busy the machine; waited for, it would take
-# the whole bound of two minutes.
-begun="${SECONDS}"
-TEST_SERVER_WAIT=120 start_test_server ended script.txt 2> said.txt &&
+# Reported as it ends: waited for, it would hold the test past its own time limit.
+TEST_SERVER_WAIT=99999 start_test_server ended script.txt 2> said.txt &&
   fail "a server that ended was taken as started"
-[ $((SECONDS - begun)) -lt 60 ] || fail "a server that ended was waited for"
 grep -qxF "testserver: script.txt: line 3: bad time" said.txt || fail "the server's output was not shown"
 
 TEST_SERVER_WAIT=1 start_test_server silent script.txt 2> said.txt &&

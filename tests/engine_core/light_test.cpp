@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -170,6 +171,34 @@ TEST_F(LightTest, APointLightReachesExactlyTheRegionsWithinItsRadius) {
     EXPECT_EQ(regionsListing(world(), &lamp->header), c.regions) << c.x << " " << c.radius;
     r3xDestroyPointLight(world(), lamp);
     EXPECT_TRUE(regionsListing(world(), &lamp->header).empty());
+  }
+  EXPECT_EQ(light_->header.refCount, 0);
+}
+
+// A radius below 0 lights as far as its magnitude and one that is no number only the light's own
+// region, whether given at creation or later; before, the walk sent such a sphere behind every
+// plane it lay in front of, and the light was listed beside its own region and not in it.
+TEST_F(LightTest, ARadiusBelowZeroOrOfNoNumberReachesItsMagnitudeFromItsOwnRegion) {
+  constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+  constexpr float kInfinity = std::numeric_limits<float>::infinity();
+  const struct {
+    float x;
+    float radius;
+    std::vector<std::int32_t> regions;
+  } cases[] = {{5, -2, {1}},     {5, -5, {0, 1, 2}},        {9, -1, {1, 2}}, {9, -0.99f, {1}},
+               {-3, -3, {0, 1}}, {15, -5, {1, 2}},          {5, kNaN, {1}},  {9, kNaN, {1}},
+               {15, kNaN, {2}},  {5, -kInfinity, {0, 1, 2}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x << " " << c.radius);
+    const float position[3] = {c.x, 0, 0};
+    R3xPointLight* lamp = r3xCreatePointLight(world(), light_, position, c.radius, 1);
+    ASSERT_NE(lamp, nullptr);
+    EXPECT_EQ(regionsListing(world(), &lamp->header), c.regions);
+    EXPECT_EQ(r3xSetPointLightRadius(world(), lamp, 0), 0);
+    EXPECT_EQ(r3xSetPointLightRadius(world(), lamp, c.radius), 0);
+    EXPECT_EQ(regionsOf(lamp), c.regions);
+    EXPECT_EQ(regionsListing(world(), &lamp->header), c.regions);
+    r3xDestroyPointLight(world(), lamp);
   }
   EXPECT_EQ(light_->header.refCount, 0);
 }

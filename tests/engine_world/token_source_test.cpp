@@ -117,7 +117,7 @@ TEST_F(TokenSourceTest, FindsIncludeFilesInTheWorkingFolderThenAlongWldpath) {
   const std::vector<Token> found = {Keyword(kInclude), String("inc.wld"), Name("FROM_PATH"),
                                     Name("Z")};
   {
-    // Both separators: ':' and the original platform's ';'.
+    // Both separators end a folder of the search path: ':' and ';'.
     const std::string path =
         "/nonexistent:" + other.Path().string() + "/x;" + other.Path().string() + "/deep";
     ScopedEnvironment wldpath("WLDPATH", path.c_str());

@@ -456,7 +456,8 @@ TEST_F(WorldLoad, OnlyTheFirstErrorIsKept) {
 
 // The include files one load opens are bounded however they nest: the bound's count loads, one
 // more fails the load with its line, and sixteen pack members each including the next four times
-// (4^15 files at the bottom alone) fail at the bound instead of reading for ever.
+// (4^15 files at the bottom alone) fail at the bound instead of reading for ever. So are their
+// bytes: a large file included again and again, within the count, fails at the bytes' bound.
 struct IncludeCount {
   const char* name;
   std::vector<mkdata::PackMember> members;
@@ -524,6 +525,16 @@ INSTANTIATE_TEST_SUITE_P(
                       Member("leaf", "")},
                      "more than 4096 include files in one load: leaf\nfile: main.wld\nline: "
                      "4097\n"},
+        // Sixteen files of 4 MiB are the bound's bytes; the seventeenth is refused unread.
+        IncludeCount{"BytesAtTheBound",
+                     {Member("main.wld", Includes("big", 16)),
+                      Member("big", std::string(std::size_t{4} << 20, '\n'))},
+                     nullptr},
+        IncludeCount{"BytesPastTheBound",
+                     {Member("main.wld", Includes("big", 17)),
+                      Member("big", std::string(std::size_t{4} << 20, '\n'))},
+                     "more than 67108864 bytes of include files in one load: big\nfile: "
+                     "main.wld\nline: 17\n"},
         // Depth first, the 4097th file opened is the second m15 under the third m14 under the
         // fourth m13, m12 and m11, the third m10 and the first of the rest.
         IncludeCount{"Bomb", IncludeBomb(),

@@ -11,6 +11,7 @@
 #include "platform/dsound/sound_faults.h"
 #include "platform/kernel/clock.h"
 #include "platform/window/messages.h"
+#include "tests/support/hang_guard.h"
 #include "tests/support/scoped_window_system.h"
 
 namespace {
@@ -391,7 +392,12 @@ TEST_F(DirectSound, ABufferIsRewrittenWhileTheMixerThreadPlaysIt) {
     const std::vector<std::int16_t> out = platform::TakeSoundOutput();
     heard.insert(heard.end(), out.begin(), out.end());
   }
-  ASSERT_FALSE(heard.empty());
+  // The frames due are mixed however late the thread runs.
+  ASSERT_TRUE(test_support::WaitUntil([&heard] {
+    const std::vector<std::int16_t> out = platform::TakeSoundOutput();
+    heard.insert(heard.end(), out.begin(), out.end());
+    return !heard.empty();
+  }));
   // Every frame holds one whole value that was written, and the values only rise.
   for (std::size_t i = 0; i < heard.size(); ++i) {
     ASSERT_EQ(heard[i] % 100, 0) << i;

@@ -16,12 +16,12 @@
 #include <string>
 #include <thread>
 
+#include "tests/support/hang_guard.h"
+
 namespace test_support {
 
 namespace {
 
-// Ten times the longest an open and a short read take on a busy machine.
-constexpr std::chrono::seconds kHangGuard{10};
 constexpr std::chrono::milliseconds kReleaseInterval{100};
 
 [[noreturn]] void Fail(const char* what, const std::filesystem::path& path) {

@@ -7,6 +7,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "base/byte_writer.h"
@@ -15,6 +16,7 @@
 #include "tools/mkdata/arena_map_writer.h"
 #include "tools/mkdata/file_bytes.h"
 #include "tools/mkdata/pack_writer.h"
+#include "tools/r3xtool/picture_blocks.h"
 
 namespace {
 
@@ -134,6 +136,32 @@ TEST_F(R3xToolTest, AmpLooksThroughALongMapWithoutHoldingIt) {
   const Bytes memory = mkdata::ReadFileBytes(Path("memory.txt"));
   const long kilobytes = std::stol(std::string(memory.begin(), memory.end()));
   EXPECT_LT(kilobytes, 64 * 1024);
+}
+
+// The picture's blocks over grids up to sides of 2^31 - 1 cells (a map that long takes a file of
+// 12 GB, read cell by cell): the smallest square block that leaves at most 64 across and down.
+TEST(PictureBlocksTest, AreAtMost64AcrossAndDownForEverySide) {
+  constexpr std::int32_t kLongest = std::numeric_limits<std::int32_t>::max();
+  const struct {
+    std::int32_t width;
+    std::int32_t height;
+    PictureBlocks blocks;
+  } cases[] = {
+      {1, 1, {1, 1, 1}},
+      {64, 3, {1, 64, 3}},
+      {65, 1, {2, 33, 1}},
+      {4096, 4096, {64, 64, 64}},
+      {kLongest, 1, {33554432, 64, 1}},
+      {1, kLongest, {33554432, 1, 64}},
+      {kLongest, kLongest, {33554432, 64, 64}},
+      {kLongest, kLongest - 33554432, {33554432, 64, 63}},
+  };
+  for (const auto& c : cases) {
+    const PictureBlocks blocks = BlocksOver(c.width, c.height);
+    EXPECT_EQ(std::tuple(blocks.side, blocks.columns, blocks.rows),
+              std::tuple(c.blocks.side, c.blocks.columns, c.blocks.rows))
+        << c.width << " x " << c.height;
+  }
 }
 
 // Ground heights at the float's edges: the picture spans any two finite heights, and a height

@@ -213,6 +213,10 @@ TEST_F(ToolErrorsTest, WrongArgumentIsNamed) {
       {std::string(TESTSERVER_PATH) + " --script", "testserver: --script: a value is missing\n"},
       {std::string(MKDATA_PATH) + " packs out", "mkdata: packs: not a command\n"},
       {std::string(R3XTOOL_PATH) + " wrold x", "r3xtool: wrold: not a command\n"},
+      {std::string(R3XTOOL_PATH) + " world a.wld b.r3x extra",
+       "r3xtool: extra: an extra argument\n"},
+      {std::string(MKDATA_PATH) + " bmp --core out.bmp 4 4 extra",
+       "mkdata bmp: extra: an extra argument\n"},
       {std::string(SOUNDCHECK_PATH) + " mix.raw fast 2 FIRESHRIKE",
        "soundcheck: RATE fast: not a number of samples a second\n"},
       {std::string(SOUNDCHECK_PATH) + " mix.raw 22050 0 FIRESHRIKE",
@@ -385,7 +389,8 @@ TEST_F(ToolErrorsTest, FileThatIsNoneOrEndlessIsNamedWithoutWaiting) {
 // refused with its reason, as a file that cannot be read is, rather than ending the tool.
 TEST_F(ToolErrorsTest, AnInputLargerThanTheMemoryIsRefusedWithItsReason) {
   if (test_support::SanitizersHoldMemory()) {
-    GTEST_SKIP() << "the sanitizers end the process rather than fail an allocation";
+    GTEST_SKIP() << "the sanitizers end the process rather than fail an allocation: the "
+                    "unsanitized build runs this case";
   }
   WriteText("script.txt", "");
   std::filesystem::resize_file(Path("script.txt"), mkdata::kLargestInput - 1);
@@ -450,7 +455,8 @@ void ExpectMemoryRefusalsSaid(const MemoryCase& c, std::uint64_t span) {
 // memory's refusal with the file's name and ends with its ordinary failure status.
 TEST_F(ToolErrorsTest, AToolShortOfMemoryForItsInputSaysSo) {
   if (test_support::SanitizersHoldMemory()) {
-    GTEST_SKIP() << "the sanitizers end the process rather than fail an allocation";
+    GTEST_SKIP() << "the sanitizers end the process rather than fail an allocation: the "
+                    "unsanitized build runs this case";
   }
   const auto refusal = [this](const char* tool, const std::string& name) {
     return std::string(tool) + ": cannot read " + Path(name) + ": Cannot allocate memory\n";
@@ -513,7 +519,8 @@ TEST_F(ToolErrorsTest, AToolShortOfMemoryForItsInputSaysSo) {
 // arguments.
 TEST_F(ToolErrorsTest, ASoundResampledBeyondTheMemoryIsRefusedWithItsReason) {
   if (test_support::SanitizersHoldMemory()) {
-    GTEST_SKIP() << "the sanitizers end the process rather than fail an allocation";
+    GTEST_SKIP() << "the sanitizers end the process rather than fail an allocation: the "
+                    "unsanitized build runs this case";
   }
   WriteText("small.raw", std::string(4096, '\0'));
   const std::string sound(sound::kSoundList[0].name);

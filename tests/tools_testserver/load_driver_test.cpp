@@ -12,6 +12,7 @@
 #include "common/messages.h"
 #include "common/socket/net_socket.h"
 #include "raw_client.h"
+#include "tests/support/hang_guard.h"
 #include "tools/testserver/tcp_frame_reader.h"
 
 namespace testserver {
@@ -40,12 +41,10 @@ class LoadDriverTest : public ::testing::Test {
     ASSERT_TRUE(port) << server_.Error();
     client_.SetAddress(kNetworkAddress);
     ASSERT_EQ(client_.Open("127.0.0.1", *port), 1);
-    ASSERT_TRUE(server_.WaitForConnection(5s));
+    ASSERT_TRUE(server_.WaitForConnection(test_support::kHangGuard));
     // The standard login's MSG_CONNECTED has come: the session's mail is the load's from here on.
     std::uint32_t length = 0;
-    for (int i = 0; i < 5000 && session_.Receive(length) == nullptr; ++i) {
-      std::this_thread::sleep_for(1ms);
-    }
+    ASSERT_TRUE(test_support::WaitUntil([&] { return session_.Receive(length) != nullptr; }));
     ASSERT_EQ(session_.Count(), 0u);
   }
 
@@ -133,7 +132,7 @@ class LoadDriverPilotTest : public ::testing::Test {
     const auto port = server_.Start("127.0.0.1", 0, {});
     ASSERT_TRUE(port) << server_.Error();
     client_.emplace(*port);
-    ASSERT_TRUE(server_.WaitForConnection(5s));
+    ASSERT_TRUE(server_.WaitForConnection(test_support::kHangGuard));
   }
 
   LoadReport RunWithPilot(const LoadPlan& plan,

@@ -11,6 +11,7 @@
 #include "base/byte_writer.h"
 #include "common/messages.h"
 #include "raw_client.h"
+#include "tests/support/hang_guard.h"
 
 namespace testserver {
 namespace {
@@ -18,7 +19,7 @@ namespace {
 using std::chrono::milliseconds;
 
 // Long enough for anything that should happen; the short one for what should not.
-constexpr milliseconds kWait{5000};
+constexpr milliseconds kWait = test_support::kHangGuard;
 constexpr milliseconds kQuiet{150};
 
 std::array<std::uint32_t, kParameterWordCount> TestWords() {
@@ -420,7 +421,8 @@ TEST(TestServerHandOver, TheNextClientWaitsForTheNextServerOnTheSamePort) {
 
 struct FaultCase {
   const char* name;
-  std::function<void(RawClient&, std::uint16_t server_udp_port)> act;
+  // `server` only to wait for what it has received.
+  std::function<void(RawClient&, std::uint16_t server_udp_port, TestServer& server)> act;
   const char* fault;
 };
 
@@ -434,7 +436,7 @@ TEST_P(ClientFault, IsReported) {
   ASSERT_TRUE(port);
   RawClient client(*port);
   ASSERT_TRUE(server.WaitForConnection(kWait));
-  GetParam().act(client, server.UdpPort());
+  GetParam().act(client, server.UdpPort(), server);
   const auto deadline = std::chrono::steady_clock::now() + kWait;
   std::vector<std::string> faults;
   while (faults.empty() && std::chrono::steady_clock::now() < deadline) {
@@ -453,12 +455,12 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ClientFault,
     ::testing::Values(
         FaultCase{"ShortDatagram",
-                  [](RawClient& c, std::uint16_t udp) {
+                  [](RawClient& c, std::uint16_t udp, TestServer&) {
                     c.SendDatagram({1, 2, 3}, udp);
                   },
                   "a datagram of 3 bytes is shorter than its header"},
         FaultCase{"LengthDisagrees",
-                  [](RawClient& c, std::uint16_t udp) {
+                  [](RawClient& c, std::uint16_t udp, TestServer&) {
                     c.SendDatagram(
                         Concat(DatagramHeaderBytes(kNetworkAddress, MSG_FRAME_RATE, 8, 0),
                                {1, 0, 0, 0}),
@@ -467,7 +469,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "MSG_FRAME_RATE to 0x10001 carries 4 payload bytes but announces 8"},
         FaultCase{
             "WrongSequence",
-            [](RawClient& c, std::uint16_t udp) {
+            [](RawClient& c, std::uint16_t udp, TestServer&) {
               c.SendDatagram(
                   Concat(DatagramHeaderBytes(kNetworkAddress, MSG_FRAME_RATE, 4, 0), {1, 0, 0, 0}),
                   udp);
@@ -477,24 +479,24 @@ INSTANTIATE_TEST_SUITE_P(
             },
             "has sequence 16, expected 20"},
         FaultCase{"OtherSourcePort",
-                  [](RawClient& c, std::uint16_t udp) {
+                  [](RawClient& c, std::uint16_t udp, TestServer& server) {
                     c.SendTcp(UdpPortMessage(static_cast<std::uint16_t>(c.UdpPort() ^ 1)));
-                    std::this_thread::sleep_for(milliseconds(50));
+                    server.WaitForMessage(MSG_UDP_PORT, kWait);
                     c.SendDatagram(DatagramHeaderBytes(kNetworkAddress, MSG_FRAME_RATE, 0, 0), udp);
                   },
                   "not from the port the client announced"},
         FaultCase{"UdpPortOfThreeBytes",
-                  [](RawClient& c, std::uint16_t) {
+                  [](RawClient& c, std::uint16_t, TestServer&) {
                     c.SendTcp(Concat(TcpHeaderBytes(kNetworkAddress, MSG_UDP_PORT, 3), {1, 2, 3}));
                   },
                   "MSG_UDP_PORT carries 3 bytes, not 2"},
         FaultCase{"OversizeTcpHeader",
-                  [](RawClient& c, std::uint16_t) {
+                  [](RawClient& c, std::uint16_t, TestServer&) {
                     c.SendTcp(TcpHeaderBytes(kNetworkAddress, MSG_CHAT, 4085));
                   },
                   "announces 4085 payload bytes, more than 4084"},
         FaultCase{"ClosedInsideAMessage",
-                  [](RawClient& c, std::uint16_t) {
+                  [](RawClient& c, std::uint16_t, TestServer&) {
                     c.SendTcp(Concat(TcpHeaderBytes(kNetworkAddress, MSG_CHAT, 8), {1, 2, 3}));
                     c.CloseTcp();
                   },

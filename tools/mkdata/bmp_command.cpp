@@ -57,6 +57,9 @@ int RunBmpCommand(const std::vector<std::string>& args) {
     }
   }
   if (args.size() != next + 3) {
+    if (args.size() > next + 3) {
+      std::fprintf(stderr, "mkdata bmp: %s: an extra argument\n", args[next + 3].c_str());
+    }
     std::fputs("usage: mkdata bmp [--core] [--colours N] [--levels L] OUT WIDTH HEIGHT\n", stderr);
     return 2;
   }

@@ -13,11 +13,10 @@
 #include "battle/core/arena_map.h"
 #include "engine/r3x.h"
 #include "tools/mkdata/file_bytes.h"
+#include "tools/r3xtool/picture_blocks.h"
 
 namespace {
 
-// The widest and tallest picture printed; larger maps show blocks of cells.
-constexpr std::int32_t kMostCharacters = 64;
 // A first layer's ground depends on its kind's class (flat, sloped along x, along y) and its
 // three indexes: each that occurs is marked, so that the range of the ground is found once the
 // tables, which follow the cells, are read.
@@ -58,9 +57,10 @@ std::optional<std::size_t> Key(const ArenaMapLayer& layer) {
 class MapSurvey : public ArenaMapCellVisitor {
  public:
   void Grid(std::int32_t width, std::int32_t height) override {
-    block_ = std::max(1, (std::max(width, height) + kMostCharacters - 1) / kMostCharacters);
-    columns_ = (width + block_ - 1) / block_;
-    rows_ = (height + block_ - 1) / block_;
+    const PictureBlocks blocks = BlocksOver(width, height);
+    block_ = blocks.side;
+    columns_ = blocks.columns;
+    rows_ = blocks.rows;
     shown_.assign(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_), {});
     firstLayers_.assign(kKindClasses * kIndexValues * kIndexValues * kIndexValues, false);
   }

@@ -139,7 +139,11 @@ const char* WorldForm(const char* name, R3xWad* wad) {
 }  // namespace
 
 int RunWorldCommand(const std::vector<std::string>& args) {
-  if (args.empty() || args.size() > 2) {
+  if (args.size() > 2) {
+    std::fprintf(stderr, "r3xtool: %s: an extra argument\n%s", args[2].c_str(), kUsage);
+    return 2;
+  }
+  if (args.empty()) {
     std::fputs(kUsage, stderr);
     return 2;
   }
