@@ -59,15 +59,16 @@ cleanup() {
   rm -rf "${own}"
 }
 trap cleanup EXIT
-# play.sh runs in the background, where Ctrl-C does not reach it: the cleanup's TERM ends it, and
-# with it the game and the test server.
+# The display and play.sh run in sessions of their own, where a terminal's Ctrl-C does not reach
+# them (the X server and the game's SDL would each end at it, the display under the game and the
+# searches): the cleanup's TERM ends them in order, play.sh with the game and the test server.
 trap 'cleanup; echo "check-window: interrupted: the game, the test server and the display are stopped" >&2 || true; exit 130' INT TERM HUP
 
 # A display of its own: Xvfb writes the number it took, and its log is kept for a display that
 # fails. It never resets: the searches below connect and leave many times a second, and a reset
 # (its keyboard made again) each time the last one leaves is work and risk the check does not need.
 mkdir -p "${play}"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3> "${own}/display" > "${own}/xvfb.log" 2>&1 &
+setsid Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3> "${own}/display" > "${own}/xvfb.log" 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 1 100); do
   [ -s "${own}/display" ] && break
@@ -79,7 +80,7 @@ export DISPLAY=":$(head -1 "${own}/display")"
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 
 # No sound device under Xvfb: the mix goes to SDL's dummy driver.
-SDL_AUDIODRIVER=dummy bash "${repo}/scripts/play.sh" "${build}" > "${own}/check-window.log" 2>&1 &
+SDL_AUDIODRIVER=dummy setsid bash "${repo}/scripts/play.sh" "${build}" > "${own}/check-window.log" 2>&1 &
 play_pid=$!
 # A search fails outright when a window it walks goes away meanwhile (SDL makes and drops windows
 # while it starts), so it is asked again until the game's window is there, for as long as play.sh

@@ -4,8 +4,21 @@
 #include <bit>
 #include <cassert>
 
-std::array<CParam, GAME_PARAM_COUNT> GameParamTable;
-std::array<CParam, ARENA_PARAM_COUNT> ArenaParamTable;
+namespace {
+
+// The two tables stand on memory pages of their own, which no other variable shares (the size of
+// a page-aligned type is a whole number of pages): a watch on the tables' pages, such as the
+// sweep's read probe that closes them, then sees the tables' accesses and no others.
+struct alignas(4096) ParamTables {
+  std::array<CParam, GAME_PARAM_COUNT> game;
+  std::array<CParam, ARENA_PARAM_COUNT> arena;
+};
+ParamTables gParamTables;
+
+}  // namespace
+
+std::array<CParam, GAME_PARAM_COUNT>& GameParamTable = gParamTables.game;
+std::array<CParam, ARENA_PARAM_COUNT>& ArenaParamTable = gParamTables.arena;
 
 CParam::CParam(const ParamDefault& row)
     : type(row.type), name(row.name), value(row.word), savedValue(row.word) {}

@@ -36,8 +36,8 @@ struct CParam {
   void Restore();
 };
 
-extern std::array<CParam, GAME_PARAM_COUNT> GameParamTable;
-extern std::array<CParam, ARENA_PARAM_COUNT> ArenaParamTable;
+extern std::array<CParam, GAME_PARAM_COUNT>& GameParamTable;
+extern std::array<CParam, ARENA_PARAM_COUNT>& ArenaParamTable;
 
 // Put every row's name, type and default value in place from its constexpr table; rows absent
 // from it become unused. Both run when the library is loaded, so each load of the game library

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cstdint>
 #include <iterator>
 #include <limits>
 #include <string>
@@ -43,6 +44,17 @@ void ExpectFilledFrom(const std::array<CParam, Rows>& table,
       EXPECT_EQ(param.value, expected[row]->word);
     }
   }
+}
+
+// The two tables fill pages of their own from a page's start, the arena table right after the game
+// table: a watch on their pages (the sweep's read probe closes them) meets no other variable there,
+// which every frame would otherwise fault on.
+TEST(GameParamTablesTest, StandOnPagesOfTheirOwn) {
+  constexpr std::uintptr_t kPage = 4096;
+  const auto game = reinterpret_cast<std::uintptr_t>(GameParamTable.data());
+  const auto arena = reinterpret_cast<std::uintptr_t>(ArenaParamTable.data());
+  EXPECT_EQ(game % kPage, 0u);
+  EXPECT_EQ(arena, game + sizeof(GameParamTable));
 }
 
 // Every load of the library starts from the defaults, whatever the previous game wrote.

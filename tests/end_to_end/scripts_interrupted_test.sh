@@ -52,12 +52,17 @@ expect "play: the game had not ended 10 s after its TERM (stopped or hung): it i
 if command -v Xvfb xdotool import > /dev/null && /usr/bin/python3 -c "import Xlib" 2> /dev/null; then
   make_own_build window
   start_session bash "${repo}/scripts/check-window.sh" "${own_build}"
-  # play.sh writes and loads the test server's long script before the game starts.
-  wait_in_session 660 gamehost
+  # play.sh writes and loads the test server's long script before the game starts. The display,
+  # play.sh and so the game run in sessions of their own, out of the Ctrl-C's reach: found by
+  # what they run, and each must be gone once the check has ended.
+  wait_for_process 660 gamehost -f "${own_build}/bin/gamehost"
+  started="$(pgrep -P "${session}"; pgrep -f "${own_build}/")"
   sleep 1
   interrupt_session
   expect_status 130
   expect "check-window: interrupted: the game, the test server and the display are stopped"
+  left="$(for pid in ${started}; do ps -o pid=,args= -p "${pid}"; done)"
+  [ -z "${left}" ] || fail "still running once the check had ended: ${left}"
 else
   echo "the window's check is left out: Xvfb, xdotool, import or python3's Xlib is missing"
 fi

@@ -20,16 +20,23 @@ start_session() {
 # Waits up to $1 seconds (counted in naps, which a busy machine stretches) for a process named
 # $2 in the session, and no longer once the session has ended: its output is then shown at once.
 wait_in_session() {
-  for _ in $(seq 1 $(($1 * 10))); do
-    pgrep -s "${session}" -x "$2" > /dev/null && return 0
+  wait_for_process "$1" "$2" -s "${session}" -x "$2"
+}
+# wait_for_process SECONDS WHAT PGREP_SELECTION...: as wait_in_session, for the process that pgrep
+# selects so, which may stand in a session of its own that the session's script started.
+wait_for_process() {
+  local seconds="$1" what="$2"
+  shift 2
+  for _ in $(seq 1 $((seconds * 10))); do
+    pgrep "$@" > /dev/null && return 0
     if ! pgrep -s "${session}" > /dev/null; then
       output="$(cat "${folder}/session.out")"
-      fail "the session ended with no $2"
+      fail "the session ended with no ${what}"
     fi
     sleep 0.1
   done
   output="$(cat "${folder}/session.out")"
-  fail "no $2 in the session within $1 s"
+  fail "no ${what} in the session within ${seconds} s"
 }
 # Ctrl-C, as a terminal sends it to its foreground process group. Every process of the session
 # must be gone within 15 s, long before the game would have ended by itself, however busy the
