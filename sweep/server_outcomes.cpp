@@ -442,14 +442,19 @@ std::optional<std::string> CheckTurning(const Controls& controls) {
   for (const auto& [command, name] : {std::pair{kCommandLeft, "left"}, {kCommandRight, "right"}}) {
     controls.command(kCommandTurnStop);
     CPlayerTank* tank = DrivableTank();
-    for (float heading = NAN; tank != nullptr && tank->heading != heading && settle < kTurnFrames;
-         ++settle) {
+    float heading = NAN;
+    for (; tank != nullptr && tank->heading != heading && settle < kTurnFrames; ++settle) {
       heading = tank->heading;
       controls.frame(kFrameMs);
       tank = DrivableTank();
     }
     if (tank == nullptr) {
       return std::nullopt;
+    }
+    // A tank that spins on (no spin drag, or a drag row below 0 that speeds the spin up) never
+    // comes to rest: its way cannot be read.
+    if (tank->heading != heading) {
+      break;
     }
     const float startHeading = tank->heading;
     controls.command(command);
@@ -486,6 +491,7 @@ std::optional<std::string> CheckDriving(const Controls& controls) {
   }
   const float start[2] = {tank->position[0], tank->position[1]};
   const float forward[2] = {tank->orientation[0][0], tank->orientation[0][1]};
+  const float startHeading = tank->heading;
   controls.command(kCommandForward);
   controls.frame(kFrameMs);
   if ((tank = DrivableTank()) == nullptr) {
@@ -535,8 +541,14 @@ std::optional<std::string> CheckDriving(const Controls& controls) {
   if (standsDriven()) {
     return "the player's tank does not move when driven at full throttle";
   }
+  // The way is read of a tank driven straight (one that turned on the way, its spin from rows of a
+  // moment of inertia below 0, say, is not) whose drive outweighs its drive drag's constant brake
+  // (an infinite one holds it where the ground's slope alone moves it; one that is no number brakes
+  // nothing).
+  const bool straight = std::fabs(HeadingChange(startHeading, tank->heading)) < kEighthTurn;
+  const bool drivesOn = !(tank->driveDrag.constant * tank->CRigidBody::mass >= asked);
   if (tank->throttle > 0 && tank->airborne == 0 && std::isfinite(asked) && asked > 0.0f &&
-      !(along() > 0.0f)) {
+      straight && drivesOn && !(along() > 0.0f)) {
     return "the player's tank driven forward goes " + std::to_string(-along()) + " backward";
   }
   controls.command(kCommandThrottleZero);
