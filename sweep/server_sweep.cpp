@@ -53,7 +53,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <limits>
 #include <optional>
 #include <set>
 #include <span>
@@ -292,6 +291,7 @@ std::vector<Step> ServerSteps() {
 
 using sweep_edges::Edge;
 using sweep_edges::FloatEdges;
+using sweep_edges::HalfEdges;
 using sweep_edges::IntegerEdges;
 
 // The edges of a word of a record, which may hold either kind of number or an id: both kinds'
@@ -312,15 +312,6 @@ std::vector<Edge> WordEdges() {
 // The edges of a parameter row: those of its type.
 std::vector<Edge> RowEdges(const ParamDefault& row) {
   return row.type == PARAM_TYPE_FLOAT ? FloatEdges() : IntegerEdges();
-}
-
-std::vector<Edge> HalfEdges() {
-  using Half = std::numeric_limits<std::int16_t>;
-  return {{"0", 0},
-          {"1", 1},
-          {"INT16_MAX", static_cast<std::uint16_t>(Half::max())},
-          {"INT16_MIN", static_cast<std::uint16_t>(Half::min())},
-          {"-1", std::numeric_limits<std::uint16_t>::max()}};
 }
 
 std::vector<Edge> ByteEdges() {

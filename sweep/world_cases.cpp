@@ -11,8 +11,11 @@
 #include <optional>
 #include <stdexcept>
 
+#include "base/byte_reader.h"
+#include "base/byte_writer.h"
 #include "battle/screens/design_layout.h"
 #include "engine/r3x.h"
+#include "sweep/edge_values.h"
 #include "tests/support/test_files.h"
 #include "tools/mkdata/world_binary_writer.h"
 
@@ -327,16 +330,17 @@ constexpr IncludeCase kIncludes[] = {
 };
 
 // The precompiled form has no include statement: its one companion is the ".VIS" member of the
-// same pack, which holds the regions' visible lists when the version's flag says so.
+// same pack, which holds the regions' visible lists, one after another without their counts (the
+// counts stay in the region records), as the version's flag says.
 enum class VisibilityShape {
-  // The flag set and no member.
+  // No member.
   kMissing,
-  // The flag set and an empty member.
+  // An empty member.
   kEmpty,
-  // The flag set and a member shorter than a list's count.
+  // The member less its last byte: the last list runs past it.
   kShort,
-  // The flag set and a member of counts that run past it.
-  kPastItsEnd,
+  // The member with more bytes after its lists.
+  kLonger,
 };
 
 struct VisibilityCase {
@@ -348,8 +352,13 @@ constexpr VisibilityCase kVisibilities[] = {
     {"missing", VisibilityShape::kMissing},
     {"empty", VisibilityShape::kEmpty},
     {"short", VisibilityShape::kShort},
-    {"past_its_end", VisibilityShape::kPastItsEnd},
+    {"longer", VisibilityShape::kLonger},
 };
+
+// The shipped ".VIS" member's lists and entries that the count and entry cases set: the arena's
+// four mesh regions hold one list each, of 1, 5, 5 and 2 entries.
+constexpr std::size_t kVisibleLists = 4;
+constexpr std::size_t kVisibleEntries = 13;
 
 // The design screen's pictures, each in turn missing from "Design.r3x", empty, or swapped for a
 // picture of another size (the background for a piece, a piece for the background).
@@ -413,10 +422,12 @@ struct CaseSpec {
     kEquipmentMember,
     kEquipmentInclude,
     kVisibility,
+    kVisibleCount,
+    kVisibleEntry,
     kDesignPicture,
   };
   Kind kind;
-  std::size_t first;   // the tag or the site
+  std::size_t first;   // the tag, the site, the visible list or the entry
   std::size_t second;  // the holder or the edge value
 };
 
@@ -630,14 +641,31 @@ const Table& CaseTable() {
       made.specs.push_back({CaseSpec::Kind::kEquipmentInclude, i, 0});
     }
     for (std::size_t i = 0; i < std::size(kVisibilities); ++i) {
-      WorldCase visibility{std::string("precompiled.visibility.") + kVisibilities[i].name,
-                           std::string("the precompiled world's visible lists in the \".VIS\" "
-                                       "member: ") +
-                               kVisibilities[i].name,
-                           true};
-      visibility.visibilityFlag = true;
-      made.cases.push_back(visibility);
+      made.cases.push_back(
+          {std::string("precompiled.visibility.") + kVisibilities[i].name,
+           std::string("the shipped precompiled world's \".VIS\" member: ") + kVisibilities[i].name,
+           true});
       made.specs.push_back({CaseSpec::Kind::kVisibility, i, 0});
+    }
+    const std::vector<sweep_edges::Edge> halves = sweep_edges::HalfEdges();
+    for (std::size_t list = 0; list < kVisibleLists; ++list) {
+      for (std::size_t v = 0; v < halves.size(); ++v) {
+        const std::string number = std::to_string(list + 1);
+        made.cases.push_back({"precompiled.visible_count." + number + "." + halves[v].name,
+                              "the count of visible list " + number +
+                                  ", whose entries the \".VIS\" member holds, = " + halves[v].name,
+                              true});
+        made.specs.push_back({CaseSpec::Kind::kVisibleCount, list, v});
+      }
+    }
+    for (std::size_t entry = 0; entry < kVisibleEntries; ++entry) {
+      for (std::size_t v = 0; v < halves.size(); ++v) {
+        const std::string number = std::to_string(entry + 1);
+        made.cases.push_back({"precompiled.visible_entry." + number + "." + halves[v].name,
+                              "entry " + number + " of the \".VIS\" member = " + halves[v].name,
+                              true});
+        made.specs.push_back({CaseSpec::Kind::kVisibleEntry, entry, v});
+      }
     }
     std::vector<std::string> pictures = DesignPictures();
     pictures.emplace_back(kCursorPicture);  // the last: the one from the game's folder
@@ -706,22 +734,6 @@ std::string WithIncludes(const std::string& base, const std::string& self, Inclu
 
 namespace {
 
-// The ".VIS" member of the precompiled world "arenapc.wld", or none.
-std::vector<mkdata::PackMember> VisibilityMembers(VisibilityShape shape) {
-  const char* name = "arenapc.VIS";
-  switch (shape) {
-    case VisibilityShape::kMissing:
-      return {};
-    case VisibilityShape::kEmpty:
-      return {{name, {}}};
-    case VisibilityShape::kShort:
-      return {{name, {0x01}}};
-    case VisibilityShape::kPastItsEnd:
-      return {{name, std::vector<std::uint8_t>(64, 0xFF)}};
-  }
-  return {};
-}
-
 // "Design.r3x"'s members and the cursor's picture: the demo's, with the `picture`th changed (the
 // pack's in their order, then the cursor's).
 void DesignFiles(const std::string& designFolder, std::size_t picture, PictureShape shape,
@@ -765,6 +777,139 @@ void DesignFiles(const std::string& designFolder, std::size_t picture, PictureSh
 
 const std::vector<WorldCase>& AllCases() { return CaseTable().cases; }
 
+namespace {
+
+// How the case changes the base world; throws std::runtime_error for a case not in the table.
+const CaseSpec& SpecOf(const WorldCase& worldCase) {
+  const Table& table = CaseTable();
+  std::size_t index = 0;
+  while (index < table.cases.size() && table.cases[index].name != worldCase.name) {
+    ++index;
+  }
+  if (index == table.cases.size()) {
+    throw std::runtime_error("no case " + worldCase.name);
+  }
+  return table.specs[index];
+}
+
+// The flags of a mesh region record that put fields after its visible lists' counts: the sphere
+// and the two dynamic words.
+constexpr std::uint32_t kRegionSphere = 0x01;
+constexpr std::uint32_t kRegionWordA = 0x02;
+constexpr std::uint32_t kRegionWordB = 0x04;
+// The mesh region payload's fields before the visible list count: the tag, the flags, the ambient
+// light, a word not read, and the proximal, render vertex, face, obstacle, cutting obstacle and
+// visibility node counts.
+constexpr std::size_t kVisibleListCountAt = 40;
+
+// The offsets in the shipped world of its visible lists' counts, in record order, whose entries
+// the ".VIS" member holds one list after another. A mesh region record ends in those counts, its
+// sphere, its dynamic words and its user data, which the arena's regions leave empty. Throws
+// std::runtime_error when the counts do not take the whole member.
+std::vector<std::size_t> VisibleListCounts(const mkdata::PrecompiledWorld& shipped) {
+  arena::ByteReader in(shipped.world);
+  in.Skip(sizeof R3X_PRECOMPILED_SIGNATURE + 4);  // the signature and the version
+  const std::uint32_t records = in.U32();
+  in.Skip(8);  // the region count and the largest payload
+  const std::uint32_t names = in.U32();
+  in.Seek(R3X_PRECOMPILED_HEADER_SIZE + std::size_t{names});
+  std::vector<std::size_t> counts;
+  std::size_t entries = 0;
+  for (std::uint32_t k = 0; k < records && in.ok(); ++k) {
+    const std::uint32_t size = in.U32();
+    const std::uint32_t type = in.U32();
+    const std::size_t start = in.position();
+    arena::ByteReader payload(in.Span(size));
+    if (type != R3X_RECORD_MESH_REGION && type != R3X_RECORD_ACTIVE_REGION) {
+      continue;
+    }
+    payload.Skip(4);
+    const std::uint32_t flags = payload.U32();
+    payload.Seek(kVisibleListCountAt);
+    const std::uint32_t lists = payload.U32();
+    const std::size_t tail = ((flags & kRegionSphere) != 0 ? 16 : 0) +
+                             ((flags & kRegionWordA) != 0 ? 4 : 0) +
+                             ((flags & kRegionWordB) != 0 ? 4 : 0) + 4 + std::size_t{lists} * 2;
+    if (!payload.Seek(size - 4) || payload.U32() != 0 || tail > size) {
+      throw std::runtime_error(
+          "a mesh region of the shipped world does not end in its visible lists' counts");
+    }
+    payload.Seek(size - tail);
+    for (std::uint32_t i = 0; i < lists; ++i) {
+      counts.push_back(start + payload.position());
+      entries += payload.U16();
+    }
+  }
+  if (!in.ok() || entries * 2 != shipped.visibility.size()) {
+    throw std::runtime_error("the shipped world's visible list counts do not take its member");
+  }
+  return counts;
+}
+
+// The ".VIS" member as the shape has it, or none.
+std::optional<std::vector<std::uint8_t>> ShapedVisibility(std::vector<std::uint8_t> member,
+                                                          VisibilityShape shape) {
+  switch (shape) {
+    case VisibilityShape::kMissing:
+      return std::nullopt;
+    case VisibilityShape::kEmpty:
+      return std::vector<std::uint8_t>{};
+    case VisibilityShape::kShort:
+      if (member.empty()) {
+        throw std::runtime_error("the shipped world's \".VIS\" member is empty");
+      }
+      member.pop_back();
+      return member;
+    case VisibilityShape::kLonger:
+      member.insert(member.end(), 64, 0xFF);
+      return member;
+  }
+  return member;
+}
+
+// The bytes with the 16-bit field at `offset` set to `value`.
+std::vector<std::uint8_t> WithHalf(std::vector<std::uint8_t> bytes, std::size_t offset,
+                                   std::uint32_t value) {
+  if (offset + 2 > bytes.size()) {
+    throw std::runtime_error("the shipped precompiled world holds no field at " +
+                             std::to_string(offset));
+  }
+  arena::ByteWriter out(std::move(bytes));
+  out.PatchU16(offset, static_cast<std::uint16_t>(value));
+  return out.Take();
+}
+
+}  // namespace
+
+std::vector<mkdata::PackMember> PrecompiledMembers(const WorldCase& worldCase,
+                                                   const std::string& worldName,
+                                                   mkdata::PrecompiledWorld shipped) {
+  const CaseSpec& spec = SpecOf(worldCase);
+  std::optional<std::vector<std::uint8_t>> visibility;
+  if (spec.kind == CaseSpec::Kind::kVisibility) {
+    visibility = ShapedVisibility(std::move(shipped.visibility), kVisibilities[spec.first].shape);
+  } else if (spec.kind == CaseSpec::Kind::kVisibleCount) {
+    const std::vector<std::size_t> counts = VisibleListCounts(shipped);
+    if (spec.first >= counts.size()) {
+      throw std::runtime_error("the shipped world holds " + std::to_string(counts.size()) +
+                               " visible lists");
+    }
+    shipped.world = WithHalf(std::move(shipped.world), counts[spec.first],
+                             sweep_edges::HalfEdges()[spec.second].bits);
+    visibility = std::move(shipped.visibility);
+  } else if (spec.kind == CaseSpec::Kind::kVisibleEntry) {
+    visibility = WithHalf(std::move(shipped.visibility), spec.first * 2,
+                          sweep_edges::HalfEdges()[spec.second].bits);
+  } else {
+    visibility = std::move(shipped.visibility);
+  }
+  std::vector<mkdata::PackMember> members{{worldName, std::move(shipped.world)}};
+  if (visibility) {
+    members.push_back({mkdata::VisibilityMemberName(worldName), std::move(*visibility)});
+  }
+  return members;
+}
+
 // Puts `clause` in front of the first `before` after `anchor`.
 void InsertBefore(std::string& text, const std::string& anchor, const std::string& before,
                   const std::string& clause) {
@@ -802,15 +947,7 @@ std::string BaseWorldText(const std::string& arenaText) {
 CaseWorld BuildCaseWorld(const WorldCase& worldCase, const std::string& baseText,
                          const std::string& folder, const std::string& equipmentFolder,
                          const std::string& designFolder) {
-  const Table& table = CaseTable();
-  std::size_t index = 0;
-  while (index < table.cases.size() && table.cases[index].name != worldCase.name) {
-    ++index;
-  }
-  if (index == table.cases.size()) {
-    throw std::runtime_error("no case " + worldCase.name);
-  }
-  const CaseSpec& spec = table.specs[index];
+  const CaseSpec& spec = SpecOf(worldCase);
   CaseWorld made;
   std::string text;
   if (spec.kind == CaseSpec::Kind::kTag) {
@@ -820,12 +957,14 @@ CaseWorld BuildCaseWorld(const WorldCase& worldCase, const std::string& baseText
     text = WithSite(baseText, site, site.real ? kRealMarkerText : kIntegerEdges[spec.second].text);
   } else if (spec.kind == CaseSpec::Kind::kInclude) {
     text = WithIncludes(baseText, "arena.wld", kIncludes[spec.first].shape, made.includes);
-  } else if (spec.kind == CaseSpec::Kind::kVisibility) {
-    text = baseText;
-    made.includes = VisibilityMembers(kVisibilities[spec.first].shape);
   } else if (spec.kind == CaseSpec::Kind::kDesignPicture) {
     text = baseText;
     DesignFiles(designFolder, spec.first, kPictureShapes[spec.second].shape, made);
+  } else if (spec.kind == CaseSpec::Kind::kVisibility ||
+             spec.kind == CaseSpec::Kind::kVisibleCount ||
+             spec.kind == CaseSpec::Kind::kVisibleEntry) {
+    // The base world, whose precompiled members the case changes (PrecompiledMembers).
+    text = baseText;
   } else {
     // The equipment's cases: the arena's world as the base has it.
     text = baseText;

@@ -4,8 +4,11 @@
 // another shape; an edge case sets one count, radius, scale, size, offset or index field to an
 // edge value, in the binary form and again in the precompiled form; an include case reads the
 // world through include files of the pack; an equipment case takes a model or a member from the
-// equipment pack, or gives its world the include files; a visibility case gives the precompiled
-// world its ".VIS" companion, or none; a design case changes one picture of the design screen.
+// equipment pack, or gives its world the include files; a visibility case changes the ".VIS"
+// member of the precompiled world as the build ships it (the member missing, empty, short or
+// longer, one of its lists' counts or one of its entries at an edge value); a design case changes
+// one picture of the design screen. Every precompiled case starts from the shipped form: the
+// regions' visible lists in the ".VIS" member, which the version's flag names.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +17,7 @@
 #include <vector>
 
 #include "tools/mkdata/pack_writer.h"
+#include "tools/mkdata/world_precompiled_writer.h"
 
 namespace world_sweep {
 
@@ -26,9 +30,6 @@ struct WorldCase {
   std::string set;
   // Whether the game loads the world precompiled (from the binary form) rather than binary.
   bool precompiled = false;
-  // Whether the precompiled world's version says that its regions' visible lists lie in the
-  // ".VIS" member of its pack.
-  bool visibilityFlag = false;
 };
 
 // Every case, in a fixed order.
@@ -56,6 +57,15 @@ struct CaseWorld {
 CaseWorld BuildCaseWorld(const WorldCase& worldCase, const std::string& baseText,
                          const std::string& folder, const std::string& equipmentFolder,
                          const std::string& designFolder);
+
+// The pack members of the case's precompiled world: the world file `worldName` and its ".VIS"
+// member, made from the data writer's shipped form of the case's world (`shipped`: its visible
+// lists in the ".VIS" member) and changed as the case changes them. Throws std::runtime_error for
+// a case that is not in the table or a shipped world that no longer holds the list or entry the
+// case changes.
+std::vector<mkdata::PackMember> PrecompiledMembers(const WorldCase& worldCase,
+                                                   const std::string& worldName,
+                                                   mkdata::PrecompiledWorld shipped);
 
 // The base world: the test arena's text world with a placed actor added.
 std::string BaseWorldText(const std::string& arenaText);

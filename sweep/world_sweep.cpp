@@ -24,6 +24,7 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <iterator>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -187,9 +188,10 @@ std::variant<std::monostate, Failure, Refused> PlayCase(const WorldCase& worldCa
     members.push_back({picture, std::vector<std::uint8_t>(bytes.begin(), bytes.end())});
   }
   const std::filesystem::path pack = packFolder.Path() / "arena.r3x";
-  const auto writePack = [&](const char* worldFile, std::vector<std::uint8_t> bytes) {
+  const auto writePack = [&](std::vector<mkdata::PackMember> worldMembers) {
     std::vector<mkdata::PackMember> all = members;
-    all.push_back({worldFile, std::move(bytes)});
+    all.insert(all.end(), std::make_move_iterator(worldMembers.begin()),
+               std::make_move_iterator(worldMembers.end()));
     test_support::WriteTestFile(pack,
                                 mkdata::BuildPack(std::move(all), mkdata::PackLayout::kHeader));
   };
@@ -198,7 +200,7 @@ std::variant<std::monostate, Failure, Refused> PlayCase(const WorldCase& worldCa
                                   (std::filesystem::path(ARENA_DEMO_DIR) / "equip").string(),
                                   (std::filesystem::path(ARENA_DEMO_DIR) / "design").string());
   members.insert(members.end(), caseWorld.includes.begin(), caseWorld.includes.end());
-  writePack(kWorldFile, std::move(caseWorld.world));
+  writePack({{kWorldFile, caseWorld.world}});
   std::filesystem::path equipment;
   if (!caseWorld.equipment.empty()) {
     // Beside the arena's pack, under the name the game opens.
@@ -209,11 +211,12 @@ std::variant<std::monostate, Failure, Refused> PlayCase(const WorldCase& worldCa
   }
   const char* worldFile = kWorldFile;
   if (worldCase.precompiled) {
-    // The data writer's precompiled form of the binary world; a world it cannot read the game
-    // would not get.
-    mkdata::PrecompiledWorld precompiled;
+    // The data writer's precompiled form of the binary world as the build ships it, beside the
+    // world it was made from: the regions' visible lists in the ".VIS" member, which the version's
+    // flag names. A world the writer cannot read the game would not get.
+    mkdata::PrecompiledWorld shipped;
     try {
-      precompiled = mkdata::EncodePrecompiledWorld(kWorldFile, pack.string(), false);
+      shipped = mkdata::EncodePrecompiledWorld(kWorldFile, pack.string(), true);
     } catch (const std::runtime_error& error) {
       std::fprintf(stderr, "the data writer refused the world: %s\n", error.what());
       return Refused{};
@@ -224,11 +227,10 @@ std::variant<std::monostate, Failure, Refused> PlayCase(const WorldCase& worldCa
     }
     std::filesystem::remove(pack);
     worldFile = kPrecompiledWorldFile;
-    if (worldCase.visibilityFlag) {
-      // The version word follows the signature.
-      precompiled.world.at(4) |= static_cast<std::uint8_t>(R3X_PRECOMPILED_VIS_FLAG);
-    }
-    writePack(worldFile, std::move(precompiled.world));
+    std::vector<mkdata::PackMember> precompiled =
+        world_sweep::PrecompiledMembers(worldCase, worldFile, std::move(shipped));
+    precompiled.push_back({kWorldFile, std::move(caseWorld.world)});
+    writePack(std::move(precompiled));
   }
 
   const test_support::DemoWorldSession world(
