@@ -7,12 +7,13 @@
 // during the login; and every row of the parameter table at each edge value of its type.
 //
 // After each case the login ends as the case says it must: the world starts, or the world start
-// refuses the block's names with a line in the game's log, or the login refuses the server's
-// answer with a line in the log, closes the connection and the session stops. Where the world
-// starts, the table holds what the server sent, the server makes the player's tank, which
-// answers throttle and turn and moves when driven (sweep/server_outcomes.h), the game answers the
-// server's sync ping, sends nothing the server finds badly framed, and the session's stop ends
-// the connection.
+// refuses the block's names, or the login refuses the block's server or the server's answer,
+// closes the connection and the session stops. A refusal is judged by the lines that name it in
+// the game's log (the catalogue `refusals`): the refusing stage's lines are those, and no other
+// refusal's. Where the world starts, the table holds what the server sent, the server makes the
+// player's tank, which answers throttle and turn and moves when driven (sweep/server_outcomes.h),
+// the game answers the server's sync ping, sends nothing the server finds badly framed, and the
+// session's stop ends the connection.
 //
 //   login_sweep --list          one case name a line
 //   login_sweep --case NAME     runs the case: exit 0 when it passes, else 1 and one line
@@ -26,6 +27,7 @@
 // once the server has sent everything and no message has come for a while, so a case is judged
 // by what the game did, however busy the machine is.
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -34,10 +36,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <functional>
+#include <iterator>
 #include <optional>
-#include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -80,12 +83,85 @@ constexpr auto kArrivalGuard = 120s;
 // The rows of the parameter table that one case sets together.
 constexpr std::size_t kRowGroup = 10;
 
-// What the login must come to.
-enum class Expect {
-  kWorld,         // the login and the world start succeed
-  kWorldRefused,  // the world start refuses the block's names, with a line in the log
-  kLoginRefused,  // the login refuses, with a line in the log, and closes the connection
+// What refuses: the login, which closes the connection, or the world start.
+enum class Stage { kLogin, kWorld };
+
+// The start of each line with which a stage refuses, after the line's level: the login's lines
+// say why it failed, the world start's are its error reports, "WORLD:" with the step and the
+// report's text.
+constexpr std::string_view kLoginMark = "login failed: ";
+constexpr std::string_view kWorldMark = "WORLD:";
+
+// One way the game's log says a refusal: its lines, in the order the game writes them, each the
+// whole text of a line after its level.
+using RefusalLines = std::vector<std::string>;
+
+// A refusal: the stage's refusal lines in the log are those of one of its ways, which the case's
+// login block may name (the server's host and port).
+struct Refusal {
+  Stage stage;
+  std::function<std::vector<RefusalLines>(const LoginBlock& block)> ways;
 };
+
+// The catalogue of the refusals the cases meet, each by the whole lines that name it.
+namespace refusals {
+
+// A login refusal said by one line, whichever of `lines` the game writes.
+Refusal Login(std::vector<std::string> lines) {
+  std::vector<RefusalLines> ways;
+  for (std::string& line : lines) {
+    ways.push_back({std::move(line)});
+  }
+  return {Stage::kLogin, [ways](const LoginBlock&) { return ways; }};
+}
+
+// A world start refusal said by `lines`.
+Refusal World(RefusalLines lines) {
+  return {Stage::kWorld, [lines](const LoginBlock&) { return std::vector<RefusalLines>{lines}; }};
+}
+
+// The block's host names no server: the connection cannot be opened.
+Refusal Unreachable() {
+  return {Stage::kLogin, [](const LoginBlock& block) {
+            return std::vector<RefusalLines>{
+                {"login failed: the server " + std::string(FieldText(block.serverHost)) + " port " +
+                 std::to_string(block.serverPort) + " cannot be reached"}};
+          }};
+}
+
+// Nothing takes the connection at the block's port: it is opened, and ends before the server's
+// acceptance.
+Refusal NoServerAtPort() {
+  return Login({"login failed: the connection ended while waiting for the server's acceptance"});
+}
+
+// A global parameter record of `bytes` bytes, which is not the record's size.
+Refusal RecordOfSize(std::size_t bytes) {
+  return Login({"login failed: the global parameter record is " + std::to_string(bytes) +
+                " bytes, not " + std::to_string(GLOBAL_PARAMS_SIZE)});
+}
+
+// The table's words and the record do not all come before the login's deadline.
+Refusal ParametersLate() {
+  return Login({"login failed: the game parameters did not come within 16 s"});
+}
+
+// The server's logout: the network client ends the connection as it passes the logout on, and
+// the login meets either first.
+Refusal LoggedOut() {
+  return Login({"login failed: the server logged out",
+                "login failed: the connection ended while waiting for the game parameters"});
+}
+
+// No valid arena map at the name the block's pack name gives.
+Refusal NoArenaMap() { return World({"WORLD:2 [Created invalid CArenaMap]"}); }
+
+// The block's world file cannot be read from the pack: the load's report, then the start's.
+Refusal UnreadableWorldFile() {
+  return World({"WORLD:4 [Parse Read World From File error.]", "WORLD:13 [Start World Failed]"});
+}
+
+}  // namespace refusals
 
 // One message the server sends after the login text.
 struct Answer {
@@ -96,7 +172,8 @@ struct Answer {
 struct LoginCase {
   std::string name;
   std::string set;
-  Expect expect = Expect::kWorld;
+  // How the login or the world start refuses; none when the world starts.
+  std::optional<Refusal> refusal;
   // The login block's fields as the front end fills them; the port's own value, or the server's.
   std::optional<std::uint32_t> port;
   std::string host = "127.0.0.1";
@@ -160,19 +237,48 @@ struct Failure {
   std::string what;
 };
 
-// The game's log since `from`.
-std::string LogSince(const std::filesystem::path& log, std::uintmax_t from) {
-  std::ifstream file(log, std::ios::binary);
-  file.seekg(static_cast<std::streamoff>(from));
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
+// The texts of the log's lines, each after its level.
+std::vector<std::string> LineTexts(const std::string& log) {
+  std::vector<std::string> texts;
+  std::string_view rest = log;
+  while (!rest.empty()) {
+    const std::size_t end = std::min(rest.find('\n'), rest.size());
+    const std::string_view line = rest.substr(0, end);
+    const std::size_t blank = line.find(' ');
+    texts.emplace_back(blank == std::string_view::npos ? line : line.substr(blank + 1));
+    rest.remove_prefix(std::min(end + 1, rest.size()));
+  }
+  return texts;
 }
 
-std::uintmax_t LogSize(const std::filesystem::path& log) {
-  std::error_code error;
-  const std::uintmax_t size = std::filesystem::file_size(log, error);
-  return error ? 0 : size;
+std::string Quoted(const std::vector<std::string>& texts, const char* between) {
+  std::string quoted;
+  for (const std::string& text : texts) {
+    quoted += (quoted.empty() ? "\"" : between + std::string("\"")) + text + "\"";
+  }
+  return quoted;
+}
+
+// The refusal is said in `log`, what the game logged since the stage began, by the lines of one
+// of its ways and by no other refusal line of the stage.
+std::optional<Failure> CheckRefusal(const Refusal& refusal, const LoginBlock& block,
+                                    const std::string& log) {
+  const std::vector<std::string> lines = LineTexts(log);
+  const std::string_view mark = refusal.stage == Stage::kLogin ? kLoginMark : kWorldMark;
+  std::vector<std::string> said;
+  std::ranges::copy_if(lines, std::back_inserter(said),
+                       [mark](const std::string& line) { return line.starts_with(mark); });
+  const std::vector<RefusalLines> ways = refusal.ways(block);
+  if (std::ranges::find(ways, said) != ways.end()) {
+    return std::nullopt;
+  }
+  std::string expected;
+  for (const RefusalLines& way : ways) {
+    expected += (expected.empty() ? "" : " or ") + Quoted(way, " then ");
+  }
+  return Failure{std::string(refusal.stage == Stage::kLogin ? "the login" : "the world start") +
+                 " refuses without saying it by " + expected + " alone: the game's log holds " +
+                 (lines.empty() ? std::string("no line") : Quoted(lines, ", "))};
 }
 
 class CaseGame {
@@ -293,23 +399,24 @@ std::optional<Failure> PlayCase(const LoginCase& loginCase, const std::filesyste
   fill(block.serverHost, loginCase.host);
   fill(block.loginText, loginCase.loginText);
 
-  const std::uintmax_t beforeLogin = LogSize(logPath);
+  const std::optional<Refusal>& refusal = loginCase.refusal;
+  const std::uintmax_t beforeLogin = log.Size();
   const StepResult login = LoginToServer(&block);
-  if (loginCase.expect == Expect::kLoginRefused) {
+  if (refusal && refusal->stage == Stage::kLogin) {
     if (login == StepResult::kDone) {
       return Failure{"the login succeeds"};
     }
     if (gGameSession.netSocket.IsConnected()) {
       return Failure{"the refused login leaves the connection open"};
     }
-    if (LogSince(logPath, beforeLogin).find("login failed") == std::string::npos) {
-      return Failure{"the login fails without a line in the game's log"};
+    if (std::optional<Failure> failed = CheckRefusal(*refusal, block, log.Since(beforeLogin))) {
+      return failed;
     }
     gGameSession.StopWorld();
     return std::nullopt;
   }
   if (login != StepResult::kDone) {
-    return Failure{"the login fails: " + LogSince(logPath, beforeLogin)};
+    return Failure{"the login fails: " + log.Since(beforeLogin)};
   }
   for (std::size_t row = 0; row < GAME_PARAM_COUNT; ++row) {
     if (GameParamTable[row].value != loginCase.words[row]) {
@@ -327,19 +434,17 @@ std::optional<Failure> PlayCase(const LoginCase& loginCase, const std::filesyste
     return CloseConnection(server);
   }
 
-  const std::uintmax_t beforeWorld = LogSize(logPath);
+  const std::uintmax_t beforeWorld = log.Size();
   std::optional<Failure> failed;
   {
     const test_support::DemoWorldSession world(
         {packs / loginCase.packFile, ARENA_DEMO_MAP, loginCase.worldFile, {}, loginCase.packName});
     if (!world.Started()) {
-      if (loginCase.expect != Expect::kWorldRefused) {
-        return Failure{"the world does not start: " + LogSince(logPath, beforeWorld)};
+      if (!refusal) {
+        return Failure{"the world does not start: " + log.Since(beforeWorld)};
       }
-      if (LogSize(logPath) == beforeWorld) {
-        return Failure{"the world start refuses without a line in the game's log"};
-      }
-    } else if (loginCase.expect == Expect::kWorldRefused) {
+      failed = CheckRefusal(*refusal, block, log.Since(beforeWorld));
+    } else if (refusal) {
       return Failure{"the world starts on the block's names"};
     } else {
       std::filesystem::copy_file(std::filesystem::path(ARENA_DEMO_DIR) / kCockpitArchive,
@@ -366,12 +471,13 @@ std::vector<LoginCase> MakeCases() {
   std::ranges::copy(serverWords, base.words.begin());
   base.record = MakeServerGlobalParamsPayload();
   std::vector<LoginCase> cases{base};
-  const auto add = [&cases, &base](std::string name, std::string set, Expect expect,
-                                   const auto& change) {
+  const std::optional<Refusal> worldStarts;
+  const auto add = [&cases, &base](std::string name, std::string set,
+                                   std::optional<Refusal> refusal, const auto& change) {
     LoginCase loginCase = base;
     loginCase.name = std::move(name);
     loginCase.set = std::move(set);
-    loginCase.expect = expect;
+    loginCase.refusal = std::move(refusal);
     change(loginCase);
     cases.push_back(std::move(loginCase));
   };
@@ -382,20 +488,20 @@ std::vector<LoginCase> MakeCases() {
                            {"INT_MIN", 0x80000000u}}) {
     const std::uint32_t port = edge.second;
     add(std::string("block_port=") + edge.first,
-        std::string("the server port set to ") + edge.first, Expect::kLoginRefused,
+        std::string("the server port set to ") + edge.first, refusals::NoServerAtPort(),
         [port](LoginCase& c) { c.port = port; });
   }
   // A dotted address that fills the host field without a NUL.
-  add("block_host=full_field", "the server host set to 16 characters without a NUL", Expect::kWorld,
+  add("block_host=full_field", "the server host set to 16 characters without a NUL", worldStarts,
       [](LoginCase& c) { c.host = "127.0.0.00000001"; });
-  add("block_host=empty", "the server host set to the empty text", Expect::kLoginRefused,
+  add("block_host=empty", "the server host set to the empty text", refusals::Unreachable(),
       [](LoginCase& c) { c.host = ""; });
   for (const auto& edge : {std::pair<const char*, std::string>{"empty", ""},
                            {"63", std::string(63, 'p')},
                            {"full_field", std::string(64, 'p')}}) {
     const std::string& text = edge.second;
     add(std::string("block_login=") + edge.first,
-        std::string("the login text set to ") + edge.first, Expect::kWorld,
+        std::string("the login text set to ") + edge.first, worldStarts,
         [&text](LoginCase& c) { c.loginText = text; });
   }
   const std::string fullPack = "arenaarenaa1.r3x";  // 16 characters, the field's size
@@ -404,11 +510,11 @@ std::vector<LoginCase> MakeCases() {
   for (const auto& [edge, name] : packNames) {
     const std::string& text = name;
     add(std::string("block_pack=") + edge, std::string("the world pack name set to ") + edge,
-        Expect::kWorldRefused, [&text](LoginCase& c) { c.packName = text; });
+        refusals::NoArenaMap(), [&text](LoginCase& c) { c.packName = text; });
   }
   add("block_pack=full_field", "the world pack name set to 16 characters without a NUL",
-      Expect::kWorld, [&fullPack](LoginCase& c) { c.packFile = fullPack; });
-  add("block_pack=15", "the world pack name set to 15 characters", Expect::kWorld,
+      worldStarts, [&fullPack](LoginCase& c) { c.packFile = fullPack; });
+  add("block_pack=15", "the world pack name set to 15 characters", worldStarts,
       [](LoginCase& c) { c.packFile = "arenaarenaa.r3x"; });
   const std::pair<const char*, std::string> worldFiles[] = {
       {"empty", ""},
@@ -418,13 +524,13 @@ std::vector<LoginCase> MakeCases() {
   for (const auto& [edge, name] : worldFiles) {
     const std::string& text = name;
     add(std::string("block_world=") + edge, std::string("the world file name set to ") + edge,
-        Expect::kWorldRefused, [&text](LoginCase& c) { c.worldFile = text; });
+        refusals::UnreadableWorldFile(), [&text](LoginCase& c) { c.worldFile = text; });
   }
 
   // MSG_CONNECTED, which is not read.
   for (const std::size_t size : {std::size_t{1}, std::size_t{4}, std::size_t{300}}) {
     add("connected_bytes=" + std::to_string(size),
-        "MSG_CONNECTED given " + std::to_string(size) + " bytes", Expect::kWorld,
+        "MSG_CONNECTED given " + std::to_string(size) + " bytes", worldStarts,
         [size](LoginCase& c) { c.connected.assign(size, 0xFF); });
   }
 
@@ -432,7 +538,7 @@ std::vector<LoginCase> MakeCases() {
   for (const std::size_t size : {std::size_t{0}, std::size_t{4}, GLOBAL_PARAMS_SIZE - 1,
                                  GLOBAL_PARAMS_SIZE + 1, 2 * GLOBAL_PARAMS_SIZE}) {
     add("record_bytes=" + std::to_string(size),
-        "GLOBAL_PARAMS_PASS given " + std::to_string(size) + " bytes", Expect::kLoginRefused,
+        "GLOBAL_PARAMS_PASS given " + std::to_string(size) + " bytes", refusals::RecordOfSize(size),
         [size](LoginCase& c) { c.record.resize(size, 0xFF); });
   }
   // The record's words at the edges, by their meaning: each of the first four alone (the state
@@ -455,7 +561,7 @@ std::vector<LoginCase> MakeCases() {
       const std::size_t to = end;
       add("record_" + words.substr(words.find(' ') + 1) + "=" + edge.name,
           "GLOBAL_PARAMS_PASS " + words + " set to " + edge.name + " (" + Hex(edge.bits) + ")",
-          Expect::kWorld, [from, to, &edge](LoginCase& c) {
+          worldStarts, [from, to, &edge](LoginCase& c) {
             for (std::size_t word = from; word < to; ++word) {
               for (std::size_t i = 0; i < 4; ++i) {
                 c.record[4 * word + i] = static_cast<std::uint8_t>(edge.bits >> (8 * i));
@@ -471,14 +577,13 @@ std::vector<LoginCase> MakeCases() {
                   Words(std::span<const std::uint32_t>(c.words).subspan(first, count))};
   };
   const auto record = [](const LoginCase& c) { return Answer{GLOBAL_PARAMS_PASS, c.record}; };
-  add("table=record_first", "the record before the table", Expect::kWorld, [&](LoginCase& c) {
+  add("table=record_first", "the record before the table", worldStarts, [&](LoginCase& c) {
     c.answers = {{record(c), table(c, 0, GAME_PARAM_COUNT)}};
   });
-  add("table=split", "the table in messages of 300 and 200 words", Expect::kWorld,
-      [&](LoginCase& c) {
-        c.answers = {{table(c, 0, 300), table(c, 300, 200), record(c)}};
-      });
-  add("table=words_one_by_one", "the table one word a message, some empty between", Expect::kWorld,
+  add("table=split", "the table in messages of 300 and 200 words", worldStarts, [&](LoginCase& c) {
+    c.answers = {{table(c, 0, 300), table(c, 300, 200), record(c)}};
+  });
+  add("table=words_one_by_one", "the table one word a message, some empty between", worldStarts,
       [&](LoginCase& c) {
         std::vector<Answer> answers{{MSG_PARAM_TABLE, {}}};
         for (std::size_t row = 0; row < GAME_PARAM_COUNT; ++row) {
@@ -487,8 +592,8 @@ std::vector<LoginCase> MakeCases() {
         answers.push_back(record(c));
         c.answers = std::move(answers);
       });
-  add("table=part_words", "the table's messages ending in 1, 2 and 3 bytes of a word",
-      Expect::kWorld, [&](LoginCase& c) {
+  add("table=part_words", "the table's messages ending in 1, 2 and 3 bytes of a word", worldStarts,
+      [&](LoginCase& c) {
         std::vector<Answer> answers;
         for (std::size_t part = 1; part <= 3; ++part) {
           Answer answer = table(c, 0, 0);
@@ -501,7 +606,7 @@ std::vector<LoginCase> MakeCases() {
         answers.push_back(record(c));
         c.answers = std::move(answers);
       });
-  add("table=past_the_rows", "the table with 600 words, the last 100 past the rows", Expect::kWorld,
+  add("table=past_the_rows", "the table with 600 words, the last 100 past the rows", worldStarts,
       [&](LoginCase& c) {
         Answer whole = table(c, 0, GAME_PARAM_COUNT);
         for (std::uint32_t word = 0; word < 100; ++word) {
@@ -511,33 +616,33 @@ std::vector<LoginCase> MakeCases() {
         }
         c.answers = {{whole, record(c)}};
       });
-  add("table=words_after_the_rows", "a second table message after all 500 rows", Expect::kWorld,
+  add("table=words_after_the_rows", "a second table message after all 500 rows", worldStarts,
       [&](LoginCase& c) {
         Answer more = table(c, 0, 0);
         more.payload.assign(400, 0xFF);
         c.answers = {{table(c, 0, GAME_PARAM_COUNT), more, record(c)}};
       });
-  add("table=499", "the table one word short", Expect::kLoginRefused, [&](LoginCase& c) {
+  add("table=499", "the table one word short", refusals::ParametersLate(), [&](LoginCase& c) {
     c.answers = {{table(c, 0, GAME_PARAM_COUNT - 1), record(c)}};
   });
-  add("table=none", "no table", Expect::kLoginRefused,
+  add("table=none", "no table", refusals::ParametersLate(),
       [&](LoginCase& c) { c.answers = {{record(c)}}; });
-  add("table=no_record", "the table without the record", Expect::kLoginRefused,
+  add("table=no_record", "the table without the record", refusals::ParametersLate(),
       [&](LoginCase& c) { c.answers = {{table(c, 0, GAME_PARAM_COUNT)}}; });
-  add("table=record_twice", "the record before and after the table", Expect::kWorld,
+  add("table=record_twice", "the record before and after the table", worldStarts,
       [&](LoginCase& c) {
         c.answers = {{record(c), table(c, 0, GAME_PARAM_COUNT), record(c)}};
       });
-  add("table=record_short_after", "a record of 283 bytes after a whole one", Expect::kLoginRefused,
-      [&](LoginCase& c) {
+  add("table=record_short_after", "a record of 283 bytes after a whole one",
+      refusals::RecordOfSize(GLOBAL_PARAMS_SIZE - 1), [&](LoginCase& c) {
         Answer shortRecord = record(c);
         shortRecord.payload.resize(GLOBAL_PARAMS_SIZE - 1);
         c.answers = {{record(c), shortRecord, table(c, 0, GAME_PARAM_COUNT)}};
       });
-  add("table=logout", "MSG_LOGOUT amid the table", Expect::kLoginRefused, [&](LoginCase& c) {
+  add("table=logout", "MSG_LOGOUT amid the table", refusals::LoggedOut(), [&](LoginCase& c) {
     c.answers = {{table(c, 0, 100), {MSG_LOGOUT, {}}, table(c, 100, 400), record(c)}};
   });
-  add("table=game_records", "a tank's creation and a tank's state amid the table", Expect::kWorld,
+  add("table=game_records", "a tank's creation and a tank's state amid the table", worldStarts,
       [&](LoginCase& c) {
         const float place[3] = {300.0f, 300.0f, 1.0f};
         const testserver::Action tank = testserver::MakeTankCreate(7, 1, 1, "early", place, 0.0f);
@@ -568,7 +673,7 @@ std::vector<LoginCase> MakeCases() {
         add("rows_" + group + "_" + kind + "=" + edge.name,
             std::string("the login's ") + kind + " rows " + group + " set to " + edge.name + " (" +
                 Hex(edge.bits) + ")",
-            Expect::kWorld, [rows, &edge](LoginCase& c) {
+            worldStarts, [rows, &edge](LoginCase& c) {
               for (const std::size_t row : rows) {
                 c.words[row] = edge.bits;
               }
