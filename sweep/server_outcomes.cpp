@@ -792,6 +792,13 @@ std::optional<std::string> CheckTurret(const Controls& controls) {
   if ((tank = DrivableTank()) == nullptr || tank->precisionLock != 0) {
     return std::nullopt;
   }
+  // The command sends the target off the centre, to the left, on a turret that swivels at all (its
+  // range above 0) of a tank that takes commands (not deactivated).
+  if (tank->deactivated == 0 && tank->turretRange > 0.0f && tank->turretHeadingTarget == 0.0f) {
+    return "the Swivel Left command does nothing: the turret's target stays at the centre, its "
+           "range being " +
+           std::to_string(tank->turretRange);
+  }
   const float target = tank->turretHeadingTarget;
   const float moved = std::fabs(tank->turretHeading - startHeading);
   const float ramped = ramp > 0 ? std::min(1.0f, 2.0f * kFrameMs / static_cast<float>(ramp)) : 1.0f;

@@ -13,9 +13,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "base/byte_writer.h"
 #include "battle/arena/arena_objects.h"
 #include "battle/arena/defense_tower.h"
+#include "battle/arena/mine.h"
 #include "battle/arena/player_tank.h"
 #include "battle/controls/input_event.h"
 #include "battle/controls/player_commands.h"
@@ -45,10 +48,12 @@ constexpr float kPlace[3] = {290.0f, 280.0f, 1.0f};
 // The frames after the design screen is left, in which its loadout reaches the tank and the tank
 // settles on the ground.
 constexpr int kSettleFrames = 20;
-// The speed, in units a second, that each frame of the push-back sabotage takes off the tank's:
-// over the check's frames more than the drive gives it, not so much that the tank, pushed into the
-// ground behind it, stands where it started.
-constexpr float kPushBack = 1.6f;
+// The tower that the server orders off: made this far from the player's tank, sent this far on.
+constexpr std::uint32_t kOrderedTower = KIND_DEFENSE | 0x200u;
+constexpr float kTowerOffset[2] = {-20.0f, -15.0f};
+constexpr float kTowerMove = 10.0f;
+// The speed, in units a second, that each frame of the push-back sabotage takes off the tank's.
+constexpr float kPushBack = 4.0f;
 
 // The checks, each played as the server sweep plays it.
 enum class Check {
@@ -60,6 +65,7 @@ enum class Check {
   kTurret,
   kTowerFlight,
   kTowerFire,
+  kTowerOrder,  // the server's order to a tower, judged by Orders
 };
 
 // Controls broken on purpose: made of the honest ones, each with a state of its own.
@@ -119,11 +125,11 @@ constexpr Sabotage kForwardAsReverse = [](const Controls& honest) {
   });
 };
 
-// The command `dropped` never reaches the game.
-template <std::uint32_t dropped>
+// The command `kDropped` never reaches the game.
+template <std::uint32_t kDropped>
 Controls Dropping(const Controls& honest) {
   return Commanding(honest, [](std::uint32_t command) -> std::optional<std::uint32_t> {
-    return command == dropped ? std::nullopt : std::optional(command);
+    return command == kDropped ? std::nullopt : std::optional(command);
   });
 }
 
@@ -133,13 +139,19 @@ constexpr Sabotage kDriveForceReversed = [](const Controls& honest) {
                         [](CPlayerTank& tank) { tank.driveForce = -std::fabs(tank.driveForce); });
 };
 
-// The tank pushed back along its heading after each frame, harder than the drive moves it on.
+// The tank pushed back along its heading after each frame once it is driven forward, harder than
+// the drive moves it on.
 constexpr Sabotage kPushedBack = [](const Controls& honest) {
-  return AfterEachFrame(honest, [](CPlayerTank& tank) {
-    for (int axis = 0; axis < 2; ++axis) {
+  const auto driven = std::make_shared<bool>(false);
+  const Controls pushed = AfterEachFrame(honest, [driven](CPlayerTank& tank) {
+    for (int axis = 0; axis < 2 && *driven; ++axis) {
       tank.momentum[axis] -= kPushBack * tank.CRigidBody::mass * tank.orientation[0][axis];
     }
   });
+  return Controls{pushed.frame, [honest, driven](std::uint32_t command) {
+                    *driven = *driven || command == kCommandForward;
+                    honest.command(command);
+                  }};
 };
 
 // Each frame steps a tenth of the time asked.
@@ -177,11 +189,14 @@ constexpr Sabotage kTurretJammed = [](const Controls& honest) {
   });
 };
 
-// The messages that wait for the server's tower are dropped before each frame.
-constexpr Sabotage kTowerOrdersDropped = [](const Controls& honest) {
+// The messages that wait for the server's towers and mines are dropped before each frame.
+constexpr Sabotage kOrdersDropped = [](const Controls& honest) {
   return Controls{[honest](std::uint32_t ms) {
                     for (CDefenseTower* tower : ListMembers<CDefenseTower>(gTowerList)) {
                       message_digest::Drain(*tower);
+                    }
+                    for (CMine* mine : ListMembers<CMine>(gMineList)) {
+                      message_digest::Drain(*mine);
                     }
                     honest.frame(ms);
                   },
@@ -244,6 +259,30 @@ constexpr Sabotage kHeadingNoNumber = [](const Controls& honest) {
   return AfterEachFrame(honest, [](CPlayerTank& tank) { tank.heading = NAN; });
 };
 
+// A tower the server makes beside the player's tank and sends a little way off, the move passed to
+// `orders`, which the frame's judgement judges.
+std::optional<std::string> SendTowerOff(const Controls& controls, server_outcomes::Orders& orders) {
+  const float from[2] = {kPlace[0] + kTowerOffset[0], kPlace[1] + kTowerOffset[1]};
+  arena::ByteWriter create;
+  create.U32(kOrderedTower);
+  create.U32(1);  // a colour
+  create.U32(0);
+  create.U32(0);
+  create.F32(from[0]);
+  create.F32(from[1]);
+  gGameSession.netSocket.HandleMessage({kSessionAddress, MSG_CREATE_DEFENSE, create.Take()});
+  controls.frame(kFrameMs);
+  arena::ByteWriter move;
+  move.F32(from[0] + kTowerMove);
+  move.F32(from[1]);
+  move.F32(0.0f);
+  const std::vector<std::uint8_t> payload = move.Take();
+  orders.Sending(kOrderedTower, MSG_DEFENSE_MOVE, payload);
+  gGameSession.netSocket.HandleMessage({kOrderedTower, MSG_DEFENSE_MOVE, payload});
+  controls.frame(kFrameMs);
+  return std::nullopt;
+}
+
 struct Row {
   const char* name;
   Check check;
@@ -287,14 +326,21 @@ constexpr Row kRows[] = {
     {"mines_honest", Check::kMineBlasts, nullptr, true, nullptr},
     {"mines_hits_undone", Check::kMineBlasts, kHitsUndone, true,
      "does not reach the player's tank within its radius row's magnitude"},
+    {"mines_detonation_dropped", Check::kMineBlasts, kOrdersDropped, true,
+     "the mine is still there after the server's MSG_MINE_DETONATE"},
     {"mines_radius_doubled", Check::kMineBlasts, kBlastRadiusDoubled, true,
      "reaches the player's tank beyond its radius row's magnitude"},
     {"turret_honest", Check::kTurret, nullptr, true, nullptr},
+    {"turret_swivel_dropped", Check::kTurret, Dropping<kCommandSwivelLeft>, true,
+     "the Swivel Left command does nothing"},
     {"turret_tenth_frames", Check::kTurret, kTenthFrames, true, "the turret swivelled to"},
     {"turret_jammed", Check::kTurret, kTurretJammed, true, "the turret swivelled to"},
     {"tower_flight_honest", Check::kTowerFlight, nullptr, true, nullptr},
-    {"tower_flight_move_dropped", Check::kTowerFlight, kTowerOrdersDropped, true,
+    {"tower_flight_move_dropped", Check::kTowerFlight, kOrdersDropped, true,
      "the tower sent from"},
+    {"tower_order_honest", Check::kTowerOrder, nullptr, true, nullptr},
+    {"tower_order_dropped", Check::kTowerOrder, kOrdersDropped, true,
+     "the tower does not fly to where the server's MSG_DEFENSE_MOVE"},
     {"tower_fire_honest", Check::kTowerFire, nullptr, true, nullptr},
     {"tower_fire_ten_times_faster", Check::kTowerFire, kTowerFiresTenTimesFaster, true,
      "the tower tracking the player's tank hits it"},
@@ -385,6 +431,9 @@ class ServerOutcomesTest : public testing::Test {
         break;
       case Check::kTowerFlight:
         failure = server_outcomes::CheckTowerFlight(judged);
+        break;
+      case Check::kTowerOrder:
+        failure = SendTowerOff(judged, orders);
         break;
       case Check::kTowerFire:
         // The tower that fires is the one the flight's check made, flown honestly.
