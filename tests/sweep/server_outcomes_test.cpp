@@ -47,7 +47,7 @@ constexpr std::uint32_t kOwnTank = KIND_TANK | 4;
 constexpr float kPlace[3] = {290.0f, 280.0f, 1.0f};
 // The frames after the design screen is left, in which its loadout reaches the tank and the tank
 // settles on the ground.
-constexpr int kSettleFrames = 20;
+constexpr int kSettleFrames = 6;
 // The tower that the server orders off: made this far from the player's tank, sent this far on.
 constexpr std::uint32_t kOrderedTower = KIND_DEFENSE | 0x200u;
 constexpr float kTowerOffset[2] = {-20.0f, -15.0f};
