@@ -409,6 +409,14 @@ std::optional<std::string> CheckTurning(const Controls& controls) {
                {kCommandRight, -100, "right"},
                {kCommandTurnLeft100, 100, "left (stepped)"},
                {kCommandTurnRight100, -100, "right (stepped)"}};
+  // The force a full turn asks of the tank's turning row (its fine row while aiming precisely).
+  const auto asked = [](const CPlayerTank& tank, std::int32_t percent) {
+    const float row = GetGameParamFloat(ChassisRow(tank.precisionAiming != 0
+                                                       ? PARAM_DIZURORUV_MAX_FINE_TURNING_THRUST
+                                                       : PARAM_DIZURORUV_MAX_TURNING_THRUST,
+                                                   tank.chassis));
+    return static_cast<float>(percent) * row * 0.01f;
+  };
   for (const auto& turn : turns) {
     if (DrivableTank() == nullptr) {
       return std::nullopt;
@@ -422,14 +430,10 @@ std::optional<std::string> CheckTurning(const Controls& controls) {
     if (tank->turboOn != 0 || tank->notUpright != 0) {
       continue;  // a turbo or a tank on its side takes no turn
     }
-    const float row = GetGameParamFloat(ChassisRow(tank->precisionAiming != 0
-                                                       ? PARAM_DIZURORUV_MAX_FINE_TURNING_THRUST
-                                                       : PARAM_DIZURORUV_MAX_TURNING_THRUST,
-                                                   tank->chassis));
-    const float asked = static_cast<float>(turn.percent) * row * 0.01f;
-    if (std::isfinite(asked) && tank->turnForce != asked) {
+    const float force = asked(*tank, turn.percent);
+    if (std::isfinite(force) && tank->turnForce != force) {
       return std::string("the player's tank turns ") + turn.name + " with a force of " +
-             std::to_string(tank->turnForce) + ", its turning row asking " + std::to_string(asked);
+             std::to_string(tank->turnForce) + ", its turning row asking " + std::to_string(force);
     }
   }
   // The way it turns, from rest (a spin of its own would read as the turn's): left, then right,
@@ -437,9 +441,10 @@ std::optional<std::string> CheckTurning(const Controls& controls) {
   // (the drive into Ruby leaves it nose to tail) may not, or turned some way by the push, but
   // which a free turn does within a second. The way is the force times its lever, read from the
   // quarter's sign (a spin of many turns a frame reads either way, so a turn past an eighth in
-  // one frame is not read).
+  // one frame is not read); the force is the one asked, in a turn the tank takes (its force not 0:
+  // no turbo, upright), so that a command that turns the other way is told.
   int settle = 0;
-  for (const auto& [command, name] : {std::pair{kCommandLeft, "left"}, {kCommandRight, "right"}}) {
+  for (const auto& [command, percent, name] : std::span(turns).first(2)) {
     controls.command(kCommandTurnStop);
     CPlayerTank* tank = DrivableTank();
     float heading = NAN;
@@ -469,7 +474,8 @@ std::optional<std::string> CheckTurning(const Controls& controls) {
       step = std::fabs(now - change);
       change = now;
     }
-    const float torque = tank->turnForce * tank->turningThrustPoint;
+    const float torque =
+        tank->turnForce != 0.0f ? asked(*tank, percent) * tank->turningThrustPoint : 0.0f;
     if (std::fabs(change) >= kQuarterTurn && step < kEighthTurn && std::isfinite(torque) &&
         torque != 0.0f && (change > 0.0f) != (torque * kHeadingPerTorque > 0.0f)) {
       return std::string("the player's tank turns the other way than ") + name +
@@ -785,6 +791,13 @@ std::optional<std::string> CheckTurret(const Controls& controls) {
   controls.frame(kFrameMs);
   if ((tank = DrivableTank()) == nullptr || tank->precisionLock != 0) {
     return std::nullopt;
+  }
+  // The command sends the target off the centre, to the left, on a turret that swivels at all (its
+  // range above 0) of a tank that takes commands (not deactivated).
+  if (tank->deactivated == 0 && tank->turretRange > 0.0f && tank->turretHeadingTarget == 0.0f) {
+    return "the Swivel Left command does nothing: the turret's target stays at the centre, its "
+           "range being " +
+           std::to_string(tank->turretRange);
   }
   const float target = tank->turretHeadingTarget;
   const float moved = std::fabs(tank->turretHeading - startHeading);

@@ -116,7 +116,8 @@ std::optional<std::string> CheckTurboEnds(const Controls& controls);
 // within its radius row's magnitude.
 std::optional<std::string> CheckMineBlasts(const Controls& controls, Orders& orders);
 
-// The player's tank's turret swivelled left: it starts at no more than its pace and ramp allow,
+// The player's tank's turret swivelled left: the command sends its target off the centre when the
+// turret swivels at all, it starts at no more than its pace and ramp allow,
 // reaches the target when its factor and ramp rows make that a wait of less than a minute, and its
 // heading and pitch are numbers.
 std::optional<std::string> CheckTurret(const Controls& controls);

@@ -1,0 +1,477 @@
+// The server sweep's checks of what the game did, on a real game in the test arena with the
+// player's tank made by the server's record: each passes when the game is played honestly, fails
+// with the words that name what went wrong when the controls or the game's state are broken on
+// purpose in the very thing it judges, and fails on a game whose player has no tank.
+#include "sweep/server_outcomes.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/byte_writer.h"
+#include "battle/arena/arena_objects.h"
+#include "battle/arena/defense_tower.h"
+#include "battle/arena/mine.h"
+#include "battle/arena/player_tank.h"
+#include "battle/controls/input_event.h"
+#include "battle/controls/player_commands.h"
+#include "battle/core/game_param_rows.h"
+#include "battle/core/game_params.h"
+#include "battle/core/list_members.h"
+#include "battle/main/game_session.h"
+#include "battle/main/object_kinds.h"
+#include "common/messages.h"
+#include "fuzz/message_digest.h"
+#include "fuzz/whole_game.h"
+#include "platform/input/dik_codes.h"
+#include "tests/support/demo_world_session.h"
+#include "tests/support/scoped_working_folder.h"
+#include "tests/support/scratch_folder.h"
+#include "tools/testserver/server_params.h"
+#include "tools/testserver/tank_lines.h"
+
+namespace {
+
+using server_outcomes::Controls;
+
+constexpr std::uint32_t kFrameMs = 50;
+// The player's tank, where the server sweep respawns it.
+constexpr std::uint32_t kOwnTank = KIND_TANK | 4;
+constexpr float kPlace[3] = {290.0f, 280.0f, 1.0f};
+// The frames after the design screen is left, in which its loadout reaches the tank and the tank
+// settles on the ground.
+constexpr int kSettleFrames = 6;
+// The tower that the server orders off: made this far from the player's tank, sent this far on.
+constexpr std::uint32_t kOrderedTower = KIND_DEFENSE | 0x200u;
+constexpr float kTowerOffset[2] = {-20.0f, -15.0f};
+constexpr float kTowerMove = 10.0f;
+// The speed, in units a second, that each frame of the push-back sabotage takes off the tank's.
+constexpr float kPushBack = 4.0f;
+
+// The checks, each played as the server sweep plays it.
+enum class Check {
+  kTankState,
+  kTurning,
+  kDriving,
+  kTurboEnds,
+  kMineBlasts,
+  kTurret,
+  kTowerFlight,
+  kTowerFire,
+  kTowerOrder,  // the server's order to a tower, judged by Orders
+};
+
+// Controls broken on purpose: made of the honest ones, each with a state of its own.
+using Sabotage = Controls (*)(const Controls& honest);
+
+// A row's game parameter set to a word; a float row through its bits.
+void SetRow(std::size_t row, std::int32_t value) {
+  GameParamTable[row].SetConfirmed(static_cast<std::uint32_t>(value));
+}
+void SetRow(std::size_t row, float value) {
+  GameParamTable[row].SetConfirmed(std::bit_cast<std::uint32_t>(value));
+}
+
+// Controls whose frames run as the honest ones do, with `after` done to the game after each.
+template <typename After>
+Controls AfterEachFrame(const Controls& honest, After after) {
+  return {[honest, after](std::uint32_t ms) {
+            honest.frame(ms);
+            if (CPlayerTank* tank = gGameSession.ownTank; tank != nullptr) {
+              after(*tank);
+            }
+          },
+          honest.command};
+}
+
+// Controls that pass each command as `map` makes it; none: dropped.
+Controls Commanding(const Controls& honest,
+                    std::optional<std::uint32_t> (*map)(std::uint32_t command)) {
+  return {honest.frame, [honest, map](std::uint32_t command) {
+            if (const std::optional<std::uint32_t> mapped = map(command)) {
+              honest.command(*mapped);
+            }
+          }};
+}
+
+constexpr Sabotage kLeftForRight = [](const Controls& honest) {
+  return Commanding(honest, [](std::uint32_t command) -> std::optional<std::uint32_t> {
+    return command == kCommandLeft    ? kCommandRight
+           : command == kCommandRight ? kCommandLeft
+                                      : command;
+  });
+};
+
+// Left and right swapped once the turn is first stopped: the turn's force, judged before, is right.
+constexpr Sabotage kLeftForRightOnceStopped = [](const Controls& honest) {
+  const auto stopped = std::make_shared<bool>(false);
+  const Controls swapped = kLeftForRight(honest);
+  return Controls{honest.frame, [honest, swapped, stopped](std::uint32_t command) {
+                    *stopped = *stopped || command == kCommandTurnStop;
+                    (*stopped ? swapped : honest).command(command);
+                  }};
+};
+
+constexpr Sabotage kForwardAsReverse = [](const Controls& honest) {
+  return Commanding(honest, [](std::uint32_t command) -> std::optional<std::uint32_t> {
+    return command == kCommandForward ? kCommandReverse : command;
+  });
+};
+
+// The command `kDropped` never reaches the game.
+template <std::uint32_t kDropped>
+Controls Dropping(const Controls& honest) {
+  return Commanding(honest, [](std::uint32_t command) -> std::optional<std::uint32_t> {
+    return command == kDropped ? std::nullopt : std::optional(command);
+  });
+}
+
+// The drive's force left pointing backward after each frame.
+constexpr Sabotage kDriveForceReversed = [](const Controls& honest) {
+  return AfterEachFrame(honest,
+                        [](CPlayerTank& tank) { tank.driveForce = -std::fabs(tank.driveForce); });
+};
+
+// The tank pushed back along its heading after each frame once it is driven forward, harder than
+// the drive moves it on.
+constexpr Sabotage kPushedBack = [](const Controls& honest) {
+  const auto driven = std::make_shared<bool>(false);
+  const Controls pushed = AfterEachFrame(honest, [driven](CPlayerTank& tank) {
+    for (int axis = 0; axis < 2 && *driven; ++axis) {
+      tank.momentum[axis] -= kPushBack * tank.CRigidBody::mass * tank.orientation[0][axis];
+    }
+  });
+  return Controls{pushed.frame, [honest, driven](std::uint32_t command) {
+                    *driven = *driven || command == kCommandForward;
+                    honest.command(command);
+                  }};
+};
+
+// Each frame steps a tenth of the time asked.
+constexpr Sabotage kTenthFrames = [](const Controls& honest) {
+  return Controls{[honest](std::uint32_t ms) { honest.frame(std::max(ms / 10, 1u)); },
+                  honest.command};
+};
+
+// The turbo's duration row doubled in the frame after the Turbo command: the turbo runs for the
+// row it started with, and the check reads the doubled one.
+constexpr Sabotage kTurboRowDoubledAfterStart = [](const Controls& honest) {
+  const auto commanded = std::make_shared<bool>(false);
+  return Controls{[honest, commanded](std::uint32_t ms) {
+                    honest.frame(ms);
+                    if (*commanded) {
+                      SetRow(PARAM_TURBO_BOOST_DURATION,
+                             2 * GetGameParamInt(PARAM_TURBO_BOOST_DURATION));
+                      *commanded = false;
+                    }
+                  },
+                  [honest, commanded](std::uint32_t command) {
+                    *commanded = *commanded || command == kCommandTurbo;
+                    honest.command(command);
+                  }};
+};
+
+// The turret held where it stands after each frame.
+constexpr Sabotage kTurretJammed = [](const Controls& honest) {
+  const auto heading = std::make_shared<std::optional<float>>();
+  return AfterEachFrame(honest, [heading](CPlayerTank& tank) {
+    if (!*heading) {
+      *heading = tank.turretHeading;
+    }
+    tank.turretHeading = **heading;
+  });
+};
+
+// The messages that wait for the server's towers and mines are dropped before each frame.
+constexpr Sabotage kOrdersDropped = [](const Controls& honest) {
+  return Controls{[honest](std::uint32_t ms) {
+                    for (CDefenseTower* tower : ListMembers<CDefenseTower>(gTowerList)) {
+                      message_digest::Drain(*tower);
+                    }
+                    for (CMine* mine : ListMembers<CMine>(gMineList)) {
+                      message_digest::Drain(*mine);
+                    }
+                    honest.frame(ms);
+                  },
+                  honest.command};
+};
+
+// The towers fire at a tenth of their fire rate row, which the check has read before.
+constexpr Sabotage kTowerFiresTenTimesFaster = [](const Controls& honest) {
+  const auto rate = std::make_shared<std::optional<std::int32_t>>();
+  return Controls{[honest, rate](std::uint32_t ms) {
+                    if (!*rate) {
+                      *rate = GetGameParamInt(PARAM_DEFENSE_FIRE_RATE);
+                      SetRow(PARAM_DEFENSE_FIRE_RATE, **rate / 10);
+                    }
+                    honest.frame(ms);
+                  },
+                  honest.command};
+};
+
+// The player's tank made whole again after each frame: no blast reaches it.
+constexpr Sabotage kHitsUndone = [](const Controls& honest) {
+  const auto whole = std::make_shared<std::optional<server_outcomes::HitState>>();
+  return AfterEachFrame(honest, [whole](CPlayerTank& tank) {
+    if (!*whole) {
+      *whole = server_outcomes::HitState{tank.armor, tank.frontShield, tank.rearShield,
+                                         tank.crits, tank.deactivated, tank.reactivationTime,
+                                         tank.alive};
+    }
+    tank.armor = (*whole)->armor;
+    tank.frontShield = (*whole)->frontShield;
+    tank.rearShield = (*whole)->rearShield;
+    tank.crits = (*whole)->crits;
+    tank.deactivated = (*whole)->deactivated;
+    tank.reactivationTime = (*whole)->reactivationTime;
+    tank.alive = (*whole)->alive;
+  });
+};
+
+// The detonation mine's radius row doubled while the frames run, and as it was between them, where
+// the check reads it.
+constexpr Sabotage kBlastRadiusDoubled = [](const Controls& honest) {
+  return Controls{[honest](std::uint32_t ms) {
+                    const float radius = GetGameParamFloat(PARAM_DETONATION_MINE_RADIUS);
+                    SetRow(PARAM_DETONATION_MINE_RADIUS, 2.0f * radius);
+                    honest.frame(ms);
+                    SetRow(PARAM_DETONATION_MINE_RADIUS, radius);
+                  },
+                  honest.command};
+};
+
+constexpr Sabotage kThrottle150 = [](const Controls& honest) {
+  return AfterEachFrame(honest, [](CPlayerTank& tank) { tank.throttle = 150; });
+};
+
+constexpr Sabotage kBatteryBelow0 = [](const Controls& honest) {
+  return AfterEachFrame(honest, [](CPlayerTank& tank) { tank.battery = -1.0f; });
+};
+
+constexpr Sabotage kHeadingNoNumber = [](const Controls& honest) {
+  return AfterEachFrame(honest, [](CPlayerTank& tank) { tank.heading = NAN; });
+};
+
+// A tower the server makes beside the player's tank and sends a little way off, the move passed to
+// `orders`, which the frame's judgement judges.
+std::optional<std::string> SendTowerOff(const Controls& controls, server_outcomes::Orders& orders) {
+  const float from[2] = {kPlace[0] + kTowerOffset[0], kPlace[1] + kTowerOffset[1]};
+  arena::ByteWriter create;
+  create.U32(kOrderedTower);
+  create.U32(1);  // a colour
+  create.U32(0);
+  create.U32(0);
+  create.F32(from[0]);
+  create.F32(from[1]);
+  gGameSession.netSocket.HandleMessage({kSessionAddress, MSG_CREATE_DEFENSE, create.Take()});
+  controls.frame(kFrameMs);
+  arena::ByteWriter move;
+  move.F32(from[0] + kTowerMove);
+  move.F32(from[1]);
+  move.F32(0.0f);
+  const std::vector<std::uint8_t> payload = move.Take();
+  orders.Sending(kOrderedTower, MSG_DEFENSE_MOVE, payload);
+  gGameSession.netSocket.HandleMessage({kOrderedTower, MSG_DEFENSE_MOVE, payload});
+  controls.frame(kFrameMs);
+  return std::nullopt;
+}
+
+struct Row {
+  const char* name;
+  Check check;
+  Sabotage sabotage;  // none: played honestly
+  bool tank;          // whether the server made the player's tank
+  const char* fails;  // the words of the failure; none: the check passes
+};
+
+constexpr const char* kNoTank = "the player has no tank";
+
+// clang-format off
+constexpr Row kRows[] = {
+    {"tank_state_honest", Check::kTankState, nullptr, true, nullptr},
+    {"tank_state_throttle_150", Check::kTankState, kThrottle150, true,
+     "the player's tank's throttle is 150, beyond -100 to 100"},
+    {"tank_state_battery_below_0", Check::kTankState, kBatteryBelow0, true,
+     "the player's tank's battery is -1.000000, beyond 0 to its capacity"},
+    {"tank_state_heading_no_number", Check::kTankState, kHeadingNoNumber, true,
+     "the player's tank's heading is no number"},
+    {"turning_honest", Check::kTurning, nullptr, true, nullptr},
+    {"turning_left_for_right", Check::kTurning, kLeftForRight, true,
+     "the player's tank turns left with a force of"},
+    {"turning_way_left_for_right", Check::kTurning, kLeftForRightOnceStopped, true,
+     "the player's tank turns the other way than left"},
+    {"driving_honest", Check::kDriving, nullptr, true, nullptr},
+    {"driving_forward_as_reverse", Check::kDriving, kForwardAsReverse, true,
+     "the player's tank does not answer the throttle"},
+    {"driving_force_reversed", Check::kDriving, kDriveForceReversed, true,
+     "with a force of -"},
+    {"driving_pushed_back", Check::kDriving, kPushedBack, true,
+     "the player's tank driven forward goes"},
+    {"driving_throttle_zero_dropped", Check::kDriving, Dropping<kCommandThrottleZero>, true,
+     "after the throttle is taken back"},
+    {"turbo_honest", Check::kTurboEnds, nullptr, true, nullptr},
+    {"turbo_dropped", Check::kTurboEnds, Dropping<kCommandTurbo>, true,
+     "the Turbo command does nothing: a turbo bought on a full battery does not start"},
+    {"turbo_tenth_frames", Check::kTurboEnds, kTenthFrames, true,
+     "a turbo bought on a full battery has not ended"},
+    {"turbo_row_read_wrong", Check::kTurboEnds, kTurboRowDoubledAfterStart, true,
+     "a turbo bought on a full battery has ended"},
+    {"mines_honest", Check::kMineBlasts, nullptr, true, nullptr},
+    {"mines_hits_undone", Check::kMineBlasts, kHitsUndone, true,
+     "does not reach the player's tank within its radius row's magnitude"},
+    {"mines_detonation_dropped", Check::kMineBlasts, kOrdersDropped, true,
+     "the mine is still there after the server's MSG_MINE_DETONATE"},
+    {"mines_radius_doubled", Check::kMineBlasts, kBlastRadiusDoubled, true,
+     "reaches the player's tank beyond its radius row's magnitude"},
+    {"turret_honest", Check::kTurret, nullptr, true, nullptr},
+    {"turret_swivel_dropped", Check::kTurret, Dropping<kCommandSwivelLeft>, true,
+     "the Swivel Left command does nothing"},
+    {"turret_tenth_frames", Check::kTurret, kTenthFrames, true, "the turret swivelled to"},
+    {"turret_jammed", Check::kTurret, kTurretJammed, true, "the turret swivelled to"},
+    {"tower_flight_honest", Check::kTowerFlight, nullptr, true, nullptr},
+    {"tower_flight_move_dropped", Check::kTowerFlight, kOrdersDropped, true,
+     "the tower sent from"},
+    {"tower_order_honest", Check::kTowerOrder, nullptr, true, nullptr},
+    {"tower_order_dropped", Check::kTowerOrder, kOrdersDropped, true,
+     "the tower does not fly to where the server's MSG_DEFENSE_MOVE"},
+    {"tower_fire_honest", Check::kTowerFire, nullptr, true, nullptr},
+    {"tower_fire_ten_times_faster", Check::kTowerFire, kTowerFiresTenTimesFaster, true,
+     "the tower tracking the player's tank hits it"},
+    {"tank_state_no_tank", Check::kTankState, nullptr, false, kNoTank},
+    {"turning_no_tank", Check::kTurning, nullptr, false, kNoTank},
+    {"driving_no_tank", Check::kDriving, nullptr, false, kNoTank},
+    {"turbo_no_tank", Check::kTurboEnds, nullptr, false, kNoTank},
+    {"mines_no_tank", Check::kMineBlasts, nullptr, false, kNoTank},
+    {"turret_no_tank", Check::kTurret, nullptr, false, kNoTank},
+    {"tower_flight_no_tank", Check::kTowerFlight, nullptr, false, kNoTank},
+    {"tower_fire_no_tank", Check::kTowerFire, nullptr, false, kNoTank},
+};
+// clang-format on
+
+class ServerOutcomesTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    game_ = new whole_game::WholeGame(test_support::DemoArena::kTestArena, ARENA_DEMO_DIR);
+    inGame_ = new test_support::ScopedWorkingFolder(game_->Folder());
+  }
+  static void TearDownTestSuite() {
+    delete inGame_;
+    delete game_;
+  }
+
+  // The checks' frames: the game's clock moves on and a frame runs.
+  static Controls Honest() {
+    return {
+        [](std::uint32_t ms) {
+          game_->Clock().Advance(ms);
+          gGameSession.Tick();
+        },
+        [](std::uint32_t command) { server_outcomes::PostOwnTankInput(kInputCommand, command); }};
+  }
+
+  // The server's global parameters (the towers' range among them), its record of the player's
+  // tank, and the design screen that comes with it left.
+  static void MakeOwnTank() {
+    gGameSession.netSocket.HandleMessage(
+        {kSessionAddress, GLOBAL_PARAMS_PASS, MakeServerGlobalParamsPayload()});
+    const testserver::Action create =
+        testserver::MakePlayerTankCreate(kOwnTank, 0, 0, "pilot", kPlace, 0.0f);
+    gGameSession.netSocket.HandleMessage(
+        {kSessionAddress, MSG_CREATE_PLAYER_TANK,
+         testserver::BuildPayload(create.payload, testserver::PayloadSources{})});
+    Honest().frame(kFrameMs);
+    server_outcomes::PostOwnTankInput(kInputKeyPress, DIK_ESCAPE);
+    for (int frame = 0; frame < kSettleFrames; ++frame) {
+      Honest().frame(kFrameMs);
+    }
+  }
+
+  // The row's check played on `played`, whose frames judge the server's orders as the sweep's do;
+  // the first failure, the check's or the orders'.
+  static std::optional<std::string> Play(const Row& row, const Controls& played) {
+    const test_support::ScratchFolder logFolder("outcomes_log");
+    const server_outcomes::CaseLog log(logFolder.Path() / "arena.log");
+    server_outcomes::Orders orders(log);
+    std::optional<std::string> orderFailure;
+    const Controls judged{[&](std::uint32_t ms) {
+                            played.frame(ms);
+                            std::optional<std::string> failure = orders.Judge();
+                            if (!orderFailure) {
+                              orderFailure = std::move(failure);
+                            }
+                          },
+                          played.command};
+    std::optional<std::string> failure;
+    switch (row.check) {
+      case Check::kTankState:
+        judged.frame(kFrameMs);
+        failure = server_outcomes::CheckTankState();
+        break;
+      case Check::kTurning:
+        failure = server_outcomes::CheckTurning(judged);
+        break;
+      case Check::kDriving:
+        failure = server_outcomes::CheckDriving(judged);
+        break;
+      case Check::kTurboEnds:
+        failure = server_outcomes::CheckTurboEnds(judged);
+        break;
+      case Check::kMineBlasts:
+        failure = server_outcomes::CheckMineBlasts(judged, orders);
+        break;
+      case Check::kTurret:
+        failure = server_outcomes::CheckTurret(judged);
+        break;
+      case Check::kTowerFlight:
+        failure = server_outcomes::CheckTowerFlight(judged);
+        break;
+      case Check::kTowerOrder:
+        failure = SendTowerOff(judged, orders);
+        break;
+      case Check::kTowerFire:
+        // The tower that fires is the one the flight's check made, flown honestly.
+        failure = server_outcomes::CheckTowerFlight(Honest());
+        if (!failure) {
+          failure = server_outcomes::CheckTowerFire(judged);
+        }
+        break;
+    }
+    return failure ? failure : orderFailure;
+  }
+
+  static whole_game::WholeGame* game_;
+  static test_support::ScopedWorkingFolder* inGame_;
+};
+
+whole_game::WholeGame* ServerOutcomesTest::game_ = nullptr;
+test_support::ScopedWorkingFolder* ServerOutcomesTest::inGame_ = nullptr;
+
+TEST_F(ServerOutcomesTest, EachCheckPassesHonestPlayAndFailsWhatIsBrokenInIt) {
+  for (const Row& row : kRows) {
+    SCOPED_TRACE(row.name);
+    if (row.tank) {
+      MakeOwnTank();
+      ASSERT_NE(gGameSession.ownTank, nullptr);
+      ASSERT_EQ(gGameSession.ownTank->designScreenOpen, 0u);
+    }
+    const Controls honest = Honest();
+    const std::optional<std::string> failure =
+        Play(row, row.sabotage != nullptr ? row.sabotage(honest) : honest);
+    if (row.fails == nullptr) {
+      EXPECT_EQ(failure, std::nullopt);
+    } else {
+      EXPECT_TRUE(failure && failure->find(row.fails) != std::string::npos)
+          << "expected: " << row.fails << "\nfailed: " << failure.value_or("nothing");
+    }
+    game_->Reset();
+  }
+}
+
+}  // namespace
