@@ -13,6 +13,7 @@
 #include "battle/core/frame_time.h"
 #include "battle/core/game_param_rows.h"
 #include "battle/core/game_params.h"
+#include "battle/core/global_params.h"
 #include "battle/core/vector3.h"
 #include "common/messages.h"
 
@@ -124,11 +125,21 @@ float SpinShare(const Vector3& n, const Vector3& m) {
 // 0, a contact without spin) is none.
 float ReboundFactor(std::size_t row) { return arena::NoneBelowZero(GetGameParamFloat(row)); }
 
-}  // namespace
-
+// "!No Gravity Zone Height", the height above the ground up to which a tank is carried and
+// raised. A row that is no number or infinite takes the row's default: NaN would turn gravity off,
+// +infinity raise every tank to infinity and -infinity keep every tank in the air, where it cannot
+// drive; a tank without such a zone (0) rests on the floor, where every step of its drive meets
+// the floor and is stopped.
 float NoGravityZoneHeight() {
   const float height = GetGameParamFloat(PARAM_NO_GRAVITY_ZONE_HEIGHT);
   return std::isfinite(height) ? height : GetGameParamDefaultFloat(PARAM_NO_GRAVITY_ZONE_HEIGHT);
+}
+
+}  // namespace
+
+float NoGravityZoneTop(float groundHeight) {
+  const float top = groundHeight + NoGravityZoneHeight();
+  return top > gWorldCeiling && gWorldCeiling > groundHeight ? gWorldCeiling : top;
 }
 
 std::int32_t MergeTankContact(std::int32_t kept, std::int32_t later) {
@@ -269,7 +280,7 @@ std::int32_t CTank::SimulatePhysics(float dt) {
     }
   }
 
-  const float floor = groundHeight + NoGravityZoneHeight();
+  const float floor = NoGravityZoneTop(groundHeight);
   const float z = start.position[2];
   if (z > floor + 2.0f) {
     airborne = 1;
@@ -383,9 +394,9 @@ std::int32_t CTank::SimulatePhysics(float dt) {
     const MoverCallbacks probe{TankOnlySweepFilter, nullptr, static_cast<CMailbox*>(this)};
     groundHeight = gMover->ProbeGround(mediumCollisionActor, nullptr, probe);
   }
-  const float zone = NoGravityZoneHeight();
-  RaiseTo(groundHeight + zone - 0.001f);
-  airborne = position[2] > groundHeight + zone ? 1 : 0;
+  const float top = NoGravityZoneTop(groundHeight);
+  RaiseTo(top - 0.001f);
+  airborne = position[2] > top ? 1 : 0;
   return result;
 }
 

@@ -17,6 +17,7 @@
 #include "battle/core/frame_time.h"
 #include "battle/core/game_param_rows.h"
 #include "battle/core/game_params.h"
+#include "battle/core/global_params.h"
 #include "common/messages.h"
 #include "tests/battle_arena/tank_arena.h"
 #include "tests/support/quiet_player_tank_hooks.h"
@@ -250,6 +251,33 @@ TEST_F(TankMotionRowsTest, ANoGravityZoneHeightOfNoFiniteNumberTakesTheDefault) 
     tank->SetThrottle(100);
     Run(*tank, 30);
     EXPECT_GT(tank->position[0], startX + 1.0f);
+  }
+}
+
+// A no-gravity zone height whose top lies above the world ceiling (the largest heights, up to
+// FLT_MAX) raises a tank to the ceiling and no higher: a tank made 12 units up stands there and
+// drives, where it was raised out of the world and drove on above the arena. Far below 0 (to
+// -FLT_MAX) the zone's arithmetic holds: the tank falls to the ground and stays in the arena.
+TEST_F(TankMotionRowsTest, ANoGravityZoneAboveTheCeilingRaisesTheTankToTheCeiling) {
+  ASSERT_GT(gWorldCeiling, 12.0f);
+  const struct {
+    float height;
+    bool atTheCeiling;
+  } cases[] = {{kMax, true}, {1e30f, true}, {1000.0f, true}, {-kMax, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "zone height " << c.height);
+    InitGameParams();
+    SetRow(PARAM_NO_GRAVITY_ZONE_HEIGHT, c.height);
+    auto tank = MakeTank(12.0f);
+    Run(*tank, 60);
+    if (c.atTheCeiling) {
+      EXPECT_NEAR(tank->position[2], gWorldCeiling, 0.01f);
+      EXPECT_GT(Driven(*tank, 100, 30), 1.0f);
+      EXPECT_NEAR(tank->position[2], gWorldCeiling, 0.01f);
+    } else {
+      EXPECT_TRUE(IsInTheArena(*tank));
+      EXPECT_LT(tank->position[2], 12.0f);
+    }
   }
 }
 
