@@ -132,16 +132,16 @@ std::int32_t CRigidBody::ApplyLevelingTorque(float k, float gain, const float* t
 }
 
 std::int32_t CRigidBody::AddVelocity(float x, float y, float z) {
-  momentum[0] += x;
-  momentum[1] += y;
-  momentum[2] += z;
+  momentum[0] += HeldForce(x);
+  momentum[1] += HeldForce(y);
+  momentum[2] += HeldForce(z);
   return 0;
 }
 
 std::int32_t CRigidBody::AddAngularVelocity(float x, float y, float z) {
-  angularMomentum[0] += x;
-  angularMomentum[1] += y;
-  angularMomentum[2] += z;
+  angularMomentum[0] += HeldForce(x);
+  angularMomentum[1] += HeldForce(y);
+  angularMomentum[2] += HeldForce(z);
   return 0;
 }
 

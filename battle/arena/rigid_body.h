@@ -2,10 +2,11 @@
 // and torque accumulators, linear and angular momentum, a position with heading, pitch and roll,
 // and four drags. The body keeps momentum, not velocity, so impulses add to momentum directly.
 // A physics step clears the accumulators, adds forces and torques, then calls IntegrateMomentum
-// and IntegratePose. The game's rows may make a force, a torque or a drag no number or infinite:
-// a force that is no number adds nothing and a larger one than kMostForce adds that largest one, a
-// torque that is no finite number adds nothing, an infinite drag stops the motion and one that is
-// no number brakes nothing, so that the momentum stays a number and the body goes on moving.
+// and IntegratePose. The game's rows may make a force, an impulse, a torque or a drag no number or
+// infinite: a force or an impulse that is no number adds nothing and a larger one than kMostForce
+// adds that largest one, a torque that is no finite number adds nothing, an infinite drag stops the
+// motion and one that is no number brakes nothing, so that the momentum stays a number and the
+// body goes on moving.
 #pragma once
 
 #include <cstdint>
@@ -45,7 +46,7 @@ class CRigidBody {
   // |up x target| x gain reaches 1, at least the share L = tilt constant / k x 1.5 (for k > 1)
   // while the body lies on its side, reversed while it is upside down.
   std::int32_t ApplyLevelingTorque(float k, float gain, const float* target);
-  // Impulses.
+  // Impulses, each axis's held as a force is (HeldForce).
   std::int32_t AddVelocity(float x, float y, float z);
   std::int32_t AddAngularVelocity(float x, float y, float z);
   // Adds force and torque over dt seconds, with the drags braking forward motion, spin about

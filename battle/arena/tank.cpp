@@ -156,7 +156,7 @@ CTank::CTank(const TankCreateRecord& record, std::uint32_t local) {
   listLink.LinkHead(&gTankList, this);
   alive = 1;
   SettleOnGround();
-  RaiseTo(groundHeight + NoGravityZoneHeight() - 0.001f);
+  RaiseTo(NoGravityZoneTop(groundHeight) - 0.001f);
   constructed = 1;
   if (chassis == 3) {
     stealthOn = 1;

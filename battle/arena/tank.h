@@ -40,12 +40,11 @@ enum TankContact : std::int32_t {
 // answered nothing, was blocked or met an object that is not a tank.
 std::int32_t MergeTankContact(std::int32_t kept, std::int32_t later);
 
-// "!No Gravity Zone Height", the height above the ground up to which a tank is carried and
-// raised. A row that is no number or infinite takes the row's default: NaN would turn gravity off,
-// +infinity raise every tank to infinity and -infinity keep every tank in the air, where it cannot
-// drive; a tank without such a zone (0) rests on the floor, where every step of its drive meets
-// the floor and is stopped.
-float NoGravityZoneHeight();
+// The top of the no-gravity zone over ground at `groundHeight`: the ground + the zone height, held
+// at the world ceiling (gWorldCeiling) where it lies above it. A zone reaching above the ceiling
+// (the largest heights, up to FLT_MAX) raised every tank out of the world, where it drove on above
+// the arena and never came down; a ceiling at or below the ground (none known) holds nothing.
+float NoGravityZoneTop(float groundHeight);
 
 // The distance at which a bump of the strength sounds: reach / strength, truncated. Strengths
 // are sums that add 0.001; one that is no number (the server's rows may make the impulses so)

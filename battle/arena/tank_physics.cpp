@@ -13,6 +13,7 @@
 #include "battle/core/frame_time.h"
 #include "battle/core/game_param_rows.h"
 #include "battle/core/game_params.h"
+#include "battle/core/global_params.h"
 #include "battle/core/vector3.h"
 #include "common/messages.h"
 
@@ -115,11 +116,30 @@ float SpinShare(const Vector3& n, const Vector3& m) {
   return std::min(Length(Cross(n, m)) / length, 0.5f);
 }
 
-}  // namespace
+// A rebound impulse factor row; one below 0 or not a number gives no rebound (0). Below 0 the
+// contact's push along the normal is none already, but the push of the spin across the normal would
+// press the tank into the wall or the other tank, and the spin's answer would grow it at every
+// contact instead of damping it, until the momenta were no number. A factor of infinity, or one
+// whose impulse overflows, answers with the largest impulse the motion can use (HeldForce), and
+// the other tank then takes 1 / the factor of that push; an impulse that is no number (infinity x
+// 0, a contact without spin) is none.
+float ReboundFactor(std::size_t row) { return arena::NoneBelowZero(GetGameParamFloat(row)); }
 
+// "!No Gravity Zone Height", the height above the ground up to which a tank is carried and
+// raised. A row that is no number or infinite takes the row's default: NaN would turn gravity off,
+// +infinity raise every tank to infinity and -infinity keep every tank in the air, where it cannot
+// drive; a tank without such a zone (0) rests on the floor, where every step of its drive meets
+// the floor and is stopped.
 float NoGravityZoneHeight() {
   const float height = GetGameParamFloat(PARAM_NO_GRAVITY_ZONE_HEIGHT);
   return std::isfinite(height) ? height : GetGameParamDefaultFloat(PARAM_NO_GRAVITY_ZONE_HEIGHT);
+}
+
+}  // namespace
+
+float NoGravityZoneTop(float groundHeight) {
+  const float top = groundHeight + NoGravityZoneHeight();
+  return top > gWorldCeiling && gWorldCeiling > groundHeight ? gWorldCeiling : top;
 }
 
 std::int32_t MergeTankContact(std::int32_t kept, std::int32_t later) {
@@ -260,7 +280,7 @@ std::int32_t CTank::SimulatePhysics(float dt) {
     }
   }
 
-  const float floor = groundHeight + NoGravityZoneHeight();
+  const float floor = NoGravityZoneTop(groundHeight);
   const float z = start.position[2];
   if (z > floor + 2.0f) {
     airborne = 1;
@@ -374,9 +394,9 @@ std::int32_t CTank::SimulatePhysics(float dt) {
     const MoverCallbacks probe{TankOnlySweepFilter, nullptr, static_cast<CMailbox*>(this)};
     groundHeight = gMover->ProbeGround(mediumCollisionActor, nullptr, probe);
   }
-  const float zone = NoGravityZoneHeight();
-  RaiseTo(groundHeight + zone - 0.001f);
-  airborne = position[2] > groundHeight + zone ? 1 : 0;
+  const float top = NoGravityZoneTop(groundHeight);
+  RaiseTo(top - 0.001f);
+  airborne = position[2] > top ? 1 : 0;
   return result;
 }
 
@@ -394,17 +414,17 @@ std::int32_t CTank::ApplyContacts(const R3xContact* contact, const float* q) {
     if (!WorldContactNormal(contact, q, n)) {
       return kTankContactNone;  // no direction to push in
     }
-    const float wall = GetGameParamFloat(PARAM_WALL_REBOUND_IMPULSE_FACTOR);
-    const float floorFactor = GetGameParamFloat(PARAM_FLOOR_REBOUND_IMPULSE_FACTOR);
+    const float wall = ReboundFactor(PARAM_WALL_REBOUND_IMPULSE_FACTOR);
+    const float floorFactor = ReboundFactor(PARAM_FLOOR_REBOUND_IMPULSE_FACTOR);
     const float vn = Dot(n, m);
-    const float jw = std::max(-vn * wall, 0.0f);
-    const float jf = std::max(-vn * floorFactor, 0.0f);
+    const float jw = HeldForce(std::max(-vn * wall, 0.0f));
+    const float jf = HeldForce(std::max(-vn * floorFactor, 0.0f));
     const Vector3 impulse{jw * n[0], jw * n[1], jf * n[2]};
     AddVelocity(impulse[0], impulse[1], impulse[2]);
     const Vector3 spin = Scaled(Cross(lever, impulse), SpinShare(n, m));
     AddAngularVelocity(spin[0], spin[1], spin[2]);
     const Vector3 across = Difference(w, Scaled(n, Dot(n, w)));
-    const float k = wall * 0.2f * Length(across);
+    const float k = HeldForce(wall * 0.2f * Length(across));
     AddVelocity(n[0] * k, n[1] * k, 0.0f);
     AddAngularVelocity(-floorFactor * across[0], -floorFactor * across[1], -wall * across[2]);
     if (n[2] < 0.5f) {
@@ -420,17 +440,17 @@ std::int32_t CTank::ApplyContacts(const R3xContact* contact, const float* q) {
     ZeroMomenta(*this);
     return kTankContactOtherObject;
   }
-  const float rebound = GetGameParamFloat(PARAM_TANK_REBOUND_IMPULSE_FACTOR);
+  const float rebound = ReboundFactor(PARAM_TANK_REBOUND_IMPULSE_FACTOR);
   Vector3 n = Difference(q, other->position);
   if (!Normalize(n)) {
     return kTankContactNone;
   }
-  const float j = std::max(-Dot(n, m) * rebound, 0.0f);
+  const float j = HeldForce(std::max(-Dot(n, m) * rebound, 0.0f));
   const Vector3 impulse = Scaled(n, j);
   AddVelocity(impulse[0], impulse[1], impulse[2]);
   // The other tank takes 1 / the factor of each push, none with its design screen open (the local
-  // tank) and none when the server's factor is 0, which gives no push at all (the share would be
-  // 0 / 0).
+  // tank) and none when the factor is 0 (also below 0 or no number), which gives no push at all
+  // (the share would be 0 / 0).
   const auto* own = dynamic_cast<const CPlayerTank*>(other);
   const bool otherPushed = (own == nullptr || own->designScreenOpen == 0) && rebound != 0.0f;
   if (otherPushed) {
@@ -439,7 +459,7 @@ std::int32_t CTank::ApplyContacts(const R3xContact* contact, const float* q) {
   const Vector3 spin = Scaled(Cross(lever, impulse), SpinShare(n, m));
   AddAngularVelocity(spin[0], spin[1], spin[2]);
   const Vector3 across = Difference(w, Scaled(n, Dot(n, w)));
-  const float k = rebound * 0.2f * Length(across);
+  const float k = HeldForce(rebound * 0.2f * Length(across));
   const Vector3 push{n[0] * k, n[1] * k, 0.0f};
   AddVelocity(push[0], push[1], push[2]);
   if (otherPushed) {

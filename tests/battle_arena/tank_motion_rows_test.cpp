@@ -1,7 +1,7 @@
 // The own tank's motion under server rows that are no number or infinite where the physics needs
-// a number: the thrusts, the leveling and drag rows, the no-gravity zone height and the chassis's
-// mass. Each row is set before the tank is made, which copies it, and the tank is then driven
-// through its whole frames.
+// a number: the thrusts, the leveling and drag rows, the no-gravity zone height, the chassis's
+// mass, the rebound factors and the pushes' impulses. Each row is set before the tank is made,
+// which copies it, and the tank is then driven through its whole frames.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -13,9 +13,12 @@
 
 #include "battle/arena/player_loadout.h"
 #include "battle/arena/player_tank.h"
+#include "battle/core/arena_geometry.h"
 #include "battle/core/frame_time.h"
 #include "battle/core/game_param_rows.h"
 #include "battle/core/game_params.h"
+#include "battle/core/global_params.h"
+#include "common/messages.h"
 #include "tests/battle_arena/tank_arena.h"
 #include "tests/support/quiet_player_tank_hooks.h"
 #include "tests/support/test_player_tank_session.h"
@@ -37,7 +40,7 @@ void SetRow(std::size_t row, float value) {
 }
 
 // The tank's pose and momenta are numbers, and it stands inside the arena's walls.
-bool IsInTheArena(const CPlayerTank& tank) {
+bool IsInTheArena(const CTank& tank) {
   for (int i = 0; i < 3; ++i) {
     if (!std::isfinite(tank.momentum[i]) || !std::isfinite(tank.angularMomentum[i])) {
       return false;
@@ -52,8 +55,10 @@ class TankMotionRowsTest : public TankArena {
  protected:
   // The own tank at (100, 100) facing +x, fitted with the light chassis's bare loadout, out of the
   // design screen, with power; made after the rows are set.
-  std::unique_ptr<CPlayerTank> MakeTank(float z = 1.0f) {
-    const auto record = ParseTankCreateRecord(tank_test::CreatePayload({.id = kOwnId, .z = z}));
+  std::unique_ptr<CPlayerTank> MakeTank(float z = 1.0f) { return MakeTankAt({.z = z}); }
+  std::unique_ptr<CPlayerTank> MakeTankAt(tank_test::TankSpec spec) {
+    spec.id = kOwnId;
+    const auto record = ParseTankCreateRecord(tank_test::CreatePayload(spec));
     EXPECT_TRUE(record.has_value());
     auto tank =
         std::make_unique<CPlayerTank>(*record, quiet_, test_support::DefaultPlayerTankSession());
@@ -66,13 +71,21 @@ class TankMotionRowsTest : public TankArena {
     return tank;
   }
 
-  // Runs the tank's whole update for `frames` frames of 33 ms.
+  // Runs the tank's whole update, and the other tanks' frames, for `frames` frames of 33 ms.
   void Run(CPlayerTank& tank, int frames) {
     for (int frame = 0; frame < frames; ++frame) {
-      clock_.Advance(33);
-      gFrameTime = timeGetTime();
+      Frame(33);
       tank.Update();
     }
+  }
+
+  // Drives the tank `frames` frames at the throttle: how far across the ground it went.
+  float Driven(CPlayerTank& tank, std::int32_t throttle, int frames) {
+    const float startX = tank.position[0];
+    const float startY = tank.position[1];
+    tank.SetThrottle(throttle);
+    Run(tank, frames);
+    return std::hypot(tank.position[0] - startX, tank.position[1] - startY);
   }
 
   test_support::QuietPlayerTankHooks quiet_;
@@ -241,6 +254,33 @@ TEST_F(TankMotionRowsTest, ANoGravityZoneHeightOfNoFiniteNumberTakesTheDefault) 
   }
 }
 
+// A no-gravity zone height whose top lies above the world ceiling (the largest heights, up to
+// FLT_MAX) raises a tank to the ceiling and no higher: a tank made 12 units up stands there and
+// drives, where it was raised out of the world and drove on above the arena. Far below 0 (to
+// -FLT_MAX) the zone's arithmetic holds: the tank falls to the ground and stays in the arena.
+TEST_F(TankMotionRowsTest, ANoGravityZoneAboveTheCeilingRaisesTheTankToTheCeiling) {
+  ASSERT_GT(gWorldCeiling, 12.0f);
+  const struct {
+    float height;
+    bool atTheCeiling;
+  } cases[] = {{kMax, true}, {1e30f, true}, {1000.0f, true}, {-kMax, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "zone height " << c.height);
+    InitGameParams();
+    SetRow(PARAM_NO_GRAVITY_ZONE_HEIGHT, c.height);
+    auto tank = MakeTank(12.0f);
+    Run(*tank, 60);
+    if (c.atTheCeiling) {
+      EXPECT_NEAR(tank->position[2], gWorldCeiling, 0.01f);
+      EXPECT_GT(Driven(*tank, 100, 30), 1.0f);
+      EXPECT_NEAR(tank->position[2], gWorldCeiling, 0.01f);
+    } else {
+      EXPECT_TRUE(IsInTheArena(*tank));
+      EXPECT_LT(tank->position[2], 12.0f);
+    }
+  }
+}
+
 // A chassis's mass row that the rigid body refuses (below 0.0001, or no number) leaves the body
 // its mass of 1.0, and the tank moves as one of mass 1.0 does: driven, lifted by its rockets,
 // pushed down a steep slope and hurt by a fall. The refused row made the speed of each frame no
@@ -292,6 +332,72 @@ TEST_F(TankMotionRowsTest, ARefusedMassRowMovesAsTheMassTheBodyKept) {
     const float kept = motion(1.0f);
     for (const float mass : {0.0f, kNaN, -1.0f, 0.00005f, -kInfinity}) {
       EXPECT_EQ(motion(mass), kept) << c.what << " " << mass;
+    }
+  }
+}
+
+// A rebound factor row below 0 or no number answers as a factor of 0, and one of infinity, or
+// whose impulses overflow, with the largest impulse the motion can use: a remote tank falling onto
+// the ramp (a slope: the wall factor across, the floor factor up) stays in the arena with its
+// momenta numbers; the own tank driven into it does too, and so does the tank it ran into; then it
+// drives away. Before, such a factor made the momenta and the pose of the tanks no number or
+// infinite.
+TEST_F(TankMotionRowsTest, ReboundRowsOfNoUsableNumberKeepTheTanksInTheArena) {
+  const std::size_t rows[] = {PARAM_WALL_REBOUND_IMPULSE_FACTOR, PARAM_FLOOR_REBOUND_IMPULSE_FACTOR,
+                              PARAM_TANK_REBOUND_IMPULSE_FACTOR};
+  constexpr std::uint32_t kOtherId = KIND_TANK | 7;
+  for (const std::size_t row : rows) {
+    for (const float value : {kNaN, kInfinity, -kInfinity, kMax, -kMax, -1.0f}) {
+      SCOPED_TRACE(testing::Message() << "row " << row << " value " << value);
+      InitGameParams();
+      SetRow(row, value);
+      CTank* other = Create({.id = kOtherId, .x = 280.0f, .y = 292.0f});
+      ASSERT_NE(other, nullptr);
+      other->position[2] = 5.0f;
+      other->PlaceParts();
+      other->momentum[0] = 30.0f;
+      other->momentum[2] = -50.0f;
+      // The camera near it, where the own tank of the case before left it: the tank moves every
+      // frame.
+      gListenerPlacement = {280.0f, 260.0f, 10.0f, 128.0f, 0.0f, 0.0f, 0};
+      for (int frame = 0; frame < 30; ++frame) {
+        Frame();
+      }
+      EXPECT_TRUE(IsInTheArena(*other));
+
+      Send(kOtherId, MSG_TANK_STATE, tank_test::StatePayload({.position = {109.0f, 100.0f, 1.5f}}));
+      auto tank = MakeTank();
+      Driven(*tank, 100, 30);
+      EXPECT_TRUE(IsInTheArena(*tank));
+      EXPECT_TRUE(IsInTheArena(*other));
+      EXPECT_LT(tank->position[0], other->position[0]);
+      EXPECT_GT(Driven(*tank, -100, 60), 1.0f);
+      tank.reset();
+      RemoveAndFrame(kOtherId);
+    }
+  }
+}
+
+// A launch impulse or recoil air factor row that is no number kicks a tank back with none, and one
+// of infinity, or whose kick overflows, with the largest impulse the motion can use: a remote tank
+// dropping flares ahead and up stays in the arena with its momenta numbers. Before, the kick made
+// its momenta and its pose no number or infinite.
+TEST_F(TankMotionRowsTest, AnImpulseRowOfNoFiniteNumberKeepsTheTankInTheArena) {
+  const std::size_t rows[] = {PARAM_FLARE_LAUNCH_IMPULSE, PARAM_IMPULSE_RECOIL_AIR_FACTOR};
+  constexpr std::uint32_t kOtherId = KIND_TANK | 7;
+  for (const std::size_t row : rows) {
+    for (const float value : {kNaN, kInfinity, kMax}) {
+      SCOPED_TRACE(testing::Message() << "row " << row << " value " << value);
+      InitGameParams();
+      SetRow(row, value);
+      CTank* tank = Create({.id = kOtherId, .x = 150.0f, .y = 150.0f});
+      ASSERT_NE(tank, nullptr);
+      tank->DropFlares(150.0f, 150.0f, 4.0f, 64.0f, 20.0f);
+      for (int frame = 0; frame < 30; ++frame) {
+        Frame();
+      }
+      EXPECT_TRUE(IsInTheArena(*tank));
+      RemoveAndFrame(kOtherId);
     }
   }
 }

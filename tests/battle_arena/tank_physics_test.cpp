@@ -425,6 +425,55 @@ TEST_F(TankContactTest, TheSpinAcrossAWorldContactIsReversedAndPushesOffTheSurfa
   }
 }
 
+// A rebound factor below 0 answers as a factor of 0, which with the other factors at 0 gives no
+// answer at all: a tank moving and spinning into a wall, the floor or another tank keeps its
+// momenta, and the other tank stays at rest. Below 0 the push of the spin across the normal pressed
+// the tank on into the wall or the other tank, and the spin's answer grew the spin at each contact
+// instead of damping it.
+TEST_F(TankContactTest, AReboundFactorBelowZeroGivesNoAnswer) {
+  CTank* other = Create({.id = kId + 1, .x = 160, .y = 150});
+  ASSERT_NE(other, nullptr);
+  R3xContact touch{};
+  touch.contactClass = R3X_CONTACT_OBJECT;
+  touch.target = other->smallCollisionActor;
+  const float onOther[3] = {156, 150, other->position[2]};
+  const struct {
+    std::size_t row;
+    float below[3];
+  } cases[] = {
+      {PARAM_WALL_REBOUND_IMPULSE_FACTOR, {0, 1, 0}},
+      {PARAM_FLOOR_REBOUND_IMPULSE_FACTOR, {0, 0, 1}},
+      {PARAM_TANK_REBOUND_IMPULSE_FACTOR, {}},
+  };
+  const float momentum[3] = {40.0f, -30.0f, -20.0f};
+  const float spin[3] = {2.0f, 3.0f, 5.0f};
+  for (const auto& c : cases) {
+    for (const float factor :
+         {-1.0f, -std::numeric_limits<float>::max(), -std::numeric_limits<float>::infinity()}) {
+      SCOPED_TRACE(testing::Message() << "row " << c.row << " factor " << factor);
+      for (const auto& row : cases) {
+        GameParamTable[row.row].SetConfirmed(std::bit_cast<std::uint32_t>(0.0f));
+      }
+      GameParamTable[c.row].SetConfirmed(std::bit_cast<std::uint32_t>(factor));
+      std::copy(momentum, momentum + 3, tank_->momentum);
+      std::copy(spin, spin + 3, tank_->angularMomentum);
+      std::fill(other->momentum, other->momentum + 3, 0.0f);
+      if (c.row == PARAM_TANK_REBOUND_IMPULSE_FACTOR) {
+        tank_->ApplyContacts(&touch, onOther);
+      } else {
+        const float q[3] = {tank_->position[0] + 3.0f, tank_->position[1] - 2.0f, 1.0f};
+        const float corner[3] = {q[0] - c.below[0], q[1] - c.below[1], q[2] - c.below[2]};
+        Touch(q, corner);
+      }
+      for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(tank_->momentum[i], momentum[i]) << i;
+        EXPECT_EQ(tank_->angularMomentum[i], spin[i]) << i;
+        EXPECT_EQ(other->momentum[i], 0.0f) << i;
+      }
+    }
+  }
+}
+
 // On the ground the slope pushes the tank downhill by its weight times the normal's horizontal
 // part, unless the ground is flatter than n.z = 0.7 and the drive is gentle: |drive x n.z| at
 // most the weight times the normal's horizontal part. Facing +y on a slope falling toward +x,
