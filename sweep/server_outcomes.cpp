@@ -711,6 +711,17 @@ std::optional<std::string> CheckMineBlasts(const Controls& controls, Orders& ord
   return std::nullopt;
 }
 
+void MakeTower(std::uint32_t id, float x, float y) {
+  arena::ByteWriter create;
+  create.U32(id);
+  create.U32(1);  // a colour
+  create.U32(0);
+  create.U32(0);
+  create.F32(x);
+  create.F32(y);
+  gGameSession.netSocket.HandleMessage({kSessionAddress, MSG_CREATE_DEFENSE, create.Take()});
+}
+
 std::optional<std::string> CheckTowerFlight(const Controls& controls) {
   if (std::optional<std::string> failure = NoTank()) {
     return failure;
@@ -729,14 +740,7 @@ std::optional<std::string> CheckTowerFlight(const Controls& controls) {
   constexpr std::uint32_t kId = kFlightTower;
   const float from[2] = {tank->position[0] + kTowerOffset[0], tank->position[1] + kTowerOffset[1]};
   const float to[2] = {from[0] + kTowerFlight[0], from[1] + kTowerFlight[1]};
-  arena::ByteWriter create;
-  create.U32(kId);
-  create.U32(1);  // a colour
-  create.U32(0);
-  create.U32(0);
-  create.F32(from[0]);
-  create.F32(from[1]);
-  gGameSession.netSocket.HandleMessage({kSessionAddress, MSG_CREATE_DEFENSE, create.Take()});
+  MakeTower(kId, from[0], from[1]);
   controls.frame(kFrameMs);
   if (FindTower(kId) == nullptr) {
     return "the server's tower " + Hex(kId) + " was not made";

@@ -121,6 +121,8 @@ std::optional<std::string> CheckMineBlasts(const Controls& controls, Orders& ord
 // reaches the target when its factor and ramp rows make that a wait of less than a minute, and its
 // heading and pitch are numbers.
 std::optional<std::string> CheckTurret(const Controls& controls);
+// The server's record of a tower `id` standing at (x, y), as the game takes it.
+void MakeTower(std::uint32_t id, float x, float y);
 // A tower made beside the player's tank and sent a little way off flies there, unless its speed row
 // makes the flight too slow to wait for or too fast to steer.
 std::optional<std::string> CheckTowerFlight(const Controls& controls);

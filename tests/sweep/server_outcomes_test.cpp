@@ -263,14 +263,7 @@ constexpr Sabotage kHeadingNoNumber = [](const Controls& honest) {
 // `orders`, which the frame's judgement judges.
 std::optional<std::string> SendTowerOff(const Controls& controls, server_outcomes::Orders& orders) {
   const float from[2] = {kPlace[0] + kTowerOffset[0], kPlace[1] + kTowerOffset[1]};
-  arena::ByteWriter create;
-  create.U32(kOrderedTower);
-  create.U32(1);  // a colour
-  create.U32(0);
-  create.U32(0);
-  create.F32(from[0]);
-  create.F32(from[1]);
-  gGameSession.netSocket.HandleMessage({kSessionAddress, MSG_CREATE_DEFENSE, create.Take()});
+  server_outcomes::MakeTower(kOrderedTower, from[0], from[1]);
   controls.frame(kFrameMs);
   arena::ByteWriter move;
   move.F32(from[0] + kTowerMove);
