@@ -498,6 +498,10 @@ std::optional<std::string> CheckDriving(const Controls& controls) {
   const float start[2] = {tank->position[0], tank->position[1]};
   const float forward[2] = {tank->orientation[0][0], tank->orientation[0][1]};
   const float startHeading = tank->heading;
+  const auto forwardMomentum = [&] {
+    return tank->momentum[0] * forward[0] + tank->momentum[1] * forward[1];
+  };
+  const float startMomentum = forwardMomentum();
   controls.command(kCommandForward);
   controls.frame(kFrameMs);
   if ((tank = DrivableTank()) == nullptr) {
@@ -550,11 +554,13 @@ std::optional<std::string> CheckDriving(const Controls& controls) {
   // The way is read of a tank driven straight (one that turned on the way, its spin from rows of a
   // moment of inertia below 0, say, is not) whose drive outweighs its drive drag's constant brake
   // (an infinite one holds it where the ground's slope alone moves it; one that is no number brakes
-  // nothing).
+  // nothing). A tank still sliding back from the turns before (a turning thrust point below 0
+  // pushes it sideways and back) may go on backward while the drive takes that motion off: it is
+  // driven forward when its forward momentum grew.
   const bool straight = std::fabs(HeadingChange(startHeading, tank->heading)) < kEighthTurn;
   const bool drivesOn = !(tank->driveDrag.constant * tank->CRigidBody::mass >= asked);
   if (tank->throttle > 0 && tank->airborne == 0 && std::isfinite(asked) && asked > 0.0f &&
-      straight && drivesOn && !(along() > 0.0f)) {
+      straight && drivesOn && !(along() > 0.0f) && !(forwardMomentum() > startMomentum)) {
     return "the player's tank driven forward goes " + std::to_string(-along()) + " backward";
   }
   controls.command(kCommandThrottleZero);
