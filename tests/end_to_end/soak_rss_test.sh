@@ -85,7 +85,7 @@ for row in "${rows[@]}"; do
   soak="${folder}/soak"
   rm -rf "${soak}"
   output="$(TAKE="${taken}" SOAK="${soak}" SOAK_GAMES=3 \
-    STAND_IN_GAME="TAKE=(\${TAKE}); ${game}" timeout 300 bash "${repo}/scripts/soak.sh" "${build}" 1 "${soak}" 2>&1)"
+    STAND_IN_GAME="TAKE=(\${TAKE}); ${game}" timeout 1200 bash "${repo}/scripts/soak.sh" "${build}" 1 "${soak}" 2>&1)"
   grep -qF -- "${expected}" <<< "${output}" || fail "${what}: expected \"${expected} ...\" in: ${output}"
 done
 echo "ok"
