@@ -24,8 +24,9 @@
 // rows' cases, which the world start does not read, share one world started before them: each
 // of their children logs in to a world already started. The game's clock is virtual and stands
 // still while the login waits for the server's messages; it moves past the login's deadline only
-// once the server has sent everything and no message has come for a while, so a case is judged
-// by what the game did, however busy the machine is.
+// once the server has sent everything and every other thread (the server's, the game's socket
+// thread) sleeps with nothing more on its way, so a case is judged by what the game did, however
+// busy the machine is.
 
 #include <algorithm>
 #include <array>
@@ -64,6 +65,7 @@
 #include "sweep/server_outcomes.h"
 #include "tests/support/demo_world_session.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/support/threads_asleep.h"
 #include "tools/testserver/server_params.h"
 #include "tools/testserver/tank_lines.h"
 #include "tools/testserver/test_server.h"
@@ -75,9 +77,8 @@ using server_outcomes::Hex;
 
 constexpr std::uint32_t kStartTime = 100000;
 constexpr std::uint32_t kFrameMs = 50;
-// How long no message of the server's may be on its way once the server has sent everything:
-// the login's clock then moves on to its deadline.
-constexpr auto kQuietWait = 1000ms;
+// How often a waiting login looks whether anything of the server's may still come.
+constexpr auto kLookPeriod = 10ms;
 // The longest wait for the server's messages in play and for the connection's end: hang guards.
 constexpr auto kArrivalGuard = 120s;
 // The rows of the parameter table that one case sets together.
@@ -205,8 +206,9 @@ std::vector<Answer> StandardAnswers(const LoginCase& loginCase) {
 }
 
 // The login's clock: virtual, standing still while the login waits for a message that the
-// server may still send; once the server has sent everything and nothing has come for
-// kQuietWait, a wait moves it on by the wait's whole time.
+// server may still send; once the server has sent everything and every other thread sleeps at
+// once (the server's, and the game's socket thread, which a byte on its socket wakes: nothing is
+// on its way), a wait moves it on by the wait's whole time.
 class LoginClock : public platform::VirtualClock {
  public:
   explicit LoginClock(DWORD start) : VirtualClock(start) {}
@@ -215,11 +217,24 @@ class LoginClock : public platform::VirtualClock {
   bool WaitFor(std::condition_variable& signal, std::unique_lock<std::mutex>& lock,
                DWORD milliseconds, const std::function<bool()>& ready) override {
     for (;;) {
-      if (signal.wait_for(lock, kQuietWait, ready)) {
+      if (signal.wait_for(lock, kLookPeriod, ready)) {
         return true;
       }
-      if (server_ == nullptr || server_->WaitForScriptEnd(0ms)) {
+      if (server_ == nullptr) {
         break;
+      }
+      if (server_->WaitForScriptEnd(0ms)) {
+        // The thread that would post what comes takes this lock: look holding none.
+        lock.unlock();
+        const bool quiet = test_support::ProcessAtRest();
+        lock.lock();
+        // What came while the lock was free comes before the clock moves on.
+        if (ready()) {
+          return true;
+        }
+        if (quiet) {
+          break;
+        }
       }
     }
     lock.unlock();

@@ -7,10 +7,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdint>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "base/byte_reader.h"
@@ -21,10 +19,9 @@
 #include "error_texts.h"
 #include "platform/kernel/clock.h"
 #include "tests/support/hang_guard.h"
+#include "tests/support/threads_asleep.h"
 
 namespace {
-
-using namespace std::chrono_literals;
 
 // A listening socket on loopback and the one connection it accepts.
 class BareServer {
@@ -59,12 +56,17 @@ class BareServer {
     connection_ = ::accept(listener_, nullptr, nullptr);
     return connection_ >= 0;
   }
-  // Closes the connection with a reset rather than an orderly end.
-  void Reset() {
+  // Closes the connection with a reset rather than an orderly end; gives the client's port, at
+  // which the reset arrives.
+  std::uint16_t Reset() {
+    sockaddr_in client{};
+    socklen_t size = sizeof client;
+    ::getpeername(connection_, reinterpret_cast<sockaddr*>(&client), &size);
     const linger abort{1, 0};
     ::setsockopt(connection_, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
     ::close(connection_);
     connection_ = -1;
+    return ntohs(client.sin_port);
   }
   // Whatever has arrived, without waiting.
   std::vector<std::uint8_t> ReadAvailable() {
@@ -91,7 +93,7 @@ class ConnectedClientTest : public testing::Test {
   explicit ConnectedClientTest(int receiveBuffer = 0) : server_(receiveBuffer) {}
 
   // Connects and waits until the server has the client's first message, the UDP port, and the
-  // client has nothing left to send; a socket thread is then given time to settle.
+  // client has nothing left to send; and until a socket thread sleeps in its wait for work.
   void Connect() {
     client_.SetAddress(kNetworkAddress);
     ASSERT_EQ(client_.Open("127.0.0.1", server_.port()), 1);
@@ -106,7 +108,7 @@ class ConnectedClientTest : public testing::Test {
     }));
     ASSERT_EQ(received, kUdpPortMessage);
     if (kThreaded != 0) {
-      std::this_thread::sleep_for(50ms);
+      ASSERT_TRUE(test_support::WaitUntilProcessAtRest());
     }
     ASSERT_EQ(client_.Count(), 0u);
   }
@@ -122,8 +124,7 @@ using NetSocketErrorTest = ConnectedClientTest<0>;
 
 TEST_F(NetSocketErrorTest, FailedReceiveLeavesTheRecvTextAndTheConnectionUp) {
   Connect();
-  server_.Reset();
-  std::this_thread::sleep_for(20ms);
+  ASSERT_TRUE(test_support::WaitUntilConnectionEndArrives(server_.Reset()));
   EXPECT_EQ(client_.Poll(), 1);
   EXPECT_EQ(client_.ErrorText(), ConnectionResetText("recv"));
   EXPECT_EQ(client_.IsConnected(), 1);
@@ -136,8 +137,7 @@ TEST_F(NetSocketErrorTest, FailedSendLeavesTheSendingDataTextAndEndsTheConnectio
   Connect();
   const std::vector<std::uint8_t> text = {'h', 'i', 0};
   tank_.Post(kNetworkAddress, MSG_CHAT, static_cast<std::uint32_t>(text.size()), text.data());
-  server_.Reset();
-  std::this_thread::sleep_for(20ms);
+  ASSERT_TRUE(test_support::WaitUntilConnectionEndArrives(server_.Reset()));
   // The send step comes first in a pump and meets the reset.
   client_.Poll();
   EXPECT_EQ(client_.ErrorText(), ConnectionResetText("sending Data"));
@@ -354,7 +354,8 @@ TEST_F(NetSocketMixedSendTest, PostsSentOnBothThreadsKeepTheirOrder) {
   ASSERT_EQ(stream.size(), total);
   ExpectMessagesInOrder(stream, kMessages);
 
-  std::this_thread::sleep_for(50ms);
+  // Once the socket thread sleeps again, nothing is queued and the post goes out on its thread.
+  ASSERT_TRUE(test_support::WaitUntilProcessAtRest());
   const std::vector<std::uint8_t> last = {'e', 0};
   tank_.Post(kNetworkAddress, MSG_CHAT, static_cast<std::uint32_t>(last.size()), last.data());
   EXPECT_EQ(server_.ReadAvailable(), Framed(MSG_CHAT, last));
