@@ -134,7 +134,10 @@ std::int32_t CRigidBody::ApplyLevelingTorque(float k, float gain, const float* t
 std::int32_t CRigidBody::AddVelocity(float x, float y, float z) {
   momentum[0] += HeldForce(x);
   momentum[1] += HeldForce(y);
-  momentum[2] += HeldForce(z);
+  // An upward impulse beyond the largest the motion can use (a row of infinity, or a product that
+  // overflows) is none: held at that largest, it would carry the body above the world, where
+  // gravity never brings it back. Held ones across and down meet the walls and the floor.
+  momentum[2] += z > kMostForce ? 0.0f : HeldForce(z);
   return 0;
 }
 

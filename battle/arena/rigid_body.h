@@ -46,7 +46,8 @@ class CRigidBody {
   // |up x target| x gain reaches 1, at least the share L = tilt constant / k x 1.5 (for k > 1)
   // while the body lies on its side, reversed while it is upside down.
   std::int32_t ApplyLevelingTorque(float k, float gain, const float* target);
-  // Impulses, each axis's held as a force is (HeldForce).
+  // Impulses, each axis's held as a force is (HeldForce), but for an upward one beyond the
+  // largest force, which is none: it would carry the body above the world for good.
   std::int32_t AddVelocity(float x, float y, float z);
   std::int32_t AddAngularVelocity(float x, float y, float z);
   // Adds force and torque over dt seconds, with the drags braking forward motion, spin about

@@ -379,14 +379,15 @@ TEST_F(TankMotionRowsTest, ReboundRowsOfNoUsableNumberKeepTheTanksInTheArena) {
 }
 
 // A launch impulse or recoil air factor row that is no number kicks a tank back with none, and one
-// of infinity, or whose kick overflows, with the largest impulse the motion can use: a remote tank
-// dropping flares ahead and up stays in the arena with its momenta numbers. Before, the kick made
-// its momenta and its pose no number or infinite.
+// of infinity, or whose kick overflows, with the largest impulse the motion can use, up with none:
+// a remote tank dropping flares ahead and up stays in the arena with its momenta numbers. Before,
+// the kick made its momenta and its pose no number or infinite, and a row of -infinity or -FLT_MAX
+// (a kick forward and up) carried the tank above the world.
 TEST_F(TankMotionRowsTest, AnImpulseRowOfNoFiniteNumberKeepsTheTankInTheArena) {
   const std::size_t rows[] = {PARAM_FLARE_LAUNCH_IMPULSE, PARAM_IMPULSE_RECOIL_AIR_FACTOR};
   constexpr std::uint32_t kOtherId = KIND_TANK | 7;
   for (const std::size_t row : rows) {
-    for (const float value : {kNaN, kInfinity, kMax}) {
+    for (const float value : {kNaN, kInfinity, kMax, -kInfinity, -kMax}) {
       SCOPED_TRACE(testing::Message() << "row " << row << " value " << value);
       InitGameParams();
       SetRow(row, value);
