@@ -403,4 +403,33 @@ TEST_F(TankMotionRowsTest, AnImpulseRowOfNoFiniteNumberKeepsTheTankInTheArena) {
   }
 }
 
+// A rocket thrust factor row of infinity, or one whose lift overflows, lifts a remote tank in
+// rocket flight with none (an upward force beyond the largest the motion can use): it stays in the
+// arena, where the lift held at the largest force carried it above the world for good. An ordinary
+// row lifts it.
+TEST_F(TankMotionRowsTest, ARocketThrustRowOfNoFiniteNumberLiftsWithNone) {
+  constexpr std::uint32_t kOtherId = KIND_TANK | 7;
+  const struct {
+    float factor;
+    bool rises;
+  } cases[] = {{kInfinity, false}, {kMax, false}, {1.5f, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "rocket thrust factor " << c.factor);
+    InitGameParams();
+    SetRow(PARAM_ROCKET_Z_THRUST_FACTOR, c.factor);
+    CTank* tank = Create({.id = kOtherId, .x = 150.0f, .y = 150.0f});
+    ASSERT_NE(tank, nullptr);
+    // The camera near it: the tank moves every frame.
+    gListenerPlacement = {150.0f, 120.0f, 10.0f, 128.0f, 0.0f, 0.0f, 0};
+    const float startZ = tank->position[2];
+    tank->rocketFlight = tank->rocketThrust = 1;
+    for (int frame = 0; frame < 30; ++frame) {
+      Frame();
+    }
+    EXPECT_TRUE(IsInTheArena(*tank));
+    EXPECT_EQ(tank->position[2] > startZ + 1.0f, c.rises);
+    RemoveAndFrame(kOtherId);
+  }
+}
+
 }  // namespace
