@@ -15,12 +15,14 @@
 #include "battle/arena/arena_objects.h"
 #include "battle/arena/defense_tower.h"
 #include "battle/arena/mine.h"
+#include "battle/arena/mover.h"
 #include "battle/arena/player_loadout_slots.h"
 #include "battle/arena/player_tank.h"
 #include "battle/controls/input_event.h"
 #include "battle/controls/player_commands.h"
 #include "battle/core/arena_geometry.h"
 #include "battle/core/arena_map.h"
+#include "battle/core/arena_tools.h"
 #include "battle/core/arena_world.h"
 #include "battle/core/game_param_rows.h"
 #include "battle/core/game_params.h"
@@ -88,6 +90,10 @@ constexpr float kEighthTurn = kWholeTurn / 8.0f;
 constexpr float kHeadingPerTorque = 1.0f;
 // Frames a turn on the spot is followed for at most.
 constexpr int kTurnFrames = 40;
+// How far the tank's body is tried along its drive's push, and the share of that way below which
+// the world holds it where it stands.
+constexpr float kHeldProbe = 1.0f;
+constexpr float kHeldShare = 0.1f;
 
 CDefenseTower* FindTower(std::uint32_t address) {
   for (CDefenseTower* tower : ListMembers<CDefenseTower>(gTowerList)) {
@@ -126,10 +132,11 @@ std::optional<HitState> TankHitState() {
                   tank->deactivated, tank->reactivationTime, tank->alive};
 }
 
-// The blast radius and damage rows of a mine kind; none for a kind that blasts no one.
+// The blast radius row of a mine kind and the row of its effect (the damage, or the deactivation's
+// time in milliseconds), which does something above 0; none for a kind that blasts no one.
 struct BlastRows {
   std::size_t radius;
-  std::optional<std::size_t> damage;
+  std::size_t effect;
 };
 std::optional<BlastRows> BlastRowsOf(std::int32_t kind) {
   switch (kind) {
@@ -138,7 +145,8 @@ std::optional<BlastRows> BlastRowsOf(std::int32_t kind) {
     case CMine::kProximity:
       return BlastRows{PARAM_PROXIMITY_MINE_RADIUS, PARAM_PROXIMITY_MINE_DAMAGE};
     case CMine::kDeactivator:
-      return BlastRows{PARAM_DEACTIVATOR_MINE_EFFECT_RADIUS, std::nullopt};
+      return BlastRows{PARAM_DEACTIVATOR_MINE_EFFECT_RADIUS,
+                       PARAM_DEACTIVATOR_MINE_DEACTIVATION_TIME};
     default:
       return std::nullopt;
   }
@@ -146,9 +154,11 @@ std::optional<BlastRows> BlastRowsOf(std::int32_t kind) {
 
 // Whether the mine's blast must reach the player's tank, must not, or either: it must where a kind
 // that blasts meets a tank that takes hits within the radius row's magnitude (compared as squares,
-// as the blast's test is) along a clear line, and the blast does something (damage above 0, or the
-// deactivator's effect on a tank still active); it must not where the tank lies beyond that
-// magnitude by more than kBlastEdge of it (a float's rounding at the edge reads either way).
+// as the blast's test is) along a clear line, and the blast does something: its effect row is
+// above 0 (a deactivation whose time row is 0 or below ends in the frame it starts, at a time
+// already come that a deactivation before may have set too), and the deactivator meets a tank
+// still active. It must not where the tank lies beyond that magnitude by more than kBlastEdge of
+// it (a float's rounding at the edge reads either way).
 BlastReach BlastReachOf(const CMine& mine) {
   const std::optional<BlastRows> rows = BlastRowsOf(mine.Kind());
   const CPlayerTank* tank = gGameSession.ownTank;
@@ -170,7 +180,8 @@ BlastReach BlastReachOf(const CMine& mine) {
   }
   // A tank already destroyed (its damage level below 0, or no crits left) takes no more hits.
   if (tank->alive == 0 || tank->damageLevel < 0 || tank->crits <= 0 || tank->paramEditorOpen != 0 ||
-      (rows->damage ? GetGameParamInt(*rows->damage) <= 0 : tank->deactivated != 0) ||
+      GetGameParamInt(rows->effect) <= 0 ||
+      (mine.Kind() == CMine::kDeactivator && tank->deactivated != 0) ||
       !(squared <= radius * radius)) {
     return BlastReach::kEither;
   }
@@ -186,6 +197,29 @@ bool Reached(const HitState& before, const HitState& after) {
          after.rearShield < before.rearShield || after.crits < before.crits ||
          (after.deactivated != 0 &&
           (before.deactivated == 0 || after.reactivationTime != before.reactivationTime));
+}
+
+// Whether the world's scenery holds the tank where it stands against its drive's push: its body,
+// moved a little along the push, meets the scenery at once (it stands pressed against a wall it
+// faces, or where the server put it, its body already in the scenery), or cannot move at all. The
+// body is put back where it was.
+bool HeldByScenery(const CPlayerTank& tank) {
+  R3xPlacement from{};
+  if (gMover == nullptr || tank.mediumCollisionActor == nullptr || tank.driveForce == 0.0f ||
+      r3xGetActorPlacement(tank.mediumCollisionActor, &from) != 0) {
+    return false;
+  }
+  const float way = std::copysign(kHeldProbe, tank.driveForce);
+  R3xPlacement to = from;
+  to.x += tank.orientation[0][0] * way;
+  to.y += tank.orientation[0][1] * way;
+  to.z += tank.orientation[0][2] * way;
+  float fraction = 1.0f;
+  float stop[3] = {};
+  gMover->MoveWithCollision(tank.mediumCollisionActor, &to, &fraction, stop,
+                            MoverCallbacks{MoverSweepFilter, MoverSweepHit, nullptr});
+  r3xSetActorPlacement(gWorld, tank.mediumCollisionActor, &from);
+  return fraction < kHeldShare;
 }
 
 // The change from one heading to another, the shorter way round: -256 to 256.
@@ -548,7 +582,8 @@ std::optional<std::string> CheckDriving(const Controls& controls) {
       return std::nullopt;
     }
   }
-  if (standsDriven()) {
+  const bool held = HeldByScenery(*tank);
+  if (standsDriven() && !held) {
     return "the player's tank does not move when driven at full throttle";
   }
   // The way is read of a tank driven straight (one that turned on the way, its spin from rows of a
@@ -556,11 +591,11 @@ std::optional<std::string> CheckDriving(const Controls& controls) {
   // (an infinite one holds it where the ground's slope alone moves it; one that is no number brakes
   // nothing). A tank still sliding back from the turns before (a turning thrust point below 0
   // pushes it sideways and back) may go on backward while the drive takes that motion off: it is
-  // driven forward when its forward momentum grew.
+  // driven forward when its forward momentum grew. A tank the scenery holds goes no way.
   const bool straight = std::fabs(HeadingChange(startHeading, tank->heading)) < kEighthTurn;
   const bool drivesOn = !(tank->driveDrag.constant * tank->CRigidBody::mass >= asked);
   if (tank->throttle > 0 && tank->airborne == 0 && std::isfinite(asked) && asked > 0.0f &&
-      straight && drivesOn && !(along() > 0.0f) && !(forwardMomentum() > startMomentum)) {
+      straight && drivesOn && !held && !(along() > 0.0f) && !(forwardMomentum() > startMomentum)) {
     return "the player's tank driven forward goes " + std::to_string(-along()) + " backward";
   }
   controls.command(kCommandThrottleZero);
@@ -605,15 +640,19 @@ std::optional<std::string> CheckTurboEnds(const Controls& controls) {
         break;  // no drain can run the battery out
       }
       tank->battery = drain / 2.0f;
-      tank->stocks[kSpareBatteryStock] = 0;
     } else {
       tank->battery = static_cast<float>(std::max(tank->batteryCapacity, 1));
     }
+    // With no spare battery, the drain runs the battery out when it takes the whole charge: a
+    // drain row at or above a full battery's (infinity, FLT_MAX) runs out the full one too.
+    tank->stocks[kSpareBatteryStock] = 0;
+    const bool runsOut = drain >= tank->battery;
     tank->stocks[kTurboStock] = std::max(tank->stocks[kTurboStock], 1);
     const std::int32_t stock = tank->stocks[kTurboStock];
     const std::string bought =
-        std::string("a turbo bought on ") +
-        (drained ? "a battery that runs out during its drain" : "a full battery");
+        std::string("a turbo bought on ") + (drained   ? "a battery that runs out during its drain"
+                                             : runsOut ? "a full battery that its drain runs out"
+                                                       : "a full battery");
     // A turbo starts on the ground, right side up; it takes one from the stock as it does, which
     // tells a start even when its row ends it in the same frame.
     const bool mayStart =
@@ -636,7 +675,7 @@ std::optional<std::string> CheckTurboEnds(const Controls& controls) {
     }
     // All but the last millisecond of the duration in one frame, after which the turbo goes on;
     // then the rest and one frame more, in which it ends.
-    const std::uint32_t lasts = row < 0 ? 0 : static_cast<std::uint32_t>(drained ? row / 2 : row);
+    const std::uint32_t lasts = row < 0 ? 0 : static_cast<std::uint32_t>(runsOut ? row / 2 : row);
     const std::string ofRow = " ms later, its duration row being " + std::to_string(row) + " ms";
     if (lasts > 1) {
       controls.frame(lasts - 1);

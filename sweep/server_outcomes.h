@@ -105,11 +105,15 @@ std::optional<std::string> CheckTankState();
 // turn takes the force its turning row asks for, and turns the heading the way asked.
 std::optional<std::string> CheckTurning(const Controls& controls);
 // The player's tank, alive and out of the screens, turns as CheckTurning asks, answers the
-// throttle, drives with the forward row's share, moves forward when driven straight, and stops
+// throttle, drives with the forward row's share, moves when driven (unless the world's scenery
+// holds it where it stands against the drive's push: pressed against a wall it faces, or put by
+// the server where its body meets the scenery), moves forward when driven straight, and stops
 // when the throttle is taken back.
 std::optional<std::string> CheckDriving(const Controls& controls);
-// A turbo bought on a full battery, and one on a battery that runs out during its drain, ends
-// when the duration row (or half of it) says, at once when the row is negative.
+// A turbo bought with no spare battery on a full battery, and one on a battery that runs out
+// during its drain, ends when the duration row says, or half of it when the drain runs the battery
+// out (a drain row at or above the full battery's charge does too), at once when the row is
+// negative.
 std::optional<std::string> CheckTurboEnds(const Controls& controls);
 // A mine of each kind 1 to 3 made at the player's tank and detonated by the server, each order
 // passed to `orders`, whose judgement after the frames says whether the blast reached the tank

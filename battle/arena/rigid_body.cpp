@@ -17,6 +17,12 @@ constexpr float kSmallMomentum = 0.001f;
 // move no more.
 float FiniteOrNone(float value) { return std::isfinite(value) ? value : 0.0f; }
 
+// A vertical force or impulse, held as HeldForce holds it, but for an upward one beyond the
+// largest the motion can use (a row of infinity, or a product that overflows), which is none: held
+// at that largest, it would carry the body above the world, where gravity never brings it back.
+// Held ones across and down meet the walls and the floor.
+float HeldUpward(float z) { return z > kMostForce ? 0.0f : HeldForce(z); }
+
 bool IsSmall(float value, float bound) { return !(value > bound || value < -bound); }
 
 bool AllSmall(const float* v) {
@@ -83,7 +89,7 @@ std::int32_t CRigidBody::SetInertia(float i) {
 std::int32_t CRigidBody::AddForce(float fx, float fy, float fz) {
   force[0] += HeldForce(fx);
   force[1] += HeldForce(fy);
-  force[2] += HeldForce(fz);
+  force[2] += HeldUpward(fz);
   return 0;
 }
 
@@ -134,7 +140,7 @@ std::int32_t CRigidBody::ApplyLevelingTorque(float k, float gain, const float* t
 std::int32_t CRigidBody::AddVelocity(float x, float y, float z) {
   momentum[0] += HeldForce(x);
   momentum[1] += HeldForce(y);
-  momentum[2] += HeldForce(z);
+  momentum[2] += HeldUpward(z);
   return 0;
 }
 

@@ -4,9 +4,11 @@
 // A physics step clears the accumulators, adds forces and torques, then calls IntegrateMomentum
 // and IntegratePose. The game's rows may make a force, an impulse, a torque or a drag no number or
 // infinite: a force or an impulse that is no number adds nothing and a larger one than kMostForce
-// adds that largest one, a torque that is no finite number adds nothing, an infinite drag stops the
-// motion and one that is no number brakes nothing, so that the momentum stays a number and the
-// body goes on moving.
+// adds that largest one (but for an upward force or impulse added, which adds nothing: it would
+// carry the body above the world for good; a gravity row below 0 lifts the body as any such row
+// does), a torque that is no finite number adds nothing, an infinite drag stops the motion and one
+// that is no number brakes nothing, so that the momentum stays a number and the body goes on
+// moving.
 #pragma once
 
 #include <cstdint>
@@ -34,6 +36,7 @@ class CRigidBody {
   // Refuses (-1, nothing changed) a mass or inertia below 0.0001, or not a number; else 0.
   std::int32_t SetMass(float m);
   std::int32_t SetInertia(float i);
+  // World coordinates, each axis held (HeldForce), an upward force beyond the largest none.
   std::int32_t AddForce(float fx, float fy, float fz);
   // Along the forward axis; forces within +-0.001 are ignored.
   std::int32_t AddForwardForce(float f);
@@ -46,7 +49,8 @@ class CRigidBody {
   // |up x target| x gain reaches 1, at least the share L = tilt constant / k x 1.5 (for k > 1)
   // while the body lies on its side, reversed while it is upside down.
   std::int32_t ApplyLevelingTorque(float k, float gain, const float* target);
-  // Impulses, each axis's held as a force is (HeldForce).
+  // Impulses, each axis's held as a force is (HeldForce), but for an upward one beyond the
+  // largest force, which is none, as an upward force is (AddForce).
   std::int32_t AddVelocity(float x, float y, float z);
   std::int32_t AddAngularVelocity(float x, float y, float z);
   // Adds force and torque over dt seconds, with the drags braking forward motion, spin about

@@ -207,6 +207,33 @@ TEST_F(RigidBodyTest, LevelingTorque) {
   EXPECT_LT(flipped.orientation[2][2], 0.0f);
 }
 
+// An impulse is held on each axis at the largest force the motion can use and NaN is none, but an
+// upward one beyond that largest (infinity, FLT_MAX) is none: held, it carried a tank above the
+// world for good. One down or across is held, and those within the largest apply whole.
+TEST_F(RigidBodyTest, AnUpwardImpulseBeyondTheLargestIsNone) {
+  constexpr float kInfinity = std::numeric_limits<float>::infinity();
+  constexpr float kMax = std::numeric_limits<float>::max();
+  const struct {
+    float impulse;
+    float across;
+    float up;
+  } cases[] = {{kInfinity, kMostForce, 0.0f},
+               {kMax, kMostForce, 0.0f},
+               {-kInfinity, -kMostForce, -kMostForce},
+               {-kMax, -kMostForce, -kMostForce},
+               {kMostForce, kMostForce, kMostForce},
+               {30.0f, 30.0f, 30.0f},
+               {std::nanf(""), 0.0f, 0.0f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.impulse);
+    CRigidBody body;
+    body.AddVelocity(c.impulse, c.impulse, c.impulse);
+    EXPECT_EQ(body.momentum[0], c.across);
+    EXPECT_EQ(body.momentum[1], c.across);
+    EXPECT_EQ(body.momentum[2], c.up);
+  }
+}
+
 TEST_F(RigidBodyTest, RaiseToNeverLowers) {
   CRigidBody body;
   body.position[2] = 5.0f;

@@ -379,14 +379,15 @@ TEST_F(TankMotionRowsTest, ReboundRowsOfNoUsableNumberKeepTheTanksInTheArena) {
 }
 
 // A launch impulse or recoil air factor row that is no number kicks a tank back with none, and one
-// of infinity, or whose kick overflows, with the largest impulse the motion can use: a remote tank
-// dropping flares ahead and up stays in the arena with its momenta numbers. Before, the kick made
-// its momenta and its pose no number or infinite.
+// of infinity, or whose kick overflows, with the largest impulse the motion can use, up with none:
+// a remote tank dropping flares ahead and up stays in the arena with its momenta numbers. Before,
+// the kick made its momenta and its pose no number or infinite, and a row of -infinity or -FLT_MAX
+// (a kick forward and up) carried the tank above the world.
 TEST_F(TankMotionRowsTest, AnImpulseRowOfNoFiniteNumberKeepsTheTankInTheArena) {
   const std::size_t rows[] = {PARAM_FLARE_LAUNCH_IMPULSE, PARAM_IMPULSE_RECOIL_AIR_FACTOR};
   constexpr std::uint32_t kOtherId = KIND_TANK | 7;
   for (const std::size_t row : rows) {
-    for (const float value : {kNaN, kInfinity, kMax}) {
+    for (const float value : {kNaN, kInfinity, kMax, -kInfinity, -kMax}) {
       SCOPED_TRACE(testing::Message() << "row " << row << " value " << value);
       InitGameParams();
       SetRow(row, value);
@@ -399,6 +400,35 @@ TEST_F(TankMotionRowsTest, AnImpulseRowOfNoFiniteNumberKeepsTheTankInTheArena) {
       EXPECT_TRUE(IsInTheArena(*tank));
       RemoveAndFrame(kOtherId);
     }
+  }
+}
+
+// A rocket thrust factor row of infinity, or one whose lift overflows, lifts a remote tank in
+// rocket flight with none (an upward force beyond the largest the motion can use): it stays in the
+// arena, where the lift held at the largest force carried it above the world for good. An ordinary
+// row lifts it.
+TEST_F(TankMotionRowsTest, ARocketThrustRowOfNoFiniteNumberLiftsWithNone) {
+  constexpr std::uint32_t kOtherId = KIND_TANK | 7;
+  const struct {
+    float factor;
+    bool rises;
+  } cases[] = {{kInfinity, false}, {kMax, false}, {1.5f, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "rocket thrust factor " << c.factor);
+    InitGameParams();
+    SetRow(PARAM_ROCKET_Z_THRUST_FACTOR, c.factor);
+    CTank* tank = Create({.id = kOtherId, .x = 150.0f, .y = 150.0f});
+    ASSERT_NE(tank, nullptr);
+    // The camera near it: the tank moves every frame.
+    gListenerPlacement = {150.0f, 120.0f, 10.0f, 128.0f, 0.0f, 0.0f, 0};
+    const float startZ = tank->position[2];
+    tank->rocketFlight = tank->rocketThrust = 1;
+    for (int frame = 0; frame < 30; ++frame) {
+      Frame();
+    }
+    EXPECT_TRUE(IsInTheArena(*tank));
+    EXPECT_EQ(tank->position[2] > startZ + 1.0f, c.rises);
+    RemoveAndFrame(kOtherId);
   }
 }
 

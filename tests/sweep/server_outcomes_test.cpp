@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,6 +22,7 @@
 #include "battle/arena/defense_tower.h"
 #include "battle/arena/mine.h"
 #include "battle/arena/player_tank.h"
+#include "battle/arena/tank_records.h"
 #include "battle/controls/input_event.h"
 #include "battle/controls/player_commands.h"
 #include "battle/core/game_param_rows.h"
@@ -54,6 +57,9 @@ constexpr float kTowerOffset[2] = {-20.0f, -15.0f};
 constexpr float kTowerMove = 10.0f;
 // The speed, in units a second, that each frame of the push-back sabotage takes off the tank's.
 constexpr float kPushBack = 4.0f;
+// Frames the tank is driven for, at most, to reach the wall ahead of it.
+constexpr int kToTheWallFrames = 40;
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
 // The checks, each played as the server sweep plays it.
 enum class Check {
@@ -68,7 +74,8 @@ enum class Check {
   kTowerOrder,  // the server's order to a tower, judged by Orders
 };
 
-// Controls broken on purpose: made of the honest ones, each with a state of its own.
+// Controls broken on purpose, or honest ones on a game the server's rows or records put in a
+// situation first: made of the honest ones, each with a state of its own.
 using Sabotage = Controls (*)(const Controls& honest);
 
 // A row's game parameter set to a word; a float row through its bits.
@@ -247,6 +254,97 @@ constexpr Sabotage kBlastRadiusDoubled = [](const Controls& honest) {
                   honest.command};
 };
 
+// The player's tank's forward thrust row (and the tank's copy of it) set to infinity.
+void ThrustOfInfinity() {
+  CPlayerTank& tank = *gGameSession.ownTank;
+  SetRow(ChassisRow(PARAM_DIZURORUV_MAX_FORWARD_THRUST, tank.chassis), kInfinity);
+  tank.maxForwardThrust = kInfinity;
+}
+
+// The tank's drive of infinite thrust, which takes it in its first step to the wall ahead, driven
+// until the tank stands there pressed against the wall it faces, then taken back.
+constexpr Sabotage kAtTheWallByInfiniteThrust = [](const Controls& honest) {
+  ThrustOfInfinity();
+  CPlayerTank* tank = gGameSession.ownTank;
+  honest.command(kCommandForward);
+  float x = NAN;
+  for (int frame = 0; frame < kToTheWallFrames && tank->position[0] != x; ++frame) {
+    x = tank->position[0];
+    honest.frame(kFrameMs);
+  }
+  honest.command(kCommandThrottleZero);
+  for (int frame = 0; frame < kToTheWallFrames && tank->throttle != 0; ++frame) {
+    honest.frame(kFrameMs);
+  }
+  return honest;
+};
+
+// The server's respawn of the player's tank at x = 0, where its body stands in the arena's wall.
+constexpr Sabotage kRespawnedIntoTheWall = [](const Controls& honest) {
+  arena::ByteWriter record;
+  for (const float value : {-0.03125f, kPlace[1], kPlace[2]}) {
+    record.I16(static_cast<std::int16_t>(value * 32.0f));
+  }
+  while (record.bytes().size() < kTankStateRecordSize) {
+    record.U8(0);
+  }
+  gGameSession.netSocket.HandleMessage({kOwnTank, MSG_TANK_RESPAWN, record.Take()});
+  for (int frame = 0; frame < kSettleFrames; ++frame) {
+    honest.frame(kFrameMs);
+  }
+  return honest;
+};
+
+// The tank put back where it stood, at rest, after each frame once it is driven forward: a tank
+// that the game stops at every frame in the open.
+constexpr Sabotage kFrozenInTheOpen = [](const Controls& honest) {
+  const auto place = std::make_shared<std::optional<std::array<float, 3>>>();
+  const Controls frozen = AfterEachFrame(honest, [place](CPlayerTank& tank) {
+    if (*place) {
+      std::copy((*place)->begin(), (*place)->end(), tank.position);
+      std::fill(tank.momentum, tank.momentum + 3, 0.0f);
+      tank.PlaceParts();
+    }
+  });
+  return Controls{frozen.frame, [honest, place](std::uint32_t command) {
+                    if (command == kCommandForward && !*place) {
+                      const CPlayerTank& tank = *gGameSession.ownTank;
+                      *place = {tank.position[0], tank.position[1], tank.position[2]};
+                    }
+                    honest.command(command);
+                  }};
+};
+
+// The turbo's drain row set to infinity: a full battery runs out during the drain.
+constexpr Sabotage kTurboDrainOfInfinity = [](const Controls& honest) {
+  SetRow(PARAM_TURBO_BOOST_DRAIN, kInfinity);
+  return honest;
+};
+
+// As kTurboDrainOfInfinity, with each turbo whose drain failed lasting its whole duration row.
+constexpr Sabotage kFailedDrainLastsTheRow = [](const Controls& honest) {
+  SetRow(PARAM_TURBO_BOOST_DRAIN, kInfinity);
+  const auto lengthened = std::make_shared<std::optional<std::uint32_t>>();
+  return AfterEachFrame(honest, [lengthened](CPlayerTank& tank) {
+    if (tank.turboOn != 0 && tank.battery == 0.0f && *lengthened != tank.turboEnd) {
+      tank.turboEnd += static_cast<std::uint32_t>(GetGameParamInt(PARAM_TURBO_BOOST_DURATION) / 2);
+      *lengthened = tank.turboEnd;
+    }
+  });
+};
+
+// The deactivator mine's deactivation time row set to INT_MIN: each deactivation ends in the frame
+// it starts, at a time already come.
+constexpr Sabotage kDeactivationOfIntMin = [](const Controls& honest) {
+  SetRow(PARAM_DEACTIVATOR_MINE_DEACTIVATION_TIME, std::numeric_limits<std::int32_t>::min());
+  return honest;
+};
+
+// As kDeactivationOfIntMin, with the player's tank made whole again after each frame.
+constexpr Sabotage kDeactivationOfIntMinHitsUndone = [](const Controls& honest) {
+  return kHitsUndone(kDeactivationOfIntMin(honest));
+};
+
 constexpr Sabotage kThrottle150 = [](const Controls& honest) {
   return AfterEachFrame(honest, [](CPlayerTank& tank) { tank.throttle = 150; });
 };
@@ -309,6 +407,11 @@ constexpr Row kRows[] = {
      "the player's tank driven forward goes"},
     {"driving_throttle_zero_dropped", Check::kDriving, Dropping<kCommandThrottleZero>, true,
      "after the throttle is taken back"},
+    {"driving_at_the_wall_by_infinite_thrust", Check::kDriving, kAtTheWallByInfiniteThrust, true,
+     nullptr},
+    {"driving_respawned_into_the_wall", Check::kDriving, kRespawnedIntoTheWall, true, nullptr},
+    {"driving_frozen_in_the_open", Check::kDriving, kFrozenInTheOpen, true,
+     "the player's tank does not move when driven at full throttle"},
     {"turbo_honest", Check::kTurboEnds, nullptr, true, nullptr},
     {"turbo_dropped", Check::kTurboEnds, Dropping<kCommandTurbo>, true,
      "the Turbo command does nothing: a turbo bought on a full battery does not start"},
@@ -316,6 +419,9 @@ constexpr Row kRows[] = {
      "a turbo bought on a full battery has not ended"},
     {"turbo_row_read_wrong", Check::kTurboEnds, kTurboRowDoubledAfterStart, true,
      "a turbo bought on a full battery has ended"},
+    {"turbo_drain_of_infinity", Check::kTurboEnds, kTurboDrainOfInfinity, true, nullptr},
+    {"turbo_failed_drain_lasts_the_row", Check::kTurboEnds, kFailedDrainLastsTheRow, true,
+     "a turbo bought on a full battery that its drain runs out has not ended"},
     {"mines_honest", Check::kMineBlasts, nullptr, true, nullptr},
     {"mines_hits_undone", Check::kMineBlasts, kHitsUndone, true,
      "does not reach the player's tank within its radius row's magnitude"},
@@ -323,6 +429,10 @@ constexpr Row kRows[] = {
      "the mine is still there after the server's MSG_MINE_DETONATE"},
     {"mines_radius_doubled", Check::kMineBlasts, kBlastRadiusDoubled, true,
      "reaches the player's tank beyond its radius row's magnitude"},
+    {"mines_deactivation_of_int_min", Check::kMineBlasts, kDeactivationOfIntMin, true, nullptr},
+    {"mines_deactivation_of_int_min_hits_undone", Check::kMineBlasts,
+     kDeactivationOfIntMinHitsUndone, true,
+     "does not reach the player's tank within its radius row's magnitude"},
     {"turret_honest", Check::kTurret, nullptr, true, nullptr},
     {"turret_swivel_dropped", Check::kTurret, Dropping<kCommandSwivelLeft>, true,
      "the Swivel Left command does nothing"},
