@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/byte_writer.h"
@@ -22,9 +23,11 @@
 #include "battle/arena/player_tank.h"
 #include "battle/controls/input_event.h"
 #include "battle/controls/player_commands.h"
+#include "battle/core/frame_time.h"
 #include "battle/core/game_param_rows.h"
 #include "battle/core/game_params.h"
 #include "battle/core/list_members.h"
+#include "battle/effects/day_clock.h"
 #include "battle/main/game_session.h"
 #include "battle/main/object_kinds.h"
 #include "common/messages.h"
@@ -52,6 +55,9 @@ constexpr int kSettleFrames = 6;
 constexpr std::uint32_t kOrderedTower = KIND_DEFENSE | 0x200u;
 constexpr float kTowerOffset[2] = {-20.0f, -15.0f};
 constexpr float kTowerMove = 10.0f;
+// The frames in which the shields charge before the shield check.
+constexpr int kChargeFrames = 12;
+constexpr std::uint32_t kChargeFrameMs = 250;
 // The speed, in units a second, that each frame of the push-back sabotage takes off the tank's.
 constexpr float kPushBack = 4.0f;
 
@@ -66,6 +72,8 @@ enum class Check {
   kTowerFlight,
   kTowerFire,
   kTowerOrder,  // the server's order to a tower, judged by Orders
+  kTimeOfDay,
+  kShieldShare,
 };
 
 // Controls broken on purpose: made of the honest ones, each with a state of its own.
@@ -247,6 +255,43 @@ constexpr Sabotage kBlastRadiusDoubled = [](const Controls& honest) {
                   honest.command};
 };
 
+// The time of day moved a step on after each frame, as the server's message would leave it were
+// its step taken one off.
+constexpr Sabotage kTimeOfDayStepOff = [](const Controls& honest) {
+  return Controls{[honest](std::uint32_t ms) {
+                    honest.frame(ms);
+                    const CDayClock& day = gGameSession.atmosphere.DayClock();
+                    arena::ByteWriter payload;
+                    payload.U32(static_cast<std::uint32_t>((day.TimeOfDayStep() + 1) % 60));
+                    payload.U32(static_cast<std::uint32_t>(day.TargetStep()));
+                    for (int word = 0; word < 4; ++word) {
+                      payload.U32(0);
+                    }
+                    gGameSession.atmosphere.SetTimeOfDay(payload.Take(), gFrameTime);
+                  },
+                  honest.command};
+};
+
+// What a frame takes off a shield taken off again: the shield share applied twice.
+constexpr Sabotage kShieldShareTwice = [](const Controls& honest) {
+  return Controls{[honest](std::uint32_t ms) {
+                    CPlayerTank* tank = gGameSession.ownTank;
+                    const std::int32_t front = tank != nullptr ? tank->frontShield : 0;
+                    const std::int32_t rear = tank != nullptr ? tank->rearShield : 0;
+                    honest.frame(ms);
+                    if ((tank = gGameSession.ownTank) == nullptr) {
+                      return;
+                    }
+                    for (const auto& [shield, before] : {std::pair{&tank->frontShield, front},
+                                                         std::pair{&tank->rearShield, rear}}) {
+                      if (*shield < before) {
+                        *shield = std::max(*shield - (before - *shield), 0);
+                      }
+                    }
+                  },
+                  honest.command};
+};
+
 constexpr Sabotage kThrottle150 = [](const Controls& honest) {
   return AfterEachFrame(honest, [](CPlayerTank& tank) { tank.throttle = 150; });
 };
@@ -337,6 +382,12 @@ constexpr Row kRows[] = {
     {"tower_fire_honest", Check::kTowerFire, nullptr, true, nullptr},
     {"tower_fire_ten_times_faster", Check::kTowerFire, kTowerFiresTenTimesFaster, true,
      "the tower tracking the player's tank hits it"},
+    {"time_of_day_honest", Check::kTimeOfDay, nullptr, true, nullptr},
+    {"time_of_day_step_off", Check::kTimeOfDay, kTimeOfDayStepOff, true,
+     "the time of day is step 32 (the sky's 32) after the server's MSG_TIME_OF_DAY asking step 31"},
+    {"shield_share_honest", Check::kShieldShare, nullptr, true, nullptr},
+    {"shield_share_twice", Check::kShieldShare, kShieldShareTwice, true,
+     "where its share taken once leaves"},
     {"tank_state_no_tank", Check::kTankState, nullptr, false, kNoTank},
     {"turning_no_tank", Check::kTurning, nullptr, false, kNoTank},
     {"driving_no_tank", Check::kDriving, nullptr, false, kNoTank},
@@ -345,6 +396,8 @@ constexpr Row kRows[] = {
     {"turret_no_tank", Check::kTurret, nullptr, false, kNoTank},
     {"tower_flight_no_tank", Check::kTowerFlight, nullptr, false, kNoTank},
     {"tower_fire_no_tank", Check::kTowerFire, nullptr, false, kNoTank},
+    {"time_of_day_no_tank", Check::kTimeOfDay, nullptr, false, kNoTank},
+    {"shield_share_no_tank", Check::kShieldShare, nullptr, false, kNoTank},
 };
 // clang-format on
 
@@ -370,7 +423,7 @@ class ServerOutcomesTest : public testing::Test {
   }
 
   // The server's global parameters (the towers' range among them), its record of the player's
-  // tank, and the design screen that comes with it left.
+  // tank, and the design screen that comes with it left, a Shield fitted as the sweep fits it.
   static void MakeOwnTank() {
     gGameSession.netSocket.HandleMessage(
         {kSessionAddress, GLOBAL_PARAMS_PASS, MakeServerGlobalParamsPayload()});
@@ -380,6 +433,7 @@ class ServerOutcomesTest : public testing::Test {
         {kSessionAddress, MSG_CREATE_PLAYER_TANK,
          testserver::BuildPayload(create.payload, testserver::PayloadSources{})});
     Honest().frame(kFrameMs);
+    server_outcomes::FitShield();
     server_outcomes::PostOwnTankInput(kInputKeyPress, DIK_ESCAPE);
     for (int frame = 0; frame < kSettleFrames; ++frame) {
       Honest().frame(kFrameMs);
@@ -427,6 +481,16 @@ class ServerOutcomesTest : public testing::Test {
         break;
       case Check::kTowerOrder:
         failure = SendTowerOff(judged, orders);
+        break;
+      case Check::kTimeOfDay:
+        failure = server_outcomes::CheckTimeOfDay(judged);
+        break;
+      case Check::kShieldShare:
+        // The shields charged, as the sweep's checks find them long after the respawn.
+        for (int frame = 0; frame < kChargeFrames; ++frame) {
+          Honest().frame(kChargeFrameMs);
+        }
+        failure = server_outcomes::CheckShieldShare(judged);
         break;
       case Check::kTowerFire:
         // The tower that fires is the one the flight's check made, flown honestly.
