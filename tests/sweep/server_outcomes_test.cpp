@@ -27,6 +27,8 @@
 #include "battle/core/game_param_rows.h"
 #include "battle/core/game_params.h"
 #include "battle/core/list_members.h"
+#include "battle/effects/ambient_table.h"
+#include "battle/effects/atmosphere.h"
 #include "battle/effects/day_clock.h"
 #include "battle/main/game_session.h"
 #include "battle/main/object_kinds.h"
@@ -255,19 +257,43 @@ constexpr Sabotage kBlastRadiusDoubled = [](const Controls& honest) {
                   honest.command};
 };
 
-// The time of day moved a step on after each frame, as the server's message would leave it were
-// its step taken one off.
+// The time of day moved a step on after each frame (`inPhase`: only while a day phase runs), as
+// the server's messages would leave it were the step taken one off.
+Controls TimeOfDayStepOff(const Controls& honest, bool inPhase) {
+  return {[honest, inPhase](std::uint32_t ms) {
+            honest.frame(ms);
+            const SkyState& sky = gGameSession.atmosphere.Sky();
+            if (inPhase && sky.dayClock >= sky.phaseEnd) {
+              return;
+            }
+            const CDayClock& day = gGameSession.atmosphere.DayClock();
+            arena::ByteWriter payload;
+            payload.U32(static_cast<std::uint32_t>((day.TimeOfDayStep() + 1) % kTimeOfDaySteps));
+            payload.U32(static_cast<std::uint32_t>(day.TargetStep()));
+            for (int word = 0; word < 4; ++word) {
+              payload.U32(0);
+            }
+            gGameSession.atmosphere.SetTimeOfDay(payload.Take(), gFrameTime);
+          },
+          honest.command};
+}
+
 constexpr Sabotage kTimeOfDayStepOff = [](const Controls& honest) {
+  return TimeOfDayStepOff(honest, false);
+};
+constexpr Sabotage kDawnStepOff = [](const Controls& honest) {
+  return TimeOfDayStepOff(honest, true);
+};
+
+// The ambient light of the next step after each frame.
+constexpr Sabotage kAmbientStepOff = [](const Controls& honest) {
   return Controls{[honest](std::uint32_t ms) {
                     honest.frame(ms);
-                    const CDayClock& day = gGameSession.atmosphere.DayClock();
-                    arena::ByteWriter payload;
-                    payload.U32(static_cast<std::uint32_t>((day.TimeOfDayStep() + 1) % 60));
-                    payload.U32(static_cast<std::uint32_t>(day.TargetStep()));
-                    for (int word = 0; word < 4; ++word) {
-                      payload.U32(0);
-                    }
-                    gGameSession.atmosphere.SetTimeOfDay(payload.Take(), gFrameTime);
+                    CAtmosphere& atmosphere = gGameSession.atmosphere;
+                    const std::int32_t next =
+                        (atmosphere.DayClock().TimeOfDayStep() + 1) % kTimeOfDaySteps;
+                    atmosphere.Ambient().SetAmbientLight(
+                        atmosphere.Sky().world, AmbientTable[static_cast<std::size_t>(next)]);
                   },
                   honest.command};
 };
@@ -385,6 +411,10 @@ constexpr Row kRows[] = {
     {"time_of_day_honest", Check::kTimeOfDay, nullptr, true, nullptr},
     {"time_of_day_step_off", Check::kTimeOfDay, kTimeOfDayStepOff, true,
      "the time of day is step 32 (the sky's 32) after the server's MSG_TIME_OF_DAY asking step 31"},
+    {"time_of_day_dawn_step_off", Check::kTimeOfDay, kDawnStepOff, true,
+     "the time of day is step 0 (the sky's 0) after the server's MSG_TIME_BASE of a dawn"},
+    {"time_of_day_ambient_step_off", Check::kTimeOfDay, kAmbientStepOff, true,
+     "the ambient light is 0.380000 after the server's MSG_TIME_OF_DAY asking step 31"},
     {"shield_share_honest", Check::kShieldShare, nullptr, true, nullptr},
     {"shield_share_twice", Check::kShieldShare, kShieldShareTwice, true,
      "where its share taken once leaves"},
