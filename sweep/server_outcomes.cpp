@@ -29,9 +29,12 @@
 #include "battle/core/global_params.h"
 #include "battle/core/list_members.h"
 #include "battle/core/log.h"
+#include "battle/effects/ambient_table.h"
 #include "battle/main/game_session.h"
+#include "battle/screens/design_screen.h"
 #include "battle/screens/equipment_catalogue.h"
 #include "common/messages.h"
+#include "engine/r3x_core.h"
 
 namespace server_outcomes {
 namespace {
@@ -94,6 +97,27 @@ constexpr int kTurnFrames = 40;
 // the world holds it where it stands.
 constexpr float kHeldProbe = 1.0f;
 constexpr float kHeldShare = 0.1f;
+// The time of day check: a step whose neighbours light the arena otherwise, heading for the
+// night, after a time base of a day phase over at its clock; then a time base half way through a
+// dawn (its step 15 of 0 to 29, the table's 59).
+constexpr std::uint32_t kCheckedStep = 31;
+constexpr std::uint32_t kCheckedTarget = 44;
+constexpr std::uint32_t kOverTimeBase[4] = {1000, 2, 0, 1000};
+constexpr std::uint32_t kDawnTimeBase[4] = {31000, 1, 1000, 61000};
+constexpr std::int32_t kDawnStep = 59;
+// The shield check's hits, a frame of kHitFrameMs each: a kind, the sides hit (1 the front, 2 the
+// rear) and the damage.
+struct ShieldHit {
+  std::int32_t kind;
+  GameParamRow share;
+  std::uint32_t sides;
+  std::int32_t damage;
+};
+constexpr std::int32_t kPlasmaKind = 10;
+constexpr ShieldHit kShieldHits[] = {{6, PARAM_SHIELD_MG_DAMAGE_PERCENT, 1, 8},
+                                     {kPlasmaKind, PARAM_SHIELD_PLASMA_DAMAGE_PERCENT, 3, 4},
+                                     {9, PARAM_SHIELD_AP_DAMAGE_PERCENT, 2, 8}};
+constexpr std::uint32_t kHitFrameMs = 1;
 
 CDefenseTower* FindTower(std::uint32_t address) {
   for (CDefenseTower* tower : ListMembers<CDefenseTower>(gTowerList)) {
@@ -251,6 +275,54 @@ std::optional<std::string> RefusalLine(std::uint32_t type, std::uint32_t address
   std::snprintf(line, sizeof line, "tower 0x%08X: %s refused", address,
                 type == MSG_RAISE ? "raise" : "move");
   return line;
+}
+
+// What a hit leaves of the shields and the armour.
+struct ShieldState {
+  std::int32_t front;
+  std::int32_t rear;
+  std::int32_t armor;
+};
+
+ShieldState ShieldStateOf(const CPlayerTank& tank) {
+  return {tank.frontShield, tank.rearShield, tank.armor};
+}
+
+std::string Describe(const ShieldState& state) {
+  return "front shield " + std::to_string(state.front) + ", rear shield " +
+         std::to_string(state.rear) + ", armour " + std::to_string(state.armor);
+}
+
+// The shields and the armour after the hit, its share q a percentage: the absorbed share
+// a = d x q / 100 (truncated) split between the sides hit, each taken once from a shield above 0
+// (five times over for plasma) down to 0, the part of it beyond the shield and the rest of the
+// damage taken from armour above 0.
+ShieldState AfterHit(ShieldState state, const ShieldHit& hit, std::int32_t q) {
+  const std::int64_t absorbed = std::int64_t{hit.damage} * q / 100;
+  std::int64_t passing = hit.damage - absorbed;
+  const bool front = (hit.sides & 1) != 0;
+  const bool rear = (hit.sides & 2) != 0;
+  if (!front && !rear) {
+    passing += absorbed;
+  }
+  const std::int64_t part = front && rear ? absorbed / 2 : absorbed;
+  for (const auto& [side, shield] :
+       {std::pair{front, &state.front}, std::pair{rear, &state.rear}}) {
+    if (!side || absorbed == 0) {
+      continue;
+    }
+    if (*shield <= 0) {
+      passing += std::max<std::int64_t>(part, 0);
+      continue;
+    }
+    const std::int64_t left = *shield - (hit.kind == kPlasmaKind ? 5 * part : part);
+    passing += std::max<std::int64_t>(part - *shield, 0);
+    *shield = left < 1 ? 0 : static_cast<std::int32_t>(left);
+  }
+  if (passing != 0 && state.armor > 0) {
+    state.armor = static_cast<std::int32_t>(std::max<std::int64_t>(state.armor - passing, 0));
+  }
+  return state;
 }
 
 std::string OrderName(std::uint32_t type, std::uint32_t address) {
@@ -922,6 +994,151 @@ std::optional<std::string> CheckTowerFire(const Controls& controls) {
   if (count > static_cast<int>(kTowerShots) + 1) {
     return "the tower tracking the player's tank hits it " + std::to_string(count) + " times in " +
            std::to_string(window) + " ms, its fire rate row being " + std::to_string(rate) + " ms";
+  }
+  return std::nullopt;
+}
+
+void FitShield() {
+  CDesignScreen* screen = gGameSession.designScreen.get();
+  const auto shield = std::ranges::find_if(kModuleCatalogue, [](const ModuleEntry& entry) {
+    return entry.Filled() && std::string_view(entry.name) == "Shield";
+  });
+  if (screen == nullptr || shield == kModuleCatalogue.end()) {
+    return;
+  }
+  Loadout& bays = screen->GetLoadout();
+  if (const auto free = std::ranges::find(bays, 0u); free != bays.end()) {
+    *free = static_cast<std::uint32_t>(shield - kModuleCatalogue.begin());
+  }
+}
+
+std::optional<std::string> CheckTimeOfDay(const Controls& controls) {
+  if (std::optional<std::string> failure = NoTank()) {
+    return failure;
+  }
+  const auto send = [](std::uint32_t type, std::span<const std::uint32_t> words) {
+    arena::ByteWriter payload;
+    for (const std::uint32_t word : words) {
+      payload.U32(word);
+    }
+    gGameSession.netSocket.HandleMessage({kSessionAddress, type, payload.Take()});
+  };
+  CAtmosphere& atmosphere = gGameSession.atmosphere;
+  const SkyState& sky = atmosphere.Sky();
+  const auto stepsOff = [&](std::int32_t asked, const char* after) -> std::optional<std::string> {
+    const std::int32_t step = atmosphere.DayClock().TimeOfDayStep();
+    if (step != asked || sky.step != asked) {
+      return std::string("the time of day is step ") + std::to_string(step) + " (the sky's " +
+             std::to_string(sky.step) + ") after the server's " + after + " asking step " +
+             std::to_string(asked);
+    }
+    return std::nullopt;
+  };
+  const std::uint32_t timeOfDay[] = {kCheckedStep, kCheckedTarget, 0, 0, 0, 0};
+  send(MSG_TIME_BASE, kOverTimeBase);
+  send(MSG_TIME_OF_DAY, timeOfDay);
+  controls.frame(kFrameMs);
+  if (std::optional<std::string> failure =
+          stepsOff(static_cast<std::int32_t>(kCheckedStep), "MSG_TIME_OF_DAY")) {
+    return failure;
+  }
+  // The world's ambient light definition takes the step's level, unless a lightning flash lights
+  // the arena.
+  const float level = AmbientTable[kCheckedStep];
+  if (sky.world != nullptr &&
+      r3xFindTagOfType(sky.world, "GLOBALAMBIENT_LIGHTDEF", R3X_TYPE_LIGHT_DEF) != nullptr &&
+      !gLightningFlash && atmosphere.Ambient().gAmbientLevel != level) {
+    return "the ambient light is " + std::to_string(atmosphere.Ambient().gAmbientLevel) +
+           " after the server's MSG_TIME_OF_DAY asking step " + std::to_string(kCheckedStep) +
+           " of level " + std::to_string(level);
+  }
+  send(MSG_TIME_BASE, kDawnTimeBase);
+  controls.frame(kFrameMs);
+  // The day clock is the message's, and has run on by the hundredths of the frame at most.
+  if (!(sky.dayClock >= kDawnTimeBase[0] && sky.dayClock <= kDawnTimeBase[0] + kFrameMs / 10)) {
+    return "the sky's day clock is " + std::to_string(sky.dayClock) +
+           " after the server's MSG_TIME_BASE setting it to " + std::to_string(kDawnTimeBase[0]);
+  }
+  return stepsOff(kDawnStep, "MSG_TIME_BASE of a dawn half run");
+}
+
+std::optional<std::string> CheckShieldShare(const Controls& controls) {
+  if (std::optional<std::string> failure = NoTank()) {
+    return failure;
+  }
+  CPlayerTank* tank = DrivableTank();
+  if (tank == nullptr) {
+    return std::nullopt;
+  }
+  // The hits the tank reports of shots that reached it: another hit than the server's.
+  const auto otherHits = [] {
+    bool hit = false;
+    std::uint32_t length = 0;
+    while (const MailboxMessagePtr message = gGameSession.netSocket.Receive(length)) {
+      hit = hit || message->type == MSG_TANK_HIT;
+    }
+    return hit;
+  };
+  // A frame without a hit: armour or crits that fall in it fall by something else (a landing's
+  // damage, a shot), and the hits' armour is then judged only in its range.
+  otherHits();
+  const std::int32_t armorBefore = tank->armor;
+  const std::int32_t critsBefore = tank->crits;
+  controls.frame(kHitFrameMs);
+  if ((tank = DrivableTank()) == nullptr) {
+    return std::nullopt;
+  }
+  const bool armorHeld = tank->armor == armorBefore && tank->crits == critsBefore && !otherHits();
+  for (const ShieldHit& hit : kShieldHits) {
+    if (tank->alive == 0 || tank->damageLevel < 0) {
+      return std::nullopt;
+    }
+    // The energy step, which charges the shields, is not due in the hit's frame.
+    if (static_cast<std::int32_t>(tank->nextEnergyTick - gFrameTime) <=
+        static_cast<std::int32_t>(kHitFrameMs)) {
+      controls.frame(kHitFrameMs);
+      if ((tank = DrivableTank()) == nullptr) {
+        return std::nullopt;
+      }
+      otherHits();
+    }
+    const ShieldState before = ShieldStateOf(*tank);
+    const std::uint32_t energyTick = tank->nextEnergyTick;
+    const std::int32_t q = GetGameParamInt(hit.share);
+    arena::ByteWriter payload;
+    payload.I32(hit.damage);
+    payload.U32(0);  // no tank's hit
+    payload.U32(hit.sides);
+    payload.I32(hit.kind);
+    gGameSession.netSocket.HandleMessage({tank->Address(), MSG_TANK_HIT, payload.Take()});
+    controls.frame(kHitFrameMs);
+    if ((tank = DrivableTank()) == nullptr) {
+      return std::nullopt;
+    }
+    const ShieldState after = ShieldStateOf(*tank);
+    const std::string what = "a hit of " + std::to_string(hit.damage) + " of kind " +
+                             std::to_string(hit.kind) + " on sides " + std::to_string(hit.sides) +
+                             ", its shield share row being " + std::to_string(q) + "%, leaves " +
+                             Describe(after) + " of " + Describe(before);
+    if (after.front < 0 || after.rear < 0 || after.armor < 0) {
+      return what + ": below 0";
+    }
+    // In a frame in which nothing else moved them, the hit raises neither shield nor the armour,
+    // and for a share of 0 to 100 they are what its arithmetic gives.
+    if (tank->nextEnergyTick != energyTick || otherHits()) {
+      continue;
+    }
+    if (after.front > before.front || after.rear > before.rear || after.armor > before.armor) {
+      return what + ": more than before it";
+    }
+    if (q < 0 || q > 100) {
+      continue;
+    }
+    const ShieldState expected = AfterHit(before, hit, q);
+    if (after.front != expected.front || after.rear != expected.rear ||
+        (armorHeld && after.armor != expected.armor)) {
+      return what + ", where its share taken once leaves " + Describe(expected);
+    }
   }
   return std::nullopt;
 }

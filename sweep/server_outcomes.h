@@ -135,4 +135,20 @@ std::optional<std::string> CheckTowerFlight(const Controls& controls);
 // fire rate row allows.
 std::optional<std::string> CheckTowerFire(const Controls& controls);
 
+// The design screen's vehicle takes a Shield in its first free bay, which the player's tank's
+// loadout takes when the screen is left and at each respawn: its shields come up and charge.
+void FitShield();
+// The server's MSG_TIME_BASE and MSG_TIME_OF_DAY, a frame each: after a time base whose phase is
+// over, the time of day's step is the one the message asks, as are the sky's step and the ambient
+// light (its AmbientTable row, unless lightning lights the arena); after a time base in the
+// middle of a dawn, the step is the dawn's at the day clock the message set, which the sky
+// keeps.
+std::optional<std::string> CheckTimeOfDay(const Controls& controls);
+// The player's tank, its shields charged, takes the server's hits of a few kinds, a frame each:
+// each shield on a side hit takes its part of the share d x q / 100 of the kind's row q once (five
+// times over for plasma), down to 0, and the armour the rest. Where the row is beyond 0 to 100, or
+// something else moves the tank's shields or armour in the frame, only the range is judged:
+// no shield or armour grows or falls below 0.
+std::optional<std::string> CheckShieldShare(const Controls& controls);
+
 }  // namespace server_outcomes

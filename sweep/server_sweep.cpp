@@ -1,17 +1,19 @@
 // The server sweep: a short game in the test arena, in which the server sends every type of the
-// message catalogue that comes in and the player uses every command of the built-in bindings, and
-// after the player's tank's respawn, whose loadout takes the rows the server set, shows the small
-// cockpit again and drives into a remote tank; run once per case with one value of what the server
-// sends set to an edge: each field of each record (4-byte words, 2-byte fields where the record
-// has them or its size leaves them, a last byte), each text to an edge text, and each row of the
-// parameter tables (the game table's through MSG_PARAM_SET, sent before the tanks that read rows
-// only when they are made, the arena table's in the editor's record) to each edge value of its
-// type. A tank and a tower stand before the player's tank is made, so that its id may be a live
-// object's. After each case the whole-game checks run (fuzz/whole_game.h), and the checks of what
-// the game did (sweep/server_outcomes.h): every tower and mine order the server sent was done or
-// refused with the line that names it, the player's tank's state stays in its range after every
-// frame, it turns with its row's force the way asked, drives forward with the forward row, a
-// turbo starts and lasts its row, the turret reaches its target at its pace and ramp, mines of
+// message catalogue that comes in and the player, whose loadout holds a Shield, uses every command
+// of the built-in bindings, and after the player's tank's respawn, whose loadout takes the rows the
+// server set, shows the small cockpit again and drives into a remote tank; run once per case with
+// one value of what the server sends set to an edge: each field of each record (4-byte words,
+// 2-byte fields where the record has them or its size leaves them, a last byte), each text to an
+// edge text, and each row of the parameter tables (the game table's through MSG_PARAM_SET, sent
+// before the tanks that read rows only when they are made, the arena table's in the editor's
+// record) to each edge value of its type. A tank and a tower stand before the player's tank is
+// made, so that its id may be a live object's. After each case the whole-game checks run
+// (fuzz/whole_game.h), and the checks of what the game did (sweep/server_outcomes.h): every tower
+// and mine order the server sent was done or refused with the line that names it, the player's
+// tank's state stays in its range after every frame, the time of day is the step the server's
+// MSG_TIME_OF_DAY and MSG_TIME_BASE ask, it turns with its row's force the way asked, drives
+// forward with the forward row, a turbo starts and lasts its row, the turret reaches its target at
+// its pace and ramp, its charged shields take a hit's share of their kind's row once, mines of
 // kinds 1 to 3 blast inside their radius row's magnitude and not beyond it, a tower flies where
 // sent and fires at its rate, and the player's tank still takes the server's hit, waits out its
 // death for its row and respawns where the record says. A case whose player has no tank fails,
@@ -725,14 +727,18 @@ std::optional<std::string> RespawnOwnTank(Player& player) {
   return std::nullopt;
 }
 
-// The player's tank, respawned when dead, answers the throttle and the turn, ends a turbo when
-// its row says and takes the blasts of mines of every kind that blasts.
+// The time of day the server's messages ask; the player's tank, respawned when dead, answers the
+// throttle and the turn, ends a turbo when its row says, its shields take their share of hits once
+// and it takes the blasts of mines of every kind that blasts.
 std::optional<std::string> CheckOwnTank(Player& player) {
   if (std::optional<std::string> failed = RespawnOwnTank(player)) {
     return failed;
   }
   const server_outcomes::Controls controls{[&player](std::uint32_t ms) { player.Frame(ms); },
                                            [&player](std::uint32_t code) { player.Command(code); }};
+  if (std::optional<std::string> failed = server_outcomes::CheckTimeOfDay(controls)) {
+    return failed;
+  }
   if (std::optional<std::string> failed = server_outcomes::CheckDriving(controls)) {
     return failed;
   }
@@ -740,6 +746,9 @@ std::optional<std::string> CheckOwnTank(Player& player) {
     return failed;
   }
   if (std::optional<std::string> failed = server_outcomes::CheckTurret(controls)) {
+    return failed;
+  }
+  if (std::optional<std::string> failed = server_outcomes::CheckShieldShare(controls)) {
     return failed;
   }
   if (std::optional<std::string> failed =
@@ -828,13 +837,14 @@ class Play {
     }
     player_.FramesUntil(step.atMs);
   }
-  // The step's message with this payload; the player leaves the design screen that comes with
-  // the player's tank.
+  // The step's message with this payload; the player fits a Shield in the design screen that comes
+  // with the player's tank and leaves it.
   void Send(const Step& step, std::span<const std::uint8_t> payload) {
     player_.Sending(step.address, step.type, payload);
     gGameSession.netSocket.HandleMessage({step.address, step.type, payload});
     if (step.type == MSG_CREATE_PLAYER_TANK) {
       player_.Frame(50);
+      server_outcomes::FitShield();
       player_.Escape();
     }
   }

@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/byte_writer.h"
@@ -25,9 +26,13 @@
 #include "battle/arena/tank_records.h"
 #include "battle/controls/input_event.h"
 #include "battle/controls/player_commands.h"
+#include "battle/core/frame_time.h"
 #include "battle/core/game_param_rows.h"
 #include "battle/core/game_params.h"
 #include "battle/core/list_members.h"
+#include "battle/effects/ambient_table.h"
+#include "battle/effects/atmosphere.h"
+#include "battle/effects/day_clock.h"
 #include "battle/main/game_session.h"
 #include "battle/main/object_kinds.h"
 #include "common/messages.h"
@@ -55,6 +60,9 @@ constexpr int kSettleFrames = 6;
 constexpr std::uint32_t kOrderedTower = KIND_DEFENSE | 0x200u;
 constexpr float kTowerOffset[2] = {-20.0f, -15.0f};
 constexpr float kTowerMove = 10.0f;
+// The frames in which the shields charge before the shield check.
+constexpr int kChargeFrames = 12;
+constexpr std::uint32_t kChargeFrameMs = 250;
 // The speed, in units a second, that each frame of the push-back sabotage takes off the tank's.
 constexpr float kPushBack = 4.0f;
 // Frames the tank is driven for, at most, to reach the wall ahead of it.
@@ -72,6 +80,8 @@ enum class Check {
   kTowerFlight,
   kTowerFire,
   kTowerOrder,  // the server's order to a tower, judged by Orders
+  kTimeOfDay,
+  kShieldShare,
 };
 
 // Controls broken on purpose, or honest ones on a game the server's rows or records put in a
@@ -345,6 +355,67 @@ constexpr Sabotage kDeactivationOfIntMinHitsUndone = [](const Controls& honest) 
   return kHitsUndone(kDeactivationOfIntMin(honest));
 };
 
+// The time of day moved a step on after each frame (`inPhase`: only while a day phase runs), as
+// the server's messages would leave it were the step taken one off.
+Controls TimeOfDayStepOff(const Controls& honest, bool inPhase) {
+  return {[honest, inPhase](std::uint32_t ms) {
+            honest.frame(ms);
+            const SkyState& sky = gGameSession.atmosphere.Sky();
+            if (inPhase && sky.dayClock >= sky.phaseEnd) {
+              return;
+            }
+            const CDayClock& day = gGameSession.atmosphere.DayClock();
+            arena::ByteWriter payload;
+            payload.U32(static_cast<std::uint32_t>((day.TimeOfDayStep() + 1) % kTimeOfDaySteps));
+            payload.U32(static_cast<std::uint32_t>(day.TargetStep()));
+            for (int word = 0; word < 4; ++word) {
+              payload.U32(0);
+            }
+            gGameSession.atmosphere.SetTimeOfDay(payload.Take(), gFrameTime);
+          },
+          honest.command};
+}
+
+constexpr Sabotage kTimeOfDayStepOff = [](const Controls& honest) {
+  return TimeOfDayStepOff(honest, false);
+};
+constexpr Sabotage kDawnStepOff = [](const Controls& honest) {
+  return TimeOfDayStepOff(honest, true);
+};
+
+// The ambient light of the next step after each frame.
+constexpr Sabotage kAmbientStepOff = [](const Controls& honest) {
+  return Controls{[honest](std::uint32_t ms) {
+                    honest.frame(ms);
+                    CAtmosphere& atmosphere = gGameSession.atmosphere;
+                    const std::int32_t next =
+                        (atmosphere.DayClock().TimeOfDayStep() + 1) % kTimeOfDaySteps;
+                    atmosphere.Ambient().SetAmbientLight(
+                        atmosphere.Sky().world, AmbientTable[static_cast<std::size_t>(next)]);
+                  },
+                  honest.command};
+};
+
+// What a frame takes off a shield taken off again: the shield share applied twice.
+constexpr Sabotage kShieldShareTwice = [](const Controls& honest) {
+  return Controls{[honest](std::uint32_t ms) {
+                    CPlayerTank* tank = gGameSession.ownTank;
+                    const std::int32_t front = tank != nullptr ? tank->frontShield : 0;
+                    const std::int32_t rear = tank != nullptr ? tank->rearShield : 0;
+                    honest.frame(ms);
+                    if ((tank = gGameSession.ownTank) == nullptr) {
+                      return;
+                    }
+                    for (const auto& [shield, before] : {std::pair{&tank->frontShield, front},
+                                                         std::pair{&tank->rearShield, rear}}) {
+                      if (*shield < before) {
+                        *shield = std::max(*shield - (before - *shield), 0);
+                      }
+                    }
+                  },
+                  honest.command};
+};
+
 constexpr Sabotage kThrottle150 = [](const Controls& honest) {
   return AfterEachFrame(honest, [](CPlayerTank& tank) { tank.throttle = 150; });
 };
@@ -447,6 +518,16 @@ constexpr Row kRows[] = {
     {"tower_fire_honest", Check::kTowerFire, nullptr, true, nullptr},
     {"tower_fire_ten_times_faster", Check::kTowerFire, kTowerFiresTenTimesFaster, true,
      "the tower tracking the player's tank hits it"},
+    {"time_of_day_honest", Check::kTimeOfDay, nullptr, true, nullptr},
+    {"time_of_day_step_off", Check::kTimeOfDay, kTimeOfDayStepOff, true,
+     "the time of day is step 32 (the sky's 32) after the server's MSG_TIME_OF_DAY asking step 31"},
+    {"time_of_day_dawn_step_off", Check::kTimeOfDay, kDawnStepOff, true,
+     "the time of day is step 0 (the sky's 0) after the server's MSG_TIME_BASE of a dawn"},
+    {"time_of_day_ambient_step_off", Check::kTimeOfDay, kAmbientStepOff, true,
+     "the ambient light is 0.380000 after the server's MSG_TIME_OF_DAY asking step 31"},
+    {"shield_share_honest", Check::kShieldShare, nullptr, true, nullptr},
+    {"shield_share_twice", Check::kShieldShare, kShieldShareTwice, true,
+     "where its share taken once leaves"},
     {"tank_state_no_tank", Check::kTankState, nullptr, false, kNoTank},
     {"turning_no_tank", Check::kTurning, nullptr, false, kNoTank},
     {"driving_no_tank", Check::kDriving, nullptr, false, kNoTank},
@@ -455,6 +536,8 @@ constexpr Row kRows[] = {
     {"turret_no_tank", Check::kTurret, nullptr, false, kNoTank},
     {"tower_flight_no_tank", Check::kTowerFlight, nullptr, false, kNoTank},
     {"tower_fire_no_tank", Check::kTowerFire, nullptr, false, kNoTank},
+    {"time_of_day_no_tank", Check::kTimeOfDay, nullptr, false, kNoTank},
+    {"shield_share_no_tank", Check::kShieldShare, nullptr, false, kNoTank},
 };
 // clang-format on
 
@@ -480,7 +563,7 @@ class ServerOutcomesTest : public testing::Test {
   }
 
   // The server's global parameters (the towers' range among them), its record of the player's
-  // tank, and the design screen that comes with it left.
+  // tank, and the design screen that comes with it left, a Shield fitted as the sweep fits it.
   static void MakeOwnTank() {
     gGameSession.netSocket.HandleMessage(
         {kSessionAddress, GLOBAL_PARAMS_PASS, MakeServerGlobalParamsPayload()});
@@ -490,6 +573,7 @@ class ServerOutcomesTest : public testing::Test {
         {kSessionAddress, MSG_CREATE_PLAYER_TANK,
          testserver::BuildPayload(create.payload, testserver::PayloadSources{})});
     Honest().frame(kFrameMs);
+    server_outcomes::FitShield();
     server_outcomes::PostOwnTankInput(kInputKeyPress, DIK_ESCAPE);
     for (int frame = 0; frame < kSettleFrames; ++frame) {
       Honest().frame(kFrameMs);
@@ -537,6 +621,16 @@ class ServerOutcomesTest : public testing::Test {
         break;
       case Check::kTowerOrder:
         failure = SendTowerOff(judged, orders);
+        break;
+      case Check::kTimeOfDay:
+        failure = server_outcomes::CheckTimeOfDay(judged);
+        break;
+      case Check::kShieldShare:
+        // The shields charged, as the sweep's checks find them long after the respawn.
+        for (int frame = 0; frame < kChargeFrames; ++frame) {
+          Honest().frame(kChargeFrameMs);
+        }
+        failure = server_outcomes::CheckShieldShare(judged);
         break;
       case Check::kTowerFire:
         // The tower that fires is the one the flight's check made, flown honestly.
