@@ -486,8 +486,16 @@ class Player {
     }
   }
 
+  // From now on each frame leaves the 3D view blank, as a flash's blank-out does: the game
+  // updates, the cockpit and the present run, and the view, sky and particles are not drawn.
+  void BlankView() { blankView_ = true; }
+
   void Frame(std::uint32_t ms) {
     game_.Clock().Advance(ms);
+    if (blankView_) {
+      // Blank up to and through this frame's time (a blank-out ends once the frame time is past).
+      gGameSession.noDrawUntil = game_.Clock().Milliseconds();
+    }
     gGameSession.Tick();
     now_ += ms;
     if (orders_ != nullptr) {
@@ -628,6 +636,7 @@ class Player {
   server_outcomes::Orders* orders_ = nullptr;
   std::optional<std::string> orderFailure_;
   std::optional<std::string> stateFailure_;
+  bool blankView_ = false;
 };
 
 // The player's tank's state record standing at (x, y, 1) with the heading, as the server sends it.
@@ -853,6 +862,9 @@ class Play {
     }
     player_.FramesUntil(player_.Now() + kTailMs);
     FailOn(player_.OrderFailure());
+    // The checks judge what the game did, not what it drew: their frames leave the view blank,
+    // which spares most of a frame's time (the sky and the world through the board's pixels).
+    player_.BlankView();
     // A case whose player has no tank fails every check of it, unless the game refused the
     // server's record of it with the line that names that record.
     if (gGameSession.ownTank != nullptr || !server_outcomes::RefusedOwnTank(log)) {
