@@ -15,7 +15,10 @@
 // kinds 1 to 3 blast inside their radius row's magnitude and not beyond it, a tower flies where
 // sent and fires at its rate, and the player's tank still takes the server's hit, waits out its
 // death for its row and respawns where the record says. A case whose player has no tank fails,
-// unless the game refused the server's record of it with the line that names it.
+// unless the game refused the server's record of it with the line that names it. The game's frames
+// draw the 3D view; the checks' frames leave it blank, as a flash's blank-out does (the cockpit
+// and the present still run): they judge what the game did, and drawing the view would take most
+// of their time.
 //
 //   server_sweep --list              one case name a line
 //   server_sweep --case NAME         runs one case
