@@ -17,7 +17,10 @@
 // kinds 1 to 3 blast inside their radius row's magnitude and not beyond it, a tower flies where
 // sent and fires at its rate, and the player's tank still takes the server's hit, waits out its
 // death for its row and respawns where the record says. A case whose player has no tank fails,
-// unless the game refused the server's record of it with the line that names it.
+// unless the game refused the server's record of it with the line that names it. The game's frames
+// draw the 3D view; the checks' frames leave it blank, as a flash's blank-out does (the cockpit
+// and the present still run): they judge what the game did, and drawing the view would take most
+// of their time.
 //
 //   server_sweep --list              one case name a line
 //   server_sweep --case NAME         runs one case
@@ -488,8 +491,16 @@ class Player {
     }
   }
 
+  // From now on each frame leaves the 3D view blank, as a flash's blank-out does: the game
+  // updates, the cockpit and the present run, and the view, sky and particles are not drawn.
+  void BlankView() { blankView_ = true; }
+
   void Frame(std::uint32_t ms) {
     game_.Clock().Advance(ms);
+    if (blankView_) {
+      // Blank up to and through this frame's time (a blank-out ends once the frame time is past).
+      gGameSession.noDrawUntil = game_.Clock().Milliseconds();
+    }
     gGameSession.Tick();
     now_ += ms;
     if (orders_ != nullptr) {
@@ -630,6 +641,7 @@ class Player {
   server_outcomes::Orders* orders_ = nullptr;
   std::optional<std::string> orderFailure_;
   std::optional<std::string> stateFailure_;
+  bool blankView_ = false;
 };
 
 // The player's tank's state record standing at (x, y, 1) with the heading, as the server sends it.
@@ -863,6 +875,9 @@ class Play {
     }
     player_.FramesUntil(player_.Now() + kTailMs);
     FailOn(player_.OrderFailure());
+    // The checks judge what the game did, not what it drew: their frames leave the view blank,
+    // which spares most of a frame's time (the sky and the world through the board's pixels).
+    player_.BlankView();
     // A case whose player has no tank fails every check of it, unless the game refused the
     // server's record of it with the line that names that record.
     if (gGameSession.ownTank != nullptr || !server_outcomes::RefusedOwnTank(log)) {
