@@ -14,6 +14,7 @@
 #include "base/byte_writer.h"
 #include "battle/arena/arena_objects.h"
 #include "battle/arena/defense_tower.h"
+#include "battle/arena/hit_kinds.h"
 #include "battle/arena/mine.h"
 #include "battle/arena/player_loadout_slots.h"
 #include "battle/arena/player_tank.h"
@@ -22,6 +23,7 @@
 #include "battle/core/arena_geometry.h"
 #include "battle/core/arena_map.h"
 #include "battle/core/arena_world.h"
+#include "battle/core/frame_time.h"
 #include "battle/core/game_param_rows.h"
 #include "battle/core/game_params.h"
 #include "battle/core/global_params.h"
@@ -69,6 +71,13 @@ constexpr float kLongestTurretWaitMs = 60000.0f;
 // kLongestFireRate.
 constexpr std::uint32_t kTowerShots = 4;
 constexpr std::int32_t kLongestFireRate = 5000;
+// The hit kinds check: the damage of each hit, its sides (both), and how many times its part of
+// the plasma's hit a shield takes.
+constexpr std::int32_t kHitDamage = 10;
+constexpr std::uint32_t kBothSides = 3;
+constexpr std::int32_t kPlasmaShieldFactor = 5;
+// The points each shield is given for the check when the tank has none.
+constexpr std::int32_t kGivenShield = 100;
 // The frames a mine may take to settle on the ground.
 constexpr int kMineFallFrames = 40;
 // A blast must not reach a tank beyond its radius by more than this share of it.
@@ -885,6 +894,97 @@ std::optional<std::string> CheckTowerFire(const Controls& controls) {
            std::to_string(window) + " ms, its fire rate row being " + std::to_string(rate) + " ms";
   }
   return std::nullopt;
+}
+
+namespace {
+
+// The hits of CheckHitKinds, each judged.
+std::optional<std::string> HitWithEachKind(const Controls& controls) {
+  for (const HitKind& hitKind : kHitKinds) {
+    const CPlayerTank* tank = DrivableTank();
+    if (tank == nullptr || tank->damageLevel < 0 || tank->crits <= 0) {
+      return std::nullopt;  // a tank destroyed takes no more hits
+    }
+    // The energy step falls in the next frame: that frame runs first.
+    if (static_cast<std::int32_t>(tank->nextEnergyTick - gFrameTime) <=
+        static_cast<std::int32_t>(kFrameMs)) {
+      controls.frame(kFrameMs);
+      if ((tank = DrivableTank()) == nullptr || tank->crits <= 0) {
+        return std::nullopt;
+      }
+    }
+    const HitState before = *TankHitState();
+    arena::ByteWriter hit;
+    hit.I32(kHitDamage);
+    hit.U32(0);  // no tank's hit
+    hit.U32(kBothSides);
+    hit.I32(hitKind.kind);
+    gGameSession.netSocket.HandleMessage({tank->Address(), MSG_TANK_HIT, hit.Take()});
+    controls.frame(kFrameMs);
+    if (DrivableTank() == nullptr) {
+      return std::nullopt;
+    }
+    const HitState after = *TankHitState();
+    const std::string what = "a hit of " + std::to_string(kHitDamage) + " of kind " +
+                             std::to_string(hitKind.kind) + " on both sides";
+    const std::pair<const char*, std::int32_t HitState::*> points[] = {
+        {"armour", &HitState::armor},
+        {"front shield", &HitState::frontShield},
+        {"rear shield", &HitState::rearShield},
+        {"crits", &HitState::crits}};
+    for (const auto& [name, field] : points) {
+      if (after.*field > before.*field || after.*field < std::min(before.*field, 0)) {
+        return what + " takes the " + name + " from " + std::to_string(before.*field) + " to " +
+               std::to_string(after.*field);
+      }
+    }
+    const auto lost = [&](std::int32_t HitState::*field) {
+      return std::int64_t{before.*field} - after.*field;
+    };
+    const std::int64_t share = std::clamp(GetGameParamInt(hitKind.shieldShare), 0, 100);
+    const std::int64_t absorbed = kHitDamage * share / 100;
+    const std::int64_t shieldsLost = lost(&HitState::frontShield) + lost(&HitState::rearShield);
+    const std::int64_t hullLost = lost(&HitState::armor) + lost(&HitState::crits);
+    const std::int64_t shieldsMost =
+        absorbed * (hitKind.kind == kPlasmaHitKind ? kPlasmaShieldFactor : 1);
+    if (shieldsLost > shieldsMost) {
+      return what + " takes " + std::to_string(shieldsLost) +
+             " from the shields, their share row " + std::to_string(share) + "% allowing " +
+             std::to_string(shieldsMost);
+    }
+    if (hullLost > kHitDamage) {
+      return what + " takes " + std::to_string(hullLost) + " from the armour and crits";
+    }
+    if (after.crits > 0 && hullLost + shieldsLost < kHitDamage - 1) {
+      return what + " takes only " + std::to_string(hullLost + shieldsLost) +
+             " from the armour, shields and crits together";
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> CheckHitKinds(const Controls& controls) {
+  if (std::optional<std::string> failure = NoTank()) {
+    return failure;
+  }
+  // A tank without shield points is given some for the check, so that each kind's share is seen
+  // taken, and has them taken back after.
+  CPlayerTank* const shielded = DrivableTank();
+  const bool given = shielded != nullptr && shielded->frontShield <= 0 && shielded->rearShield <= 0;
+  const std::int32_t shields[2] = {given ? shielded->frontShield : 0,
+                                   given ? shielded->rearShield : 0};
+  if (given) {
+    shielded->frontShield = kGivenShield;
+    shielded->rearShield = kGivenShield;
+  }
+  const std::optional<std::string> failure = HitWithEachKind(controls);
+  if (CPlayerTank* own = gGameSession.ownTank; given && own == shielded) {
+    own->frontShield = shields[0];
+    own->rearShield = shields[1];
+  }
+  return failure;
 }
 
 }  // namespace server_outcomes

@@ -2,8 +2,8 @@
 // sweep case beside the whole-game checks: an order the server sent is done, or refused with the
 // line that names it (a tower told to move, raise or sink does so, a mine told to detonate or go
 // is gone, a mine's blast reaches the player's tank inside its radius's magnitude and not beyond
-// it); the player's tank's commands do what they ask, in size and direction. Each check returns
-// what failed, or nothing.
+// it); the player's tank's commands do what they ask, and its hits take what they ask, in size
+// and direction. Each check returns what failed, or nothing.
 #pragma once
 
 #include <cstdint>
@@ -130,5 +130,13 @@ std::optional<std::string> CheckTowerFlight(const Controls& controls);
 // The tower of CheckTowerFlight, told to track the player's tank, hits it no more often than its
 // fire rate row allows.
 std::optional<std::string> CheckTowerFire(const Controls& controls);
+
+// The player's tank hit by the server once with each hit kind, on both sides, in frames without an
+// energy step (whose charge and decay would move the shields): no armour, shield or crit rises or
+// falls below 0 (or below where it stood), the shields take no more than their share row's part of
+// the damage (five times it for plasma), the armour and crits no more than the damage, and all
+// together no less than the damage less the odd point of the share split between the two sides,
+// unless the hit used up the crits.
+std::optional<std::string> CheckHitKinds(const Controls& controls);
 
 }  // namespace server_outcomes

@@ -14,8 +14,10 @@
 // turbo starts and lasts its row, the turret reaches its target at its pace and ramp, mines of
 // kinds 1 to 3 blast inside their radius row's magnitude and not beyond it, a tower flies where
 // sent and fires at its rate, and the player's tank still takes the server's hit, waits out its
-// death for its row and respawns where the record says. A case whose player has no tank fails,
-// unless the game refused the server's record of it with the line that names it.
+// death for its row and respawns where the record says, then takes a hit of each kind, its armour,
+// shields and crits falling by the hit's size as the kind's shield share row splits it. A case
+// whose player has no tank fails, unless the game refused the server's record of it with the line
+// that names it.
 //
 //   server_sweep --list              one case name a line
 //   server_sweep --case NAME         runs one case
@@ -512,6 +514,10 @@ class Player {
     server_outcomes::PostOwnTankInput(kind, value);
   }
   void Command(std::uint32_t code) { Event(kInputCommand, code); }
+  // The frames and commands, as the checks play them.
+  server_outcomes::Controls Controls() {
+    return {[this](std::uint32_t ms) { Frame(ms); }, [this](std::uint32_t code) { Command(code); }};
+  }
   // The key that leaves the design screen and closes the parameter editor.
   void Escape() {
     Event(kInputKeyPress, DIK_ESCAPE);
@@ -731,8 +737,7 @@ std::optional<std::string> CheckOwnTank(Player& player) {
   if (std::optional<std::string> failed = RespawnOwnTank(player)) {
     return failed;
   }
-  const server_outcomes::Controls controls{[&player](std::uint32_t ms) { player.Frame(ms); },
-                                           [&player](std::uint32_t code) { player.Command(code); }};
+  const server_outcomes::Controls controls = player.Controls();
   if (std::optional<std::string> failed = server_outcomes::CheckDriving(controls)) {
     return failed;
   }
@@ -862,6 +867,8 @@ class Play {
       FailOn(player_.OrderFailure());
       FailOn(player_.StateFailure());
       FailOn(CheckServerHit(player_));
+      FailOn(player_.StateFailure());
+      FailOn(server_outcomes::CheckHitKinds(player_.Controls()));
       FailOn(player_.StateFailure());
     }
     game_.Reset();

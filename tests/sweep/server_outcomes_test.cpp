@@ -18,6 +18,7 @@
 #include "base/byte_writer.h"
 #include "battle/arena/arena_objects.h"
 #include "battle/arena/defense_tower.h"
+#include "battle/arena/hit_kinds.h"
 #include "battle/arena/mine.h"
 #include "battle/arena/player_tank.h"
 #include "battle/controls/input_event.h"
@@ -66,6 +67,7 @@ enum class Check {
   kTowerFlight,
   kTowerFire,
   kTowerOrder,  // the server's order to a tower, judged by Orders
+  kHitKinds,
 };
 
 // Controls broken on purpose: made of the honest ones, each with a state of its own.
@@ -247,6 +249,29 @@ constexpr Sabotage kBlastRadiusDoubled = [](const Controls& honest) {
                   honest.command};
 };
 
+// The armour given back (or taken) after each frame.
+template <std::int32_t kArmorChange>
+Controls ArmorChanged(const Controls& honest) {
+  return AfterEachFrame(honest, [](CPlayerTank& tank) { tank.armor += kArmorChange; });
+}
+
+// Every hit kind's shield share row at 100% while the frames run, and as it was between them, where
+// the check reads it (put back in reverse, so that a row two kinds share ends as it was).
+constexpr Sabotage kShieldsTakeAll = [](const Controls& honest) {
+  return Controls{[honest](std::uint32_t ms) {
+                    std::vector<std::int32_t> shares;
+                    for (const HitKind& kind : kHitKinds) {
+                      shares.push_back(GetGameParamInt(kind.shieldShare));
+                      SetRow(kind.shieldShare, 100);
+                    }
+                    honest.frame(ms);
+                    for (std::size_t i = std::size(kHitKinds); i-- > 0;) {
+                      SetRow(kHitKinds[i].shieldShare, shares[i]);
+                    }
+                  },
+                  honest.command};
+};
+
 constexpr Sabotage kThrottle150 = [](const Controls& honest) {
   return AfterEachFrame(honest, [](CPlayerTank& tank) { tank.throttle = 150; });
 };
@@ -337,6 +362,15 @@ constexpr Row kRows[] = {
     {"tower_fire_honest", Check::kTowerFire, nullptr, true, nullptr},
     {"tower_fire_ten_times_faster", Check::kTowerFire, kTowerFiresTenTimesFaster, true,
      "the tower tracking the player's tank hits it"},
+    {"hit_kinds_honest", Check::kHitKinds, nullptr, true, nullptr},
+    {"hit_kinds_hits_undone", Check::kHitKinds, kHitsUndone, true,
+     "from the armour, shields and crits together"},
+    {"hit_kinds_armor_given_back", Check::kHitKinds, ArmorChanged<20>, true,
+     "on both sides takes the armour from"},
+    {"hit_kinds_armor_taken_twice", Check::kHitKinds, ArmorChanged<-10>, true,
+     "from the armour and crits"},
+    {"hit_kinds_shields_take_all", Check::kHitKinds, kShieldsTakeAll, true,
+     "from the shields, their share row"},
     {"tank_state_no_tank", Check::kTankState, nullptr, false, kNoTank},
     {"turning_no_tank", Check::kTurning, nullptr, false, kNoTank},
     {"driving_no_tank", Check::kDriving, nullptr, false, kNoTank},
@@ -345,6 +379,7 @@ constexpr Row kRows[] = {
     {"turret_no_tank", Check::kTurret, nullptr, false, kNoTank},
     {"tower_flight_no_tank", Check::kTowerFlight, nullptr, false, kNoTank},
     {"tower_fire_no_tank", Check::kTowerFire, nullptr, false, kNoTank},
+    {"hit_kinds_no_tank", Check::kHitKinds, nullptr, false, kNoTank},
 };
 // clang-format on
 
@@ -427,6 +462,9 @@ class ServerOutcomesTest : public testing::Test {
         break;
       case Check::kTowerOrder:
         failure = SendTowerOff(judged, orders);
+        break;
+      case Check::kHitKinds:
+        failure = server_outcomes::CheckHitKinds(judged);
         break;
       case Check::kTowerFire:
         // The tower that fires is the one the flight's check made, flown honestly.
