@@ -18,6 +18,8 @@
 #include "battle/arena/mine.h"
 #include "battle/arena/player_loadout_slots.h"
 #include "battle/arena/player_tank.h"
+#include "battle/arena/tank_records.h"
+#include "battle/arena/weapon_rows.h"
 #include "battle/controls/input_event.h"
 #include "battle/controls/player_commands.h"
 #include "battle/core/arena_geometry.h"
@@ -30,6 +32,7 @@
 #include "battle/core/list_members.h"
 #include "battle/core/log.h"
 #include "battle/main/game_session.h"
+#include "battle/screens/design_screen.h"
 #include "battle/screens/equipment_catalogue.h"
 #include "common/messages.h"
 
@@ -78,6 +81,13 @@ constexpr std::uint32_t kBothSides = 3;
 constexpr std::int32_t kPlasmaShieldFactor = 5;
 // The points each shield is given for the check when the tank has none.
 constexpr std::int32_t kGivenShield = 100;
+// The loadout fire check: the longest fire interval it waits out, and how far from the tank a mine
+// it lays may be reported (the tank stands).
+constexpr std::uint32_t kLongestFireIntervalMs = 5000;
+constexpr float kMineDrift = 0.5f;
+// The catalogue's weapon numbers of the guided missile and the detonation mine.
+constexpr int kGuidedMissileWeapon = 14;
+constexpr int kDetonationMineWeapon = 19;
 // The frames a mine may take to settle on the ground.
 constexpr int kMineFallFrames = 40;
 // A blast must not reach a tank beyond its radius by more than this share of it.
@@ -898,6 +908,17 @@ std::optional<std::string> CheckTowerFire(const Controls& controls) {
 
 namespace {
 
+// The player's tank, drivable, when the next two frames hold no energy step (whose charge and
+// drain would move the battery and the shields): the frame that holds it runs first.
+CPlayerTank* BeforeNoEnergyStep(const Controls& controls) {
+  const CPlayerTank* tank = DrivableTank();
+  if (tank != nullptr && static_cast<std::int32_t>(tank->nextEnergyTick - gFrameTime) <=
+                             static_cast<std::int32_t>(2 * kFrameMs)) {
+    controls.frame(kFrameMs);
+  }
+  return DrivableTank();
+}
+
 // The hits of CheckHitKinds, each judged.
 std::optional<std::string> HitWithEachKind(const Controls& controls) {
   for (const HitKind& hitKind : kHitKinds) {
@@ -905,13 +926,8 @@ std::optional<std::string> HitWithEachKind(const Controls& controls) {
     if (tank == nullptr || tank->damageLevel < 0 || tank->crits <= 0) {
       return std::nullopt;  // a tank destroyed takes no more hits
     }
-    // The energy step falls in the next frame: that frame runs first.
-    if (static_cast<std::int32_t>(tank->nextEnergyTick - gFrameTime) <=
-        static_cast<std::int32_t>(kFrameMs)) {
-      controls.frame(kFrameMs);
-      if ((tank = DrivableTank()) == nullptr || tank->crits <= 0) {
-        return std::nullopt;
-      }
+    if ((tank = BeforeNoEnergyStep(controls)) == nullptr || tank->crits <= 0) {
+      return std::nullopt;
     }
     const HitState before = *TankHitState();
     arena::ByteWriter hit;
@@ -984,6 +1000,214 @@ std::optional<std::string> CheckHitKinds(const Controls& controls) {
     own->frontShield = shields[0];
     own->rearShield = shields[1];
   }
+  return failure;
+}
+
+std::vector<std::uint8_t> StateRecordAt(float x, float y, float heading) {
+  arena::ByteWriter record;
+  for (const float value : {x, y, 1.0f, heading}) {
+    record.U16(static_cast<std::uint16_t>(static_cast<std::int16_t>(value * 32.0f)));
+  }
+  std::vector<std::uint8_t> bytes = record.Take();
+  bytes.resize(kTankStateRecordSize);
+  return bytes;
+}
+
+namespace {
+
+// The payloads of the messages of `type` the player's tank sent the server since the last look.
+std::vector<std::vector<std::uint8_t>> Sent(std::uint32_t type) {
+  std::vector<std::vector<std::uint8_t>> sent;
+  std::uint32_t length = 0;
+  while (const MailboxMessagePtr message = gGameSession.netSocket.Receive(length)) {
+    if (message->type == type) {
+      const auto bytes = message->Bytes();
+      sent.emplace_back(bytes.begin(), bytes.end());
+    }
+  }
+  return sent;
+}
+
+// The player's tank, ready to fire (its fire interval waited out) in a frame without an energy
+// step; none when it is not drivable or its interval is too long to wait for.
+CPlayerTank* ReadyToFire(const Controls& controls) {
+  CPlayerTank* tank = DrivableTank();
+  if (tank != nullptr && tank->weaponReady == 0) {
+    if (tank->fireInterval > kLongestFireIntervalMs) {
+      return nullptr;  // an interval that long is the row's own
+    }
+    controls.frame(tank->fireInterval + kFrameMs);
+  }
+  tank = BeforeNoEnergyStep(controls);
+  return tank != nullptr && tank->weaponReady != 0 ? tank : nullptr;
+}
+
+// Each gun of the loadout fired once: the cannon with each shell, then each laser; an ammunition
+// gun takes one from its stock, an energy gun its drain row from the battery.
+std::optional<std::string> FireEachGun(const Controls& controls, int guns) {
+  for (int round = 0; round < guns; ++round) {
+    if (round > 0) {
+      controls.command(round < 3 ? kCommandNextShell : kCommandNextWeapon);
+      controls.frame(kFrameMs);
+    }
+    CPlayerTank* tank = ReadyToFire(controls);
+    if (tank == nullptr) {
+      return std::nullopt;
+    }
+    const std::uint32_t word = tank->weaponWord & 0xFFFFu;
+    const auto gun = std::ranges::find(kGuns, word, &GunRow::type);
+    if (gun == std::end(kGuns)) {
+      return "the loadout's weapon " + std::to_string(round + 1) + " has the word " +
+             std::to_string(word) + ", no gun's";
+    }
+    const bool energy = gun->drain != kNoDrain;
+    const float drain = energy ? GetGameParamFloat(gun->drain) : 0.0f;
+    const float battery = tank->battery;
+    const std::int32_t spares = tank->stocks[kSpareBatteryStock];
+    const std::int32_t stock = energy ? 0 : tank->stocks[gun->stock];
+    Sent(MSG_TANK_FIRE);
+    // The trigger pulled in a frame is fired in the next.
+    controls.command(kCommandFireTrigger);
+    controls.frame(kFrameMs);
+    controls.frame(kFrameMs);
+    if ((tank = DrivableTank()) == nullptr) {
+      return std::nullopt;
+    }
+    const std::size_t shots = Sent(MSG_TANK_FIRE).size();
+    const std::string what = "the gun of word " + std::to_string(word);
+    // A shot is due when the stock holds one, or the battery more than the drain, which takes no
+    // spare (a drain that is no number or 0 or below is the row's own).
+    const bool due = energy ? std::isfinite(drain) && drain > 0.0f && battery > drain : stock > 0;
+    if (due && shots != 1) {
+      return what + " fired once fires " + std::to_string(shots) + " shots";
+    }
+    if (shots == 0) {
+      continue;
+    }
+    if (!energy && tank->stocks[gun->stock] != stock - 1) {
+      return what + " fired once takes its stock from " + std::to_string(stock) + " to " +
+             std::to_string(tank->stocks[gun->stock]);
+    }
+    if (energy && due && tank->phaseMultiplierOn == 0 &&
+        (tank->stocks[kSpareBatteryStock] != spares || tank->battery != battery - drain)) {
+      return what + " fired once takes the battery from " + std::to_string(battery) + " to " +
+             std::to_string(tank->battery) + ", its drain row being " + std::to_string(drain);
+    }
+  }
+  return std::nullopt;
+}
+
+// Each missile of the loadout launched once, and each mine laid: one from its stock, the missile's
+// kind reported, the mine's kind reported where the tank stands.
+std::optional<std::string> LaunchEachMissileAndMine(const Controls& controls) {
+  struct Launch {
+    std::uint32_t command;
+    std::uint32_t sent;  // the message the tank reports it with
+    std::int32_t kind;
+    std::size_t stock;
+  };
+  std::vector<Launch> launches;
+  for (const MissileRow& row : kMissiles) {
+    if (row.kind != CMissile::kGuided) {
+      launches.push_back({row.command, MSG_CREATE_MISSILE, row.kind, row.stock});
+    }
+  }
+  launches.push_back({kCommandProximity, MSG_CREATE_MINE, 2, kProximityMineStock});
+  launches.push_back({kCommandDeactivatorMine, MSG_CREATE_MINE, 3, kDeactivatorMineStock});
+  for (const Launch& launch : launches) {
+    CPlayerTank* tank = ReadyToFire(controls);
+    if (tank == nullptr) {
+      return std::nullopt;
+    }
+    const std::int32_t stock = tank->stocks[launch.stock];
+    const float at[2] = {tank->position[0], tank->position[1]};
+    Sent(launch.sent);
+    controls.command(launch.command);
+    controls.frame(kFrameMs);
+    if ((tank = DrivableTank()) == nullptr) {
+      return std::nullopt;
+    }
+    const std::vector<std::vector<std::uint8_t>> sent = Sent(launch.sent);
+    const std::string what =
+        "the command " + Hex(launch.command) + " (kind " + std::to_string(launch.kind) + ")";
+    if (stock > 0 && sent.size() != 1) {
+      return what + " with " + std::to_string(stock) + " in stock launches " +
+             std::to_string(sent.size());
+    }
+    if (sent.empty()) {
+      continue;
+    }
+    if (tank->stocks[launch.stock] != stock - 1) {
+      return what + " takes its stock from " + std::to_string(stock) + " to " +
+             std::to_string(tank->stocks[launch.stock]);
+    }
+    arena::ByteReader reader(sent.front());
+    if (launch.sent == MSG_CREATE_MISSILE) {
+      reader.Skip(4);  // the tank
+    }
+    const std::int32_t kind = reader.I32();
+    if (kind != launch.kind) {
+      return what + " reports kind " + std::to_string(kind);
+    }
+    if (launch.sent == MSG_CREATE_MINE) {
+      reader.Skip(12);  // the mine's id, team and layer
+      const float x = reader.F32();
+      const float y = reader.F32();
+      if (!(std::fabs(x - at[0]) <= kMineDrift && std::fabs(y - at[1]) <= kMineDrift)) {
+        return what + " lays its mine at (" + std::to_string(x) + ", " + std::to_string(y) +
+               "), the tank standing at (" + std::to_string(at[0]) + ", " + std::to_string(at[1]) +
+               ")";
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> CheckLoadoutFire(const Controls& controls) {
+  if (std::optional<std::string> failure = NoTank()) {
+    return failure;
+  }
+  CPlayerTank* tank = DrivableTank();
+  CDesignScreen* screen = gGameSession.designScreen.get();
+  if (tank == nullptr || screen == nullptr) {
+    return std::nullopt;
+  }
+  // The design screen's cannon with its shells, its lasers, its launcher with every missile but
+  // the guided one (which takes the keys while it flies) and the mines the tank lays alone (the
+  // detonation mine waits for its detonator): fifteen bays.
+  Loadout loadout{};
+  std::size_t bays = 0;
+  int guns = 0;
+  for (std::size_t slot = 0; slot < kModuleCatalogue.size() && bays < loadout.size(); ++slot) {
+    const ModuleEntry& entry = kModuleCatalogue[slot];
+    const bool fitted =
+        entry.Filled() && (entry.kind == kKindCannon || entry.kind == kKindShells ||
+                           entry.kind == kKindLaser || entry.kind == kKindMissileLauncher ||
+                           (entry.kind == kKindMissile && entry.weapon != kGuidedMissileWeapon) ||
+                           (entry.kind == kKindMine && entry.weapon != kDetonationMineWeapon));
+    if (fitted) {
+      loadout[bays++] = static_cast<std::uint32_t>(slot);
+      guns += entry.kind == kKindShells || entry.kind == kKindLaser ? 1 : 0;
+    }
+  }
+  const Loadout designed = screen->GetLoadout();
+  screen->GetLoadout() = loadout;
+  // The server's respawn where the tank stands gives it the loadout, on a full battery.
+  gGameSession.netSocket.HandleMessage(
+      {tank->Address(), MSG_TANK_RESPAWN,
+       StateRecordAt(tank->position[0], tank->position[1], tank->heading)});
+  controls.frame(kFrameMs);
+  std::optional<std::string> failure;
+  if ((tank = DrivableTank()) != nullptr) {
+    tank->battery = static_cast<float>(tank->batteryCapacity);
+    failure = FireEachGun(controls, guns);
+    if (!failure) {
+      failure = LaunchEachMissileAndMine(controls);
+    }
+  }
+  screen->GetLoadout() = designed;
   return failure;
 }
 

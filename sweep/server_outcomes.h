@@ -139,4 +139,14 @@ std::optional<std::string> CheckTowerFire(const Controls& controls);
 // unless the hit used up the crits.
 std::optional<std::string> CheckHitKinds(const Controls& controls);
 
+// A 36-byte tank state record standing at (x, y, 1) with the heading, as the server sends it.
+std::vector<std::uint8_t> StateRecordAt(float x, float y, float heading);
+
+// The design screen's cannon and shells, lasers, missile launcher and missiles (but the guided
+// one), and the mines a tank lays alone, fitted by the server's respawn where the tank stands, on a
+// full battery: each gun fired once takes one from its stock or its drain row from the battery, in
+// a frame without an energy step; each missile and mine launched once takes one from its stock and
+// is reported of its kind, the mine where the tank stands.
+std::optional<std::string> CheckLoadoutFire(const Controls& controls);
+
 }  // namespace server_outcomes

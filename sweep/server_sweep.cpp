@@ -15,9 +15,10 @@
 // kinds 1 to 3 blast inside their radius row's magnitude and not beyond it, a tower flies where
 // sent and fires at its rate, and the player's tank still takes the server's hit, waits out its
 // death for its row and respawns where the record says, then takes a hit of each kind, its armour,
-// shields and crits falling by the hit's size as the kind's shield share row splits it. A case
-// whose player has no tank fails, unless the game refused the server's record of it with the line
-// that names it.
+// shields and crits falling by the hit's size as the kind's shield share row splits it, and, given
+// the design screen's weapons by the server's respawn, fires each gun, missile and mine once, each
+// taking one from its stock or its drain row from the battery. A case whose player has no tank
+// fails, unless the game refused the server's record of it with the line that names it.
 //
 //   server_sweep --list              one case name a line
 //   server_sweep --case NAME         runs one case
@@ -636,17 +637,6 @@ class Player {
   std::optional<std::string> stateFailure_;
 };
 
-// The player's tank's state record standing at (x, y, 1) with the heading, as the server sends it.
-std::vector<std::uint8_t> StateRecord(float x, float y, float heading) {
-  arena::ByteWriter record;
-  for (const float value : {x, y, 1.0f, heading}) {
-    record.U16(static_cast<std::uint16_t>(static_cast<std::int16_t>(value * 32.0f)));
-  }
-  std::vector<std::uint8_t> bytes = record.Take();
-  bytes.resize(kTankStateRecordSize);
-  return bytes;
-}
-
 // The player's tank, at the address its record gave it, takes a message of the server's.
 void SendToOwnTank(std::uint32_t type, std::span<const std::uint8_t> payload) {
   if (const CPlayerTank* tank = gGameSession.ownTank; tank != nullptr) {
@@ -715,7 +705,7 @@ std::optional<std::string> RespawnOwnTank(Player& player) {
       }
     }
   }
-  SendToOwnTank(MSG_TANK_RESPAWN, StateRecord(kRespawnX, kRespawnY, 0.0f));
+  SendToOwnTank(MSG_TANK_RESPAWN, server_outcomes::StateRecordAt(kRespawnX, kRespawnY, 0.0f));
   player.Frame(50);
   player.Frame(50);
   tank = gGameSession.ownTank;
@@ -869,6 +859,8 @@ class Play {
       FailOn(CheckServerHit(player_));
       FailOn(player_.StateFailure());
       FailOn(server_outcomes::CheckHitKinds(player_.Controls()));
+      FailOn(player_.StateFailure());
+      FailOn(server_outcomes::CheckLoadoutFire(player_.Controls()));
       FailOn(player_.StateFailure());
     }
     game_.Reset();

@@ -68,6 +68,7 @@ enum class Check {
   kTowerFire,
   kTowerOrder,  // the server's order to a tower, judged by Orders
   kHitKinds,
+  kLoadoutFire,
 };
 
 // Controls broken on purpose: made of the honest ones, each with a state of its own.
@@ -272,6 +273,19 @@ constexpr Sabotage kShieldsTakeAll = [](const Controls& honest) {
                   honest.command};
 };
 
+// The battery filled, and each stock given one more, after each frame.
+constexpr Sabotage kBatteryRefilled = [](const Controls& honest) {
+  return AfterEachFrame(
+      honest, [](CPlayerTank& tank) { tank.battery = static_cast<float>(tank.batteryCapacity); });
+};
+constexpr Sabotage kStocksGivenOne = [](const Controls& honest) {
+  return AfterEachFrame(honest, [](CPlayerTank& tank) {
+    for (std::int32_t& stock : tank.stocks) {
+      ++stock;
+    }
+  });
+};
+
 constexpr Sabotage kThrottle150 = [](const Controls& honest) {
   return AfterEachFrame(honest, [](CPlayerTank& tank) { tank.throttle = 150; });
 };
@@ -371,6 +385,15 @@ constexpr Row kRows[] = {
      "from the armour and crits"},
     {"hit_kinds_shields_take_all", Check::kHitKinds, kShieldsTakeAll, true,
      "from the shields, their share row"},
+    {"loadout_fire_honest", Check::kLoadoutFire, nullptr, true, nullptr},
+    {"loadout_fire_trigger_dropped", Check::kLoadoutFire, Dropping<kCommandFireTrigger>, true,
+     "fired once fires 0 shots"},
+    {"loadout_fire_battery_refilled", Check::kLoadoutFire, kBatteryRefilled, true,
+     "fired once takes the battery from"},
+    {"loadout_fire_stocks_given_one", Check::kLoadoutFire, kStocksGivenOne, true,
+     "fired once takes its stock from"},
+    {"loadout_fire_phoenix_dropped", Check::kLoadoutFire, Dropping<kCommandPhoenix>, true,
+     "in stock launches 0"},
     {"tank_state_no_tank", Check::kTankState, nullptr, false, kNoTank},
     {"turning_no_tank", Check::kTurning, nullptr, false, kNoTank},
     {"driving_no_tank", Check::kDriving, nullptr, false, kNoTank},
@@ -380,6 +403,7 @@ constexpr Row kRows[] = {
     {"tower_flight_no_tank", Check::kTowerFlight, nullptr, false, kNoTank},
     {"tower_fire_no_tank", Check::kTowerFire, nullptr, false, kNoTank},
     {"hit_kinds_no_tank", Check::kHitKinds, nullptr, false, kNoTank},
+    {"loadout_fire_no_tank", Check::kLoadoutFire, nullptr, false, kNoTank},
 };
 // clang-format on
 
@@ -465,6 +489,9 @@ class ServerOutcomesTest : public testing::Test {
         break;
       case Check::kHitKinds:
         failure = server_outcomes::CheckHitKinds(judged);
+        break;
+      case Check::kLoadoutFire:
+        failure = server_outcomes::CheckLoadoutFire(judged);
         break;
       case Check::kTowerFire:
         // The tower that fires is the one the flight's check made, flown honestly.
