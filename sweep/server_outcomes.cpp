@@ -14,6 +14,7 @@
 #include "base/byte_writer.h"
 #include "battle/arena/arena_objects.h"
 #include "battle/arena/defense_tower.h"
+#include "battle/arena/flag.h"
 #include "battle/arena/hit_kinds.h"
 #include "battle/arena/mine.h"
 #include "battle/arena/player_loadout_slots.h"
@@ -88,6 +89,14 @@ constexpr float kMineDrift = 0.5f;
 // The catalogue's weapon numbers of the guided missile and the detonation mine.
 constexpr int kGuidedMissileWeapon = 14;
 constexpr int kDetonationMineWeapon = 19;
+// The flag check: the flag the server makes this far from the player's tank, and sends this far
+// from where the tank drops it; the frames each order is given; how far from its place a flag may
+// stand (a float's rounding).
+constexpr std::uint32_t kCarriedFlag = KIND_FLAG | 0x100u;
+constexpr float kFlagOffset[2] = {6.0f, -4.0f};
+constexpr float kFlagSent[2] = {-8.0f, 10.0f};
+constexpr int kFlagFrames = 3;
+constexpr float kFlagSlack = 0.01f;
 // The frames a mine may take to settle on the ground.
 constexpr int kMineFallFrames = 40;
 // A blast must not reach a tank beyond its radius by more than this share of it.
@@ -1209,6 +1218,140 @@ std::optional<std::string> CheckLoadoutFire(const Controls& controls) {
   }
   screen->GetLoadout() = designed;
   return failure;
+}
+
+namespace {
+
+// Where a free flag stands at (x, y), having fallen from `z`: its drop height above the ground.
+bool StandsFree(const CFlag& flag, float x, float y, float z) {
+  float point[3] = {x, y, z};
+  float ground = 0.0f;
+  if (gArenaMap != nullptr) {
+    gArenaMap->GroundHeight(point, &ground);
+  }
+  const R3xPlacement& at = flag.Pose();
+  return flag.IsFree() && std::fabs(at.x - x) <= kFlagSlack && std::fabs(at.y - y) <= kFlagSlack &&
+         std::fabs(at.z - (ground + CFlag::kDropHeight)) <= kFlagSlack;
+}
+
+std::string FlagPlace(const CFlag& flag) {
+  return "(" + std::to_string(flag.Pose().x) + ", " + std::to_string(flag.Pose().y) + ", " +
+         std::to_string(flag.Pose().z) + ")" + (flag.IsFree() ? "" : ", carried");
+}
+
+// Whether the flag rides with the tank: at its point, from its height to its carry height above.
+bool RidesWith(const CFlag& flag, const CPlayerTank& tank) {
+  const R3xPlacement& at = flag.Pose();
+  return !flag.IsFree() && std::fabs(at.x - tank.position[0]) <= kFlagSlack &&
+         std::fabs(at.y - tank.position[1]) <= kFlagSlack &&
+         at.z >= tank.position[2] - kFlagSlack &&
+         at.z <= tank.position[2] + CFlag::kCarryHeight + kFlagSlack;
+}
+
+// The frames an order of the server's is given to act, then the flag, when there is one.
+const CFlag* AfterFlagFrames(const Controls& controls) {
+  for (int frame = 0; frame < kFlagFrames; ++frame) {
+    controls.frame(kFrameMs);
+  }
+  return FindFlag(kCarriedFlag);
+}
+
+// The flag's course of CheckFlagCarried, on the drivable tank that carries none.
+std::optional<std::string> CarryFlag(const Controls& controls, const CPlayerTank& start) {
+  const std::string gone = "the server's flag " + Hex(kCarriedFlag) + " is gone";
+  const float made[3] = {start.position[0] + kFlagOffset[0], start.position[1] + kFlagOffset[1],
+                         start.position[2]};
+  arena::ByteWriter create;
+  create.U32(kCarriedFlag);
+  create.U32(1);  // a team
+  create.F32(made[0]);
+  create.F32(made[1]);
+  create.F32(made[2]);
+  create.U32(0);  // no carrier
+  gGameSession.netSocket.HandleMessage({kSessionAddress, MSG_CREATE_FLAG, create.Take()});
+  const CFlag* flag = AfterFlagFrames(controls);
+  if (flag == nullptr) {
+    return "the server's flag " + Hex(kCarriedFlag) + " was not made";
+  }
+  if (!StandsFree(*flag, made[0], made[1], made[2])) {
+    return "the flag made at (" + std::to_string(made[0]) + ", " + std::to_string(made[1]) +
+           ") stands at " + FlagPlace(*flag);
+  }
+  // Taken by the player's tank, it rides with it, also when the tank drives, which it does no
+  // faster than the throttle its with-flag row allows.
+  arena::ByteWriter taken;
+  taken.U32(start.Address());
+  gGameSession.netSocket.HandleMessage({kCarriedFlag, MSG_FLAG_TAKEN, taken.Take()});
+  flag = AfterFlagFrames(controls);
+  const CPlayerTank* tank = DrivableTank();
+  if (flag == nullptr || tank == nullptr) {
+    return flag == nullptr ? std::optional(gone) : std::nullopt;
+  }
+  if (tank->carriedFlag != kCarriedFlag || !RidesWith(*flag, *tank)) {
+    return "the flag the server gives the player's tank (which carries " + Hex(tank->carriedFlag) +
+           ") stands at " + FlagPlace(*flag) + ", the tank at (" +
+           std::to_string(tank->position[0]) + ", " + std::to_string(tank->position[1]) + ", " +
+           std::to_string(tank->position[2]) + ")";
+  }
+  controls.command(kCommandThrottleForward100);
+  flag = AfterFlagFrames(controls);
+  tank = DrivableTank();
+  if (flag == nullptr || tank == nullptr) {
+    return flag == nullptr ? std::optional(gone) : std::nullopt;
+  }
+  const std::int32_t most = std::max(GetGameParamInt(PARAM_WITH_FLAG_MOVE_MAX), 0);
+  if (tank->carriedFlag == kCarriedFlag && tank->throttleTarget > most) {
+    return "the player's tank carrying the flag takes the throttle to " +
+           std::to_string(tank->throttleTarget) + ", its with-flag row allowing " +
+           std::to_string(most);
+  }
+  if (tank->carriedFlag == kCarriedFlag && !RidesWith(*flag, *tank)) {
+    return "the flag carried by the driven tank stands at " + FlagPlace(*flag) + ", the tank at (" +
+           std::to_string(tank->position[0]) + ", " + std::to_string(tank->position[1]) + ")";
+  }
+  controls.command(kCommandThrottleZero);
+  // Dropped by the server's word to the tank, it falls where it was carried.
+  const R3xPlacement carried = flag->Pose();
+  arena::ByteWriter dropped;
+  dropped.F32(carried.x);
+  dropped.F32(carried.y);
+  dropped.F32(carried.z);
+  gGameSession.netSocket.HandleMessage({tank->Address(), MSG_FLAG_DROPPED, dropped.Take()});
+  if ((flag = AfterFlagFrames(controls)) == nullptr) {
+    return gone;
+  }
+  if (!StandsFree(*flag, carried.x, carried.y, carried.z)) {
+    return "the flag dropped at (" + std::to_string(carried.x) + ", " + std::to_string(carried.y) +
+           ") stands at " + FlagPlace(*flag);
+  }
+  // Sent elsewhere by the server, it stands there.
+  const float sent[3] = {carried.x + kFlagSent[0], carried.y + kFlagSent[1], carried.z};
+  arena::ByteWriter order;
+  order.F32(sent[0]);
+  order.F32(sent[1]);
+  order.F32(sent[2]);
+  gGameSession.netSocket.HandleMessage({kCarriedFlag, MSG_CREATE_FLAG, order.Take()});
+  if ((flag = AfterFlagFrames(controls)) == nullptr) {
+    return gone;
+  }
+  if (!StandsFree(*flag, sent[0], sent[1], sent[2])) {
+    return "the flag the server sends to (" + std::to_string(sent[0]) + ", " +
+           std::to_string(sent[1]) + ") stands at " + FlagPlace(*flag);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> CheckFlagCarried(const Controls& controls) {
+  if (std::optional<std::string> failure = NoTank()) {
+    return failure;
+  }
+  const CPlayerTank* tank = DrivableTank();
+  if (tank == nullptr || tank->carriedFlag != 0 || FindFlag(kCarriedFlag) != nullptr) {
+    return std::nullopt;
+  }
+  return CarryFlag(controls, *tank);
 }
 
 }  // namespace server_outcomes

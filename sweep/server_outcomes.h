@@ -149,4 +149,11 @@ std::vector<std::uint8_t> StateRecordAt(float x, float y, float heading);
 // is reported of its kind, the mine where the tank stands.
 std::optional<std::string> CheckLoadoutFire(const Controls& controls);
 
+// A flag the server makes beside the player's tank stands there, its drop height above the
+// ground; given to the tank (MSG_FLAG_TAKEN to the flag), it rides with it, also while the tank
+// drives, which it does no faster than its with-flag row's throttle; dropped by the server's word
+// to the tank, it falls where it was carried; sent elsewhere (MSG_CREATE_FLAG to the flag), it
+// stands there.
+std::optional<std::string> CheckFlagCarried(const Controls& controls);
+
 }  // namespace server_outcomes

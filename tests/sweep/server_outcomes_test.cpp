@@ -18,6 +18,7 @@
 #include "base/byte_writer.h"
 #include "battle/arena/arena_objects.h"
 #include "battle/arena/defense_tower.h"
+#include "battle/arena/flag.h"
 #include "battle/arena/hit_kinds.h"
 #include "battle/arena/mine.h"
 #include "battle/arena/player_tank.h"
@@ -69,6 +70,7 @@ enum class Check {
   kTowerOrder,  // the server's order to a tower, judged by Orders
   kHitKinds,
   kLoadoutFire,
+  kFlagCarried,
 };
 
 // Controls broken on purpose: made of the honest ones, each with a state of its own.
@@ -286,6 +288,40 @@ constexpr Sabotage kStocksGivenOne = [](const Controls& honest) {
   });
 };
 
+// The flags' messages dropped before each frame; or only the server's orders that send a flag
+// elsewhere (MSG_CREATE_FLAG), the others passed on in their order.
+constexpr Sabotage kFlagMessagesDropped = [](const Controls& honest) {
+  return Controls{[honest](std::uint32_t ms) {
+                    for (CFlag* flag : ListMembers<CFlag>(gFlagList)) {
+                      message_digest::Drain(*flag);
+                    }
+                    honest.frame(ms);
+                  },
+                  honest.command};
+};
+constexpr Sabotage kFlagSendingDropped = [](const Controls& honest) {
+  return Controls{[honest](std::uint32_t ms) {
+                    for (CFlag* flag : ListMembers<CFlag>(gFlagList)) {
+                      std::vector<MailboxMessagePtr> kept;
+                      std::uint32_t length = 0;
+                      while (MailboxMessagePtr message = flag->Receive(length)) {
+                        if (message->type != MSG_CREATE_FLAG) {
+                          kept.push_back(std::move(message));
+                        }
+                      }
+                      for (const MailboxMessagePtr& message : kept) {
+                        CMailbox::PostAnonymous(flag->Address(), message->type, message->length,
+                                                message->Payload());
+                      }
+                    }
+                    honest.frame(ms);
+                  },
+                  honest.command};
+};
+constexpr Sabotage kThrottleTargetFull = [](const Controls& honest) {
+  return AfterEachFrame(honest, [](CPlayerTank& tank) { tank.throttleTarget = 100; });
+};
+
 constexpr Sabotage kThrottle150 = [](const Controls& honest) {
   return AfterEachFrame(honest, [](CPlayerTank& tank) { tank.throttle = 150; });
 };
@@ -394,6 +430,13 @@ constexpr Row kRows[] = {
      "fired once takes its stock from"},
     {"loadout_fire_phoenix_dropped", Check::kLoadoutFire, Dropping<kCommandPhoenix>, true,
      "in stock launches 0"},
+    {"flag_honest", Check::kFlagCarried, nullptr, true, nullptr},
+    {"flag_messages_dropped", Check::kFlagCarried, kFlagMessagesDropped, true,
+     "the flag the server gives the player's tank"},
+    {"flag_throttle_target_full", Check::kFlagCarried, kThrottleTargetFull, true,
+     "carrying the flag takes the throttle to 100"},
+    {"flag_sending_dropped", Check::kFlagCarried, kFlagSendingDropped, true,
+     "the flag the server sends to"},
     {"tank_state_no_tank", Check::kTankState, nullptr, false, kNoTank},
     {"turning_no_tank", Check::kTurning, nullptr, false, kNoTank},
     {"driving_no_tank", Check::kDriving, nullptr, false, kNoTank},
@@ -404,6 +447,7 @@ constexpr Row kRows[] = {
     {"tower_fire_no_tank", Check::kTowerFire, nullptr, false, kNoTank},
     {"hit_kinds_no_tank", Check::kHitKinds, nullptr, false, kNoTank},
     {"loadout_fire_no_tank", Check::kLoadoutFire, nullptr, false, kNoTank},
+    {"flag_no_tank", Check::kFlagCarried, nullptr, false, kNoTank},
 };
 // clang-format on
 
@@ -492,6 +536,9 @@ class ServerOutcomesTest : public testing::Test {
         break;
       case Check::kLoadoutFire:
         failure = server_outcomes::CheckLoadoutFire(judged);
+        break;
+      case Check::kFlagCarried:
+        failure = server_outcomes::CheckFlagCarried(judged);
         break;
       case Check::kTowerFire:
         // The tower that fires is the one the flight's check made, flown honestly.
