@@ -97,6 +97,21 @@ constexpr float kFlagOffset[2] = {6.0f, -4.0f};
 constexpr float kFlagSent[2] = {-8.0f, 10.0f};
 constexpr int kFlagFrames = 3;
 constexpr float kFlagSlack = 0.01f;
+// The fall and flip check: the high fall's height above the ground; the low fall's share of the
+// least-fall row, made only when the row lies above kLeastLowFall (the tank's own height above the
+// ground) and below the high fall; the frames a fall may take and the bounces after it; the id a
+// fatal fall reports; the roll that turns the tank over, the longest disable wait it waits out,
+// the frames it is driven to come upright and the least flip thrust multiplier that must do it.
+constexpr float kHighFall = 40.0f;
+constexpr float kLowFallShare = 0.5f;
+constexpr float kLeastLowFall = 4.0f;
+constexpr int kFallFrames = 60;
+constexpr int kBounceFrames = 10;
+constexpr std::uint32_t kFallDestroyer = 0xFF0;
+constexpr float kUpsideDownRoll = 256.0f;
+constexpr std::int32_t kLongestDisableMs = 60000;
+constexpr int kFlipFrames = 80;
+constexpr float kLeastFlipThrust = 1.0f;
 // The frames a mine may take to settle on the ground.
 constexpr int kMineFallFrames = 40;
 // A blast must not reach a tank beyond its radius by more than this share of it.
@@ -1012,9 +1027,9 @@ std::optional<std::string> CheckHitKinds(const Controls& controls) {
   return failure;
 }
 
-std::vector<std::uint8_t> StateRecordAt(float x, float y, float heading) {
+std::vector<std::uint8_t> StateRecordAt(float x, float y, float z, float heading, float roll) {
   arena::ByteWriter record;
-  for (const float value : {x, y, 1.0f, heading}) {
+  for (const float value : {x, y, z, heading, 0.0f, roll}) {
     record.U16(static_cast<std::uint16_t>(static_cast<std::int16_t>(value * 32.0f)));
   }
   std::vector<std::uint8_t> bytes = record.Take();
@@ -1206,7 +1221,7 @@ std::optional<std::string> CheckLoadoutFire(const Controls& controls) {
   // The server's respawn where the tank stands gives it the loadout, on a full battery.
   gGameSession.netSocket.HandleMessage(
       {tank->Address(), MSG_TANK_RESPAWN,
-       StateRecordAt(tank->position[0], tank->position[1], tank->heading)});
+       StateRecordAt(tank->position[0], tank->position[1], 1.0f, tank->heading, 0.0f)});
   controls.frame(kFrameMs);
   std::optional<std::string> failure;
   if ((tank = DrivableTank()) != nullptr) {
@@ -1352,6 +1367,149 @@ std::optional<std::string> CheckFlagCarried(const Controls& controls) {
     return std::nullopt;
   }
   return CarryFlag(controls, *tank);
+}
+
+namespace {
+
+// The frames of a fall until the tank has left the ground and come back to it, and a few more for
+// its bounces; the frames it takes to land; none when it never fell or never landed (a gravity
+// the server made too weak, say).
+const CPlayerTank* FallFrames(const Controls& controls) {
+  bool fell = false;
+  const CPlayerTank* tank = DrivableTank();
+  for (int frame = 0; frame < kFallFrames && tank != nullptr; ++frame) {
+    controls.frame(kFrameMs);
+    tank = DrivableTank();
+    fell = fell || (tank != nullptr && tank->airborne != 0);
+    if (fell && tank != nullptr && tank->airborne == 0) {
+      for (int bounce = 0; bounce < kBounceFrames && tank != nullptr; ++bounce) {
+        controls.frame(kFrameMs);
+        tank = DrivableTank();
+      }
+      return tank;
+    }
+  }
+  return nullptr;
+}
+
+// The server's state record drops the player's tank from `height` above the ground where it
+// stands: its armour and crits do not rise, a fall lower than the least-fall row (`below`) takes
+// none, and one that uses up the crits reports the tank destroyed by a fall.
+std::optional<std::string> DropOwnTank(const Controls& controls, float height, bool below) {
+  const CPlayerTank* tank = DrivableTank();
+  if (tank == nullptr || gArenaMap == nullptr) {
+    return std::nullopt;
+  }
+  float above[3] = {tank->position[0], tank->position[1], tank->position[2] + kHighFall};
+  float ground = 0.0f;
+  gArenaMap->GroundHeight(above, &ground);
+  const HitState before = *TankHitState();
+  Sent(MSG_TANK_DESTROYED);
+  gGameSession.netSocket.HandleMessage(
+      {tank->Address(), MSG_TANK_STATE,
+       StateRecordAt(tank->position[0], tank->position[1], ground + height, tank->heading, 0.0f)});
+  if ((tank = FallFrames(controls)) == nullptr) {
+    return std::nullopt;
+  }
+  const HitState after = *TankHitState();
+  const std::string what = "a fall from " + std::to_string(height) + " above the ground";
+  const std::string taken = " takes the armour from " + std::to_string(before.armor) + " to " +
+                            std::to_string(after.armor) + " and the crits from " +
+                            std::to_string(before.crits) + " to " + std::to_string(after.crits);
+  if (after.armor > before.armor || after.crits > before.crits ||
+      (below && (after.armor != before.armor || after.crits != before.crits))) {
+    return what + (below ? " (below its least-fall row)" : "") + taken;
+  }
+  const std::vector<std::vector<std::uint8_t>> destroyed = Sent(MSG_TANK_DESTROYED);
+  const bool byFall = std::ranges::any_of(destroyed, [](const std::vector<std::uint8_t>& bytes) {
+    return arena::ByteReader(bytes).U32() == kFallDestroyer;
+  });
+  if (before.crits > 0 && after.crits <= 0 && !byFall) {
+    return what + taken + ", yet the tank is not reported destroyed by a fall";
+  }
+  return std::nullopt;
+}
+
+// The server's state record turns the player's tank over where it stands: it is upside down, deaf
+// to the throttle for its disable row's time and no longer, then driven and turned comes back
+// upright, when its flip thrust multiplier gives the drive's push.
+std::optional<std::string> FlipOwnTank(const Controls& controls) {
+  const CPlayerTank* tank = DrivableTank();
+  if (tank == nullptr || tank->crits <= 0) {
+    return std::nullopt;
+  }
+  gGameSession.netSocket.HandleMessage(
+      {tank->Address(), MSG_TANK_STATE,
+       StateRecordAt(tank->position[0], tank->position[1], tank->position[2], tank->heading,
+                     kUpsideDownRoll)});
+  controls.frame(kFrameMs);
+  if ((tank = DrivableTank()) == nullptr) {
+    return std::nullopt;
+  }
+  if (tank->upsideDown == 0) {
+    return "the tank the server turns over is not upside down: its roll is " +
+           std::to_string(tank->roll);
+  }
+  const std::int32_t disabled = GetGameParamInt(PARAM_UPSIDE_DOWN_DISABLE_DURATION);
+  if (disabled > kLongestDisableMs) {
+    return std::nullopt;  // a wait that long is the row's own
+  }
+  const std::string ofRow = ", its disable row being " + std::to_string(disabled) + " ms";
+  if (disabled > static_cast<std::int32_t>(2 * kFrameMs)) {
+    controls.command(kCommandThrottleForward100);
+    controls.frame(kFrameMs);
+    if ((tank = DrivableTank()) == nullptr) {
+      return std::nullopt;
+    }
+    if (tank->upsideDown != 0 && tank->throttleTarget != 0) {
+      return "the tank upside down answers the throttle " + std::to_string(2 * kFrameMs) +
+             " ms after it was turned over" + ofRow;
+    }
+  }
+  controls.frame(static_cast<std::uint32_t>(std::max(disabled, 0)) + kFrameMs);
+  if ((tank = DrivableTank()) == nullptr) {
+    return std::nullopt;
+  }
+  if (tank->upsideDown != 0 && tank->notUpright != 0) {
+    return "the tank upside down is still deaf to its controls " +
+           std::to_string(std::max(disabled, 0) + 2 * static_cast<std::int32_t>(kFrameMs)) +
+           " ms after it was turned over" + ofRow;
+  }
+  controls.command(kCommandThrottleForward100);
+  controls.command(kCommandLeft);
+  int frame = 0;
+  for (; frame < kFlipFrames && tank != nullptr && tank->upsideDown != 0; ++frame) {
+    controls.frame(kFrameMs);
+    tank = DrivableTank();
+  }
+  controls.command(kCommandThrottleZero);
+  controls.command(kCommandTurnStop);
+  if (tank != nullptr && tank->upsideDown != 0 && tank->notUpright == 0 &&
+      tank->flipThrustMultiplier >= kLeastFlipThrust) {
+    return "the tank upside down, driven and turned, is not upright " +
+           std::to_string(frame * static_cast<int>(kFrameMs)) + " ms later: its roll is " +
+           std::to_string(tank->roll) + ", its flip thrust multiplier " +
+           std::to_string(tank->flipThrustMultiplier);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> CheckFallAndFlip(const Controls& controls) {
+  if (std::optional<std::string> failure = NoTank()) {
+    return failure;
+  }
+  const float least = GetGameParamFloat(PARAM_FALLING_DAMAGE_MINIMUM_FALL_HEIGHT);
+  if (least > kLeastLowFall && least < kHighFall) {
+    if (std::optional<std::string> failure = DropOwnTank(controls, least * kLowFallShare, true)) {
+      return failure;
+    }
+  }
+  if (std::optional<std::string> failure = DropOwnTank(controls, kHighFall, false)) {
+    return failure;
+  }
+  return FlipOwnTank(controls);
 }
 
 }  // namespace server_outcomes

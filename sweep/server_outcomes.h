@@ -139,8 +139,9 @@ std::optional<std::string> CheckTowerFire(const Controls& controls);
 // unless the hit used up the crits.
 std::optional<std::string> CheckHitKinds(const Controls& controls);
 
-// A 36-byte tank state record standing at (x, y, 1) with the heading, as the server sends it.
-std::vector<std::uint8_t> StateRecordAt(float x, float y, float heading);
+// A 36-byte tank state record standing at (x, y, z) with the heading and the roll, as the server
+// sends it.
+std::vector<std::uint8_t> StateRecordAt(float x, float y, float z, float heading, float roll);
 
 // The design screen's cannon and shells, lasers, missile launcher and missiles (but the guided
 // one), and the mines a tank lays alone, fitted by the server's respawn where the tank stands, on a
@@ -155,5 +156,12 @@ std::optional<std::string> CheckLoadoutFire(const Controls& controls);
 // to the tank, it falls where it was carried; sent elsewhere (MSG_CREATE_FLAG to the flag), it
 // stands there.
 std::optional<std::string> CheckFlagCarried(const Controls& controls);
+
+// The player's tank dropped by the server's state record from half its least-fall row above the
+// ground takes no armour or crits; from 40 it takes none back, and when it loses its crits it is
+// reported destroyed by the fall. Turned over by the server's record, it is upside down and deaf
+// to the throttle for its disable row's time, no longer, then driven and turned comes back
+// upright when its flip thrust multiplier is 1 or more.
+std::optional<std::string> CheckFallAndFlip(const Controls& controls);
 
 }  // namespace server_outcomes

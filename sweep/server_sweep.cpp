@@ -17,10 +17,12 @@
 // death for its row and respawns where the record says, then takes a hit of each kind, its armour,
 // shields and crits falling by the hit's size as the kind's shield share row splits it, and, given
 // the design screen's weapons by the server's respawn, fires each gun, missile and mine once, each
-// taking one from its stock or its drain row from the battery, and carries a flag the server gives
-// it, which rides with it while it drives no faster than its with-flag row, falls where the server
-// drops it and stands where the server sends it. A case whose player has no tank fails, unless the
-// game refused the server's record of it with the line that names it.
+// taking one from its stock or its drain row from the battery, carries a flag the server gives it,
+// which rides with it while it drives no faster than its with-flag row, falls where the server
+// drops it and stands where the server sends it, falls from the heights the server drops it from
+// taking no armour below its least-fall row, and, turned over, waits out its disable row and
+// comes back upright when driven. A case whose player has no tank fails, unless the game refused
+// the server's record of it with the line that names it.
 //
 //   server_sweep --list              one case name a line
 //   server_sweep --case NAME         runs one case
@@ -707,7 +709,8 @@ std::optional<std::string> RespawnOwnTank(Player& player) {
       }
     }
   }
-  SendToOwnTank(MSG_TANK_RESPAWN, server_outcomes::StateRecordAt(kRespawnX, kRespawnY, 0.0f));
+  SendToOwnTank(MSG_TANK_RESPAWN,
+                server_outcomes::StateRecordAt(kRespawnX, kRespawnY, 1.0f, 0.0f, 0.0f));
   player.Frame(50);
   player.Frame(50);
   tank = gGameSession.ownTank;
@@ -865,6 +868,8 @@ class Play {
       FailOn(server_outcomes::CheckLoadoutFire(player_.Controls()));
       FailOn(player_.StateFailure());
       FailOn(server_outcomes::CheckFlagCarried(player_.Controls()));
+      FailOn(player_.StateFailure());
+      FailOn(server_outcomes::CheckFallAndFlip(player_.Controls()));
       FailOn(player_.StateFailure());
     }
     game_.Reset();

@@ -71,6 +71,7 @@ enum class Check {
   kHitKinds,
   kLoadoutFire,
   kFlagCarried,
+  kFallAndFlip,
 };
 
 // Controls broken on purpose: made of the honest ones, each with a state of its own.
@@ -288,6 +289,20 @@ constexpr Sabotage kStocksGivenOne = [](const Controls& honest) {
   });
 };
 
+// The messages of `type` waiting in the mailbox dropped, the others kept in their order.
+void DropQueued(CMailbox& mailbox, std::uint32_t type) {
+  std::vector<MailboxMessagePtr> kept;
+  std::uint32_t length = 0;
+  while (MailboxMessagePtr message = mailbox.Receive(length)) {
+    if (message->type != type) {
+      kept.push_back(std::move(message));
+    }
+  }
+  for (const MailboxMessagePtr& message : kept) {
+    CMailbox::PostAnonymous(mailbox.Address(), message->type, message->length, message->Payload());
+  }
+}
+
 // The flags' messages dropped before each frame; or only the server's orders that send a flag
 // elsewhere (MSG_CREATE_FLAG), the others passed on in their order.
 constexpr Sabotage kFlagMessagesDropped = [](const Controls& honest) {
@@ -302,17 +317,7 @@ constexpr Sabotage kFlagMessagesDropped = [](const Controls& honest) {
 constexpr Sabotage kFlagSendingDropped = [](const Controls& honest) {
   return Controls{[honest](std::uint32_t ms) {
                     for (CFlag* flag : ListMembers<CFlag>(gFlagList)) {
-                      std::vector<MailboxMessagePtr> kept;
-                      std::uint32_t length = 0;
-                      while (MailboxMessagePtr message = flag->Receive(length)) {
-                        if (message->type != MSG_CREATE_FLAG) {
-                          kept.push_back(std::move(message));
-                        }
-                      }
-                      for (const MailboxMessagePtr& message : kept) {
-                        CMailbox::PostAnonymous(flag->Address(), message->type, message->length,
-                                                message->Payload());
-                      }
+                      DropQueued(*flag, MSG_CREATE_FLAG);
                     }
                     honest.frame(ms);
                   },
@@ -320,6 +325,21 @@ constexpr Sabotage kFlagSendingDropped = [](const Controls& honest) {
 };
 constexpr Sabotage kThrottleTargetFull = [](const Controls& honest) {
   return AfterEachFrame(honest, [](CPlayerTank& tank) { tank.throttleTarget = 100; });
+};
+
+// The server's state records to the player's tank dropped before each frame; or its controls held
+// deaf, as while it is turned over, after each frame.
+constexpr Sabotage kStateRecordsDropped = [](const Controls& honest) {
+  return Controls{[honest](std::uint32_t ms) {
+                    if (CPlayerTank* tank = gGameSession.ownTank; tank != nullptr) {
+                      DropQueued(*tank, MSG_TANK_STATE);
+                    }
+                    honest.frame(ms);
+                  },
+                  honest.command};
+};
+constexpr Sabotage kNotUprightHeld = [](const Controls& honest) {
+  return AfterEachFrame(honest, [](CPlayerTank& tank) { tank.notUpright = 1; });
 };
 
 constexpr Sabotage kThrottle150 = [](const Controls& honest) {
@@ -437,6 +457,17 @@ constexpr Row kRows[] = {
      "carrying the flag takes the throttle to 100"},
     {"flag_sending_dropped", Check::kFlagCarried, kFlagSendingDropped, true,
      "the flag the server sends to"},
+    {"fall_flip_honest", Check::kFallAndFlip, nullptr, true, nullptr},
+    {"fall_flip_armor_taken", Check::kFallAndFlip, ArmorChanged<-10>, true,
+     "above the ground (below its least-fall row) takes the armour from"},
+    {"fall_flip_armor_given_back", Check::kFallAndFlip, ArmorChanged<20>, true,
+     "above the ground (below its least-fall row) takes the armour from"},
+    {"fall_flip_state_records_dropped", Check::kFallAndFlip, kStateRecordsDropped, true,
+     "the tank the server turns over is not upside down"},
+    {"fall_flip_throttle_target_full", Check::kFallAndFlip, kThrottleTargetFull, true,
+     "the tank upside down answers the throttle"},
+    {"fall_flip_not_upright_held", Check::kFallAndFlip, kNotUprightHeld, true,
+     "the tank upside down is still deaf to its controls"},
     {"tank_state_no_tank", Check::kTankState, nullptr, false, kNoTank},
     {"turning_no_tank", Check::kTurning, nullptr, false, kNoTank},
     {"driving_no_tank", Check::kDriving, nullptr, false, kNoTank},
@@ -448,6 +479,7 @@ constexpr Row kRows[] = {
     {"hit_kinds_no_tank", Check::kHitKinds, nullptr, false, kNoTank},
     {"loadout_fire_no_tank", Check::kLoadoutFire, nullptr, false, kNoTank},
     {"flag_no_tank", Check::kFlagCarried, nullptr, false, kNoTank},
+    {"fall_flip_no_tank", Check::kFallAndFlip, nullptr, false, kNoTank},
 };
 // clang-format on
 
@@ -539,6 +571,9 @@ class ServerOutcomesTest : public testing::Test {
         break;
       case Check::kFlagCarried:
         failure = server_outcomes::CheckFlagCarried(judged);
+        break;
+      case Check::kFallAndFlip:
+        failure = server_outcomes::CheckFallAndFlip(judged);
         break;
       case Check::kTowerFire:
         // The tower that fires is the one the flight's check made, flown honestly.
