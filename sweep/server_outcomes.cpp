@@ -97,11 +97,12 @@ constexpr float kFlagOffset[2] = {6.0f, -4.0f};
 constexpr float kFlagSent[2] = {-8.0f, 10.0f};
 constexpr int kFlagFrames = 3;
 constexpr float kFlagSlack = 0.01f;
-// The fall and flip check: the high fall's height above the ground; the low fall's share of the
-// least-fall row, made only when the row lies above kLeastLowFall (the tank's own height above the
-// ground) and below the high fall; the frames a fall may take and the bounces after it; the id a
-// fatal fall reports; the roll that turns the tank over, the longest disable wait it waits out,
-// the frames it is driven to come upright and the least flip thrust multiplier that must do it.
+// The fall and flip check: the high fall's height above where the tank stands; the low fall's
+// share of the least-fall row, made only when the row lies above kLeastLowFall (a drop that
+// clearly leaves the ground) and below the high fall; the frames a fall may take and the bounces
+// after it; the id a fatal fall reports; the roll that turns the tank over, the longest disable
+// wait it waits out, the frames it is driven to come upright and the least flip thrust multiplier
+// that must do it.
 constexpr float kHighFall = 40.0f;
 constexpr float kLowFallShare = 0.5f;
 constexpr float kLeastLowFall = 4.0f;
@@ -943,6 +944,26 @@ CPlayerTank* BeforeNoEnergyStep(const Controls& controls) {
   return DrivableTank();
 }
 
+// What the player's tank sent the server since the last look: the payloads of the messages of a
+// type, and whether it reported a shot's hit (a tower's, say), whose push and damage are the
+// shot's own.
+struct SentSince {
+  std::vector<std::vector<std::uint8_t>> ofType;
+  bool shotHit = false;
+};
+SentSince Sent(std::uint32_t type) {
+  SentSince sent;
+  std::uint32_t length = 0;
+  while (const MailboxMessagePtr message = gGameSession.netSocket.Receive(length)) {
+    if (message->type == type) {
+      const auto bytes = message->Bytes();
+      sent.ofType.emplace_back(bytes.begin(), bytes.end());
+    }
+    sent.shotHit = sent.shotHit || message->type == MSG_TANK_HIT;
+  }
+  return sent;
+}
+
 // The hits of CheckHitKinds, each judged.
 std::optional<std::string> HitWithEachKind(const Controls& controls) {
   for (const HitKind& hitKind : kHitKinds) {
@@ -954,6 +975,7 @@ std::optional<std::string> HitWithEachKind(const Controls& controls) {
       return std::nullopt;
     }
     const HitState before = *TankHitState();
+    Sent(MSG_TANK_HIT);
     arena::ByteWriter hit;
     hit.I32(kHitDamage);
     hit.U32(0);  // no tank's hit
@@ -963,6 +985,9 @@ std::optional<std::string> HitWithEachKind(const Controls& controls) {
     controls.frame(kFrameMs);
     if (DrivableTank() == nullptr) {
       return std::nullopt;
+    }
+    if (Sent(MSG_TANK_HIT).shotHit) {
+      continue;  // a shot hit the tank in the frame too
     }
     const HitState after = *TankHitState();
     const std::string what = "a hit of " + std::to_string(kHitDamage) + " of kind " +
@@ -1039,19 +1064,6 @@ std::vector<std::uint8_t> StateRecordAt(float x, float y, float z, float heading
 
 namespace {
 
-// The payloads of the messages of `type` the player's tank sent the server since the last look.
-std::vector<std::vector<std::uint8_t>> Sent(std::uint32_t type) {
-  std::vector<std::vector<std::uint8_t>> sent;
-  std::uint32_t length = 0;
-  while (const MailboxMessagePtr message = gGameSession.netSocket.Receive(length)) {
-    if (message->type == type) {
-      const auto bytes = message->Bytes();
-      sent.emplace_back(bytes.begin(), bytes.end());
-    }
-  }
-  return sent;
-}
-
 // The player's tank, ready to fire (its fire interval waited out) in a frame without an energy
 // step; none when it is not drivable or its interval is too long to wait for.
 CPlayerTank* ReadyToFire(const Controls& controls) {
@@ -1097,7 +1109,7 @@ std::optional<std::string> FireEachGun(const Controls& controls, int guns) {
     if ((tank = DrivableTank()) == nullptr) {
       return std::nullopt;
     }
-    const std::size_t shots = Sent(MSG_TANK_FIRE).size();
+    const std::size_t shots = Sent(MSG_TANK_FIRE).ofType.size();
     const std::string what = "the gun of word " + std::to_string(word);
     // A shot is due when the stock holds one, or the battery more than the drain, which takes no
     // spare (a drain that is no number or 0 or below is the row's own).
@@ -1151,7 +1163,7 @@ std::optional<std::string> LaunchEachMissileAndMine(const Controls& controls) {
     if ((tank = DrivableTank()) == nullptr) {
       return std::nullopt;
     }
-    const std::vector<std::vector<std::uint8_t>> sent = Sent(launch.sent);
+    const std::vector<std::vector<std::uint8_t>> sent = Sent(launch.sent).ofType;
     const std::string what =
         "the command " + Hex(launch.command) + " (kind " + std::to_string(launch.kind) + ")";
     if (stock > 0 && sent.size() != 1) {
@@ -1392,27 +1404,29 @@ const CPlayerTank* FallFrames(const Controls& controls) {
   return nullptr;
 }
 
-// The server's state record drops the player's tank from `height` above the ground where it
-// stands: its armour and crits do not rise, a fall lower than the least-fall row (`below`) takes
-// none, and one that uses up the crits reports the tank destroyed by a fall.
+// The server's state record drops the player's tank, standing on the ground, from `height` above
+// where it stands: its armour and crits do not rise, a fall lower than the least-fall row (`below`)
+// takes none, and one that uses up the crits reports the tank destroyed by a fall.
 std::optional<std::string> DropOwnTank(const Controls& controls, float height, bool below) {
   const CPlayerTank* tank = DrivableTank();
-  if (tank == nullptr || gArenaMap == nullptr) {
+  if (tank == nullptr || tank->airborne != 0) {
     return std::nullopt;
   }
-  float above[3] = {tank->position[0], tank->position[1], tank->position[2] + kHighFall};
-  float ground = 0.0f;
-  gArenaMap->GroundHeight(above, &ground);
   const HitState before = *TankHitState();
   Sent(MSG_TANK_DESTROYED);
   gGameSession.netSocket.HandleMessage(
       {tank->Address(), MSG_TANK_STATE,
-       StateRecordAt(tank->position[0], tank->position[1], ground + height, tank->heading, 0.0f)});
+       StateRecordAt(tank->position[0], tank->position[1], tank->position[2] + height,
+                     tank->heading, 0.0f)});
   if ((tank = FallFrames(controls)) == nullptr) {
     return std::nullopt;
   }
+  const SentSince sent = Sent(MSG_TANK_DESTROYED);
+  if (sent.shotHit) {
+    return std::nullopt;  // a shot hit the tank during its fall
+  }
   const HitState after = *TankHitState();
-  const std::string what = "a fall from " + std::to_string(height) + " above the ground";
+  const std::string what = "a fall from " + std::to_string(height) + " above where it stood";
   const std::string taken = " takes the armour from " + std::to_string(before.armor) + " to " +
                             std::to_string(after.armor) + " and the crits from " +
                             std::to_string(before.crits) + " to " + std::to_string(after.crits);
@@ -1420,8 +1434,7 @@ std::optional<std::string> DropOwnTank(const Controls& controls, float height, b
       (below && (after.armor != before.armor || after.crits != before.crits))) {
     return what + (below ? " (below its least-fall row)" : "") + taken;
   }
-  const std::vector<std::vector<std::uint8_t>> destroyed = Sent(MSG_TANK_DESTROYED);
-  const bool byFall = std::ranges::any_of(destroyed, [](const std::vector<std::uint8_t>& bytes) {
+  const bool byFall = std::ranges::any_of(sent.ofType, [](const std::vector<std::uint8_t>& bytes) {
     return arena::ByteReader(bytes).U32() == kFallDestroyer;
   });
   if (before.crits > 0 && after.crits <= 0 && !byFall) {
@@ -1438,6 +1451,7 @@ std::optional<std::string> FlipOwnTank(const Controls& controls) {
   if (tank == nullptr || tank->crits <= 0) {
     return std::nullopt;
   }
+  Sent(MSG_TANK_HIT);
   gGameSession.netSocket.HandleMessage(
       {tank->Address(), MSG_TANK_STATE,
        StateRecordAt(tank->position[0], tank->position[1], tank->position[2], tank->heading,
@@ -1484,8 +1498,9 @@ std::optional<std::string> FlipOwnTank(const Controls& controls) {
   }
   controls.command(kCommandThrottleZero);
   controls.command(kCommandTurnStop);
-  if (tank != nullptr && tank->upsideDown != 0 && tank->notUpright == 0 &&
-      tank->flipThrustMultiplier >= kLeastFlipThrust) {
+  // A shot's hit in the meantime pushes the tank as it may.
+  if (tank != nullptr && !Sent(MSG_TANK_HIT).shotHit && tank->upsideDown != 0 &&
+      tank->notUpright == 0 && tank->flipThrustMultiplier >= kLeastFlipThrust) {
     return "the tank upside down, driven and turned, is not upright " +
            std::to_string(frame * static_cast<int>(kFrameMs)) + " ms later: its roll is " +
            std::to_string(tank->roll) + ", its flip thrust multiplier " +
