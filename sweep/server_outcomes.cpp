@@ -103,11 +103,11 @@ constexpr float kFlagSlack = 0.01f;
 // after it; the id a fatal fall reports; the roll that turns the tank over, the longest disable
 // wait it waits out, the frames it is driven to come upright and the least flip thrust multiplier
 // that must do it.
-constexpr float kHighFall = 40.0f;
+constexpr float kHighFall = 20.0f;
 constexpr float kLowFallShare = 0.5f;
 constexpr float kLeastLowFall = 4.0f;
 constexpr int kFallFrames = 60;
-constexpr int kBounceFrames = 10;
+constexpr int kBounceFrames = 4;
 constexpr std::uint32_t kFallDestroyer = 0xFF0;
 constexpr float kUpsideDownRoll = 256.0f;
 constexpr std::int32_t kLongestDisableMs = 60000;

@@ -158,7 +158,7 @@ std::optional<std::string> CheckLoadoutFire(const Controls& controls);
 std::optional<std::string> CheckFlagCarried(const Controls& controls);
 
 // The player's tank dropped by the server's state record from half its least-fall row above where
-// it stands takes no armour or crits; from 40 it takes none back, and when it loses its crits it is
+// it stands takes no armour or crits; from 20 it takes none back, and when it loses its crits it is
 // reported destroyed by the fall. Turned over by the server's record, it is upside down and deaf
 // to the throttle for its disable row's time, no longer, then driven and turned comes back
 // upright when its flip thrust multiplier is 1 or more.
