@@ -14,16 +14,21 @@
 #include "base/byte_writer.h"
 #include "battle/arena/arena_objects.h"
 #include "battle/arena/defense_tower.h"
+#include "battle/arena/flag.h"
+#include "battle/arena/hit_kinds.h"
 #include "battle/arena/mine.h"
 #include "battle/arena/mover.h"
 #include "battle/arena/player_loadout_slots.h"
 #include "battle/arena/player_tank.h"
+#include "battle/arena/tank_records.h"
+#include "battle/arena/weapon_rows.h"
 #include "battle/controls/input_event.h"
 #include "battle/controls/player_commands.h"
 #include "battle/core/arena_geometry.h"
 #include "battle/core/arena_map.h"
 #include "battle/core/arena_tools.h"
 #include "battle/core/arena_world.h"
+#include "battle/core/frame_time.h"
 #include "battle/core/game_param_rows.h"
 #include "battle/core/game_params.h"
 #include "battle/core/global_params.h"
@@ -40,6 +45,8 @@ namespace server_outcomes {
 namespace {
 
 constexpr std::uint32_t kFrameMs = 50;
+// The frames within which the player's tank's energy step, every quarter second, comes.
+constexpr int kEnergyStepFrames = 250 / kFrameMs;
 // The frames of a wait: the throttle's return to 0.
 constexpr std::uint32_t kLongFrameMs = 500;
 // Frames the tank drives for, and at most waits to stop.
@@ -74,6 +81,44 @@ constexpr float kLongestTurretWaitMs = 60000.0f;
 // kLongestFireRate.
 constexpr std::uint32_t kTowerShots = 4;
 constexpr std::int32_t kLongestFireRate = 5000;
+// The hit kinds check: the damage of each hit, its sides (both), and how many times its part of
+// the plasma's hit a shield takes.
+constexpr std::int32_t kHitDamage = 10;
+constexpr std::uint32_t kBothSides = 3;
+constexpr std::int32_t kPlasmaShieldFactor = 5;
+// The points each shield is given for the check when the tank has none.
+constexpr std::int32_t kGivenShield = 100;
+// The loadout fire check: the longest fire interval it waits out, and how far from the tank a mine
+// it lays may be reported (the tank stands).
+constexpr std::uint32_t kLongestFireIntervalMs = 5000;
+constexpr float kMineDrift = 0.5f;
+// The catalogue's weapon numbers of the guided missile and the detonation mine.
+constexpr int kGuidedMissileWeapon = 14;
+constexpr int kDetonationMineWeapon = 19;
+// The flag check: the flag the server makes this far from the player's tank, and sends this far
+// from where the tank drops it; the frames each order is given; how far from its place a flag may
+// stand (a float's rounding).
+constexpr std::uint32_t kCarriedFlag = KIND_FLAG | 0x100u;
+constexpr float kFlagOffset[2] = {6.0f, -4.0f};
+constexpr float kFlagSent[2] = {-8.0f, 10.0f};
+constexpr int kFlagFrames = 3;
+constexpr float kFlagSlack = 0.01f;
+// The fall and flip check: the high fall's height above where the tank stands; the low fall's
+// share of the least-fall row, made only when the row lies above kLeastLowFall (a drop that
+// clearly leaves the ground) and below the high fall; the frames a fall may take and the bounces
+// after it; the id a fatal fall reports; the roll that turns the tank over, the longest disable
+// wait it waits out, the frames it is driven to come upright and the least flip thrust multiplier
+// that must do it.
+constexpr float kHighFall = 20.0f;
+constexpr float kLowFallShare = 0.5f;
+constexpr float kLeastLowFall = 4.0f;
+constexpr int kFallFrames = 60;
+constexpr int kBounceFrames = 4;
+constexpr std::uint32_t kFallDestroyer = 0xFF0;
+constexpr float kUpsideDownRoll = 256.0f;
+constexpr std::int32_t kLongestDisableMs = 60000;
+constexpr int kFlipFrames = 80;
+constexpr float kLeastFlipThrust = 1.0f;
 // The frames a mine may take to settle on the ground.
 constexpr int kMineFallFrames = 40;
 // A blast must not reach a tank beyond its radius by more than this share of it.
@@ -1141,6 +1186,607 @@ std::optional<std::string> CheckShieldShare(const Controls& controls) {
     }
   }
   return std::nullopt;
+}
+
+namespace {
+
+// The player's tank, drivable, when the next two frames hold no energy step (whose charge and
+// drain would move the battery and the shields): frames run until the step has come.
+CPlayerTank* BeforeNoEnergyStep(const Controls& controls) {
+  // The step comes every quarter second: within that many frames, whatever the frames before.
+  for (int frame = 0; frame <= kEnergyStepFrames; ++frame) {
+    const CPlayerTank* tank = DrivableTank();
+    if (tank == nullptr || static_cast<std::int32_t>(tank->nextEnergyTick - gFrameTime) >
+                               static_cast<std::int32_t>(2 * kFrameMs)) {
+      break;
+    }
+    controls.frame(kFrameMs);
+  }
+  return DrivableTank();
+}
+
+// What the player's tank sent the server since the last look: the payloads of the messages of a
+// type, and whether it reported a shot's hit (a tower's, say), whose push and damage are the
+// shot's own.
+struct SentSince {
+  std::vector<std::vector<std::uint8_t>> ofType;
+  bool shotHit = false;
+};
+SentSince Sent(std::uint32_t type) {
+  SentSince sent;
+  std::uint32_t length = 0;
+  while (const MailboxMessagePtr message = gGameSession.netSocket.Receive(length)) {
+    if (message->type == type) {
+      const auto bytes = message->Bytes();
+      sent.ofType.emplace_back(bytes.begin(), bytes.end());
+    }
+    sent.shotHit = sent.shotHit || message->type == MSG_TANK_HIT;
+  }
+  return sent;
+}
+
+// The hits of CheckHitKinds, each judged.
+std::optional<std::string> HitWithEachKind(const Controls& controls) {
+  for (const HitKind& hitKind : kHitKinds) {
+    const CPlayerTank* tank = DrivableTank();
+    if (tank == nullptr || tank->damageLevel < 0 || tank->crits <= 0) {
+      return std::nullopt;  // a tank destroyed takes no more hits
+    }
+    if ((tank = BeforeNoEnergyStep(controls)) == nullptr || tank->crits <= 0) {
+      return std::nullopt;
+    }
+    const HitState before = *TankHitState();
+    Sent(MSG_TANK_HIT);
+    arena::ByteWriter hit;
+    hit.I32(kHitDamage);
+    hit.U32(0);  // no tank's hit
+    hit.U32(kBothSides);
+    hit.I32(hitKind.kind);
+    gGameSession.netSocket.HandleMessage({tank->Address(), MSG_TANK_HIT, hit.Take()});
+    controls.frame(kFrameMs);
+    if (DrivableTank() == nullptr) {
+      return std::nullopt;
+    }
+    if (Sent(MSG_TANK_HIT).shotHit) {
+      continue;  // a shot hit the tank in the frame too
+    }
+    const HitState after = *TankHitState();
+    const std::string what = "a hit of " + std::to_string(kHitDamage) + " of kind " +
+                             std::to_string(hitKind.kind) + " on both sides";
+    const std::pair<const char*, std::int32_t HitState::*> points[] = {
+        {"armour", &HitState::armor},
+        {"front shield", &HitState::frontShield},
+        {"rear shield", &HitState::rearShield},
+        {"crits", &HitState::crits}};
+    for (const auto& [name, field] : points) {
+      if (after.*field > before.*field || after.*field < std::min(before.*field, 0)) {
+        return what + " takes the " + name + " from " + std::to_string(before.*field) + " to " +
+               std::to_string(after.*field);
+      }
+    }
+    const auto lost = [&](std::int32_t HitState::*field) {
+      return std::int64_t{before.*field} - after.*field;
+    };
+    const std::int64_t share = std::clamp(GetGameParamInt(hitKind.shieldShare), 0, 100);
+    const std::int64_t absorbed = kHitDamage * share / 100;
+    const std::int64_t shieldsLost = lost(&HitState::frontShield) + lost(&HitState::rearShield);
+    const std::int64_t hullLost = lost(&HitState::armor) + lost(&HitState::crits);
+    const std::int64_t shieldsMost =
+        absorbed * (hitKind.kind == kPlasmaHitKind ? kPlasmaShieldFactor : 1);
+    if (shieldsLost > shieldsMost) {
+      return what + " takes " + std::to_string(shieldsLost) +
+             " from the shields, their share row " + std::to_string(share) + "% allowing " +
+             std::to_string(shieldsMost);
+    }
+    if (hullLost > kHitDamage) {
+      return what + " takes " + std::to_string(hullLost) + " from the armour and crits";
+    }
+    if (after.crits > 0 && hullLost + shieldsLost < kHitDamage - 1) {
+      return what + " takes only " + std::to_string(hullLost + shieldsLost) +
+             " from the armour, shields and crits together";
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> CheckHitKinds(const Controls& controls) {
+  if (std::optional<std::string> failure = NoTank()) {
+    return failure;
+  }
+  // A side with fewer shield points than a hit's share takes is given some for the check, so that
+  // each kind's share is seen taken on both sides, and has them taken back after.
+  CPlayerTank* const shielded = DrivableTank();
+  const bool given = shielded != nullptr &&
+                     (shielded->frontShield < kGivenShield || shielded->rearShield < kGivenShield);
+  const std::int32_t shields[2] = {given ? shielded->frontShield : 0,
+                                   given ? shielded->rearShield : 0};
+  if (given) {
+    shielded->frontShield = std::max(shielded->frontShield, kGivenShield);
+    shielded->rearShield = std::max(shielded->rearShield, kGivenShield);
+  }
+  const std::optional<std::string> failure = HitWithEachKind(controls);
+  if (CPlayerTank* own = gGameSession.ownTank; given && own == shielded) {
+    own->frontShield = shields[0];
+    own->rearShield = shields[1];
+  }
+  return failure;
+}
+
+std::vector<std::uint8_t> StateRecordAt(float x, float y, float z, float heading, float roll) {
+  arena::ByteWriter record;
+  for (const float value : {x, y, z, heading, 0.0f, roll}) {
+    record.U16(static_cast<std::uint16_t>(static_cast<std::int16_t>(value * 32.0f)));
+  }
+  std::vector<std::uint8_t> bytes = record.Take();
+  bytes.resize(kTankStateRecordSize);
+  return bytes;
+}
+
+namespace {
+
+// The player's tank, ready to fire (its fire interval waited out) in a frame without an energy
+// step; none when it is not drivable or its interval is too long to wait for.
+CPlayerTank* ReadyToFire(const Controls& controls) {
+  CPlayerTank* tank = DrivableTank();
+  if (tank != nullptr && tank->weaponReady == 0) {
+    if (tank->fireInterval > kLongestFireIntervalMs) {
+      return nullptr;  // an interval that long is the row's own
+    }
+    controls.frame(tank->fireInterval + kFrameMs);
+  }
+  tank = BeforeNoEnergyStep(controls);
+  return tank != nullptr && tank->weaponReady != 0 ? tank : nullptr;
+}
+
+// Each gun of the loadout fired once: the cannon with each shell, then each laser; an ammunition
+// gun takes one from its stock, an energy gun its drain row from the battery.
+std::optional<std::string> FireEachGun(const Controls& controls, int guns) {
+  for (int round = 0; round < guns; ++round) {
+    if (round > 0) {
+      controls.command(round < 3 ? kCommandNextShell : kCommandNextWeapon);
+      controls.frame(kFrameMs);
+    }
+    CPlayerTank* tank = ReadyToFire(controls);
+    if (tank == nullptr) {
+      return std::nullopt;
+    }
+    const std::uint32_t word = tank->weaponWord & 0xFFFFu;
+    const auto gun = std::ranges::find(kGuns, word, &GunRow::type);
+    if (gun == std::end(kGuns)) {
+      return "the loadout's weapon " + std::to_string(round + 1) + " has the word " +
+             std::to_string(word) + ", no gun's";
+    }
+    const bool energy = gun->drain != kNoDrain;
+    const float drain = energy ? GetGameParamFloat(gun->drain) : 0.0f;
+    const float battery = tank->battery;
+    const std::int32_t spares = tank->stocks[kSpareBatteryStock];
+    const std::int32_t stock = energy ? 0 : tank->stocks[gun->stock];
+    Sent(MSG_TANK_FIRE);
+    // The trigger pulled in a frame is fired in the next.
+    controls.command(kCommandFireTrigger);
+    controls.frame(kFrameMs);
+    controls.frame(kFrameMs);
+    if ((tank = DrivableTank()) == nullptr) {
+      return std::nullopt;
+    }
+    const std::size_t shots = Sent(MSG_TANK_FIRE).ofType.size();
+    const std::string what = "the gun of word " + std::to_string(word);
+    // A shot is due when the stock holds one, or the battery more than the drain, which takes no
+    // spare (a drain that is no number or 0 or below is the row's own).
+    const bool due = energy ? std::isfinite(drain) && drain > 0.0f && battery > drain : stock > 0;
+    if (due && shots != 1) {
+      return what + " fired once fires " + std::to_string(shots) + " shots";
+    }
+    if (shots == 0) {
+      continue;
+    }
+    if (!energy && tank->stocks[gun->stock] != stock - 1) {
+      return what + " fired once takes its stock from " + std::to_string(stock) + " to " +
+             std::to_string(tank->stocks[gun->stock]);
+    }
+    if (energy && due && tank->phaseMultiplierOn == 0 &&
+        (tank->stocks[kSpareBatteryStock] != spares || tank->battery != battery - drain)) {
+      return what + " fired once takes the battery from " + std::to_string(battery) + " to " +
+             std::to_string(tank->battery) + ", its drain row being " + std::to_string(drain);
+    }
+  }
+  return std::nullopt;
+}
+
+// Each missile of the loadout launched once, and each mine laid: one from its stock, the missile's
+// kind reported, the mine's kind reported where the tank stands.
+std::optional<std::string> LaunchEachMissileAndMine(const Controls& controls) {
+  struct Launch {
+    std::uint32_t command;
+    std::uint32_t sent;  // the message the tank reports it with
+    std::int32_t kind;
+    std::size_t stock;
+  };
+  std::vector<Launch> launches;
+  for (const MissileRow& row : kMissiles) {
+    if (row.kind != CMissile::kGuided) {
+      launches.push_back({row.command, MSG_CREATE_MISSILE, row.kind, row.stock});
+    }
+  }
+  launches.push_back({kCommandProximity, MSG_CREATE_MINE, 2, kProximityMineStock});
+  launches.push_back({kCommandDeactivatorMine, MSG_CREATE_MINE, 3, kDeactivatorMineStock});
+  for (const Launch& launch : launches) {
+    CPlayerTank* tank = ReadyToFire(controls);
+    if (tank == nullptr) {
+      return std::nullopt;
+    }
+    const std::int32_t stock = tank->stocks[launch.stock];
+    const float at[2] = {tank->position[0], tank->position[1]};
+    Sent(launch.sent);
+    controls.command(launch.command);
+    controls.frame(kFrameMs);
+    if ((tank = DrivableTank()) == nullptr) {
+      return std::nullopt;
+    }
+    const std::vector<std::vector<std::uint8_t>> sent = Sent(launch.sent).ofType;
+    const std::string what =
+        "the command " + Hex(launch.command) + " (kind " + std::to_string(launch.kind) + ")";
+    if (stock > 0 && sent.size() != 1) {
+      return what + " with " + std::to_string(stock) + " in stock launches " +
+             std::to_string(sent.size());
+    }
+    if (sent.empty()) {
+      continue;
+    }
+    if (tank->stocks[launch.stock] != stock - 1) {
+      return what + " takes its stock from " + std::to_string(stock) + " to " +
+             std::to_string(tank->stocks[launch.stock]);
+    }
+    arena::ByteReader reader(sent.front());
+    if (launch.sent == MSG_CREATE_MISSILE) {
+      reader.Skip(4);  // the tank
+    }
+    const std::int32_t kind = reader.I32();
+    if (kind != launch.kind) {
+      return what + " reports kind " + std::to_string(kind);
+    }
+    if (launch.sent == MSG_CREATE_MINE) {
+      reader.Skip(12);  // the mine's id, team and layer
+      const float x = reader.F32();
+      const float y = reader.F32();
+      if (!(std::fabs(x - at[0]) <= kMineDrift && std::fabs(y - at[1]) <= kMineDrift)) {
+        return what + " lays its mine at (" + std::to_string(x) + ", " + std::to_string(y) +
+               "), the tank standing at (" + std::to_string(at[0]) + ", " + std::to_string(at[1]) +
+               ")";
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> CheckLoadoutFire(const Controls& controls) {
+  if (std::optional<std::string> failure = NoTank()) {
+    return failure;
+  }
+  CPlayerTank* tank = DrivableTank();
+  CDesignScreen* screen = gGameSession.designScreen.get();
+  if (tank == nullptr || screen == nullptr) {
+    return std::nullopt;
+  }
+  // The design screen's cannon with its shells, its lasers, its launcher with every missile but
+  // the guided one (which takes the keys while it flies) and the mines the tank lays alone (the
+  // detonation mine waits for its detonator): fifteen bays.
+  Loadout loadout{};
+  std::size_t bays = 0;
+  int guns = 0;
+  for (std::size_t slot = 0; slot < kModuleCatalogue.size() && bays < loadout.size(); ++slot) {
+    const ModuleEntry& entry = kModuleCatalogue[slot];
+    const bool fitted =
+        entry.Filled() && (entry.kind == kKindCannon || entry.kind == kKindShells ||
+                           entry.kind == kKindLaser || entry.kind == kKindMissileLauncher ||
+                           (entry.kind == kKindMissile && entry.weapon != kGuidedMissileWeapon) ||
+                           (entry.kind == kKindMine && entry.weapon != kDetonationMineWeapon));
+    if (fitted) {
+      loadout[bays++] = static_cast<std::uint32_t>(slot);
+      guns += entry.kind == kKindShells || entry.kind == kKindLaser ? 1 : 0;
+    }
+  }
+  const Loadout designed = screen->GetLoadout();
+  screen->GetLoadout() = loadout;
+  // The server's respawn where the tank stands gives it the loadout, on a full battery.
+  gGameSession.netSocket.HandleMessage(
+      {tank->Address(), MSG_TANK_RESPAWN,
+       StateRecordAt(tank->position[0], tank->position[1], 1.0f, tank->heading, 0.0f)});
+  controls.frame(kFrameMs);
+  std::optional<std::string> failure;
+  if ((tank = DrivableTank()) != nullptr) {
+    tank->battery = static_cast<float>(tank->batteryCapacity);
+    failure = FireEachGun(controls, guns);
+    if (!failure) {
+      failure = LaunchEachMissileAndMine(controls);
+    }
+  }
+  screen->GetLoadout() = designed;
+  return failure;
+}
+
+namespace {
+
+// Where a free flag stands at (x, y), having fallen from `z`: its drop height above the ground.
+bool StandsFree(const CFlag& flag, float x, float y, float z) {
+  float point[3] = {x, y, z};
+  float ground = 0.0f;
+  if (gArenaMap != nullptr) {
+    gArenaMap->GroundHeight(point, &ground);
+  }
+  const R3xPlacement& at = flag.Pose();
+  return flag.IsFree() && std::fabs(at.x - x) <= kFlagSlack && std::fabs(at.y - y) <= kFlagSlack &&
+         std::fabs(at.z - (ground + CFlag::kDropHeight)) <= kFlagSlack;
+}
+
+std::string FlagPlace(const CFlag& flag) {
+  return "(" + std::to_string(flag.Pose().x) + ", " + std::to_string(flag.Pose().y) + ", " +
+         std::to_string(flag.Pose().z) + ")" + (flag.IsFree() ? "" : ", carried");
+}
+
+// Whether the flag rides with the tank: at its point, from its height to its carry height above.
+bool RidesWith(const CFlag& flag, const CPlayerTank& tank) {
+  const R3xPlacement& at = flag.Pose();
+  return !flag.IsFree() && std::fabs(at.x - tank.position[0]) <= kFlagSlack &&
+         std::fabs(at.y - tank.position[1]) <= kFlagSlack &&
+         at.z >= tank.position[2] - kFlagSlack &&
+         at.z <= tank.position[2] + CFlag::kCarryHeight + kFlagSlack;
+}
+
+// The frames an order of the server's is given to act, then the flag, when there is one.
+const CFlag* AfterFlagFrames(const Controls& controls) {
+  for (int frame = 0; frame < kFlagFrames; ++frame) {
+    controls.frame(kFrameMs);
+  }
+  return FindFlag(kCarriedFlag);
+}
+
+// The flag's course of CheckFlagCarried, on the drivable tank that carries none.
+std::optional<std::string> CarryFlag(const Controls& controls, const CPlayerTank& start) {
+  const std::string gone = "the server's flag " + Hex(kCarriedFlag) + " is gone";
+  const float made[3] = {start.position[0] + kFlagOffset[0], start.position[1] + kFlagOffset[1],
+                         start.position[2]};
+  arena::ByteWriter create;
+  create.U32(kCarriedFlag);
+  create.U32(1);  // a team
+  create.F32(made[0]);
+  create.F32(made[1]);
+  create.F32(made[2]);
+  create.U32(0);  // no carrier
+  gGameSession.netSocket.HandleMessage({kSessionAddress, MSG_CREATE_FLAG, create.Take()});
+  const CFlag* flag = AfterFlagFrames(controls);
+  if (flag == nullptr) {
+    return "the server's flag " + Hex(kCarriedFlag) + " was not made";
+  }
+  if (!StandsFree(*flag, made[0], made[1], made[2])) {
+    return "the flag made at (" + std::to_string(made[0]) + ", " + std::to_string(made[1]) +
+           ") stands at " + FlagPlace(*flag);
+  }
+  // Taken by the player's tank, it rides with it, also when the tank drives, which it does no
+  // faster than the throttle its with-flag row allows.
+  arena::ByteWriter taken;
+  taken.U32(start.Address());
+  gGameSession.netSocket.HandleMessage({kCarriedFlag, MSG_FLAG_TAKEN, taken.Take()});
+  flag = AfterFlagFrames(controls);
+  const CPlayerTank* tank = DrivableTank();
+  if (flag == nullptr || tank == nullptr) {
+    return flag == nullptr ? std::optional(gone) : std::nullopt;
+  }
+  if (tank->carriedFlag != kCarriedFlag || !RidesWith(*flag, *tank)) {
+    return "the flag the server gives the player's tank (which carries " + Hex(tank->carriedFlag) +
+           ") stands at " + FlagPlace(*flag) + ", the tank at (" +
+           std::to_string(tank->position[0]) + ", " + std::to_string(tank->position[1]) + ", " +
+           std::to_string(tank->position[2]) + ")";
+  }
+  controls.command(kCommandThrottleForward100);
+  flag = AfterFlagFrames(controls);
+  tank = DrivableTank();
+  if (flag == nullptr || tank == nullptr) {
+    return flag == nullptr ? std::optional(gone) : std::nullopt;
+  }
+  const std::int32_t most = std::max(GetGameParamInt(PARAM_WITH_FLAG_MOVE_MAX), 0);
+  if (tank->carriedFlag == kCarriedFlag && tank->throttleTarget > most) {
+    return "the player's tank carrying the flag takes the throttle to " +
+           std::to_string(tank->throttleTarget) + ", its with-flag row allowing " +
+           std::to_string(most);
+  }
+  if (tank->carriedFlag == kCarriedFlag && !RidesWith(*flag, *tank)) {
+    return "the flag carried by the driven tank stands at " + FlagPlace(*flag) + ", the tank at (" +
+           std::to_string(tank->position[0]) + ", " + std::to_string(tank->position[1]) + ")";
+  }
+  controls.command(kCommandThrottleZero);
+  // Dropped by the server's word to the tank, it falls where it was carried.
+  const R3xPlacement carried = flag->Pose();
+  arena::ByteWriter dropped;
+  dropped.F32(carried.x);
+  dropped.F32(carried.y);
+  dropped.F32(carried.z);
+  gGameSession.netSocket.HandleMessage({tank->Address(), MSG_FLAG_DROPPED, dropped.Take()});
+  if ((flag = AfterFlagFrames(controls)) == nullptr) {
+    return gone;
+  }
+  if (!StandsFree(*flag, carried.x, carried.y, carried.z)) {
+    return "the flag dropped at (" + std::to_string(carried.x) + ", " + std::to_string(carried.y) +
+           ") stands at " + FlagPlace(*flag);
+  }
+  // Sent elsewhere by the server, it stands there.
+  const float sent[3] = {carried.x + kFlagSent[0], carried.y + kFlagSent[1], carried.z};
+  arena::ByteWriter order;
+  order.F32(sent[0]);
+  order.F32(sent[1]);
+  order.F32(sent[2]);
+  gGameSession.netSocket.HandleMessage({kCarriedFlag, MSG_CREATE_FLAG, order.Take()});
+  if ((flag = AfterFlagFrames(controls)) == nullptr) {
+    return gone;
+  }
+  if (!StandsFree(*flag, sent[0], sent[1], sent[2])) {
+    return "the flag the server sends to (" + std::to_string(sent[0]) + ", " +
+           std::to_string(sent[1]) + ") stands at " + FlagPlace(*flag);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> CheckFlagCarried(const Controls& controls) {
+  if (std::optional<std::string> failure = NoTank()) {
+    return failure;
+  }
+  const CPlayerTank* tank = DrivableTank();
+  if (tank == nullptr || tank->carriedFlag != 0 || FindFlag(kCarriedFlag) != nullptr) {
+    return std::nullopt;
+  }
+  return CarryFlag(controls, *tank);
+}
+
+namespace {
+
+// The frames of a fall until the tank has left the ground and come back to it, and a few more for
+// its bounces; the frames it takes to land; none when it never fell or never landed (a gravity
+// the server made too weak, say).
+const CPlayerTank* FallFrames(const Controls& controls) {
+  bool fell = false;
+  const CPlayerTank* tank = DrivableTank();
+  for (int frame = 0; frame < kFallFrames && tank != nullptr; ++frame) {
+    controls.frame(kFrameMs);
+    tank = DrivableTank();
+    fell = fell || (tank != nullptr && tank->airborne != 0);
+    if (fell && tank != nullptr && tank->airborne == 0) {
+      for (int bounce = 0; bounce < kBounceFrames && tank != nullptr; ++bounce) {
+        controls.frame(kFrameMs);
+        tank = DrivableTank();
+      }
+      return tank;
+    }
+  }
+  return nullptr;
+}
+
+// The server's state record drops the player's tank, standing on the ground, from `height` above
+// where it stands: its armour and crits do not rise, a fall lower than the least-fall row (`below`)
+// takes none, and one that uses up the crits reports the tank destroyed by a fall.
+std::optional<std::string> DropOwnTank(const Controls& controls, float height, bool below) {
+  const CPlayerTank* tank = DrivableTank();
+  if (tank == nullptr || tank->airborne != 0) {
+    return std::nullopt;
+  }
+  const HitState before = *TankHitState();
+  Sent(MSG_TANK_DESTROYED);
+  gGameSession.netSocket.HandleMessage(
+      {tank->Address(), MSG_TANK_STATE,
+       StateRecordAt(tank->position[0], tank->position[1], tank->position[2] + height,
+                     tank->heading, 0.0f)});
+  if ((tank = FallFrames(controls)) == nullptr) {
+    return std::nullopt;
+  }
+  const SentSince sent = Sent(MSG_TANK_DESTROYED);
+  if (sent.shotHit) {
+    return std::nullopt;  // a shot hit the tank during its fall
+  }
+  const HitState after = *TankHitState();
+  const std::string what = "a fall from " + std::to_string(height) + " above where it stood";
+  const std::string taken = " takes the armour from " + std::to_string(before.armor) + " to " +
+                            std::to_string(after.armor) + " and the crits from " +
+                            std::to_string(before.crits) + " to " + std::to_string(after.crits);
+  if (after.armor > before.armor || after.crits > before.crits ||
+      (below && (after.armor != before.armor || after.crits != before.crits))) {
+    return what + (below ? " (below its least-fall row)" : "") + taken;
+  }
+  const bool byFall = std::ranges::any_of(sent.ofType, [](const std::vector<std::uint8_t>& bytes) {
+    return arena::ByteReader(bytes).U32() == kFallDestroyer;
+  });
+  if (before.crits > 0 && after.crits <= 0 && !byFall) {
+    return what + taken + ", yet the tank is not reported destroyed by a fall";
+  }
+  return std::nullopt;
+}
+
+// The server's state record turns the player's tank over where it stands: it is upside down, deaf
+// to the throttle for its disable row's time and no longer, then driven and turned comes back
+// upright, when its flip thrust multiplier gives the drive's push.
+std::optional<std::string> FlipOwnTank(const Controls& controls) {
+  const CPlayerTank* tank = DrivableTank();
+  if (tank == nullptr || tank->crits <= 0) {
+    return std::nullopt;
+  }
+  Sent(MSG_TANK_HIT);
+  gGameSession.netSocket.HandleMessage(
+      {tank->Address(), MSG_TANK_STATE,
+       StateRecordAt(tank->position[0], tank->position[1], tank->position[2], tank->heading,
+                     kUpsideDownRoll)});
+  controls.frame(kFrameMs);
+  if ((tank = DrivableTank()) == nullptr) {
+    return std::nullopt;
+  }
+  if (tank->upsideDown == 0) {
+    return "the tank the server turns over is not upside down: its roll is " +
+           std::to_string(tank->roll);
+  }
+  const std::int32_t disabled = GetGameParamInt(PARAM_UPSIDE_DOWN_DISABLE_DURATION);
+  if (disabled > kLongestDisableMs) {
+    return std::nullopt;  // a wait that long is the row's own
+  }
+  const std::string ofRow = ", its disable row being " + std::to_string(disabled) + " ms";
+  if (disabled > static_cast<std::int32_t>(2 * kFrameMs)) {
+    controls.command(kCommandThrottleForward100);
+    controls.frame(kFrameMs);
+    if ((tank = DrivableTank()) == nullptr) {
+      return std::nullopt;
+    }
+    if (tank->upsideDown != 0 && tank->throttleTarget != 0) {
+      return "the tank upside down answers the throttle " + std::to_string(2 * kFrameMs) +
+             " ms after it was turned over" + ofRow;
+    }
+  }
+  controls.frame(static_cast<std::uint32_t>(std::max(disabled, 0)) + kFrameMs);
+  if ((tank = DrivableTank()) == nullptr) {
+    return std::nullopt;
+  }
+  if (tank->upsideDown != 0 && tank->notUpright != 0) {
+    return "the tank upside down is still deaf to its controls " +
+           std::to_string(std::max(disabled, 0) + 2 * static_cast<std::int32_t>(kFrameMs)) +
+           " ms after it was turned over" + ofRow;
+  }
+  controls.command(kCommandThrottleForward100);
+  controls.command(kCommandLeft);
+  int frame = 0;
+  for (; frame < kFlipFrames && tank != nullptr && tank->upsideDown != 0; ++frame) {
+    controls.frame(kFrameMs);
+    tank = DrivableTank();
+  }
+  controls.command(kCommandThrottleZero);
+  controls.command(kCommandTurnStop);
+  // A shot's hit in the meantime pushes the tank as it may.
+  if (tank != nullptr && !Sent(MSG_TANK_HIT).shotHit && tank->upsideDown != 0 &&
+      tank->notUpright == 0 && tank->flipThrustMultiplier >= kLeastFlipThrust) {
+    return "the tank upside down, driven and turned, is not upright " +
+           std::to_string(frame * static_cast<int>(kFrameMs)) + " ms later: its roll is " +
+           std::to_string(tank->roll) + ", its flip thrust multiplier " +
+           std::to_string(tank->flipThrustMultiplier);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> CheckFallAndFlip(const Controls& controls) {
+  if (std::optional<std::string> failure = NoTank()) {
+    return failure;
+  }
+  const float least = GetGameParamFloat(PARAM_FALLING_DAMAGE_MINIMUM_FALL_HEIGHT);
+  if (least > kLeastLowFall && least < kHighFall) {
+    if (std::optional<std::string> failure = DropOwnTank(controls, least * kLowFallShare, true)) {
+      return failure;
+    }
+  }
+  if (std::optional<std::string> failure = DropOwnTank(controls, kHighFall, false)) {
+    return failure;
+  }
+  return FlipOwnTank(controls);
 }
 
 }  // namespace server_outcomes

@@ -2,8 +2,8 @@
 // sweep case beside the whole-game checks: an order the server sent is done, or refused with the
 // line that names it (a tower told to move, raise or sink does so, a mine told to detonate or go
 // is gone, a mine's blast reaches the player's tank inside its radius's magnitude and not beyond
-// it); the player's tank's commands do what they ask, in size and direction. Each check returns
-// what failed, or nothing.
+// it); the player's tank's commands do what they ask, and its hits take what they ask, in size
+// and direction. Each check returns what failed, or nothing.
 #pragma once
 
 #include <cstdint>
@@ -150,5 +150,37 @@ std::optional<std::string> CheckTimeOfDay(const Controls& controls);
 // something else moves the tank's shields or armour in the frame, only the range is judged:
 // no shield or armour grows or falls below 0.
 std::optional<std::string> CheckShieldShare(const Controls& controls);
+// The player's tank hit by the server once with each hit kind, on both sides, in frames without an
+// energy step (whose charge and decay would move the shields): no armour, shield or crit rises or
+// falls below 0 (or below where it stood), the shields take no more than their share row's part of
+// the damage (five times it for plasma), the armour and crits no more than the damage, and all
+// together no less than the damage less the odd point of the share split between the two sides,
+// unless the hit used up the crits.
+std::optional<std::string> CheckHitKinds(const Controls& controls);
+
+// A 36-byte tank state record standing at (x, y, z) with the heading and the roll, as the server
+// sends it.
+std::vector<std::uint8_t> StateRecordAt(float x, float y, float z, float heading, float roll);
+
+// The design screen's cannon and shells, lasers, missile launcher and missiles (but the guided
+// one), and the mines a tank lays alone, fitted by the server's respawn where the tank stands, on a
+// full battery: each gun fired once takes one from its stock or its drain row from the battery, in
+// a frame without an energy step; each missile and mine launched once takes one from its stock and
+// is reported of its kind, the mine where the tank stands.
+std::optional<std::string> CheckLoadoutFire(const Controls& controls);
+
+// A flag the server makes beside the player's tank stands there, its drop height above the
+// ground; given to the tank (MSG_FLAG_TAKEN to the flag), it rides with it, also while the tank
+// drives, which it does no faster than its with-flag row's throttle; dropped by the server's word
+// to the tank, it falls where it was carried; sent elsewhere (MSG_CREATE_FLAG to the flag), it
+// stands there.
+std::optional<std::string> CheckFlagCarried(const Controls& controls);
+
+// The player's tank dropped by the server's state record from half its least-fall row above where
+// it stands takes no armour or crits; from 20 it takes none back, and when it loses its crits it is
+// reported destroyed by the fall. Turned over by the server's record, it is upside down and deaf
+// to the throttle for its disable row's time, no longer, then driven and turned comes back
+// upright when its flip thrust multiplier is 1 or more.
+std::optional<std::string> CheckFallAndFlip(const Controls& controls);
 
 }  // namespace server_outcomes

@@ -16,11 +16,17 @@
 // its pace and ramp, its charged shields take a hit's share of their kind's row once, mines of
 // kinds 1 to 3 blast inside their radius row's magnitude and not beyond it, a tower flies where
 // sent and fires at its rate, and the player's tank still takes the server's hit, waits out its
-// death for its row and respawns where the record says. A case whose player has no tank fails,
-// unless the game refused the server's record of it with the line that names it. The game's frames
-// draw the 3D view; the checks' frames leave it blank, as a flash's blank-out does (the cockpit
-// and the present still run): they judge what the game did, and drawing the view would take most
-// of their time.
+// death for its row and respawns where the record says, then takes a hit of each kind, its armour,
+// shields and crits falling by the hit's size as the kind's shield share row splits it, and, given
+// the design screen's weapons by the server's respawn, fires each gun, missile and mine once, each
+// taking one from its stock or its drain row from the battery, carries a flag the server gives it,
+// which rides with it while it drives no faster than its with-flag row, falls where the server
+// drops it and stands where the server sends it, falls from the heights the server drops it from
+// taking no armour below its least-fall row, and, turned over, waits out its disable row and
+// comes back upright when driven. A case whose player has no tank fails, unless the game refused
+// the server's record of it with the line that names it. The game's frames draw the 3D view; the
+// checks' frames leave it blank, as a flash's blank-out does (the cockpit and the present still
+// run): they judge what the game did, and drawing the view would take most of their time.
 //
 //   server_sweep --list              one case name a line
 //   server_sweep --case NAME         runs one case
@@ -525,6 +531,10 @@ class Player {
     server_outcomes::PostOwnTankInput(kind, value);
   }
   void Command(std::uint32_t code) { Event(kInputCommand, code); }
+  // The frames and commands, as the checks play them.
+  server_outcomes::Controls Controls() {
+    return {[this](std::uint32_t ms) { Frame(ms); }, [this](std::uint32_t code) { Command(code); }};
+  }
   // The key that leaves the design screen and closes the parameter editor.
   void Escape() {
     Event(kInputKeyPress, DIK_ESCAPE);
@@ -644,17 +654,6 @@ class Player {
   bool blankView_ = false;
 };
 
-// The player's tank's state record standing at (x, y, 1) with the heading, as the server sends it.
-std::vector<std::uint8_t> StateRecord(float x, float y, float heading) {
-  arena::ByteWriter record;
-  for (const float value : {x, y, 1.0f, heading}) {
-    record.U16(static_cast<std::uint16_t>(static_cast<std::int16_t>(value * 32.0f)));
-  }
-  std::vector<std::uint8_t> bytes = record.Take();
-  bytes.resize(kTankStateRecordSize);
-  return bytes;
-}
-
 // The player's tank, at the address its record gave it, takes a message of the server's.
 void SendToOwnTank(std::uint32_t type, std::span<const std::uint8_t> payload) {
   if (const CPlayerTank* tank = gGameSession.ownTank; tank != nullptr) {
@@ -723,7 +722,8 @@ std::optional<std::string> RespawnOwnTank(Player& player) {
       }
     }
   }
-  SendToOwnTank(MSG_TANK_RESPAWN, StateRecord(kRespawnX, kRespawnY, 0.0f));
+  SendToOwnTank(MSG_TANK_RESPAWN,
+                server_outcomes::StateRecordAt(kRespawnX, kRespawnY, 1.0f, 0.0f, 0.0f));
   player.Frame(50);
   player.Frame(50);
   tank = gGameSession.ownTank;
@@ -746,8 +746,7 @@ std::optional<std::string> CheckOwnTank(Player& player) {
   if (std::optional<std::string> failed = RespawnOwnTank(player)) {
     return failed;
   }
-  const server_outcomes::Controls controls{[&player](std::uint32_t ms) { player.Frame(ms); },
-                                           [&player](std::uint32_t code) { player.Command(code); }};
+  const server_outcomes::Controls controls = player.Controls();
   if (std::optional<std::string> failed = server_outcomes::CheckTimeOfDay(controls)) {
     return failed;
   }
@@ -887,6 +886,14 @@ class Play {
       FailOn(player_.OrderFailure());
       FailOn(player_.StateFailure());
       FailOn(CheckServerHit(player_));
+      FailOn(player_.StateFailure());
+      FailOn(server_outcomes::CheckHitKinds(player_.Controls()));
+      FailOn(player_.StateFailure());
+      FailOn(server_outcomes::CheckLoadoutFire(player_.Controls()));
+      FailOn(player_.StateFailure());
+      FailOn(server_outcomes::CheckFlagCarried(player_.Controls()));
+      FailOn(player_.StateFailure());
+      FailOn(server_outcomes::CheckFallAndFlip(player_.Controls()));
       FailOn(player_.StateFailure());
     }
     game_.Reset();

@@ -8,6 +8,7 @@
 
 #include "base/saturating.h"
 #include "battle/arena/bullet.h"
+#include "battle/arena/hit_kinds.h"
 #include "battle/arena/player_loadout_slots.h"
 #include "battle/arena/player_tank.h"
 #include "battle/core/arena_sound.h"
@@ -20,36 +21,7 @@
 
 namespace {
 
-constexpr std::int32_t kPlasmaKind = 10;
 constexpr std::int32_t kCritsWarning = 30;
-
-struct HitKind {
-  std::int32_t kind;
-  GameParamRow shieldShare;
-  std::uint32_t sound;
-};
-constexpr HitKind kHitKinds[] = {
-    {0, PARAM_SHIELD_LAZER1_DAMAGE_PERCENT, kSoundHitLaser1},
-    {1, PARAM_SHIELD_LAZER1_DAMAGE_PERCENT, kSoundHitLaser2},
-    {2, PARAM_SHIELD_LAZER2_DAMAGE_PERCENT, kSoundHitLaser1},
-    {3, PARAM_SHIELD_LAZER2_DAMAGE_PERCENT, kSoundHitLaser2},
-    {4, PARAM_SHIELD_LAZER4_DAMAGE_PERCENT, kSoundHitLaser1},
-    {5, PARAM_SHIELD_LAZER4_DAMAGE_PERCENT, kSoundHitLaser2},
-    {6, PARAM_SHIELD_MG_DAMAGE_PERCENT, kSoundHitShrike},
-    {7, PARAM_SHIELD_FRAG_DAMAGE_PERCENT, kSoundHitShrike},
-    {8, PARAM_SHIELD_HEAT_DAMAGE_PERCENT, kSoundHitShrike},
-    {9, PARAM_SHIELD_AP_DAMAGE_PERCENT, kSoundMetalHit},
-    {10, PARAM_SHIELD_PLASMA_DAMAGE_PERCENT, kSoundHitPlasma},
-    {11, PARAM_SHIELD_RECON_BASE_BOLT_DAMAGE_PERCENT, kSoundHitPlasma},
-    {12, PARAM_SHIELD_DRONE_BOLT_DAMAGE_PERCENT, kSoundHitPlasma},
-    {19, PARAM_SHIELD_DETONATE_MINE_DAMAGE_PERCENT, kSoundHitShrike},
-    {20, PARAM_SHIELD_PROXIMITY_MINE_DAMAGE_PERCENT, kSoundHitShrike},
-    {21, PARAM_SHIELD_DEACTIVATOR_MINE_DAMAGE_PERCENT, kSoundHitDeactivate},
-    {22, PARAM_SHIELD_MISSILE_GUIDED_DAMAGE_PERCENT, kSoundMissileHit1},
-    {23, PARAM_SHIELD_MISSILE_DEACTIVATOR_DAMAGE_PERCENT, kSoundHitDeactivate},
-    {24, PARAM_SHIELD_MISSILE_DRAIN_DAMAGE_PERCENT, kSoundHitDeactivate},
-    {25, PARAM_SHIELD_MISSILE_FLASH_DAMAGE_PERCENT, kSoundHitDeactivate},
-};
 
 // A percentage of `value` of `maximum`; a maximum of 0 counts as full.
 float Percent(std::int32_t value, std::int32_t maximum) {
@@ -103,7 +75,8 @@ std::int32_t CPlayerTank::HitShield(std::int32_t& shield, std::int32_t share, st
     return std::max(share, 0);
   }
   shield = HealedAtMost(
-      before, arena::DifferenceHeld(shield, kind == kPlasmaKind ? std::int64_t{5} * share : share),
+      before,
+      arena::DifferenceHeld(shield, kind == kPlasmaHitKind ? std::int64_t{5} * share : share),
       ShieldCeiling(front));
   if (shield < 1) {
     shield = 0;

@@ -10,6 +10,7 @@
 #include "battle/arena/player_loadout_slots.h"
 #include "battle/arena/player_tank.h"
 #include "battle/arena/tank_list.h"
+#include "battle/arena/weapon_rows.h"
 #include "battle/core/arena_sound.h"
 #include "battle/core/arena_view.h"
 #include "battle/core/frame_time.h"
@@ -26,45 +27,6 @@ namespace {
 constexpr std::uint32_t kMineFireInterval = 500;
 constexpr std::uint32_t kZoomedFireBit = 0x1000000;
 constexpr std::int32_t kNoWeaponRow = 5;
-
-struct GunRow {
-  std::uint32_t type;
-  GameParamRow fireRate;
-  // Energy weapons: the battery drain; ammunition weapons: kNoDrain and their stock.
-  GameParamRow drain;
-  std::size_t stock;
-};
-constexpr GameParamRow kNoDrain = static_cast<GameParamRow>(-1);
-constexpr GunRow kGuns[] = {
-    {3, PARAM_CHAIN_GUN_FIRE_RATE, kNoDrain, kChainGunBulletStock},
-    {4, PARAM_MARK_I_FIRE_RATE, PARAM_MARK_I_DRAIN, 0},
-    {5, PARAM_MARK_II_FIRE_RATE, PARAM_MARK_II_DRAIN, 0},
-    {6, PARAM_MARK_IV_FIRE_RATE, PARAM_MARK_IV_DRAIN, 0},
-    {7, PARAM_PLASMA_CANNON_FIRE_RATE, PARAM_PLASMA_CANNON_DRAIN, 0},
-    {8, PARAM_CANNON_FRAG_FIRE_RATE, kNoDrain, kFragShellStock},
-    {9, PARAM_CANNON_HEAT_FIRE_RATE, kNoDrain, kHeatShellStock},
-    {10, PARAM_CANNON_AP_FIRE_RATE, kNoDrain, kApShellStock},
-};
-
-struct MissileRow {
-  std::uint32_t command;
-  std::int32_t kind;
-  std::size_t stock;
-  GameParamRow impulse;
-  GameParamRow fireRate;
-};
-constexpr MissileRow kMissiles[] = {
-    {kCommandGuided, CMissile::kGuided, kGuidedStock, PARAM_GUIDED_MISSILE_LAUNCH_IMPULSE,
-     PARAM_GUIDED_MISSILE_FIRE_RATE},
-    {kCommandPhoenix, CMissile::kPhoenix, kPhoenixStock, PARAM_PHOENIX_MISSILE_LAUNCH_IMPULSE,
-     PARAM_PHOENIX_MISSILE_FIRE_RATE},
-    {kCommandDeactivatorMissile, CMissile::kDeactivator, kDeactivatorMissileStock,
-     PARAM_DEACTIVATOR_MISSILE_LAUNCH_IMPULSE, PARAM_OTHER_MISSILE_FIRE_RATE},
-    {kCommandFlash, CMissile::kFlash, kFlashStock, PARAM_FLASH_MISSILE_LAUNCH_IMPULSE,
-     PARAM_OTHER_MISSILE_FIRE_RATE},
-    {kCommandBatteryDrain, CMissile::kBatteryDrain, kBatteryDrainStock,
-     PARAM_BATTERY_DRAIN_MISSILE_LAUNCH_IMPULSE, PARAM_OTHER_MISSILE_FIRE_RATE},
-};
 
 }  // namespace
 

@@ -21,6 +21,8 @@
 #include "base/byte_writer.h"
 #include "battle/arena/arena_objects.h"
 #include "battle/arena/defense_tower.h"
+#include "battle/arena/flag.h"
+#include "battle/arena/hit_kinds.h"
 #include "battle/arena/mine.h"
 #include "battle/arena/player_tank.h"
 #include "battle/arena/tank_records.h"
@@ -82,6 +84,10 @@ enum class Check {
   kTowerOrder,  // the server's order to a tower, judged by Orders
   kTimeOfDay,
   kShieldShare,
+  kHitKinds,
+  kLoadoutFire,
+  kFlagCarried,
+  kFallAndFlip,
 };
 
 // Controls broken on purpose, or honest ones on a game the server's rows or records put in a
@@ -415,6 +421,94 @@ constexpr Sabotage kShieldShareTwice = [](const Controls& honest) {
                   },
                   honest.command};
 };
+// The armour given back (or taken) after each frame.
+template <std::int32_t kArmorChange>
+Controls ArmorChanged(const Controls& honest) {
+  return AfterEachFrame(honest, [](CPlayerTank& tank) { tank.armor += kArmorChange; });
+}
+
+// Every hit kind's shield share row at 100% while the frames run, and as it was between them, where
+// the check reads it (put back in reverse, so that a row two kinds share ends as it was).
+constexpr Sabotage kShieldsTakeAll = [](const Controls& honest) {
+  return Controls{[honest](std::uint32_t ms) {
+                    std::vector<std::int32_t> shares;
+                    for (const HitKind& kind : kHitKinds) {
+                      shares.push_back(GetGameParamInt(kind.shieldShare));
+                      SetRow(kind.shieldShare, 100);
+                    }
+                    honest.frame(ms);
+                    for (std::size_t i = std::size(kHitKinds); i-- > 0;) {
+                      SetRow(kHitKinds[i].shieldShare, shares[i]);
+                    }
+                  },
+                  honest.command};
+};
+
+// The battery filled, and each stock given one more, after each frame.
+constexpr Sabotage kBatteryRefilled = [](const Controls& honest) {
+  return AfterEachFrame(
+      honest, [](CPlayerTank& tank) { tank.battery = static_cast<float>(tank.batteryCapacity); });
+};
+constexpr Sabotage kStocksGivenOne = [](const Controls& honest) {
+  return AfterEachFrame(honest, [](CPlayerTank& tank) {
+    for (std::int32_t& stock : tank.stocks) {
+      ++stock;
+    }
+  });
+};
+
+// The messages of `type` waiting in the mailbox dropped, the others kept in their order.
+void DropQueued(CMailbox& mailbox, std::uint32_t type) {
+  std::vector<MailboxMessagePtr> kept;
+  std::uint32_t length = 0;
+  while (MailboxMessagePtr message = mailbox.Receive(length)) {
+    if (message->type != type) {
+      kept.push_back(std::move(message));
+    }
+  }
+  for (const MailboxMessagePtr& message : kept) {
+    CMailbox::PostAnonymous(mailbox.Address(), message->type, message->length, message->Payload());
+  }
+}
+
+// The flags' messages dropped before each frame; or only the server's orders that send a flag
+// elsewhere (MSG_CREATE_FLAG), the others passed on in their order.
+constexpr Sabotage kFlagMessagesDropped = [](const Controls& honest) {
+  return Controls{[honest](std::uint32_t ms) {
+                    for (CFlag* flag : ListMembers<CFlag>(gFlagList)) {
+                      message_digest::Drain(*flag);
+                    }
+                    honest.frame(ms);
+                  },
+                  honest.command};
+};
+constexpr Sabotage kFlagSendingDropped = [](const Controls& honest) {
+  return Controls{[honest](std::uint32_t ms) {
+                    for (CFlag* flag : ListMembers<CFlag>(gFlagList)) {
+                      DropQueued(*flag, MSG_CREATE_FLAG);
+                    }
+                    honest.frame(ms);
+                  },
+                  honest.command};
+};
+constexpr Sabotage kThrottleTargetFull = [](const Controls& honest) {
+  return AfterEachFrame(honest, [](CPlayerTank& tank) { tank.throttleTarget = 100; });
+};
+
+// The server's state records to the player's tank dropped before each frame; or its controls held
+// deaf, as while it is turned over, after each frame.
+constexpr Sabotage kStateRecordsDropped = [](const Controls& honest) {
+  return Controls{[honest](std::uint32_t ms) {
+                    if (CPlayerTank* tank = gGameSession.ownTank; tank != nullptr) {
+                      DropQueued(*tank, MSG_TANK_STATE);
+                    }
+                    honest.frame(ms);
+                  },
+                  honest.command};
+};
+constexpr Sabotage kNotUprightHeld = [](const Controls& honest) {
+  return AfterEachFrame(honest, [](CPlayerTank& tank) { tank.notUpright = 1; });
+};
 
 constexpr Sabotage kThrottle150 = [](const Controls& honest) {
   return AfterEachFrame(honest, [](CPlayerTank& tank) { tank.throttle = 150; });
@@ -528,6 +622,42 @@ constexpr Row kRows[] = {
     {"shield_share_honest", Check::kShieldShare, nullptr, true, nullptr},
     {"shield_share_twice", Check::kShieldShare, kShieldShareTwice, true,
      "where its share taken once leaves"},
+    {"hit_kinds_honest", Check::kHitKinds, nullptr, true, nullptr},
+    {"hit_kinds_hits_undone", Check::kHitKinds, kHitsUndone, true,
+     "from the armour, shields and crits together"},
+    {"hit_kinds_armor_given_back", Check::kHitKinds, ArmorChanged<20>, true,
+     "on both sides takes the armour from"},
+    {"hit_kinds_armor_taken_twice", Check::kHitKinds, ArmorChanged<-10>, true,
+     "from the armour and crits"},
+    {"hit_kinds_shields_take_all", Check::kHitKinds, kShieldsTakeAll, true,
+     "from the shields, their share row"},
+    {"loadout_fire_honest", Check::kLoadoutFire, nullptr, true, nullptr},
+    {"loadout_fire_trigger_dropped", Check::kLoadoutFire, Dropping<kCommandFireTrigger>, true,
+     "fired once fires 0 shots"},
+    {"loadout_fire_battery_refilled", Check::kLoadoutFire, kBatteryRefilled, true,
+     "fired once takes the battery from"},
+    {"loadout_fire_stocks_given_one", Check::kLoadoutFire, kStocksGivenOne, true,
+     "fired once takes its stock from"},
+    {"loadout_fire_phoenix_dropped", Check::kLoadoutFire, Dropping<kCommandPhoenix>, true,
+     "in stock launches 0"},
+    {"flag_honest", Check::kFlagCarried, nullptr, true, nullptr},
+    {"flag_messages_dropped", Check::kFlagCarried, kFlagMessagesDropped, true,
+     "the flag the server gives the player's tank"},
+    {"flag_throttle_target_full", Check::kFlagCarried, kThrottleTargetFull, true,
+     "carrying the flag takes the throttle to 100"},
+    {"flag_sending_dropped", Check::kFlagCarried, kFlagSendingDropped, true,
+     "the flag the server sends to"},
+    {"fall_flip_honest", Check::kFallAndFlip, nullptr, true, nullptr},
+    {"fall_flip_armor_taken", Check::kFallAndFlip, ArmorChanged<-10>, true,
+     "above where it stood (below its least-fall row) takes the armour from"},
+    {"fall_flip_armor_given_back", Check::kFallAndFlip, ArmorChanged<20>, true,
+     "above where it stood (below its least-fall row) takes the armour from"},
+    {"fall_flip_state_records_dropped", Check::kFallAndFlip, kStateRecordsDropped, true,
+     "the tank the server turns over is not upside down"},
+    {"fall_flip_throttle_target_full", Check::kFallAndFlip, kThrottleTargetFull, true,
+     "the tank upside down answers the throttle"},
+    {"fall_flip_not_upright_held", Check::kFallAndFlip, kNotUprightHeld, true,
+     "the tank upside down is still deaf to its controls"},
     {"tank_state_no_tank", Check::kTankState, nullptr, false, kNoTank},
     {"turning_no_tank", Check::kTurning, nullptr, false, kNoTank},
     {"driving_no_tank", Check::kDriving, nullptr, false, kNoTank},
@@ -538,6 +668,10 @@ constexpr Row kRows[] = {
     {"tower_fire_no_tank", Check::kTowerFire, nullptr, false, kNoTank},
     {"time_of_day_no_tank", Check::kTimeOfDay, nullptr, false, kNoTank},
     {"shield_share_no_tank", Check::kShieldShare, nullptr, false, kNoTank},
+    {"hit_kinds_no_tank", Check::kHitKinds, nullptr, false, kNoTank},
+    {"loadout_fire_no_tank", Check::kLoadoutFire, nullptr, false, kNoTank},
+    {"flag_no_tank", Check::kFlagCarried, nullptr, false, kNoTank},
+    {"fall_flip_no_tank", Check::kFallAndFlip, nullptr, false, kNoTank},
 };
 // clang-format on
 
@@ -631,6 +765,18 @@ class ServerOutcomesTest : public testing::Test {
           Honest().frame(kChargeFrameMs);
         }
         failure = server_outcomes::CheckShieldShare(judged);
+        break;
+      case Check::kHitKinds:
+        failure = server_outcomes::CheckHitKinds(judged);
+        break;
+      case Check::kLoadoutFire:
+        failure = server_outcomes::CheckLoadoutFire(judged);
+        break;
+      case Check::kFlagCarried:
+        failure = server_outcomes::CheckFlagCarried(judged);
+        break;
+      case Check::kFallAndFlip:
+        failure = server_outcomes::CheckFallAndFlip(judged);
         break;
       case Check::kTowerFire:
         // The tower that fires is the one the flight's check made, flown honestly.
