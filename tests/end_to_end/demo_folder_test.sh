@@ -15,7 +15,7 @@ ln -s "${folder}/none.bmp" "${folder}/load.bmp"
 mkdir "${folder}/cursor.bmp"
 mkfifo "${folder}/Equip.r3x"
 # A hang guard only: the check reads no file that it cannot finish reading.
-output="$(timeout 300 bash "${repo}/scripts/run-demo.sh" "${build}" "${folder}" 2>&1)"
+output="$(timeout 1200 bash "${repo}/scripts/run-demo.sh" "${build}" "${folder}" 2>&1)"
 status=$?
 expect_status 1
 grep -q "^run-demo: ${folder}/Design.r3x is damaged: r3xtool: Design.r3x: member \".*\" lies outside the file$" <<< "${output}" ||

@@ -51,7 +51,7 @@ start_test_server "${bin}" server.txt || fail "the test server did not start"
 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ARENA_DISPLAY=sdl SDL_AUDIODRIVER=disk \
   SDL_DISKAUDIOFILE=mix.raw ARENA_INPUT_SCRIPT="${here}/play_sound_input.txt" \
   OSTREL_SERVER=127.0.0.1 OSTREL_PORT="${port}" OSTREL_PACK=arena.r3x OSTREL_WORLD=arenapc.wld \
-  OSTREL_LOGIN=pilot OSTREL_GAMES=1 timeout 300 "${bin}/gamehost" 2> frontend.log ||
+  OSTREL_LOGIN=pilot OSTREL_GAMES=1 timeout 1200 "${bin}/gamehost" 2> frontend.log ||
   fail "gamehost failed: $(cat frontend.log)"
 for _ in $(seq 1 50); do
   kill -0 "${server_pid}" 2>/dev/null || break

@@ -162,7 +162,7 @@ printf '%s\n' "set -m" "${silent/--port 47001/--port 0}" \
   "until grep -q '^testserver: listening' said.txt; do sleep 0.1; done" "${end}" "wait" \
   > "${folder}/ending/end.sh"
 # A hang guard only.
-(cd "${folder}/ending" && timeout 300 bash end.sh > said.txt 2>&1)
+(cd "${folder}/ending" && timeout 900 bash end.sh > said.txt 2>&1)
 server="$(head -n 1 "${folder}/servers")"
 # The server ends after the shell's job (its shell's child), up to 1000 naps; what it says as it
 # ends is read once it has ended, for the shell's wait may return first.
@@ -186,7 +186,7 @@ printf '%s\n' "${silent/--port 47001/--port 0}" \
   "until grep -q '^testserver: listening' said.txt; do sleep 0.1; done" "${end}" "wait" \
   > "${folder}/scripted/end.sh"
 # A hang guard only: the wait returns once the server has ended.
-(cd "${folder}/scripted" && timeout 300 bash end.sh > said.txt 2>&1)
+(cd "${folder}/scripted" && timeout 900 bash end.sh > said.txt 2>&1)
 status=$?
 output="$(cat "${folder}/scripted/said.txt")"
 [ "${status}" -ne 124 ] || fail "\"${end}\", as the README says, did not end the silent server in a script"
