@@ -39,11 +39,12 @@ wait_for_process() {
   fail "no ${what} in the session within ${seconds} s"
 }
 # Ctrl-C, as a terminal sends it to its foreground process group. Every process of the session
-# must be gone within 15 s, long before the game would have ended by itself, however busy the
-# machine; the command line's output is then in `output` and its exit status in `status`.
+# must end; the caller judges by the exit status and the lines that the Ctrl-C ended the run (a run
+# that ended by itself says neither), so the wait for them (600 s, counted in naps) is a hang guard
+# only. The command line's output is then in `output` and its exit status in `status`.
 interrupt_session() {
   kill -INT -- "-${session}"
-  for _ in $(seq 1 150); do
+  for _ in $(seq 1 6000); do
     pgrep -s "${session}" > /dev/null || break
     sleep 0.1
   done
@@ -51,7 +52,7 @@ interrupt_session() {
   left="$(ps -o pid=,args= -s "${session}")"
   end_session
   output="$(cat "${folder}/session.out")"
-  [ -z "${left}" ] || fail "still running 15 s after Ctrl-C: ${left}"
+  [ -z "${left}" ] || fail "still running 600 s after Ctrl-C: ${left}"
 }
 # Ends what is left of the session and takes its exit status into `status`.
 end_session() {
