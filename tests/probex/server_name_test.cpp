@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +9,7 @@
 #include <thread>
 
 #include "tests/probex/probex_fixture.h"
+#include "tests/support/hang_guard.h"
 #include "tests/support/test_files.h"
 
 namespace probex_test {
@@ -51,14 +51,14 @@ TEST_F(ServerName, TheFirstWordOfIpDatWhole) {
   }
 }
 
-// Opens the FIFO for writing after the hang guard's time unless the reader is done first, so that
-// a reader held on the FIFO gets a name it should not show rather than waiting for ever.
+// Opens the FIFO for writing once the hang guard has passed, unless the reader is done first, so
+// that a reader held on the FIFO gets a name it should not show rather than waiting for ever.
 class FifoRelease {
  public:
   explicit FifoRelease(std::string fifo)
       : guard_([this, fifo = std::move(fifo)] {
           std::unique_lock lock(mutex_);
-          if (!changed_.wait_for(lock, std::chrono::seconds(60), [this] { return done_; })) {
+          if (!changed_.wait_for(lock, test_support::kHangGuard, [this] { return done_; })) {
             std::ofstream(fifo) << "held.example\n";
           }
         }) {}
