@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <numbers>
 #include <string_view>
 #include <system_error>
 #include <utility>
@@ -20,6 +21,7 @@
 #include "battle/arena/mover.h"
 #include "battle/arena/player_loadout_slots.h"
 #include "battle/arena/player_tank.h"
+#include "battle/arena/rigid_body.h"
 #include "battle/arena/tank_records.h"
 #include "battle/arena/weapon_rows.h"
 #include "battle/controls/input_event.h"
@@ -119,6 +121,10 @@ constexpr float kUpsideDownRoll = 256.0f;
 constexpr std::int32_t kLongestDisableMs = 60000;
 constexpr int kFlipFrames = 80;
 constexpr float kLeastFlipThrust = 1.0f;
+// How many times half a turn the rows' righting push must be able to turn the tank within the
+// flip's frames, from rest and against nothing, for the check to ask it upright: the floor's
+// drags and the leveling torque take their share.
+constexpr float kRightingMargin = 8.0f;
 // The frames a mine may take to settle on the ground.
 constexpr int kMineFallFrames = 40;
 // A blast must not reach a tank beyond its radius by more than this share of it.
@@ -1705,6 +1711,24 @@ std::optional<std::string> DropOwnTank(const Controls& controls, float height, b
   return std::nullopt;
 }
 
+// Whether the rows give the turned-over tank, driven and turned, a righting push that the motion
+// can follow and that turns it over within the flip's frames: the push held to its limit (floor
+// drag constant + gravity) x the flip thrust multiplier x the mass, its torque the turning thrust
+// point x the push, turning the body by its moment of inertia. A lever, mass or moment of inertia
+// of 0, of no number or too small or large for a number, or a drive held at the largest force the
+// motion follows, leaves the tank as its rows leave it.
+bool RowsRightTheTank(const CPlayerTank& tank) {
+  const float limit =
+      (tank.linearFloorDrag.constant + tank.gravity) * tank.flipThrustMultiplier * tank.mass;
+  const float push =
+      std::min(limit, std::fabs(tank.driveForce) * 2.5f + std::fabs(tank.turnForce) * 6.0f);
+  const float torque = std::fabs(tank.turningThrustPoint) * push;
+  const float seconds = static_cast<float>(kFlipFrames * kFrameMs) / 1000.0f;
+  const float turn = 0.5f * torque * tank.CRigidBody::inverseInertia * seconds * seconds;
+  return std::fabs(tank.driveForce) < kMostForce && std::isfinite(torque) && torque < kMostForce &&
+         std::isfinite(turn) && turn >= kRightingMargin * std::numbers::pi_v<float>;
+}
+
 // The server's state record turns the player's tank over where it stands: it is upside down, deaf
 // to the throttle for its disable row's time and no longer, then driven and turned comes back
 // upright, when its flip thrust multiplier gives the drive's push.
@@ -1754,15 +1778,17 @@ std::optional<std::string> FlipOwnTank(const Controls& controls) {
   controls.command(kCommandThrottleForward100);
   controls.command(kCommandLeft);
   int frame = 0;
+  bool rightable = true;
   for (; frame < kFlipFrames && tank != nullptr && tank->upsideDown != 0; ++frame) {
     controls.frame(kFrameMs);
     tank = DrivableTank();
+    rightable = tank != nullptr && RowsRightTheTank(*tank);
   }
   controls.command(kCommandThrottleZero);
   controls.command(kCommandTurnStop);
   // A shot's hit in the meantime pushes the tank as it may.
   if (tank != nullptr && !Sent(MSG_TANK_HIT).shotHit && tank->upsideDown != 0 &&
-      tank->notUpright == 0 && tank->flipThrustMultiplier >= kLeastFlipThrust) {
+      tank->notUpright == 0 && tank->flipThrustMultiplier >= kLeastFlipThrust && rightable) {
     return "the tank upside down, driven and turned, is not upright " +
            std::to_string(frame * static_cast<int>(kFrameMs)) + " ms later: its roll is " +
            std::to_string(tank->roll) + ", its flip thrust multiplier " +
