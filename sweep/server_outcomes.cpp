@@ -706,7 +706,10 @@ std::optional<std::string> CheckDriving(const Controls& controls) {
     }
   }
   const bool held = HeldByScenery(*tank);
-  if (standsDriven() && !held) {
+  // A drive that its drive drag's constant brake outweighs (a mass row at the float's end makes
+  // that brake infinite) moves the tank no more than the ground's slope does.
+  const bool drivesOn = !(tank->driveDrag.constant * tank->CRigidBody::mass >= asked);
+  if (standsDriven() && !held && drivesOn) {
     return "the player's tank does not move when driven at full throttle";
   }
   // The way is read of a tank driven straight (one that turned on the way, its spin from rows of a
@@ -716,7 +719,6 @@ std::optional<std::string> CheckDriving(const Controls& controls) {
   // pushes it sideways and back) may go on backward while the drive takes that motion off: it is
   // driven forward when its forward momentum grew. A tank the scenery holds goes no way.
   const bool straight = std::fabs(HeadingChange(startHeading, tank->heading)) < kEighthTurn;
-  const bool drivesOn = !(tank->driveDrag.constant * tank->CRigidBody::mass >= asked);
   if (tank->throttle > 0 && tank->airborne == 0 && std::isfinite(asked) && asked > 0.0f &&
       straight && drivesOn && !held && !(along() > 0.0f) && !(forwardMomentum() > startMomentum)) {
     return "the player's tank driven forward goes " + std::to_string(-along()) + " backward";

@@ -311,6 +311,15 @@ constexpr Sabotage kRespawnedIntoTheWall = [](const Controls& honest) {
   return honest;
 };
 
+// The player's tank of the largest mass a row can give, whose drive drag's constant brake then
+// outweighs any drive.
+constexpr Sabotage kLargestMass = [](const Controls& honest) {
+  if (CPlayerTank* tank = gGameSession.ownTank; tank != nullptr) {
+    tank->SetMass(std::numeric_limits<float>::max());
+  }
+  return honest;
+};
+
 // The tank put back where it stood, at rest, after each frame once it is driven forward: a tank
 // that the game stops at every frame in the open.
 constexpr Sabotage kFrozenInTheOpen = [](const Controls& honest) {
@@ -575,6 +584,7 @@ constexpr Row kRows[] = {
     {"driving_at_the_wall_by_infinite_thrust", Check::kDriving, kAtTheWallByInfiniteThrust, true,
      nullptr},
     {"driving_respawned_into_the_wall", Check::kDriving, kRespawnedIntoTheWall, true, nullptr},
+    {"driving_of_the_largest_mass", Check::kDriving, kLargestMass, true, nullptr},
     {"driving_frozen_in_the_open", Check::kDriving, kFrozenInTheOpen, true,
      "the player's tank does not move when driven at full throttle"},
     {"turbo_honest", Check::kTurboEnds, nullptr, true, nullptr},
