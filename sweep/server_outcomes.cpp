@@ -1713,18 +1713,16 @@ std::optional<std::string> DropOwnTank(const Controls& controls, float height, b
   return std::nullopt;
 }
 
-// Whether the rows give the turned-over tank, driven and turned, a righting push that the motion
-// can follow and that turns it over within the flip's frames: the push held to its limit (floor
-// drag constant + gravity) x the flip thrust multiplier x the mass, its torque the turning thrust
-// point x the push, turning the body by its moment of inertia. A lever, mass or moment of inertia
-// of 0, of no number or too small or large for a number, or a drive held at the largest force the
-// motion follows, leaves the tank as its rows leave it.
+// Whether the rows give the turned-over tank, driven and turned, righting thrusts that the motion
+// can follow and that turn it over within the flip's frames: the tank's own flip thrusts about
+// their levers (the turning thrust point, and half of it), turning the body by its moment of
+// inertia. A lever, mass or moment of inertia of 0, of no number or too small or large for a
+// number, or a drive held at the largest force the motion follows, leaves the tank as its rows
+// leave it.
 bool RowsRightTheTank(const CPlayerTank& tank) {
-  const float limit =
-      (tank.linearFloorDrag.constant + tank.gravity) * tank.flipThrustMultiplier * tank.mass;
-  const float push =
-      std::min(limit, std::fabs(tank.driveForce) * 2.5f + std::fabs(tank.turnForce) * 6.0f);
-  const float torque = std::fabs(tank.turningThrustPoint) * push;
+  const auto [a, b] = tank.FlipThrusts();
+  const float torque =
+      std::fabs(tank.turningThrustPoint * a) + std::fabs(tank.turningThrustPoint * 0.5f * b);
   const float seconds = static_cast<float>(kFlipFrames * kFrameMs) / 1000.0f;
   const float turn = 0.5f * torque * tank.CRigidBody::inverseInertia * seconds * seconds;
   return std::fabs(tank.driveForce) < kMostForce && std::isfinite(torque) && torque < kMostForce &&

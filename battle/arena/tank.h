@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <span>
+#include <utility>
 
 #include "battle/arena/arena_objects.h"
 #include "battle/arena/rigid_body.h"
@@ -102,6 +103,9 @@ class CTank : public CMailbox, public CRigidBody {
   // tank_physics.cpp
   std::int32_t Move(float* outPose);
   std::int32_t SimulatePhysics(float dt);
+  // The drive's and the turn's thrusts (a, b) that rock a turned-over tank back, their magnitudes
+  // held together to the flip limit (floor drag constant + gravity) x multiplier x mass.
+  std::pair<float, float> FlipThrusts() const;
   std::int32_t ApplyContacts(const R3xContact* contact, const float* point);
   void SmoothControls();
 

@@ -247,6 +247,20 @@ bool CTank::IsStepDue() const {
   return framesSinceStep >= frames || timeSinceStep >= time;
 }
 
+std::pair<float, float> CTank::FlipThrusts() const {
+  // A limit below 0 or not a number (a row's) is none: no push without input.
+  const float limit =
+      arena::NoneBelowZero((linearFloorDrag.constant + gravity) * flipThrustMultiplier * mass);
+  float a = std::clamp(driveForce * 2.5f, -limit, limit);
+  float b = std::clamp(turnForce * 6.0f, -limit, limit);
+  const float sum = std::fabs(a) + std::fabs(b);
+  if (sum > limit) {
+    a *= limit / sum;
+    b *= limit / sum;
+  }
+  return {a, b};
+}
+
 std::int32_t CTank::SimulatePhysics(float dt) {
   TankPose start = SavePose(*this);
   std::fill(force, force + 3, 0.0f);
@@ -259,16 +273,7 @@ std::int32_t CTank::SimulatePhysics(float dt) {
       flipUnlockTime = TimeAfter(moveTime, GetGameParamInt(PARAM_UPSIDE_DOWN_DISABLE_DURATION));
     }
     if (notUpright == 0) {
-      // A limit below 0 or not a number (a row's) is none: no push without input.
-      const float limit =
-          arena::NoneBelowZero((linearFloorDrag.constant + gravity) * flipThrustMultiplier * mass);
-      float a = std::clamp(driveForce * 2.5f, -limit, limit);
-      float b = std::clamp(turnForce * 6.0f, -limit, limit);
-      const float sum = std::fabs(a) + std::fabs(b);
-      if (sum > limit) {
-        a *= limit / sum;
-        b *= limit / sum;
-      }
+      const auto [a, b] = FlipThrusts();
       ApplyFlipThrust(a, b, turningThrustPoint, turningThrustPoint * 0.5f);
     }
   } else {
