@@ -232,12 +232,15 @@ std::optional<BlastRows> BlastRowsOf(std::int32_t kind) {
 // as the blast's test is) along a clear line, and the blast does something: its effect row is
 // above 0 (a deactivation whose time row is 0 or below ends in the frame it starts, at a time
 // already come that a deactivation before may have set too), and the deactivator meets a tank
-// still active. It must not where the tank lies beyond that magnitude by more than kBlastEdge of
-// it (a float's rounding at the edge reads either way).
+// still active whose front shield leaves the blast a strength that deactivates (a shield at its
+// maximum leaves none). It must not where the tank lies beyond that magnitude by more than
+// kBlastEdge of it (a float's rounding at the edge reads either way). A mine still in flight (a
+// gravity row that never lets it rest) moves in the frame of its blast before it blasts: its pose
+// here is not the blast's, which may reach either way.
 BlastReach BlastReachOf(const CMine& mine) {
   const std::optional<BlastRows> rows = BlastRowsOf(mine.Kind());
   const CPlayerTank* tank = gGameSession.ownTank;
-  if (!rows || tank == nullptr || gArenaMap == nullptr) {
+  if (!rows || tank == nullptr || gArenaMap == nullptr || mine.IsFalling()) {
     return BlastReach::kEither;
   }
   const float radius = GetGameParamFloat(rows->radius);
@@ -256,7 +259,9 @@ BlastReach BlastReachOf(const CMine& mine) {
   // A tank already destroyed (its damage level below 0, or no crits left) takes no more hits.
   if (tank->alive == 0 || tank->damageLevel < 0 || tank->crits <= 0 || tank->paramEditorOpen != 0 ||
       GetGameParamInt(rows->effect) <= 0 ||
-      (mine.Kind() == CMine::kDeactivator && tank->deactivated != 0) ||
+      (mine.Kind() == CMine::kDeactivator &&
+       (tank->deactivated != 0 ||
+        !CPlayerTank::Deactivates(tank->HitEffectStrength(CMine::kBlastSides)))) ||
       !(squared <= radius * radius)) {
     return BlastReach::kEither;
   }

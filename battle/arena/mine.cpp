@@ -190,9 +190,9 @@ void CMine::Detonate() {
     pose_.z += kReportRaise;
     if (gArenaMap != nullptr && gArenaMap->IsSegmentClear(&pose_.x, &gOwnTankPlacement.x) == 1) {
       const std::uint32_t blaster = (Address() & 0xFFFF0000u) | (owner_ & 0xFFFFu);
-      PostWords(
-          gOwnTankId, MSG_MINE_DETONATE,
-          {static_cast<std::uint32_t>(damage), blaster, 1, static_cast<std::uint32_t>(modelCode_)});
+      PostWords(gOwnTankId, MSG_MINE_DETONATE,
+                {static_cast<std::uint32_t>(damage), blaster, kBlastSides,
+                 static_cast<std::uint32_t>(modelCode_)});
     }
   }
   PlayArenaSoundAt(Address(), kSoundExpDetonation | SOUND_POSITIONAL, pose_.x, pose_.y);

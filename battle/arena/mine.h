@@ -19,6 +19,8 @@ class CMine : public CMailbox {
   static constexpr std::int32_t kDetonation = 1;
   static constexpr std::int32_t kProximity = 2;
   static constexpr std::int32_t kDeactivator = 3;
+  // The sides word of the blast report: the front.
+  static constexpr std::uint32_t kBlastSides = 1;
 
   // From the mine record {kind, mine id, team, owner word, x, y, z} (7 words).
   CMine(R3xWorld* world, std::span<const std::uint32_t, 7> record);

@@ -205,6 +205,12 @@ class CPlayerTank : public CTank {
   bool DrainBattery(float amount);
   // Damage and energy (player_tank_damage.cpp). TakeHit: 1 when the hit left no crits.
   std::uint32_t TakeHit(std::int32_t damage, std::uint32_t sides, std::int32_t kind);
+  // The strength of a hit's special effect on the sides hit: 1.0 less the share of its maximum
+  // that the shield hit holds (the front's when the front is hit and it is not 0, else the rear's),
+  // 1.0 without such a shield or maximum.
+  float HitEffectStrength(std::uint32_t sides) const;
+  // Whether a deactivating hit of that strength deactivates the tank.
+  static bool Deactivates(float strength) { return strength > 0.01f; }
   void ChargeBattery(float amount);
   // Stops and powers the tank down.
   void ResetMotion(std::uint32_t shieldsOff, std::uint32_t fullStop);

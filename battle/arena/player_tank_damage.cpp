@@ -163,11 +163,7 @@ std::uint32_t CPlayerTank::TakeHit(std::int32_t damage, std::uint32_t sides, std
   return crits == 0 ? 1 : 0;
 }
 
-void CPlayerTank::ApplyHitEffect(std::int32_t kind, std::uint32_t sides) {
-  if (kind < 21 || kind == 22) {
-    return;
-  }
-  float strength = 1.0f;
+float CPlayerTank::HitEffectStrength(std::uint32_t sides) const {
   std::int32_t shield = 0;
   if ((sides & 1) != 0 && frontShield != 0) {
     shield = frontShield;
@@ -175,13 +171,21 @@ void CPlayerTank::ApplyHitEffect(std::int32_t kind, std::uint32_t sides) {
     shield = rearShield;
   }
   // Without a shield maximum no shield can weaken the effect, and there is nothing to divide by.
-  if (shield != 0 && shieldMaximum != 0) {
-    strength = static_cast<float>(100 - std::int64_t{100} * shield / shieldMaximum) * 0.01f;
+  if (shield == 0 || shieldMaximum == 0) {
+    return 1.0f;
   }
+  return static_cast<float>(100 - std::int64_t{100} * shield / shieldMaximum) * 0.01f;
+}
+
+void CPlayerTank::ApplyHitEffect(std::int32_t kind, std::uint32_t sides) {
+  if (kind < 21 || kind == 22) {
+    return;
+  }
+  const float strength = HitEffectStrength(sides);
   switch (kind) {
     case 21:
     case 23:
-      if (strength > 0.01f) {
+      if (Deactivates(strength)) {
         deactivated = 1;
         turboOn = 0;
         const float time = static_cast<float>(GetGameParamInt(

@@ -70,6 +70,9 @@ constexpr float kPushBack = 4.0f;
 // Frames the tank is driven for, at most, to reach the wall ahead of it.
 constexpr int kToTheWallFrames = 40;
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
+// A gravity the server may send that points up: at it a rising mine crosses its radius's edge
+// in the frame of its blast.
+constexpr float kUpwardGravityRow = 1.25f;
 
 // The checks, each played as the server sweep plays it.
 enum class Check {
@@ -370,6 +373,35 @@ constexpr Sabotage kDeactivationOfIntMinHitsUndone = [](const Controls& honest) 
   return kHitsUndone(kDeactivationOfIntMin(honest));
 };
 
+// The proximity mine's damage row set to INT_MIN, the shields charged as the sweep's checks find
+// them: its blast heals the front shield to its maximum, which leaves the deactivator's blast after
+// it no strength to deactivate with.
+constexpr Sabotage kProximityDamageOfIntMin = [](const Controls& honest) {
+  SetRow(PARAM_PROXIMITY_MINE_DAMAGE, std::numeric_limits<std::int32_t>::min());
+  for (int frame = 0; frame < kChargeFrames; ++frame) {
+    honest.frame(kChargeFrameMs);
+  }
+  return honest;
+};
+
+// As kProximityDamageOfIntMin, with the player's tank made whole again after each frame.
+constexpr Sabotage kProximityDamageOfIntMinHitsUndone = [](const Controls& honest) {
+  return kHitsUndone(kProximityDamageOfIntMin(honest));
+};
+
+// The server's gravity set upward: the mines rise from where they are made and never rest.
+constexpr Sabotage kUpwardGravity = [](const Controls& honest) {
+  arena::ByteWriter gravity;
+  gravity.F32(kUpwardGravityRow);
+  gGameSession.netSocket.HandleMessage({kSessionAddress, MSG_SET_GRAVITY, gravity.Take()});
+  return honest;
+};
+
+// As kUpwardGravity, with the messages that wait for the mines dropped.
+constexpr Sabotage kUpwardGravityOrdersDropped = [](const Controls& honest) {
+  return kOrdersDropped(kUpwardGravity(honest));
+};
+
 // The time of day moved a step on after each frame (`inPhase`: only while a day phase runs), as
 // the server's messages would leave it were the step taken one off.
 Controls TimeOfDayStepOff(const Controls& honest, bool inPhase) {
@@ -608,6 +640,14 @@ constexpr Row kRows[] = {
     {"mines_deactivation_of_int_min_hits_undone", Check::kMineBlasts,
      kDeactivationOfIntMinHitsUndone, true,
      "does not reach the player's tank within its radius row's magnitude"},
+    {"mines_proximity_damage_of_int_min", Check::kMineBlasts, kProximityDamageOfIntMin, true,
+     nullptr},
+    {"mines_proximity_damage_of_int_min_hits_undone", Check::kMineBlasts,
+     kProximityDamageOfIntMinHitsUndone, true,
+     "does not reach the player's tank within its radius row's magnitude"},
+    {"mines_of_upward_gravity", Check::kMineBlasts, kUpwardGravity, true, nullptr},
+    {"mines_of_upward_gravity_detonation_dropped", Check::kMineBlasts, kUpwardGravityOrdersDropped,
+     true, "the mine is still there after the server's MSG_MINE_DETONATE"},
     {"turret_honest", Check::kTurret, nullptr, true, nullptr},
     {"turret_swivel_dropped", Check::kTurret, Dropping<kCommandSwivelLeft>, true,
      "the Swivel Left command does nothing"},
