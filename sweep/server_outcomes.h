@@ -16,6 +16,11 @@
 
 namespace server_outcomes {
 
+// The open ground where the sweep makes and respawns the player's tank, clear of the arena's walls
+// and of what stands in it.
+inline constexpr float kOpenGroundX = 290.0f;
+inline constexpr float kOpenGroundY = 280.0f;
+
 // A word as the sweep's lines show it: "0x" and its hexadecimal digits.
 std::string Hex(std::uint32_t value);
 
