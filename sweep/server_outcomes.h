@@ -182,8 +182,9 @@ std::optional<std::string> CheckLoadoutFire(const Controls& controls);
 std::optional<std::string> CheckFlagCarried(const Controls& controls);
 
 // The player's tank dropped by the server's state record from half its least-fall row above where
-// it stands takes no armour or crits; from 20 it takes none back, and when it loses its crits it is
-// reported destroyed by the fall. Turned over by the server's record, it is upside down and deaf
+// it stands takes no armour or crits, unless its own motion carried it so high that it fell farther
+// than the row; from 20 it takes none back, and when it loses its crits it is reported destroyed
+// by the fall. Turned over by the server's record on the open ground, it is upside down and deaf
 // to the throttle for its disable row's time, no longer, then driven and turned comes back
 // upright when its flip thrust multiplier is 1 or more.
 std::optional<std::string> CheckFallAndFlip(const Controls& controls);
