@@ -1658,44 +1658,63 @@ std::optional<std::string> CheckFlagCarried(const Controls& controls) {
 
 namespace {
 
-// The frames of a fall until the tank has left the ground and come back to it, and a few more for
-// its bounces; the frames it takes to land; none when it never fell or never landed (a gravity
-// the server made too weak, say).
-const CPlayerTank* FallFrames(const Controls& controls) {
+// A fall's frames until the tank has left the ground and come back to it, and a few more for its
+// bounces: the tank after them, none when it never fell or never landed (a gravity the server made
+// too weak, say); and the most it can have fallen in them, the highest it stood (or was dropped
+// to, `from`) less the lowest, higher than the drop when the tank's own motion carried it up.
+struct Fall {
+  const CPlayerTank* tank = nullptr;
+  float most = 0.0f;
+};
+
+Fall FallFrames(const Controls& controls, float from) {
   bool fell = false;
+  float highest = from;
+  float lowest = from;
   const CPlayerTank* tank = DrivableTank();
+  const auto seen = [&] {
+    tank = DrivableTank();
+    if (tank != nullptr) {
+      highest = std::max(highest, tank->position[2]);
+      lowest = std::min(lowest, tank->position[2]);
+    }
+  };
   for (int frame = 0; frame < kFallFrames && tank != nullptr; ++frame) {
     controls.frame(kFrameMs);
-    tank = DrivableTank();
+    seen();
     fell = fell || (tank != nullptr && tank->airborne != 0);
     if (fell && tank != nullptr && tank->airborne == 0) {
       for (int bounce = 0; bounce < kBounceFrames && tank != nullptr; ++bounce) {
         controls.frame(kFrameMs);
-        tank = DrivableTank();
+        seen();
       }
-      return tank;
+      return {tank, highest - lowest};
     }
   }
-  return nullptr;
+  return {};
 }
 
 // The server's state record drops the player's tank, standing on the ground, from `height` above
-// where it stands: its armour and crits do not rise, a fall lower than the least-fall row (`below`)
-// takes none, and one that uses up the crits reports the tank destroyed by a fall.
-std::optional<std::string> DropOwnTank(const Controls& controls, float height, bool below) {
+// where it stands: its armour and crits do not rise, a fall lower than the least-fall row (`low`)
+// takes none, and one that uses up the crits reports the tank destroyed by a fall. A low drop is
+// below the row only while the tank falls no farther than the row: its own motion (a drag row
+// below 0 speeding it up, say) may carry it higher, and its fall from there is one as any other.
+std::optional<std::string> DropOwnTank(const Controls& controls, float height, bool low) {
   const CPlayerTank* tank = DrivableTank();
   if (tank == nullptr || tank->airborne != 0) {
     return std::nullopt;
   }
   const HitState before = *TankHitState();
   Sent(MSG_TANK_DESTROYED);
+  const float from = tank->position[2] + height;
   gGameSession.netSocket.HandleMessage(
       {tank->Address(), MSG_TANK_STATE,
-       StateRecordAt(tank->position[0], tank->position[1], tank->position[2] + height,
-                     tank->heading, 0.0f)});
-  if ((tank = FallFrames(controls)) == nullptr) {
+       StateRecordAt(tank->position[0], tank->position[1], from, tank->heading, 0.0f)});
+  const Fall fall = FallFrames(controls, from);
+  if ((tank = fall.tank) == nullptr) {
     return std::nullopt;
   }
+  const bool below = low && fall.most < GetGameParamFloat(PARAM_FALLING_DAMAGE_MINIMUM_FALL_HEIGHT);
   const SentSince sent = Sent(MSG_TANK_DESTROYED);
   if (sent.shotHit) {
     return std::nullopt;  // a shot hit the tank during its fall
@@ -1734,9 +1753,10 @@ bool RowsRightTheTank(const CPlayerTank& tank) {
          std::isfinite(turn) && turn >= kRightingMargin * std::numbers::pi_v<float>;
 }
 
-// The server's state record turns the player's tank over where it stands: it is upside down, deaf
-// to the throttle for its disable row's time and no longer, then driven and turned comes back
-// upright, when its flip thrust multiplier gives the drive's push.
+// The server's state record turns the player's tank over on the open ground: it is upside down,
+// deaf to the throttle for its disable row's time and no longer, then driven and turned comes back
+// upright, when its flip thrust multiplier gives the drive's push. Not where it stands: a hit's
+// push may have carried it against the arena's walls, which hold any tank turned over there.
 std::optional<std::string> FlipOwnTank(const Controls& controls) {
   const CPlayerTank* tank = DrivableTank();
   if (tank == nullptr || tank->crits <= 0) {
@@ -1745,8 +1765,7 @@ std::optional<std::string> FlipOwnTank(const Controls& controls) {
   Sent(MSG_TANK_HIT);
   gGameSession.netSocket.HandleMessage(
       {tank->Address(), MSG_TANK_STATE,
-       StateRecordAt(tank->position[0], tank->position[1], tank->position[2], tank->heading,
-                     kUpsideDownRoll)});
+       StateRecordAt(kOpenGroundX, kOpenGroundY, 1.0f, tank->heading, kUpsideDownRoll)});
   controls.frame(kFrameMs);
   if ((tank = DrivableTank()) == nullptr) {
     return std::nullopt;

@@ -16,6 +16,11 @@
 
 namespace server_outcomes {
 
+// The open ground where the sweep makes and respawns the player's tank, clear of the arena's walls
+// and of what stands in it.
+inline constexpr float kOpenGroundX = 290.0f;
+inline constexpr float kOpenGroundY = 280.0f;
+
 // A word as the sweep's lines show it: "0x" and its hexadecimal digits.
 std::string Hex(std::uint32_t value);
 
@@ -177,8 +182,9 @@ std::optional<std::string> CheckLoadoutFire(const Controls& controls);
 std::optional<std::string> CheckFlagCarried(const Controls& controls);
 
 // The player's tank dropped by the server's state record from half its least-fall row above where
-// it stands takes no armour or crits; from 20 it takes none back, and when it loses its crits it is
-// reported destroyed by the fall. Turned over by the server's record, it is upside down and deaf
+// it stands takes no armour or crits, unless its own motion carried it so high that it fell farther
+// than the row; from 20 it takes none back, and when it loses its crits it is reported destroyed
+// by the fall. Turned over by the server's record on the open ground, it is upside down and deaf
 // to the throttle for its disable row's time, no longer, then driven and turned comes back
 // upright when its flip thrust multiplier is 1 or more.
 std::optional<std::string> CheckFallAndFlip(const Controls& controls);

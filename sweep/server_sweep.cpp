@@ -139,13 +139,13 @@ constexpr std::uint32_t kWaitMs = 2000;
 // The longest wait for the player's tank's respawn that the hit check waits out.
 constexpr std::uint32_t kLongestRespawnWaitMs = 60000;
 constexpr std::uint32_t kTailMs = 500;
-// Where the checks respawn the player's tank, and how far it may have slid from there in the
-// respawn's two frames.
-constexpr float kRespawnX = 290.0f;
-constexpr float kRespawnY = 280.0f;
+// How far the player's tank may have slid in the respawn's two frames from the open ground where
+// the checks respawn it.
 constexpr float kRespawnDrift = 1.0f;
 
 using server_outcomes::Hex;
+using server_outcomes::kOpenGroundX;
+using server_outcomes::kOpenGroundY;
 
 // A 36-byte tank state standing at (x, y, 1) with the heading, in 1/32 units.
 std::string State(float x, float y, float heading) {
@@ -723,18 +723,18 @@ std::optional<std::string> RespawnOwnTank(Player& player) {
     }
   }
   SendToOwnTank(MSG_TANK_RESPAWN,
-                server_outcomes::StateRecordAt(kRespawnX, kRespawnY, 1.0f, 0.0f, 0.0f));
+                server_outcomes::StateRecordAt(kOpenGroundX, kOpenGroundY, 1.0f, 0.0f, 0.0f));
   player.Frame(50);
   player.Frame(50);
   tank = gGameSession.ownTank;
   if (tank == nullptr || tank->alive == 0) {
     return "the player's tank does not take the server's respawn";
   }
-  if (!(std::fabs(tank->position[0] - kRespawnX) <= kRespawnDrift &&
-        std::fabs(tank->position[1] - kRespawnY) <= kRespawnDrift)) {
+  if (!(std::fabs(tank->position[0] - kOpenGroundX) <= kRespawnDrift &&
+        std::fabs(tank->position[1] - kOpenGroundY) <= kRespawnDrift)) {
     return "the player's tank respawns at (" + std::to_string(tank->position[0]) + ", " +
            std::to_string(tank->position[1]) + "), its record giving (" +
-           std::to_string(kRespawnX) + ", " + std::to_string(kRespawnY) + ")";
+           std::to_string(kOpenGroundX) + ", " + std::to_string(kOpenGroundY) + ")";
   }
   return std::nullopt;
 }

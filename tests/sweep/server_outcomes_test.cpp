@@ -73,6 +73,8 @@ constexpr float kInfinity = std::numeric_limits<float>::infinity();
 // A gravity the server may send that points up: at it a rising mine crosses its radius's edge
 // in the frame of its blast.
 constexpr float kUpwardGravityRow = 1.25f;
+// The roll of a tank turned over.
+constexpr float kUpsideDownRoll = 256.0f;
 
 // The checks, each played as the server sweep plays it.
 enum class Check {
@@ -551,6 +553,44 @@ constexpr Sabotage kNotUprightHeld = [](const Controls& honest) {
   return AfterEachFrame(honest, [](CPlayerTank& tank) { tank.notUpright = 1; });
 };
 
+// The tank's own motion carrying it up once, as it first leaves the ground, at a speed that takes
+// it about 30 above where it left it (at a gravity of 9.8): its fall from there is a fall as any
+// other, whatever the drop that began it.
+constexpr float kLiftSpeed = 25.0f;
+constexpr Sabotage kLiftedOnce = [](const Controls& honest) {
+  const auto lifted = std::make_shared<bool>(false);
+  return AfterEachFrame(honest, [lifted](CPlayerTank& tank) {
+    if (!*lifted && tank.airborne != 0) {
+      *lifted = true;
+      tank.momentum[2] = tank.CRigidBody::mass * kLiftSpeed;
+    }
+  });
+};
+
+// The tank carried, in a frame before the check's first, into the arena's corner, where the walls
+// hold any tank turned over against them.
+constexpr float kCorner[3] = {12.625f, 2.75f, 3.0f};
+constexpr Sabotage kCarriedToTheCorner = [](const Controls& honest) {
+  if (const CPlayerTank* tank = gGameSession.ownTank; tank != nullptr) {
+    gGameSession.netSocket.HandleMessage(
+        {tank->Address(), MSG_TANK_STATE,
+         server_outcomes::StateRecordAt(kCorner[0], kCorner[1], kCorner[2], tank->heading, 0.0f)});
+    honest.frame(kFrameMs);
+  }
+  return honest;
+};
+
+// The tank held over while it is upside down: the flip never turns it.
+constexpr Sabotage kHeldOver = [](const Controls& honest) {
+  return AfterEachFrame(honest, [](CPlayerTank& tank) {
+    if (tank.upsideDown != 0) {
+      tank.roll = kUpsideDownRoll;
+      tank.SetOrientationFromAngles();
+      std::fill(std::begin(tank.angularMomentum), std::end(tank.angularMomentum), 0.0f);
+    }
+  });
+};
+
 constexpr Sabotage kThrottle150 = [](const Controls& honest) {
   return AfterEachFrame(honest, [](CPlayerTank& tank) { tank.throttle = 150; });
 };
@@ -702,6 +742,16 @@ constexpr Row kRows[] = {
      "above where it stood (below its least-fall row) takes the armour from"},
     {"fall_flip_armor_given_back", Check::kFallAndFlip, ArmorChanged<20>, true,
      "above where it stood (below its least-fall row) takes the armour from"},
+    {"fall_flip_lifted_once", Check::kFallAndFlip, kLiftedOnce, true, nullptr},
+    {"fall_flip_lifted_once_armor_given_back", Check::kFallAndFlip,
+     [](const Controls& honest) { return ArmorChanged<20>(kLiftedOnce(honest)); }, true,
+     "above where it stood takes the armour from"},
+    {"fall_flip_in_the_corner", Check::kFallAndFlip, kCarriedToTheCorner, true, nullptr},
+    {"fall_flip_held_over", Check::kFallAndFlip, kHeldOver, true,
+     "the tank upside down, driven and turned, is not upright"},
+    {"fall_flip_in_the_corner_held_over", Check::kFallAndFlip,
+     [](const Controls& honest) { return kHeldOver(kCarriedToTheCorner(honest)); }, true,
+     "the tank upside down, driven and turned, is not upright"},
     {"fall_flip_state_records_dropped", Check::kFallAndFlip, kStateRecordsDropped, true,
      "the tank the server turns over is not upside down"},
     {"fall_flip_throttle_target_full", Check::kFallAndFlip, kThrottleTargetFull, true,
