@@ -1,7 +1,8 @@
 // The server sweep: a short game in the test arena, in which the server sends every type of the
 // message catalogue that comes in and the player, whose loadout holds a Shield, uses every command
-// of the built-in bindings, and after the player's tank's respawn, whose loadout takes the rows the
-// server set, shows the small cockpit again and drives into a remote tank; run once per case with
+// of the built-in bindings but the screen capture, and after the player's tank's respawn, whose
+// loadout takes the rows the server set, plays on in the small cockpit and drives into a remote
+// tank; run once per case with
 // one value of what the server sends set to an edge: each field of each record (4-byte words,
 // 2-byte fields where the record has them or its size leaves them, a last byte), each text to an
 // edge text, and each row of the parameter tables (the game table's through MSG_PARAM_SET, sent
@@ -26,7 +27,8 @@
 // comes back upright when driven. A case whose player has no tank fails, unless the game refused
 // the server's record of it with the line that names it. The game's frames draw the 3D view; the
 // checks' frames leave it blank, as a flash's blank-out does (the cockpit and the present still
-// run): they judge what the game did, and drawing the view would take most of their time.
+// run, in the small layout): they judge what the game did, and drawing the view and the full
+// cockpit would take most of their time.
 //
 //   server_sweep --list              one case name a line
 //   server_sweep --case NAME         runs one case
@@ -498,8 +500,12 @@ class Player {
   }
 
   // From now on each frame leaves the 3D view blank, as a flash's blank-out does: the game
-  // updates, the cockpit and the present run, and the view, sky and particles are not drawn.
-  void BlankView() { blankView_ = true; }
+  // updates, the cockpit and the present run, and the view, sky and particles are not drawn. The
+  // frames show the small layout, whose cockpit is a fraction of the full one's pixels.
+  void BlankView() {
+    blankView_ = true;
+    SmallLayout();
+  }
 
   void Frame(std::uint32_t ms) {
     game_.Clock().Advance(ms);
@@ -542,8 +548,10 @@ class Player {
   }
 
   // Every command of the built-in bindings, pressed and released, a few a frame; the screens and
-  // views that take the next keys are left at once. Then the weapons and shells each fired, the
-  // small cockpit, the throttle after the battery is spent, and a chat line.
+  // views that take the next keys are left at once. Not the screen capture: it writes the screen's
+  // pixels to a file, which no value of the server's reaches but through what is drawn (its own
+  // tests judge it), and would take a sixth of a case's time. Then the weapons and shells each
+  // fired, the small cockpit, the throttle after the battery is spent, and a chat line.
   void PlayCommands() {
     Escape();
     // The presses of a group act for a frame before their releases.
@@ -562,6 +570,9 @@ class Player {
       const auto press = static_cast<std::uint32_t>(binding.pressCommand);
       if (press == kCommandGuided) {
         continue;  // steers the missile, which takes every later key: fired last
+      }
+      if (press == kCommandScreenCapture) {
+        continue;
       }
       Command(press);
       releases.push_back(static_cast<std::uint32_t>(binding.releaseCommand));
@@ -600,10 +611,11 @@ class Player {
   }
 
   // After the respawn: the design screen left, the small cockpit shows the new battery, then
-  // the tank drives into Ruby.
+  // the tank drives into Ruby. The game plays on in the small layout.
   void PlayAgain() {
     Escape();
-    SmallCockpit();
+    SmallLayout();
+    Frame(kFrameMs);
     Command(kCommandThrottleForward100);
     for (int frame = 0; frame < kDriveFrames; ++frame) {
       Frame(kFrameMs);
@@ -618,10 +630,11 @@ class Player {
   static constexpr int kWeaponTurns = 6;
   static constexpr int kDriveFrames = 8;
 
-  // The small layout: a screen 320 wide without the cockpit picture; then the console mode's
-  // full screen again.
-  void SmallCockpit() {
-    if (gHostRecord == nullptr) {
+  // The small layout: a screen 320 wide without the cockpit picture (kept when it shows).
+  static void SmallLayout() {
+    if (gHostRecord == nullptr ||
+        ((gHostRecord->viewFlags & kViewFlagCockpit) == 0 && gHostRecord->screenWidth == 320 &&
+         gHostRecord->screenHeight == 240)) {
       return;
     }
     gHostRecord->viewFlags &= ~kViewFlagCockpit;
@@ -629,6 +642,13 @@ class Player {
     gHostRecord->screenHeight = 240;
     gGameSession.ChooseDisplayMode();
     gGameSession.RebuildView();
+  }
+  // The small layout for a frame, then the console mode's full screen again.
+  void SmallCockpit() {
+    if (gHostRecord == nullptr) {
+      return;
+    }
+    SmallLayout();
     Frame(kFrameMs);
     Command(kCommandConsoleMode);
     Frame(kFrameMs);
@@ -874,8 +894,9 @@ class Play {
     }
     player_.FramesUntil(player_.Now() + kTailMs);
     FailOn(player_.OrderFailure());
-    // The checks judge what the game did, not what it drew: their frames leave the view blank,
-    // which spares most of a frame's time (the sky and the world through the board's pixels).
+    // The checks judge what the game did, not what it drew: their frames leave the view blank and
+    // show the small layout, which spares most of a frame's time (the sky and the world through
+    // the board's pixels, the full cockpit's picture).
     player_.BlankView();
     // A case whose player has no tank fails every check of it, unless the game refused the
     // server's record of it with the line that names that record.
