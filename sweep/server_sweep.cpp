@@ -1,9 +1,10 @@
-// The server sweep: a short game in the test arena, in which the server sends every type of the
-// message catalogue that comes in and the player, whose loadout holds a Shield, uses every command
-// of the built-in bindings but the screen capture, and after the player's tank's respawn, whose
-// loadout takes the rows the server set, plays on in the small cockpit and drives into a remote
-// tank; run once per case with
-// one value of what the server sends set to an edge: each field of each record (4-byte words,
+// The server sweep: a short game in the test arena, on a host set to the small layout, in which
+// the server sends every type of the message catalogue that comes in and the player, whose loadout
+// holds a Shield, uses every command of the built-in bindings but the screen capture (the console
+// mode's shows the full cockpit, in which the game plays until the respawn), and after the player's
+// tank's respawn, whose loadout takes the rows the server set, plays on in the small cockpit and
+// drives into a remote tank; run once per case with one value of what the server sends set to an
+// edge: each field of each record (4-byte words,
 // 2-byte fields where the record has them or its size leaves them, a last byte), each text to an
 // edge text, and each row of the parameter tables (the game table's through MSG_PARAM_SET, sent
 // before the tanks that read rows only when they are made, the arena table's in the editor's
@@ -27,8 +28,9 @@
 // comes back upright when driven. A case whose player has no tank fails, unless the game refused
 // the server's record of it with the line that names it. The game's frames draw the 3D view; the
 // checks' frames leave it blank, as a flash's blank-out does (the cockpit and the present still
-// run, in the small layout): they judge what the game did, and drawing the view and the full
-// cockpit would take most of their time.
+// run, in the small layout): they judge what the game did, and drawing the view would take most of
+// their time. The small layout, but where the player's commands ask for the full one, spares the
+// full cockpit's picture and its rebuilds, a third of a case's time.
 //
 //   server_sweep --list              one case name a line
 //   server_sweep --case NAME         runs one case
@@ -480,6 +482,20 @@ std::vector<Case> MakeCases(std::span<const Step> steps) {
   return cases;
 }
 
+// The host's small layout: a screen 320 wide without the cockpit picture (kept when it shows).
+void SmallLayout() {
+  if (gHostRecord == nullptr ||
+      ((gHostRecord->viewFlags & kViewFlagCockpit) == 0 && gHostRecord->screenWidth == 320 &&
+       gHostRecord->screenHeight == 240)) {
+    return;
+  }
+  gHostRecord->viewFlags &= ~kViewFlagCockpit;
+  gHostRecord->screenWidth = 320;
+  gHostRecord->screenHeight = 240;
+  gGameSession.ChooseDisplayMode();
+  gGameSession.RebuildView();
+}
+
 // The player's part of the game.
 class Player {
  public:
@@ -630,19 +646,6 @@ class Player {
   static constexpr int kWeaponTurns = 6;
   static constexpr int kDriveFrames = 8;
 
-  // The small layout: a screen 320 wide without the cockpit picture (kept when it shows).
-  static void SmallLayout() {
-    if (gHostRecord == nullptr ||
-        ((gHostRecord->viewFlags & kViewFlagCockpit) == 0 && gHostRecord->screenWidth == 320 &&
-         gHostRecord->screenHeight == 240)) {
-      return;
-    }
-    gHostRecord->viewFlags &= ~kViewFlagCockpit;
-    gHostRecord->screenWidth = 320;
-    gHostRecord->screenHeight = 240;
-    gGameSession.ChooseDisplayMode();
-    gGameSession.RebuildView();
-  }
   // The small layout for a frame, then the console mode's full screen again.
   void SmallCockpit() {
     if (gHostRecord == nullptr) {
@@ -850,7 +853,9 @@ std::optional<std::string> CheckServerHit(Player& player) {
 // The game, played step by step. A case's child takes over the game at its step.
 class Play {
  public:
-  explicit Play(WholeGame& game) : game_(game), player_(game) {}
+  // The game plays in the small layout, as a host set to it does; the console mode's command
+  // shows the full cockpit, in which the game plays from the player's commands to the respawn.
+  explicit Play(WholeGame& game) : game_(game), player_(game) { SmallLayout(); }
 
   const std::filesystem::path& Folder() const { return game_.Folder(); }
 
