@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -42,6 +43,8 @@
 #include "battle/screens/equipment_catalogue.h"
 #include "common/messages.h"
 #include "engine/r3x_core.h"
+#include "tools/testserver/action.h"
+#include "tools/testserver/tank_lines.h"
 
 namespace server_outcomes {
 namespace {
@@ -79,6 +82,14 @@ constexpr float kFastestTower = 1000.0f;
 constexpr float kTurretPace = 0.06f;
 constexpr float kTurretSlack = 0.01f;
 constexpr float kLongestTurretWaitMs = 60000.0f;
+// The remote turret check: the tank the server makes, this far from the player's tank; the byte of
+// a state record that holds the turret's target (signed, twice it in heading units) and the target
+// the check sends; the frames the turret is followed for at most.
+constexpr std::uint32_t kRemoteTurretTank = KIND_TANK | 0x100u;
+constexpr float kRemoteTankOffset[2] = {-12.0f, 0.0f};
+constexpr std::size_t kTurretTargetByte = 29;
+constexpr std::int8_t kRemoteTurretTargetByte = 12;
+constexpr int kRemoteTurretFrames = 30;
 // The tower fire check: the shots after the first that it waits for, at fire rate rows up to
 // kLongestFireRate.
 constexpr std::uint32_t kTowerShots = 4;
@@ -169,6 +180,15 @@ constexpr ShieldHit kShieldHits[] = {{6, PARAM_SHIELD_MG_DAMAGE_PERCENT, 1, 8},
                                      {kPlasmaKind, PARAM_SHIELD_PLASMA_DAMAGE_PERCENT, 3, 4},
                                      {9, PARAM_SHIELD_AP_DAMAGE_PERCENT, 2, 8}};
 constexpr std::uint32_t kHitFrameMs = 1;
+
+CTank* FindTank(std::uint32_t address) {
+  for (CTank* tank : ListMembers<CTank>(gTankList)) {
+    if (tank->Address() == address) {
+      return tank;
+    }
+  }
+  return nullptr;
+}
 
 CDefenseTower* FindTower(std::uint32_t address) {
   for (CDefenseTower* tower : ListMembers<CDefenseTower>(gTowerList)) {
@@ -1837,6 +1857,97 @@ std::optional<std::string> CheckFallAndFlip(const Controls& controls) {
     return failure;
   }
   return FlipOwnTank(controls);
+}
+
+std::optional<std::string> CheckRemoteTurret(const Controls& controls) {
+  if (std::optional<std::string> failure = NoTank()) {
+    return failure;
+  }
+  const CPlayerTank* own = gGameSession.ownTank;
+  const float place[3] = {own->position[0] + kRemoteTankOffset[0],
+                          own->position[1] + kRemoteTankOffset[1], own->position[2]};
+  const testserver::Action create =
+      testserver::MakeTankCreate(kRemoteTurretTank, 0, 1, "turret", place, 0.0f);
+  gGameSession.netSocket.HandleMessage(
+      {kSessionAddress, MSG_CREATE_TANK,
+       testserver::BuildPayload(create.payload, testserver::PayloadSources{})});
+  controls.frame(kFrameMs);
+  const CTank* tank = FindTank(kRemoteTurretTank);
+  if (tank == nullptr) {
+    return "the server's tank " + Hex(kRemoteTurretTank) + " was not made";
+  }
+  // The state record where the tank stands, its turret's target off the turret's heading.
+  std::vector<std::uint8_t> record =
+      StateRecordAt(tank->position[0], tank->position[1], tank->position[2], tank->heading, 0.0f);
+  record[kTurretTargetByte] = static_cast<std::uint8_t>(kRemoteTurretTargetByte);
+  const float target = 2.0f * kRemoteTurretTargetByte;
+  const float start = tank->turretHeading;
+  if (!(start != target)) {
+    return std::nullopt;  // a turret already at the target, or of no number, has no way to go
+  }
+  const float way = std::fabs(target - start);
+  const float toward = target > start ? 1.0f : -1.0f;
+  const float horizontal =
+      GetGameParamFloat(ChassisRow(PARAM_DIZURORUV_HORIZONTAL_TURRET_FACTOR, tank->chassis));
+  const std::int32_t ramp = GetGameParamInt(PARAM_TURRET_TIME_TO_FULL_SPEED);
+  // The most the turret may have turned `ms` after the record: the full pace for all of that
+  // time, in the ramp's time the square of its share gone (the steps' elapsed time never exceeds
+  // it); and when it must stand at the target after a step that long after the record: the ramp,
+  // the way at full pace, and the frame in which the tank takes the record.
+  const auto allowed = [&](float ms) {
+    const float ramped = ramp > 0 ? std::min(1.0f, ms / static_cast<float>(ramp)) : 1.0f;
+    return ms * kTurretPace * horizontal * ramped * ramped;
+  };
+  const float reach = static_cast<float>(std::max(ramp, 0)) + way / (kTurretPace * horizontal) +
+                      static_cast<float>(kFrameMs);
+  const std::string sent = "the remote tank's turret at " + std::to_string(start) +
+                           " sent by the server's MSG_TANK_STATE to " + std::to_string(target);
+  const std::string ofRows = ", its factor row being " + std::to_string(horizontal) +
+                             " and its ramp row " + std::to_string(ramp) + " ms";
+  gGameSession.netSocket.HandleMessage({kRemoteTurretTank, MSG_TANK_STATE, record});
+  float turned = 0.0f;
+  for (int frame = 1; frame <= kRemoteTurretFrames; ++frame) {
+    controls.frame(kFrameMs);
+    if ((tank = FindTank(kRemoteTurretTank)) == nullptr) {
+      return "the server's tank " + Hex(kRemoteTurretTank) + " is gone while its turret turns";
+    }
+    const float ms = static_cast<float>(frame * static_cast<int>(kFrameMs));
+    const float now = (tank->turretHeading - start) * toward;
+    const std::string after = " after " + std::to_string(frame * kFrameMs) + " ms";
+    if (!std::isfinite(tank->turretHeading)) {
+      return sent + " is no number" + after;
+    }
+    if (now < turned) {
+      return sent + " turns away from it, to " + std::to_string(tank->turretHeading) + after;
+    }
+    if (now > way) {
+      return sent + " turns past it, to " + std::to_string(tank->turretHeading) + after;
+    }
+    if (!(horizontal > 0.0f)) {
+      if (now != 0.0f) {
+        return sent + " turns to " + std::to_string(tank->turretHeading) + after + ofRows +
+               ", which gives it no reach";
+      }
+      turned = now;
+      continue;
+    }
+    const float most = allowed(ms);
+    if (std::isfinite(most) && now > most * (1.0f + kTurretSlack)) {
+      return sent + " turns " + std::to_string(now) + after + ofRows + ", which allow " +
+             std::to_string(most);
+    }
+    // A step of the tank in this frame (its frame count starts again) that long after the record
+    // leaves the turret at the target.
+    if (tank->framesSinceStep == 0 && ms >= reach * (1.0f + kTurretSlack) && now != way) {
+      return sent + " is at " + std::to_string(tank->turretHeading) + after + ofRows +
+             ", which reach it in " + std::to_string(reach) + " ms";
+    }
+    if (now == way && ms >= reach) {
+      break;  // at the target when it must be: the frames after would hold it there
+    }
+    turned = now;
+  }
+  return std::nullopt;
 }
 
 }  // namespace server_outcomes

@@ -921,6 +921,8 @@ class Play {
       FailOn(player_.StateFailure());
       FailOn(server_outcomes::CheckFallAndFlip(player_.Controls()));
       FailOn(player_.StateFailure());
+      FailOn(server_outcomes::CheckRemoteTurret(player_.Controls()));
+      FailOn(player_.StateFailure());
     }
     game_.Reset();
     std::fflush(stderr);

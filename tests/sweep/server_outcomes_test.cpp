@@ -75,6 +75,8 @@ constexpr float kInfinity = std::numeric_limits<float>::infinity();
 constexpr float kUpwardGravityRow = 1.25f;
 // The roll of a tank turned over.
 constexpr float kUpsideDownRoll = 256.0f;
+// A turret's ramp row (ms) the remote turret's rows set.
+constexpr std::int32_t kTurretRamp = 1000;
 
 // The checks, each played as the server sweep plays it.
 enum class Check {
@@ -84,6 +86,7 @@ enum class Check {
   kTurboEnds,
   kMineBlasts,
   kTurret,
+  kRemoteTurret,
   kTowerFlight,
   kTowerFire,
   kTowerOrder,  // the server's order to a tower, judged by Orders
@@ -603,6 +606,57 @@ constexpr Sabotage kHeadingNoNumber = [](const Controls& honest) {
   return AfterEachFrame(honest, [](CPlayerTank& tank) { tank.heading = NAN; });
 };
 
+// Controls whose frames run as the honest ones do, with `after` done to each remote tank after
+// each.
+template <typename After>
+Controls AfterEachFrameToRemoteTanks(const Controls& honest, After after) {
+  return {[honest, after](std::uint32_t ms) {
+            honest.frame(ms);
+            for (CTank* tank : ListMembers<CTank>(gTankList)) {
+              if (tank->isLocal == 0) {
+                after(*tank);
+              }
+            }
+          },
+          honest.command};
+}
+
+constexpr Sabotage kTurretRampOf1000Ms = [](const Controls& honest) {
+  SetRow(PARAM_TURRET_TIME_TO_FULL_SPEED, kTurretRamp);
+  return honest;
+};
+
+// The turret's ramp row kTurretRamp where the check reads it, between the frames, and 0 while they
+// run: the turrets turn at full pace from the start.
+constexpr Sabotage kTurretRampIgnored = [](const Controls& honest) {
+  SetRow(PARAM_TURRET_TIME_TO_FULL_SPEED, kTurretRamp);
+  return Controls{[honest](std::uint32_t ms) {
+                    SetRow(PARAM_TURRET_TIME_TO_FULL_SPEED, 0);
+                    honest.frame(ms);
+                    SetRow(PARAM_TURRET_TIME_TO_FULL_SPEED, kTurretRamp);
+                  },
+                  honest.command};
+};
+
+// Each remote tank's turret target sent to the other side of the centre after each frame.
+constexpr Sabotage kRemoteTurretTurnedAway = [](const Controls& honest) {
+  return AfterEachFrameToRemoteTanks(
+      honest, [](CTank& tank) { tank.turretHeadingTarget = -std::fabs(tank.turretHeadingTarget); });
+};
+
+// Each remote tank's turret held at its heading of the first frame after each frame.
+constexpr Sabotage kRemoteTurretJammed = [](const Controls& honest) {
+  const auto headings = std::make_shared<std::vector<std::pair<const CTank*, float>>>();
+  return AfterEachFrameToRemoteTanks(honest, [headings](CTank& tank) {
+    const auto held = std::ranges::find(*headings, &tank, &std::pair<const CTank*, float>::first);
+    if (held == headings->end()) {
+      headings->emplace_back(&tank, tank.turretHeading);
+    } else {
+      tank.turretHeading = held->second;
+    }
+  });
+};
+
 // A tower the server makes beside the player's tank and sends a little way off, the move passed to
 // `orders`, which the frame's judgement judges.
 std::optional<std::string> SendTowerOff(const Controls& controls, server_outcomes::Orders& orders) {
@@ -693,6 +747,14 @@ constexpr Row kRows[] = {
      "the Swivel Left command does nothing"},
     {"turret_tenth_frames", Check::kTurret, kTenthFrames, true, "the turret swivelled to"},
     {"turret_jammed", Check::kTurret, kTurretJammed, true, "the turret swivelled to"},
+    {"remote_turret_honest", Check::kRemoteTurret, nullptr, true, nullptr},
+    {"remote_turret_ramp_of_1000_ms", Check::kRemoteTurret, kTurretRampOf1000Ms, true, nullptr},
+    {"remote_turret_ramp_ignored", Check::kRemoteTurret, kTurretRampIgnored, true,
+     "its ramp row 1000 ms, which allow"},
+    {"remote_turret_turned_away", Check::kRemoteTurret, kRemoteTurretTurnedAway, true,
+     "turns away from it"},
+    {"remote_turret_jammed", Check::kRemoteTurret, kRemoteTurretJammed, true,
+     "which reach it in"},
     {"tower_flight_honest", Check::kTowerFlight, nullptr, true, nullptr},
     {"tower_flight_move_dropped", Check::kTowerFlight, kOrdersDropped, true,
      "the tower sent from"},
@@ -764,6 +826,7 @@ constexpr Row kRows[] = {
     {"turbo_no_tank", Check::kTurboEnds, nullptr, false, kNoTank},
     {"mines_no_tank", Check::kMineBlasts, nullptr, false, kNoTank},
     {"turret_no_tank", Check::kTurret, nullptr, false, kNoTank},
+    {"remote_turret_no_tank", Check::kRemoteTurret, nullptr, false, kNoTank},
     {"tower_flight_no_tank", Check::kTowerFlight, nullptr, false, kNoTank},
     {"tower_fire_no_tank", Check::kTowerFire, nullptr, false, kNoTank},
     {"time_of_day_no_tank", Check::kTimeOfDay, nullptr, false, kNoTank},
@@ -849,6 +912,9 @@ class ServerOutcomesTest : public testing::Test {
         break;
       case Check::kTurret:
         failure = server_outcomes::CheckTurret(judged);
+        break;
+      case Check::kRemoteTurret:
+        failure = server_outcomes::CheckRemoteTurret(judged);
         break;
       case Check::kTowerFlight:
         failure = server_outcomes::CheckTowerFlight(judged);
