@@ -82,7 +82,7 @@ constexpr float kFastestTower = 1000.0f;
 constexpr float kTurretPace = 0.06f;
 constexpr float kTurretSlack = 0.01f;
 constexpr float kLongestTurretWaitMs = 60000.0f;
-// The remote turret check: the tank the server makes, this far from the player's tank; the byte of
+// The remote turret check: the tank the server makes, this far from the open ground; the byte of
 // a state record that holds the turret's target (signed, twice it in heading units) and the target
 // the check sends; the frames the turret is followed for at most.
 constexpr std::uint32_t kRemoteTurretTank = KIND_TANK | 0x100u;
@@ -1863,9 +1863,8 @@ std::optional<std::string> CheckRemoteTurret(const Controls& controls) {
   if (std::optional<std::string> failure = NoTank()) {
     return failure;
   }
-  const CPlayerTank* own = gGameSession.ownTank;
-  const float place[3] = {own->position[0] + kRemoteTankOffset[0],
-                          own->position[1] + kRemoteTankOffset[1], own->position[2]};
+  const float place[3] = {kOpenGroundX + kRemoteTankOffset[0], kOpenGroundY + kRemoteTankOffset[1],
+                          1.0f};
   const testserver::Action create =
       testserver::MakeTankCreate(kRemoteTurretTank, 0, 1, "turret", place, 0.0f);
   gGameSession.netSocket.HandleMessage(

@@ -189,7 +189,7 @@ std::optional<std::string> CheckFlagCarried(const Controls& controls);
 // upright when its flip thrust multiplier is 1 or more.
 std::optional<std::string> CheckFallAndFlip(const Controls& controls);
 
-// A remote tank the server makes beside the player's tank and sends a state record whose turret
+// A remote tank the server makes beside the open ground and sends a state record whose turret
 // target is off its turret's heading: after each frame the turret has turned toward the target and
 // not past it, no more than its pace and ramp allow since the record, and a step of the tank the
 // factor and ramp rows' reach after the record leaves it at the target; a factor row that gives no

@@ -25,7 +25,9 @@
 // which rides with it while it drives no faster than its with-flag row, falls where the server
 // drops it and stands where the server sends it, falls from the heights the server drops it from
 // taking no armour below its least-fall row, and, turned over, waits out its disable row and
-// comes back upright when driven. A case whose player has no tank fails, unless the game refused
+// comes back upright when driven; and a remote tank's turret, sent a target by the server's state
+// record, turns toward it at its pace and ramp, when the tank steps, and reaches it, never passing
+// it. A case whose player has no tank fails, unless the game refused
 // the server's record of it with the line that names it. The game's frames draw the 3D view; the
 // checks' frames leave it blank, as a flash's blank-out does (the cockpit and the present still
 // run, in the small layout): they judge what the game did, and drawing the view would take most of
