@@ -1927,7 +1927,6 @@ std::optional<std::string> CheckRemoteTurret(const Controls& controls) {
         return sent + " turns to " + std::to_string(tank->turretHeading) + after + ofRows +
                ", which gives it no reach";
       }
-      turned = now;
       continue;
     }
     const float most = allowed(ms);
@@ -1941,8 +1940,8 @@ std::optional<std::string> CheckRemoteTurret(const Controls& controls) {
       return sent + " is at " + std::to_string(tank->turretHeading) + after + ofRows +
              ", which reach it in " + std::to_string(reach) + " ms";
     }
-    if (now == way && ms >= reach) {
-      break;  // at the target when it must be: the frames after would hold it there
+    if (now == way) {
+      break;  // at the target, where each step after holds it
     }
     turned = now;
   }
