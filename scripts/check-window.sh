@@ -88,11 +88,16 @@ play_pid=$!
 # (TEST_SERVER_WAIT), then starts the game; some eighteen minutes at most, ten times the whole
 # check on a busy machine.
 # The search writes to a file that `read` takes: bash runs a Ctrl-C's trap inside the parse of a
-# command substitution that it is expanding, and the trap then fails to parse and is lost.
+# command substitution that it is expanding, and the trap then fails to parse and is lost. Its
+# pipeline runs in a subshell: a Ctrl-C that comes while bash itself runs a pipeline's processes
+# may end bash at once, its trap never run.
 window=""
 window_file="${own}/window"
+find_window() (
+  xdotool search --name '^Kelvane$' 2> /dev/null | head -1 > "${window_file}"
+)
 for _ in $(seq 1 5500); do
-  xdotool search --name '^Kelvane$' 2> /dev/null | head -1 > "${window_file}" || true
+  find_window || true
   read -r window < "${window_file}" || true
   [ -n "${window}" ] && break
   kill -0 "${play_pid}" 2> /dev/null || break
