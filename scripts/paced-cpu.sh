@@ -41,14 +41,18 @@ trap 'exit 130' INT TERM HUP
 
 # The demo's script with its quits replaced by one after the measurement, counted from the answer
 # to the sync ping, where the measurement starts, so that a world that starts slowly does not cut
-# it short; the input script's wait for the quit, without its bound of frames.
+# it short. The input script plays the demo's steps to its first leaving of the design screen, then
+# waits for that quit, without a bound of frames: the tank stands in the arena while it is measured,
+# and the script has played to its end when the quit comes, however long SECONDS.
 quit_after=$(((seconds + 5) * 1000))
 {
   grep -v ' tcp KIND_SESSION MSG_QUIT$' "${demo_script}"
   echo "at ${quit_after} after MSG_SYNC_PING tcp KIND_SESSION MSG_QUIT"
 } > "${folder}/server.txt"
-sed 's/^\(wait received MSG_QUIT\) within [0-9]* frames$/\1/' "${repo}/data/demo/input.txt" \
-  > "${folder}/input.txt"
+{
+  sed '/^wait closed design_screen /q' "${repo}/data/demo/input.txt"
+  echo "wait received MSG_QUIT"
+} > "${folder}/input.txt"
 
 DEMO_ARENA="${arena}" DEMO_SERVER_SCRIPT="${folder}/server.txt" ARENA_DISPLAY=headless \
   ARENA_INPUT_SCRIPT="${folder}/input.txt" \
@@ -74,12 +78,13 @@ if [ -z "${game}" ]; then
 fi
 
 # In the arena once the server has the answer to its sync ping (a frame of the started world): a
-# minute at most.
+# minute at most. The demo keeps the server's log in its run's own folder while the game plays.
+in_arena() { grep -q " MSG_SYNC_PING " "${folder}"/demo/.run-demo-game.*/server.log 2> /dev/null; }
 for _ in $(seq 1 1200); do
-  grep -q " MSG_SYNC_PING " "${folder}/demo/server.log" 2>/dev/null && break
+  in_arena && break
   sleep 0.05
 done
-grep -q " MSG_SYNC_PING " "${folder}/demo/server.log" || {
+in_arena || {
   echo "paced-cpu: the game did not enter the arena" >&2
   exit 1
 }
@@ -110,12 +115,15 @@ end_time="$(date +%s.%N)"
 end_threads="$(thread_ticks)"
 peak="$(sed -n 's/^VmHWM:[[:space:]]*\([0-9]*\) kB$/\1/p' "/proc/${game}/status")"
 
-wait "${demo_pid}" || {
-  echo "paced-cpu: the demo failed" >&2
+# The demo's own verdict asks for its whole match, which the measurement does not play: the game
+# must only have ended well at the quit.
+wait "${demo_pid}" || true
+demo_pid=""
+grep -qx "gamehost exited with status 0" "${folder}/run.log" || {
+  echo "paced-cpu: the game failed" >&2
   cat "${folder}/run.log" >&2
   exit 1
 }
-demo_pid=""
 frames="$(sed -n 's/^frames drawn: *\([0-9]*\)$/\1/p' "${folder}/run.log")"
 wall="$(awk -v t0="${start_time}" -v t1="${end_time}" 'BEGIN { print t1 - t0 }')"
 awk -v ticks=$((end_ticks - start_ticks)) -v hz="${ticks_per_second}" -v wall="${wall}" \
@@ -123,8 +131,12 @@ awk -v ticks=$((end_ticks - start_ticks)) -v hz="${ticks_per_second}" -v wall="$
     printf "paced demo (%s): %.1f%% of one core over %.1f s (%.2f s of CPU; %s frames in the whole run); peak RSS %.1f MB\n",
       arena, 100 * ticks / hz / wall, wall, ticks / hz, frames, peak / 1024
   }'
-# The threads that ran through the whole window; the game's own thread has the process's id.
-join <(echo "${start_threads}") <(echo "${end_threads}") |
-  awk -v game="${game}" -v hz="${ticks_per_second}" -v wall="${wall}" '{
-    printf "  thread %s%s: %.1f%%\n", $1, $1 == game ? " (main)" : "", 100 * ($3 - $2) / hz / wall
-  }'
+# The threads that ran through the whole window; the game's own thread has the process's id. The
+# pipeline runs in a subshell: a Ctrl-C that comes while bash itself runs a pipeline's processes may
+# end bash at once, its exit trap never run.
+(
+  join <(echo "${start_threads}") <(echo "${end_threads}") |
+    awk -v game="${game}" -v hz="${ticks_per_second}" -v wall="${wall}" '{
+      printf "  thread %s%s: %.1f%%\n", $1, $1 == game ? " (main)" : "", 100 * ($3 - $2) / hz / wall
+    }'
+)
