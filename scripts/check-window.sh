@@ -256,8 +256,10 @@ for _ in $(seq 1 6000); do
   sleep 0.1
 done
 if kill -0 "${play_pid}" 2> /dev/null; then
-  fail "the game runs on after its window was closed (the close went to $(echo ${windows:-${window}});" \
-    "the windows named Kelvane now: $(echo $(xdotool search --name '^Kelvane$' 2> /dev/null)))"
+  windows_now="$(xdotool search --name '^Kelvane$' 2> /dev/null || true)"
+  windows="${windows:-${window}}"
+  fail "the game runs on after its window was closed (the close went to ${windows//$'\n'/ });" \
+    "the windows named Kelvane now: ${windows_now//$'\n'/ })"
 fi
 wait "${play_pid}" || fail "play.sh ended with status $?: $(cat "${own}/check-window.log")"
 play_pid=""

@@ -590,8 +590,9 @@ if [ -z "${DEMO_PORT:-}" ]; then
   fi
 fi
 echo "game log:      ${game_log:-not written}"
-if [ -n "$(demo_file barf.txt)" ] && [ -e "$(demo_file barf.txt)" ]; then
-  echo "barf.txt:      $(demo_file barf.txt)"
+barf="$(demo_file barf.txt)"
+if [ -n "${barf}" ] && [ -e "${barf}" ]; then
+  echo "barf.txt:      ${barf}"
 else
   echo "barf.txt:      not written"
 fi

@@ -63,12 +63,29 @@ own_entry() {
 }
 # game_copy FOLDER FILE: whether FILE is the scripts' copy, the same file as it was copied: its inode
 # first, then its size, so that no file of the player's is read whole.
+# Here and below each command expands one command substitution at most, and none follows another
+# in a list (`A && B`): bash runs a Ctrl-C's trap that comes meanwhile inside its parse of the next
+# one, where the trap fails and the interruption is lost.
 game_copy() {
-  local entry
+  local entry listed now sum
   entry="$(own_entry "$1" "$2")"
-  [ -f "$1/$2" ] && [ ! -L "$1/$2" ] && [[ "${entry}" =~ \ ([0-9]+)\ ([0-9]+)\ ([0-9]+)$ ]] &&
-    [ "$(stat -c '%s %i' "$1/$2")" = "${BASH_REMATCH[2]} ${BASH_REMATCH[3]}" ] &&
-    [ "${entry}" = "$2 $(cksum < "$1/$2") ${BASH_REMATCH[3]}" ]
+  [ -f "$1/$2" ] && [ ! -L "$1/$2" ] && [[ "${entry}" =~ \ ([0-9]+)\ ([0-9]+)\ ([0-9]+)$ ]] ||
+    return 1
+  listed="${BASH_REMATCH[2]} ${BASH_REMATCH[3]}"
+  now="$(stat -c '%s %i' "$1/$2")"
+  [ "${now}" = "${listed}" ] || return 1
+  sum="$(cksum < "$1/$2")"
+  [ "${entry}" = "$2 ${sum} ${listed#* }" ]
+}
+# copy_current FOLDER FILE DATA: whether FILE is the scripts' copy, as it was copied, of DATA's file
+# as it is now.
+copy_current() {
+  local entry sum inode
+  [ -f "$3/$2" ] && game_copy "$1" "$2" || return 1
+  entry="$(own_entry "$1" "$2")"
+  sum="$(cksum < "$3/$2")"
+  inode="$(stat -c %i "$1/$2")"
+  [ "${entry}" = "$2 ${sum} ${inode}" ]
 }
 # set_own FOLDER NAME [LINE]: the list with NAME's lines replaced by LINE (none: NAME's removed),
 # written anew.
@@ -80,16 +97,15 @@ set_own() {
   make_new "${folder}/.game-data" && { [ -z "${lines}" ] || printf '%s\n' "${lines}" > "${folder}/.game-data"; }
 }
 copy_game_data() {
-  local program="$1" folder="$2" data="$3" file why
+  local program="$1" folder="$2" data="$3" file why link sum inode
   own_list_check "${program}" "${folder}" || return 1
   for file in "${game_files[@]}"; do
     # A copy as it was copied of DATA's file as it is now stays.
-    if [ -f "${data}/${file}" ] && game_copy "${folder}" "${file}" &&
-      [ "$(own_entry "${folder}" "${file}")" = "${file} $(cksum < "${data}/${file}") $(stat -c %i "${folder}/${file}")" ]; then
+    if copy_current "${folder}" "${file}" "${data}"; then
       continue
     fi
-    if { [ -L "${folder}/${file}" ] && [ "$(readlink "${folder}/${file}")" = "${data}/${file}" ]; } ||
-      game_copy "${folder}" "${file}"; then
+    link="$(readlink "${folder}/${file}" 2> /dev/null || true)"
+    if [ "${link}" = "${data}/${file}" ] || game_copy "${folder}" "${file}"; then
       rm -f "${folder}/${file}"
       set_own "${folder}" "${file}" || return 1
     fi
@@ -98,7 +114,9 @@ copy_game_data() {
         echo "${program}: the demo's ${file} cannot be copied into ${folder} (${why}): the folder is never linked to the build's data instead, so the run stops: make room there (a full disk, the file-size limit of ulimit -f), or give another folder" >&2
         return 1
       fi
-      set_own "${folder}" "${file}" "${file} $(cksum < "${folder}/${file}") $(stat -c %i "${folder}/${file}")" || return 1
+      sum="$(cksum < "${folder}/${file}")"
+      inode="$(stat -c %i "${folder}/${file}")"
+      set_own "${folder}" "${file}" "${file} ${sum} ${inode}" || return 1
     fi
   done
 }
