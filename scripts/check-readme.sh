@@ -195,8 +195,8 @@ for ((index = 0; index < ${#lines[@]}; index++)); do
         sleep 0.1
       done
       kill -0 "${pids[-1]}" 2> /dev/null && break
-      [ "${attempt}" -lt 3 ] && grep -q "Address already in use" "${background}" &&
-        moved="$(free_port "${port}")" || break
+      [ "${attempt}" -lt 3 ] && grep -q "Address already in use" "${background}" || break
+      moved="$(free_port "${port}")" || break
       echo "port ${port} was taken before its line ran: the lines that name it play on port ${moved}"
       move_port "${port}" "${moved}" "${index}"
       line="${lines[index]}"
