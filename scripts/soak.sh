@@ -196,6 +196,19 @@ sample_game() (
   [ "${ended:-0}" -lt "${games}" ] || exit 0
   printf '%d\t%d\t%d\t%s\n' $((EPOCHSECONDS - start)) "${runs}" $((${ended:-0} + 1)) "${memory}" >> "${samples}"
 )
+# run_file VARIABLE NAME: sets VARIABLE to where the run kept its file NAME in the demo folder, among
+# the names it made there (`made`): NAME, or the next free name it took ("frontend.1.log") where a
+# file of the user's stands at NAME, which is never the run's; /dev/null when it made none.
+run_file() {
+  local made_name
+  printf -v "$1" '%s' /dev/null
+  for made_name in "${made[@]}"; do
+    if [ "${made_name}" = "$2" ] || [[ "${made_name}" =~ ^"${2%.*}"\.[0-9]+\."${2##*.}"$ ]]; then
+      printf -v "$1" '%s' "${folder}/demo/${made_name}"
+      return 0
+    fi
+  done
+}
 # Anything a sanitizer reports, with the file it is in.
 sanitizer_reports() {
   grep -HE 'ERROR: (Address|Leak)Sanitizer|runtime error:|SUMMARY: [A-Za-z]*Sanitizer|WARNING: [A-Za-z]*Sanitizer' \
@@ -227,20 +240,27 @@ while [ "${runs}" -eq 0 ] || [ $((EPOCHSECONDS - start)) -lt "${seconds}" ]; do
   demo_pid=""
   # What the run moved into the demo folder at its end (its logs, captures and configuration, each
   # at a name that was free) is the soak's, listed so that the next run removes it.
+  made=()
   while IFS= read -r name; do
     if [ -n "${name}" ] && ! grep -qxF -- "${name}" <<< "${before}"; then
       echo "demo/${name}" >> "${listed}"
+      made+=("${name}")
     fi
   done < <(ls -A "${folder}/demo" 2> /dev/null || true)
 
   # The run's own logs: the game's standard error is in frontend.log, the test server's output in
-  # server.log, the game's log in arena.log.demo.
-  logs=("${folder}/demo/frontend.log" "${folder}/demo/server.log" "${folder}/demo/arena.log.demo")
+  # server.log, the game's log in arena.log.demo; each where the run kept it.
+  run_file frontend_log frontend.log
+  run_file server_log server.log
+  run_file arena_log arena.log.demo
+  run_file barf barf.txt.demo
+  run_file frame frame.png
+  logs=("${frontend_log}" "${server_log}" "${arena_log}")
   reports="$(sanitizer_reports "${logs[@]}")"
   # Each game's frames, from the front end's report, beside its samples' peak.
   make_new "${folder}/frames.txt" || exit 2
   sed -n 's/^ostrel\.dll: game \([0-9]*\): .*, \([0-9]*\) frames shown$/\1 \2/p' \
-    "${folder}/demo/frontend.log" > "${folder}/frames.txt" 2>/dev/null || true
+    "${frontend_log}" > "${folder}/frames.txt" 2>/dev/null || true
   awk -F'\t' -v run="${runs}" -v started="${run_start}" -v frames="${folder}/frames.txt" '
     BEGIN { while ((getline line < frames) > 0) { split(line, f, " "); shown[f[1]] = f[2] } }
     $2 == run { if (!($3 in peak) || $5 > peak[$3]) peak[$3] = $5; if (!($3 in at)) at[$3] = $1 }
@@ -251,8 +271,6 @@ while [ "${runs}" -eq 0 ] || [ $((EPOCHSECONDS - start)) -lt "${seconds}" ]; do
   # A game played when it drew frames and the server saw the player's states, each kind of
   # shot and the answer to its sync ping; the server found no fault in what the game sent.
   drawn="$(awk '$2 > 0' "${folder}/frames.txt" | wc -l)"
-  server_log="${folder}/demo/server.log"
-  [ -e "${server_log}" ] || server_log=/dev/null
   # Why a run stopped before its test server started: its summary's result, else its first line.
   why="$(sed -n 's/^result: *//p' "${folder}/run.out" | head -n 1)"
   why="${why:-$(head -n 1 "${folder}/run.out")}"
@@ -277,12 +295,12 @@ while [ "${runs}" -eq 0 ] || [ $((EPOCHSECONDS - start)) -lt "${seconds}" ]; do
     # A folder made new: one that is there already (holding a user's files, which an earlier soak
     # left in place) is not the soak's, and nothing is copied into it.
     if new_folder "failed-${runs}"; then
-      # The game's log and statistics, which run-demo.sh keeps as NAME.demo, by their own names.
-      for file in "${folder}/run.out" "${logs[@]}" "${folder}/demo/barf.txt.demo" "${folder}/demo/frame.png"; do
-        name="${file##*/}"
-        name="${name%.demo}"
-        [ -f "${file}" ] && copy_new "${file}" "${folder}/failed-${runs}/${name}" > /dev/null || continue
-        echo "failed-${runs}/${name}" >> "${listed}"
+      # Each by its own name (the game's log and statistics without run-demo.sh's ".demo").
+      files=("${folder}/run.out" "${logs[@]}" "${barf}" "${frame}")
+      names=(run.out frontend.log server.log arena.log barf.txt frame.png)
+      for k in "${!files[@]}"; do
+        [ -f "${files[k]}" ] && copy_new "${files[k]}" "${folder}/failed-${runs}/${names[k]}" > /dev/null || continue
+        echo "failed-${runs}/${names[k]}" >> "${listed}"
       done
     else
       echo "run ${runs}: ${folder}/failed-${runs} is there already, not made by this soak: the run's logs are not kept there" >&2
