@@ -80,12 +80,12 @@ game_copy() {
 # copy_current FOLDER FILE DATA: whether FILE is the scripts' copy, as it was copied, of DATA's file
 # as it is now.
 copy_current() {
-  local entry sum inode
+  local entry sum
   [ -f "$3/$2" ] && game_copy "$1" "$2" || return 1
+  # The copy's inode is the list's, which game_copy has checked: the sums are left to compare.
   entry="$(own_entry "$1" "$2")"
   sum="$(cksum < "$3/$2")"
-  inode="$(stat -c %i "$1/$2")"
-  [ "${entry}" = "$2 ${sum} ${inode}" ]
+  [ "${entry% *}" = "$2 ${sum}" ]
 }
 # set_own FOLDER NAME [LINE]: the list with NAME's lines replaced by LINE (none: NAME's removed),
 # written anew.
