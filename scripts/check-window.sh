@@ -14,12 +14,16 @@
 # BUILD/play as "window-*.png" and play.sh's output into BUILD as "check-window.log" with `mv -n`,
 # each at the next free name when its own is taken ("window-design.1.png", ...): no file there is
 # ever replaced. Ctrl-C (or a TERM, or a HUP) stops the game, the test server and the display at
-# once and ends the check with status 130.
+# once and ends the check with status 130; a check killed outright (KILL, the out-of-memory
+# killer) has them stopped and its files moved so by a guard of its own, which says so.
 set -euo pipefail
+# Until the run's own trap is armed: an interruption during the set-up ends the script as one later
+# does, with status 130 and a line.
+trap 'echo "check-window: interrupted" >&2 || true; exit 130' INT TERM HUP
 repo="$(cd "$(dirname "$0")/.." && pwd)"
 source "${repo}/scripts/lib/build_folder.sh"
 take_arguments "$0" 1 "$@"
-find_build check-window "${1:-${repo}/build/programs}" 2 \
+find_build check-window "${1-${repo}/build/programs}" 2 \
   "cmake --preset programs && cmake --build --preset programs" \
   gamehost testserver ostrel.dll battle.dll r3xtool
 play="${build}/play"
@@ -44,9 +48,11 @@ fail() {
 # the display is still there for the game, then the display; any that does not end is killed.
 source "${repo}/scripts/lib/stop_process.sh"
 source "${repo}/scripts/lib/own_file.sh"
+source "${repo}/scripts/lib/guard.sh"
 own="$(new_folder check-window)" || exit 2
 cleanup() {
   trap '' INT TERM HUP
+  end_guard
   stop_process "${play_pid:-}" "play.sh" check-window
   play_pid=""
   stop_process "${xvfb_pid:-}" "the display" check-window
@@ -63,6 +69,12 @@ trap cleanup EXIT
 # them (the X server and the game's SDL would each end at it, the display under the game and the
 # searches): the cleanup's TERM ends them in order, play.sh with the game and the test server.
 trap 'cleanup; echo "check-window: interrupted: the game, the test server and the display are stopped" >&2 || true; exit 130' INT TERM HUP
+# A check killed outright (KILL, the out-of-memory killer) has its guard do the same.
+killed() {
+  cleanup
+  echo "check-window: killed: the game, the test server and the display are stopped" >&2 || true
+}
+start_guard "${own}" killed
 
 # A display of its own: Xvfb writes the number it took, and its log is kept for a display that
 # fails. It never resets: the searches below connect and leave many times a second, and a reset
@@ -70,6 +82,7 @@ trap 'cleanup; echo "check-window: interrupted: the game, the test server and th
 mkdir -p "${play}"
 setsid Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3> "${own}/display" > "${own}/xvfb.log" 2>&1 &
 xvfb_pid=$!
+guard_note xvfb_pid "${xvfb_pid}"
 for _ in $(seq 1 100); do
   [ -s "${own}/display" ] && break
   sleep 0.1
@@ -82,6 +95,7 @@ unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 # No sound device under Xvfb: the mix goes to SDL's dummy driver.
 SDL_AUDIODRIVER=dummy setsid bash "${repo}/scripts/play.sh" "${build}" > "${own}/check-window.log" 2>&1 &
 play_pid=$!
+guard_note play_pid "${play_pid}"
 # A search fails outright when a window it walks goes away meanwhile (SDL makes and drops windows
 # while it starts), so it is asked again until the game's window is there, for as long as play.sh
 # runs: it first writes and loads the test server's long script, which its own wait bounds
@@ -263,6 +277,7 @@ if kill -0 "${play_pid}" 2> /dev/null; then
 fi
 wait "${play_pid}" || fail "play.sh ended with status $?: $(cat "${own}/check-window.log")"
 play_pid=""
+guard_note play_pid ""
 echo "check-window: closing the window ended the game and the match"
 
 # What the server received: the own tank's states and its shots, the first before the drive and

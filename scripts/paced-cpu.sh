@@ -13,9 +13,9 @@ set -euo pipefail
 repo="$(cd "$(dirname "$0")/.." && pwd)"
 source "${repo}/scripts/lib/build_folder.sh"
 take_arguments "$0" 2 "$@"
-find_build paced-cpu "${1:-${repo}/build/default}" 2 \
+find_build paced-cpu "${1-${repo}/build/default}" 2 \
   "cmake --preset default && cmake --build --preset default" gamehost testserver ostrel.dll battle.dll r3xtool
-seconds="${2:-10}"
+seconds="${2-10}"
 if ! [[ "${seconds}" =~ ^[1-9][0-9]{0,3}$ ]] || [ "${seconds}" -gt 3600 ]; then
   echo "paced-cpu: SECONDS is a whole number from 1 to 3600, not \"${seconds}\"" >&2
   exit 2

@@ -4,7 +4,9 @@
 # data/play/depot-lap.txt again and again for two hours) and the game in an SDL2 window, with
 # keyboard, mouse, game controller and sound, in the folder BUILD/play. The match runs until the
 # window is closed, or Ctrl-C is pressed (or a TERM or a HUP comes); then the game and the server
-# stop (one that has not ended 10 s after its TERM, stopped or hung, is killed, and that is said).
+# stop (one that has not ended 10 s after its TERM, stopped or hung, is killed, and that is said);
+# when the script itself is killed outright (KILL, the out-of-memory killer), a guard of its own
+# stops them, keeps the server's log as below and says so.
 #   play.sh [BUILD]
 # Without BUILD it installs what is missing (as root) and builds in build/programs first; a BUILD
 # folder given is played from as it is built, and one that holds no programs (a folder too deep,
@@ -25,6 +27,9 @@
 # PLAY_ARENA names the arena as DEMO_ARENA does for the demo (scripts/lib/arena.sh): "depot", the
 # default, or "arena", the test arena, whose match is data/play/server.txt and lap.txt.
 set -euo pipefail
+# Until the run's own trap is armed: an interruption during the set-up ends the script as one later
+# does, with status 130 and a line.
+trap 'echo "play: interrupted" >&2 || true; exit 130' INT TERM HUP
 repo="$(cd "$(dirname "$0")/.." && pwd)"
 build=""
 source "${repo}/scripts/lib/build_folder.sh"
@@ -86,40 +91,9 @@ check_game_folder play "the play folder" "${play}" "${build}" "${data}" || exit 
 
 source "${repo}/scripts/lib/test_server.sh"
 source "${repo}/scripts/lib/stop_process.sh"
+source "${repo}/scripts/lib/guard.sh"
 server_pid=""
 game_pid=""
-# A folder of the script's own, for the test server's script and log and the game's standard
-# error, which passes through the script (below); the log is moved into the play folder at the
-# end and the folder removed, whatever ends the script.
-work="$(new_folder play)" || exit 1
-stop_all() {
-  trap '' INT TERM HUP
-  stop_process "${game_pid:-}" "the game" play
-  [ -z "${game_pid:-}" ] || show_file_lines
-  game_pid=""
-  stop_process "${server_pid:-}" "the test server" play
-  server_pid=""
-  if [ -e "${work}/server.log" ] && kept="$(move_new "${work}/server.log" "${play}" server.log)"; then
-    echo "play: the test server's log is kept as ${kept}" >&2 || true
-  fi
-  rm -rf "${work}"
-}
-trap stop_all EXIT
-trap 'stop_all; echo "play: interrupted: the game and the test server are stopped" >&2 || true; exit 130' INT TERM HUP
-# The match: the opening, then the lap 300 times (24 s each), each lap's times moved on by its
-# start, in one process (three hundred would take minutes on a busy machine). The file-size
-# limit's signal is ignored, so that a script cut short is said rather than ending the writer.
-if ! why="$( (trap '' XFSZ && {
-  cat "${play_script}"
-  awk '$1 == "at" { at[n++] = $0 }
-    END { for (lap = 0; lap < 300; ++lap) for (i = 0; i < n; ++i) { $0 = at[i]; $2 += lap * 24000; print } }' \
-    "${play_lap}"
-} > "${work}/server.txt") 2>&1)"; then
-  why="${why##*: }"
-  [[ ! "${why}" =~ \(([^()]*)\)$ ]] || why="${BASH_REMATCH[1]}"
-  echo "play: the test server's script cannot be written in ${work} (${why}): make room there (a full disk, or the file-size limit: ulimit -f is $(ulimit -f)), or give TMPDIR another folder" >&2
-  exit 1
-fi
 # The game appends to the log of the games before it: its own lines begin at the log's size at its
 # start. They are read once it has ended, and only from a regular file, whose end is known (a pipe
 # or a device at the name would hold the script up, or never end); a log that the game cut to its
@@ -143,20 +117,62 @@ show_file_lines() {
   tail -c +$((log_start + 1)) arena.log 2> /dev/null | head -c $((size - log_start)) |
     sed -nE 's/^[0-9]+ (.*( not used: | kept aside as | passed over: ).*)$/play: \1/p' >&2 || true
 }
+# A folder of the script's own, for the test server's script and log and the game's standard
+# error, which passes through the script (below); the log is moved into the play folder at the
+# end and the folder removed, whatever ends the script.
+work="$(new_folder play)" || exit 1
+stop_all() {
+  trap '' INT TERM HUP
+  end_guard
+  stop_process "${game_pid:-}" "the game" play
+  [ -z "${game_pid:-}" ] || show_file_lines
+  game_pid=""
+  stop_process "${server_pid:-}" "the test server" play
+  server_pid=""
+  if [ -e "${work}/server.log" ] && kept="$(move_new "${work}/server.log" "${play}" server.log)"; then
+    echo "play: the test server's log is kept as ${kept}" >&2 || true
+  fi
+  rm -rf "${work}"
+}
+trap stop_all EXIT
+trap 'stop_all; echo "play: interrupted: the game and the test server are stopped" >&2 || true; exit 130' INT TERM HUP
+# A script killed outright (KILL, the out-of-memory killer) has its guard do the same.
+killed() {
+  stop_all
+  echo "play: killed: the game and the test server are stopped" >&2 || true
+}
+start_guard "${work}" killed
+# The match: the opening, then the lap 300 times (24 s each), each lap's times moved on by its
+# start, in one process (three hundred would take minutes on a busy machine). The file-size
+# limit's signal is ignored, so that a script cut short is said rather than ending the writer.
+if ! why="$( (trap '' XFSZ && {
+  cat "${play_script}"
+  awk '$1 == "at" { at[n++] = $0 }
+    END { for (lap = 0; lap < 300; ++lap) for (i = 0; i < n; ++i) { $0 = at[i]; $2 += lap * 24000; print } }' \
+    "${play_lap}"
+} > "${work}/server.txt") 2>&1)"; then
+  why="${why##*: }"
+  [[ ! "${why}" =~ \(([^()]*)\)$ ]] || why="${BASH_REMATCH[1]}"
+  echo "play: the test server's script cannot be written in ${work} (${why}): make room there (a full disk, or the file-size limit: ulimit -f is $(ulimit -f)), or give TMPDIR another folder" >&2
+  exit 1
+fi
 cd "${work}"
 if ! start_test_server "${build}/bin" "${work}/server.txt"; then
   echo "play: the test server did not start" >&2
   exit 1
 fi
+guard_note server_pid "${server_pid}"
 cd "${play}"
 
 echo "play: the game starts; close its window to end the match (the game's log in ${play}, the test server's in ${work}/server.log)"
 mkfifo "${work}/stderr"
 log_start="$(log_size)"
+guard_note log_start "${log_start}"
 OSTREL_SERVER=127.0.0.1 OSTREL_PORT="${port}" OSTREL_PACK="${arena_pack}" \
   OSTREL_WORLD="${arena_world}" OSTREL_LOGIN="pilot" OSTREL_GAMES=1 \
   ARENA_DISPLAY="${display}" "${build}/bin/gamehost" 2> "${work}/stderr" &
 game_pid=$!
+guard_note game_pid "${game_pid}"
 # A game that cannot open its window plays headless, a match that nothing but Ctrl-C would end:
 # its standard error is shown as it comes, and that line stops the match.
 while IFS= read -r line || [ -n "${line}" ]; do

@@ -4,7 +4,9 @@
 # objects, hits on the player, the quit soon after its destruction, and the match's answers),
 # then the host program, headless (ARENA_DISPLAY=sdl shows a window instead), with the front-end
 # stand-in and the demo's input script (data/demo/input.txt), in the folder BUILD/demo (or
-# FOLDER). The last frame shown is kept as "frame.png" (ARENA_FRAME_FILE names another file). It
+# FOLDER). The last frame shown is kept as "frame.png" (ARENA_FRAME_FILE names another file, a
+# relative name taken in FOLDER; one that stands is never replaced: the next free name is taken,
+# as below). It
 # ends with a summary of what happened and exits non-zero when the game did not get into the
 # arena, when it left the input script unfinished (the script's steps wait for the game, never for
 # the clock: the summary names the step it stopped at and how long that had waited), when the
@@ -62,15 +64,19 @@
 # them), each against a fresh test server on the same port and with the input script played
 # again; the summary counts the whole run and the frames of the first game.
 set -euo pipefail
+# Until the run's own trap is armed: an interruption during the set-up ends the script as one later
+# does, with status 130 and a line.
+trap 'echo "run-demo: interrupted" >&2 || true; exit 130' INT TERM HUP
 repo="$(cd "$(dirname "$0")/.." && pwd)"
 # What builds the programs and the demo's data into build/programs.
 build_command="cmake --preset programs && cmake --build --preset programs (or bash scripts/demo.sh)"
 source "${repo}/scripts/lib/build_folder.sh"
 take_arguments "$0" 2 "$@"
 need_tools run-demo 1 awk sed grep flock timeout od paste cksum
-find_build run-demo "${1:-${repo}/build/programs}" 1 "${build_command}" \
+find_build run-demo "${1-${repo}/build/programs}" 1 "${build_command}" \
   gamehost testserver ostrel.dll battle.dll r3xtool
-demo="${2:-${build}/demo}"
+demo="${2-${build}/demo}"
+refuse_empty run-demo FOLDER "${demo}" 2 "give a folder (or none: the build's demo folder)"
 
 source "${repo}/scripts/lib/arena.sh"
 source "${repo}/scripts/lib/test_server.sh"
@@ -101,11 +107,13 @@ source "${repo}/scripts/lib/folder_lock.sh"
 hold_folder run-demo "${demo}" "run of the demo" 1
 
 data="$(cd "${build}" && mkdir -p demo && cd demo && pwd)"
-# The paths the game is given, relative ones taken from FOLDER (the game plays in its own).
-frame="${ARENA_FRAME_FILE:-}"
-[ -z "${frame}" ] || [[ "${frame}" == /* ]] || frame="${demo}/${frame}"
-if [ -d "${frame:-/nonexistent}" ]; then
-  echo "run-demo: ARENA_FRAME_FILE names ${frame}, a folder: name a file for the last frame (or none: frame.png in ${demo})" >&2
+# The paths the game is given, relative ones taken from FOLDER (the game plays in its own). The
+# game writes its frames into the run's folder as frame.png, which the run's end moves to the file
+# ARENA_FRAME_FILE names as it moves its other files: at the next free name when that is taken.
+frame_name="${ARENA_FRAME_FILE:-}"
+[ -z "${frame_name}" ] || [[ "${frame_name}" == /* ]] || frame_name="${demo}/${frame_name}"
+if [ -d "${frame_name:-/nonexistent}" ]; then
+  echo "run-demo: ARENA_FRAME_FILE names ${frame_name}, a folder: name a file for the last frame (or none: frame.png in ${demo})" >&2
   exit 2
 fi
 input_script="${ARENA_INPUT_SCRIPT-${repo}/data/demo/input.txt}"
@@ -225,7 +233,10 @@ else
   for earlier in "${demo}"/.run-demo-game.*; do
     [ -d "${earlier}" ] && [ ! -L "${earlier}" ] || continue
     if run_folder "${earlier}"; then
+      kept=()
       bring_out "${earlier}"
+      [ "${#kept[@]}" -eq 0 ] ||
+        echo "run-demo: a run that ended outright (killed) left its game's folder ${earlier}: its files are moved into ${demo} as ${kept[*]##*/}" >&2
     else
       echo "run-demo: ${earlier} is not a folder where a run's game played (it holds none of the links a run makes there): it is left as it is" >&2
     fi
@@ -259,12 +270,27 @@ finish() {
   stop_game
   stop_server
   leave_work
+  keep_frame
 }
 # leave_work: the run's files brought out of its folder, in a player's folder.
 leave_work() {
   [ -n "${work}" ] && [ "${work}" != "${demo}" ] || return 0
   bring_out "${work}"
   work=""
+}
+# keep_frame: the last frame moved to the file ARENA_FRAME_FILE names, or the next free name there;
+# `frame_place` says why it stayed where it is.
+frame_place=""
+keep_frame() {
+  local frame
+  frame="$(demo_file frame.png)"
+  [ -n "${frame_name}" ] && [ -n "${frame}" ] && [ -e "${frame}" ] || return 0
+  if frame="$(move_new "${frame}" "${frame_name%/*}" "${frame_name##*/}")"; then
+    kept[frame.png]="${frame}"
+  else
+    frame_place=" (the folder of ARENA_FRAME_FILE, ${frame_name%/*}, cannot take it)"
+  fi
+  frame_name=""
 }
 interrupted() {
   finish
@@ -303,14 +329,11 @@ if [ "${work}" != "${demo}" ]; then
   done
 fi
 cd "${work}"
-[ -n "${frame}" ] || frame="${work}/frame.png"
 
 # The folder is checked before the game starts (the check the front-end stand-in and playing by
 # hand make too).
 check_game_folder run-demo "the demo's folder" "${demo}" "${build}" "${data}" "${work}" || exit 1
 
-# A frame file named by ARENA_FRAME_FILE is the caller's to be written.
-[ -z "${ARENA_FRAME_FILE:-}" ] || rm -f "${frame}"
 make_new server.log && make_new frontend.log || exit 1
 
 port="${DEMO_PORT:-}"
@@ -339,7 +362,7 @@ status=0
 # The front-end stand-in reports each game on standard error: kept for the summary and shown.
 (cd "${work}" && OSTREL_SERVER=127.0.0.1 OSTREL_PORT="${port}" OSTREL_PACK="${arena_pack}" \
   OSTREL_WORLD="${arena_world}" OSTREL_LOGIN="demo pilot" OSTREL_GAMES="${games}" \
-  ARENA_FRAME_FILE="${frame}" ARENA_INPUT_SCRIPT="${input_script}" \
+  ARENA_FRAME_FILE="${work}/frame.png" ARENA_INPUT_SCRIPT="${input_script}" \
   exec timeout $((game_limit * games)) "${bin}/gamehost") 2> frontend.log &
 # Waited for in the background, so that an interruption is taken at once.
 game_pid=$!
@@ -375,7 +398,9 @@ fi
 # The run's files are brought out of its folder into FOLDER (the test server, which may still be
 # writing its log, writes on into the same file), the front end's lines naming where they are.
 leave_work
+keep_frame
 cd "${demo}"
+frame="$(demo_file frame.png)"
 server_log="$(demo_file server.log)"
 frontend_log="$(demo_file frontend.log)"
 cat "${frontend_log}" >&2
@@ -596,13 +621,13 @@ if [ -n "${barf}" ] && [ -e "${barf}" ]; then
 else
   echo "barf.txt:      not written"
 fi
-# The last frame of its own name, where it is kept (none when the run made none).
-[ -n "${ARENA_FRAME_FILE:-}" ] || frame="$(demo_file frame.png)"
+# The last frame, where it is kept (none when the run made none); the game's word of a frame it
+# could not write names the run's own file.
 if [ -n "${frame}" ] && [ -e "${frame}" ]; then
-  echo "last frame:    ${frame}"
+  echo "last frame:    ${frame}${frame_place}${frame_fault:+ (the game could not write every frame: ${frame_fault})}"
 elif [ -n "${frame_fault}" ]; then
-  echo "last frame:    not kept: ${frame:-${demo}/frame.png} could not be written: ${frame_fault}"
-elif [ -n "${unwritable}" ] && { [ -z "${ARENA_FRAME_FILE:-}" ] || [ "$(dirname "${frame}")" = "${demo}" ]; }; then
+  echo "last frame:    not kept: the game could not write it (${frame_fault})"
+elif [ -n "${unwritable}" ]; then
   echo "last frame:    none kept (${demo} could not be written)"
 else
   echo "last frame:    none shown"

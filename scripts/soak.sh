@@ -36,14 +36,17 @@
 # `taskset -c 6,7 nice -n 10`. Ctrl-C (or a TERM, or a HUP) stops the running game and its test
 # server at once and ends the soak with status 130, saying that it was interrupted.
 set -euo pipefail
+# Until the run's own trap is armed: an interruption during the set-up ends the script as one later
+# does, with status 130 and a line.
+trap 'echo "soak: interrupted" >&2 || true; exit 130' INT TERM HUP
 repo="$(cd "$(dirname "$0")/.." && pwd)"
 source "${repo}/scripts/lib/build_folder.sh"
 take_arguments "$0" 3 "$@"
 need_tools soak 2 awk sed grep flock pgrep realpath
-find_build soak "${1:-${repo}/build/asan-ubsan}" 2 \
+find_build soak "${1-${repo}/build/asan-ubsan}" 2 \
   "cmake --preset asan-ubsan && cmake --build --preset asan-ubsan" \
   gamehost testserver ostrel.dll battle.dll r3xtool
-seconds="${2:-1800}"
+seconds="${2-1800}"
 games="${SOAK_GAMES:-3}"
 slack_mb="${SOAK_RSS_SLACK_MB:-8}"
 # check_setting NAME VALUE PATTERN WHAT: a setting that is not what it must be is named, with its
@@ -58,7 +61,8 @@ check_setting SECONDS "${seconds}" '^[1-9][0-9]{0,6}$' "a whole number of second
 check_setting SOAK_GAMES "${games}" '^[1-9][0-9]{0,3}$' "a number of games from 1 to 9999"
 check_setting SOAK_RSS_SLACK_MB "${slack_mb}" '^(0|[1-9][0-9]{0,5})$' \
   "a whole number of megabytes from 0 to 999999"
-folder="${3:-${build}/soak}"
+folder="${3-${build}/soak}"
+refuse_empty soak FOLDER "${folder}" 2 "give an empty or new folder (or none: ${build}/soak)"
 
 # The quarantine of freed memory fills up over the first games (256 MB by default), which would
 # read as growth: 4 MB, below the slack, fills within the first game.
@@ -155,8 +159,10 @@ stop_demo() {
   fi
 }
 # What the soak keeps of its runs: what a failure needs, not every run's 0.9 MB capture.
+# A failed run whose failed-RUN stood there already (a user's) has nothing kept.
+unkept=""
 say_kept() {
-  echo "kept:          the last run's files in ${folder}/demo; of each failed run (${failed:-0}) its output, logs, barf.txt and last frame in ${folder}/failed-RUN"
+  echo "kept:          the last run's files in ${folder}/demo; of each failed run (${failed:-0}) its output, logs, barf.txt and last frame in ${folder}/failed-RUN${unkept:+, but for run ${unkept}, whose folder of that name was there already and not made by this soak}"
 }
 interrupted() {
   trap '' INT TERM HUP
@@ -304,6 +310,7 @@ while [ "${runs}" -eq 0 ] || [ $((EPOCHSECONDS - start)) -lt "${seconds}" ]; do
       done
     else
       echo "run ${runs}: ${folder}/failed-${runs} is there already, not made by this soak: the run's logs are not kept there" >&2
+      unkept="${unkept:+${unkept}, }${runs}"
     fi
     echo "run ${runs}: failed (status ${status}, ${drawn} of ${games} games drew frames," \
       "${faults} server faults) ${stopped}${missed}${reports:+sanitizer reports:}" >&2

@@ -10,7 +10,7 @@
 # Usage: sweep.sh BUILD
 set -euo pipefail
 source "$(cd "$(dirname "$0")" && pwd)/lib/build_folder.sh"
-show_usage "$0" "${1:-}"
+take_arguments "$0" 1 "$@"
 if [ "$#" -ne 1 ]; then
   echo "sweep: give the sanitized build's folder: sweep.sh BUILD (for instance build/sweep)" >&2
   exit 2

@@ -7,10 +7,8 @@
 find_build() {
   local program="$1" folder="$2" status="$3" advice="$4" needed missing=()
   shift 4
-  if [ -z "${folder}" ]; then
-    echo "${program}: the build folder given is an empty name: give the build folder, the one that holds bin/: ${advice}" >&2
-    exit "${status}"
-  fi
+  refuse_empty "${program}" "build folder" "${folder}" "${status}" \
+    "give the build folder, the one that holds bin/: ${advice}"
   if [ ! -d "${folder}" ]; then
     echo "${program}: there is no build folder ${folder}: ${advice}" >&2
     exit "${status}"
@@ -27,6 +25,16 @@ find_build() {
   if [ "${#missing[@]}" -gt 0 ]; then
     echo "${program}: ${bin}/${missing[0]} is missing: ${advice}" >&2
     exit "${status}"
+  fi
+}
+
+# refuse_empty PROGRAM WHAT VALUE STATUS ADVICE: an argument given as an empty name, which the
+# script would otherwise take for its default, is said ("PROGRAM: the WHAT given is an empty name:
+# ADVICE") and ends the caller with STATUS.
+refuse_empty() {
+  if [ -z "$3" ]; then
+    echo "$1: the $2 given is an empty name: $5" >&2
+    exit "$4"
   fi
 }
 

@@ -16,9 +16,12 @@ hold_folder() {
   fi
 }
 # folder_holder FOLDER OTHERWISE: what holds FOLDER open, when it is one of the scripts (the
-# first process that has it open and runs one), else OTHERWISE. The caller holds it no more.
+# first process that has it open and runs one), else OTHERWISE, with the game and the test server
+# when they hold it (those of a run killed outright, which inherited its lock, play on until their
+# match ends): "OTHERWISE (gamehost, process N; testserver, process M)". The caller holds it no
+# more.
 folder_holder() {
-  local link pid script
+  local link pid script program programs=""
   # The folder's name as find's pattern takes it: its pattern characters ("[", "*", "?") stand
   # for themselves.
   for link in $(find /proc/[0-9]*/fd -maxdepth 1 -lname "$(sed 's/[][*?\\]/\\&/g' <<< "$1")" 2> /dev/null); do
@@ -33,6 +36,10 @@ folder_holder() {
       scripts/soak.sh) echo "a soak (${script}, process ${pid})" && return ;;
       scripts/check-window.sh) echo "the window's check (${script}, process ${pid})" && return ;;
     esac
+    program="$(cat "/proc/${pid}/comm" 2> /dev/null || true)"
+    case "${program}" in
+      gamehost | testserver) programs="${programs:+${programs}; }${program}, process ${pid}" ;;
+    esac
   done
-  echo "$2"
+  echo "$2${programs:+ (${programs})}"
 }

@@ -53,7 +53,7 @@ own_list_check() {
     kind="a file of other lines"
   fi
   [ -n "${kind}" ] || return 0
-  echo "$1: ${list} is ${kind}, not the scripts' list of the files they wrote there: it is not theirs to write, so this run stops and leaves the folder as it is: move it away, or give another folder" >&2
+  echo "$1: ${list} is ${kind}, not the scripts' list of the files they wrote there: it is not theirs to write, so this run stops and leaves the folder as it is: move it away, or play from another build folder (play.sh BUILD), whose play folder it is then" >&2
   return 1
 }
 # The list's line of NAME, empty when it has none.
@@ -111,7 +111,7 @@ copy_game_data() {
     fi
     if [ ! -e "${folder}/${file}" ] && [ ! -L "${folder}/${file}" ] && [ -f "${data}/${file}" ]; then
       if ! why="$(copy_new "${data}/${file}" "${folder}/${file}")"; then
-        echo "${program}: the demo's ${file} cannot be copied into ${folder} (${why}): the folder is never linked to the build's data instead, so the run stops: make room there (a full disk, the file-size limit of ulimit -f), or give another folder" >&2
+        echo "${program}: the demo's ${file} cannot be copied into ${folder} (${why}): the folder is never linked to the build's data instead, so the run stops: make room there (a full disk, the file-size limit of ulimit -f), or play from another build folder (play.sh BUILD), whose play folder it is then" >&2
         return 1
       fi
       sum="$(cksum < "${folder}/${file}")"

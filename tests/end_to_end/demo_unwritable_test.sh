@@ -22,7 +22,7 @@ case "${row}" in
     status=$?
     expect_status 1
     why="File too large: the file-size limit (ulimit -f) is 50 KB"
-    expect "last frame:    not kept: ${folder}/frame.png could not be written: File too large"
+    expect "last frame:    not kept: the game could not write it (File too large)"
     expect "folder:        ${folder} could not be written: ${why}"
     expect "result:        the match is missing: captures (${folder} could not be written: ${why})"
     [ -z "$(find "${folder}" -maxdepth 1 -name '.run-demo-*')" ] || fail "the trial write's file stayed"

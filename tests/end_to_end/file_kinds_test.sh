@@ -113,7 +113,7 @@ if [ "${group}" = tools ]; then
   done
   tool_rows x.r3x open "x.wld: cannot open world file" "${bin}/r3xtool" world x.wld FILE
   tool_rows x.wld open "" "${bin}/r3xtool" world FILE
-  tool_rows x.amp open "FILE: not a valid arena map" "${bin}/r3xtool" amp FILE
+  tool_rows x.amp open "r3xtool: FILE: not a valid arena map" "${bin}/r3xtool" amp FILE
   tool_rows x.bmp open "" "${bin}/r3xtool" bmp FILE
   tool_rows x.r3x open "" "${bin}/r3xtool" pack list FILE
   for kind in "${kinds[@]}"; do

@@ -11,7 +11,11 @@
 # it):
 # - the player's engine loop at its resting pitch (chassis 0: a quarter of 13000 Hz);
 # - the remote tank's laser shot, then the player's cannon shot after it;
-# - the player's shell exploding on the ground within a second of the shot.
+# - the player's shell exploding on the ground within a second of the shot: the game finds the
+#   impact in the first frame past the shell's flight, so the bound is a second, a small margin and
+#   the longest of the game's frames from a second before the shot reached the test server (its
+#   time on the steady clock, which the game's frame times, ARENA_FRAME_TIMES, read too), so that a
+#   game held up by a busy machine is judged by its own frames.
 #   play_sound_test.sh SOURCE BUILD
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -19,8 +23,9 @@ source_dir="$(cd "$1" && pwd)"
 build="$(cd "$2" && pwd)"
 bin="${build}/bin"
 folder="${build}/tests/play_sound"
-# How far (seconds) past a second after the shot the explosion may start.
-tolerance=0.3
+# How far (seconds) past a second after the shot the explosion may start, besides the game's
+# longest frame then.
+margin=0.3
 
 fail() {
   echo "play_sound_test: $*" >&2
@@ -50,6 +55,7 @@ start_test_server "${bin}" server.txt || fail "the test server did not start"
 
 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ARENA_DISPLAY=sdl SDL_AUDIODRIVER=disk \
   SDL_DISKAUDIOFILE=mix.raw ARENA_INPUT_SCRIPT="${here}/play_sound_input.txt" \
+  ARENA_FRAME_TIMES=frame_times.txt \
   OSTREL_SERVER=127.0.0.1 OSTREL_PORT="${port}" OSTREL_PACK=arena.r3x OSTREL_WORLD=arenapc.wld \
   OSTREL_LOGIN=pilot OSTREL_GAMES=1 timeout 1200 "${bin}/gamehost" 2> frontend.log ||
   fail "gamehost failed: $(cat frontend.log)"
@@ -85,8 +91,17 @@ cannon="$(first_start FIRESHRIKE@11025)"
 [ -n "${cannon}" ] || fail "no cannon shot, though the player fired"
 awk -v laser="${laser}" -v cannon="${cannon}" 'BEGIN { exit !(cannon > laser) }' ||
   fail "the cannon shot at ${cannon} s comes before the laser shot at ${laser} s, which it waited for"
+# The shot on the steady clock: the test server's time of it, from the connection's acceptance.
+accepted="$(sed -n 's/^testserver: connection accepted at \([0-9]*\) ms of the steady clock$/\1/p' server.log)"
+shot="$(sed -n 's/^ *\([0-9]*\) udp 0x[0-9A-F]* MSG_TANK_FIRE .*/\1/p' server.log | head -n 1)"
+[ -n "${accepted}" ] || fail "the test server did not say when it accepted the connection"
+longest="$(awk -v from=$((accepted + shot - 1000)) '
+  $1 >= from && seen { gap = $1 - last; if (gap > longest) longest = gap }
+  { last = $1; seen = 1 }
+  END { printf "%.3f", longest / 1000 }' frame_times.txt)"
+tolerance="$(awk -v margin="${margin}" -v longest="${longest}" 'BEGIN { printf "%.3f", margin + longest }')"
 impact="$(first_start SHELLGROUND@11025 "${cannon}")"
 awk -v cannon="${cannon}" -v impact="${impact:-none}" -v tolerance="${tolerance}" \
   'BEGIN { exit !(impact != "none" && impact <= cannon + 1 + tolerance) }' ||
-  fail "no shell exploding on the ground within a second of the player's shot at ${cannon} s"
+  fail "no shell exploding on the ground within ${tolerance} s past a second of the player's shot at ${cannon} s (the game's longest frame then ${longest} s): ${impact:-none}"
 echo "play_sound_test: the engine, the shots and the explosion are in the mix"

@@ -1,12 +1,33 @@
 #!/usr/bin/env bash
 # Ctrl-C ends a script that runs the game at once, with its game and test server, as a terminal
-# sends it to the foreground process group: the demo (whose summary says so, the player's
-# "config.dat" as it was and the run's folder of the game removed), the soak, playing by hand and the window's check (in a build folder
-# of the test's own, so that its play folder is the test's). Each is interrupted once the game
-# runs; the demo's and the soak's game in a match that does not end by itself, so that it still
-# runs then.
+# sends it to the foreground process group (a TERM or a HUP in its set-up too): the demo (whose
+# summary says so, the player's "config.dat" as it was and the run's folder of the game removed),
+# the soak, playing by hand and the window's check (in a build folder of the test's own, so that
+# its play folder is the test's). Each is interrupted once the game runs; the demo's and the
+# soak's game in a match that does not end by itself, so that it still runs then.
 set -uo pipefail
 source "$(dirname "$0")/demo_run.sh" "$1" "$2"
+
+# Interrupted in its set-up, before its run's own trap is armed (while it looks for its own folder
+# with a stand-in of dirname that waits to be ended): each script ends with status 130 and its
+# line, whichever of the three signals comes.
+mkdir -p "${folder}/waiting"
+printf '#!/bin/sh\n: > "%s/waiting/started"\nexec sleep 600\n' "${folder}" > "${folder}/waiting/dirname"
+chmod +x "${folder}/waiting/dirname"
+for row in run-demo:TERM soak:HUP play:TERM check-window:INT; do
+  script="${row%%:*}"
+  rm -f "${folder}/waiting/started"
+  start_session env PATH="${folder}/waiting:${PATH}" bash "${repo}/scripts/${script}.sh"
+  for _ in $(seq 1 6000); do
+    [ ! -e "${folder}/waiting/started" ] || break
+    sleep 0.1
+  done
+  [ -e "${folder}/waiting/started" ] || fail "${script}.sh did not start within 600 s"
+  kill "-${row#*:}" -- "-${session}"
+  wait_session_end "its ${row#*:}"
+  expect_status 130
+  expect "${script}: interrupted"
+done
 
 printf 'the player'"'"'s configuration\n' > "${folder}/config.dat"
 cp "${folder}/config.dat" "${folder}/expected.dat"

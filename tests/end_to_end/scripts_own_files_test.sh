@@ -78,7 +78,7 @@ row_copies() {
   output="$(ulimit -f 10 && timeout "${guard}" bash "${repo}/scripts/play.sh" "${build}" 2>&1)"
   status=$?
   [ "${status}" -eq 1 ] || fail "play.sh with the copies cut short: status ${status}: ${output}"
-  said "play: the demo's depot.r3x cannot be copied into ${player} (File too large): the folder is never linked to the build's data instead, so the run stops: make room there (a full disk, the file-size limit of ulimit -f), or give another folder"
+  said "play: the demo's depot.r3x cannot be copied into ${player} (File too large): the folder is never linked to the build's data instead, so the run stops: make room there (a full disk, the file-size limit of ulimit -f), or play from another build folder (play.sh BUILD), whose play folder it is then"
   [ -z "$(find "${player}" -type l)" ] || fail "play.sh linked the player's folder into the build's data"
   [ ! -e "${player}/depot.r3x" ] || fail "play.sh left the copy it could not make"
   # The copies made, a limit below the size of the test server's long script: said, and the
@@ -121,6 +121,7 @@ row_soak() {
   [ "${status}" -eq 1 ] && grep -q "^run 1: failed " <<< "${output}" ||
     fail "a soak after one killed outright did not play: status ${status}: ${output}"
   said "run 1: ${soak}/failed-1 is there already, not made by this soak: the run's logs are not kept there"
+  said "kept:          the last run's files in ${soak}/demo; of each failed run (1) its output, logs, barf.txt and last frame in ${soak}/failed-RUN, but for run 1, whose folder of that name was there already and not made by this soak"
   [ "$(cat "${soak}/failed-1/notes.txt")" = note ] && [ "$(cat "${soak}/demo/notes.txt")" = note ] ||
     fail "the user's notes were not kept: ${output}"
   [ "$(ls -A "${soak}/failed-1")" = notes.txt ] || fail "failed-1 holds more than the note: $(ls -A "${soak}/failed-1")"
@@ -141,7 +142,7 @@ row_own() {
   rows=(
     "soak|own-soak|.soak|soak: FOLDER/.soak is KIND, not a soak's list of its files: it is not the soak's to write, so it stops and leaves the folder as it is: move it away, or give an empty or new FOLDER"
     "run-demo|own-demo|.game-data|"
-    "play|play|.game-data|play: FOLDER/.game-data is KIND, not the scripts' list of the files they wrote there: it is not theirs to write, so this run stops and leaves the folder as it is: move it away, or give another folder"
+    "play|play|.game-data|play: FOLDER/.game-data is KIND, not the scripts' list of the files they wrote there: it is not theirs to write, so this run stops and leaves the folder as it is: move it away, or play from another build folder (play.sh BUILD), whose play folder it is then"
     "run-demo|own-trial|.run-demo-trial|"
     "play|play|server.txt|"
     "check-window|build|check-window.log|"
@@ -190,7 +191,7 @@ row_own() {
   mine "${build}/play/.game-data"
   run play "${build}"
   [ "${status}" -eq 1 ] || fail "play.sh beside a .game-data of other lines: status ${status}: ${output}"
-  said "play: ${build}/play/.game-data is a file of other lines, not the scripts' list of the files they wrote there: it is not theirs to write, so this run stops and leaves the folder as it is: move it away, or give another folder"
+  said "play: ${build}/play/.game-data is a file of other lines, not the scripts' list of the files they wrote there: it is not theirs to write, so this run stops and leaves the folder as it is: move it away, or play from another build folder (play.sh BUILD), whose play folder it is then"
   unchanged "${build}/play/.game-data"
   [ "$(ls -A "${build}/play")" = .game-data ] || fail "play.sh wrote beside a .game-data of other lines: $(ls -A "${build}/play")"
   rm -rf "${build}/play"
@@ -231,6 +232,20 @@ row_player() {
   # The demo's data is read where it is: neither a copy nor a link of it is made in the folder.
   [ -z "$(find "${player}" -mindepth 1 \( -type l -o -name '*.r3x' -o -name '*.amp' -o -name '.*' \))" ] ||
     fail "the run made copies, links or folders in the player's folder: $(ls -A "${player}")"
+  # The frame file that ARENA_FRAME_FILE names, where a file, a link or a FIFO of the player's
+  # stands: none is written or replaced, the frame kept at the next free name; a free name takes it.
+  mine "${player}/photo.png"
+  ln -s photo.png "${player}/link.png"
+  mkfifo "${player}/pipe.png"
+  for name in photo.png link.png pipe.png free.png; do
+    STAND_IN_GAME='echo frame > "${ARENA_FRAME_FILE}"' ARENA_FRAME_FILE="${name}" run run-demo "${build}" "${player}"
+    [ "${name}" = free.png ] && kept="${player}/free.png" || kept="${player}/${name%.png}.1.png"
+    said "last frame:    ${kept}"
+    grep -qx frame "${kept}" || fail "the frame is not ${kept}"
+  done
+  unchanged "${player}/photo.png"
+  [ "$(readlink "${player}/link.png")" = photo.png ] || fail "the player's link.png is not the link it was"
+  [ -p "${player}/pipe.png" ] || fail "the player's pipe.png is not the FIFO it was"
 
   # A folder that the run's user cannot write (root's, to another user): said, and the run stops.
   locked="${folder}/locked"

@@ -76,6 +76,7 @@ rows=(
   "play|a b|play: too many arguments (\"a b\"): the usage is play.sh [BUILD] (--help says more)"
   "demo|build|demo: too many arguments (\"build\"): the usage is demo.sh, with no argument (--help says more)"
   "test|build|test: too many arguments (\"build\"): the usage is test.sh, with no argument (--help says more)"
+  "sweep|a b|sweep: too many arguments (\"a b\"): the usage is sweep.sh BUILD (--help says more)"
   "fuzz-smoke|a b c d|fuzz-smoke: too many arguments (\"a b c d\"): the usage is fuzz-smoke.sh BUILD_DIR SECONDS (--help says more)"
   "run-demo|${folder}/build ${folder}/a-file|run-demo: ${folder}/a-file is not a folder: give a folder for FOLDER (or none: the build's demo folder)"
   "run-demo|${folder}/build ${folder}/copy/data/demo|run-demo: ${folder}/copy/data/demo is a folder of the repository ${folder}/copy, whose files are the project's: give a folder under ${folder}/copy/build or outside the repository"
@@ -94,13 +95,29 @@ done
 [ ! -e "${folder}/copy/data" ] || fail "run-demo.sh wrote into the repository: $(find "${folder}/copy/data")"
 
 # A build folder of an empty name: said, with the status of a build folder not there.
-for row in "play|1|cmake --preset programs" "sweep|2|cmake --preset sweep"; do
+for row in "play|1|cmake --preset programs" "sweep|2|cmake --preset sweep" \
+  "run-demo|1|cmake --preset programs" "soak|2|cmake --preset asan-ubsan" \
+  "check-window|2|cmake --preset programs"; do
   IFS='|' read -r script expected advice <<< "${row}"
   said="$(bash "${repo}/scripts/${script}.sh" '' 2>&1)"
   status=$?
   [ "${status}" -eq "${expected}" ] || fail "${script}.sh '': status ${status}, expected ${expected}: ${said}"
   [[ "${said}" == "${script}: the build folder given is an empty name: give the build folder, the one that holds bin/: ${advice}"* ]] ||
     fail "${script}.sh '' did not say that the build folder is an empty name: ${said}"
+done
+
+# A FOLDER or SECONDS of an empty name, which would otherwise be taken for the default: said, with
+# status 2, nothing run.
+for row in "run-demo||run-demo: the FOLDER given is an empty name: give a folder (or none: the build's demo folder)" \
+  "soak|1|soak: the FOLDER given is an empty name: give an empty or new folder (or none: ${folder}/build/soak)" \
+  "soak||soak: SECONDS is a whole number of seconds from 1 to 9999999, not \"\""; do
+  IFS='|' read -r script seconds line <<< "${row}"
+  given=("${folder}/build" ${seconds} "")
+  said="$(bash "${repo}/scripts/${script}.sh" "${given[@]}" 2>&1)"
+  status=$?
+  [ "${status}" -eq 2 ] || fail "${script}.sh with an empty argument: status ${status}, expected 2: ${said}"
+  [ "${said}" = "${line}" ] || fail "${script}.sh with an empty argument did not say '${line}': ${said}"
+  [ ! -e "${folder}/ran.txt" ] || fail "${script}.sh with an empty argument ran $(cat "${folder}/ran.txt")"
 done
 
 # Each row: the script, its setting (NAME=value), and the line it must say with the value quoted.

@@ -1,6 +1,6 @@
 # Sourced by the end-to-end scripts that run a script as a terminal does: `start_session`,
-# `wait_in_session`, `interrupt_session` (Ctrl-C) and `end_session`, which the sourcing script's
-# exit trap calls. They use the sourcing script's `folder`, `fail` and `output`.
+# `wait_in_session`, `interrupt_session` (Ctrl-C), `kill_session` (KILL) and `end_session`, which
+# the sourcing script's exit trap calls. They use the sourcing script's `folder`, `fail` and `output`.
 
 # Runs the command line in the background as a terminal runs one: in a session and a process
 # group of its own, with Ctrl-C not ignored (job control on), its output in `folder`/session.out;
@@ -44,6 +44,16 @@ wait_for_process() {
 # only. The command line's output is then in `output` and its exit status in `status`.
 interrupt_session() {
   kill -INT -- "-${session}"
+  wait_session_end "Ctrl-C"
+}
+# KILL to the session's script alone, as the out-of-memory killer sends it; then as
+# interrupt_session.
+kill_session() {
+  kill -KILL "${session}"
+  wait_session_end "its KILL"
+}
+# wait_session_end WHAT: waits for every process of the session to end, WHAT having ended it.
+wait_session_end() {
   for _ in $(seq 1 6000); do
     pgrep -s "${session}" > /dev/null || break
     sleep 0.1
@@ -52,7 +62,7 @@ interrupt_session() {
   left="$(ps -o pid=,args= -s "${session}")"
   end_session
   output="$(cat "${folder}/session.out")"
-  [ -z "${left}" ] || fail "still running 600 s after Ctrl-C: ${left}"
+  [ -z "${left}" ] || fail "still running 600 s after $1: ${left}"
 }
 # Ends what is left of the session and takes its exit status into `status`.
 end_session() {

@@ -242,6 +242,8 @@ TEST_F(ToolErrorsTest, CommandWithoutItsArgumentsShowsItsOwnUsage) {
       {"sky-demo", "usage: mkdata sky-demo DIR\n"},
       {"depot a b", "usage: mkdata depot DIR\n"},
       {"pack", "usage: mkdata pack [--layout 1|2] OUT FILE...\n"},
+      {"pack /nonexistent/out.r3x", "usage: mkdata pack [--layout 1|2] OUT FILE...\n"},
+      {"pack --layout 2 /nonexistent/out.r3x", "usage: mkdata pack [--layout 1|2] OUT FILE...\n"},
   };
   for (const auto& c : cases) {
     const CommandResult run = RunCommand(std::string(MKDATA_PATH) + " " + c.arguments);
@@ -264,6 +266,8 @@ TEST_F(ToolErrorsTest, FolderOrMissingFileIsNamedWithItsReason) {
   std::filesystem::create_directory(Path("folder"));
   const std::string folder = "cannot open " + Path("folder") + ": it is a folder, not a file\n";
   const std::string missing = "cannot open " + Path("none") + ": No such file or directory\n";
+  const std::string empty = "cannot open \"\": an empty name names no file\n";
+  WriteText("damaged.amp", "not a map");
   const std::string mkdata = MKDATA_PATH;
   const std::string r3xtool = R3XTOOL_PATH;
   const struct {
@@ -283,6 +287,13 @@ TEST_F(ToolErrorsTest, FolderOrMissingFileIsNamedWithItsReason) {
       {r3xtool + " pack list " + Arg("folder"), 1, "r3xtool: " + folder},
       {r3xtool + " amp " + Arg("folder"), 1, "r3xtool: " + folder},
       {r3xtool + " amp " + Arg("none"), 1, "r3xtool: " + missing},
+      {r3xtool + " amp " + Arg("damaged.amp"), 1,
+       "r3xtool: " + Path("damaged.amp") + ": not a valid arena map\n"},
+      {r3xtool + " world ''", 1, "r3xtool: " + empty},
+      {r3xtool + " world '' " + Arg("none"), 1, "r3xtool: " + empty},
+      {r3xtool + " amp ''", 1, "r3xtool: " + empty},
+      {mkdata + " wld-binary '' " + Arg("out"), 1, "mkdata: " + empty},
+      {mkdata + " bmp '' 8 8", 1, "mkdata: cannot write \"\": an empty name names no file\n"},
       {std::string(SOUNDCHECK_PATH) + " " + Arg("folder") + " 22050 2 FIRESHRIKE", 2,
        "soundcheck: " + folder},
   };

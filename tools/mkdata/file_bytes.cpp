@@ -26,9 +26,17 @@ std::string KindReason(const std::string& action, const std::string& path, const
   return action + " " + path + ": it is " + kind + ", not a file";
 }
 
+// An empty name, which the system's reason ("No such file or directory") would leave unnamed.
+std::string EmptyNameReason(const std::string& action) {
+  return action + " \"\": an empty name names no file";
+}
+
 }  // namespace
 
 std::optional<std::string> FindReadError(const std::string& path) {
+  if (path.empty()) {
+    return EmptyNameReason("cannot open");
+  }
   const std::string found = platform::ResolveFileName(path.c_str());
   if (const char* kind = arena::NotRegularKind(found.c_str())) {
     return KindReason("cannot open", path, kind);
@@ -80,6 +88,9 @@ std::vector<std::uint8_t> ReadFileBytes(const std::string& path, std::uintmax_t 
 std::string NoMemoryReason(const std::string& path) { return Reason("cannot read", path, ENOMEM); }
 
 void WriteFileBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  if (path.empty()) {
+    throw std::runtime_error(EmptyNameReason("cannot write"));
+  }
   // A FIFO would hold the writer until something reads it, and a device is no file to replace.
   if (const char* kind = arena::NotRegularKind(path.c_str())) {
     throw std::runtime_error(KindReason("cannot write", path, kind));

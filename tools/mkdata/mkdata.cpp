@@ -155,6 +155,9 @@ int RunPack(const std::vector<std::string>& args) {
   const std::string out = args[next++];
   const std::vector<std::string> files(args.begin() + static_cast<std::ptrdiff_t>(next),
                                        args.end());
+  if (files.empty()) {
+    return PrintUsage("pack");
+  }
   if (const int status = CheckMemberNames(files); status != 0) {
     return status;
   }

@@ -188,7 +188,7 @@ int RunAmpCommand(const std::vector<std::string>& args) {
   MapSurvey survey;
   const CArenaMap map(args[0], survey);
   if (!map.IsValid()) {
-    std::fprintf(stderr, "%s: not a valid arena map\n", args[0].c_str());
+    std::fprintf(stderr, "r3xtool: %s: not a valid arena map\n", args[0].c_str());
     r3xShutdown();
     return 1;
   }

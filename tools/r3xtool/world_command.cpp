@@ -147,7 +147,8 @@ int RunWorldCommand(const std::vector<std::string>& args) {
     std::fputs(kUsage, stderr);
     return 2;
   }
-  const std::string& input = args.size() == 2 ? args[1] : args[0];
+  // The world's own name first: the loader would name nothing for an empty one in a pack.
+  const std::string& input = args[0].empty() || args.size() == 1 ? args[0] : args[1];
   if (const std::optional<std::string> error = mkdata::FindReadError(input)) {
     std::fprintf(stderr, "r3xtool: %s\n", error->c_str());
     return 1;

@@ -196,6 +196,12 @@ std::uint32_t TestServer::EndedAtMs() const {
   return endedAtMs_;
 }
 
+std::int64_t TestServer::AcceptedAtSteadyMs() const {
+  const std::lock_guard lock(mutex_);
+  return std::chrono::duration_cast<std::chrono::milliseconds>(acceptedAt_.time_since_epoch())
+      .count();
+}
+
 std::vector<TestServer::MatchEvent> TestServer::MatchEvents() const {
   const std::lock_guard lock(mutex_);
   std::vector<MatchEvent> events;

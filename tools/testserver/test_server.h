@@ -86,6 +86,9 @@ class TestServer {
   bool ClosedByClient() const;
   // When the connection ended, in milliseconds since it was accepted.
   std::uint32_t EndedAtMs() const;
+  // When the connection was accepted, in milliseconds of the system's steady clock, which the
+  // game's frame times (ARENA_FRAME_TIMES) read too: the log's times then fall among them.
+  std::int64_t AcceptedAtSteadyMs() const;
   // With a `match` line: what happened in the match so far (MatchReferee::Events), each with the
   // number of messages received when it happened, so that a log can show it after the message
   // that caused it.

@@ -141,6 +141,8 @@ void Serve(testserver::TestServer& server) {
     std::fflush(stdout);
   }
   if (ended) {
+    std::printf("testserver: connection accepted at %lld ms of the steady clock\n",
+                static_cast<long long>(server.AcceptedAtSteadyMs()));
     std::printf("testserver: the %s closed the connection at %u ms\n",
                 server.ClosedByClient() ? "client" : "server", server.EndedAtMs());
   } else {
