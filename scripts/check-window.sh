@@ -49,7 +49,8 @@ fail() {
 source "${repo}/scripts/lib/stop_process.sh"
 source "${repo}/scripts/lib/own_file.sh"
 source "${repo}/scripts/lib/guard.sh"
-own="$(new_folder check-window)" || exit 2
+# The check's own folder is made once what ends the check is armed, its guard at once after it.
+own=""
 cleanup() {
   trap '' INT TERM HUP
   end_guard
@@ -57,6 +58,7 @@ cleanup() {
   play_pid=""
   stop_process "${xvfb_pid:-}" "the display" check-window
   xvfb_pid=""
+  [ -n "${own}" ] || return 0
   local picture
   for picture in "${own}"/window-*.png; do
     [ ! -e "${picture}" ] || echo "check-window: $(move_new "${picture}" "${play}" "${picture##*/}")" || true
@@ -74,6 +76,7 @@ killed() {
   cleanup
   echo "check-window: killed: the game, the test server and the display are stopped" >&2 || true
 }
+own="$(new_folder check-window)" || exit 2
 start_guard "${own}" killed
 
 # A display of its own: Xvfb writes the number it took, and its log is kept for a display that

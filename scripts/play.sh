@@ -119,8 +119,9 @@ show_file_lines() {
 }
 # A folder of the script's own, for the test server's script and log and the game's standard
 # error, which passes through the script (below); the log is moved into the play folder at the
-# end and the folder removed, whatever ends the script.
-work="$(new_folder play)" || exit 1
+# end and the folder removed, whatever ends the script. It is made once what ends the script is
+# armed, its guard at once after it.
+work=""
 stop_all() {
   trap '' INT TERM HUP
   end_guard
@@ -129,6 +130,7 @@ stop_all() {
   game_pid=""
   stop_process "${server_pid:-}" "the test server" play
   server_pid=""
+  [ -n "${work}" ] || return 0
   if [ -e "${work}/server.log" ] && kept="$(move_new "${work}/server.log" "${play}" server.log)"; then
     echo "play: the test server's log is kept as ${kept}" >&2 || true
   fi
@@ -141,6 +143,7 @@ killed() {
   stop_all
   echo "play: killed: the game and the test server are stopped" >&2 || true
 }
+work="$(new_folder play)" || exit 1
 start_guard "${work}" killed
 # The match: the opening, then the lap 300 times (24 s each), each lap's times moved on by its
 # start, in one process (three hundred would take minutes on a busy machine). The file-size
@@ -161,7 +164,6 @@ if ! start_test_server "${build}/bin" "${work}/server.txt"; then
   echo "play: the test server did not start" >&2
   exit 1
 fi
-guard_note server_pid "${server_pid}"
 cd "${play}"
 
 echo "play: the game starts; close its window to end the match (the game's log in ${play}, the test server's in ${work}/server.log)"

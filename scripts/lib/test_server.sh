@@ -18,6 +18,9 @@ start_test_server() {
   fi
   "$1/testserver" --address 127.0.0.1 --port 0 --script "$2" --clients "${3:-1}" >> server.log 2>&1 &
   server_pid=$!
+  # A script with a guard (scripts/lib/guard.sh) has it know the server at once: a long script
+  # takes a while to load.
+  ! declare -F guard_note > /dev/null || guard_note server_pid "${server_pid}"
   local start="${SECONDS}"
   local said="" running
   while [ $((SECONDS - start)) -lt "${bound}" ]; do

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # A script killed outright once its game plays (KILL to the script alone, as the out-of-memory
-# killer sends it): playing by hand and the window's check (in a build folder of the test's own,
-# so that the play folder is the test's) leave nothing running and no folder of their own, their
-# logs kept where a finished run keeps them; the demo's game plays on, and its next run names the
-# programs that hold the folder, then, once they have ended, the files of the killed run it moves
-# into the folder.
+# killer sends it): playing by hand (also while its test server loads) and the window's check (in
+# a build folder of the test's own, so that the play folder is the test's) leave nothing running
+# and no folder of their own, their logs kept where a finished run keeps them; the demo's game
+# plays on, and its next run names the programs that hold the folder, then, once they have ended,
+# the files of the killed run it moves into the folder.
 set -uo pipefail
 source "$(dirname "$0")/demo_run.sh" "$1" "$2"
 export TMPDIR="${folder}/tmp"
@@ -20,6 +20,22 @@ wait_in_session 660 gamehost
 kill_session
 expect "play: killed: the game and the test server are stopped"
 expect "play: the test server's log is kept as ${own_build}/play/server.log"
+tmp_left
+
+# Killed while its test server loads the match (a stand-in that never listens): the server is
+# stopped too.
+make_own_build loading
+rm "${own_build}/bin"
+mkdir "${own_build}/bin"
+ln -s "${build}"/bin/* "${own_build}/bin/"
+rm "${own_build}/bin/testserver"
+printf '#!/bin/sh\nwhile :; do sleep 1; done\n' > "${own_build}/bin/testserver"
+chmod +x "${own_build}/bin/testserver"
+start_session env ARENA_DISPLAY=headless SDL_AUDIODRIVER=dummy ARENA_INPUT_SCRIPT= \
+  bash "${repo}/scripts/play.sh" "${own_build}"
+wait_for_process 660 "test server" -s "${session}" -f "${own_build}/bin/testserver"
+kill_session
+expect "play: killed: the game and the test server are stopped"
 tmp_left
 
 # The window's check needs a virtual display and its tools.
