@@ -25,7 +25,7 @@ expect "${refused}"
 exec {lock}<&-
 rm "${folder}/load.bmp"
 
-start_session env ARENA_INPUT_SCRIPT="${endless_input}" bash "${repo}/scripts/run-demo.sh" \
+start_session env "${endless[@]}" bash "${repo}/scripts/run-demo.sh" \
   "${build}" "${folder}"
 # The first run is in its match once the game has sent its tank's states, and stays in it.
 wait_for_server udp MSG_TANK_STATE "the first run's game sent no state within 60 s"

@@ -40,7 +40,7 @@ rm "${folder}/load.bmp"
 # or a machine that stops ends them): its folder of the game stays, whose files the next run
 # moves out.
 # That run is against port 1 on loopback, where nothing listens and the login fails at once.
-start_session env ARENA_INPUT_SCRIPT="${endless_input}" bash "${repo}/scripts/run-demo.sh" \
+start_session env "${endless[@]}" bash "${repo}/scripts/run-demo.sh" \
   "${build}" "${folder}"
 wait_for_server udp MSG_TANK_STATE "the game sent no state within 60 s"
 unchanged "while the game plays"

@@ -1,7 +1,8 @@
 # What the demo's end-to-end tests share; sourced with the repository and the build folder:
 # `folder`, a fresh folder removed at exit; `run_demo`, which runs scripts/run-demo.sh into it;
 # `fail` and `expect`, which judge its summary; `wait_for_server`, which waits for a message the
-# test server received; `endless_input`, a match that never ends by itself; `make_own_build`, a
+# test server received; `endless`, the settings of a match that never ends by itself (its input
+# script `endless_input` and its server's script); `make_own_build`, a
 # build folder of the test's own; `start_session` and `interrupt_session`, which run a script as
 # a terminal does and press Ctrl-C.
 repo="$1"
@@ -30,13 +31,21 @@ expect() {
   grep -qxF -- "$1" <<< "${output}" || fail "missing line: $1"
 }
 
-# An input script, in `endless_input`, that plays the demo's own steps up to its first leaving of
-# the design screen and no further: the tank is then in the match, which nothing ends until the
-# test does, however slowly a busy machine lets the test look.
+# A match that nothing ends until the test does, however slowly a busy machine lets the test
+# look: an input script, in `endless_input`, that plays the demo's own steps up to its first
+# leaving of the design screen and no further, and the demo's server script without the quit
+# that follows the destruction of the player's tank (its hits destroy it whatever the input), in
+# `endless_server`; `endless` holds both settings for run-demo.sh (the soak passes them on).
 endless_input="${folder}/endless_input.txt"
 sed '/^wait closed design_screen /q' "${repo}/data/demo/input.txt" > "${endless_input}"
 grep -q '^wait closed design_screen ' "${endless_input}" ||
   { echo "FAIL: the demo's input script never leaves the design screen" >&2; exit 1; }
+endless_server="${folder}/endless_server.txt"
+quit='^at [0-9]* after MSG_TANK_DESTROYED tcp KIND_SESSION MSG_QUIT$'
+grep -q "${quit}" "${repo}/data/demo/depot.txt" ||
+  { echo "FAIL: the demo's server script has no quit after the tank's destruction" >&2; exit 1; }
+grep -v "${quit}" "${repo}/data/demo/depot.txt" > "${endless_server}"
+endless=(ARENA_INPUT_SCRIPT="${endless_input}" DEMO_SERVER_SCRIPT="${endless_server}")
 
 # wait_for_server TRANSPORT TYPE WHY: waits (9000 naps) until the test server's log of the run in
 # `folder` (in the run's own folder while it runs) shows a message of TYPE received over TRANSPORT

@@ -23,7 +23,7 @@ if [ "${row}" = stop ]; then
   naps=(env "PATH=${folder}/slow:${PATH}")
 fi
 input="${endless_input}"
-script=()
+script=(DEMO_SERVER_SCRIPT="${endless_server}")
 # What the game has sent when the server dies: its tank's states. The stopped server's row plays
 # the demo's match with a last step that stops the server as the loadout the game leaves the
 # design screen with arrives, after which its input script waits 300 frames for the server's

@@ -31,7 +31,7 @@ done
 
 printf 'the player'"'"'s configuration\n' > "${folder}/config.dat"
 cp "${folder}/config.dat" "${folder}/expected.dat"
-start_session env ARENA_INPUT_SCRIPT="${endless_input}" bash "${repo}/scripts/run-demo.sh" \
+start_session env "${endless[@]}" bash "${repo}/scripts/run-demo.sh" \
   "${build}" "${folder}"
 wait_in_session 600 gamehost
 sleep 1
@@ -41,7 +41,7 @@ expect "result:        interrupted: the game and the test server are stopped"
 cmp -s "${folder}/config.dat" "${folder}/expected.dat" || fail "the player's config.dat changed"
 [ -z "$(find "${folder}" -maxdepth 1 -name '.run-demo-*')" ] || fail "the run's folder of the game stayed"
 
-start_session env ARENA_INPUT_SCRIPT="${endless_input}" bash "${repo}/scripts/soak.sh" \
+start_session env "${endless[@]}" bash "${repo}/scripts/soak.sh" \
   "${build}" 600 "${folder}/soak"
 wait_in_session 600 gamehost
 sleep 1

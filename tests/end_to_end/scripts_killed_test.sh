@@ -57,12 +57,12 @@ else
 fi
 
 # The demo, in a match that does not end by itself: its game plays on after the KILL.
-start_session env ARENA_INPUT_SCRIPT="${endless_input}" bash "${repo}/scripts/run-demo.sh" \
+start_session env "${endless[@]}" bash "${repo}/scripts/run-demo.sh" \
   "${build}" "${folder}"
 wait_in_session 600 gamehost
 killed_session="${session}"
 kill -KILL "${session}"
-run_demo ARENA_INPUT_SCRIPT="${endless_input}"
+run_demo "${endless[@]}"
 expect_status 1
 game="$(pgrep -s "${session}" -x gamehost)"
 server="$(pgrep -s "${session}" -x testserver)"
