@@ -40,8 +40,10 @@ source "$(dirname "$0")/stand_in_build.sh"
 build="${folder}/build"
 make_stand_in_build "${build}"
 export ARENA_DISPLAY=headless
-# A hang guard only: each run of the stand-ins takes a second or two, twenty at a load of 50.
-guard=300
+# A hang guard only, never a verdict: each run of the stand-ins takes a second or two on a quiet
+# machine, a run that moves thousands of captures some ten seconds of processor time, and a busy
+# machine stretches either many times (such a run was seen past five minutes at a load of 95).
+guard=1200
 
 # run SCRIPT ARGUMENT...: runs scripts/SCRIPT.sh, its output in `output` and its status in `status`.
 run() {
@@ -107,7 +109,7 @@ row_soak() {
     setsid bash "${repo}/scripts/soak.sh" "${build}" 9999999 "${soak}" > "${folder}/soak.out" 2>&1 &
   soaking=$!
   trap 'kill -KILL $(pgrep -s "${soaking}") 2> /dev/null; rm -rf "${folder}"' EXIT
-  for _ in $(seq 1 3000); do
+  for _ in $(seq 1 $((guard * 10))); do
     [ -e "${soak}/failed-1/notes.txt" ] && [ -e "${soak}/demo/notes.txt" ] && break
     kill -0 "${soaking}" 2> /dev/null || break
     sleep 0.1
@@ -321,7 +323,7 @@ row_hup() {
     rm -f "${folder}/playing"
     STAND_IN_GAME="${game}" bash "${repo}/scripts/${script}.sh" ${arguments} > "${folder}/hup.out" 2>&1 &
     running=$!
-    for _ in $(seq 1 3000); do
+    for _ in $(seq 1 $((guard * 10))); do
       [ -e "${folder}/playing" ] && break
       kill -0 "${running}" 2> /dev/null || break
       sleep 0.1
@@ -463,7 +465,7 @@ row_in_place() {
   running=$!
   # A test that fails leaves nothing of the run running.
   trap 'kill -KILL $(pgrep -s "${running}") 2> /dev/null; rm -rf "${folder}"' EXIT
-  for _ in $(seq 1 3000); do
+  for _ in $(seq 1 $((guard * 10))); do
     [ -e "${folder}/playing" ] && break
     kill -0 "${running}" 2> /dev/null || break
     sleep 0.1
@@ -525,7 +527,7 @@ row_fuzz() {
   done
   TMPDIR="${folder}/tmp" bash "${repo}/scripts/fuzz-smoke.sh" "${fuzz}" 3600 > "${folder}/fuzz.out" 2>&1 &
   running=$!
-  for _ in $(seq 1 3000); do
+  for _ in $(seq 1 $((guard * 10))); do
     [ "$(wc -l 2> /dev/null < "${folder}/targets")" = 2 ] && break
     sleep 0.1
   done
