@@ -4,7 +4,8 @@
 # test server received; `endless`, the settings of a match that never ends by itself (its input
 # script `endless_input` and its server's script); `make_own_build`, a
 # build folder of the test's own; `start_session` and `interrupt_session`, which run a script as
-# a terminal does and press Ctrl-C.
+# a terminal does and press Ctrl-C; `start_held_window_check`, the window's check held while its
+# game plays.
 repo="$1"
 build="$2"
 folder="$(mktemp -d)"
@@ -71,4 +72,25 @@ make_own_build() {
   for file in "${game_files[@]}"; do
     ln -s "${build}/demo/${file}" "${own_build}/demo/${file}"
   done
+}
+
+# The window's check of `own_build` started as a terminal runs it, and held in its first look at
+# the game's window by a stand-in of ImageMagick's import that waits as long as the check (the
+# leader of its process group) runs: returns once the check is held there with its game playing,
+# so that what the test then sends the check comes while it runs, however late the test sees it.
+start_held_window_check() {
+  local held="${folder}/held-check"
+  mkdir -p "${held}"
+  printf '#!/bin/sh\n: > "%s/started"\ngroup=$(ps -o pgid= -p $$)\nwhile kill -0 $group 2> /dev/null; do sleep 0.1; done\n' \
+    "${held}" > "${held}/import"
+  chmod +x "${held}/import"
+  start_session env PATH="${held}:${PATH}" bash "${repo}/scripts/check-window.sh" "${own_build}"
+  for _ in $(seq 1 6600); do
+    [ ! -e "${held}/started" ] || break
+    pgrep -s "${session}" > /dev/null || break
+    sleep 0.1
+  done
+  output="$(cat "${folder}/session.out")"
+  [ -e "${held}/started" ] || fail "the check did not look at the game's window within 660 s"
+  pgrep -f "${own_build}/bin/gamehost" > /dev/null || fail "no game played while the check looked at its window"
 }

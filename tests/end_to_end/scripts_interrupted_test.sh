@@ -72,24 +72,10 @@ expect "play: the game had not ended 10 s after its TERM (stopped or hung): it i
 # The window's check needs a virtual display and its tools.
 if command -v Xvfb xdotool import > /dev/null && /usr/bin/python3 -c "import Xlib" 2> /dev/null; then
   make_own_build window
-  # The check is held in its first look at the game's window by a stand-in of ImageMagick's
-  # import that waits to be ended, so that the Ctrl-C comes while the game plays and the check
-  # runs, however slowly the machine lets the test see it (the real check may have ended by then).
-  mkdir -p "${folder}/looking"
-  printf '#!/bin/sh\n: > "%s/looking/started"\nexec sleep 600\n' "${folder}" > "${folder}/looking/import"
-  chmod +x "${folder}/looking/import"
-  start_session env PATH="${folder}/looking:${PATH}" bash "${repo}/scripts/check-window.sh" "${own_build}"
   # play.sh writes and loads the test server's long script before the game starts. The display,
   # play.sh and so the game run in sessions of their own, out of the Ctrl-C's reach: found by
   # what they run, and each must be gone once the check has ended.
-  for _ in $(seq 1 6600); do
-    [ ! -e "${folder}/looking/started" ] || break
-    pgrep -s "${session}" > /dev/null || break
-    sleep 0.1
-  done
-  output="$(cat "${folder}/session.out")"
-  [ -e "${folder}/looking/started" ] || fail "the check did not look at the game's window within 660 s"
-  pgrep -f "${own_build}/bin/gamehost" > /dev/null || fail "no game played while the check looked at its window"
+  start_held_window_check
   started="$(pgrep -P "${session}"; pgrep -f "${own_build}/")"
   interrupt_session
   expect_status 130

@@ -41,10 +41,9 @@ tmp_left
 # The window's check needs a virtual display and its tools.
 if command -v Xvfb xdotool import > /dev/null && /usr/bin/python3 -c "import Xlib" 2> /dev/null; then
   make_own_build window
-  start_session bash "${repo}/scripts/check-window.sh" "${own_build}"
   # The display, play.sh and so the game run in sessions of their own: found by what they run,
   # and each must be gone once the check's guard has ended.
-  wait_for_process 660 gamehost -f "${own_build}/bin/gamehost"
+  start_held_window_check
   started="$(pgrep -P "${session}"; pgrep -f "${own_build}/")"
   kill_session
   expect "check-window: killed: the game, the test server and the display are stopped"
