@@ -44,17 +44,17 @@ cleanup() {
     done
     kill -KILL -- "-${pid}" 2>/dev/null
   done
-  rm -rf "${folder}" "${background}"
+  rm -rf -- "${folder}" "${background}"
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM HUP
 for name in data scripts tools; do
-  ln -s "${repo}/${name}" "${folder}/${name}"
+  ln -s -- "${repo}/${name}" "${folder}/${name}"
 done
 # Only the two set-up commands' builds: a path into another build folder is not there.
-mkdir "${folder}/build"
+mkdir -- "${folder}/build"
 for name in programs asan-ubsan; do
-  ln -s "${repo}/build/${name}" "${folder}/build/${name}"
+  ln -s -- "${repo}/build/${name}" "${folder}/build/${name}"
 done
 
 # The lines that install, build or open a desktop's window rather than show what is built.
@@ -171,7 +171,7 @@ for program in $(printf '%s\n' "${lines[@]}" | grep -o 'programs/bin/[A-Za-z0-9_
   fi
 done
 
-cd "${folder}"
+cd -- "${folder}"
 for ((index = 0; index < ${#lines[@]}; index++)); do
   line="${lines[index]}"
   if [[ "${line}" =~ ${skip} ]]; then

@@ -64,7 +64,7 @@ cleanup() {
     [ ! -e "${picture}" ] || echo "check-window: $(move_new "${picture}" "${play}" "${picture##*/}")" || true
   done
   [ ! -e "${own}/check-window.log" ] || move_new "${own}/check-window.log" "${build}" check-window.log > /dev/null || true
-  rm -rf "${own}"
+  rm -rf -- "${own}"
 }
 trap cleanup EXIT
 # The display and play.sh run in sessions of their own, where a terminal's Ctrl-C does not reach
@@ -82,7 +82,7 @@ start_guard "${own}" killed
 # A display of its own: Xvfb writes the number it took, and its log is kept for a display that
 # fails. It never resets: the searches below connect and leave many times a second, and a reset
 # (its keyboard made again) each time the last one leaves is work and risk the check does not need.
-mkdir -p "${play}"
+mkdir -p -- "${play}"
 setsid Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3> "${own}/display" > "${own}/xvfb.log" 2>&1 &
 xvfb_pid=$!
 guard_note xvfb_pid "${xvfb_pid}"

@@ -30,7 +30,7 @@ set -m
 cleanup() {
   trap '' INT TERM HUP
   stop_jobs
-  rm -rf "${scratch}"
+  rm -rf -- "${scratch}"
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM HUP
@@ -44,17 +44,17 @@ run_target() {
   local target="$1" name corpus log
   name="$(basename "${target}")"
   corpus="${scratch}/${name}"
-  mkdir -p "${corpus}"
+  mkdir -p -- "${corpus}"
   for seeds in "${root}/fuzz/corpus/${name}" "${build}/fuzz_seeds/${name}"; do
     if [ -d "${seeds}" ]; then
-      cp -r "${seeds}/." "${corpus}/"
+      cp -r -- "${seeds}/." "${corpus}/"
     fi
   done
   log="${scratch}/${name}.log"
-  if ! (cd "${scratch}" && "${target}" -max_total_time="${seconds}" "${corpus}" >"${log}" 2>&1); then
+  if ! (cd -- "${scratch}" && "${target}" -max_total_time="${seconds}" "${corpus}" >"${log}" 2>&1); then
     cat "${log}"
     echo "fuzz target ${name} failed"
-    touch "${scratch}/failed"
+    touch -- "${scratch}/failed"
     return 1
   fi
   echo "-- ${name}: ${seconds} s: $(tail -n 1 "${log}")"

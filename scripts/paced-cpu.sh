@@ -34,7 +34,7 @@ cleanup() {
     kill "${demo_pid}" 2>/dev/null || true
     wait "${demo_pid}" 2>/dev/null || true
   fi
-  rm -rf "${folder}"
+  rm -rf -- "${folder}"
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM HUP

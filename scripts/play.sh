@@ -56,7 +56,7 @@ if [ "${display}" = sdl ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}
 fi
 # One game a play folder, held before anything is built or changed there.
 play="${build:-${repo}/build/programs}/play"
-mkdir -p "${play}"
+mkdir -p -- "${play}"
 source "${repo}/scripts/lib/folder_lock.sh"
 hold_folder play "${play}" "game played by hand" 1
 if [ -z "${build}" ]; then
@@ -79,13 +79,13 @@ data="${build}/demo"
 # the logs stay in the play folder from one game to the next.
 for file in "${play}"/*; do
   if [ -L "${file}" ] && [ "$(readlink "${file}")" = "${data}/${file##*/}" ]; then
-    rm -f "${file}"
+    rm -f -- "${file}"
   fi
 done
 source "${repo}/scripts/lib/own_file.sh"
 source "${repo}/scripts/lib/game_folder.sh"
 copy_game_data play "${play}" "${data}" || exit 1
-cd "${play}"
+cd -- "${play}"
 # The folder is checked as the demo's is, before the game starts.
 check_game_folder play "the play folder" "${play}" "${build}" "${data}" || exit 1
 
@@ -134,7 +134,7 @@ stop_all() {
   if [ -e "${work}/server.log" ] && kept="$(move_new "${work}/server.log" "${play}" server.log)"; then
     echo "play: the test server's log is kept as ${kept}" >&2 || true
   fi
-  rm -rf "${work}"
+  rm -rf -- "${work}"
 }
 trap stop_all EXIT
 trap 'stop_all; echo "play: interrupted: the game and the test server are stopped" >&2 || true; exit 130' INT TERM HUP
@@ -159,15 +159,15 @@ if ! why="$( (trap '' XFSZ && {
   echo "play: the test server's script cannot be written in ${work} (${why}): make room there (a full disk, or the file-size limit: ulimit -f is $(ulimit -f)), or give TMPDIR another folder" >&2
   exit 1
 fi
-cd "${work}"
+cd -- "${work}"
 if ! start_test_server "${build}/bin" "${work}/server.txt"; then
   echo "play: the test server did not start" >&2
   exit 1
 fi
-cd "${play}"
+cd -- "${play}"
 
 echo "play: the game starts; close its window to end the match (the game's log in ${play}, the test server's in ${work}/server.log)"
-mkfifo "${work}/stderr"
+mkfifo -- "${work}/stderr"
 log_start="$(log_size)"
 guard_note log_start "${log_start}"
 OSTREL_SERVER=127.0.0.1 OSTREL_PORT="${port}" OSTREL_PACK="${arena_pack}" \

@@ -98,15 +98,15 @@ if { [ -e "${demo}" ] || [ -L "${demo}" ]; } && [ ! -d "${demo}" ]; then
   exit 2
 fi
 [ $# -lt 2 ] || outside_repository run-demo "${demo}" 2
-if ! mkdir -p "${demo}" 2> /dev/null || [ ! -r "${demo}" ] || [ ! -w "${demo}" ] || [ ! -x "${demo}" ]; then
+if ! mkdir -p -- "${demo}" 2> /dev/null || [ ! -r "${demo}" ] || [ ! -w "${demo}" ] || [ ! -x "${demo}" ]; then
   echo "run-demo: ${demo} is not a folder that $(id -un) can make, read and write: the run keeps its logs and the game's files there: give a folder of your own for FOLDER" >&2
   exit 1
 fi
-demo="$(cd "${demo}" && pwd)"
+demo="$(cd -- "${demo}" && pwd)"
 source "${repo}/scripts/lib/folder_lock.sh"
 hold_folder run-demo "${demo}" "run of the demo" 1
 
-data="$(cd "${build}" && mkdir -p demo && cd demo && pwd)"
+data="$(cd -- "${build}" && mkdir -p demo && cd demo && pwd)"
 # The paths the game is given, relative ones taken from FOLDER (the game plays in its own). The
 # game writes its frames into the run's folder as frame.png, which the run's end moves to the file
 # ARENA_FRAME_FILE names as it moves its other files: at the next free name when that is taken.
@@ -183,7 +183,7 @@ bring_out() {
   fi
   [ ! -e "${from}/frontend.log" ] || kept[frontend.log]="$(move_new "${from}/frontend.log" "${demo}" frontend.log)" || true
   [ "${#made[@]}" -eq 0 ] || rm -f -- "${made[@]}"
-  if ! rmdir "${from}" 2> /dev/null; then
+  if ! rmdir -- "${from}" 2> /dev/null; then
     echo "run-demo: ${from}, a folder where a run's game played, keeps what could not be moved into ${demo} ($(ls -A "${from}" | paste -sd ' ' -)): take it from there" >&2 || true
   fi
 }
@@ -209,14 +209,14 @@ if [ "${demo}" = "${data}" ]; then
   # The build's own folder: what the run before left there is removed. A link to itself makes
   # every later build fail ("Too many levels of symbolic links").
   for file in "${game_files[@]}"; do
-    [ "$(readlink "${demo}/${file}")" != "${demo}/${file}" ] || rm -f "${demo}/${file}"
+    [ "$(readlink "${demo}/${file}")" != "${demo}/${file}" ] || rm -f -- "${demo}/${file}"
   done
   for name in server.log frontend.log frame.png "${player_files[@]}" "${player_files[@]/%/.demo}" "${demo}"/zq*.bmp; do
     if [ -d "${demo}/${name##*/}" ] && [ ! -L "${demo}/${name##*/}" ]; then
       echo "run-demo: ${demo}/${name##*/} is a folder, at a name where the demo's run or its game writes a file: the build's demo folder holds their files only: move it away" >&2
       exit 1
     fi
-    rm -f "${demo}/${name##*/}"
+    rm -f -- "${demo}/${name##*/}"
   done
   work="${demo}"
 else
@@ -227,7 +227,7 @@ else
     echo "run-demo: ${earlier} holds the player's files $(ls -A "${earlier}" | paste -sd ' ' -), which an earlier version of this script set aside in a run ended outright (killed): this run moves no file of the player's, so it stops and leaves the folder as it is: move them back into ${demo} by hand (a file of the same name there may be that run's game's), and remove ${earlier}" >&2
     exit 1
   done
-  rmdir "${demo}"/.run-demo-kept.* 2> /dev/null || true
+  rmdir -- "${demo}"/.run-demo-kept.* 2> /dev/null || true
   # The folder of a run ended outright (killed): its files are moved into FOLDER as a run's are at
   # its end. A folder of that name that holds no link of a run's is left as it is.
   for earlier in "${demo}"/.run-demo-game.*; do
@@ -306,9 +306,9 @@ if [ "${work}" != "${demo}" ]; then
   for file in "${game_files[@]}"; do
     if { [ -e "${demo}/${file}" ] || [ -L "${demo}/${file}" ]; } && ! game_copy "${demo}" "${file}" &&
       [ "$(readlink "${demo}/${file}")" != "${data}/${file}" ]; then
-      ln -s "${demo}/${file}" "${work}/${file}"
+      ln -s -- "${demo}/${file}" "${work}/${file}"
     else
-      ln -s "${data}/${file}" "${work}/${file}"
+      ln -s -- "${data}/${file}" "${work}/${file}"
     fi
   done
   # Copies of the player's key bindings and chat macros when they are files it can read (of at
@@ -328,7 +328,7 @@ if [ "${work}" != "${demo}" ]; then
     [ ! -e "${path}" ] && [ ! -L "${path}" ] || : > "${work}/${path##*/}"
   done
 fi
-cd "${work}"
+cd -- "${work}"
 
 # The folder is checked before the game starts (the check the front-end stand-in and playing by
 # hand make too).
@@ -360,7 +360,7 @@ echo "== gamehost"
 game_limit=900
 status=0
 # The front-end stand-in reports each game on standard error: kept for the summary and shown.
-(cd "${work}" && OSTREL_SERVER=127.0.0.1 OSTREL_PORT="${port}" OSTREL_PACK="${arena_pack}" \
+(cd -- "${work}" && OSTREL_SERVER=127.0.0.1 OSTREL_PORT="${port}" OSTREL_PACK="${arena_pack}" \
   OSTREL_WORLD="${arena_world}" OSTREL_LOGIN="demo pilot" OSTREL_GAMES="${games}" \
   ARENA_FRAME_FILE="${work}/frame.png" ARENA_INPUT_SCRIPT="${input_script}" \
   exec timeout $((game_limit * games)) "${bin}/gamehost") 2> frontend.log &
@@ -399,7 +399,7 @@ fi
 # writing its log, writes on into the same file), the front end's lines naming where they are.
 leave_work
 keep_frame
-cd "${demo}"
+cd -- "${demo}"
 frame="$(demo_file frame.png)"
 server_log="$(demo_file server.log)"
 frontend_log="$(demo_file frontend.log)"
@@ -529,7 +529,7 @@ elif ! why="$( (trap '' XFSZ && head -c "${size}" /dev/zero > "${trial}") 2>&1)"
     unwritable="${unwritable}: the file-size limit (ulimit -f) is ${limit} KB"
   fi
 fi
-[ -z "${trial}" ] || rm -f "${trial}"
+[ -z "${trial}" ] || rm -f -- "${trial}"
 # The logs that the summary reads, cut short when the folder could not be written: the test
 # server's lacks its last line (which side closed the connection, or its interruption), the front
 # end's the line of a game's end.

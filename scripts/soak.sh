@@ -78,8 +78,8 @@ if { [ -e "${folder}" ] || [ -L "${folder}" ]; } && [ ! -d "${folder}" ]; then
   echo "soak: ${folder} is not a folder: give an empty or new folder for FOLDER" >&2
   exit 2
 fi
-mkdir -p "${folder}"
-folder="$(cd "${folder}" && pwd)"
+mkdir -p -- "${folder}"
+folder="$(cd -- "${folder}" && pwd)"
 # One soak a folder, as run-demo.sh holds one run a folder.
 source "${repo}/scripts/lib/folder_lock.sh"
 hold_folder soak "${folder}" soak 2
@@ -104,7 +104,7 @@ new_file() {
   (set -C && : > "${folder}/$1") 2> /dev/null && echo "$1" >> "${listed}"
 }
 new_folder() {
-  mkdir "${folder}/$1" 2> /dev/null && echo "$1" >> "${listed}"
+  mkdir -- "${folder}/$1" 2> /dev/null && echo "$1" >> "${listed}"
 }
 # remove_listed PATTERN: removes what the list holds under a name that matches PATTERN (grep -E),
 # the latest made first, a folder once it is empty, and keeps listed what is still there. Only the
@@ -117,9 +117,9 @@ remove_listed() {
     if [[ "${path}" =~ ^[a-z0-9][a-z0-9._-]*(/[a-z0-9][a-z0-9._-]*)?$ ]] &&
       [[ "${path}" =~ $1 ]] && { [[ "${path}" != */* ]] || [ ! -L "${folder}/${path%/*}" ]; }; then
       if [ -d "${folder}/${path}" ] && [ ! -L "${folder}/${path}" ]; then
-        rmdir "${folder}/${path}" 2> /dev/null || true
+        rmdir -- "${folder}/${path}" 2> /dev/null || true
       else
-        rm -f "${folder}/${path}"
+        rm -f -- "${folder}/${path}"
       fi
     fi
     [ ! -e "${folder}/${path}" ] && [ ! -L "${folder}/${path}" ] || kept=("${path}" "${kept[@]}")

@@ -32,7 +32,7 @@ work="$(new_folder sweep)" || exit 2
 cleanup() {
   trap '' TERM HUP INT
   stop_jobs
-  rm -rf "${work}"
+  rm -rf -- "${work}"
 }
 trap cleanup EXIT
 stop() {
@@ -57,7 +57,7 @@ for sweep in "${sweeps[@]}"; do
   cases=$((cases + count))
   pids=()
   for ((k = 0; k < shares; ++k)); do
-    (cd "${work}" && TMPDIR="${work}" exec "${program}" --sample "${k}" "${shares}" \
+    (cd -- "${work}" && TMPDIR="${work}" exec "${program}" --sample "${k}" "${shares}" \
       >"${work}/${name}.${k}.out" 2>"${work}/${name}.${k}.err") &
     pids+=("$!")
   done

@@ -13,7 +13,7 @@ find_build() {
     echo "${program}: there is no build folder ${folder}: ${advice}" >&2
     exit "${status}"
   fi
-  build="$(cd "${folder}" && pwd)"
+  build="$(cd -- "${folder}" && pwd)"
   bin="${build}/bin"
   for needed in "$@"; do
     [ -e "${bin}/${needed}" ] || missing+=("${needed}")
@@ -93,7 +93,7 @@ need_tools() {
 outside_repository() {
   local repo inside
   repo="$(realpath "$(dirname "${BASH_SOURCE[0]}")/../..")"
-  inside="$(realpath -m "$2")"
+  inside="$(realpath -m -- "$2")"
   if { [ "${inside}" = "${repo}" ] || [[ "${inside}" == "${repo}/"* ]]; } &&
     [[ "${inside}" != "${repo}/build/"* ]]; then
     echo "$1: $2 is a folder of the repository ${repo}, whose files are the project's: give a folder under ${repo}/build or outside the repository" >&2

@@ -19,7 +19,7 @@ other_kind() {
 # then created only where nothing is (a link or a FIFO put there meanwhile makes it fail).
 # Returns non-zero, with the shell's reason on standard error, when it cannot be made.
 make_new() {
-  rm -f "$1" && (set -C && : > "$1")
+  rm -f -- "$1" && (set -C && : > "$1")
 }
 # copy_new FROM TO: FROM copied to TO, where nothing is (cp makes its copy new there), the
 # file-size limit's signal ignored as the game ignores it, so that a copy too large fails as one on
@@ -27,8 +27,8 @@ make_new() {
 # it prints the system's reason and returns non-zero.
 copy_new() {
   local why
-  if ! why="$( (trap '' XFSZ && cp "$1" "$2") 2>&1)"; then
-    [[ "${why}" == *"cannot create"* ]] || rm -f "$2"
+  if ! why="$( (trap '' XFSZ && cp -- "$1" "$2") 2>&1)"; then
+    [[ "${why}" == *"cannot create"* ]] || rm -f -- "$2"
     echo "${why##*: }"
     return 1
   fi
@@ -42,7 +42,7 @@ move_new() {
   local from="$1" folder="$2" name="$3" target="$3" try=0
   while [ "${try}" -le 999999 ]; do
     if [ ! -e "${folder}/${target}" ] && [ ! -L "${folder}/${target}" ]; then
-      mv -n -T "${from}" "${folder}/${target}" 2> /dev/null || true
+      mv -n -T -- "${from}" "${folder}/${target}" 2> /dev/null || true
       if [ ! -e "${from}" ] && [ ! -L "${from}" ]; then
         echo "${folder}/${target}"
         return 0

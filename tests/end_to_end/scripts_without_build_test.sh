@@ -6,7 +6,8 @@
 # working folder's); given a build's bin/, one folder too deep, where the scripts that run the
 # game say that it holds no programs and make nothing there. Besides, what the scripts say
 # before they need a build: their usage at --help, a setting with spaces quoted, a tool missing
-# from the PATH named, and a folder held by a game played by hand said as such.
+# from the PATH named, and a folder held by a game played by hand said as such. A BUILD or FOLDER
+# whose name starts with "-" is taken as a name.
 set -uo pipefail
 repo="$1"
 source "$(dirname "$0")/scratch.sh"
@@ -46,6 +47,28 @@ for row in "${rows[@]}"; do
     fail "${script}.sh ${argument} from ${from} did not say \"${said}...\": $(cat "${folder}/out.txt")"
 done
 [ "$(ls "${deep}" | wc -l)" -eq 5 ] || fail "the scripts made files in ${deep}: $(ls "${deep}")"
+
+# Names that start with "-" are names, never options of the commands that enter, make or remove
+# them. A BUILD "-build" (here one that holds no programs) is looked in; each row: the script and
+# its status.
+mkdir "${folder}/elsewhere/-build"
+for row in run-demo:1 play:1 soak:2 check-window:2; do
+  script="${row%:*}"
+  said="$(cd "${folder}/elsewhere" && bash "${folder}/copy/scripts/${script}.sh" -build 2>&1)"
+  status=$?
+  [ "${status}" -eq "${row#*:}" ] || fail "${script}.sh -build: status ${status}, expected ${row#*:}: ${said}"
+  [[ "${said}" == "${script}: ${folder}/elsewhere/-build holds no programs (${folder}/elsewhere/-build/bin/gamehost is missing): "* ]] ||
+    fail "${script}.sh -build did not look in the folder -build: ${said}"
+done
+# A FOLDER "--help" of the demo's and "-s" of the soak's are made in the working folder, and the
+# runs play there (their stand-in programs cannot run: each run fails at the folder's check).
+said="$(cd "${folder}/elsewhere" && bash "${folder}/copy/scripts/run-demo.sh" "${folder}/build" --help 2>&1)"
+[[ "${said}" == *"cannot check the demo's folder ${folder}/elsewhere/--help "* ]] ||
+  fail "run-demo.sh did not play in the folder --help: ${said}"
+said="$(cd "${folder}/elsewhere" && bash "${folder}/copy/scripts/soak.sh" "${folder}/build" 1 -s 2>&1)"
+[ -f "${folder}/elsewhere/-s/.soak" ] && grep -q "^run 1: failed " <<< "${said}" ||
+  fail "soak.sh did not play in the folder -s: ${said}"
+rm -rf -- "${folder}/elsewhere/-build" "${folder}/elsewhere/--help" "${folder}/elsewhere/-s"
 
 # --help prints the script's usage and ends with status 0, whatever else is given, installing,
 # building and checking nothing (the tools that would are stand-ins that say so).
