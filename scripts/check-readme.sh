@@ -25,6 +25,8 @@ set -uo pipefail
 repo="$(cd "$(dirname "$0")/.." && pwd)"
 source "${repo}/scripts/lib/build_folder.sh"
 take_arguments "$0" 0 "$@"
+source "${repo}/scripts/lib/test_server.sh"
+check_test_server_wait check-readme
 folder="$(mktemp -d)"
 background="$(mktemp)"
 # The background lines, each a process group of its own (a line's shell that ends alone leaves

@@ -15,7 +15,9 @@
 # each at the next free name when its own is taken ("window-design.1.png", ...): no file there is
 # ever replaced. Ctrl-C (or a TERM, or a HUP) stops the game, the test server and the display at
 # once and ends the check with status 130; a check killed outright (KILL, the out-of-memory
-# killer) has them stopped and its files moved so by a guard of its own, which says so.
+# killer) has them stopped and its files moved so by a guard of its own, which says so. A
+# TEST_SERVER_WAIT (play.sh's) that is not a number of seconds from 1 to 99999 is named and ends
+# the check with status 2 before anything starts.
 set -euo pipefail
 # Until the run's own trap is armed: an interruption during the set-up ends the script as one later
 # does, with status 130 and a line.
@@ -27,6 +29,8 @@ find_build check-window "${1-${repo}/build/programs}" 2 \
   "cmake --preset programs && cmake --build --preset programs" \
   gamehost testserver ostrel.dll battle.dll r3xtool
 play="${build}/play"
+source "${repo}/scripts/lib/test_server.sh"
+check_test_server_wait check-window
 
 for tool in Xvfb xdotool import; do
   command -v "${tool}" > /dev/null || {

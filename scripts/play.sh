@@ -18,7 +18,8 @@
 # A display that cannot be opened is said, and the script stops with status 1: the game would
 # play headless. ARENA_DISPLAY=headless plays without a window, driven by ARENA_INPUT_SCRIPT (the
 # tests' way); any other value is refused with status 2 before anything starts, the game taking
-# it for a headless match that only Ctrl-C would end.
+# it for a headless match that only Ctrl-C would end, and so is a TEST_SERVER_WAIT that is not a
+# number of seconds from 1 to 99999.
 # One game a play folder: a copy started while another plays there says so and stops with
 # status 1, touching nothing (two would start each other's servers and cross their games).
 # Once the game has ended, each line of its log ("arena.log") that names a file of the player's it
@@ -50,6 +51,8 @@ if [ "${display}" != sdl ] && [ "${display}" != headless ]; then
   echo "play: ARENA_DISPLAY is sdl or headless, not \"${display}\"" >&2
   exit 2
 fi
+source "${repo}/scripts/lib/test_server.sh"
+check_test_server_wait play
 if [ "${display}" = sdl ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "play: no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set)" >&2
   exit 1
@@ -89,7 +92,6 @@ cd -- "${play}"
 # The folder is checked as the demo's is, before the game starts.
 check_game_folder play "the play folder" "${play}" "${build}" "${data}" || exit 1
 
-source "${repo}/scripts/lib/test_server.sh"
 source "${repo}/scripts/lib/stop_process.sh"
 source "${repo}/scripts/lib/guard.sh"
 server_pid=""

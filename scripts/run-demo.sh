@@ -57,7 +57,9 @@
 # judges the login, the world and the match by what the test server received, so it then
 # reports none of them and judges the frames drawn alone.
 # DEMO_SERVER_SCRIPT=FILE gives the test server another script than the demo's, and
-# ARENA_INPUT_SCRIPT=FILE the game another input script (empty: none).
+# ARENA_INPUT_SCRIPT=FILE the game another input script (empty: none). A FILE of the test server's
+# that is not there, or a TEST_SERVER_WAIT that is not a number of seconds from 1 to 99999, is
+# named and ends the run with status 2 before anything starts.
 # DEMO_ARENA names the arena (scripts/lib/arena.sh): "depot", the second arena and the default,
 # or "arena", the test arena, whose match is data/demo/server.txt.
 # DEMO_GAMES=N has the one game process play N games in a row (the front-end stand-in asks for
@@ -91,6 +93,14 @@ fi
 if [ -n "${DEMO_PORT:-}" ] && ! { [[ "${DEMO_PORT}" =~ ^[1-9][0-9]{0,4}$ ]] && [ "${DEMO_PORT}" -le 65535 ]; }; then
   echo "run-demo: DEMO_PORT is a TCP port from 1 to 65535, not \"${DEMO_PORT}\"" >&2
   exit 2
+fi
+# The test server's settings, when it plays: checked before the run's folder and logs are made.
+if [ -z "${DEMO_PORT:-}" ]; then
+  check_test_server_wait run-demo
+  if [ -n "${DEMO_SERVER_SCRIPT:-}" ] && [ ! -e "${DEMO_SERVER_SCRIPT}" ]; then
+    echo "run-demo: DEMO_SERVER_SCRIPT names ${DEMO_SERVER_SCRIPT}, which is not there: name the test server's script (or none: the demo's)" >&2
+    exit 2
+  fi
 fi
 
 if { [ -e "${demo}" ] || [ -L "${demo}" ]; } && [ ! -d "${demo}" ]; then

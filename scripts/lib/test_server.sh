@@ -2,20 +2,25 @@
 # BIN folder with SCRIPT for CLIENTS clients one after another (1 when not given), its output in
 # server.log of the working folder (made anew: the caller's own there), and sets server_pid and port (the TCP port its first line
 # gives). A long script takes a while to load on a busy machine: it waits for as long as the
-# server runs, up to a minute (TEST_SERVER_WAIT seconds), and says so after the first seconds. It
-# returns 1, with the server's output on standard error, when the server ends or the minute passes
-# before it listens.
+# server runs, up to a minute (TEST_SERVER_WAIT seconds, which the caller has checked with
+# check_test_server_wait), and says so after the first seconds. It returns 1, with the server's
+# output on standard error, when the server ends or the minute passes before it listens.
 source "$(dirname "${BASH_SOURCE[0]}")/own_file.sh"
+# check_test_server_wait PROGRAM: a TEST_SERVER_WAIT set to anything but a number of seconds from 1
+# to 99999 is said ("PROGRAM: TEST_SERVER_WAIT is ...") and ends the caller with status 2, before
+# anything is made; set empty, it is the minute.
+check_test_server_wait() {
+  if ! [[ "${TEST_SERVER_WAIT:-60}" =~ ^[1-9][0-9]{0,4}$ ]]; then
+    echo "$1: TEST_SERVER_WAIT is a number of seconds from 1 to 99999, not \"${TEST_SERVER_WAIT}\"" >&2
+    exit 2
+  fi
+}
 start_test_server() {
   # Made anew before the server starts, so that an earlier server's "listening" line is never read.
   make_new server.log || return 1
   server_pid=""
   port=""
   local bound="${TEST_SERVER_WAIT:-60}"
-  if ! [[ "${bound}" =~ ^[1-9][0-9]{0,4}$ ]]; then
-    echo "TEST_SERVER_WAIT is a number of seconds from 1, not \"${bound}\"" >&2
-    return 1
-  fi
   "$1/testserver" --address 127.0.0.1 --port 0 --script "$2" --clients "${3:-1}" >> server.log 2>&1 &
   server_pid=$!
   # A script with a guard (scripts/lib/guard.sh) has it know the server at once: a long script

@@ -143,20 +143,35 @@ for row in "run-demo||run-demo: the FOLDER given is an empty name: give a folder
   [ ! -e "${folder}/ran.txt" ] || fail "${script}.sh with an empty argument ran $(cat "${folder}/ran.txt")"
 done
 
-# Each row: the script, its setting (NAME=value), and the line it must say with the value quoted.
+# Each row: the script, its setting (NAME=value), and the line it must say with the value quoted,
+# ending it with status 2 before anything is made: neither the play folder nor a file in the
+# player's folder given to the demo. The build is a stand-in whose programs run (a test server
+# that listens, a game that ends), so that a setting let through would play and leave its files.
+source "$(dirname "$0")/stand_in_build.sh"
+make_stand_in_build "${folder}/stand-in"
+mkdir "${folder}/player"
+echo "the player's notes" > "${folder}/player/notes.txt"
+declare -A folder_given=([run-demo]="${folder}/player" [play]="" [check-window]="")
 rows=(
   "run-demo|DEMO_ARENA=depot |run-demo: DEMO_ARENA is depot or arena, not \"depot \""
   "run-demo|DEMO_GAMES=1 2|run-demo: DEMO_GAMES is a number of games from 1 to 9999, not \"1 2\""
   "run-demo|DEMO_PORT= 80|run-demo: DEMO_PORT is a TCP port from 1 to 65535, not \" 80\""
   "play|PLAY_ARENA=arena |play: PLAY_ARENA is depot or arena, not \"arena \""
   "play|ARENA_DISPLAY=sdl |play: ARENA_DISPLAY is sdl or headless, not \"sdl \""
-  "run-demo|ARENA_FRAME_FILE=${folder}|run-demo: ARENA_FRAME_FILE names ${folder}, a folder: name a file for the last frame (or none: frame.png in ${folder}/build/demo)"
+  "run-demo|ARENA_FRAME_FILE=${folder}|run-demo: ARENA_FRAME_FILE names ${folder}, a folder: name a file for the last frame (or none: frame.png in ${folder}/player)"
+  "run-demo|TEST_SERVER_WAIT=0|run-demo: TEST_SERVER_WAIT is a number of seconds from 1 to 99999, not \"0\""
+  "play|TEST_SERVER_WAIT=x|play: TEST_SERVER_WAIT is a number of seconds from 1 to 99999, not \"x\""
+  "check-window|TEST_SERVER_WAIT=100000|check-window: TEST_SERVER_WAIT is a number of seconds from 1 to 99999, not \"100000\""
+  "run-demo|DEMO_SERVER_SCRIPT=${folder}/none.txt|run-demo: DEMO_SERVER_SCRIPT names ${folder}/none.txt, which is not there: name the test server's script (or none: the demo's)"
 )
 for row in "${rows[@]}"; do
   IFS='|' read -r script setting said <<< "${row}"
-  output="$(env "${setting}" bash "${repo}/scripts/${script}.sh" "${folder}/build" 2>&1)" &&
-    fail "${script}.sh went on with ${setting}"
+  output="$(env "${setting}" bash "${repo}/scripts/${script}.sh" "${folder}/stand-in" ${folder_given[${script}]} 2>&1)"
+  status=$?
+  [ "${status}" -eq 2 ] || fail "${script}.sh with \"${setting}\": status ${status}, expected 2: ${output}"
   [ "${output}" = "${said}" ] || fail "${script}.sh with \"${setting}\" did not say '${said}': ${output}"
+  [ ! -e "${folder}/stand-in/play" ] && [ "$(ls -A "${folder}/player")" = notes.txt ] ||
+    fail "${script}.sh with \"${setting}\" made files: $(ls -A "${folder}/stand-in/play" "${folder}/player" 2>&1)"
 done
 
 # A tool missing from the PATH (here a PATH of every other tool of the system's): named.

@@ -42,9 +42,11 @@ grep -qxF "the test server did not listen within 1 s; it is stopped" said.txt ||
   fail "the bound was not said: $(cat said.txt)"
 kill -0 "${server_pid}" 2>/dev/null && fail "the server that never listened was left running"
 
-# A wait that is no number of seconds is said, not met as the shell's own error.
-TEST_SERVER_WAIT=abc start_test_server silent script.txt 2> said.txt &&
-  fail "a wait of abc seconds was taken"
-grep -qxF "TEST_SERVER_WAIT is a number of seconds from 1, not \"abc\"" said.txt ||
+# A wait that is no number of seconds is said by the scripts' check, before the server starts,
+# not met as the shell's own error.
+(TEST_SERVER_WAIT=abc check_test_server_wait tester) 2> said.txt
+status=$?
+[ "${status}" -eq 2 ] || fail "a wait of abc seconds: status ${status}, expected 2"
+grep -qxF "tester: TEST_SERVER_WAIT is a number of seconds from 1 to 99999, not \"abc\"" said.txt ||
   fail "the wait's setting was not named: $(cat said.txt)"
 echo "ok"
