@@ -108,10 +108,7 @@ if { [ -e "${demo}" ] || [ -L "${demo}" ]; } && [ ! -d "${demo}" ]; then
   exit 2
 fi
 [ $# -lt 2 ] || outside_repository run-demo "${demo}" 2
-if ! mkdir -p -- "${demo}" 2> /dev/null || [ ! -r "${demo}" ] || [ ! -w "${demo}" ] || [ ! -x "${demo}" ]; then
-  echo "run-demo: ${demo} is not a folder that $(id -un) can make, read and write: the run keeps its logs and the game's files there: give a folder of your own for FOLDER" >&2
-  exit 1
-fi
+writable_folder run-demo "${demo}" "the run keeps its logs and the game's files there" 1
 demo="$(cd -- "${demo}" && pwd)"
 source "${repo}/scripts/lib/folder_lock.sh"
 hold_folder run-demo "${demo}" "run of the demo" 1

@@ -19,15 +19,17 @@
 # SOAK_GAMES=N (1 to 9999, default 3) has each game process play N games in a row (run-demo.sh's
 # DEMO_GAMES); SOAK_RSS_SLACK_MB is a whole number from 0 to 999999. A SECONDS or setting out of
 # its bounds is named and ends the soak with status 2 before any run, as does a FOLDER that another
-# soak is using or a folder of the repository (other than under build/).
+# soak is using, that cannot be made or written, or a folder of the repository (other than under
+# build/).
 # The soak writes and removes only what soaks made in FOLDER, which FOLDER/.soak lists, each path
 # as soon as it is made new: its tables, the run's output, the demo folder where its runs play
 # (run-demo.sh plays there as in a player's folder, and keeps its own files there itself) with the
 # screen captures its runs reported, and the failed runs' folders with the files it copied into
 # them. A later soak removes those (a folder once it is empty), and leaves anything else in FOLDER
-# as it is: a user's file, or a folder holding one. A user's file at one of the soak's names, or a
-# .soak that is not a soak's list (a link, a FIFO, a file of other lines), is named, and the soak
-# stops with status 2 before any run, touching nothing. It keeps what a failure needs, and says so
+# as it is: a user's file, or a folder holding one. A user's file at one of the soak's names, a
+# .soak that is not a soak's list (a link, a FIFO, a file of other lines), or a "demo" that is not
+# a folder (a file, a link, a FIFO), is named, and the soak stops with status 2 before any run,
+# touching nothing. It keeps what a failure needs, and says so
 # at its end: in FOLDER, samples.tsv (seconds, run, game of the run, VmRSS kB, VmHWM kB), games.tsv
 # (run, game, started at s, frames, peak VmHWM kB), the last run's folder demo/ (each run's screen
 # capture of 0.9 MB is removed when the next run starts) and of each failed run its output, logs,
@@ -78,7 +80,7 @@ if { [ -e "${folder}" ] || [ -L "${folder}" ]; } && [ ! -d "${folder}" ]; then
   echo "soak: ${folder} is not a folder: give an empty or new folder for FOLDER" >&2
   exit 2
 fi
-mkdir -p -- "${folder}"
+writable_folder soak "${folder}" "the soak keeps its tables and its runs' files there" 2
 folder="$(cd -- "${folder}" && pwd)"
 # One soak a folder, as run-demo.sh holds one run a folder.
 source "${repo}/scripts/lib/folder_lock.sh"
@@ -137,7 +139,18 @@ for file in "${own_files[@]}"; do
   [ -f "${listed}" ] && awk -v name="${file}" 'NR > 1 && $0 == name { found = 1 } END { exit !found }' \
     "${listed}" || not_own "${file}"
 done
-[ -f "${listed}" ] || { (set -C && echo "${header}" > "${listed}") || exit 2; }
+# The runs play in FOLDER/demo, a folder (a user's among them): anything else at that name is not
+# the soak's to play in, nor a link that it follows.
+kind="$(other_kind "${folder}/demo")"
+[ -n "${kind}" ] || [ ! -e "${folder}/demo" ] || kind="a file"
+if [ -n "${kind}" ] && [ "${kind}" != "a folder" ]; then
+  echo "soak: ${folder}/demo is ${kind}, not a folder: the soak's runs play in a folder of that name, so it stops and leaves the folder as it is: move it away, or give another FOLDER" >&2
+  exit 2
+fi
+if [ ! -f "${listed}" ] && ! why="$( (set -C && echo "${header}" > "${listed}") 2>&1)"; then
+  echo "soak: ${listed}, the soak's list of its files, cannot be made (${why##*: }): give a folder that can be written, with room, for FOLDER" >&2
+  exit 2
+fi
 # What earlier soaks made here, their files and folders, gives way to this one's.
 remove_listed ''
 for file in "${own_files[@]}"; do

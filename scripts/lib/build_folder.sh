@@ -87,6 +87,15 @@ need_tools() {
     fi
   done
 }
+# writable_folder PROGRAM FOLDER KEEPS STATUS: FOLDER made (with the folders it lies in) where it
+# is not there; one that cannot be made, read and written is said ("PROGRAM: FOLDER is not a
+# folder that USER can make, read and write: KEEPS: ...") and ends the caller with STATUS.
+writable_folder() {
+  if ! mkdir -p -- "$2" 2> /dev/null || [ ! -r "$2" ] || [ ! -w "$2" ] || [ ! -x "$2" ]; then
+    echo "$1: $2 is not a folder that $(id -un) can make, read and write: $3: give a folder of your own for FOLDER" >&2
+    exit "$4"
+  fi
+}
 # outside_repository PROGRAM FOLDER STATUS: a FOLDER of the repository, other than under build/,
 # holds the project's files, which no script writes over or removes: it is named and ends the
 # caller with STATUS, before anything is made there.

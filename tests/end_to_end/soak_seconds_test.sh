@@ -4,8 +4,9 @@
 # or the folder, and ends with status 2 before any run, rather than meeting it as the shell's or
 # awk's error, taking it without a word, or reporting "0 runs" as a pass. A run that stops before
 # its test server starts fails with its reason. A user's files in the soak's folder stay as they
-# are; one at a name of the soak's own, a .soak of the user's or a folder of the repository is
-# refused, and nothing in it removed.
+# are; one at a name of the soak's own, a .soak of the user's, a "demo" that is not a folder, a
+# folder that cannot be made or written or a folder of the repository is refused, and nothing in
+# it removed.
 set -uo pipefail
 repo="$1"
 source "$(dirname "$0")/scratch.sh"
@@ -76,7 +77,8 @@ grep -qx "result:        FAILED" <<< "${said}" || fail "no verdict: ${said}"
 # folder that no soak wrote, stays as it is while the soak plays there, and so does a user's file
 # at a name the demo's data or a screen capture takes in the soak's demo folder. A user's file at
 # one of the soak's own names, or a .soak of the user's, is named, and the soak stops before any
-# run. A folder of the repository (here a copy's) is refused whatever it holds.
+# run, and so is a "demo" that is not a folder (its runs' folder), or a FOLDER that cannot be made
+# or written. A folder of the repository (here a copy's) is refused whatever it holds.
 source "$(dirname "$0")/scripts_copy.sh"
 copy_scripts
 mkdir -p "${folder}/copy/data/demo" "${folder}/mine"
@@ -92,6 +94,20 @@ for file in soak/notes.txt soak/demo/config.dat soak/demo/mine.r3x soak/demo/zq0
   mkdir -p "$(dirname "${folder}/${file}")"
   echo "${mine}" > "${folder}/${file}"
 done
+# A "demo" of the user's that is not a folder: a file, a link to a folder elsewhere (never
+# followed) and a FIFO (never opened); a FOLDER that cannot be made (inside a file) or written (an
+# immutable folder, which root cannot write either).
+mkdir "${folder}/demofile" "${folder}/demolink" "${folder}/demofifo" "${folder}/target" "${folder}/fixed"
+echo "${mine}" > "${folder}/demofile/demo"
+echo "${mine}" > "${folder}/target/notes.txt"
+ln -s "${folder}/target" "${folder}/demolink/demo"
+mkfifo "${folder}/demofifo/demo"
+echo "${mine}" > "${folder}/plain"
+echo "${mine}" > "${folder}/fixed/notes.txt"
+trap 'chattr -i "${folder}/fixed" 2> /dev/null; rm -rf "${folder}"' EXIT
+chattr +i "${folder}/fixed" || fail "the test cannot make a folder that cannot be written (chattr +i)"
+not_demo="not a folder: the soak's runs play in a folder of that name, so it stops and leaves the folder as it is: move it away, or give another FOLDER"
+not_writable="the soak keeps its tables and its runs' files there: give a folder of your own for FOLDER"
 # Each row: the folder given, the exit status, the line said (none: the run's failure), the files
 # that must stay.
 rows=(
@@ -99,6 +115,11 @@ rows=(
   "mine|1||mine/notes.txt"
   "taken|2|soak: ${folder}/taken/samples.tsv is not a file a soak made there (${folder}/taken/.soak lists theirs): the soak writes its own samples.tsv there, so it stops and leaves the folder as it is: move yours away, or give another FOLDER|taken/samples.tsv"
   "listed|2|soak: ${folder}/listed/.soak is a file of other lines, not a soak's list of its files: it is not the soak's to write, so it stops and leaves the folder as it is: move it away, or give an empty or new FOLDER|listed/.soak"
+  "demofile|2|soak: ${folder}/demofile/demo is a file, ${not_demo}|demofile/demo"
+  "demolink|2|soak: ${folder}/demolink/demo is a link, ${not_demo}|target/notes.txt"
+  "demofifo|2|soak: ${folder}/demofifo/demo is a FIFO, ${not_demo}|"
+  "plain/sub|2|soak: ${folder}/plain/sub is not a folder that $(id -un) can make, read and write: ${not_writable}|plain"
+  "fixed|2|soak: ${folder}/fixed is not a folder that $(id -un) can make, read and write: ${not_writable}|fixed/notes.txt"
 )
 for row in "${rows[@]}"; do
   IFS='|' read -r given expected line files <<< "${row}"
@@ -120,6 +141,12 @@ done
 [ "$(ls -A "${folder}/listed")" = .soak ] || fail "a folder with the user's .soak changed: $(ls -A "${folder}/listed")"
 [ "$(ls -A "${folder}/taken")" = samples.tsv ] ||
   fail "a folder with the user's samples.tsv changed: $(ls -A "${folder}/taken")"
+for given in demofile demolink demofifo; do
+  [ "$(ls -A "${folder}/${given}")" = demo ] || fail "a folder with the user's demo changed: $(ls -A "${folder}/${given}")"
+done
+[ -p "${folder}/demofifo/demo" ] && [ "$(ls -A "${folder}/target")" = notes.txt ] &&
+  [ "$(ls -A "${folder}/fixed")" = notes.txt ] ||
+  fail "the user's FIFO, a folder a link led to or the immutable folder changed: $(ls -lA "${folder}/demofifo" "${folder}/target" "${folder}/fixed")"
 said="$(cd "${folder}/copy" && bash scripts/soak.sh "${stub}" 1 data 2>&1)"
 status=$?
 [ "${status}" -eq 2 ] || fail "a folder of the repository: exit status ${status}, expected 2: ${said}"
