@@ -13,7 +13,7 @@
 # screenshots, play.sh's output), and at its end, whatever the outcome, moves the screenshots into
 # BUILD/play as "window-*.png" and play.sh's output into BUILD as "check-window.log" with `mv -n`,
 # each at the next free name when its own is taken ("window-design.1.png", ...): no file there is
-# ever replaced. Ctrl-C (or a TERM, or a HUP) stops the game, the test server and the display at
+# ever replaced. A BUILD that cannot take the output has it kept in BUILD/play, which is said. Ctrl-C (or a TERM, or a HUP) stops the game, the test server and the display at
 # once and ends the check with status 130; a check killed outright (KILL, the out-of-memory
 # killer) has them stopped and its files moved so by a guard of its own, which says so. A
 # TEST_SERVER_WAIT (play.sh's) that is not a number of seconds from 1 to 99999 is named and ends
@@ -63,11 +63,19 @@ cleanup() {
   stop_process "${xvfb_pid:-}" "the display" check-window
   xvfb_pid=""
   [ -n "${own}" ] || return 0
-  local picture
+  local picture kept
   for picture in "${own}"/window-*.png; do
     [ ! -e "${picture}" ] || echo "check-window: $(move_new "${picture}" "${play}" "${picture##*/}")" || true
   done
-  [ ! -e "${own}/check-window.log" ] || move_new "${own}/check-window.log" "${build}" check-window.log > /dev/null || true
+  # A BUILD that cannot take play.sh's output (one that cannot be written, a full disk) has it kept
+  # in the play folder beside the screenshots, and that is said, as is an output kept in neither.
+  if [ -e "${own}/check-window.log" ] && ! move_new "${own}/check-window.log" "${build}" check-window.log > /dev/null; then
+    if kept="$(move_new "${own}/check-window.log" "${play}" check-window.log)"; then
+      echo "check-window: ${build} cannot take play.sh's output: it is kept as ${kept}" >&2 || true
+    else
+      echo "check-window: play.sh's output is lost: neither ${build} nor ${play} takes it (a folder that cannot be written, or a full disk)" >&2 || true
+    fi
+  fi
   rm -rf -- "${own}"
 }
 trap cleanup EXIT

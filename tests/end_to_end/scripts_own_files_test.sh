@@ -12,7 +12,8 @@
 # - own: the scripts' own files (".soak", ".game-data", ".run-demo-trial", the play folder's
 #   "server.txt", BUILD/check-window.log) as a FIFO or a link: named, or passed by, never waited on
 #   nor written through; a ".game-data" of other lines, and a folder at the build's demo folder's
-#   config.dat, are named;
+#   config.dat, are named; check-window.log is kept in the play folder of a BUILD that cannot be
+#   written, which is said;
 # - player: a player's "frame.png", "frontend.log" or "server.log" in the demo's folder, and
 #   "server.txt" or "server.log" in the play folder: never written, the run's own kept at the next
 #   free name, before and after a refused run; a player's pack that lacks the world is named as
@@ -181,6 +182,17 @@ row_own() {
     done
   done
   rm -f "${build}/check-window.log"
+  # A BUILD that cannot be written (immutable, as root cannot write it either): play.sh's output is
+  # kept in the play folder, and that is said.
+  rm -rf "${build}/play"
+  mkdir "${build}/play"
+  trap 'chattr -i "${build}" 2> /dev/null; rm -rf "${folder}"' EXIT
+  chattr +i "${build}" || fail "the test cannot make a build folder that cannot be written (chattr +i)"
+  run check-window "${build}"
+  chattr -i "${build}"
+  said "check-window: ${build} cannot take play.sh's output: it is kept as ${build}/play/check-window.log"
+  [ -s "${build}/play/check-window.log" ] || fail "play.sh's output was not kept in the play folder: ${output}"
+  rm -rf "${build}/play"
   # A folder at a name the demo writes in the build's own demo folder: named, and the run stops.
   mkdir "${build}/demo/config.dat"
   run run-demo "${build}"
