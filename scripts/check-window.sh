@@ -13,11 +13,12 @@
 # screenshots, play.sh's output), and at its end, whatever the outcome, moves the screenshots into
 # BUILD/play as "window-*.png" and play.sh's output into BUILD as "check-window.log" with `mv -n`,
 # each at the next free name when its own is taken ("window-design.1.png", ...): no file there is
-# ever replaced. A BUILD that cannot take the output has it kept in BUILD/play, which is said. Ctrl-C (or a TERM, or a HUP) stops the game, the test server and the display at
-# once and ends the check with status 130; a check killed outright (KILL, the out-of-memory
-# killer) has them stopped and its files moved so by a guard of its own, which says so. A
-# TEST_SERVER_WAIT (play.sh's) that is not a number of seconds from 1 to 99999 is named and ends
-# the check with status 2 before anything starts.
+# ever replaced. A BUILD that cannot take the output has it kept in BUILD/play, which is said.
+# Ctrl-C (or a TERM, or a HUP) stops the game, the test server and the display at once and ends the
+# check with status 130; a check killed outright (KILL, the out-of-memory killer) has them stopped
+# and its files moved so by a guard of its own, which says so. A TEST_SERVER_WAIT (play.sh's) that
+# is not a number of seconds from 1 to 99999 is named and ends the check with status 2 before
+# anything starts.
 set -euo pipefail
 # Until the run's own trap is armed: an interruption during the set-up ends the script as one later
 # does, with status 130 and a line.
