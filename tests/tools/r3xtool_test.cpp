@@ -83,6 +83,35 @@ TEST_F(R3xToolTest, DamagedOrMissingDataExitsWithOne) {
       << named.out;
 }
 
+// A member the pack lacks, and one whose bytes the file does not hold (a pack cut short), are said
+// of the pack by every command that reads a member, never as the member's own fault.
+TEST_F(R3xToolTest, AMemberMissingOrCutShortIsSaidOfThePack) {
+  const Bytes whole = mkdata::BuildPack({{"a.wld", Bytes(64, 'x')}, {"b.bmp", Bytes(64, 'y')}},
+                                        mkdata::PackLayout::kHeader);
+  const std::string pack = Write("game.r3x", whole);
+  const std::string cut = Write("cut.r3x", Bytes(whole.begin(), whole.end() - 100));
+  const std::string tool = R3XTOOL_PATH;
+  const struct {
+    std::string command;
+    std::string said;
+  } cases[] = {
+      {tool + " world none.wld " + pack, Path("game.r3x") + ": no member \"none.wld\""},
+      {tool + " bmp none.bmp " + pack, Path("game.r3x") + ": no member \"none.bmp\""},
+      {tool + " pack extract " + pack + " none " + Arg("out"),
+       Path("game.r3x") + ": no member \"none\""},
+      {tool + " world a.wld " + cut, Path("cut.r3x") + ": member \"a.wld\" lies outside the file"},
+      {tool + " bmp b.bmp " + cut, Path("cut.r3x") + ": member \"b.bmp\" lies outside the file"},
+      {tool + " pack extract " + cut + " a.wld " + Arg("out"),
+       Path("cut.r3x") + ": member \"a.wld\" lies outside the file"},
+  };
+  for (const auto& each : cases) {
+    const CommandResult run = RunCommand(each.command);
+    EXPECT_EQ(run.status, 1) << each.command;
+    EXPECT_EQ(run.out, "r3xtool: " + each.said + "\n") << each.command;
+  }
+  EXPECT_FALSE(std::filesystem::exists(Path("out")));
+}
+
 // A map of two columns and one row: column 0 (at +x, printed first) flat at 0, column 1 a deck at
 // 20 over a second layer; the counts, the ceiling and the picture follow.
 TEST_F(R3xToolTest, AmpShowsSizeLayerCountsAndGround) {

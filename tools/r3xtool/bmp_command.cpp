@@ -8,6 +8,7 @@
 #include "platform/kernel/file.h"
 #include "tools/mkdata/bmp_writer.h"
 #include "tools/mkdata/file_bytes.h"
+#include "tools/r3xtool/pack_member.h"
 
 namespace {
 
@@ -69,6 +70,10 @@ int RunBmpCommand(const std::vector<std::string>& args) {
     if (wad == nullptr) {
       std::fprintf(stderr, "r3xtool: %s: not a pack archive, or its directory is damaged\n",
                    args[1].c_str());
+      return 1;
+    }
+    if (const std::optional<std::string> error = FindMemberError(wad.get(), args[1], file)) {
+      std::fprintf(stderr, "r3xtool: %s\n", error->c_str());
       return 1;
     }
   }

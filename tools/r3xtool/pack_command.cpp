@@ -9,6 +9,7 @@
 
 #include "engine/r3x.h"
 #include "tools/mkdata/file_bytes.h"
+#include "tools/r3xtool/pack_member.h"
 
 namespace {
 
@@ -67,10 +68,10 @@ int ExtractMember(const std::string& file, const std::string& name, const std::s
   if (wad.get() == nullptr) {
     return Fail(file + ": not a pack archive, or its directory is damaged");
   }
-  R3xWadMember* member = r3xOpenWadMember(wad.get(), name.c_str());
-  if (member == nullptr) {
-    return Fail(file + ": no member \"" + name + "\", or it lies outside the file");
+  if (const std::optional<std::string> error = FindMemberError(wad.get(), file, name)) {
+    return Fail(*error);
   }
+  R3xWadMember* member = r3xOpenWadMember(wad.get(), name.c_str());
   // The directory's size, bounded by the pack's own length only.
   const std::int64_t size = r3xWadMemberSize(member);
   if (size < 0 || static_cast<std::uintmax_t>(size) > mkdata::kLargestInput) {

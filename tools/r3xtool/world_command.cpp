@@ -11,6 +11,7 @@
 #include "engine/r3x.h"
 #include "platform/kernel/message_box.h"
 #include "tools/mkdata/file_bytes.h"
+#include "tools/r3xtool/pack_member.h"
 
 namespace {
 
@@ -157,6 +158,12 @@ int RunWorldCommand(const std::vector<std::string>& args) {
   if (args.size() == 2 && (wad = r3xOpenWad(args[1].c_str(), 16)) == nullptr) {
     std::fprintf(stderr, "r3xtool: %s: not a pack archive, or its directory is damaged\n",
                  args[1].c_str());
+    return 1;
+  }
+  if (const std::optional<std::string> error =
+          wad != nullptr ? FindMemberError(wad, args[1], args[0]) : std::nullopt) {
+    std::fprintf(stderr, "r3xtool: %s\n", error->c_str());
+    r3xCloseWad(wad);
     return 1;
   }
   // The loader's message boxes would repeat the error that is printed once below.
