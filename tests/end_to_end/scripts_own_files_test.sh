@@ -3,7 +3,8 @@
 # (stand_in_build.sh), so that each case plays in seconds. One row a run, its name the second
 # argument:
 # - copies: a play folder that cannot take the copies of the demo's data (the file-size limit):
-#   the copy that fails is said and the run ends, no link into the build's data made; a test
+#   the copy that fails is said and the run ends, no link into the build's data made; one that
+#   cannot be written (immutable, or by its permissions) is said as such, with its mend; a test
 #   server's script that cannot be written is said, and the script's own folder removed; a TMPDIR
 #   that is not there is said;
 # - soak: a user's notes written into a soak's demo/ and failed-1/ while it runs are not the
@@ -85,6 +86,37 @@ row_copies() {
   said "play: the demo's depot.r3x cannot be copied into ${player} (File too large): the folder is never linked to the build's data instead, so the run stops: make room there (a full disk, the file-size limit of ulimit -f), or play from another build folder (play.sh BUILD), whose play folder it is then"
   [ -z "$(find "${player}" -type l)" ] || fail "play.sh linked the player's folder into the build's data"
   [ ! -e "${player}/depot.r3x" ] || fail "play.sh left the copy it could not make"
+  # A play folder that cannot be written: immutable (root cannot write it either), or not the
+  # user's to write (root's, to another user; one's own without its write permission): the cause
+  # said, and what mends it. Each row: the kind, and the reason with its cause and mend.
+  trap 'chattr -i "${player}" 2> /dev/null; rm -rf "${folder}"' EXIT
+  as=()
+  if [ "$(id -u)" -eq 0 ]; then
+    chmod 755 "${folder}"
+    as=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+  fi
+  user="$("${as[@]}" id -un)"
+  rows=(
+    "immutable|Operation not permitted: the folder is immutable or append-only, which lsattr -d shows): the folder is never linked to the build's data instead, so the run stops: chattr -i -a ${player} (as root)"
+    "permissions|Permission denied: the user ${user} lacks the permission to write there): the folder is never linked to the build's data instead, so the run stops: give the user ${user} that permission (chmod, chown)"
+  )
+  for row in "${rows[@]}"; do
+    IFS='|' read -r kind line <<< "${row}"
+    rm -rf "${player}"
+    mkdir -p "${player}"
+    runner=()
+    case "${kind}" in
+      immutable) chattr +i "${player}" || fail "the test cannot make a play folder that cannot be written (chattr +i)" ;;
+      permissions) [ ${#as[@]} -gt 0 ] && runner=("${as[@]}") || chmod 555 "${player}" ;;
+    esac
+    output="$("${runner[@]}" timeout "${guard}" bash "${repo}/scripts/play.sh" "${build}" 2>&1)"
+    status=$?
+    chattr -i "${player}"
+    [ "${status}" -eq 1 ] || fail "play.sh in a play folder that cannot be written (${kind}): status ${status}: ${output}"
+    said "play: the demo's depot.r3x cannot be copied into ${player} (${line}, or play from another build folder (play.sh BUILD), whose play folder it is then"
+    [ -z "$(ls -A "${player}")" ] || fail "play.sh wrote in the play folder that cannot be written: $(ls -A "${player}")"
+  done
+  rm -rf "${player}"
   # The copies made, a limit below the size of the test server's long script: said, and the
   # script's own folder removed.
   mkdir -p "${folder}/tmp"
