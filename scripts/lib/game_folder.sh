@@ -12,8 +12,9 @@
 # in FOLDER and never in the build's data. A listed copy that is as it was copied stays, or is
 # copied afresh when the build has made DATA's file again; one that has changed, and any other file
 # there, is the player's own and stays as it is. A link to DATA's file, as earlier runs made them,
-# is replaced by a copy. A copy that fails (a full disk, the file-size limit) is said, what it wrote
-# removed, and it returns 1: the folder is never linked into the build's data.
+# is replaced by a copy. A copy that fails (a full disk, the file-size limit, a folder that cannot
+# be written) is said with its reason and what mends it, what it wrote removed, and it returns 1:
+# the folder is never linked into the build's data.
 # check_game_folder PROGRAM WHAT FOLDER BUILD DATA [PLAYS] checks the files the game reads in
 # FOLDER through the engine's own readers (BUILD/bin/r3xtool's folder check, which the front-end
 # stand-in makes too), so that a file missing, damaged, a pack that lacks the arena's world, or not
@@ -97,7 +98,7 @@ set_own() {
   make_new "${folder}/.game-data" && { [ -z "${lines}" ] || printf '%s\n' "${lines}" > "${folder}/.game-data"; }
 }
 copy_game_data() {
-  local program="$1" folder="$2" data="$3" file why link sum inode
+  local program="$1" folder="$2" data="$3" file why cause mend user link sum inode
   own_list_check "${program}" "${folder}" || return 1
   for file in "${game_files[@]}"; do
     # A copy as it was copied of DATA's file as it is now stays.
@@ -111,7 +112,26 @@ copy_game_data() {
     fi
     if [ ! -e "${folder}/${file}" ] && [ ! -L "${folder}/${file}" ] && [ -f "${data}/${file}" ]; then
       if ! why="$(copy_new "${data}/${file}" "${folder}/${file}")"; then
-        echo "${program}: the demo's ${file} cannot be copied into ${folder} (${why}): the folder is never linked to the build's data instead, so the run stops: make room there (a full disk, the file-size limit of ulimit -f), or play from another build folder (play.sh BUILD), whose play folder it is then" >&2
+        # The cause and what mends it, by the copy's own reason: a folder that cannot be written
+        # (its permissions, an attribute, its file system), else no room there.
+        cause=""
+        mend="make room there (a full disk, the file-size limit of ulimit -f)"
+        case "${why}" in
+          "Permission denied")
+            user="$(id -un)"
+            cause="the user ${user} lacks the permission to write there"
+            mend="give the user ${user} that permission (chmod, chown)"
+            ;;
+          "Operation not permitted")
+            cause="the folder is immutable or append-only, which lsattr -d shows"
+            mend="chattr -i -a ${folder} (as root)"
+            ;;
+          "Read-only file system")
+            cause="its file system is mounted read-only"
+            mend="mount it read-write"
+            ;;
+        esac
+        echo "${program}: the demo's ${file} cannot be copied into ${folder} (${why}${cause:+: ${cause}}): the folder is never linked to the build's data instead, so the run stops: ${mend}, or play from another build folder (play.sh BUILD), whose play folder it is then" >&2
         return 1
       fi
       sum="$(cksum < "${folder}/${file}")"

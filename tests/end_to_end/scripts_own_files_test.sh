@@ -3,7 +3,8 @@
 # (stand_in_build.sh), so that each case plays in seconds. One row a run, its name the second
 # argument:
 # - copies: a play folder that cannot take the copies of the demo's data (the file-size limit):
-#   the copy that fails is said and the run ends, no link into the build's data made; a test
+#   the copy that fails is said and the run ends, no link into the build's data made; one that
+#   cannot be written (immutable, or by its permissions) is said as such, with its mend; a test
 #   server's script that cannot be written is said, and the script's own folder removed; a TMPDIR
 #   that is not there is said;
 # - soak: a user's notes written into a soak's demo/ and failed-1/ while it runs are not the
@@ -19,7 +20,8 @@
 #   free name, before and after a refused run; a player's pack that lacks the world is named as
 #   the player's; key bindings over 1 MiB are not copied; a file the game writes beside its own
 #   is brought out; no copy or link of the demo's data is made in the player's folder; a folder
-#   that the run's user cannot write is said;
+#   that the run's user cannot write is said; a player's link at the play folder's "barf.txt"
+#   (symbolic or hard), which the game would write through, is named and its file stays;
 # - list: the play folder's copies are the scripts' only as the files they made (a player's file
 #   of the same bytes stays), and a player's own link into the build's data stays;
 # - hup: a HUP (a closed terminal, whose hangup comes twice: the terminal's and its shell's) ends
@@ -84,6 +86,37 @@ row_copies() {
   said "play: the demo's depot.r3x cannot be copied into ${player} (File too large): the folder is never linked to the build's data instead, so the run stops: make room there (a full disk, the file-size limit of ulimit -f), or play from another build folder (play.sh BUILD), whose play folder it is then"
   [ -z "$(find "${player}" -type l)" ] || fail "play.sh linked the player's folder into the build's data"
   [ ! -e "${player}/depot.r3x" ] || fail "play.sh left the copy it could not make"
+  # A play folder that cannot be written: immutable (root cannot write it either), or not the
+  # user's to write (root's, to another user; one's own without its write permission): the cause
+  # said, and what mends it. Each row: the kind, and the reason with its cause and mend.
+  trap 'chattr -i "${player}" 2> /dev/null; rm -rf "${folder}"' EXIT
+  as=()
+  if [ "$(id -u)" -eq 0 ]; then
+    chmod 755 "${folder}"
+    as=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+  fi
+  user="$("${as[@]}" id -un)"
+  rows=(
+    "immutable|Operation not permitted: the folder is immutable or append-only, which lsattr -d shows): the folder is never linked to the build's data instead, so the run stops: chattr -i -a ${player} (as root)"
+    "permissions|Permission denied: the user ${user} lacks the permission to write there): the folder is never linked to the build's data instead, so the run stops: give the user ${user} that permission (chmod, chown)"
+  )
+  for row in "${rows[@]}"; do
+    IFS='|' read -r kind line <<< "${row}"
+    rm -rf "${player}"
+    mkdir -p "${player}"
+    runner=()
+    case "${kind}" in
+      immutable) chattr +i "${player}" || fail "the test cannot make a play folder that cannot be written (chattr +i)" ;;
+      permissions) [ ${#as[@]} -gt 0 ] && runner=("${as[@]}") || chmod 555 "${player}" ;;
+    esac
+    output="$("${runner[@]}" timeout "${guard}" bash "${repo}/scripts/play.sh" "${build}" 2>&1)"
+    status=$?
+    chattr -i "${player}"
+    [ "${status}" -eq 1 ] || fail "play.sh in a play folder that cannot be written (${kind}): status ${status}: ${output}"
+    said "play: the demo's depot.r3x cannot be copied into ${player} (${line}, or play from another build folder (play.sh BUILD), whose play folder it is then"
+    [ -z "$(ls -A "${player}")" ] || fail "play.sh wrote in the play folder that cannot be written: $(ls -A "${player}")"
+  done
+  rm -rf "${player}"
   # The copies made, a limit below the size of the test server's long script: said, and the
   # script's own folder removed.
   mkdir -p "${folder}/tmp"
@@ -289,6 +322,24 @@ row_player() {
   [ "${status}" -eq 0 ] || fail "play.sh beside the player's server.txt and server.log: status ${status}: ${output}"
   unchanged "${build}/play/server.txt" "${build}/play/server.log"
   said "play: the test server's log is kept as ${build}/play/server.1.log"
+  # A link of the player's at "barf.txt", which the game writes anew at its end through whatever
+  # stands there (as the stand-in does): named, and the player's file as it was after the run.
+  # Each row: how the link is made, and what the line calls it.
+  mine "${folder}/stats.txt"
+  rows=(
+    "ln -s|a link to ${folder}/stats.txt|the file it leads to"
+    "ln|a file of 2 names (a hard link)|that file under its other names too"
+  )
+  for row in "${rows[@]}"; do
+    IFS='|' read -r link kind replaced <<< "${row}"
+    rm -f "${build}/play/barf.txt"
+    ${link} "${folder}/stats.txt" "${build}/play/barf.txt"
+    STAND_IN_GAME='echo Stat dump > barf.txt' run play "${build}"
+    unchanged "${folder}/stats.txt"
+    [ "${status}" -eq 1 ] || fail "play.sh beside ${kind} at barf.txt: status ${status}: ${output}"
+    said "play: ${build}/play/barf.txt is ${kind}: the game writes its statistics at that name anew at each game's end, which would replace ${replaced}, a file of the player's, so this run stops and leaves it as it is: move it away, then play again"
+  done
+  rm "${build}/play/barf.txt"
 }
 
 row_list() {
