@@ -8,7 +8,8 @@
 #   that is not there is said;
 # - soak: a user's notes written into a soak's demo/ and failed-1/ while it runs are not the
 #   soak's: the next soak, after the first is killed outright, plays beside them and keeps them; a
-#   folder whose name holds "[" is taken again;
+#   soak killed alone has its guard stop its run and list the run's files, which the next soak
+#   removes; a folder whose name holds "[" is taken again;
 # - own: the scripts' own files (".soak", ".game-data", ".run-demo-trial", the play folder's
 #   "server.txt", BUILD/check-window.log) as a FIFO or a link: named, or passed by, never waited on
 #   nor written through; a ".game-data" of other lines, and a folder at the build's demo folder's
@@ -128,6 +129,38 @@ row_soak() {
   [ "$(cat "${soak}/failed-1/notes.txt")" = note ] && [ "$(cat "${soak}/demo/notes.txt")" = note ] ||
     fail "the user's notes were not kept: ${output}"
   [ "$(ls -A "${soak}/failed-1")" = notes.txt ] || fail "failed-1 holds more than the note: $(ls -A "${soak}/failed-1")"
+
+  # A soak killed outright alone (its process, as the out-of-memory killer ends it) while its run's
+  # game plays: its guard stops the run, with its game and test server, and lists the files the
+  # run made as the soak's; the next soak takes the folder and removes them, keeping none as a
+  # user's.
+  soak="${folder}/killed"
+  rm -f "${folder}/playing"
+  STAND_IN_GAME="echo frame > frame.png; touch '${folder}/playing'; exec sleep ${guard}" \
+    setsid bash "${repo}/scripts/soak.sh" "${build}" 9999999 "${soak}" > "${folder}/soak.out" 2>&1 &
+  soaking=$!
+  for _ in $(seq 1 $((guard * 10))); do
+    [ -e "${folder}/playing" ] && break
+    kill -0 "${soaking}" 2> /dev/null || break
+    sleep 0.1
+  done
+  [ -e "${folder}/playing" ] || fail "the soak's game did not start: $(cat "${folder}/soak.out")"
+  kill -KILL "${soaking}"
+  wait "${soaking}" 2> /dev/null
+  # The guard, the run and its programs hold the soak's folder until they have ended.
+  timeout "${guard}" flock "${soak}" true ||
+    fail "the killed soak's run was not stopped: $(ps -o pid=,args= -s "${soaking}")"
+  # Ended: gone, or a zombie that the system's reaper has yet to take.
+  left="$(ps -o pid=,stat=,args= -s "${soaking}" | awk '$2 !~ /^Z/')"
+  [ -z "${left}" ] || fail "left running: ${left}"
+  output="$(cat "${folder}/soak.out")"
+  said "soak: killed: the run of the demo is stopped, its files listed in ${soak}/.soak"
+  grep -qx demo/frame.png "${soak}/.soak" || fail "the killed run's frame.png is not listed: $(cat "${soak}/.soak")"
+  run soak "${build}" 1 "${soak}"
+  [ "${status}" -eq 1 ] && grep -q "^run 1: failed " <<< "${output}" ||
+    fail "a soak after one killed alone did not play: status ${status}: ${output}"
+  [ ! -e "${soak}/demo/frame.png" ] && [ -e "${soak}/demo/server.log" ] && [ ! -e "${soak}/demo/server.1.log" ] ||
+    fail "the killed run's files were kept as a user's: $(ls -A "${soak}/demo")"
 
   # A soak in a folder whose name holds a pattern's characters takes it again.
   soak="${folder}/so[a]k*"
