@@ -288,8 +288,8 @@ while [ "${runs}" -eq 0 ] || [ $((EPOCHSECONDS - start)) -lt "${seconds}" ]; do
   demo_pid=$!
   guard_note demo_pid "${demo_pid}"
   while kill -0 "${demo_pid}" 2>/dev/null; do
-    sample_game
-    sleep 1
+    waited sample_game
+    waited sleep 1
   done
   status=0
   wait "${demo_pid}" || status=$?

@@ -38,6 +38,7 @@ for row in run-demo:TERM soak:HUP play:TERM check-window:INT run-demo:INT play:I
     wait_session_end "its ${row#*:} at the call ${at} of dirname"
     expect_status 130
     expect "${script}: interrupted"
+    ! grep -qxE 'Terminated|Hangup' <<< "${output}" || fail "bash's line of what the ${row#*:} ended"
   done
 done
 

@@ -25,6 +25,8 @@
 #   of the same bytes stays), and a player's own link into the build's data stays;
 # - hup: a HUP (a closed terminal, whose hangup comes twice: the terminal's and its shell's) ends
 #   the demo as Ctrl-C does, the player's "config.dat" as it was; the soak and playing by hand too;
+#   a TERM or a HUP to the soak's or the window's check's process group while it naps is said by
+#   the script's line alone;
 # - hup_summary: the terminal closed while the demo prints its summary (its writes then fail, and
 #   the terminal's shell passes the hangup on at once), or while its game plays, the shell passing
 #   the hangup on only once the run is moving its files out of its folder of the game: the
@@ -384,6 +386,43 @@ row_hup() {
     said "${line}"
     [ "${script}" = soak ] || unchanged "${where}/config.dat"
     [ -z "$(find "${where}" -maxdepth 1 -name '.run-demo-*')" ] || fail "${script}.sh left a folder of its own: ${output}"
+  done
+
+  # A TERM or a HUP to the script's process group (a terminal's) while the script naps as it waits
+  # for its game (a stand-in of sleep that holds that nap, the script's own): the script's line
+  # alone is said, not bash's "Terminated" or "Hangup" of the nap it ended. The window's check,
+  # which needs a virtual display and its tools, waits for a game that never opens its window.
+  mkdir -p "${folder}/nap"
+  printf '%s\n' '#!/usr/bin/env bash' \
+    'if [ "$1" = "${NAP}" ] && grep -q "scripts/${NAPPER}\.sh" "/proc/${PPID}/cmdline"; then' \
+    '  : > "${NAP_FOLDER}/napping"' '  PATH="${PATH#*:}" exec sleep 600' 'fi' \
+    'PATH="${PATH#*:}" exec sleep "$@"' > "${folder}/nap/sleep"
+  chmod +x "${folder}/nap/sleep"
+  rows=("soak|1|TERM|${build} 9999999 ${folder}/nap-soak|result:        interrupted"
+    "soak|1|HUP|${build} 9999999 ${folder}/nap-soak|result:        interrupted")
+  if command -v Xvfb xdotool import > /dev/null && /usr/bin/python3 -c "import Xlib" 2> /dev/null; then
+    rows+=("check-window|0.2|TERM|${build}|check-window: interrupted: the game, the test server and the display are stopped"
+      "check-window|0.2|HUP|${build}|check-window: interrupted: the game, the test server and the display are stopped")
+  fi
+  for row in "${rows[@]}"; do
+    IFS='|' read -r script nap signal arguments line <<< "${row}"
+    rm -f "${folder}/nap/napping"
+    PATH="${folder}/nap:${PATH}" NAP="${nap}" NAPPER="${script}" NAP_FOLDER="${folder}/nap" \
+      STAND_IN_GAME="exec sleep ${guard}" setsid bash "${repo}/scripts/${script}.sh" ${arguments} > "${folder}/nap.out" 2>&1 &
+    running=$!
+    for _ in $(seq 1 $((guard * 10))); do
+      [ -e "${folder}/nap/napping" ] && break
+      kill -0 "${running}" 2> /dev/null || break
+      sleep 0.1
+    done
+    [ -e "${folder}/nap/napping" ] || fail "${script}.sh did not nap: $(cat "${folder}/nap.out")"
+    kill "-${signal}" -- "-${running}"
+    wait "${running}"
+    status=$?
+    output="$(cat "${folder}/nap.out")"
+    [ "${status}" -eq 130 ] || fail "${script}.sh at a ${signal}: status ${status}, expected 130: ${output}"
+    said "${line}"
+    ! grep -qxE 'Terminated|Hangup' <<< "${output}" || fail "${script}.sh at a ${signal}: bash's line of the nap it ended: ${output}"
   done
 }
 
