@@ -133,10 +133,18 @@ for _ in $(seq 1 5500); do
   kill -0 "${play_pid}" 2> /dev/null || break
   waited sleep 0.2
 done
+# The display's log is shown when the display is what failed: it ended, or the game's window
+# could not open on it; otherwise its lines (its listeners', which it makes for any display) would
+# point at a display that is not what is wrong.
 if [ -z "${window}" ]; then
-  kill -0 "${xvfb_pid}" 2> /dev/null || fail "the virtual display ended: $(cat "${own}/xvfb.log")"
-  fail "no game window: $(cat "${own}/check-window.log")
-the display's log: $(cat "${own}/xvfb.log")"
+  display_log="$(cat "${own}/xvfb.log")"
+  kill -0 "${xvfb_pid}" 2> /dev/null || fail "the virtual display ended: ${display_log}"
+  played="$(cat "${own}/check-window.log")"
+  if grep -q "^play: the game's window cannot open" <<< "${played}"; then
+    fail "no game window: ${played}
+the display's log: ${display_log}"
+  fi
+  fail "no game window: ${played}"
 fi
 
 shot() {

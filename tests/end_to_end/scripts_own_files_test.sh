@@ -14,7 +14,8 @@
 #   "server.txt", BUILD/check-window.log) as a FIFO or a link: named, or passed by, never waited on
 #   nor written through; a ".game-data" of other lines, and a folder at the build's demo folder's
 #   config.dat, are named; check-window.log is kept in the play folder of a BUILD that cannot be
-#   written, which is said;
+#   written, which is said; the window's check beside a game played by hand says play.sh's
+#   refusal without the display's log;
 # - player: a player's "frame.png", "frontend.log" or "server.log" in the demo's folder, and
 #   "server.txt" or "server.log" in the play folder: never written, the run's own kept at the next
 #   free name, before and after a refused run; a player's pack that lacks the world is named as
@@ -227,6 +228,25 @@ row_own() {
   chattr -i "${build}"
   said "check-window: ${build} cannot take play.sh's output: it is kept as ${build}/play/check-window.log"
   [ -s "${build}/play/check-window.log" ] || fail "play.sh's output was not kept in the play folder: ${output}"
+  rm -rf "${build}/play"
+  # The window's check while a game played by hand holds the play folder (a stand-in of play.sh
+  # that holds it as the script does): play.sh's refusal is said, without the display's log, for
+  # the display is not what failed.
+  mkdir -p "${build}/play" "${folder}/hand/scripts"
+  printf 'source "%s"\nhold_folder play "$1" "game played by hand" 1\necho held\nwhile :; do sleep 1; done\n' \
+    "${repo}/scripts/lib/folder_lock.sh" > "${folder}/hand/scripts/play.sh"
+  bash "${folder}/hand/scripts/play.sh" "${build}/play" > "${folder}/hand.out" 2>&1 &
+  hand=$!
+  trap 'kill "${hand}" 2> /dev/null; chattr -i "${build}" 2> /dev/null; rm -rf "${folder}"' EXIT
+  for _ in $(seq 1 $((guard * 10))); do
+    grep -q held "${folder}/hand.out" && break
+    sleep 0.1
+  done
+  run check-window "${build}"
+  kill "${hand}"
+  [ "${status}" -eq 1 ] || fail "check-window.sh beside a game played by hand: status ${status}: ${output}"
+  said "check-window: no game window: play: a game played by hand (scripts/play.sh, process ${hand}) is using ${build}/play: this one stops and leaves it as it is"
+  ! grep -q "the display's log" <<< "${output}" || fail "check-window.sh showed the display's log: ${output}"
   rm -rf "${build}/play"
   # A folder at a name the demo writes in the build's own demo folder: named, and the run stops.
   mkdir "${build}/demo/config.dat"
