@@ -101,7 +101,7 @@ xvfb_pid=$!
 guard_note xvfb_pid "${xvfb_pid}"
 for _ in $(seq 1 100); do
   [ -s "${own}/display" ] && break
-  sleep 0.1
+  waited sleep 0.1
 done
 [ -s "${own}/display" ] || fail "Xvfb did not start: $(cat "${own}/xvfb.log")"
 export DISPLAY=":$(head -1 "${own}/display")"
@@ -127,21 +127,29 @@ find_window() (
   xdotool search --name '^Kelvane$' 2> /dev/null | head -1 > "${window_file}"
 )
 for _ in $(seq 1 5500); do
-  find_window || true
+  waited find_window || true
   read -r window < "${window_file}" || true
   [ -n "${window}" ] && break
   kill -0 "${play_pid}" 2> /dev/null || break
-  sleep 0.2
+  waited sleep 0.2
 done
+# The display's log is shown when the display is what failed: it ended, or the game's window
+# could not open on it; otherwise its lines (its listeners', which it makes for any display) would
+# point at a display that is not what is wrong.
 if [ -z "${window}" ]; then
-  kill -0 "${xvfb_pid}" 2> /dev/null || fail "the virtual display ended: $(cat "${own}/xvfb.log")"
-  fail "no game window: $(cat "${own}/check-window.log")
-the display's log: $(cat "${own}/xvfb.log")"
+  display_log="$(cat "${own}/xvfb.log")"
+  kill -0 "${xvfb_pid}" 2> /dev/null || fail "the virtual display ended: ${display_log}"
+  played="$(cat "${own}/check-window.log")"
+  if grep -q "^play: the game's window cannot open" <<< "${played}"; then
+    fail "no game window: ${played}
+the display's log: ${display_log}"
+  fi
+  fail "no game window: ${played}"
 fi
 
 shot() {
-  sleep "$2"
-  import -window root "${own}/window-$1.png"
+  waited sleep "$2"
+  waited import -window root "${own}/window-$1.png"
 }
 # Whether the design screen's Done button, green, is shown (at 280, 400 in the window).
 done_button_shown() {
@@ -170,14 +178,14 @@ wait_for() {
     else
       "$@" && return 0
     fi
-    sleep 0.2
+    waited sleep 0.2
   done
   return 1
 }
 hold() {
-  xdotool keydown --window "${window}" "$1"
-  sleep "$2"
-  xdotool keyup --window "${window}" "$1"
+  waited xdotool keydown --window "${window}" "$1"
+  waited sleep "$2"
+  waited xdotool keyup --window "${window}" "$1"
 }
 # The test server's log: where play.sh's first line names it while it plays, and where it kept it
 # once it has ended.
@@ -200,9 +208,9 @@ more_states_than() { [ "$(from_own MSG_TANK_STATE | wc -l)" -gt "$1" ]; }
 drive() {
   local before
   before="$(from_own MSG_TANK_STATE | wc -l)"
-  xdotool keydown --window "${window}" "$1"
+  waited xdotool keydown --window "${window}" "$1"
   wait_for more_states_than $((before + 3)) || fail "the tank sent no states within ten minutes"
-  xdotool keyup --window "${window}" "$1"
+  waited xdotool keyup --window "${window}" "$1"
 }
 # The cannon's shots that have reached the server, which prints what it receives as it comes.
 shots() { grep -c '^ *[0-9]* udp 0x[0-9A-F]* MSG_TANK_FIRE ' "$(server_log)" || true; }
@@ -237,20 +245,20 @@ PYTHON
 fire() {
   local before
   before="$(shots)"
-  xdotool keydown --window "${window}" space
+  waited xdotool keydown --window "${window}" space
   wait_for more_shots_than "${before}" || fail "the fire key fired no shot within ten minutes"
-  xdotool keyup --window "${window}" space
+  waited xdotool keyup --window "${window}" space
 }
 
 wait_for done_button_shown || fail "the design screen did not come up"
 shot design 0.5
 # Cannon (c), its HEAT shells (two down from it), then Done: the screen takes them one a frame.
 for key in c Return Down Down Return; do
-  xdotool key --window "${window}" "${key}"
-  sleep 0.3
+  waited xdotool key --window "${window}" "${key}"
+  waited sleep 0.3
 done
 shot fitted 0.5
-xdotool mousemove --window "${window}" 330 418 click 1
+waited xdotool mousemove --window "${window}" 330 418 click 1
 wait_for ! done_button_shown || fail "the design screen did not close"
 wait_for arena_drawn || fail "the window shows no 3D view above a cockpit"
 shot arena 0
@@ -265,7 +273,7 @@ shot fired 0.1
 # The close goes to the game's window as it is now, found again by its name: SDL may have made
 # the window again since the start (a window it made and dropped while starting has gone).
 windows="$(xdotool search --name '^Kelvane$' 2> /dev/null || true)"
-/usr/bin/python3 - ${windows:-${window}} << 'PYTHON'
+waited /usr/bin/python3 - ${windows:-${window}} << 'PYTHON'
 import sys
 from Xlib import X, display, protocol
 
@@ -283,7 +291,7 @@ PYTHON
 # most.
 for _ in $(seq 1 6000); do
   kill -0 "${play_pid}" 2> /dev/null || break
-  sleep 0.1
+  waited sleep 0.1
 done
 if kill -0 "${play_pid}" 2> /dev/null; then
   windows_now="$(xdotool search --name '^Kelvane$' 2> /dev/null || true)"

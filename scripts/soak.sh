@@ -36,7 +36,9 @@
 # "barf.txt" and last frame in failed-RUN/.
 # It uses what the shell gives it: for a long run beside other work, start it under
 # `taskset -c 6,7 nice -n 10`. Ctrl-C (or a TERM, or a HUP) stops the running game and its test
-# server at once and ends the soak with status 130, saying that it was interrupted.
+# server at once and ends the soak with status 130, saying that it was interrupted; a soak killed
+# outright (KILL, the out-of-memory killer) has a guard of its own stop its run so, which says so.
+# Either way the files the run made in the demo folder are listed as the soak's, as at a run's end.
 set -euo pipefail
 # Until the run's own trap is armed: an interruption during the set-up ends the script as one later
 # does, with status 130 and a line.
@@ -100,12 +102,12 @@ if [ -n "${kind}" ]; then
   echo "soak: ${listed} is ${kind}, not a soak's list of its files: it is not the soak's to write, so it stops and leaves the folder as it is: move it away, or give an empty or new FOLDER" >&2
   exit 2
 fi
-# new_file PATH and new_folder PATH: FOLDER/PATH made new where nothing is (a file, a link or a
-# FIFO there makes it fail), and listed.
+# new_file PATH and new_listed_folder PATH: FOLDER/PATH made new where nothing is (a file, a link
+# or a FIFO there makes it fail), and listed.
 new_file() {
   (set -C && : > "${folder}/$1") 2> /dev/null && echo "$1" >> "${listed}"
 }
-new_folder() {
+new_listed_folder() {
   mkdir -- "${folder}/$1" 2> /dev/null && echo "$1" >> "${listed}"
 }
 # remove_listed PATTERN: removes what the list holds under a name that matches PATTERN (grep -E),
@@ -156,20 +158,36 @@ remove_listed ''
 for file in "${own_files[@]}"; do
   new_file "${file}" || not_own "${file}"
 done
-new_folder demo || true
+new_listed_folder demo || true
 samples="${folder}/samples.tsv"
 table="${folder}/games.tsv"
 printf 'seconds\trun\tgame\tvmrss_kb\tvmhwm_kb\n' > "${samples}"
 printf 'run\tgame\tstarted_s\tframes\tpeak_vmhwm_kb\n' > "${table}"
 
 demo_pid=""
-# A TERM ends the run's game and test server at once (run-demo.sh's own interruption).
+before=""
+# list_run: what the run moved into the demo folder at its end (its logs, captures and
+# configuration, each at a name that was free: not in `before`, the folder's names at its start)
+# is the soak's, listed so that the next run removes it, and its names kept in `made`.
+list_run() {
+  local name
+  made=()
+  while IFS= read -r name; do
+    if [ -n "${name}" ] && ! grep -qxF -- "${name}" <<< "${before}"; then
+      echo "demo/${name}" >> "${listed}"
+      made+=("${name}")
+    fi
+  done < <(ls -A "${folder}/demo" 2> /dev/null || true)
+}
+# stop_demo: a TERM ends the run's game and test server at once (run-demo.sh's own interruption;
+# a run not ended 10 s later is killed, and that is said), and what the run made is listed.
+source "${repo}/scripts/lib/stop_process.sh"
+source "${repo}/scripts/lib/guard.sh"
 stop_demo() {
-  if [ -n "${demo_pid}" ]; then
-    kill "${demo_pid}" 2>/dev/null || true
-    wait "${demo_pid}" 2>/dev/null || true
-    demo_pid=""
-  fi
+  [ -n "${demo_pid}" ] || return 0
+  stop_process "${demo_pid}" "the run of the demo" soak
+  demo_pid=""
+  list_run
 }
 # What the soak keeps of its runs: what a failure needs, not every run's 0.9 MB capture.
 # A failed run whose failed-RUN stood there already (a user's) has nothing kept.
@@ -188,8 +206,25 @@ interrupted() {
   } 2> /dev/null || true
   exit 130
 }
-trap stop_demo EXIT
+# The soak's own folder, for its guard, is made once what ends the soak is armed, the guard at
+# once after it.
+own=""
+finish() {
+  trap '' INT TERM HUP
+  end_guard
+  stop_demo
+  [ -z "${own}" ] || rm -rf -- "${own}"
+}
+trap finish EXIT
 trap interrupted INT TERM HUP
+# A soak killed outright (KILL, the out-of-memory killer) has its guard stop its run as its own end
+# would, with the run and the names the demo folder held at its start that the soak noted.
+killed() {
+  finish
+  echo "soak: killed: the run of the demo is stopped, its files listed in ${listed}" >&2 || true
+}
+own="$(new_folder soak)" || exit 2
+start_guard "${own}" killed
 
 # The game process of the running demo: run-demo.sh starts it under `timeout`.
 game_pid() {
@@ -247,25 +282,20 @@ while [ "${runs}" -eq 0 ] || [ $((EPOCHSECONDS - start)) -lt "${seconds}" ]; do
   remove_listed '^demo/'
   make_new "${folder}/run.out" || exit 2
   before="$(ls -A "${folder}/demo" 2> /dev/null || true)"
+  guard_note before "${before}"
   DEMO_GAMES="${games}" bash "${repo}/scripts/run-demo.sh" "${build}" "${folder}/demo" \
     > "${folder}/run.out" 2>&1 &
   demo_pid=$!
+  guard_note demo_pid "${demo_pid}"
   while kill -0 "${demo_pid}" 2>/dev/null; do
-    sample_game
-    sleep 1
+    waited sample_game
+    waited sleep 1
   done
   status=0
   wait "${demo_pid}" || status=$?
+  list_run
   demo_pid=""
-  # What the run moved into the demo folder at its end (its logs, captures and configuration, each
-  # at a name that was free) is the soak's, listed so that the next run removes it.
-  made=()
-  while IFS= read -r name; do
-    if [ -n "${name}" ] && ! grep -qxF -- "${name}" <<< "${before}"; then
-      echo "demo/${name}" >> "${listed}"
-      made+=("${name}")
-    fi
-  done < <(ls -A "${folder}/demo" 2> /dev/null || true)
+  guard_note demo_pid ""
 
   # The run's own logs: the game's standard error is in frontend.log, the test server's output in
   # server.log, the game's log in arena.log.demo; each where the run kept it.
@@ -313,7 +343,7 @@ while [ "${runs}" -eq 0 ] || [ $((EPOCHSECONDS - start)) -lt "${seconds}" ]; do
     fi
     # A folder made new: one that is there already (holding a user's files, which an earlier soak
     # left in place) is not the soak's, and nothing is copied into it.
-    if new_folder "failed-${runs}"; then
+    if new_listed_folder "failed-${runs}"; then
       # Each by its own name (the game's log and statistics without run-demo.sh's ".demo").
       files=("${folder}/run.out" "${logs[@]}" "${barf}" "${frame}")
       names=(run.out frontend.log server.log arena.log barf.txt frame.png)

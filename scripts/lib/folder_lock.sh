@@ -5,23 +5,27 @@
 # another run holds ends the caller with STATUS and "PROGRAM: another WHAT is using FOLDER: this
 # one stops and leaves it as it is" on standard error, before anything there is touched; when the
 # holder is another of the scripts, the line names what it does ("a game played by hand
-# (scripts/play.sh, process N) is using FOLDER ..."). The caller has checked that flock is on the
-# PATH (scripts/lib/build_folder.sh's need_tools).
+# (scripts/play.sh, process N) is using FOLDER ..."), and when it is what a run that has ended
+# left playing, it says so and what to do. The caller has checked that flock is on the PATH
+# (scripts/lib/build_folder.sh's need_tools).
 hold_folder() {
   exec {folder_lock}< "$2"
   if ! flock -n "${folder_lock}"; then
     exec {folder_lock}<&-
-    echo "$1: $(folder_holder "$2" "another $3") is using $2: this one stops and leaves it as it is" >&2
+    echo "$1: $(folder_holder "$2" "another $3" "$1")" >&2
     exit "$4"
   fi
 }
-# folder_holder FOLDER OTHERWISE: what holds FOLDER open, when it is one of the scripts (the
-# first process that has it open and runs one), else OTHERWISE, with the game and the test server
-# when they hold it (those of a run killed outright, which inherited its lock, play on until their
-# match ends): "OTHERWISE (gamehost, process N; testserver, process M)". The caller holds it no
-# more.
+# folder_holder FOLDER OTHERWISE PROGRAM: "WHO is using FOLDER: this one stops and leaves it as it
+# is", WHO what holds FOLDER open for PROGRAM, the script that asks: one of the scripts (the first
+# process that has it open and runs one), else OTHERWISE. The game and the test server of a run
+# killed outright, which inherited its lock, play on until their match ends: when they alone hold
+# it, WHO names them as that run's ("the programs of a run that has ended (gamehost,
+# process N; testserver, process M)"), and the line ends with the advice to wait for them or stop
+# them; so too for the soak, a run of the demo in its FOLDER/demo that no soak started (its soak
+# killed outright). The caller holds it no more.
 folder_holder() {
-  local link pid script program programs=""
+  local link pid script program programs="" pids="" stat parent
   # The folder's name as find's pattern takes it: its pattern characters ("[", "*", "?") stand
   # for themselves.
   for link in $(find /proc/[0-9]*/fd -maxdepth 1 -lname "$(sed 's/[][*?\\]/\\&/g' <<< "$1")" 2> /dev/null); do
@@ -31,15 +35,35 @@ folder_holder() {
     [ "${pid}" != "$$" ] && [ "${pid}" != "${BASHPID}" ] || continue
     script="$(tr '\0' '\n' 2> /dev/null < "/proc/${pid}/cmdline" | grep -o 'scripts/[a-z-]*\.sh$' | head -n 1)"
     case "${script}" in
-      scripts/play.sh) echo "a game played by hand (${script}, process ${pid})" && return ;;
-      scripts/run-demo.sh) echo "a run of the demo (${script}, process ${pid})" && return ;;
-      scripts/soak.sh) echo "a soak (${script}, process ${pid})" && return ;;
-      scripts/check-window.sh) echo "the window's check (${script}, process ${pid})" && return ;;
+      scripts/play.sh) echo "a game played by hand (${script}, process ${pid}) is using $1: this one stops and leaves it as it is" && return ;;
+      scripts/run-demo.sh)
+        stat=""
+        { read -r stat < "/proc/${pid}/stat"; } 2> /dev/null || true
+        stat="${stat##*) }"
+        parent="${stat#* }"
+        parent="${parent%% *}"
+        if [ "$3" = soak ] && [ "$(tr '\0' '\n' 2> /dev/null < "/proc/${pid}/cmdline" | tail -n 1)" = "$1/demo" ] &&
+          ! tr '\0' '\n' 2> /dev/null < "/proc/${parent}/cmdline" | grep -q 'scripts/soak\.sh$'; then
+          echo "a run of the demo left by a soak that has ended (${script}, process ${pid}) is using $1: this one stops and leaves it as it is: wait for its end (it ends with its match), or stop it: kill ${pid}"
+        else
+          echo "a run of the demo (${script}, process ${pid}) is using $1: this one stops and leaves it as it is"
+        fi
+        return
+        ;;
+      scripts/soak.sh) echo "a soak (${script}, process ${pid}) is using $1: this one stops and leaves it as it is" && return ;;
+      scripts/check-window.sh) echo "the window's check (${script}, process ${pid}) is using $1: this one stops and leaves it as it is" && return ;;
     esac
     program="$(cat "/proc/${pid}/comm" 2> /dev/null || true)"
     case "${program}" in
-      gamehost | testserver) programs="${programs:+${programs}; }${program}, process ${pid}" ;;
+      gamehost | testserver)
+        programs="${programs:+${programs}; }${program}, process ${pid}"
+        pids="${pids:+${pids} }${pid}"
+        ;;
     esac
   done
-  echo "$2${programs:+ (${programs})}"
+  if [ -n "${programs}" ]; then
+    echo "the programs of a run that has ended (${programs}) are using $1: this one stops and leaves it as it is: wait for their end (they end with their match), or stop them: kill ${pids}"
+  else
+    echo "$2 is using $1: this one stops and leaves it as it is"
+  fi
 }

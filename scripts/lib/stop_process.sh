@@ -51,3 +51,12 @@ stop_jobs() {
     kill -KILL -- "-${group}" 2> /dev/null || true
   done
 }
+# waited COMMAND...: COMMAND (a program or a function of the script's) run as a background job and
+# waited for, with the script's standard input. A signal that the script traps (INT, TERM, HUP) ends
+# the wait at once, and a COMMAND that the signal ended with the script's process group passes
+# unsaid: of a foreground command so ended bash says "Terminated" or "Hangup" before the script's
+# own line.
+waited() {
+  "$@" 0<&0 &
+  wait "$!"
+}

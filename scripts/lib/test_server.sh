@@ -5,7 +5,10 @@
 # server runs, up to a minute (TEST_SERVER_WAIT seconds, which the caller has checked with
 # check_test_server_wait), and says so after the first seconds. It returns 1, with the server's
 # output on standard error, when the server ends or the minute passes before it listens.
-source "$(dirname "${BASH_SOURCE[0]}")/own_file.sh"
+# Its own folder taken from its path (the callers source it by one), not from a command
+# substitution: a signal that ends one in the arguments of `source` leaves it a file that is not
+# there, and bash then ends at the signal with its trap never run.
+source "${BASH_SOURCE[0]%/*}/own_file.sh"
 # check_test_server_wait PROGRAM: a TEST_SERVER_WAIT set to anything but a number of seconds from 1
 # to 99999 is said ("PROGRAM: TEST_SERVER_WAIT is ...") and ends the caller with status 2, before
 # anything is made; set empty, it is the minute.

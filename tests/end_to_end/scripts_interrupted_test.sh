@@ -8,25 +8,38 @@
 set -uo pipefail
 source "$(dirname "$0")/demo_run.sh" "$1" "$2"
 
-# Interrupted in its set-up, before its run's own trap is armed (while it looks for its own folder
-# with a stand-in of dirname that waits to be ended): each script ends with status 130 and its
-# line, whichever of the three signals comes.
+# Interrupted in its set-up, before its run's own trap is armed, at each moment it looks for its
+# own folders (a stand-in of dirname that waits to be ended at its Nth call, N = 1, 2, ... until the
+# script gets through them all, when its TEST_SERVER_WAIT of 0 ends it with status 2 before anything
+# starts; SOAK_GAMES for the soak, which starts no test server itself): each script ends with
+# status 130 and its line, whichever of the three signals comes.
 mkdir -p "${folder}/waiting"
-printf '#!/bin/sh\n: > "%s/waiting/started"\nexec sleep 600\n' "${folder}" > "${folder}/waiting/dirname"
+printf '%s\n' '#!/bin/sh' 'calls=$(($(cat "${WAITING}/calls") + 1))' 'echo "${calls}" > "${WAITING}/calls"' \
+  '[ "${calls}" != "${WAIT_AT}" ] || { : > "${WAITING}/started" && exec sleep 600; }' \
+  'PATH="${PATH#*:}" exec dirname "$@"' > "${folder}/waiting/dirname"
 chmod +x "${folder}/waiting/dirname"
-for row in run-demo:TERM soak:HUP play:TERM check-window:INT; do
+for row in run-demo:TERM soak:HUP play:TERM check-window:INT run-demo:INT play:INT; do
   script="${row%%:*}"
-  rm -f "${folder}/waiting/started"
-  start_session env PATH="${folder}/waiting:${PATH}" bash "${repo}/scripts/${script}.sh"
-  for _ in $(seq 1 6000); do
-    [ ! -e "${folder}/waiting/started" ] || break
-    sleep 0.1
+  for at in $(seq 1 20); do
+    rm -f "${folder}/waiting/started"
+    echo 0 > "${folder}/waiting/calls"
+    start_session env PATH="${folder}/waiting:${PATH}" WAITING="${folder}/waiting" WAIT_AT="${at}" \
+      TEST_SERVER_WAIT=0 SOAK_GAMES=0 bash "${repo}/scripts/${script}.sh" "${build}"
+    for _ in $(seq 1 6000); do
+      [ ! -e "${folder}/waiting/started" ] && pgrep -s "${session}" > /dev/null || break
+      sleep 0.1
+    done
+    if [ ! -e "${folder}/waiting/started" ]; then
+      wait_session_end "its set-up"
+      expect_status 2
+      break
+    fi
+    kill "-${row#*:}" -- "-${session}"
+    wait_session_end "its ${row#*:} at the call ${at} of dirname"
+    expect_status 130
+    expect "${script}: interrupted"
+    ! grep -qxE 'Terminated|Hangup' <<< "${output}" || fail "bash's line of what the ${row#*:} ended"
   done
-  [ -e "${folder}/waiting/started" ] || fail "${script}.sh did not start within 600 s"
-  kill "-${row#*:}" -- "-${session}"
-  wait_session_end "its ${row#*:}"
-  expect_status 130
-  expect "${script}: interrupted"
 done
 
 printf 'the player'"'"'s configuration\n' > "${folder}/config.dat"

@@ -65,8 +65,8 @@ run_demo "${endless[@]}"
 expect_status 1
 game="$(pgrep -s "${session}" -x gamehost)"
 server="$(pgrep -s "${session}" -x testserver)"
-grep -qxE "run-demo: another run of the demo \((gamehost, process ${game}; testserver, process ${server}|testserver, process ${server}; gamehost, process ${game})\) is using ${folder}: this one stops and leaves it as it is" <<< "${output}" ||
-  fail "the refusal does not name the killed run's game and test server"
+grep -qxE "run-demo: the programs of a run that has ended \((gamehost, process ${game}; testserver, process ${server}|testserver, process ${server}; gamehost, process ${game})\) are using ${folder}: this one stops and leaves it as it is: wait for their end \(they end with their match\), or stop them: kill (${game} ${server}|${server} ${game})" <<< "${output}" ||
+  fail "the refusal does not name the killed run's game and test server, and what to do"
 # The game and its test server ended as the out-of-memory killer would end them too.
 session="${killed_session}"
 end_session

@@ -9,12 +9,14 @@
 #   that is not there is said;
 # - soak: a user's notes written into a soak's demo/ and failed-1/ while it runs are not the
 #   soak's: the next soak, after the first is killed outright, plays beside them and keeps them; a
-#   folder whose name holds "[" is taken again;
+#   soak killed alone has its guard stop its run and list the run's files, which the next soak
+#   removes; a folder whose name holds "[" is taken again;
 # - own: the scripts' own files (".soak", ".game-data", ".run-demo-trial", the play folder's
 #   "server.txt", BUILD/check-window.log) as a FIFO or a link: named, or passed by, never waited on
 #   nor written through; a ".game-data" of other lines, and a folder at the build's demo folder's
 #   config.dat, are named; check-window.log is kept in the play folder of a BUILD that cannot be
-#   written, which is said;
+#   written, which is said; the window's check beside a game played by hand says play.sh's
+#   refusal without the display's log;
 # - player: a player's "frame.png", "frontend.log" or "server.log" in the demo's folder, and
 #   "server.txt" or "server.log" in the play folder: never written, the run's own kept at the next
 #   free name, before and after a refused run; a player's pack that lacks the world is named as
@@ -26,6 +28,8 @@
 #   of the same bytes stays), and a player's own link into the build's data stays;
 # - hup: a HUP (a closed terminal, whose hangup comes twice: the terminal's and its shell's) ends
 #   the demo as Ctrl-C does, the player's "config.dat" as it was; the soak and playing by hand too;
+#   a TERM or a HUP to the soak's or the window's check's process group while it naps is said by
+#   the script's line alone;
 # - hup_summary: the terminal closed while the demo prints its summary (its writes then fail, and
 #   the terminal's shell passes the hangup on at once), or while its game plays, the shell passing
 #   the hangup on only once the run is moving its files out of its folder of the game: the
@@ -162,6 +166,38 @@ row_soak() {
     fail "the user's notes were not kept: ${output}"
   [ "$(ls -A "${soak}/failed-1")" = notes.txt ] || fail "failed-1 holds more than the note: $(ls -A "${soak}/failed-1")"
 
+  # A soak killed outright alone (its process, as the out-of-memory killer ends it) while its run's
+  # game plays: its guard stops the run, with its game and test server, and lists the files the
+  # run made as the soak's; the next soak takes the folder and removes them, keeping none as a
+  # user's.
+  soak="${folder}/killed"
+  rm -f "${folder}/playing"
+  STAND_IN_GAME="echo frame > frame.png; touch '${folder}/playing'; exec sleep ${guard}" \
+    setsid bash "${repo}/scripts/soak.sh" "${build}" 9999999 "${soak}" > "${folder}/soak.out" 2>&1 &
+  soaking=$!
+  for _ in $(seq 1 $((guard * 10))); do
+    [ -e "${folder}/playing" ] && break
+    kill -0 "${soaking}" 2> /dev/null || break
+    sleep 0.1
+  done
+  [ -e "${folder}/playing" ] || fail "the soak's game did not start: $(cat "${folder}/soak.out")"
+  kill -KILL "${soaking}"
+  wait "${soaking}" 2> /dev/null
+  # The guard, the run and its programs hold the soak's folder until they have ended.
+  timeout "${guard}" flock "${soak}" true ||
+    fail "the killed soak's run was not stopped: $(ps -o pid=,args= -s "${soaking}")"
+  # Ended: gone, or a zombie that the system's reaper has yet to take.
+  left="$(ps -o pid=,stat=,args= -s "${soaking}" | awk '$2 !~ /^Z/')"
+  [ -z "${left}" ] || fail "left running: ${left}"
+  output="$(cat "${folder}/soak.out")"
+  said "soak: killed: the run of the demo is stopped, its files listed in ${soak}/.soak"
+  grep -qx demo/frame.png "${soak}/.soak" || fail "the killed run's frame.png is not listed: $(cat "${soak}/.soak")"
+  run soak "${build}" 1 "${soak}"
+  [ "${status}" -eq 1 ] && grep -q "^run 1: failed " <<< "${output}" ||
+    fail "a soak after one killed alone did not play: status ${status}: ${output}"
+  [ ! -e "${soak}/demo/frame.png" ] && [ -e "${soak}/demo/server.log" ] && [ ! -e "${soak}/demo/server.1.log" ] ||
+    fail "the killed run's files were kept as a user's: $(ls -A "${soak}/demo")"
+
   # A soak in a folder whose name holds a pattern's characters takes it again.
   soak="${folder}/so[a]k*"
   run soak "${build}" 1 "${soak}"
@@ -225,6 +261,25 @@ row_own() {
   chattr -i "${build}"
   said "check-window: ${build} cannot take play.sh's output: it is kept as ${build}/play/check-window.log"
   [ -s "${build}/play/check-window.log" ] || fail "play.sh's output was not kept in the play folder: ${output}"
+  rm -rf "${build}/play"
+  # The window's check while a game played by hand holds the play folder (a stand-in of play.sh
+  # that holds it as the script does): play.sh's refusal is said, without the display's log, for
+  # the display is not what failed.
+  mkdir -p "${build}/play" "${folder}/hand/scripts"
+  printf 'source "%s"\nhold_folder play "$1" "game played by hand" 1\necho held\nwhile :; do sleep 1; done\n' \
+    "${repo}/scripts/lib/folder_lock.sh" > "${folder}/hand/scripts/play.sh"
+  bash "${folder}/hand/scripts/play.sh" "${build}/play" > "${folder}/hand.out" 2>&1 &
+  hand=$!
+  trap 'kill "${hand}" 2> /dev/null; chattr -i "${build}" 2> /dev/null; rm -rf "${folder}"' EXIT
+  for _ in $(seq 1 $((guard * 10))); do
+    grep -q held "${folder}/hand.out" && break
+    sleep 0.1
+  done
+  run check-window "${build}"
+  kill "${hand}"
+  [ "${status}" -eq 1 ] || fail "check-window.sh beside a game played by hand: status ${status}: ${output}"
+  said "check-window: no game window: play: a game played by hand (scripts/play.sh, process ${hand}) is using ${build}/play: this one stops and leaves it as it is"
+  ! grep -q "the display's log" <<< "${output}" || fail "check-window.sh showed the display's log: ${output}"
   rm -rf "${build}/play"
   # A folder at a name the demo writes in the build's own demo folder: named, and the run stops.
   mkdir "${build}/demo/config.dat"
@@ -402,6 +457,43 @@ row_hup() {
     said "${line}"
     [ "${script}" = soak ] || unchanged "${where}/config.dat"
     [ -z "$(find "${where}" -maxdepth 1 -name '.run-demo-*')" ] || fail "${script}.sh left a folder of its own: ${output}"
+  done
+
+  # A TERM or a HUP to the script's process group (a terminal's) while the script naps as it waits
+  # for its game (a stand-in of sleep that holds that nap, the script's own): the script's line
+  # alone is said, not bash's "Terminated" or "Hangup" of the nap it ended. The window's check,
+  # which needs a virtual display and its tools, waits for a game that never opens its window.
+  mkdir -p "${folder}/nap"
+  printf '%s\n' '#!/usr/bin/env bash' \
+    'if [ "$1" = "${NAP}" ] && grep -q "scripts/${NAPPER}\.sh" "/proc/${PPID}/cmdline"; then' \
+    '  : > "${NAP_FOLDER}/napping"' '  PATH="${PATH#*:}" exec sleep 600' 'fi' \
+    'PATH="${PATH#*:}" exec sleep "$@"' > "${folder}/nap/sleep"
+  chmod +x "${folder}/nap/sleep"
+  rows=("soak|1|TERM|${build} 9999999 ${folder}/nap-soak|result:        interrupted"
+    "soak|1|HUP|${build} 9999999 ${folder}/nap-soak|result:        interrupted")
+  if command -v Xvfb xdotool import > /dev/null && /usr/bin/python3 -c "import Xlib" 2> /dev/null; then
+    rows+=("check-window|0.2|TERM|${build}|check-window: interrupted: the game, the test server and the display are stopped"
+      "check-window|0.2|HUP|${build}|check-window: interrupted: the game, the test server and the display are stopped")
+  fi
+  for row in "${rows[@]}"; do
+    IFS='|' read -r script nap signal arguments line <<< "${row}"
+    rm -f "${folder}/nap/napping"
+    PATH="${folder}/nap:${PATH}" NAP="${nap}" NAPPER="${script}" NAP_FOLDER="${folder}/nap" \
+      STAND_IN_GAME="exec sleep ${guard}" setsid bash "${repo}/scripts/${script}.sh" ${arguments} > "${folder}/nap.out" 2>&1 &
+    running=$!
+    for _ in $(seq 1 $((guard * 10))); do
+      [ -e "${folder}/nap/napping" ] && break
+      kill -0 "${running}" 2> /dev/null || break
+      sleep 0.1
+    done
+    [ -e "${folder}/nap/napping" ] || fail "${script}.sh did not nap: $(cat "${folder}/nap.out")"
+    kill "-${signal}" -- "-${running}"
+    wait "${running}"
+    status=$?
+    output="$(cat "${folder}/nap.out")"
+    [ "${status}" -eq 130 ] || fail "${script}.sh at a ${signal}: status ${status}, expected 130: ${output}"
+    said "${line}"
+    ! grep -qxE 'Terminated|Hangup' <<< "${output}" || fail "${script}.sh at a ${signal}: bash's line of the nap it ended: ${output}"
   done
 }
 

@@ -206,4 +206,31 @@ for script in run-demo soak; do
   [ "${output}" = "${script}: a game played by hand (scripts/play.sh, process ${hand}) is using ${held}: this one stops and leaves it as it is" ] ||
     fail "${script}.sh did not say that a game played by hand holds the folder: ${output}"
 done
+# What a run killed outright left holding its folder (stand-ins that hold it as they inherit it):
+# the game of a run of the demo, and a soak's run of the demo in FOLDER/demo that no soak started
+# any more. Each is named as left by a run that has ended, with what to do.
+left="${folder}/left"
+mkdir -p "${left}/game" "${left}/soak/demo" "${left}/scripts"
+printf '%s\n' '#!/bin/bash' 'exec 9< "$1"' 'flock -n 9 || exit 1' 'echo held' 'while :; do sleep 1; done' > "${left}/gamehost"
+cp "${left}/gamehost" "${left}/scripts/run-demo.sh"
+chmod +x "${left}/gamehost"
+"${left}/gamehost" "${left}/game" > "${left}/game.out" 2>&1 &
+game=$!
+bash "${left}/scripts/run-demo.sh" "${left}/soak" "${left}/soak/demo" > "${left}/run.out" 2>&1 &
+run=$!
+trap 'kill "${hand}" "${game}" "${run}" 2> /dev/null; rm -rf "${folder}"' EXIT
+for _ in $(seq 1 3000); do
+  grep -q held "${left}/game.out" && grep -q held "${left}/run.out" && break
+  sleep 0.1
+done
+rows=(
+  "run-demo|${left}/game|run-demo: the programs of a run that has ended (gamehost, process ${game}) are using ${left}/game: this one stops and leaves it as it is: wait for their end (they end with their match), or stop them: kill ${game}"
+  "soak|1 ${left}/soak|soak: a run of the demo left by a soak that has ended (scripts/run-demo.sh, process ${run}) is using ${left}/soak: this one stops and leaves it as it is: wait for its end (it ends with its match), or stop it: kill ${run}"
+)
+for row in "${rows[@]}"; do
+  IFS='|' read -r script given line <<< "${row}"
+  output="$(bash "${repo}/scripts/${script}.sh" "${folder}/build" ${given} 2>&1)" &&
+    fail "${script}.sh went on in a folder held by what a run that has ended left"
+  [ "${output}" = "${line}" ] || fail "${script}.sh did not say what holds the folder and what to do: ${output}"
+done
 echo "ok"
