@@ -111,7 +111,7 @@ if [ "${group}" = tools ]; then
       line="probex: ip.dat: its first word is longer than 255 characters"
     row ip.dat "${kind}" "${line}" "${bin}/probex"
   done
-  tool_rows x.r3x open "x.wld: cannot open world file" "${bin}/r3xtool" world x.wld FILE
+  tool_rows x.r3x open "r3xtool: FILE: no member \"x.wld\"" "${bin}/r3xtool" world x.wld FILE
   tool_rows x.wld open "" "${bin}/r3xtool" world FILE
   tool_rows x.amp open "r3xtool: FILE: not a valid arena map" "${bin}/r3xtool" amp FILE
   tool_rows x.bmp open "" "${bin}/r3xtool" bmp FILE
