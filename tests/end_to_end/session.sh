@@ -4,15 +4,18 @@
 
 # Runs the command line in the background as a terminal runs one: in a session and a process
 # group of its own, with Ctrl-C not ignored (job control on), its output in `folder`/session.out;
-# `session` is its process id.
+# `session` is its process id, which the session's leader writes before it becomes the command
+# line, so that it is known even when the command line has ended before the test looks.
 start_session() {
   set -m
-  setsid -w "$@" > "${folder}/session.out" 2>&1 &
+  rm -f "${folder}/session.pid"
+  setsid -w sh -c 'echo "$$" > "$0" && exec "$@"' "${folder}/session.pid" "$@" \
+    > "${folder}/session.out" 2>&1 &
   session_waiter=$!
   session=""
-  for _ in $(seq 1 300); do
-    session="$(pgrep -P "${session_waiter}" | head -n 1)"
-    [ -n "${session}" ] && return 0
+  for _ in $(seq 1 3000); do
+    [ ! -s "${folder}/session.pid" ] || read -r session < "${folder}/session.pid"
+    [ -z "${session}" ] || return 0
     sleep 0.1
   done
   fail "the session did not start"
