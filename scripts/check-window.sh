@@ -24,6 +24,9 @@ set -euo pipefail
 # does, with status 130 and a line.
 trap 'echo "check-window: interrupted" >&2 || true; exit 130' INT TERM HUP
 repo="$(cd "$(dirname "$0")/.." && pwd)"
+source "${repo}/scripts/lib/stop_process.sh"
+source "${repo}/scripts/lib/interrupt_watch.sh"
+watch_interrupt
 source "${repo}/scripts/lib/build_folder.sh"
 take_arguments "$0" 1 "$@"
 find_build check-window "${1-${repo}/build/programs}" 2 \
@@ -51,7 +54,6 @@ fail() {
 
 # What the check started ends with it: play.sh first, which stops the game and the server while
 # the display is still there for the game, then the display; any that does not end is killed.
-source "${repo}/scripts/lib/stop_process.sh"
 source "${repo}/scripts/lib/own_file.sh"
 source "${repo}/scripts/lib/guard.sh"
 # The check's own folder is made once what ends the check is armed, its guard at once after it.
@@ -96,6 +98,7 @@ start_guard "${own}" killed
 # fails. It never resets: the searches below connect and leave many times a second, and a reset
 # (its keyboard made again) each time the last one leaves is work and risk the check does not need.
 mkdir -p -- "${play}"
+resend_lost_interrupt
 setsid Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3> "${own}/display" > "${own}/xvfb.log" 2>&1 &
 xvfb_pid=$!
 guard_note xvfb_pid "${xvfb_pid}"

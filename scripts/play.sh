@@ -35,6 +35,9 @@ set -euo pipefail
 # does, with status 130 and a line.
 trap 'echo "play: interrupted" >&2 || true; exit 130' INT TERM HUP
 repo="$(cd "$(dirname "$0")/.." && pwd)"
+source "${repo}/scripts/lib/stop_process.sh"
+source "${repo}/scripts/lib/interrupt_watch.sh"
+watch_interrupt
 build=""
 source "${repo}/scripts/lib/build_folder.sh"
 take_arguments "$0" 1 "$@"
@@ -110,7 +113,6 @@ cd -- "${play}"
 # The folder is checked as the demo's is, before the game starts.
 check_game_folder play "the play folder" "${play}" "${build}" "${data}" || exit 1
 
-source "${repo}/scripts/lib/stop_process.sh"
 source "${repo}/scripts/lib/guard.sh"
 server_pid=""
 game_pid=""
@@ -190,6 +192,7 @@ echo "play: the game starts; close its window to end the match (the game's log i
 mkfifo -- "${work}/stderr"
 log_start="$(log_size)"
 guard_note log_start "${log_start}"
+resend_lost_interrupt
 OSTREL_SERVER=127.0.0.1 OSTREL_PORT="${port}" OSTREL_PACK="${arena_pack}" \
   OSTREL_WORLD="${arena_world}" OSTREL_LOGIN="pilot" OSTREL_GAMES=1 \
   ARENA_DISPLAY="${display}" "${build}/bin/gamehost" 2> "${work}/stderr" &

@@ -70,6 +70,9 @@ set -euo pipefail
 # does, with status 130 and a line.
 trap 'echo "run-demo: interrupted" >&2 || true; exit 130' INT TERM HUP
 repo="$(cd "$(dirname "$0")/.." && pwd)"
+source "${repo}/scripts/lib/stop_process.sh"
+source "${repo}/scripts/lib/interrupt_watch.sh"
+watch_interrupt
 # What builds the programs and the demo's data into build/programs.
 build_command="cmake --preset programs && cmake --build --preset programs (or bash scripts/demo.sh)"
 source "${repo}/scripts/lib/build_folder.sh"
@@ -258,7 +261,6 @@ fi
 
 server_pid=""
 game_pid=""
-source "${repo}/scripts/lib/stop_process.sh"
 stop_server() {
   stop_process "${server_pid}" "the test server" run-demo
   server_pid=""
@@ -366,6 +368,7 @@ echo "== gamehost"
 # with two loops per core, and each may take ten times that.
 game_limit=900
 status=0
+resend_lost_interrupt
 # The front-end stand-in reports each game on standard error: kept for the summary and shown.
 (cd -- "${work}" && OSTREL_SERVER=127.0.0.1 OSTREL_PORT="${port}" OSTREL_PACK="${arena_pack}" \
   OSTREL_WORLD="${arena_world}" OSTREL_LOGIN="demo pilot" OSTREL_GAMES="${games}" \

@@ -44,6 +44,9 @@ set -euo pipefail
 # does, with status 130 and a line.
 trap 'echo "soak: interrupted" >&2 || true; exit 130' INT TERM HUP
 repo="$(cd "$(dirname "$0")/.." && pwd)"
+source "${repo}/scripts/lib/stop_process.sh"
+source "${repo}/scripts/lib/interrupt_watch.sh"
+watch_interrupt
 source "${repo}/scripts/lib/build_folder.sh"
 take_arguments "$0" 3 "$@"
 need_tools soak 2 awk sed grep flock pgrep realpath
@@ -181,7 +184,6 @@ list_run() {
 }
 # stop_demo: a TERM ends the run's game and test server at once (run-demo.sh's own interruption;
 # a run not ended 10 s later is killed, and that is said), and what the run made is listed.
-source "${repo}/scripts/lib/stop_process.sh"
 source "${repo}/scripts/lib/guard.sh"
 stop_demo() {
   [ -n "${demo_pid}" ] || return 0
@@ -283,6 +285,7 @@ while [ "${runs}" -eq 0 ] || [ $((EPOCHSECONDS - start)) -lt "${seconds}" ]; do
   make_new "${folder}/run.out" || exit 2
   before="$(ls -A "${folder}/demo" 2> /dev/null || true)"
   guard_note before "${before}"
+  resend_lost_interrupt
   DEMO_GAMES="${games}" bash "${repo}/scripts/run-demo.sh" "${build}" "${folder}/demo" \
     > "${folder}/run.out" 2>&1 &
   demo_pid=$!

@@ -98,4 +98,58 @@ if command -v Xvfb xdotool import > /dev/null && /usr/bin/python3 -c "import Xli
 else
   echo "the window's check is left out: Xvfb, xdotool, import or python3's Xlib is missing"
 fi
+# A Ctrl-C that bash loses (a child it forks for a command substitution takes the INT before it
+# drops the script's traps, whose own trap then never runs) still ends each script before it
+# starts what lasts: stood in for by the INT sent to every process of the script's group but the
+# script, while a stand-in program holds the script just before it starts its game (run-demo,
+# play) or its display (check-window), or its run (soak). Each ends with status 130 and its line, and what it was about to
+# start never starts.
+mkdir -p "${folder}/holding"
+lost_rows=("run-demo|grep|*blanks*|gamehost|result:        interrupted: the game and the test server are stopped"
+  "play|mkfifo|*|gamehost|play: interrupted: the game and the test server are stopped"
+  "soak|rm|*/run.out|gamehost|== soak: interrupted in run 1; the game and the test server are stopped")
+if command -v Xvfb xdotool import > /dev/null && /usr/bin/python3 -c "import Xlib" 2> /dev/null; then
+  lost_rows+=("check-window|mkdir|*/play|Xvfb|check-window: interrupted: the game, the test server and the display are stopped")
+fi
+for row in "${lost_rows[@]}"; do
+  IFS='|' read -r script held pattern starts line <<< "${row}"
+  rm -rf "${folder}/holding"/*
+  printf '%s\n' '#!/bin/sh' "case \"\$*\" in ${pattern})" \
+    '  trap "" INT TERM HUP; : > "${HOLDING}/held"' \
+    '  while [ ! -e "${HOLDING}/go" ]; do sleep 0.1; done;; esac' \
+    "PATH=\"\${PATH#*:}\" exec ${held} \"\$@\"" > "${folder}/holding/${held}"
+  chmod +x "${folder}/holding/${held}"
+  case "${script}" in
+    run-demo) arguments=("${endless[@]}" bash "${repo}/scripts/run-demo.sh" "${build}" "${folder}/lost") ;;
+    soak) arguments=("${endless[@]}" bash "${repo}/scripts/soak.sh" "${build}" 600 "${folder}/lost-soak") ;;
+    play) make_own_build lost-play
+      arguments=(ARENA_DISPLAY=headless SDL_AUDIODRIVER=dummy ARENA_INPUT_SCRIPT= bash "${repo}/scripts/play.sh" "${own_build}") ;;
+    *) make_own_build lost-window
+      arguments=(bash "${repo}/scripts/check-window.sh" "${own_build}") ;;
+  esac
+  start_session env PATH="${folder}/holding:${PATH}" HOLDING="${folder}/holding" "${arguments[@]}"
+  for _ in $(seq 1 6000); do
+    [ ! -e "${folder}/holding/held" ] && pgrep -s "${session}" > /dev/null || break
+    sleep 0.1
+  done
+  if [ ! -e "${folder}/holding/held" ]; then
+    wait_session_end "its set-up"
+    fail "${script}.sh ended before its ${held} held it"
+  fi
+  for pid in $(pgrep -s "${session}"); do
+    [ "${pid}" = "${session}" ] || kill -INT "${pid}" 2> /dev/null || true
+  done
+  : > "${folder}/holding/go"
+  for _ in $(seq 1 6000); do
+    pgrep -s "${session}" > /dev/null || break
+    if pgrep -s "${session}" -x "${starts}" > /dev/null || pgrep -P "${session}" -x "${starts}" > /dev/null; then
+      interrupt_session
+      fail "${script}.sh started ${starts} after the Ctrl-C that it lost"
+    fi
+    sleep 0.1
+  done
+  wait_session_end "the Ctrl-C that ${script}.sh lost"
+  expect_status 130
+  expect "${line}"
+done
 echo "ok"
