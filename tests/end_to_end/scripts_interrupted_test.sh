@@ -25,10 +25,7 @@ for row in run-demo:TERM soak:HUP play:TERM check-window:INT run-demo:INT play:I
     echo 0 > "${folder}/waiting/calls"
     start_session env PATH="${folder}/waiting:${PATH}" WAITING="${folder}/waiting" WAIT_AT="${at}" \
       TEST_SERVER_WAIT=0 SOAK_GAMES=0 bash "${repo}/scripts/${script}.sh" "${build}"
-    for _ in $(seq 1 6000); do
-      [ ! -e "${folder}/waiting/started" ] && pgrep -s "${session}" > /dev/null || break
-      sleep 0.1
-    done
+    wait_for_file "${folder}/waiting/started"
     if [ ! -e "${folder}/waiting/started" ]; then
       wait_session_end "its set-up"
       expect_status 2
@@ -128,10 +125,7 @@ for row in "${lost_rows[@]}"; do
       arguments=(bash "${repo}/scripts/check-window.sh" "${own_build}") ;;
   esac
   start_session env PATH="${folder}/holding:${PATH}" HOLDING="${folder}/holding" "${arguments[@]}"
-  for _ in $(seq 1 6000); do
-    [ ! -e "${folder}/holding/held" ] && pgrep -s "${session}" > /dev/null || break
-    sleep 0.1
-  done
+  wait_for_file "${folder}/holding/held"
   if [ ! -e "${folder}/holding/held" ]; then
     wait_session_end "its set-up"
     fail "${script}.sh ended before its ${held} held it"

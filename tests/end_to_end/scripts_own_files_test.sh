@@ -64,6 +64,17 @@ said() {
   grep -qxF -- "$1" <<< "${output}" || fail "missing line: $1
 in: ${output}"
 }
+# wait_playing PID WHO OUT: waits until the stand-in game of the script PID runs (it touches
+# folder/playing), or the script has ended, when WHO's game never started is the failure, with the
+# script's output in the file OUT.
+wait_playing() {
+  for _ in $(seq 1 $((guard * 10))); do
+    [ -e "${folder}/playing" ] && return 0
+    kill -0 "$1" 2> /dev/null || break
+    sleep 0.1
+  done
+  [ -e "${folder}/playing" ] || fail "$2: the game did not start: $(cat "$3")"
+}
 # mine FILE...: a file of the player's, kept in expected/ to be compared.
 mine() {
   local file
@@ -175,12 +186,7 @@ row_soak() {
   STAND_IN_GAME="echo frame > frame.png; touch '${folder}/playing'; exec sleep ${guard}" \
     setsid bash "${repo}/scripts/soak.sh" "${build}" 9999999 "${soak}" > "${folder}/soak.out" 2>&1 &
   soaking=$!
-  for _ in $(seq 1 $((guard * 10))); do
-    [ -e "${folder}/playing" ] && break
-    kill -0 "${soaking}" 2> /dev/null || break
-    sleep 0.1
-  done
-  [ -e "${folder}/playing" ] || fail "the soak's game did not start: $(cat "${folder}/soak.out")"
+  wait_playing "${soaking}" soak.sh "${folder}/soak.out"
   kill -KILL "${soaking}"
   wait "${soaking}" 2> /dev/null
   # The guard, the run and its programs hold the soak's folder until they have ended.
@@ -265,16 +271,8 @@ row_own() {
   # The window's check while a game played by hand holds the play folder (a stand-in of play.sh
   # that holds it as the script does): play.sh's refusal is said, without the display's log, for
   # the display is not what failed.
-  mkdir -p "${build}/play" "${folder}/hand/scripts"
-  printf 'source "%s"\nhold_folder play "$1" "game played by hand" 1\necho held\nwhile :; do sleep 1; done\n' \
-    "${repo}/scripts/lib/folder_lock.sh" > "${folder}/hand/scripts/play.sh"
-  bash "${folder}/hand/scripts/play.sh" "${build}/play" > "${folder}/hand.out" 2>&1 &
-  hand=$!
-  trap 'kill "${hand}" 2> /dev/null; chattr -i "${build}" 2> /dev/null; rm -rf "${folder}"' EXIT
-  for _ in $(seq 1 $((guard * 10))); do
-    grep -q held "${folder}/hand.out" && break
-    sleep 0.1
-  done
+  trap 'kill "${hand:-}" 2> /dev/null; chattr -i "${build}" 2> /dev/null; rm -rf "${folder}"' EXIT
+  hold_as_played_by_hand "${build}/play" "${folder}/hand"
   run check-window "${build}"
   kill "${hand}"
   [ "${status}" -eq 1 ] || fail "check-window.sh beside a game played by hand: status ${status}: ${output}"
@@ -441,12 +439,7 @@ row_hup() {
     rm -f "${folder}/playing"
     STAND_IN_GAME="${game}" bash "${repo}/scripts/${script}.sh" ${arguments} > "${folder}/hup.out" 2>&1 &
     running=$!
-    for _ in $(seq 1 $((guard * 10))); do
-      [ -e "${folder}/playing" ] && break
-      kill -0 "${running}" 2> /dev/null || break
-      sleep 0.1
-    done
-    [ -e "${folder}/playing" ] || fail "${script}.sh: the game did not start: $(cat "${folder}/hup.out")"
+    wait_playing "${running}" "${script}.sh" "${folder}/hup.out"
     kill -HUP "${running}"
     sleep 0.3
     kill -HUP "${running}" 2> /dev/null
@@ -620,13 +613,8 @@ row_in_place() {
   running=$!
   # A test that fails leaves nothing of the run running.
   trap 'kill -KILL $(pgrep -s "${running}") 2> /dev/null; rm -rf "${folder}"' EXIT
-  for _ in $(seq 1 $((guard * 10))); do
-    [ -e "${folder}/playing" ] && break
-    kill -0 "${running}" 2> /dev/null || break
-    sleep 0.1
-  done
+  wait_playing "${running}" run-demo.sh "${folder}/in-place.out"
   output="$(cat "${folder}/in-place.out")"
-  [ -e "${folder}/playing" ] || fail "the game did not start: ${output}"
   in_place "while the game plays"
   # Killed outright, as the out-of-memory killer or a machine that stops ends them.
   kill -KILL $(pgrep -s "${running}") 2> /dev/null

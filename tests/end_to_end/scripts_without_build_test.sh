@@ -189,16 +189,8 @@ done
 # A folder that a game played by hand holds (a stand-in of scripts/play.sh that holds it as the
 # script does): the demo and the soak there name what holds it.
 held="${folder}/play"
-mkdir -p "${held}" "${folder}/hand/scripts"
-printf 'source "%s"\nhold_folder play "$1" "game played by hand" 1\necho held\nwhile :; do sleep 1; done\n' \
-  "${repo}/scripts/lib/folder_lock.sh" > "${folder}/hand/scripts/play.sh"
-bash "${folder}/hand/scripts/play.sh" "${held}" > "${folder}/hand.out" 2>&1 &
-hand=$!
-trap 'kill "${hand}" 2> /dev/null; rm -rf "${folder}"' EXIT
-for _ in $(seq 1 3000); do
-  grep -q held "${folder}/hand.out" && break
-  sleep 0.1
-done
+trap 'kill "${hand:-}" 2> /dev/null; rm -rf "${folder}"' EXIT
+hold_as_played_by_hand "${held}" "${folder}/hand"
 declare -A arguments=([run-demo]="${held}" [soak]="1 ${held}")
 for script in run-demo soak; do
   output="$(bash "${repo}/scripts/${script}.sh" "${folder}/build" ${arguments[${script}]} 2>&1)" &&

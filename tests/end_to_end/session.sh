@@ -1,6 +1,7 @@
 # Sourced by the end-to-end scripts that run a script as a terminal does: `start_session`,
-# `wait_in_session`, `interrupt_session` (Ctrl-C), `kill_session` (KILL) and `end_session`, which
-# the sourcing script's exit trap calls. They use the sourcing script's `folder`, `fail` and `output`.
+# `wait_in_session`, `wait_for_file`, `interrupt_session` (Ctrl-C), `kill_session` (KILL) and
+# `end_session`, which the sourcing script's exit trap calls. They use the sourcing script's
+# `folder`, `fail` and `output`.
 
 # Runs the command line in the background as a terminal runs one: in a session and a process
 # group of its own, with Ctrl-C not ignored (job control on), its output in `folder`/session.out;
@@ -40,6 +41,14 @@ wait_for_process() {
   done
   output="$(cat "${folder}/session.out")"
   fail "no ${what} in the session within ${seconds} s"
+}
+# wait_for_file FILE: waits until FILE is there or the session has ended (6000 naps: a hang guard
+# only); the caller judges which.
+wait_for_file() {
+  for _ in $(seq 1 6000); do
+    [ ! -e "$1" ] && pgrep -s "${session}" > /dev/null || return 0
+    sleep 0.1
+  done
 }
 # Ctrl-C, as a terminal sends it to its foreground process group. Every process of the session
 # must end; the caller judges by the exit status and the lines that the Ctrl-C ended the run (a run

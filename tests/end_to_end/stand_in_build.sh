@@ -21,3 +21,17 @@ make_stand_in_build() {
     head -c 40960 /dev/urandom > "${build}/demo/${file}"
   done
 }
+# hold_as_played_by_hand FOLDER WORK: a stand-in of scripts/play.sh (WORK/scripts/play.sh) that
+# holds FOLDER as the script does, started (its process id in `hand`, for the caller's exit trap to
+# end) and waited for until it holds it (12000 naps: a hang guard only).
+hold_as_played_by_hand() {
+  mkdir -p "$1" "$2/scripts"
+  printf 'source "%s"\nhold_folder play "$1" "game played by hand" 1\necho held\nwhile :; do sleep 1; done\n' \
+    "${repo}/scripts/lib/folder_lock.sh" > "$2/scripts/play.sh"
+  bash "$2/scripts/play.sh" "$1" > "$2/hand.out" 2>&1 &
+  hand=$!
+  for _ in $(seq 1 12000); do
+    grep -q held "$2/hand.out" && return 0
+    sleep 0.1
+  done
+}
