@@ -685,7 +685,7 @@ TEST_F(ObjectAddressTest, ARecordAtARemovedTankOrAnEndedMissileMakesItsObject) {
     std::function<testing::AssertionResult()> end;
   } ended[] = {
       {"a removed tank", kTank,
-       [this] {
+       [] {
          Create(MSG_CREATE_TANK,
                 TankPayload(testserver::MakeTankCreate(kTank, 0, 1, "other", kPlace, 0.0f)));
          Create(MSG_REMOVE_TANK, WordPayload({kTank}));
