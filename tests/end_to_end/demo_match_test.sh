@@ -80,10 +80,14 @@ expect "hits taken:    ${passed} passed by the server, damage levels reported: $
 
 # Who scored them: the recon gun's shells, which the game reports on its own tank, and the hits
 # Azure's player scored, which the server passes; some of the recon gun's come while the design
-# screen is still up, before the first loadout (the input script leaves it after the first).
+# screen is still up, before the first loadout (the input script leaves it after the first). The
+# blast of the player's own missile reaches every tank within its radius, its shooter's too: where
+# its target stands then, near the player's tank or not, follows the game's pace.
 gun="$(grep -c "^match: hit of .* on the player's tank ${own} by 0x160001 (KIND_RECON_GUN)$" "${log}")"
 azure="$(grep -c "^match: hit of .* on the player's tank ${own} by 0x90002$" "${log}")"
-[ $((gun + azure)) -eq "${passed}" ] || fail "hits by others than the recon gun and Azure"
+own_blast="$(grep -c "^match: hit of .* on the player's tank ${own} by ${own}$" "${log}")"
+[ $((gun + azure + own_blast)) -eq "${passed}" ] ||
+  fail "hits by others than the recon gun, Azure and the player's own missile"
 [ "${gun}" -gt 0 ] || fail "the recon gun scored no hit"
 early="$(awk -v ownhex="${own}" -v own="$((own))" -v by="$((0x160001))" '
   $3 == ownhex && $4 == "MSG_DESIGN_MODE" { exit }
