@@ -35,7 +35,7 @@ folder_holder() {
     [ "${pid}" != "$$" ] && [ "${pid}" != "${BASHPID}" ] || continue
     script="$(tr '\0' '\n' 2> /dev/null < "/proc/${pid}/cmdline" | grep -o 'scripts/[a-z-]*\.sh$' | head -n 1)"
     case "${script}" in
-      scripts/play.sh) echo "a game played by hand (${script}, process ${pid}) is using $1: this one stops and leaves it as it is" && return ;;
+      scripts/play.sh) holder_line "a game played by hand (${script}, process ${pid})" "$1" && return ;;
       scripts/run-demo.sh)
         stat=""
         { read -r stat < "/proc/${pid}/stat"; } 2> /dev/null || true
@@ -44,14 +44,15 @@ folder_holder() {
         parent="${parent%% *}"
         if [ "$3" = soak ] && [ "$(tr '\0' '\n' 2> /dev/null < "/proc/${pid}/cmdline" | tail -n 1)" = "$1/demo" ] &&
           ! tr '\0' '\n' 2> /dev/null < "/proc/${parent}/cmdline" | grep -q 'scripts/soak\.sh$'; then
-          echo "a run of the demo left by a soak that has ended (${script}, process ${pid}) is using $1: this one stops and leaves it as it is: wait for its end (it ends with its match), or stop it: kill ${pid}"
+          holder_line "a run of the demo left by a soak that has ended (${script}, process ${pid})" "$1" \
+            ": wait for its end (it ends with its match), or stop it: kill ${pid}"
         else
-          echo "a run of the demo (${script}, process ${pid}) is using $1: this one stops and leaves it as it is"
+          holder_line "a run of the demo (${script}, process ${pid})" "$1"
         fi
         return
         ;;
-      scripts/soak.sh) echo "a soak (${script}, process ${pid}) is using $1: this one stops and leaves it as it is" && return ;;
-      scripts/check-window.sh) echo "the window's check (${script}, process ${pid}) is using $1: this one stops and leaves it as it is" && return ;;
+      scripts/soak.sh) holder_line "a soak (${script}, process ${pid})" "$1" && return ;;
+      scripts/check-window.sh) holder_line "the window's check (${script}, process ${pid})" "$1" && return ;;
     esac
     program="$(cat "/proc/${pid}/comm" 2> /dev/null || true)"
     case "${program}" in
@@ -62,8 +63,14 @@ folder_holder() {
     esac
   done
   if [ -n "${programs}" ]; then
-    echo "the programs of a run that has ended (${programs}) are using $1: this one stops and leaves it as it is: wait for their end (they end with their match), or stop them: kill ${pids}"
+    holder_line "the programs of a run that has ended (${programs})" "$1" \
+      ": wait for their end (they end with their match), or stop them: kill ${pids}" are
   else
-    echo "$2 is using $1: this one stops and leaves it as it is"
+    holder_line "$2" "$1"
   fi
+}
+# holder_line WHO FOLDER [ADVICE [VERB]]: "WHO VERB using FOLDER: this one stops and leaves it as it
+# is" and ADVICE, VERB "is" unless given ("are").
+holder_line() {
+  echo "$1 ${4:-is} using $2: this one stops and leaves it as it is${3:-}"
 }
