@@ -71,7 +71,7 @@ SessionStatistics GatherStatistics(const CGameSession& session) {
 }
 
 void WriteStatisticsFile(const char* fileName, const std::string& text) {
-  if (!platform::WriteWholeFile(
+  if (!platform::WriteWholeFileAtName(
           fileName, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()})) {
     std::fprintf(stderr, "cannot write %s: %s; the session's statistics are not kept\n", fileName,
                  platform::DescribeFileError(errno));

@@ -27,5 +27,6 @@ std::string StatisticsText(const SessionStatistics& statistics);
 // Gathers the session's statistics now.
 SessionStatistics GatherStatistics(const CGameSession& session);
 // Writes the text to the named file, created anew. One that cannot be written whole is said on
-// standard error, and none is left.
+// standard error, and none is left; a link at the name is said and left alone, so that the file it
+// leads to, which may be anyone's, is never replaced.
 void WriteStatisticsFile(const char* fileName, const std::string& text);

@@ -193,6 +193,8 @@ const char* DescribeFileError(int error) {
       return "it is a folder, not a file";
     case ENXIO:
       return "it is a pipe, a socket or a device, not a regular file";
+    case EMLINK:
+      return "it is a link (symbolic, or a file of other names too), whose file is not replaced";
     default:
       return std::strerror(error);
   }

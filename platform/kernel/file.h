@@ -81,7 +81,8 @@ std::FILE* OpenRegularFile(const char* name, const char* mode);
 // or -1 with errno EISDIR or ENXIO (or open's own reason).
 int OpenRegularDescriptor(const char* path, int flags);
 // Why a file could not be opened, read or written, from its errno: a file that is no regular
-// file named as such, any other reason in the system's words.
+// file named as such, and so is a link that WriteWholeFileAtName leaves alone; any other reason
+// in the system's words.
 const char* DescribeFileError(int error);
 
 // A new empty file made at exactly `name` and open for writing, made exclusively and never

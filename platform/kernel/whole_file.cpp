@@ -111,6 +111,38 @@ bool WriteNewWholeFile(const char* path, std::span<const std::uint8_t> bytes) {
   return WriteAndClose(CreateNewFile(path), path, bytes);
 }
 
+bool WriteWholeFileAtName(const char* path, std::span<const std::uint8_t> bytes) {
+  struct stat info {};
+  if (::lstat(path, &info) == 0 && S_ISLNK(info.st_mode)) {
+    errno = EMLINK;
+    return false;
+  }
+  // Opened without cutting it, so that a file of other names is seen before a byte of it changes.
+  const int descriptor = OpenRegularDescriptor(path, O_WRONLY | O_CREAT | O_NOFOLLOW);
+  if (descriptor < 0) {
+    if (errno == ELOOP) {
+      errno = EMLINK;
+    }
+    return false;
+  }
+  int error = ::fstat(descriptor, &info) != 0 ? errno : info.st_nlink > 1 ? EMLINK : 0;
+  if (error == 0 && ::ftruncate(descriptor, 0) != 0) {
+    error = errno;
+  }
+  if (error != 0) {
+    ::close(descriptor);
+    errno = error;
+    return false;
+  }
+  std::FILE* file = ::fdopen(descriptor, "wb");
+  if (file == nullptr) {
+    const int error = errno;
+    ::close(descriptor);
+    errno = error;
+  }
+  return WriteAndClose(file, path, bytes);
+}
+
 bool AppendWhole(std::FILE*& file, const char* path, std::string_view text) {
   // Written as it is where the file cannot be locked.
   bool locked = Lock(::fileno(file));

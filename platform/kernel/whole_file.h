@@ -18,6 +18,10 @@ bool WriteWholeFile(const char* path, std::span<const std::uint8_t> bytes);
 // As WriteWholeFile, into a file made new at exactly `path` (CreateNewFile): false with errno
 // EEXIST, and what stands there left alone, when anything stands at the path, a link included.
 bool WriteNewWholeFile(const char* path, std::span<const std::uint8_t> bytes);
+// As WriteWholeFile, into exactly the file that stands at `path`, or one made there: a symbolic
+// link, or a file that has other names too (a hard link), is left alone, with errno EMLINK, so that
+// no file of another name is replaced through it.
+bool WriteWholeFileAtName(const char* path, std::span<const std::uint8_t> bytes);
 
 // Appends `text` to the log file at `path`, open for appending as `file`, which nothing else
 // writes through its buffer, whole or not at all: a write cut short is taken back (where the file

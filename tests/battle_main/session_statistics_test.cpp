@@ -119,13 +119,39 @@ TEST(SessionStatisticsTest, WhatIsNoFileIsSaidAndLeftAlone) {
       EXPECT_EQ(said, "");
       EXPECT_EQ(test_support::ReadTestFile(name), StatisticsText(Busy()));
     } else {
-      const std::string reason = kind == UnusableFile::kFolder
-                                     ? "it is a folder, not a file"
-                                     : "it is a pipe, a socket or a device, not a regular file";
+      const std::string reason =
+          kind == UnusableFile::kFolder ? "it is a folder, not a file"
+          : kind == UnusableFile::kZeroDeviceLink
+              ? "it is a link (symbolic, or a file of other names too), whose file is not replaced"
+              : "it is a pipe, a socket or a device, not a regular file";
       EXPECT_EQ(said, "cannot write " + name + ": " + reason +
                           "; the session's statistics are not kept\n");
       EXPECT_EQ(std::filesystem::symlink_status(name).type(), made);
     }
+  }
+}
+
+// A link at the name, symbolic or hard, is said and left alone: the file it leads to keeps its
+// bytes, whoever's it is.
+TEST(SessionStatisticsTest, ALinkAtTheNameIsSaidAndItsFileKept) {
+  for (const bool symbolic : {true, false}) {
+    SCOPED_TRACE(symbolic ? "symbolic link" : "hard link");
+    test_support::ScratchFolder folder("barf");
+    const std::string notes = folder.Write("notes.txt", "the player's notes");
+    const std::string name = folder / "barf.txt";
+    if (symbolic) {
+      std::filesystem::create_symlink(notes, name);
+    } else {
+      std::filesystem::create_hard_link(notes, name);
+    }
+    testing::internal::CaptureStderr();
+    WriteStatisticsFile(name.c_str(), StatisticsText(Busy()));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "cannot write " + name +
+                  ": it is a link (symbolic, or a file of other names too), whose file is not "
+                  "replaced; the session's statistics are not kept\n");
+    EXPECT_EQ(test_support::ReadTestFile(notes), "the player's notes");
+    EXPECT_EQ(std::filesystem::is_symlink(name), symbolic);
   }
 }
 
