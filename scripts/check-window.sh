@@ -13,7 +13,9 @@
 # screenshots, play.sh's output), and at its end, whatever the outcome, moves the screenshots into
 # BUILD/play as "window-*.png" and play.sh's output into BUILD as "check-window.log" with `mv -n`,
 # each at the next free name when its own is taken ("window-design.1.png", ...): no file there is
-# ever replaced. A BUILD that cannot take the output has it kept in BUILD/play, which is said.
+# ever replaced. A BUILD that cannot take the output has it kept in BUILD/play, which is said; what
+# neither takes (a folder made immutable meanwhile, a full disk) stays in the check's own folder,
+# which is then kept with those files alone, each named with where it is and why.
 # Ctrl-C (or a TERM, or a HUP) stops the game, the test server and the display at once and ends the
 # check with status 130; a check killed outright (KILL, the out-of-memory killer) has them stopped
 # and its files moved so by a guard of its own, which says so. A TEST_SERVER_WAIT (play.sh's) that
@@ -66,20 +68,34 @@ cleanup() {
   stop_process "${xvfb_pid:-}" "the display" check-window
   xvfb_pid=""
   [ -n "${own}" ] || return 0
-  local picture kept
+  local picture kept left
+  # A screenshot that the play folder cannot take (a folder made immutable meanwhile, a full disk)
+  # stays in the check's own folder, which is then kept, and that is said.
   for picture in "${own}"/window-*.png; do
-    [ ! -e "${picture}" ] || echo "check-window: $(move_new "${picture}" "${play}" "${picture##*/}")" || true
+    [ -e "${picture}" ] || continue
+    if kept="$(move_new "${picture}" "${play}" "${picture##*/}")"; then
+      echo "check-window: ${kept}" || true
+    else
+      echo "check-window: ${play} cannot take the screenshot ${picture##*/} (a folder that cannot be written, or a full disk): it is kept as ${picture}" >&2 || true
+    fi
   done
-  # A BUILD that cannot take play.sh's output (one that cannot be written, a full disk) has it kept
-  # in the play folder beside the screenshots, and that is said, as is an output kept in neither.
+  # A BUILD that cannot take play.sh's output has it kept in the play folder beside the
+  # screenshots, and one that neither takes in the check's own folder; each is said.
   if [ -e "${own}/check-window.log" ] && ! move_new "${own}/check-window.log" "${build}" check-window.log > /dev/null; then
     if kept="$(move_new "${own}/check-window.log" "${play}" check-window.log)"; then
       echo "check-window: ${build} cannot take play.sh's output: it is kept as ${kept}" >&2 || true
     else
-      echo "check-window: play.sh's output is lost: neither ${build} nor ${play} takes it (a folder that cannot be written, or a full disk)" >&2 || true
+      echo "check-window: neither ${build} nor ${play} takes play.sh's output (a folder that cannot be written, or a full disk): it is kept as ${own}/check-window.log" >&2 || true
     fi
   fi
-  rm -rf -- "${own}"
+  # The check's other files are removed, and its folder with them when nothing is kept there.
+  for left in "${own}"/*; do
+    case "${left##*/}" in
+      window-*.png | check-window.log) ;;
+      *) rm -rf -- "${left}" ;;
+    esac
+  done
+  rmdir -- "${own}" 2> /dev/null || true
 }
 trap cleanup EXIT
 # The display and play.sh run in sessions of their own, where a terminal's Ctrl-C does not reach
