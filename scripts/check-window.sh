@@ -18,9 +18,9 @@
 # which is then kept with those files alone, each named with where it is and why.
 # Ctrl-C (or a TERM, or a HUP) stops the game, the test server and the display at once and ends the
 # check with status 130; a check killed outright (KILL, the out-of-memory killer) has them stopped
-# and its files moved so by a guard of its own, which says so. A TEST_SERVER_WAIT (play.sh's) that
-# is not a number of seconds from 1 to 99999 is named and ends the check with status 2 before
-# anything starts.
+# and its files moved so by a guard of its own, which says so. A BUILD that is not there or holds
+# no programs (such as BUILD/bin), and a TEST_SERVER_WAIT (play.sh's) that is not a number of
+# seconds from 1 to 99999, are named and end the check with status 2 before anything starts.
 set -euo pipefail
 # Until the run's own trap is armed: an interruption during the set-up ends the script as one later
 # does, with status 130 and a line.
@@ -31,7 +31,7 @@ source "${repo}/scripts/lib/interrupt_watch.sh"
 watch_interrupt
 source "${repo}/scripts/lib/build_folder.sh"
 take_arguments "$0" 1 "$@"
-find_build check-window "${1-${repo}/build/programs}" 2 \
+find_build check-window "${1-${repo}/build/programs}" \
   "cmake --preset programs && cmake --build --preset programs" \
   gamehost testserver ostrel.dll battle.dll r3xtool
 play="${build}/play"

@@ -9,8 +9,9 @@
 # stops them, keeps the server's log as below and says so.
 #   play.sh [BUILD]
 # Without BUILD it installs what is missing (as root) and builds in build/programs first; a BUILD
-# folder given is played from as it is built, and one that holds no programs (a folder too deep,
-# such as BUILD/bin) is said before anything is made there. The play folder is checked as the demo's
+# folder given is played from as it is built, and one that is not there or holds no programs (a
+# folder too deep, such as BUILD/bin) is said and ends the script with status 2 before anything is
+# made there. The play folder is checked as the demo's
 # is (scripts/lib/game_folder.sh): a file of the player's own that is missing or damaged is named as
 # the player's, and so is a link at "barf.txt" (symbolic, or a file of other names), where the game
 # writes its statistics anew at each game's end: the script stops with status 1, touching nothing,
@@ -44,7 +45,7 @@ take_arguments "$0" 1 "$@"
 need_tools play 1 awk sed grep flock seq mkfifo cksum
 # A BUILD given holds the programs it runs before anything is made there.
 if [ $# -gt 0 ]; then
-  find_build play "$1" 1 "cmake --preset programs && cmake --build --preset programs" \
+  find_build play "$1" "cmake --preset programs && cmake --build --preset programs" \
     gamehost testserver ostrel.dll battle.dll r3xtool
 fi
 cd "${repo}"
