@@ -112,6 +112,21 @@ TEST_F(R3xToolTest, AMemberMissingOrCutShortIsSaidOfThePack) {
   EXPECT_FALSE(std::filesystem::exists(Path("out")));
 }
 
+// A pack cut short inside its second member: the listing fails with the error alone on standard
+// error, and prints nothing on standard output, neither its heading nor the first member's line.
+TEST_F(R3xToolTest, AListingOfAPackCutShortPrintsNoPartOfIt) {
+  const Bytes whole = mkdata::BuildPack({{"a.wld", Bytes(64, 'x')}, {"b.bmp", Bytes(64, 'y')}},
+                                        mkdata::PackLayout::kHeader);
+  const std::string cut = Write("cut.r3x", Bytes(whole.begin(), whole.end() - 10));
+  const CommandResult run = RunCommand("{ " + std::string(R3XTOOL_PATH) + " pack list " + cut +
+                                       " 2> " + Arg("error.txt") + "; }");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  const Bytes error = mkdata::ReadFileBytes(Path("error.txt"));
+  EXPECT_EQ(std::string(error.begin(), error.end()),
+            "r3xtool: " + Path("cut.r3x") + ": member \"b.bmp\" lies outside the file\n");
+}
+
 // A map of two columns and one row: column 0 (at +x, printed first) flat at 0, column 1 a deck at
 // 20 over a second layer; the counts, the ceiling and the picture follow.
 TEST_F(R3xToolTest, AmpShowsSizeLayerCountsAndGround) {
