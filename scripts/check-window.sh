@@ -68,7 +68,7 @@ cleanup() {
   stop_process "${xvfb_pid:-}" "the display" check-window
   xvfb_pid=""
   [ -n "${own}" ] || return 0
-  local picture kept left
+  local picture kept
   # A screenshot that the play folder cannot take (a folder made immutable meanwhile, a full disk)
   # stays in the check's own folder, which is then kept, and that is said.
   for picture in "${own}"/window-*.png; do
@@ -89,12 +89,8 @@ cleanup() {
     fi
   fi
   # The check's other files are removed, and its folder with them when nothing is kept there.
-  for left in "${own}"/*; do
-    case "${left##*/}" in
-      window-*.png | check-window.log) ;;
-      *) rm -rf -- "${left}" ;;
-    esac
-  done
+  find "${own}" -mindepth 1 -maxdepth 1 ! -name 'window-*.png' ! -name check-window.log \
+    -exec rm -rf -- {} + || true
   rmdir -- "${own}" 2> /dev/null || true
 }
 trap cleanup EXIT
