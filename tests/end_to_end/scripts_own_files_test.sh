@@ -16,7 +16,7 @@
 #   nor written through; a ".game-data" of other lines, and a folder at the build's demo folder's
 #   config.dat, are named; check-window.log is kept in the play folder of a BUILD that cannot be
 #   written, which is said; a screenshot that a play folder made immutable cannot take stays in the
-#   check's own folder, which is kept and said; the window's check beside a game played by hand
+#   check's own folder, as the test server's log does in play.sh's, which is kept and said; the window's check beside a game played by hand
 #   says play.sh's refusal without the display's log;
 # - player: a player's "frame.png", "frontend.log" or "server.log" in the demo's folder, and
 #   "server.txt" or "server.log" in the play folder: never written, the run's own kept at the next
@@ -269,6 +269,17 @@ row_own() {
   said "check-window: ${build} cannot take play.sh's output: it is kept as ${build}/play/check-window.log"
   [ -s "${build}/play/check-window.log" ] || fail "play.sh's output was not kept in the play folder: ${output}"
   rm -rf "${build}/play"
+  # A play folder made immutable while the game plays (the stand-in game does it): play.sh keeps
+  # the test server's log in its own folder, alone, and says where.
+  mkdir -p "${build}/play" "${folder}/tmp"
+  trap 'chattr -i "${build}" "${build}/play" 2> /dev/null; rm -rf "${folder}"' EXIT
+  STAND_IN_GAME='chattr +i "${PWD}"' TMPDIR="${folder}/tmp" run play "${build}"
+  chattr -i "${build}/play"
+  kept="$(sed -n "s|^play: ${build}/play cannot take the test server's log (a folder that cannot be written, or a full disk): it is kept as \(.*\)/server.log$|\1|p" <<< "${output}")"
+  [ -n "${kept}" ] || fail "the test server's log that the play folder could not take was not said: ${output}"
+  [ "$(ls -A "${kept}")" = server.log ] && grep -q "listening" "${kept}/server.log" ||
+    fail "play.sh's folder was not kept with the test server's log alone: $(ls -A "${kept}"): ${output}"
+  rm -rf "${build}/play" "${folder}/tmp"
   # A play folder made immutable before the check moves its screenshot there, in a BUILD that
   # cannot be written either (stand-ins of the display, of xdotool, which finds a window, and of
   # import, which shows the design screen's Done button, then takes the screenshot, makes the play
