@@ -13,12 +13,14 @@
 # screenshots, play.sh's output), and at its end, whatever the outcome, moves the screenshots into
 # BUILD/play as "window-*.png" and play.sh's output into BUILD as "check-window.log" with `mv -n`,
 # each at the next free name when its own is taken ("window-design.1.png", ...): no file there is
-# ever replaced. A BUILD that cannot take the output has it kept in BUILD/play, which is said.
+# ever replaced. A BUILD that cannot take the output has it kept in BUILD/play, which is said; what
+# neither takes (a folder made immutable meanwhile, a full disk) stays in the check's own folder,
+# which is then kept with those files alone, each named with where it is and why.
 # Ctrl-C (or a TERM, or a HUP) stops the game, the test server and the display at once and ends the
 # check with status 130; a check killed outright (KILL, the out-of-memory killer) has them stopped
-# and its files moved so by a guard of its own, which says so. A TEST_SERVER_WAIT (play.sh's) that
-# is not a number of seconds from 1 to 99999 is named and ends the check with status 2 before
-# anything starts.
+# and its files moved so by a guard of its own, which says so. A BUILD that is not there or holds
+# no programs (such as BUILD/bin), and a TEST_SERVER_WAIT (play.sh's) that is not a number of
+# seconds from 1 to 99999, are named and end the check with status 2 before anything starts.
 set -euo pipefail
 # Until the run's own trap is armed: an interruption during the set-up ends the script as one later
 # does, with status 130 and a line.
@@ -29,7 +31,7 @@ source "${repo}/scripts/lib/interrupt_watch.sh"
 watch_interrupt
 source "${repo}/scripts/lib/build_folder.sh"
 take_arguments "$0" 1 "$@"
-find_build check-window "${1-${repo}/build/programs}" 2 \
+find_build check-window "${1-${repo}/build/programs}" \
   "cmake --preset programs && cmake --build --preset programs" \
   gamehost testserver ostrel.dll battle.dll r3xtool
 play="${build}/play"
@@ -67,19 +69,29 @@ cleanup() {
   xvfb_pid=""
   [ -n "${own}" ] || return 0
   local picture kept
+  # A screenshot that the play folder cannot take (a folder made immutable meanwhile, a full disk)
+  # stays in the check's own folder, which is then kept, and that is said.
   for picture in "${own}"/window-*.png; do
-    [ ! -e "${picture}" ] || echo "check-window: $(move_new "${picture}" "${play}" "${picture##*/}")" || true
+    [ -e "${picture}" ] || continue
+    if kept="$(move_new "${picture}" "${play}" "${picture##*/}")"; then
+      echo "check-window: ${kept}" || true
+    else
+      echo "check-window: ${play} cannot take the screenshot ${picture##*/} (a folder that cannot be written, or a full disk): it is kept as ${picture}" >&2 || true
+    fi
   done
-  # A BUILD that cannot take play.sh's output (one that cannot be written, a full disk) has it kept
-  # in the play folder beside the screenshots, and that is said, as is an output kept in neither.
+  # A BUILD that cannot take play.sh's output has it kept in the play folder beside the
+  # screenshots, and one that neither takes in the check's own folder; each is said.
   if [ -e "${own}/check-window.log" ] && ! move_new "${own}/check-window.log" "${build}" check-window.log > /dev/null; then
     if kept="$(move_new "${own}/check-window.log" "${play}" check-window.log)"; then
       echo "check-window: ${build} cannot take play.sh's output: it is kept as ${kept}" >&2 || true
     else
-      echo "check-window: play.sh's output is lost: neither ${build} nor ${play} takes it (a folder that cannot be written, or a full disk)" >&2 || true
+      echo "check-window: neither ${build} nor ${play} takes play.sh's output (a folder that cannot be written, or a full disk): it is kept as ${own}/check-window.log" >&2 || true
     fi
   fi
-  rm -rf -- "${own}"
+  # The check's other files are removed, and its folder with them when nothing is kept there.
+  find "${own}" -mindepth 1 -maxdepth 1 ! -name 'window-*.png' ! -name check-window.log \
+    -exec rm -rf -- {} + || true
+  rmdir -- "${own}" 2> /dev/null || true
 }
 trap cleanup EXIT
 # The display and play.sh run in sessions of their own, where a terminal's Ctrl-C does not reach

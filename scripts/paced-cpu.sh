@@ -8,12 +8,13 @@
 #   paced-cpu.sh [BUILD [SECONDS]]
 # DEMO_ARENA names the arena as for run-demo.sh: the demo's own, the depot, by default, or
 # "arena" (the test arena). BUILD defaults to build/default; SECONDS, 10 by default, is a whole number
-# from 1 to 3600. Ctrl-C, a TERM or a HUP stop the demo and end the script with status 130.
+# from 1 to 3600. A BUILD that is not there or holds no programs, or a SECONDS out of its bounds, is
+# named and ends the script with status 2 before the demo starts. Ctrl-C, a TERM or a HUP stop the demo and end the script with status 130.
 set -euo pipefail
 repo="$(cd "$(dirname "$0")/.." && pwd)"
 source "${repo}/scripts/lib/build_folder.sh"
 take_arguments "$0" 2 "$@"
-find_build paced-cpu "${1-${repo}/build/default}" 2 \
+find_build paced-cpu "${1-${repo}/build/default}" \
   "cmake --preset default && cmake --build --preset default" gamehost testserver ostrel.dll battle.dll r3xtool
 seconds="${2-10}"
 if ! [[ "${seconds}" =~ ^[1-9][0-9]{0,3}$ ]] || [ "${seconds}" -gt 3600 ]; then

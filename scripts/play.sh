@@ -9,15 +9,17 @@
 # stops them, keeps the server's log as below and says so.
 #   play.sh [BUILD]
 # Without BUILD it installs what is missing (as root) and builds in build/programs first; a BUILD
-# folder given is played from as it is built, and one that holds no programs (a folder too deep,
-# such as BUILD/bin) is said before anything is made there. The play folder is checked as the demo's
+# folder given is played from as it is built, and one that is not there or holds no programs (a
+# folder too deep, such as BUILD/bin) is said and ends the script with status 2 before anything is
+# made there. The play folder is checked as the demo's
 # is (scripts/lib/game_folder.sh): a file of the player's own that is missing or damaged is named as
 # the player's, and so is a link at "barf.txt" (symbolic, or a file of other names), where the game
 # writes its statistics anew at each game's end: the script stops with status 1, touching nothing,
 # rather than have a file of the player's replaced through it. The test server writes its log in a
 # folder of the script's own, which its first line names, moved into the play folder at the end with
 # `mv -n` as "server.log", or the next free name ("server.1.log", ...) when that is taken: no file
-# of the player's is ever replaced.
+# of the player's is ever replaced. A log that the play folder cannot take (a folder made immutable
+# meanwhile, a full disk) stays in the script's folder, kept with it alone, which is said.
 # A display that cannot be opened is said, and the script stops with status 1: the game would
 # play headless. ARENA_DISPLAY=headless plays without a window, driven by ARENA_INPUT_SCRIPT (the
 # tests' way); any other value is refused with status 2 before anything starts, the game taking
@@ -44,7 +46,7 @@ take_arguments "$0" 1 "$@"
 need_tools play 1 awk sed grep flock seq mkfifo cksum
 # A BUILD given holds the programs it runs before anything is made there.
 if [ $# -gt 0 ]; then
-  find_build play "$1" 1 "cmake --preset programs && cmake --build --preset programs" \
+  find_build play "$1" "cmake --preset programs && cmake --build --preset programs" \
     gamehost testserver ostrel.dll battle.dll r3xtool
 fi
 cd "${repo}"
@@ -141,8 +143,10 @@ show_file_lines() {
 }
 # A folder of the script's own, for the test server's script and log and the game's standard
 # error, which passes through the script (below); the log is moved into the play folder at the
-# end and the folder removed, whatever ends the script. It is made once what ends the script is
-# armed, its guard at once after it.
+# end and the folder removed, whatever ends the script: a log that the play folder cannot take (a
+# folder made immutable meanwhile, a full disk) stays in the folder, which is then kept with it
+# alone, and that is said. It is made once what ends the script is armed, its guard at once after
+# it.
 work=""
 stop_all() {
   trap '' INT TERM HUP
@@ -153,10 +157,15 @@ stop_all() {
   stop_process "${server_pid:-}" "the test server" play
   server_pid=""
   [ -n "${work}" ] || return 0
-  if [ -e "${work}/server.log" ] && kept="$(move_new "${work}/server.log" "${play}" server.log)"; then
-    echo "play: the test server's log is kept as ${kept}" >&2 || true
+  if [ -e "${work}/server.log" ]; then
+    if kept="$(move_new "${work}/server.log" "${play}" server.log)"; then
+      echo "play: the test server's log is kept as ${kept}" >&2 || true
+    else
+      echo "play: ${play} cannot take the test server's log (a folder that cannot be written, or a full disk): it is kept as ${work}/server.log" >&2 || true
+    fi
   fi
-  rm -rf -- "${work}"
+  find "${work}" -mindepth 1 -maxdepth 1 ! -name server.log -exec rm -rf -- {} + || true
+  rmdir -- "${work}" 2> /dev/null || true
 }
 trap stop_all EXIT
 trap 'stop_all; echo "play: interrupted: the game and the test server are stopped" >&2 || true; exit 130' INT TERM HUP

@@ -27,7 +27,8 @@
 # said.
 #   run-demo.sh [BUILD [FOLDER]]
 # BUILD defaults to the repository's build/programs, where scripts/demo.sh and the test command
-# build (one that holds no programs, such as BUILD/bin, is said). The build's demo folder holds no
+# build (one that is not there or holds no programs, such as BUILD/bin, is said and ends the run
+# with status 2 before anything starts). The build's demo folder holds no
 # player's file: the game plays there, each run starting without a saved configuration, a log or
 # captures, and the demo's configuration is "config.dat". FOLDER may be a player's folder (the
 # play folder among them), of which no file is ever set aside, moved, written or removed: the run
@@ -78,7 +79,7 @@ build_command="cmake --preset programs && cmake --build --preset programs (or ba
 source "${repo}/scripts/lib/build_folder.sh"
 take_arguments "$0" 2 "$@"
 need_tools run-demo 1 awk sed grep flock timeout od paste cksum
-find_build run-demo "${1-${repo}/build/programs}" 1 "${build_command}" \
+find_build run-demo "${1-${repo}/build/programs}" "${build_command}" \
   gamehost testserver ostrel.dll battle.dll r3xtool
 demo="${2-${build}/demo}"
 refuse_empty run-demo FOLDER "${demo}" 2 "give a folder (or none: the build's demo folder)"

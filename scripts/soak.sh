@@ -18,9 +18,9 @@
 # but the first starts after them; the last one is played to its end), FOLDER to BUILD/soak.
 # SOAK_GAMES=N (1 to 9999, default 3) has each game process play N games in a row (run-demo.sh's
 # DEMO_GAMES); SOAK_RSS_SLACK_MB is a whole number from 0 to 999999. A SECONDS or setting out of
-# its bounds is named and ends the soak with status 2 before any run, as does a FOLDER that another
-# soak is using, that cannot be made or written, or a folder of the repository (other than under
-# build/).
+# its bounds is named and ends the soak with status 2 before any run, as does a BUILD that is not
+# there or holds no programs (such as BUILD/bin), a FOLDER that another soak is using, that cannot
+# be made or written, or a folder of the repository (other than under build/).
 # The soak writes and removes only what soaks made in FOLDER, which FOLDER/.soak lists, each path
 # as soon as it is made new: its tables, the run's output, the demo folder where its runs play
 # (run-demo.sh plays there as in a player's folder, and keeps its own files there itself) with the
@@ -50,7 +50,7 @@ watch_interrupt
 source "${repo}/scripts/lib/build_folder.sh"
 take_arguments "$0" 3 "$@"
 need_tools soak 2 awk sed grep flock pgrep realpath
-find_build soak "${1-${repo}/build/asan-ubsan}" 2 \
+find_build soak "${1-${repo}/build/asan-ubsan}" \
   "cmake --preset asan-ubsan && cmake --build --preset asan-ubsan" \
   gamehost testserver ostrel.dll battle.dll r3xtool
 seconds="${2-1800}"

@@ -8,6 +8,8 @@
 # exits non-zero when a case fails. Everything the programs write goes to a temporary folder that
 # the script makes and removes. TERM, HUP and INT end the sweep programs and their cases at once.
 # Usage: sweep.sh BUILD
+# A BUILD that is not there or holds no sweep program is named and ends the script with status 2
+# before any program runs.
 set -euo pipefail
 source "$(cd "$(dirname "$0")" && pwd)/lib/build_folder.sh"
 take_arguments "$0" 1 "$@"

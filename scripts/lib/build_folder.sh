@@ -1,17 +1,17 @@
-# Sourced: find_build PROGRAM FOLDER STATUS ADVICE [NEEDED...] sets `build` to the build folder
-# FOLDER, absolute, and `bin` to its programs' folder, BUILD/bin, which must hold each NEEDED
-# program. A FOLDER that is not there or an empty name, one that holds none of them (a folder too
-# deep, such as BUILD/bin, or no build at all) and a program missing are said ("PROGRAM: ...:
-# ADVICE", ADVICE the command that builds them) and end the caller with STATUS, before anything is
-# made there.
+# Sourced: find_build PROGRAM FOLDER ADVICE [NEEDED...] sets `build` to the build folder FOLDER,
+# absolute, and `bin` to its programs' folder, BUILD/bin, which must hold each NEEDED program. A
+# FOLDER that is not there or an empty name, one that holds none of them (a folder too deep, such
+# as BUILD/bin, or no build at all) and a program missing are said ("PROGRAM: ...: ADVICE", ADVICE
+# the command that builds them) and end the caller with status 2, the scripts' status of a wrong
+# argument, before anything is made there.
 find_build() {
-  local program="$1" folder="$2" status="$3" advice="$4" needed missing=()
-  shift 4
-  refuse_empty "${program}" "build folder" "${folder}" "${status}" \
+  local program="$1" folder="$2" advice="$3" needed missing=()
+  shift 3
+  refuse_empty "${program}" "build folder" "${folder}" 2 \
     "give the build folder, the one that holds bin/: ${advice}"
   if [ ! -d "${folder}" ]; then
     echo "${program}: there is no build folder ${folder}: ${advice}" >&2
-    exit "${status}"
+    exit 2
   fi
   build="$(cd -- "${folder}" && pwd)"
   bin="${build}/bin"
@@ -20,11 +20,11 @@ find_build() {
   done
   if [ $# -gt 0 ] && [ "${#missing[@]}" -eq $# ]; then
     echo "${program}: ${build} holds no programs (${bin}/$1 is missing): give the build folder, the one that holds bin/, or build one: ${advice}" >&2
-    exit "${status}"
+    exit 2
   fi
   if [ "${#missing[@]}" -gt 0 ]; then
     echo "${program}: ${bin}/${missing[0]} is missing: ${advice}" >&2
-    exit "${status}"
+    exit 2
   fi
 }
 
@@ -43,7 +43,7 @@ refuse_empty() {
 # with the preset that builds them, and ends the caller with status 2.
 find_sanitized_programs() {
   local advice="cmake --preset $5 && cmake --build --preset $5"
-  find_build "$1" "$2" 2 "${advice}"
+  find_build "$1" "$2" "${advice}"
   shopt -s nullglob
   programs=("${build}"/bin/*"$3")
   shopt -u nullglob

@@ -15,8 +15,9 @@
 #   "server.txt", BUILD/check-window.log) as a FIFO or a link: named, or passed by, never waited on
 #   nor written through; a ".game-data" of other lines, and a folder at the build's demo folder's
 #   config.dat, are named; check-window.log is kept in the play folder of a BUILD that cannot be
-#   written, which is said; the window's check beside a game played by hand says play.sh's
-#   refusal without the display's log;
+#   written, which is said; a screenshot that a play folder made immutable cannot take stays in the
+#   check's own folder, as the test server's log does in play.sh's, which is kept and said; the window's check beside a game played by hand
+#   says play.sh's refusal without the display's log;
 # - player: a player's "frame.png", "frontend.log" or "server.log" in the demo's folder, and
 #   "server.txt" or "server.log" in the play folder: never written, the run's own kept at the next
 #   free name, before and after a refused run; a player's pack that lacks the world is named as
@@ -268,6 +269,44 @@ row_own() {
   said "check-window: ${build} cannot take play.sh's output: it is kept as ${build}/play/check-window.log"
   [ -s "${build}/play/check-window.log" ] || fail "play.sh's output was not kept in the play folder: ${output}"
   rm -rf "${build}/play"
+  # A play folder made immutable while the game plays (the stand-in game does it): play.sh keeps
+  # the test server's log in its own folder, alone, and says where.
+  mkdir -p "${build}/play" "${folder}/tmp"
+  trap 'chattr -i "${build}" "${build}/play" 2> /dev/null; rm -rf "${folder}"' EXIT
+  STAND_IN_GAME='chattr +i "${PWD}"' TMPDIR="${folder}/tmp" run play "${build}"
+  chattr -i "${build}/play"
+  kept="$(sed -n "s|^play: ${build}/play cannot take the test server's log (a folder that cannot be written, or a full disk): it is kept as \(.*\)/server.log$|\1|p" <<< "${output}")"
+  [ -n "${kept}" ] || fail "the test server's log that the play folder could not take was not said: ${output}"
+  [ "$(ls -A "${kept}")" = server.log ] && grep -q "listening" "${kept}/server.log" ||
+    fail "play.sh's folder was not kept with the test server's log alone: $(ls -A "${kept}"): ${output}"
+  rm -rf "${build}/play" "${folder}/tmp"
+  # A play folder made immutable before the check moves its screenshot there, in a BUILD that
+  # cannot be written either (stand-ins of the display, of xdotool, which finds a window, and of
+  # import, which shows the design screen's Done button, then takes the screenshot, makes the play
+  # folder immutable and fails): the screenshot and play.sh's output stay in the check's own
+  # folder, which is kept with them alone, each said with where it is.
+  if /usr/bin/python3 -c "import Xlib" 2> /dev/null; then
+    tools="${folder}/window-tools"
+    mkdir -p "${tools}" "${build}/play" "${folder}/tmp"
+    printf '%s\n' '#!/bin/sh' 'echo 99 >&3' 'exec sleep 600' > "${tools}/Xvfb"
+    printf '%s\n' '#!/bin/sh' '[ "$1" != search ] || echo 1' > "${tools}/xdotool"
+    printf '%s\n' '#!/bin/sh' 'case "$*" in *txt:-*) echo "0,0: (0,255,0)  #00FF00  lime"; exit 0 ;; esac' \
+      'for last; do :; done' 'echo "the window'"'"'s screenshot" > "${last}"' 'chattr +i "${IMMUTABLE}"' 'exit 1' \
+      > "${tools}/import"
+    chmod +x "${tools}/Xvfb" "${tools}/xdotool" "${tools}/import"
+    trap 'chattr -i "${build}" "${build}/play" 2> /dev/null; rm -rf "${folder}"' EXIT
+    chattr +i "${build}" || fail "the test cannot make a build folder that cannot be written (chattr +i)"
+    PATH="${tools}:${PATH}" IMMUTABLE="${build}/play" TMPDIR="${folder}/tmp" run check-window "${build}"
+    chattr -i "${build}" "${build}/play"
+    kept="$(sed -n "s|^check-window: ${build}/play cannot take the screenshot window-design.png (a folder that cannot be written, or a full disk): it is kept as \(.*\)/window-design.png$|\1|p" <<< "${output}")"
+    [ -n "${kept}" ] || fail "the screenshot that the play folder could not take was not said: ${output}"
+    said "check-window: neither ${build} nor ${build}/play takes play.sh's output (a folder that cannot be written, or a full disk): it is kept as ${kept}/check-window.log"
+    [ "$(cat "${kept}/window-design.png")" = "the window's screenshot" ] ||
+      fail "the screenshot was not kept in ${kept}: ${output}"
+    [ "$(ls -A "${kept}" | paste -sd ' ' -)" = "check-window.log window-design.png" ] ||
+      fail "the check's folder was not kept with its screenshot and play.sh's output alone: $(ls -A "${kept}"): ${output}"
+    rm -rf "${build}/play" "${folder}/tmp"
+  fi
   # The window's check while a game played by hand holds the play folder (a stand-in of play.sh
   # that holds it as the script does): play.sh's refusal is said, without the display's log, for
   # the display is not what failed.

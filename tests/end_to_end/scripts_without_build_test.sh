@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The scripts without their build: each says which command builds it and ends with a non-zero
-# status, rather than failing on the first program it cannot find. Given a build folder that is
+# The scripts without their build: each says which command builds it and ends with status 2, that
+# of a wrong argument, rather than failing on the first program it cannot find. Given a build folder that is
 # not there; given none, run from another folder than the repository's root, in a copy of the
 # repository that has no build (the repository's own build folder is named, not one of the
 # working folder's); given a build's bin/, one folder too deep, where the scripts that run the
@@ -23,7 +23,7 @@ for program in gamehost testserver ostrel.dll battle.dll r3xtool; do
 done
 
 # Each row: the script, the folder it runs from, its argument (none when empty), and the start of
-# the line it must say.
+# the line it must say, with status 2, that of a wrong argument.
 rows=(
   "run-demo|${folder}|${folder}/nope|run-demo: there is no build folder ${folder}/nope: cmake --preset "
   "soak|${folder}|${folder}/nope|soak: there is no build folder ${folder}/nope: cmake --preset "
@@ -40,25 +40,35 @@ for row in "${rows[@]}"; do
   IFS='|' read -r script from argument said <<< "${row}"
   args=()
   [ -z "${argument}" ] || args=("${argument}")
-  if (cd "${from}" && bash "${folder}/copy/scripts/${script}.sh" "${args[@]}") > "${folder}/out.txt" 2>&1; then
-    fail "${script}.sh ${argument} went on without its build"
-  fi
+  (cd "${from}" && bash "${folder}/copy/scripts/${script}.sh" "${args[@]}") > "${folder}/out.txt" 2>&1
+  status=$?
+  [ "${status}" -eq 2 ] || fail "${script}.sh ${argument} from ${from}: status ${status}, expected 2: $(cat "${folder}/out.txt")"
   [[ "$(cat "${folder}/out.txt")" == "${said}"* ]] ||
     fail "${script}.sh ${argument} from ${from} did not say \"${said}...\": $(cat "${folder}/out.txt")"
 done
 [ "$(ls "${deep}" | wc -l)" -eq 5 ] || fail "the scripts made files in ${deep}: $(ls "${deep}")"
 
 # Names that start with "-" are names, never options of the commands that enter, make or remove
-# them. A BUILD "-build" (here one that holds no programs) is looked in; each row: the script and
-# its status.
-mkdir "${folder}/elsewhere/-build"
-for row in run-demo:1 play:1 soak:2 check-window:2; do
-  script="${row%:*}"
-  said="$(cd "${folder}/elsewhere" && bash "${folder}/copy/scripts/${script}.sh" -build 2>&1)"
+# them. A BUILD "-build", an empty folder, is looked in, and every script that takes a build says
+# that it holds no programs and ends with status 2, that of a wrong argument. Each row: the script,
+# its arguments after the build, and the start of the line it must say.
+empty="${folder}/elsewhere/-build"
+mkdir "${empty}"
+rows=(
+  "run-demo||run-demo: ${empty} holds no programs (${empty}/bin/gamehost is missing): "
+  "play||play: ${empty} holds no programs (${empty}/bin/gamehost is missing): "
+  "soak||soak: ${empty} holds no programs (${empty}/bin/gamehost is missing): "
+  "check-window||check-window: ${empty} holds no programs (${empty}/bin/gamehost is missing): "
+  "paced-cpu||paced-cpu: ${empty} holds no programs (${empty}/bin/gamehost is missing): "
+  "sweep||sweep: ${empty} holds no sweep programs (bin/*_sweep): "
+  "fuzz-smoke|2|fuzz-smoke: ${empty} holds no fuzz targets (bin/*_fuzz): "
+)
+for row in "${rows[@]}"; do
+  IFS='|' read -r script arguments line <<< "${row}"
+  said="$(cd "${folder}/elsewhere" && bash "${folder}/copy/scripts/${script}.sh" -build ${arguments} 2>&1)"
   status=$?
-  [ "${status}" -eq "${row#*:}" ] || fail "${script}.sh -build: status ${status}, expected ${row#*:}: ${said}"
-  [[ "${said}" == "${script}: ${folder}/elsewhere/-build holds no programs (${folder}/elsewhere/-build/bin/gamehost is missing): "* ]] ||
-    fail "${script}.sh -build did not look in the folder -build: ${said}"
+  [ "${status}" -eq 2 ] || fail "${script}.sh -build: status ${status}, expected 2: ${said}"
+  [[ "${said}" == "${line}"* ]] || fail "${script}.sh -build did not say that the folder -build holds no programs: ${said}"
 done
 # A FOLDER "--help" of the demo's and "-s" of the soak's are made in the working folder, and the
 # runs play there (their stand-in programs cannot run: each run fails at the folder's check).
@@ -117,14 +127,16 @@ for row in "${rows[@]}"; do
 done
 [ ! -e "${folder}/copy/data" ] || fail "run-demo.sh wrote into the repository: $(find "${folder}/copy/data")"
 
-# A build folder of an empty name: said, with the status of a build folder not there.
-for row in "play|1|cmake --preset programs" "sweep|2|cmake --preset sweep" \
-  "run-demo|1|cmake --preset programs" "soak|2|cmake --preset asan-ubsan" \
-  "check-window|2|cmake --preset programs"; do
-  IFS='|' read -r script expected advice <<< "${row}"
-  said="$(bash "${repo}/scripts/${script}.sh" '' 2>&1)"
+# A build folder of an empty name: said, with status 2, as a build folder not there. Each row: the
+# script, its arguments after the build, and the command that builds what it runs.
+for row in "play||cmake --preset programs" "sweep||cmake --preset sweep" \
+  "run-demo||cmake --preset programs" "soak||cmake --preset asan-ubsan" \
+  "check-window||cmake --preset programs" "paced-cpu||cmake --preset default" \
+  "fuzz-smoke|2|cmake --preset asan-ubsan"; do
+  IFS='|' read -r script arguments advice <<< "${row}"
+  said="$(bash "${repo}/scripts/${script}.sh" '' ${arguments} 2>&1)"
   status=$?
-  [ "${status}" -eq "${expected}" ] || fail "${script}.sh '': status ${status}, expected ${expected}: ${said}"
+  [ "${status}" -eq 2 ] || fail "${script}.sh '': status ${status}, expected 2: ${said}"
   [[ "${said}" == "${script}: the build folder given is an empty name: give the build folder, the one that holds bin/: ${advice}"* ]] ||
     fail "${script}.sh '' did not say that the build folder is an empty name: ${said}"
 done

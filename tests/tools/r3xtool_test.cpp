@@ -112,6 +112,21 @@ TEST_F(R3xToolTest, AMemberMissingOrCutShortIsSaidOfThePack) {
   EXPECT_FALSE(std::filesystem::exists(Path("out")));
 }
 
+// A pack cut short inside its second member: the listing fails with the error alone on standard
+// error, and prints nothing on standard output, neither its heading nor the first member's line.
+TEST_F(R3xToolTest, AListingOfAPackCutShortPrintsNoPartOfIt) {
+  const Bytes whole = mkdata::BuildPack({{"a.wld", Bytes(64, 'x')}, {"b.bmp", Bytes(64, 'y')}},
+                                        mkdata::PackLayout::kHeader);
+  const std::string cut = Write("cut.r3x", Bytes(whole.begin(), whole.end() - 10));
+  const CommandResult run = RunCommand("{ " + std::string(R3XTOOL_PATH) + " pack list " + cut +
+                                       " 2> " + Arg("error.txt") + "; }");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  const Bytes error = mkdata::ReadFileBytes(Path("error.txt"));
+  EXPECT_EQ(std::string(error.begin(), error.end()),
+            "r3xtool: " + Path("cut.r3x") + ": member \"b.bmp\" lies outside the file\n");
+}
+
 // A map of two columns and one row: column 0 (at +x, printed first) flat at 0, column 1 a deck at
 // 20 over a second layer; the counts, the ceiling and the picture follow.
 TEST_F(R3xToolTest, AmpShowsSizeLayerCountsAndGround) {
@@ -194,8 +209,9 @@ TEST(PictureBlocksTest, AreAtMost64AcrossAndDownForEverySide) {
 }
 
 // Ground heights at the float's edges: the picture spans any two finite heights, and a height
-// that is not a finite number is named, with the cell, and fails the command (a ground at the
-// infinite top of its layer is no open ground).
+// that is not a finite number is named, with the cell, on standard error alone, no part of the
+// summary on standard output, and fails the command (a ground at the infinite top of its layer is
+// no open ground).
 struct AmpGround {
   const char* name;
   float low;
@@ -217,18 +233,21 @@ TEST_P(R3xToolAmpGround, IsShownOrNamed) {
   map.base[1] = ground.high;
   map.cells = {mkdata::AmpCell{1, {{0, 0, 0, 0}}}, mkdata::AmpCell{1, {{0, 0, 1, 0}}}};
   const std::string file = Write("arena.amp", mkdata::EncodeArenaMap(map));
-  const CommandResult run = RunCommand(std::string(R3XTOOL_PATH) + " amp " + file);
+  // The standard output alone; the standard error in a file.
+  const CommandResult run = RunCommand("{ " + std::string(R3XTOOL_PATH) + " amp " + file + " 2> " +
+                                       Arg("error.txt") + "; }");
+  const Bytes error = mkdata::ReadFileBytes(Path("error.txt"));
   if (*ground.picture != '\0') {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out.substr(run.out.rfind('\n', run.out.size() - 2) + 1),
               std::string(ground.picture) + "\n")
         << run.out;
   } else {
+    // The error alone: no part of the summary, which the file's first cells would begin.
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.out.find(Path("arena.amp") +
-                           ": the ground height of cell (1, 0) is not a finite number\n"),
-              std::string::npos)
-        << run.out;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(std::string(error.begin(), error.end()),
+              Path("arena.amp") + ": the ground height of cell (1, 0) is not a finite number\n");
   }
 }
 

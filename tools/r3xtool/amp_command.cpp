@@ -77,16 +77,35 @@ class MapSurvey : public ArenaMapCellVisitor {
     }
   }
 
-  // Prints the summary; the mark of a first layer whose ground height is not a finite number,
-  // when one is, in place of the picture.
-  std::optional<std::size_t> Print(const CArenaMap& map) const {
-    for (const auto& [layers, cells] : cellsByLayers_) {
-      std::printf("%zu cells with %zu layer%s\n", cells, layers, layers == 1 ? "" : "s");
-    }
+  // Finds the range of the ground over the first layers that occur, which the picture spans;
+  // gives the mark of a first layer whose ground height is not a finite number, when one is.
+  std::optional<std::size_t> FindGroundRange(const CArenaMap& map) {
     if (map.GetWidth() < 1 || map.GetHeight() < 1) {
       return std::nullopt;
     }
-    return PrintPicture(map);
+    bool any = false;
+    for (std::size_t key = 0; key < firstLayers_.size(); ++key) {
+      const Ground ground = firstLayers_[key] ? FirstGround(map, Layer(key)) : Ground{};
+      if (ground.open && !std::isfinite(ground.height)) {
+        return key;
+      }
+      if (ground.open) {
+        low_ = any ? std::min(low_, ground.height) : ground.height;
+        high_ = any ? std::max(high_, ground.height) : ground.height;
+        any = true;
+      }
+    }
+    return std::nullopt;
+  }
+
+  // Prints the summary, once FindGroundRange has found the ground finite.
+  void Print(const CArenaMap& map) const {
+    for (const auto& [layers, cells] : cellsByLayers_) {
+      std::printf("%zu cells with %zu layer%s\n", cells, layers, layers == 1 ? "" : "s");
+    }
+    if (map.GetWidth() >= 1 && map.GetHeight() >= 1) {
+      PrintPicture(map);
+    }
   }
 
  private:
@@ -102,22 +121,8 @@ class MapSurvey : public ArenaMapCellVisitor {
   }
 
   // The picture of the ground, one digit a block from its lowest (0) to its highest (9) height.
-  std::optional<std::size_t> PrintPicture(const CArenaMap& map) const {
-    float low = 0.0f;
-    float high = 0.0f;
-    bool any = false;
-    for (std::size_t key = 0; key < firstLayers_.size(); ++key) {
-      const Ground ground = firstLayers_[key] ? FirstGround(map, Layer(key)) : Ground{};
-      if (ground.open && !std::isfinite(ground.height)) {
-        return key;
-      }
-      if (ground.open) {
-        low = any ? std::min(low, ground.height) : ground.height;
-        high = any ? std::max(high, ground.height) : ground.height;
-        any = true;
-      }
-    }
-    std::printf("ground from %.2f to %.2f, one character per %d x %d cells\n", low, high, block_,
+  void PrintPicture(const CArenaMap& map) const {
+    std::printf("ground from %.2f to %.2f, one character per %d x %d cells\n", low_, high_, block_,
                 block_);
     // The last row (the +y edge) first, so that +y is up.
     for (std::int32_t row = rows_ - 1; row >= 0; --row) {
@@ -133,12 +138,11 @@ class MapSurvey : public ArenaMapCellVisitor {
         // In doubles, where the span between any two finite floats is finite: the share lies in
         // 0 to 1.
         const double share =
-            high > low ? (double{ground.height} - low) / (double{high} - low) : 0.0;
+            high_ > low_ ? (double{ground.height} - low_) / (double{high_} - low_) : 0.0;
         line += static_cast<char>('0' + std::clamp(static_cast<int>(share * 9.999), 0, 9));
       }
       std::printf("%s\n", line.c_str());
     }
-    return std::nullopt;
   }
 
   std::int32_t block_ = 1;
@@ -146,6 +150,9 @@ class MapSurvey : public ArenaMapCellVisitor {
   std::int32_t rows_ = 0;
   std::map<std::size_t, std::size_t> cellsByLayers_;
   std::vector<bool> firstLayers_;
+  // The lowest and the highest ground of the first layers, 0 where none is open.
+  float low_ = 0.0f;
+  float high_ = 0.0f;
   // The first layer of the cell at the corner of each block, row by row.
   std::vector<ArenaMapLayer> shown_;
 };
@@ -192,11 +199,10 @@ int RunAmpCommand(const std::vector<std::string>& args) {
     r3xShutdown();
     return 1;
   }
-  std::printf("%s: %d x %d cells, height scale %d, ceiling %.1f\n", args[0].c_str(), map.GetWidth(),
-              map.GetHeight(), map.GetHeightScale(), map.GetMaxHeight());
   // A ground height that is no finite number is named with its cell, which a second look
-  // through the file finds: the survey keeps no cell's place.
-  if (const std::optional<std::size_t> bad = survey.Print(map)) {
+  // through the file finds (the survey keeps no cell's place), before anything is printed: a
+  // failed summary prints no part of itself.
+  if (const std::optional<std::size_t> bad = survey.FindGroundRange(map)) {
     CellFinder finder(*bad);
     const CArenaMap again(args[0], finder);
     const auto [column, row] = finder.Found().value_or(std::pair{-1, -1});
@@ -205,6 +211,9 @@ int RunAmpCommand(const std::vector<std::string>& args) {
     r3xShutdown();
     return 1;
   }
+  std::printf("%s: %d x %d cells, height scale %d, ceiling %.1f\n", args[0].c_str(), map.GetWidth(),
+              map.GetHeight(), map.GetHeightScale(), map.GetMaxHeight());
+  survey.Print(map);
   r3xShutdown();
   return 0;
 }

@@ -35,6 +35,15 @@ class OpenWad {
   R3xWad* wad_;
 };
 
+// A member as the listing shows it.
+struct ListedMember {
+  std::string name;
+  std::uint32_t offset;
+  std::uint32_t size;
+};
+
+// The whole directory is read before a line is printed, so that a pack whose directory fails part
+// way (a pack cut short) prints its error alone, no listing begun.
 int ListPack(const std::string& file) {
   if (const std::optional<std::string> error = mkdata::FindReadError(file)) {
     return Fail(*error);
@@ -43,7 +52,7 @@ int ListPack(const std::string& file) {
   if (wad.get() == nullptr) {
     return Fail(file + ": not a pack archive, or its directory is damaged");
   }
-  std::printf("%-24s %10s %10s\n", "member", "offset", "size");
+  std::vector<ListedMember> members;
   for (std::uint32_t i = 0; i < wad.get()->entryCount; ++i) {
     R3xWadEntry entry{};
     const int failed = r3xGetWadEntry(wad.get(), i, &entry);
@@ -55,7 +64,11 @@ int ListPack(const std::string& file) {
     if (failed != 0) {
       return Fail(file + ": member \"" + name + "\" lies outside the file");
     }
-    std::printf("%-24s %10u %10u\n", name.c_str(), entry.start, entry.end - entry.start);
+    members.push_back({name, entry.start, entry.end - entry.start});
+  }
+  std::printf("%-24s %10s %10s\n", "member", "offset", "size");
+  for (const ListedMember& member : members) {
+    std::printf("%-24s %10u %10u\n", member.name.c_str(), member.offset, member.size);
   }
   return 0;
 }
