@@ -38,7 +38,13 @@
 # - in_place: the player's files of the game stay where they are, the same files, while the demo's
 #   game plays and after the run is killed outright; the next run brings the killed run's files
 #   out; a player's folder named as a run's is left as it is;
-# - fuzz: an interrupted fuzz-smoke.sh (a TERM) leaves none of its targets running nor their folders.
+# - fuzz: an interrupted fuzz-smoke.sh (a TERM) leaves none of its targets running nor their folders;
+# - kept: a play folder that cannot be made (an immutable BUILD, a file at its name) is said with the
+#   cause, by play.sh and the window's check, and nothing is made; a file of a script's own that no
+#   folder takes (the test server's log in a play folder made immutable while the game plays, or
+#   with no room for it, the window's check's screenshot and play.sh's output beside an immutable
+#   BUILD) stays in the script's own folder, alone there, which is said with the cause; a copy of it
+#   that could not be finished is removed.
 set -uo pipefail
 repo="$1"
 row="${2:-}"
@@ -685,8 +691,93 @@ row_fuzz() {
   [ -z "$(ls -A "${folder}/tmp")" ] || fail "fuzz-smoke.sh left its folder: $(find "${folder}/tmp")"
 }
 
+row_kept() {
+  play="${build}/play"
+  mkdir -p "${folder}/tmp"
+  export TMPDIR="${folder}/tmp"
+  trap 'chattr -i "${play}" "${build}" 2> /dev/null; rm -rf "${folder}"' EXIT
+  # A play folder that cannot be made: in an immutable BUILD, or where a file stands at its name.
+  # Each row: how the way is barred, and the cause said after "cannot be made".
+  rows=(
+    "immutable|in ${build} (Operation not permitted: the folder is immutable or append-only, which lsattr -d shows): chattr -i -a ${build} (as root)"
+    "file|(${play} is a file, not a folder): move it away"
+  )
+  for row in "${rows[@]}"; do
+    IFS='|' read -r kind cause <<< "${row}"
+    rm -rf "${play}"
+    case "${kind}" in
+      immutable) chattr +i "${build}" || fail "the test cannot make a build folder that cannot be written (chattr +i)" ;;
+      file) echo "the player's file" > "${play}" ;;
+    esac
+    run play "${build}"
+    [ "${status}" -eq 1 ] || fail "play.sh with a play folder that cannot be made (${kind}): status ${status}: ${output}"
+    said "play: the play folder ${play} cannot be made ${cause}, or play from another build folder (play.sh BUILD), whose play folder it is then"
+    run check-window "${build}"
+    [ "${status}" -eq 1 ] || fail "check-window.sh with a play folder that cannot be made (${kind}): status ${status}: ${output}"
+    said "check-window: the play folder ${play} cannot be made ${cause}, or give another build folder (check-window.sh BUILD)"
+    chattr -i "${build}"
+    [ "$(ls -A "${build}")" = "bin"$'\n'"demo" ] || [ "${kind}" = file ] || fail "a play folder that cannot be made: made $(ls -A "${build}")"
+    [ -z "$(ls -A "${folder}/tmp")" ] || fail "a play folder that cannot be made: left $(ls -A "${folder}/tmp")"
+  done
+  rm -f "${play}"
+
+  # The play folder made immutable while the game plays: the test server's log stays in play.sh's
+  # own folder, alone there, with the server's lines, and that is said.
+  immutable="Operation not permitted: the folder is immutable or append-only, which lsattr -d shows"
+  STAND_IN_GAME='chattr +i .' run play "${build}"
+  chattr -i "${play}"
+  [ "${status}" -eq 0 ] || fail "play.sh with a play folder made immutable: status ${status}: ${output}"
+  kept="$(sed -n "s|^play: the play folder ${play} cannot take the test server's log (${immutable}): it is kept as \(.*\)$|\1|p" <<< "${output}")"
+  [[ "${kept}" == "${folder}/tmp/"*/server.log ]] || fail "play.sh did not say where it kept the test server's log: ${output}"
+  grep -qxF "testserver: listening on 127.0.0.1 tcp port 9 (a stand-in)" "${kept}" ||
+    fail "the test server's log is not kept as ${kept}: ${output}"
+  [ "$(ls -A "${kept%/*}")" = server.log ] || fail "play.sh's folder holds more than the log: $(ls -A "${kept%/*}")"
+  [ ! -e "${play}/server.log" ] || fail "play.sh wrote in the play folder made immutable"
+  rm -rf "${folder}/tmp" && mkdir "${folder}/tmp"
+  # No room for the log in the play folder: play.sh's folder on another file system (/dev/shm, where
+  # it is one), so that mv copies the log, and a file-size limit below the log's size, which the
+  # game sets on play.sh. The copy that mv could not finish is removed, and the log kept and said.
+  if [ -d /dev/shm ] && [ "$(stat -c %d /dev/shm)" != "$(stat -c %d "${folder}")" ]; then
+    shm="$(mktemp -d /dev/shm/scripts-own-files.XXXXXX)"
+    trap 'chattr -i "${play}" "${build}" 2> /dev/null; rm -rf "${folder}" "${shm}"' EXIT
+    STAND_IN_GAME='prlimit --pid "${PPID}" --fsize=10' TMPDIR="${shm}" run play "${build}"
+    [ "${status}" -eq 0 ] || fail "play.sh with no room for the test server's log: status ${status}: ${output}"
+    kept="$(sed -n "s|^play: the play folder ${play} cannot take the test server's log (File too large): it is kept as \\(.*\\)$|\\1|p" <<< "${output}")"
+    [[ "${kept}" == "${shm}/"*/server.log ]] || fail "play.sh did not say where it kept the test server's log: ${output}"
+    grep -qxF "testserver: listening on 127.0.0.1 tcp port 9 (a stand-in)" "${kept}" ||
+      fail "the test server's log is not kept as ${kept}: ${output}"
+    [ -z "$(find "${play}" -name 'server*.log')" ] || fail "play.sh left copies of the log: $(ls -A "${play}")"
+  fi
+
+  # The window's check while its game, played by hand, makes the play folder and BUILD immutable:
+  # its screenshot and play.sh's output (which says where play.sh kept the test server's log) stay
+  # in its own folder, alone there, and that is said.
+  # Stand-ins of xdotool and import find the game's window once the game plays, show the design
+  # screen's green Done button and take the screenshot, then fail the first key.
+  mkdir -p "${folder}/window" "${play}"
+  printf '%s\n' '#!/usr/bin/env bash' "[ \"\$1\" = search ] && [ -e '${folder}/playing' ] && echo 1" \
+    > "${folder}/window/xdotool"
+  printf '%s\n' '#!/usr/bin/env bash' \
+    'if [ "$2" = root ]; then echo screenshot > "${@: -1}"; else echo "0,0: (0,255,0) #00FF00 lime"; fi' \
+    > "${folder}/window/import"
+  chmod +x "${folder}/window/xdotool" "${folder}/window/import"
+  rm -f "${folder}/playing"
+  STAND_IN_GAME="chattr +i . ..; touch '${folder}/playing'; exec sleep ${guard}" PATH="${folder}/window:${PATH}" \
+    run check-window "${build}"
+  chattr -i "${play}" "${build}"
+  [ "${status}" -eq 1 ] || fail "check-window.sh with stand-ins that fail a key: status ${status}: ${output}"
+  shot="$(sed -n "s|^check-window: the play folder ${play} cannot take the screenshot window-design.png (${immutable}): it is kept as \\(.*\\)$|\\1|p" <<< "${output}")"
+  [[ "${shot}" == "${folder}/tmp/"*/window-design.png ]] || fail "check-window.sh did not say where it kept its screenshot: ${output}"
+  said "check-window: neither ${build} nor the play folder ${play} can take play.sh's output (${immutable}): it is kept as ${shot%/*}/check-window.log"
+  grep -qx screenshot "${shot}" || fail "the screenshot is not kept as ${shot}"
+  grep -q "^play: the play folder ${play} cannot take the test server's log (${immutable}): it is kept as " \
+    "${shot%/*}/check-window.log" || fail "play.sh's output is not kept as ${shot%/*}/check-window.log: ${output}"
+  [ "$(ls -A "${shot%/*}" | paste -sd ' ')" = "check-window.log window-design.png" ] ||
+    fail "the check's folder holds more than its screenshot and play.sh's output: $(ls -A "${shot%/*}")"
+}
+
 case "${row}" in
-  copies | soak | own | player | list | hup | hup_summary | in_place | fuzz) "row_${row}" ;;
+  copies | soak | own | player | list | hup | hup_summary | in_place | fuzz | kept) "row_${row}" ;;
   *) fail "no row ${row}" ;;
 esac
 echo "ok"
