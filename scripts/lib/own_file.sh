@@ -49,9 +49,10 @@ move_new() {
         echo "${folder}/${target}"
         return 0
       fi
-      # mv says nothing when a name taken meanwhile stopped it; a move that failed is not for
-      # another name to mend, and what mv made of it goes (a name mv could not take is another's).
-      if [ -n "${why}" ] && [[ "${why}" != *"not replacing"* ]]; then
+      # A name taken meanwhile stops mv (silently, or "not replacing", "File exists"): the next
+      # name is tried. A move that failed otherwise is not for another name to mend, and what mv
+      # made of it goes (a name mv could not create or move to is another's).
+      if [ -n "${why}" ] && [[ "${why}" != *"not replacing"* && "${why}" != *"File exists" ]]; then
         [[ "${why}" == *"cannot create"* || "${why}" == *"cannot move"* ]] || rm -f -- "${folder}/${target}"
         why="${why##*: }"
         break
