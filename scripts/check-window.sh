@@ -13,9 +13,10 @@
 # screenshots, play.sh's output), and at its end, whatever the outcome, moves the screenshots into
 # BUILD/play as "window-*.png" and play.sh's output into BUILD as "check-window.log" with `mv -n`,
 # each at the next free name when its own is taken ("window-design.1.png", ...): no file there is
-# ever replaced. A BUILD that cannot take the output has it kept in BUILD/play, which is said; what
-# neither takes (a folder made immutable meanwhile, a full disk) stays in the check's own folder,
-# which is then kept with those files alone, each named with where it is and why.
+# ever replaced. A BUILD that cannot take the output has it kept in BUILD/play, which is said; a file
+# that neither takes (a folder that cannot be written, a full disk) stays in the check's own folder,
+# which then holds it alone, and where it is kept is said with the cause. A play folder that cannot
+# be made is said with its cause, and the check stops with status 1.
 # Ctrl-C (or a TERM, or a HUP) stops the game, the test server and the display at once and ends the
 # check with status 130; a check killed outright (KILL, the out-of-memory killer) has them stopped
 # and its files moved so by a guard of its own, which says so. A BUILD that is not there or holds
@@ -68,27 +69,28 @@ cleanup() {
   stop_process "${xvfb_pid:-}" "the display" check-window
   xvfb_pid=""
   [ -n "${own}" ] || return 0
-  local picture kept
-  # A screenshot that the play folder cannot take (a folder made immutable meanwhile, a full disk)
-  # stays in the check's own folder, which is then kept, and that is said.
+  local picture moved cause mend
   for picture in "${own}"/window-*.png; do
     [ -e "${picture}" ] || continue
-    if kept="$(move_new "${picture}" "${play}" "${picture##*/}")"; then
-      echo "check-window: ${kept}" || true
+    if moved="$(move_new "${picture}" "${play}" "${picture##*/}")"; then
+      echo "check-window: ${moved}" || true
     else
-      echo "check-window: ${play} cannot take the screenshot ${picture##*/} (a folder that cannot be written, or a full disk): it is kept as ${picture}" >&2 || true
+      refusal "${moved}" "${play}"
+      echo "check-window: the play folder ${play} cannot take the screenshot ${picture##*/} (${moved}${cause:+: ${cause}}): it is kept as ${picture}" >&2 || true
     fi
   done
-  # A BUILD that cannot take play.sh's output has it kept in the play folder beside the
-  # screenshots, and one that neither takes in the check's own folder; each is said.
+  # A BUILD that cannot take play.sh's output (one that cannot be written, a full disk) has it kept
+  # in the play folder beside the screenshots, and that is said, as is an output kept in neither.
   if [ -e "${own}/check-window.log" ] && ! move_new "${own}/check-window.log" "${build}" check-window.log > /dev/null; then
-    if kept="$(move_new "${own}/check-window.log" "${play}" check-window.log)"; then
-      echo "check-window: ${build} cannot take play.sh's output: it is kept as ${kept}" >&2 || true
+    if moved="$(move_new "${own}/check-window.log" "${play}" check-window.log)"; then
+      echo "check-window: ${build} cannot take play.sh's output: it is kept as ${moved}" >&2 || true
     else
-      echo "check-window: neither ${build} nor ${play} takes play.sh's output (a folder that cannot be written, or a full disk): it is kept as ${own}/check-window.log" >&2 || true
+      refusal "${moved}" "${play}"
+      echo "check-window: neither ${build} nor the play folder ${play} can take play.sh's output (${moved}${cause:+: ${cause}}): it is kept as ${own}/check-window.log" >&2 || true
     fi
   fi
-  # The check's other files are removed, and its folder with them when nothing is kept there.
+  # What no folder took stays in the check's folder, which then holds it alone; the folder goes
+  # when it keeps nothing.
   find "${own}" -mindepth 1 -maxdepth 1 ! -name 'window-*.png' ! -name check-window.log \
     -exec rm -rf -- {} + || true
   rmdir -- "${own}" 2> /dev/null || true
@@ -106,10 +108,11 @@ killed() {
 own="$(new_folder check-window)" || exit 2
 start_guard "${own}" killed
 
+# The play folder, where play.sh plays and the screenshots are kept.
+make_folder check-window "the play folder" "${play}" "or give another build folder (check-window.sh BUILD)" || exit 1
 # A display of its own: Xvfb writes the number it took, and its log is kept for a display that
 # fails. It never resets: the searches below connect and leave many times a second, and a reset
 # (its keyboard made again) each time the last one leaves is work and risk the check does not need.
-mkdir -p -- "${play}"
 resend_lost_interrupt
 setsid Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3> "${own}/display" > "${own}/xvfb.log" 2>&1 &
 xvfb_pid=$!

@@ -18,8 +18,9 @@
 # rather than have a file of the player's replaced through it. The test server writes its log in a
 # folder of the script's own, which its first line names, moved into the play folder at the end with
 # `mv -n` as "server.log", or the next free name ("server.1.log", ...) when that is taken: no file
-# of the player's is ever replaced. A log that the play folder cannot take (a folder made immutable
-# meanwhile, a full disk) stays in the script's folder, kept with it alone, which is said.
+# of the player's is ever replaced. A play folder that cannot take it (one that cannot be written, a
+# full disk) has it kept in the script's folder, which is said with the cause; a play folder that
+# cannot be made is said with its cause, and the script stops with status 1.
 # A display that cannot be opened is said, and the script stops with status 1: the game would
 # play headless. ARENA_DISPLAY=headless plays without a window, driven by ARENA_INPUT_SCRIPT (the
 # tests' way); any other value is refused with status 2 before anything starts, the game taking
@@ -67,7 +68,8 @@ if [ "${display}" = sdl ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}
 fi
 # One game a play folder, held before anything is built or changed there.
 play="${build:-${repo}/build/programs}/play"
-mkdir -p -- "${play}"
+source "${repo}/scripts/lib/own_file.sh"
+make_folder play "the play folder" "${play}" "or play from another build folder (play.sh BUILD), whose play folder it is then" || exit 1
 source "${repo}/scripts/lib/folder_lock.sh"
 hold_folder play "${play}" "game played by hand" 1
 # The game writes its statistics anew as "barf.txt" at each game's end, through whatever link
@@ -108,7 +110,6 @@ for file in "${play}"/*; do
     rm -f -- "${file}"
   fi
 done
-source "${repo}/scripts/lib/own_file.sh"
 source "${repo}/scripts/lib/game_folder.sh"
 copy_game_data play "${play}" "${data}" || exit 1
 cd -- "${play}"
@@ -143,10 +144,9 @@ show_file_lines() {
 }
 # A folder of the script's own, for the test server's script and log and the game's standard
 # error, which passes through the script (below); the log is moved into the play folder at the
-# end and the folder removed, whatever ends the script: a log that the play folder cannot take (a
-# folder made immutable meanwhile, a full disk) stays in the folder, which is then kept with it
-# alone, and that is said. It is made once what ends the script is armed, its guard at once after
-# it.
+# end and the folder removed, whatever ends the script: a play folder that cannot take the log
+# (one that cannot be written, a full disk) has the folder kept, holding the log alone, which is
+# said. It is made once what ends the script is armed, its guard at once after it.
 work=""
 stop_all() {
   trap '' INT TERM HUP
@@ -157,13 +157,17 @@ stop_all() {
   stop_process "${server_pid:-}" "the test server" play
   server_pid=""
   [ -n "${work}" ] || return 0
+  local moved cause mend
   if [ -e "${work}/server.log" ]; then
-    if kept="$(move_new "${work}/server.log" "${play}" server.log)"; then
-      echo "play: the test server's log is kept as ${kept}" >&2 || true
+    if moved="$(move_new "${work}/server.log" "${play}" server.log)"; then
+      echo "play: the test server's log is kept as ${moved}" >&2 || true
     else
-      echo "play: ${play} cannot take the test server's log (a folder that cannot be written, or a full disk): it is kept as ${work}/server.log" >&2 || true
+      # The log stays in the script's folder, which then holds it alone; `moved` is the reason.
+      refusal "${moved}" "${play}"
+      echo "play: the play folder ${play} cannot take the test server's log (${moved}${cause:+: ${cause}}): it is kept as ${work}/server.log" >&2 || true
     fi
   fi
+  # The script's other files go, and its folder with them unless it keeps the log.
   find "${work}" -mindepth 1 -maxdepth 1 ! -name server.log -exec rm -rf -- {} + || true
   rmdir -- "${work}" 2> /dev/null || true
 }

@@ -176,7 +176,7 @@ bring_out() {
     target="${name}"
     case " ${player_files[*]} " in *" ${name} "*) target="${name}.demo" ;; esac
     if [ -e "${path}" ] || [ -L "${path}" ]; then
-      kept["${name}"]="$(move_new "${path}" "${demo}" "${target}")" || true
+      kept["${name}"]="$(move_new "${path}" "${demo}" "${target}")" || kept["${name}"]="${path}"
     else
       kept["${name}"]="${demo}/${name}"
     fi
@@ -192,7 +192,8 @@ bring_out() {
     done
     { make_new "${from}/frontend.log" && printf '%s\n' "${shown}" > "${from}/frontend.log"; } 2> /dev/null || true
   fi
-  [ ! -e "${from}/frontend.log" ] || kept[frontend.log]="$(move_new "${from}/frontend.log" "${demo}" frontend.log)" || true
+  [ ! -e "${from}/frontend.log" ] || kept[frontend.log]="$(move_new "${from}/frontend.log" "${demo}" frontend.log)" ||
+    kept[frontend.log]="${from}/frontend.log"
   [ "${#made[@]}" -eq 0 ] || rm -f -- "${made[@]}"
   if ! rmdir -- "${from}" 2> /dev/null; then
     echo "run-demo: ${from}, a folder where a run's game played, keeps what could not be moved into ${demo} ($(ls -A "${from}" | paste -sd ' ' -)): take it from there" >&2 || true

@@ -98,7 +98,7 @@ set_own() {
   make_new "${folder}/.game-data" && { [ -z "${lines}" ] || printf '%s\n' "${lines}" > "${folder}/.game-data"; }
 }
 copy_game_data() {
-  local program="$1" folder="$2" data="$3" file why cause mend user link sum inode
+  local program="$1" folder="$2" data="$3" file why cause mend link sum inode
   own_list_check "${program}" "${folder}" || return 1
   for file in "${game_files[@]}"; do
     # A copy as it was copied of DATA's file as it is now stays.
@@ -112,25 +112,7 @@ copy_game_data() {
     fi
     if [ ! -e "${folder}/${file}" ] && [ ! -L "${folder}/${file}" ] && [ -f "${data}/${file}" ]; then
       if ! why="$(copy_new "${data}/${file}" "${folder}/${file}")"; then
-        # The cause and what mends it, by the copy's own reason: a folder that cannot be written
-        # (its permissions, an attribute, its file system), else no room there.
-        cause=""
-        mend="make room there (a full disk, the file-size limit of ulimit -f)"
-        case "${why}" in
-          "Permission denied")
-            user="$(id -un)"
-            cause="the user ${user} lacks the permission to write there"
-            mend="give the user ${user} that permission (chmod, chown)"
-            ;;
-          "Operation not permitted")
-            cause="the folder is immutable or append-only, which lsattr -d shows"
-            mend="chattr -i -a ${folder} (as root)"
-            ;;
-          "Read-only file system")
-            cause="its file system is mounted read-only"
-            mend="mount it read-write"
-            ;;
-        esac
+        refusal "${why}" "${folder}"
         echo "${program}: the demo's ${file} cannot be copied into ${folder} (${why}${cause:+: ${cause}}): the folder is never linked to the build's data instead, so the run stops: ${mend}, or play from another build folder (play.sh BUILD), whose play folder it is then" >&2
         return 1
       fi

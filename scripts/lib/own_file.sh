@@ -37,18 +37,27 @@ copy_new() {
 # next free name when NAME is taken (a capture "zqNNNNNN.bmp" at the next free number, any other
 # NAME with a number before its last suffix: "server.1.log", "server.2.log", ...): `mv -n` never
 # replaces what stands at a name, so a file of the player's is never taken for the script's.
-# Prints where FROM is then; returns 1 when it could not be moved (it stays where it was).
+# Prints where FROM is then; when it could not be moved (it stays where it was), prints the
+# system's reason and returns 1. The file-size limit's signal is ignored, as copy_new does, and a
+# copy that a move across file systems could not finish (a full disk) is removed.
 move_new() {
-  local from="$1" folder="$2" name="$3" target="$3" try=0
+  local from="$1" folder="$2" name="$3" target="$3" try=0 why="no free name"
   while [ "${try}" -le 999999 ]; do
     if [ ! -e "${folder}/${target}" ] && [ ! -L "${folder}/${target}" ]; then
-      mv -n -T -- "${from}" "${folder}/${target}" 2> /dev/null || true
+      why="$( (trap '' XFSZ && mv -n -T -- "${from}" "${folder}/${target}") 2>&1)" || true
       if [ ! -e "${from}" ] && [ ! -L "${from}" ]; then
         echo "${folder}/${target}"
         return 0
       fi
-      # A move that failed with its name free is not for another name to mend.
-      [ -e "${folder}/${target}" ] || [ -L "${folder}/${target}" ] || break
+      # A name taken meanwhile stops mv (silently, or "not replacing", "File exists"): the next
+      # name is tried. A move that failed otherwise is not for another name to mend, and what mv
+      # made of it goes (a name mv could not create or move to is another's).
+      if [ -n "${why}" ] && [[ "${why}" != *"not replacing"* && "${why}" != *"File exists" ]]; then
+        [[ "${why}" == *"cannot create"* || "${why}" == *"cannot move"* ]] || rm -f -- "${folder}/${target}"
+        why="${why##*: }"
+        break
+      fi
+      why="no free name"
     fi
     if [[ "${name}" =~ ^zq[0-9]{6}\.bmp$ ]]; then
       printf -v target 'zq%06d.bmp' "${try}"
@@ -59,7 +68,50 @@ move_new() {
     fi
     try=$((try + 1))
   done
-  echo "${from}"
+  echo "${why}"
+  return 1
+}
+# refusal WHY FOLDER: what the system's reason WHY for a file or folder that FOLDER did not take
+# means, in `cause` (none when WHY says it all), and what mends it, in `mend`: a folder that cannot
+# be written (its permissions, an attribute, its file system), else no room there.
+refusal() {
+  local user
+  cause=""
+  mend="make room there (a full disk, the file-size limit of ulimit -f)"
+  case "$1" in
+    "Permission denied")
+      user="$(id -un)"
+      cause="the user ${user} lacks the permission to write there"
+      mend="give the user ${user} that permission (chmod, chown)"
+      ;;
+    "Operation not permitted")
+      cause="the folder is immutable or append-only, which lsattr -d shows"
+      mend="chattr -i -a $2 (as root)"
+      ;;
+    "Read-only file system")
+      cause="its file system is mounted read-only"
+      mend="mount it read-write"
+      ;;
+  esac
+}
+# make_folder PROGRAM WHAT FOLDER ADVICE: FOLDER made, with the folders it lies in, where it is not
+# there. One that cannot be made is said, "PROGRAM: WHAT FOLDER cannot be made" with the cause (a
+# file that stands at its name or a folder's, or the folder that refused it, with the system's
+# reason) and what mends it, then ADVICE, and it returns 1.
+make_folder() {
+  local why up kind cause mend
+  why="$(mkdir -p -- "$3" 2>&1)" && return 0
+  up="$3"
+  while [ ! -e "${up}" ] && [ ! -L "${up}" ]; do
+    up="$(dirname -- "${up}")"
+  done
+  if [ ! -d "${up}" ]; then
+    kind="$(other_kind "${up}")"
+    echo "$1: $2 $3 cannot be made (${up} is ${kind:-a file}, not a folder): move it away, $4" >&2
+  else
+    refusal "${why##*: }" "${up}"
+    echo "$1: $2 $3 cannot be made in ${up} (${why##*: }${cause:+: ${cause}}): ${mend}, $4" >&2
+  fi
   return 1
 }
 # new_folder PROGRAM: a folder of the script's own made new (`mktemp -d`, in TMPDIR or /tmp), its

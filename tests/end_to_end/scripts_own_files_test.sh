@@ -15,9 +15,8 @@
 #   "server.txt", BUILD/check-window.log) as a FIFO or a link: named, or passed by, never waited on
 #   nor written through; a ".game-data" of other lines, and a folder at the build's demo folder's
 #   config.dat, are named; check-window.log is kept in the play folder of a BUILD that cannot be
-#   written, which is said; a screenshot that a play folder made immutable cannot take stays in the
-#   check's own folder, as the test server's log does in play.sh's, which is kept and said; the window's check beside a game played by hand
-#   says play.sh's refusal without the display's log;
+#   written, which is said; the window's check beside a game played by hand says play.sh's
+#   refusal without the display's log;
 # - player: a player's "frame.png", "frontend.log" or "server.log" in the demo's folder, and
 #   "server.txt" or "server.log" in the play folder: never written, the run's own kept at the next
 #   free name, before and after a refused run; a player's pack that lacks the world is named as
@@ -39,7 +38,13 @@
 # - in_place: the player's files of the game stay where they are, the same files, while the demo's
 #   game plays and after the run is killed outright; the next run brings the killed run's files
 #   out; a player's folder named as a run's is left as it is;
-# - fuzz: an interrupted fuzz-smoke.sh (a TERM) leaves none of its targets running nor their folders.
+# - fuzz: an interrupted fuzz-smoke.sh (a TERM) leaves none of its targets running nor their folders;
+# - kept: a play folder that cannot be made (an immutable BUILD, a file at its name) is said with the
+#   cause, by play.sh and the window's check, and nothing is made; a file of a script's own that no
+#   folder takes (the test server's log in a play folder made immutable while the game plays, or
+#   with no room for it, the window's check's screenshot and play.sh's output beside an immutable
+#   BUILD) stays in the script's own folder, alone there, which is said with the cause; a copy of it
+#   that could not be finished is removed.
 set -uo pipefail
 repo="$1"
 row="${2:-}"
@@ -269,44 +274,6 @@ row_own() {
   said "check-window: ${build} cannot take play.sh's output: it is kept as ${build}/play/check-window.log"
   [ -s "${build}/play/check-window.log" ] || fail "play.sh's output was not kept in the play folder: ${output}"
   rm -rf "${build}/play"
-  # A play folder made immutable while the game plays (the stand-in game does it): play.sh keeps
-  # the test server's log in its own folder, alone, and says where.
-  mkdir -p "${build}/play" "${folder}/tmp"
-  trap 'chattr -i "${build}" "${build}/play" 2> /dev/null; rm -rf "${folder}"' EXIT
-  STAND_IN_GAME='chattr +i "${PWD}"' TMPDIR="${folder}/tmp" run play "${build}"
-  chattr -i "${build}/play"
-  kept="$(sed -n "s|^play: ${build}/play cannot take the test server's log (a folder that cannot be written, or a full disk): it is kept as \(.*\)/server.log$|\1|p" <<< "${output}")"
-  [ -n "${kept}" ] || fail "the test server's log that the play folder could not take was not said: ${output}"
-  [ "$(ls -A "${kept}")" = server.log ] && grep -q "listening" "${kept}/server.log" ||
-    fail "play.sh's folder was not kept with the test server's log alone: $(ls -A "${kept}"): ${output}"
-  rm -rf "${build}/play" "${folder}/tmp"
-  # A play folder made immutable before the check moves its screenshot there, in a BUILD that
-  # cannot be written either (stand-ins of the display, of xdotool, which finds a window, and of
-  # import, which shows the design screen's Done button, then takes the screenshot, makes the play
-  # folder immutable and fails): the screenshot and play.sh's output stay in the check's own
-  # folder, which is kept with them alone, each said with where it is.
-  if /usr/bin/python3 -c "import Xlib" 2> /dev/null; then
-    tools="${folder}/window-tools"
-    mkdir -p "${tools}" "${build}/play" "${folder}/tmp"
-    printf '%s\n' '#!/bin/sh' 'echo 99 >&3' 'exec sleep 600' > "${tools}/Xvfb"
-    printf '%s\n' '#!/bin/sh' '[ "$1" != search ] || echo 1' > "${tools}/xdotool"
-    printf '%s\n' '#!/bin/sh' 'case "$*" in *txt:-*) echo "0,0: (0,255,0)  #00FF00  lime"; exit 0 ;; esac' \
-      'for last; do :; done' 'echo "the window'"'"'s screenshot" > "${last}"' 'chattr +i "${IMMUTABLE}"' 'exit 1' \
-      > "${tools}/import"
-    chmod +x "${tools}/Xvfb" "${tools}/xdotool" "${tools}/import"
-    trap 'chattr -i "${build}" "${build}/play" 2> /dev/null; rm -rf "${folder}"' EXIT
-    chattr +i "${build}" || fail "the test cannot make a build folder that cannot be written (chattr +i)"
-    PATH="${tools}:${PATH}" IMMUTABLE="${build}/play" TMPDIR="${folder}/tmp" run check-window "${build}"
-    chattr -i "${build}" "${build}/play"
-    kept="$(sed -n "s|^check-window: ${build}/play cannot take the screenshot window-design.png (a folder that cannot be written, or a full disk): it is kept as \(.*\)/window-design.png$|\1|p" <<< "${output}")"
-    [ -n "${kept}" ] || fail "the screenshot that the play folder could not take was not said: ${output}"
-    said "check-window: neither ${build} nor ${build}/play takes play.sh's output (a folder that cannot be written, or a full disk): it is kept as ${kept}/check-window.log"
-    [ "$(cat "${kept}/window-design.png")" = "the window's screenshot" ] ||
-      fail "the screenshot was not kept in ${kept}: ${output}"
-    [ "$(ls -A "${kept}" | paste -sd ' ' -)" = "check-window.log window-design.png" ] ||
-      fail "the check's folder was not kept with its screenshot and play.sh's output alone: $(ls -A "${kept}"): ${output}"
-    rm -rf "${build}/play" "${folder}/tmp"
-  fi
   # The window's check while a game played by hand holds the play folder (a stand-in of play.sh
   # that holds it as the script does): play.sh's refusal is said, without the display's log, for
   # the display is not what failed.
@@ -724,8 +691,93 @@ row_fuzz() {
   [ -z "$(ls -A "${folder}/tmp")" ] || fail "fuzz-smoke.sh left its folder: $(find "${folder}/tmp")"
 }
 
+row_kept() {
+  play="${build}/play"
+  mkdir -p "${folder}/tmp"
+  export TMPDIR="${folder}/tmp"
+  trap 'chattr -i "${play}" "${build}" 2> /dev/null; rm -rf "${folder}"' EXIT
+  # A play folder that cannot be made: in an immutable BUILD, or where a file stands at its name.
+  # Each row: how the way is barred, and the cause said after "cannot be made".
+  rows=(
+    "immutable|in ${build} (Operation not permitted: the folder is immutable or append-only, which lsattr -d shows): chattr -i -a ${build} (as root)"
+    "file|(${play} is a file, not a folder): move it away"
+  )
+  for row in "${rows[@]}"; do
+    IFS='|' read -r kind cause <<< "${row}"
+    rm -rf "${play}"
+    case "${kind}" in
+      immutable) chattr +i "${build}" || fail "the test cannot make a build folder that cannot be written (chattr +i)" ;;
+      file) echo "the player's file" > "${play}" ;;
+    esac
+    run play "${build}"
+    [ "${status}" -eq 1 ] || fail "play.sh with a play folder that cannot be made (${kind}): status ${status}: ${output}"
+    said "play: the play folder ${play} cannot be made ${cause}, or play from another build folder (play.sh BUILD), whose play folder it is then"
+    run check-window "${build}"
+    [ "${status}" -eq 1 ] || fail "check-window.sh with a play folder that cannot be made (${kind}): status ${status}: ${output}"
+    said "check-window: the play folder ${play} cannot be made ${cause}, or give another build folder (check-window.sh BUILD)"
+    chattr -i "${build}"
+    [ "$(ls -A "${build}")" = "bin"$'\n'"demo" ] || [ "${kind}" = file ] || fail "a play folder that cannot be made: made $(ls -A "${build}")"
+    [ -z "$(ls -A "${folder}/tmp")" ] || fail "a play folder that cannot be made: left $(ls -A "${folder}/tmp")"
+  done
+  rm -f "${play}"
+
+  # The play folder made immutable while the game plays: the test server's log stays in play.sh's
+  # own folder, alone there, with the server's lines, and that is said.
+  immutable="Operation not permitted: the folder is immutable or append-only, which lsattr -d shows"
+  STAND_IN_GAME='chattr +i .' run play "${build}"
+  chattr -i "${play}"
+  [ "${status}" -eq 0 ] || fail "play.sh with a play folder made immutable: status ${status}: ${output}"
+  kept="$(sed -n "s|^play: the play folder ${play} cannot take the test server's log (${immutable}): it is kept as \(.*\)$|\1|p" <<< "${output}")"
+  [[ "${kept}" == "${folder}/tmp/"*/server.log ]] || fail "play.sh did not say where it kept the test server's log: ${output}"
+  grep -qxF "testserver: listening on 127.0.0.1 tcp port 9 (a stand-in)" "${kept}" ||
+    fail "the test server's log is not kept as ${kept}: ${output}"
+  [ "$(ls -A "${kept%/*}")" = server.log ] || fail "play.sh's folder holds more than the log: $(ls -A "${kept%/*}")"
+  [ ! -e "${play}/server.log" ] || fail "play.sh wrote in the play folder made immutable"
+  rm -rf "${folder}/tmp" && mkdir "${folder}/tmp"
+  # No room for the log in the play folder: play.sh's folder on another file system (/dev/shm, where
+  # it is one), so that mv copies the log, and a file-size limit below the log's size, which the
+  # game sets on play.sh. The copy that mv could not finish is removed, and the log kept and said.
+  if [ -d /dev/shm ] && [ "$(stat -c %d /dev/shm)" != "$(stat -c %d "${folder}")" ]; then
+    shm="$(mktemp -d /dev/shm/scripts-own-files.XXXXXX)"
+    trap 'chattr -i "${play}" "${build}" 2> /dev/null; rm -rf "${folder}" "${shm}"' EXIT
+    STAND_IN_GAME='prlimit --pid "${PPID}" --fsize=10' TMPDIR="${shm}" run play "${build}"
+    [ "${status}" -eq 0 ] || fail "play.sh with no room for the test server's log: status ${status}: ${output}"
+    kept="$(sed -n "s|^play: the play folder ${play} cannot take the test server's log (File too large): it is kept as \\(.*\\)$|\\1|p" <<< "${output}")"
+    [[ "${kept}" == "${shm}/"*/server.log ]] || fail "play.sh did not say where it kept the test server's log: ${output}"
+    grep -qxF "testserver: listening on 127.0.0.1 tcp port 9 (a stand-in)" "${kept}" ||
+      fail "the test server's log is not kept as ${kept}: ${output}"
+    [ -z "$(find "${play}" -name 'server*.log')" ] || fail "play.sh left copies of the log: $(ls -A "${play}")"
+  fi
+
+  # The window's check while its game, played by hand, makes the play folder and BUILD immutable:
+  # its screenshot and play.sh's output (which says where play.sh kept the test server's log) stay
+  # in its own folder, alone there, and that is said.
+  # Stand-ins of xdotool and import find the game's window once the game plays, show the design
+  # screen's green Done button and take the screenshot, then fail the first key.
+  mkdir -p "${folder}/window" "${play}"
+  printf '%s\n' '#!/usr/bin/env bash' "[ \"\$1\" = search ] && [ -e '${folder}/playing' ] && echo 1" \
+    > "${folder}/window/xdotool"
+  printf '%s\n' '#!/usr/bin/env bash' \
+    'if [ "$2" = root ]; then echo screenshot > "${@: -1}"; else echo "0,0: (0,255,0) #00FF00 lime"; fi' \
+    > "${folder}/window/import"
+  chmod +x "${folder}/window/xdotool" "${folder}/window/import"
+  rm -f "${folder}/playing"
+  STAND_IN_GAME="chattr +i . ..; touch '${folder}/playing'; exec sleep ${guard}" PATH="${folder}/window:${PATH}" \
+    run check-window "${build}"
+  chattr -i "${play}" "${build}"
+  [ "${status}" -eq 1 ] || fail "check-window.sh with stand-ins that fail a key: status ${status}: ${output}"
+  shot="$(sed -n "s|^check-window: the play folder ${play} cannot take the screenshot window-design.png (${immutable}): it is kept as \\(.*\\)$|\\1|p" <<< "${output}")"
+  [[ "${shot}" == "${folder}/tmp/"*/window-design.png ]] || fail "check-window.sh did not say where it kept its screenshot: ${output}"
+  said "check-window: neither ${build} nor the play folder ${play} can take play.sh's output (${immutable}): it is kept as ${shot%/*}/check-window.log"
+  grep -qx screenshot "${shot}" || fail "the screenshot is not kept as ${shot}"
+  grep -q "^play: the play folder ${play} cannot take the test server's log (${immutable}): it is kept as " \
+    "${shot%/*}/check-window.log" || fail "play.sh's output is not kept as ${shot%/*}/check-window.log: ${output}"
+  [ "$(ls -A "${shot%/*}" | paste -sd ' ')" = "check-window.log window-design.png" ] ||
+    fail "the check's folder holds more than its screenshot and play.sh's output: $(ls -A "${shot%/*}")"
+}
+
 case "${row}" in
-  copies | soak | own | player | list | hup | hup_summary | in_place | fuzz) "row_${row}" ;;
+  copies | soak | own | player | list | hup | hup_summary | in_place | fuzz | kept) "row_${row}" ;;
   *) fail "no row ${row}" ;;
 esac
 echo "ok"
