@@ -2,17 +2,19 @@
 # Soak: plays the demo's match (scripts/run-demo.sh) again and again for a given time from the
 # build with AddressSanitizer and UndefinedBehaviorSanitizer, leak checking on and every finding
 # fatal, and samples the game process's resident memory (VmRSS and VmHWM of /proc/PID/status)
-# every second. It ends with the runs done, the findings (sanitizer reports in any run's logs),
-# the runs that failed (run-demo.sh's verdict, which names the input script's step where a game
-# stopped; besides, each game must draw frames and send the player's states, each kind of shot
-# and its sync ping answer, with no fault found by the test server), each game's peak, and whether
-# the memory stayed flat from game to game of one process: a game's peak is the process's VmHWM
-# (the kernel's own running peak, which no sample misses) by the game's end, and no game after the
-# second of its process peaks more than SOAK_RSS_SLACK_MB (default 8) above that process's second
-# game (scripts/lib/rss_growth.sh; the first game warms up). AddressSanitizer's quarantine of freed
-# memory is kept to 4 MB, below the slack, so that its filling up does not count as growth. Exit 0
-# only with no finding, no failed run and flat memory (a soak whose processes play fewer than three
-# games is judged without it).
+# every second. A run that fails is said as it ends, its cause first in the run's own words (its
+# summary's result, else the last lines it wrote: at most 3, of at most 200 characters each), then
+# the soak's checks and the folder that keeps its files. It ends with the runs done, the findings
+# (sanitizer reports in any run's logs), the runs that failed (run-demo.sh's verdict, which names
+# the input script's step where a game stopped; besides, each game must draw frames and send the
+# player's states, each kind of shot and its sync ping answer, with no fault found by the test
+# server), each game's peak, and whether the memory stayed flat from game to game of one process:
+# a game's peak is the process's VmHWM (the kernel's own running peak, which no sample misses) by
+# the game's end, and no game after the second of its process peaks more than SOAK_RSS_SLACK_MB
+# (default 8) above that process's second game (scripts/lib/rss_growth.sh; the first game warms
+# up). AddressSanitizer's quarantine of freed memory is kept to 4 MB, below the slack, so that its
+# filling up does not count as growth. Exit 0 only with no finding, no failed run and flat memory
+# (a soak whose processes play fewer than three games is judged without it).
 #   soak.sh [BUILD [SECONDS [FOLDER]]]
 # BUILD defaults to build/asan-ubsan, SECONDS to 1800, a whole number from 1 to 9999999 (no run
 # but the first starts after them; the last one is played to its end), FOLDER to BUILD/soak.
@@ -265,6 +267,20 @@ run_file() {
     fi
   done
 }
+# run_cause OUT: why the run whose output is the file OUT failed, in its own words and bounded: its
+# summary's result, else its last lines (a run that stopped before its summary), at most 3 of at
+# most 200 characters each, joined by "; ", control characters shown as "?".
+run_cause() {
+  awk -v most=3 -v width=200 '
+    function cut(line) { return length(line) > width ? substr(line, 1, width) "..." : line }
+    { gsub(/[[:cntrl:]]/, "?") }
+    /^result: / { result = $0; sub(/^result: */, "", result) }
+    NF { last[n++ % most] = $0 }
+    END {
+      if (result != "") { print cut(result); exit }
+      for (i = n > most ? n - most : 0; i < n; ++i) { printf "%s%s", sep, cut(last[i % most]); sep = "; " }
+    }' "$1" 2> /dev/null || true
+}
 # Anything a sanitizer reports, with the file it is in.
 sanitizer_reports() {
   grep -HE 'ERROR: (Address|Leak)Sanitizer|runtime error:|SUMMARY: [A-Za-z]*Sanitizer|WARNING: [A-Za-z]*Sanitizer' \
@@ -323,17 +339,14 @@ while [ "${runs}" -eq 0 ] || [ $((EPOCHSECONDS - start)) -lt "${seconds}" ]; do
   # A game played when it drew frames and the server saw the player's states, each kind of
   # shot and the answer to its sync ping; the server found no fault in what the game sent.
   drawn="$(awk '$2 > 0' "${folder}/frames.txt" | wc -l)"
-  # Why a run stopped before its test server started: its summary's result, else its first line.
-  why="$(sed -n 's/^result: *//p' "${folder}/run.out" | head -n 1)"
-  why="${why:-$(head -n 1 "${folder}/run.out")}"
-  missed="$(awk -v why="${why}" '/^testserver: listening/ { ++game }
+  missed="$(awk '/^testserver: listening/ { ++game }
     ($2 == "tcp" || $2 == "udp") { seen[game, $4] = 1 }
     END { for (g = 1; g <= game; ++g) {
             lacks = ""
             split("MSG_TANK_STATE MSG_TANK_FIRE MSG_CREATE_MISSILE MSG_CREATE_MINE MSG_SYNC_PING", types, " ")
             for (t in types) if (!((g, types[t]) in seen)) lacks = lacks " " types[t]
             if (lacks != "") printf "game %d lacks%s; ", g, lacks }
-          if (!game) printf "no test server started (%s); ", why }' "${server_log}")"
+          if (!game) printf "no test server started; " }' "${server_log}")"
   faults="$(grep -c '^fault:' "${server_log}" || true)"
   # The input script's steps wait for the game: where a game left it unfinished, and how long
   # that step had waited (run-demo.sh's summary).
@@ -346,7 +359,9 @@ while [ "${runs}" -eq 0 ] || [ $((EPOCHSECONDS - start)) -lt "${seconds}" ]; do
     fi
     # A folder made new: one that is there already (holding a user's files, which an earlier soak
     # left in place) is not the soak's, and nothing is copied into it.
+    kept_in=""
     if new_listed_folder "failed-${runs}"; then
+      kept_in="${folder}/failed-${runs}"
       # Each by its own name (the game's log and statistics without run-demo.sh's ".demo").
       files=("${folder}/run.out" "${logs[@]}" "${barf}" "${frame}")
       names=(run.out frontend.log server.log arena.log barf.txt frame.png)
@@ -358,8 +373,11 @@ while [ "${runs}" -eq 0 ] || [ $((EPOCHSECONDS - start)) -lt "${seconds}" ]; do
       echo "run ${runs}: ${folder}/failed-${runs} is there already, not made by this soak: the run's logs are not kept there" >&2
       unkept="${unkept:+${unkept}, }${runs}"
     fi
-    echo "run ${runs}: failed (status ${status}, ${drawn} of ${games} games drew frames," \
-      "${faults} server faults) ${stopped}${missed}${reports:+sanitizer reports:}" >&2
+    # The cause first: the run's own word when it failed, else the soak's checks of its games.
+    cause="run-demo.sh passed it, but not the soak's checks of each game"
+    [ "${status}" -eq 0 ] || cause="$(run_cause "${folder}/run.out")"
+    details="status ${status}, ${drawn} of ${games} games drew frames, ${faults} server faults; ${stopped}${missed}"
+    echo "run ${runs}: failed: ${cause:-run-demo.sh said nothing}; ${details%; }${kept_in:+; its files are in ${kept_in}}${reports:+; sanitizer reports:}" >&2
     [ -z "${reports}" ] || echo "${reports}" >&2
   fi
   peaks="$(awk -F'\t' -v run="${runs}" '$1 == run && $5 != "-" {

@@ -11,6 +11,9 @@
 #   soak's: the next soak, after the first is killed outright, plays beside them and keeps them; a
 #   soak killed alone has its guard stop its run and list the run's files, which the next soak
 #   removes; a folder whose name holds "[" is taken again;
+# - soak_failed: a soak's failed run is said with its cause in the run's words (its result, else its
+#   last three lines, each cut at 200 characters), none of its game's flood of lines, and the folder
+#   that keeps its files;
 # - own: the scripts' own files (".soak", ".game-data", ".run-demo-trial", the play folder's
 #   "server.txt", BUILD/check-window.log) as a FIFO or a link: named, or passed by, never waited on
 #   nor written through; a ".game-data" of other lines, and a folder at the build's demo folder's
@@ -169,7 +172,7 @@ row_soak() {
   # The next soak takes the folder of the soak killed outright, and leaves the notes as they are:
   # failed-1, which holds one, is not made anew for its failed run.
   run soak "${build}" 1 "${soak}"
-  [ "${status}" -eq 1 ] && grep -q "^run 1: failed " <<< "${output}" ||
+  [ "${status}" -eq 1 ] && grep -q "^run 1: failed: " <<< "${output}" ||
     fail "a soak after one killed outright did not play: status ${status}: ${output}"
   said "run 1: ${soak}/failed-1 is there already, not made by this soak: the run's logs are not kept there"
   said "kept:          the last run's files in ${soak}/demo; of each failed run (1) its output, logs, barf.txt and last frame in ${soak}/failed-RUN, but for run 1, whose folder of that name was there already and not made by this soak"
@@ -199,7 +202,7 @@ row_soak() {
   said "soak: killed: the run of the demo is stopped, its files listed in ${soak}/.soak"
   grep -qx demo/frame.png "${soak}/.soak" || fail "the killed run's frame.png is not listed: $(cat "${soak}/.soak")"
   run soak "${build}" 1 "${soak}"
-  [ "${status}" -eq 1 ] && grep -q "^run 1: failed " <<< "${output}" ||
+  [ "${status}" -eq 1 ] && grep -q "^run 1: failed: " <<< "${output}" ||
     fail "a soak after one killed alone did not play: status ${status}: ${output}"
   [ ! -e "${soak}/demo/frame.png" ] && [ -e "${soak}/demo/server.log" ] && [ ! -e "${soak}/demo/server.1.log" ] ||
     fail "the killed run's files were kept as a user's: $(ls -A "${soak}/demo")"
@@ -208,7 +211,32 @@ row_soak() {
   soak="${folder}/so[a]k*"
   run soak "${build}" 1 "${soak}"
   run soak "${build}" 1 "${soak}"
-  [ "${status}" -eq 1 ] && grep -q "^run 1: failed " <<< "${output}" || fail "a soak in ${soak} was not taken again: ${output}"
+  [ "${status}" -eq 1 ] && grep -q "^run 1: failed: " <<< "${output}" || fail "a soak in ${soak} was not taken again: ${output}"
+}
+
+row_soak_failed() {
+  # A game that fails, writing a flood of lines: the run's line carries the cause as the run's
+  # summary says it, none of the game's lines, and the folder that keeps the run's files.
+  soak="${folder}/soak"
+  STAND_IN_GAME='for i in $(seq 1 1000); do echo "the game'"'"'s line ${i}"; done >&2; exit 3' \
+    run soak "${build}" 1 "${soak}"
+  [ "${status}" -eq 1 ] || fail "a soak whose game fails: status ${status}: ${output}"
+  line="$(grep '^run 1: failed' <<< "${output}")"
+  [[ "${line}" == "run 1: failed: gamehost failed with status 3; status 3, 0 of 3 games drew frames, 0 server faults; "*"; its files are in ${soak}/failed-1" ]] ||
+    fail "the failed run's line does not say its cause and its files: ${line}"
+  ! grep -q "the game's line" <<< "${line}" || fail "the failed run's line quotes the game: ${line}"
+  [ -f "${soak}/failed-1/run.out" ] || fail "the failed run's output is not in ${soak}/failed-1: ${output}"
+  # A run that stops before its summary (the folder's check fails), after many long lines: its
+  # last three are quoted, each cut at 200 characters.
+  long="$(printf 'x%.0s' $(seq 1 300))"
+  printf '#!/usr/bin/env bash\nfor i in $(seq 1 50); do echo "problem ${i}: %s"; done\nexit 1\n' "${long}" \
+    > "${build}/bin/r3xtool"
+  run soak "${build}" 1 "${soak}"
+  [ "${status}" -eq 1 ] || fail "a soak whose folder's check fails: status ${status}: ${output}"
+  line="$(grep '^run 1: failed' <<< "${output}")"
+  [[ "${line}" == "run 1: failed: run-demo: problem 49: ${long:0:178}...; run-demo: problem 50: ${long:0:178}...; run-demo: "*"; status 1, 0 of 3 games drew frames, 0 server faults; no test server started; its files are in ${soak}/failed-1" ]] ||
+    fail "the failed run's line does not quote its last lines, bounded: ${line}"
+  ! grep -q "problem 48:" <<< "${line}" || fail "the failed run's line quotes more than its last three lines: ${line}"
 }
 
 row_own() {
@@ -686,7 +714,7 @@ row_fuzz() {
 }
 
 case "${row}" in
-  copies | soak | own | player | list | hup | hup_summary | in_place | fuzz) "row_${row}" ;;
+  copies | soak | soak_failed | own | player | list | hup | hup_summary | in_place | fuzz) "row_${row}" ;;
   *) fail "no row ${row}" ;;
 esac
 echo "ok"
