@@ -22,7 +22,8 @@
 # DEMO_GAMES); SOAK_RSS_SLACK_MB is a whole number from 0 to 999999. A SECONDS or setting out of
 # its bounds is named and ends the soak with status 2 before any run, as does a FOLDER that another
 # soak is using, that cannot be made or written, or a folder of the repository (other than under
-# build/).
+# build/), and a TMPDIR where the soak cannot make a folder of its own (for its guard): a soak so
+# refused, as by any cause below, touches nothing in FOLDER.
 # The soak writes and removes only what soaks made in FOLDER, which FOLDER/.soak lists, each path
 # as soon as it is made new: its tables, the run's output, the demo folder where its runs play
 # (run-demo.sh plays there as in a player's folder, and keeps its own files there itself) with the
@@ -87,6 +88,11 @@ if { [ -e "${folder}" ] || [ -L "${folder}" ]; } && [ ! -d "${folder}" ]; then
   echo "soak: ${folder} is not a folder: give an empty or new folder for FOLDER" >&2
   exit 2
 fi
+# The soak's own folder, for its guard, made before anything in FOLDER: a TMPDIR where none can be
+# made refuses the soak with FOLDER as it was. It is removed at the soak's end (finish, below).
+source "${repo}/scripts/lib/own_file.sh"
+own="$(new_folder soak)" || exit 2
+trap 'rm -rf -- "${own}"' EXIT
 writable_folder soak "${folder}" "the soak keeps its tables and its runs' files there" 2
 folder="$(cd -- "${folder}" && pwd)"
 # One soak a folder, as run-demo.sh holds one run a folder.
@@ -96,7 +102,6 @@ hold_folder soak "${folder}" soak 2
 # FOLDER/.soak, the soak's list: its header line, then a path of FOLDER a line, each listed as soon
 # as a soak has made it new there, so that a soak ended outright leaves its files listed. A .soak
 # that is not such a list is not the soak's to write: it is named, and the soak stops.
-source "${repo}/scripts/lib/own_file.sh"
 listed="${folder}/.soak"
 header="# soak.sh: what soaks made in this folder, a path a line"
 kind="$(other_kind "${listed}")"
@@ -210,14 +215,12 @@ interrupted() {
   } 2> /dev/null || true
   exit 130
 }
-# The soak's own folder, for its guard, is made once what ends the soak is armed, the guard at
-# once after it.
-own=""
+# The guard is started once what ends the soak is armed.
 finish() {
   trap '' INT TERM HUP
   end_guard
   stop_demo
-  [ -z "${own}" ] || rm -rf -- "${own}"
+  rm -rf -- "${own}"
 }
 trap finish EXIT
 trap interrupted INT TERM HUP
@@ -227,7 +230,6 @@ killed() {
   finish
   echo "soak: killed: the run of the demo is stopped, its files listed in ${listed}" >&2 || true
 }
-own="$(new_folder soak)" || exit 2
 start_guard "${own}" killed
 
 # The game process of the running demo: run-demo.sh starts it under `timeout`.
