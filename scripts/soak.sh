@@ -2,17 +2,19 @@
 # Soak: plays the demo's match (scripts/run-demo.sh) again and again for a given time from the
 # build with AddressSanitizer and UndefinedBehaviorSanitizer, leak checking on and every finding
 # fatal, and samples the game process's resident memory (VmRSS and VmHWM of /proc/PID/status)
-# every second. It ends with the runs done, the findings (sanitizer reports in any run's logs),
-# the runs that failed (run-demo.sh's verdict, which names the input script's step where a game
-# stopped; besides, each game must draw frames and send the player's states, each kind of shot
-# and its sync ping answer, with no fault found by the test server), each game's peak, and whether
-# the memory stayed flat from game to game of one process: a game's peak is the process's VmHWM
-# (the kernel's own running peak, which no sample misses) by the game's end, and no game after the
-# second of its process peaks more than SOAK_RSS_SLACK_MB (default 8) above that process's second
-# game (scripts/lib/rss_growth.sh; the first game warms up). AddressSanitizer's quarantine of freed
-# memory is kept to 4 MB, below the slack, so that its filling up does not count as growth. Exit 0
-# only with no finding, no failed run and flat memory (a soak whose processes play fewer than three
-# games is judged without it).
+# every second. A run that fails is said as it ends, its cause first in the run's own words (its
+# summary's result, else the last lines it wrote: at most 3, of at most 200 characters each), then
+# the soak's checks and the folder that keeps its files. It ends with the runs done, the findings
+# (sanitizer reports in any run's logs), the runs that failed (run-demo.sh's verdict, which names
+# the input script's step where a game stopped; besides, each game must draw frames and send the
+# player's states, each kind of shot and its sync ping answer, with no fault found by the test
+# server), each game's peak, and whether the memory stayed flat from game to game of one process:
+# a game's peak is the process's VmHWM (the kernel's own running peak, which no sample misses) by
+# the game's end, and no game after the second of its process peaks more than SOAK_RSS_SLACK_MB
+# (default 8) above that process's second game (scripts/lib/rss_growth.sh; the first game warms
+# up). AddressSanitizer's quarantine of freed memory is kept to 4 MB, below the slack, so that its
+# filling up does not count as growth. Exit 0 only with no finding, no failed run and flat memory
+# (a soak whose processes play fewer than three games is judged without it).
 #   soak.sh [BUILD [SECONDS [FOLDER]]]
 # BUILD defaults to build/asan-ubsan, SECONDS to 1800, a whole number from 1 to 9999999 (no run
 # but the first starts after them; the last one is played to its end), FOLDER to BUILD/soak.
@@ -20,7 +22,9 @@
 # DEMO_GAMES); SOAK_RSS_SLACK_MB is a whole number from 0 to 999999. A SECONDS or setting out of
 # its bounds is named and ends the soak with status 2 before any run, as does a BUILD that is not
 # there or holds no programs (such as BUILD/bin), a FOLDER that another soak is using, that cannot
-# be made or written, or a folder of the repository (other than under build/).
+# be made or written, or a folder of the repository (other than under build/), and a TMPDIR where
+# the soak cannot make a folder of its own (for its guard): a soak so refused, as by any cause
+# below, touches nothing in FOLDER.
 # The soak writes and removes only what soaks made in FOLDER, which FOLDER/.soak lists, each path
 # as soon as it is made new: its tables, the run's output, the demo folder where its runs play
 # (run-demo.sh plays there as in a player's folder, and keeps its own files there itself) with the
@@ -85,6 +89,11 @@ if { [ -e "${folder}" ] || [ -L "${folder}" ]; } && [ ! -d "${folder}" ]; then
   echo "soak: ${folder} is not a folder: give an empty or new folder for FOLDER" >&2
   exit 2
 fi
+# The soak's own folder, for its guard, made before anything in FOLDER: a TMPDIR where none can be
+# made refuses the soak with FOLDER as it was. It is removed at the soak's end (finish, below).
+source "${repo}/scripts/lib/own_file.sh"
+own="$(new_folder soak)" || exit 2
+trap 'rm -rf -- "${own}"' EXIT
 writable_folder soak "${folder}" "the soak keeps its tables and its runs' files there" 2
 folder="$(cd -- "${folder}" && pwd)"
 # One soak a folder, as run-demo.sh holds one run a folder.
@@ -94,7 +103,6 @@ hold_folder soak "${folder}" soak 2
 # FOLDER/.soak, the soak's list: its header line, then a path of FOLDER a line, each listed as soon
 # as a soak has made it new there, so that a soak ended outright leaves its files listed. A .soak
 # that is not such a list is not the soak's to write: it is named, and the soak stops.
-source "${repo}/scripts/lib/own_file.sh"
 listed="${folder}/.soak"
 header="# soak.sh: what soaks made in this folder, a path a line"
 kind="$(other_kind "${listed}")"
@@ -208,14 +216,12 @@ interrupted() {
   } 2> /dev/null || true
   exit 130
 }
-# The soak's own folder, for its guard, is made once what ends the soak is armed, the guard at
-# once after it.
-own=""
+# The guard is started once what ends the soak is armed.
 finish() {
   trap '' INT TERM HUP
   end_guard
   stop_demo
-  [ -z "${own}" ] || rm -rf -- "${own}"
+  rm -rf -- "${own}"
 }
 trap finish EXIT
 trap interrupted INT TERM HUP
@@ -225,7 +231,6 @@ killed() {
   finish
   echo "soak: killed: the run of the demo is stopped, its files listed in ${listed}" >&2 || true
 }
-own="$(new_folder soak)" || exit 2
 start_guard "${own}" killed
 
 # The game process of the running demo: run-demo.sh starts it under `timeout`.
@@ -264,6 +269,20 @@ run_file() {
       return 0
     fi
   done
+}
+# run_cause OUT: why the run whose output is the file OUT failed, in its own words and bounded: its
+# summary's result, else its last lines (a run that stopped before its summary), at most 3 of at
+# most 200 characters each, joined by "; ", control characters shown as "?".
+run_cause() {
+  awk -v most=3 -v width=200 '
+    function cut(line) { return length(line) > width ? substr(line, 1, width) "..." : line }
+    { gsub(/[[:cntrl:]]/, "?") }
+    /^result: / { result = $0; sub(/^result: */, "", result) }
+    NF { last[n++ % most] = $0 }
+    END {
+      if (result != "") { print cut(result); exit }
+      for (i = n > most ? n - most : 0; i < n; ++i) { printf "%s%s", sep, cut(last[i % most]); sep = "; " }
+    }' "$1" 2> /dev/null || true
 }
 # Anything a sanitizer reports, with the file it is in.
 sanitizer_reports() {
@@ -323,17 +342,14 @@ while [ "${runs}" -eq 0 ] || [ $((EPOCHSECONDS - start)) -lt "${seconds}" ]; do
   # A game played when it drew frames and the server saw the player's states, each kind of
   # shot and the answer to its sync ping; the server found no fault in what the game sent.
   drawn="$(awk '$2 > 0' "${folder}/frames.txt" | wc -l)"
-  # Why a run stopped before its test server started: its summary's result, else its first line.
-  why="$(sed -n 's/^result: *//p' "${folder}/run.out" | head -n 1)"
-  why="${why:-$(head -n 1 "${folder}/run.out")}"
-  missed="$(awk -v why="${why}" '/^testserver: listening/ { ++game }
+  missed="$(awk '/^testserver: listening/ { ++game }
     ($2 == "tcp" || $2 == "udp") { seen[game, $4] = 1 }
     END { for (g = 1; g <= game; ++g) {
             lacks = ""
             split("MSG_TANK_STATE MSG_TANK_FIRE MSG_CREATE_MISSILE MSG_CREATE_MINE MSG_SYNC_PING", types, " ")
             for (t in types) if (!((g, types[t]) in seen)) lacks = lacks " " types[t]
             if (lacks != "") printf "game %d lacks%s; ", g, lacks }
-          if (!game) printf "no test server started (%s); ", why }' "${server_log}")"
+          if (!game) printf "no test server started; " }' "${server_log}")"
   faults="$(grep -c '^fault:' "${server_log}" || true)"
   # The input script's steps wait for the game: where a game left it unfinished, and how long
   # that step had waited (run-demo.sh's summary).
@@ -346,7 +362,9 @@ while [ "${runs}" -eq 0 ] || [ $((EPOCHSECONDS - start)) -lt "${seconds}" ]; do
     fi
     # A folder made new: one that is there already (holding a user's files, which an earlier soak
     # left in place) is not the soak's, and nothing is copied into it.
+    kept_in=""
     if new_listed_folder "failed-${runs}"; then
+      kept_in="${folder}/failed-${runs}"
       # Each by its own name (the game's log and statistics without run-demo.sh's ".demo").
       files=("${folder}/run.out" "${logs[@]}" "${barf}" "${frame}")
       names=(run.out frontend.log server.log arena.log barf.txt frame.png)
@@ -358,8 +376,11 @@ while [ "${runs}" -eq 0 ] || [ $((EPOCHSECONDS - start)) -lt "${seconds}" ]; do
       echo "run ${runs}: ${folder}/failed-${runs} is there already, not made by this soak: the run's logs are not kept there" >&2
       unkept="${unkept:+${unkept}, }${runs}"
     fi
-    echo "run ${runs}: failed (status ${status}, ${drawn} of ${games} games drew frames," \
-      "${faults} server faults) ${stopped}${missed}${reports:+sanitizer reports:}" >&2
+    # The cause first: the run's own word when it failed, else the soak's checks of its games.
+    cause="run-demo.sh passed it, but not the soak's checks of each game"
+    [ "${status}" -eq 0 ] || cause="$(run_cause "${folder}/run.out")"
+    details="status ${status}, ${drawn} of ${games} games drew frames, ${faults} server faults; ${stopped}${missed}"
+    echo "run ${runs}: failed: ${cause:-run-demo.sh said nothing}; ${details%; }${kept_in:+; its files are in ${kept_in}}${reports:+; sanitizer reports:}" >&2
     [ -z "${reports}" ] || echo "${reports}" >&2
   fi
   peaks="$(awk -F'\t' -v run="${runs}" '$1 == run && $5 != "-" {

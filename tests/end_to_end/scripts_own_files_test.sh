@@ -11,6 +11,11 @@
 #   soak's: the next soak, after the first is killed outright, plays beside them and keeps them; a
 #   soak killed alone has its guard stop its run and list the run's files, which the next soak
 #   removes; a folder whose name holds "[" is taken again;
+# - soak_failed: a soak's failed run is said with its cause in the run's words (its result, else its
+#   last three lines, each cut at 200 characters), none of its game's flood of lines, and the folder
+#   that keeps its files;
+# - soak_refused: each refusal of the soak (arguments, build, settings, tools, FOLDER, its list, its
+#   files, its demo folder, TMPDIR) leaves FOLDER, a new FOLDER's place and TMPDIR as they were;
 # - own: the scripts' own files (".soak", ".game-data", ".run-demo-trial", the play folder's
 #   "server.txt", BUILD/check-window.log) as a FIFO or a link: named, or passed by, never waited on
 #   nor written through; a ".game-data" of other lines, and a folder at the build's demo folder's
@@ -175,7 +180,7 @@ row_soak() {
   # The next soak takes the folder of the soak killed outright, and leaves the notes as they are:
   # failed-1, which holds one, is not made anew for its failed run.
   run soak "${build}" 1 "${soak}"
-  [ "${status}" -eq 1 ] && grep -q "^run 1: failed " <<< "${output}" ||
+  [ "${status}" -eq 1 ] && grep -q "^run 1: failed: " <<< "${output}" ||
     fail "a soak after one killed outright did not play: status ${status}: ${output}"
   said "run 1: ${soak}/failed-1 is there already, not made by this soak: the run's logs are not kept there"
   said "kept:          the last run's files in ${soak}/demo; of each failed run (1) its output, logs, barf.txt and last frame in ${soak}/failed-RUN, but for run 1, whose folder of that name was there already and not made by this soak"
@@ -205,7 +210,7 @@ row_soak() {
   said "soak: killed: the run of the demo is stopped, its files listed in ${soak}/.soak"
   grep -qx demo/frame.png "${soak}/.soak" || fail "the killed run's frame.png is not listed: $(cat "${soak}/.soak")"
   run soak "${build}" 1 "${soak}"
-  [ "${status}" -eq 1 ] && grep -q "^run 1: failed " <<< "${output}" ||
+  [ "${status}" -eq 1 ] && grep -q "^run 1: failed: " <<< "${output}" ||
     fail "a soak after one killed alone did not play: status ${status}: ${output}"
   [ ! -e "${soak}/demo/frame.png" ] && [ -e "${soak}/demo/server.log" ] && [ ! -e "${soak}/demo/server.1.log" ] ||
     fail "the killed run's files were kept as a user's: $(ls -A "${soak}/demo")"
@@ -214,7 +219,124 @@ row_soak() {
   soak="${folder}/so[a]k*"
   run soak "${build}" 1 "${soak}"
   run soak "${build}" 1 "${soak}"
-  [ "${status}" -eq 1 ] && grep -q "^run 1: failed " <<< "${output}" || fail "a soak in ${soak} was not taken again: ${output}"
+  [ "${status}" -eq 1 ] && grep -q "^run 1: failed: " <<< "${output}" || fail "a soak in ${soak} was not taken again: ${output}"
+}
+
+row_soak_failed() {
+  # A game that fails, writing a flood of lines: the run's line carries the cause as the run's
+  # summary says it, none of the game's lines, and the folder that keeps the run's files.
+  soak="${folder}/soak"
+  STAND_IN_GAME='for i in $(seq 1 1000); do echo "the game'"'"'s line ${i}"; done >&2; exit 3' \
+    run soak "${build}" 1 "${soak}"
+  [ "${status}" -eq 1 ] || fail "a soak whose game fails: status ${status}: ${output}"
+  line="$(grep '^run 1: failed' <<< "${output}")"
+  [[ "${line}" == "run 1: failed: gamehost failed with status 3; status 3, 0 of 3 games drew frames, 0 server faults; "*"; its files are in ${soak}/failed-1" ]] ||
+    fail "the failed run's line does not say its cause and its files: ${line}"
+  ! grep -q "the game's line" <<< "${line}" || fail "the failed run's line quotes the game: ${line}"
+  [ -f "${soak}/failed-1/run.out" ] || fail "the failed run's output is not in ${soak}/failed-1: ${output}"
+  # A run that stops before its summary (the folder's check fails), after many long lines: its
+  # last three are quoted, each cut at 200 characters.
+  long="$(printf 'x%.0s' $(seq 1 300))"
+  printf '#!/usr/bin/env bash\nfor i in $(seq 1 50); do echo "problem ${i}: %s"; done\nexit 1\n' "${long}" \
+    > "${build}/bin/r3xtool"
+  run soak "${build}" 1 "${soak}"
+  [ "${status}" -eq 1 ] || fail "a soak whose folder's check fails: status ${status}: ${output}"
+  line="$(grep '^run 1: failed' <<< "${output}")"
+  [[ "${line}" == "run 1: failed: run-demo: problem 49: ${long:0:178}...; run-demo: problem 50: ${long:0:178}...; run-demo: "*"; status 1, 0 of 3 games drew frames, 0 server faults; no test server started; its files are in ${soak}/failed-1" ]] ||
+    fail "the failed run's line does not quote its last lines, bounded: ${line}"
+  ! grep -q "problem 48:" <<< "${line}" || fail "the failed run's line quotes more than its last three lines: ${line}"
+}
+
+row_soak_refused() {
+  # Each refusal of the soak that a build of stand-ins can give, in a FOLDER that holds a user's
+  # file: status 2 and the soak's line, and FOLDER (and the folder that would hold a new one), the
+  # repository's copy and TMPDIR as they were, each entry's kind, size, mode, time and link.
+  export TMPDIR="${folder}/tmp"
+  mkdir -p "${TMPDIR}" "${folder}/r"
+  # What TMPDIR holds, and the folders given with all they hold.
+  listing() {
+    {
+      find "${folder}/tmp" -mindepth 1
+      find "${folder}/r" "${folder}/copy" -printf '%p %y %s %m %T@ %l\n' 2> /dev/null
+    } | sort
+  }
+  # refused LINE ARGUMENT...: the soak given ARGUMENTs is refused with a line that begins with LINE.
+  refused() {
+    local line="$1" before
+    shift
+    before="$(listing)"
+    run soak "$@"
+    [ "${status}" -eq 2 ] || fail "soak.sh $*: status ${status}, not a refusal's 2: ${output}"
+    [[ "${output}" == "${line}"* ]] && [ "$(wc -l <<< "${output}")" -eq 1 ] ||
+      fail "soak.sh $*: not refused with \"${line}...\": ${output}"
+    [ "$(listing)" = "${before}" ] ||
+      fail "soak.sh $*, refused, changed what it was given (<: before, >: after): ${output}
+$(diff <(echo "${before}") <(listing))"
+  }
+  soak="${folder}/r/soak"
+  mkdir -p "${soak}" "${folder}/r/elsewhere" "${folder}/empty" "${folder}/partial/bin" "${folder}/no-flock"
+  mine "${soak}/notes.txt" "${folder}/r/plain" "${folder}/r/elsewhere/notes.txt"
+  cp "${build}/bin/gamehost" "${folder}/partial/bin/"
+  refused "soak: too many arguments" "${build}" 1 "${soak}" more
+  refused "soak: the build folder given is an empty name" "" 1 "${soak}"
+  refused "soak: there is no build folder ${folder}/nowhere" "${folder}/nowhere" 1 "${soak}"
+  refused "soak: ${folder}/empty holds no programs" "${folder}/empty" 1 "${soak}"
+  refused "soak: ${folder}/partial/bin/testserver is missing" "${folder}/partial" 1 "${soak}"
+  refused "soak: SECONDS is" "${build}" 0 "${soak}"
+  SOAK_GAMES=0 refused "soak: SOAK_GAMES is" "${build}" 1 "${soak}"
+  SOAK_RSS_SLACK_MB=x refused "soak: SOAK_RSS_SLACK_MB is" "${build}" 1 "${soak}"
+  refused "soak: the FOLDER given is an empty name" "${build}" 1 ""
+  # A tool missing from the PATH, which holds every other command of the test's PATH.
+  IFS=: read -ra tools <<< "${PATH}"
+  while IFS= read -r tool; do
+    [ -e "${folder}/no-flock/${tool##*/}" ] || ln -s "${tool}" "${folder}/no-flock/${tool##*/}"
+  done < <(find "${tools[@]}" -maxdepth 1 -perm -u+x ! -type d ! -name flock 2> /dev/null)
+  PATH="${folder}/no-flock" refused "soak: flock, which this script uses, is not on the PATH" "${build}" 1 "${soak}"
+  # FOLDER: in a repository (a copy's), a file, inside a file, immutable, in use.
+  source "$(dirname "$0")/scripts_copy.sh"
+  copy_scripts
+  repo="${folder}/copy" refused "soak: ${folder}/copy/soak is a folder of the repository" "${build}" 1 "${folder}/copy/soak"
+  refused "soak: ${folder}/r/plain is not a folder" "${build}" 1 "${folder}/r/plain"
+  refused "soak: ${folder}/r/plain/sub is not a folder that" "${build}" 1 "${folder}/r/plain/sub"
+  trap 'chattr -i "${soak}" 2> /dev/null; rm -rf "${folder}"' EXIT
+  chattr +i "${soak}" || fail "the test cannot make a folder that cannot be written (chattr +i)"
+  refused "soak: ${soak} is not a folder that" "${build}" 1 "${soak}"
+  chattr -i "${soak}"
+  trap 'kill "${hand:-}" 2> /dev/null; rm -rf "${folder}"' EXIT
+  hold_as_played_by_hand "${soak}" "${folder}/hand"
+  refused "soak: a game played by hand (scripts/play.sh, process ${hand}) is using ${soak}" "${build}" 1 "${soak}"
+  kill "${hand}"
+  # Its nap, which holds the folder too, ends within a second.
+  timeout "${guard}" flock "${soak}" true || fail "the stand-in of play.sh still holds ${soak}"
+  # The soak's list, its files and its runs' folder as a user's.
+  ln -s "${folder}/r/plain" "${soak}/.soak"
+  refused "soak: ${soak}/.soak is a link" "${build}" 1 "${soak}"
+  rm "${soak}/.soak"
+  mkfifo "${soak}/.soak"
+  refused "soak: ${soak}/.soak is a FIFO" "${build}" 1 "${soak}"
+  rm "${soak}/.soak"
+  mine "${soak}/.soak"
+  refused "soak: ${soak}/.soak is a file of other lines" "${build}" 1 "${soak}"
+  rm "${soak}/.soak"
+  for file in samples.tsv games.tsv run.out frames.txt; do
+    mine "${soak}/${file}"
+    refused "soak: ${soak}/${file} is not a file a soak made there" "${build}" 1 "${soak}"
+    rm "${soak}/${file}"
+  done
+  mine "${soak}/demo"
+  refused "soak: ${soak}/demo is a file" "${build}" 1 "${soak}"
+  rm "${soak}/demo"
+  ln -s "${folder}/r/elsewhere" "${soak}/demo"
+  refused "soak: ${soak}/demo is a link" "${build}" 1 "${soak}"
+  rm "${soak}/demo"
+  mkfifo "${soak}/demo"
+  refused "soak: ${soak}/demo is a FIFO" "${build}" 1 "${soak}"
+  rm "${soak}/demo"
+  # A TMPDIR not there, for the soak's own folder: FOLDER as it was, and a new one not made.
+  TMPDIR="${folder}/r/nowhere" refused "soak: no folder of the script's own can be made in ${folder}/r/nowhere" \
+    "${build}" 1 "${soak}"
+  TMPDIR="${folder}/r/nowhere" refused "soak: no folder of the script's own can be made in ${folder}/r/nowhere" \
+    "${build}" 1 "${folder}/r/new"
 }
 
 row_own() {
@@ -777,7 +899,7 @@ row_kept() {
 }
 
 case "${row}" in
-  copies | soak | own | player | list | hup | hup_summary | in_place | fuzz | kept) "row_${row}" ;;
+  copies | soak | soak_failed | soak_refused | own | player | list | hup | hup_summary | in_place | fuzz | kept) "row_${row}" ;;
   *) fail "no row ${row}" ;;
 esac
 echo "ok"

@@ -76,7 +76,7 @@ said="$(cd "${folder}/elsewhere" && bash "${folder}/copy/scripts/run-demo.sh" "$
 [[ "${said}" == *"cannot check the demo's folder ${folder}/elsewhere/--help "* ]] ||
   fail "run-demo.sh did not play in the folder --help: ${said}"
 said="$(cd "${folder}/elsewhere" && bash "${folder}/copy/scripts/soak.sh" "${folder}/build" 1 -s 2>&1)"
-[ -f "${folder}/elsewhere/-s/.soak" ] && grep -q "^run 1: failed " <<< "${said}" ||
+[ -f "${folder}/elsewhere/-s/.soak" ] && grep -q "^run 1: failed: " <<< "${said}" ||
   fail "soak.sh did not play in the folder -s: ${said}"
 rm -rf -- "${folder}/elsewhere/-build" "${folder}/elsewhere/--help" "${folder}/elsewhere/-s"
 

@@ -26,7 +26,7 @@ interrupt_session
 for name in frontend.log server.log arena.log.demo barf.txt.demo frame.png; do
   [ "$(cat "${soak}/demo/${name}")" = "the user's notes" ] || fail "the user's ${name} changed"
 done
-! grep -E '^run [0-9]+: failed .*(0 of 1 games drew frames|no test server started)' <<< "${output}" ||
+! grep -E '^run [0-9]+: failed: .*(0 of 1 games drew frames|no test server started)' <<< "${output}" ||
   fail "a run was judged by the user's logs, not by its own"
 [ "$(wc -w <<< "${captures}")" -le 1 ] || fail "the soak's demo folder kept the captures of several runs: ${captures}"
 [ -z "${failed}" ] || fail "the failed runs' folders keep captures: ${failed}"

@@ -67,7 +67,7 @@ printf '%s\n' "trap '[ \"\${BASH_COMMAND}\" != runs=0 ] || sleep 2' DEBUG" > "${
 said="$(BASH_ENV="${folder}/slow_start.sh" bash "${repo}/scripts/soak.sh" "${stub}" 1 "${folder}/soak" 2>&1)"
 status=$?
 [ "${status}" -eq 1 ] || fail "a run without programs: exit status ${status}, expected 1: ${said}"
-grep -q "^run 1: failed (status 1, 0 of 3 games drew frames, 0 server faults) no test server started (run-demo: .*${stub}/bin/r3xtool: Permission denied); " <<< "${said}" ||
+grep -q "^run 1: failed: run-demo: .*${stub}/bin/r3xtool: Permission denied; .*; status 1, 0 of 3 games drew frames, 0 server faults; no test server started; its files are in ${folder}/soak/failed-1$" <<< "${said}" ||
   fail "the run's failure and its reason were not said: ${said}"
 grep -qx "result:        FAILED" <<< "${said}" || fail "no verdict: ${said}"
 ! grep -q "awk:" <<< "${said}" || fail "awk's error: ${said}"
@@ -84,7 +84,7 @@ copy_scripts
 mkdir -p "${folder}/copy/data/demo" "${folder}/mine"
 earlier="$(stat -c %y "${folder}/soak/failed-1/run.out")"
 said="$(bash "${repo}/scripts/soak.sh" "${stub}" 1 "${folder}/soak" 2>&1)"
-grep -q "^run 1: failed " <<< "${said}" || fail "a soak's own folder was not taken again: ${said}"
+grep -q "^run 1: failed: " <<< "${said}" || fail "a soak's own folder was not taken again: ${said}"
 [ "$(stat -c %y "${folder}/soak/failed-1/run.out")" != "${earlier}" ] ||
   fail "the earlier run's failed-1 was not replaced: ${said}"
 mine="the user's own"
@@ -131,7 +131,7 @@ for row in "${rows[@]}"; do
     if [ -n "${line}" ]; then
       [ "${said}" = "${line}" ] || fail "${given}: the user's file was not named: ${said}"
     else
-      grep -q "^run 1: failed " <<< "${said}" || fail "${given}: the soak did not play beside the user's files: ${said}"
+      grep -q "^run 1: failed: " <<< "${said}" || fail "${given}: the soak did not play beside the user's files: ${said}"
     fi
     for file in ${files}; do
       [ "$(cat "${folder}/${file}" 2> /dev/null)" = "${mine}" ] || fail "${given}: ${file} was not kept: ${said}"
