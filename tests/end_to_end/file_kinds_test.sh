@@ -6,7 +6,7 @@
 #   file_kinds_test.sh REPO BUILD GROUP
 # GROUP is "tools" (probex, r3xtool, mkdata, testserver, soundcheck, run-demo's server script),
 # "game" (the game's files read up to the world's start, the front end's reading of its log and
-# statistics) or "play" (the files of a game played with the design screen and a capture).
+# statistics, a link at the statistics' name) or "play" (the files of a game played with the design screen and a capture).
 set -uo pipefail
 repo="$1"
 build="$2"
@@ -155,6 +155,27 @@ elif [ "${group}" = game ]; then
       kill "${server_pid}" 2>/dev/null
       wait "${server_pid}" 2>/dev/null
     done
+  done
+  # A link at "barf.txt", symbolic or hard, to a file of someone's: the game says it and leaves it,
+  # the file it leads to keeping its bytes.
+  for link in "ln -s" ln; do
+    reset_folder
+    printf 'the player'"'"'s notes\n' > "${folder}/notes.txt"
+    ${link} "${folder}/notes.txt" "${row_folder}/barf.txt"
+    start_test_server "${bin}" "${folder}/quit.txt" || fail "the test server did not start"
+    output="$(cd "${row_folder}" && env OSTREL_SERVER=127.0.0.1 OSTREL_PORT="${port}" \
+      OSTREL_PACK=depot.r3x OSTREL_WORLD=depotpc.wld OSTREL_LOGIN=pilot ARENA_INPUT_SCRIPT= \
+      timeout "${time_limit}" "${bin}/gamehost" 2>&1)"
+    kill "${server_pid}" 2>/dev/null
+    wait "${server_pid}" 2>/dev/null
+    line="cannot write barf.txt: it is a link (symbolic, or a file of other names too), whose file is not replaced; the session's statistics are not kept"
+    if ! grep -qxF "${line}" <<< "${output}" || [ "$(cat "${folder}/notes.txt")" != "the player's notes" ]; then
+      echo "FAIL: barf.txt as a link (${link}): the notes hold $(head -c 200 "${folder}/notes.txt")" >&2
+      echo "${output}" | tail -n 20 >&2
+      failures=$((failures + 1))
+    else
+      echo "ok: barf.txt as a link (${link})"
+    fi
   done
 elif [ "${group}" = play ]; then
   # The files of a game played through the design screen and the match, with a capture: the
