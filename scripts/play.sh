@@ -13,9 +13,7 @@
 # folder too deep, such as BUILD/bin) is said and ends the script with status 2 before anything is
 # made there. The play folder is checked as the demo's
 # is (scripts/lib/game_folder.sh): a file of the player's own that is missing or damaged is named as
-# the player's, and so is a link at "barf.txt" (symbolic, or a file of other names), where the game
-# writes its statistics anew at each game's end: the script stops with status 1, touching nothing,
-# rather than have a file of the player's replaced through it. The test server writes its log in a
+# the player's. The test server writes its log in a
 # folder of the script's own, which its first line names, moved into the play folder at the end with
 # `mv -n` as "server.log", or the next free name ("server.1.log", ...) when that is taken: no file
 # of the player's is ever replaced. A play folder that cannot take it (one that cannot be written, a
@@ -72,21 +70,6 @@ source "${repo}/scripts/lib/own_file.sh"
 make_folder play "the play folder" "${play}" "or play from another build folder (play.sh BUILD), whose play folder it is then" || exit 1
 source "${repo}/scripts/lib/folder_lock.sh"
 hold_folder play "${play}" "game played by hand" 1
-# The game writes its statistics anew as "barf.txt" at each game's end, through whatever link
-# stands there: a link of the player's (symbolic, or a file of other names: a hard link) would
-# have a file of the player's replaced by them, so it is named and the run stops, touching nothing.
-link=""
-if [ -L "${play}/barf.txt" ]; then
-  link="a link to $(readlink -- "${play}/barf.txt")"
-  replaced="the file it leads to"
-elif [ -f "${play}/barf.txt" ] && [ "$(stat -c %h -- "${play}/barf.txt")" -gt 1 ]; then
-  link="a file of $(stat -c %h -- "${play}/barf.txt") names (a hard link)"
-  replaced="that file under its other names too"
-fi
-if [ -n "${link}" ]; then
-  echo "play: ${play}/barf.txt is ${link}: the game writes its statistics at that name anew at each game's end, which would replace ${replaced}, a file of the player's, so this run stops and leaves it as it is: move it away, then play again" >&2
-  exit 1
-fi
 if [ -z "${build}" ]; then
   # Installing needs root; a player at a desktop who is not has run the set-up before.
   if [ "$(id -u)" -eq 0 ]; then

@@ -27,8 +27,7 @@
 #   free name, before and after a refused run; a player's pack that lacks the world is named as
 #   the player's; key bindings over 1 MiB are not copied; a file the game writes beside its own
 #   is brought out; no copy or link of the demo's data is made in the player's folder; a folder
-#   that the run's user cannot write is said; a player's link at the play folder's "barf.txt"
-#   (symbolic or hard), which the game would write through, is named and its file stays;
+#   that the run's user cannot write is said;
 # - list: the play folder's copies are the scripts' only as the files they made (a player's file
 #   of the same bytes stays), and a player's own link into the build's data stays;
 # - hup: a HUP (a closed terminal, whose hangup comes twice: the terminal's and its shell's) ends
@@ -503,24 +502,6 @@ row_player() {
   [ "${status}" -eq 0 ] || fail "play.sh beside the player's server.txt and server.log: status ${status}: ${output}"
   unchanged "${build}/play/server.txt" "${build}/play/server.log"
   said "play: the test server's log is kept as ${build}/play/server.1.log"
-  # A link of the player's at "barf.txt", which the game writes anew at its end through whatever
-  # stands there (as the stand-in does): named, and the player's file as it was after the run.
-  # Each row: how the link is made, and what the line calls it.
-  mine "${folder}/stats.txt"
-  rows=(
-    "ln -s|a link to ${folder}/stats.txt|the file it leads to"
-    "ln|a file of 2 names (a hard link)|that file under its other names too"
-  )
-  for row in "${rows[@]}"; do
-    IFS='|' read -r link kind replaced <<< "${row}"
-    rm -f "${build}/play/barf.txt"
-    ${link} "${folder}/stats.txt" "${build}/play/barf.txt"
-    STAND_IN_GAME='echo Stat dump > barf.txt' run play "${build}"
-    unchanged "${folder}/stats.txt"
-    [ "${status}" -eq 1 ] || fail "play.sh beside ${kind} at barf.txt: status ${status}: ${output}"
-    said "play: ${build}/play/barf.txt is ${kind}: the game writes its statistics at that name anew at each game's end, which would replace ${replaced}, a file of the player's, so this run stops and leaves it as it is: move it away, then play again"
-  done
-  rm "${build}/play/barf.txt"
 }
 
 row_list() {
