@@ -220,4 +220,26 @@ for row in "${guard_rows[@]}"; do
   expect "${line}"
   ! grep -qE 'Killed' <<< "${output}" || fail "bash's line of the guard's end"
 done
+# A TERM sent to the soak's group between its runs (a build of stand-ins, whose runs end at once
+# and fail), while the soak removes the files of its run before: the soak ends with its own line
+# alone, never bash's "Terminated". Stood in for by an rm that holds that removal until the TERM
+# ends it.
+source "$(dirname "$0")/stand_in_build.sh"
+make_stand_in_build "${folder}/stand-in"
+mkdir -p "${folder}/between"
+printf '%s\n' '#!/bin/sh' 'case "$*" in */between-soak/demo/frontend.log) : > "${BETWEEN}/held" && exec sleep 600;; esac' \
+  'PATH="${PATH#*:}" exec rm "$@"' > "${folder}/between/rm"
+chmod +x "${folder}/between/rm"
+start_session env PATH="${folder}/between:${PATH}" BETWEEN="${folder}/between" SOAK_GAMES=1 \
+  bash "${repo}/scripts/soak.sh" "${folder}/stand-in" 600 "${folder}/between-soak"
+wait_for_file "${folder}/between/held"
+if [ ! -e "${folder}/between/held" ]; then
+  wait_session_end "its runs"
+  fail "soak.sh ended before it removed the files of its first run"
+fi
+kill -TERM -- "-${session}"
+wait_session_end "its TERM between its runs"
+expect_status 130
+expect "== soak: interrupted in run 2; the game and the test server are stopped"
+! grep -qxE 'Terminated|Hangup' <<< "${output}" || fail "bash's line of what the TERM ended between the soak's runs"
 echo "ok"
