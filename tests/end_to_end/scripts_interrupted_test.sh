@@ -4,7 +4,10 @@
 # summary says so, the player's "config.dat" as it was and the run's folder of the game removed),
 # the soak, playing by hand and the window's check (in a build folder of the test's own, so that
 # its play folder is the test's). Each is interrupted once the game runs; the demo's and the
-# soak's game in a match that does not end by itself, so that it still runs then.
+# soak's game in a match that does not end by itself, so that it still runs then. A TERM or HUP
+# sent to the script's group ends it with its own line alone, never a line of bash's of a command
+# or job ("Hangup", "Terminated", "line N: PID Killed ..."): in its wait for the test server, between
+# the soak's runs, and once its guard has ended.
 set -uo pipefail
 source "$(dirname "$0")/demo_run.sh" "$1" "$2"
 
