@@ -119,11 +119,14 @@ new_file() {
   (set -C && : > "${folder}/$1") 2> /dev/null && echo "$1" >> "${listed}"
 }
 new_listed_folder() {
-  mkdir -- "${folder}/$1" 2> /dev/null && echo "$1" >> "${listed}"
+  waited mkdir -- "${folder}/$1" 2> /dev/null && echo "$1" >> "${listed}"
 }
 # remove_listed PATTERN: removes what the list holds under a name that matches PATTERN (grep -E),
 # the latest made first, a folder once it is empty, and keeps listed what is still there. Only the
 # soak's own names are taken (a path inside a folder that has become a link is passed by).
+# Its removals are waited (scripts/lib/stop_process.sh), as the soak's other commands between its
+# runs are, or made without a process: of a foreground command that a TERM or HUP sent to the
+# soak's group ends, bash says "Terminated" or "Hangup" beside the soak's own line.
 remove_listed() {
   local path paths kept=() i
   mapfile -t paths < <(tail -n +2 "${listed}")
@@ -132,9 +135,9 @@ remove_listed() {
     if [[ "${path}" =~ ^[a-z0-9][a-z0-9._-]*(/[a-z0-9][a-z0-9._-]*)?$ ]] &&
       [[ "${path}" =~ $1 ]] && { [[ "${path}" != */* ]] || [ ! -L "${folder}/${path%/*}" ]; }; then
       if [ -d "${folder}/${path}" ] && [ ! -L "${folder}/${path}" ]; then
-        rmdir -- "${folder}/${path}" 2> /dev/null || true
+        waited rmdir -- "${folder}/${path}" 2> /dev/null || true
       else
-        rm -f -- "${folder}/${path}"
+        waited rm -f -- "${folder}/${path}"
       fi
     fi
     [ ! -e "${folder}/${path}" ] && [ ! -L "${folder}/${path}" ] || kept=("${path}" "${kept[@]}")
@@ -184,7 +187,7 @@ list_run() {
   local name
   made=()
   while IFS= read -r name; do
-    if [ -n "${name}" ] && ! grep -qxF -- "${name}" <<< "${before}"; then
+    if [ -n "${name}" ] && [[ $'\n'"${before}"$'\n' != *$'\n'"${name}"$'\n'* ]]; then
       echo "demo/${name}" >> "${listed}"
       made+=("${name}")
     fi
@@ -330,9 +333,9 @@ while [ "${runs}" -eq 0 ] || [ $((EPOCHSECONDS - start)) -lt "${seconds}" ]; do
   reports="$(sanitizer_reports "${logs[@]}")"
   # Each game's frames, from the front end's report, beside its samples' peak.
   make_new "${folder}/frames.txt" || exit 2
-  sed -n 's/^ostrel\.dll: game \([0-9]*\): .*, \([0-9]*\) frames shown$/\1 \2/p' \
+  waited sed -n 's/^ostrel\.dll: game \([0-9]*\): .*, \([0-9]*\) frames shown$/\1 \2/p' \
     "${frontend_log}" > "${folder}/frames.txt" 2>/dev/null || true
-  awk -F'\t' -v run="${runs}" -v started="${run_start}" -v frames="${folder}/frames.txt" '
+  waited awk -F'\t' -v run="${runs}" -v started="${run_start}" -v frames="${folder}/frames.txt" '
     BEGIN { while ((getline line < frames) > 0) { split(line, f, " "); shown[f[1]] = f[2] } }
     $2 == run { if (!($3 in peak) || $5 > peak[$3]) peak[$3] = $5; if (!($3 in at)) at[$3] = $1 }
     END { for (g = 1; g in peak || g in shown; ++g)

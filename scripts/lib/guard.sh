@@ -7,7 +7,8 @@
 # that the script noted in FOLDER/guard (guard_note NAME VALUE) as they were when the script
 # ended. FOLDER is the script's own folder, made new, which CLEANUP removes. The guard stands in a
 # process group of its own, which a KILL of the script's group (a closed terminal's) does not
-# reach, and ignores INT, TERM and HUP, which the script itself takes.
+# reach, and ignores INT, TERM and HUP, which the script itself takes. It is no job of the script's
+# (disowned), so that bash says nothing of its end: end_guard's KILL, or one from elsewhere.
 start_guard() {
   local script=$$
   guard_folder="$1"
@@ -22,6 +23,7 @@ start_guard() {
     "$2"
   ) < /dev/null &
   guard_pid=$!
+  disown "${guard_pid}"
   set +m
 }
 # guard_note NAME VALUE: NAME set to VALUE for the guard's CLEANUP.
@@ -32,6 +34,6 @@ guard_note() {
 end_guard() {
   [ -n "${guard_pid:-}" ] || return 0
   kill -KILL "${guard_pid}" 2> /dev/null || true
-  wait "${guard_pid}" 2> /dev/null || true
+  wait_process_end "${guard_pid}" 10
   guard_pid=""
 }

@@ -17,9 +17,13 @@ other_kind() {
 }
 # make_new PATH: PATH, a regular file of the script's own or none, made anew and empty: removed,
 # then created only where nothing is (a link or a FIFO put there meanwhile makes it fail).
-# Returns non-zero, with the shell's reason on standard error, when it cannot be made.
+# Returns non-zero, with the shell's reason on standard error, when it cannot be made. The removal
+# is waited (scripts/lib/stop_process.sh) and the creation made by the shell itself (noclobber
+# local to the function): a TERM or HUP sent to the script's group ends no foreground command here,
+# of which bash would say "Terminated" or "Hangup" beside the script's own line.
 make_new() {
-  rm -f -- "$1" && (set -C && : > "$1")
+  local -
+  waited rm -f -- "$1" && set -C && : > "$1"
 }
 # copy_new FROM TO: FROM copied to TO, where nothing is (cp makes its copy new there), the
 # file-size limit's signal ignored as the game ignores it, so that a copy too large fails as one on

@@ -12,11 +12,11 @@ process_ended() {
   [ "${stat:0:1}" = Z ]
 }
 # wait_process_end PID SECONDS: waits until the process has ended or SECONDS of the clock have
-# passed.
+# passed, its naps waited (below), which a signal to the script's process group ends unsaid.
 wait_process_end() {
   local until=$((SECONDS + $2))
   while ! process_ended "$1" && [ "${SECONDS}" -lt "${until}" ]; do
-    sleep 0.1
+    waited sleep 0.1
   done
 }
 stop_process() {
@@ -24,12 +24,15 @@ stop_process() {
   if [ -n "$1" ]; then
     kill "$1" 2>/dev/null || true
     wait_process_end "$1" 10
-    if ! process_ended "$1"; then
-      kill -KILL "$1" 2>/dev/null || true
+    if process_ended "$1"; then
+      wait "$1" 2>/dev/null || true
+    else
       stop_process_killed="yes"
       echo "$3: $2 had not ended 10 s after its TERM (stopped or hung): it is killed" >&2
+      # Killed and waited for with bash's own word silenced: of a job that a KILL ended and bash
+      # reaped before its wait, bash says "line N: PID Killed ..." at the next command, the wait too.
+      { kill -KILL "$1"; wait "$1"; } 2>/dev/null || true
     fi
-    wait "$1" 2>/dev/null || true
   fi
 }
 # stop_jobs: ends the background jobs of the sourcing script, each a process group of its own (job
@@ -55,7 +58,8 @@ stop_jobs() {
 # waited for, with the script's standard input. A signal that the script traps (INT, TERM, HUP) ends
 # the wait at once, and a COMMAND that the signal ended with the script's process group passes
 # unsaid: of a foreground command so ended bash says "Terminated" or "Hangup" before the script's
-# own line.
+# own line. The scripts run so what they wait on (naps, a tool that waits for the game); a command
+# that ends by itself at once runs in the foreground.
 waited() {
   "$@" 0<&0 &
   wait "$!"

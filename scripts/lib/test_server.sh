@@ -9,6 +9,7 @@
 # substitution: a signal that ends one in the arguments of `source` leaves it a file that is not
 # there, and bash then ends at the signal with its trap never run.
 source "${BASH_SOURCE[0]%/*}/own_file.sh"
+source "${BASH_SOURCE[0]%/*}/stop_process.sh"
 # check_test_server_wait PROGRAM: a TEST_SERVER_WAIT set to anything but a number of seconds from 1
 # to 99999 is said ("PROGRAM: TEST_SERVER_WAIT is ...") and ends the caller with status 2, before
 # anything is made; set empty, it is the minute.
@@ -43,7 +44,9 @@ start_test_server() {
       echo "waiting for the test server to load $2 and listen (up to ${bound} s)" >&2
       said="yes"
     fi
-    sleep 0.1
+    # A nap in the background (waited): a TERM or HUP sent to the caller's process group while a
+    # long script loads would otherwise end it as a foreground command, which bash says ("Hangup").
+    waited sleep 0.1
   done
   if [ -z "${port}" ]; then
     if kill -0 "${server_pid}" 2> /dev/null; then

@@ -4,7 +4,10 @@
 # summary says so, the player's "config.dat" as it was and the run's folder of the game removed),
 # the soak, playing by hand and the window's check (in a build folder of the test's own, so that
 # its play folder is the test's). Each is interrupted once the game runs; the demo's and the
-# soak's game in a match that does not end by itself, so that it still runs then.
+# soak's game in a match that does not end by itself, so that it still runs then. A TERM or HUP
+# sent to the script's group ends it with its own line alone, never a line of bash's of a command
+# or job ("Hangup", "Terminated", "line N: PID Killed ..."): in its wait for the test server, between
+# the soak's runs, and once its guard has ended.
 set -uo pipefail
 source "$(dirname "$0")/demo_run.sh" "$1" "$2"
 
@@ -146,4 +149,100 @@ for row in "${lost_rows[@]}"; do
   expect_status 130
   expect "${line}"
 done
+# A HUP sent to the script's group (a closed terminal) while the script naps in its wait for the
+# test server to listen (scripts/lib/test_server.sh): the nap ends unsaid, and the script with its
+# own line alone, never bash's "Hangup". Stood in for by a sed that never finds the server's line
+# and a sleep that holds the first nap until the HUP ends it.
+mkdir -p "${folder}/napping"
+printf '%s\n' '#!/bin/sh' 'case "$*" in *"listening on"*) exit 0;; esac' \
+  'PATH="${PATH#*:}" exec sed "$@"' > "${folder}/napping/sed"
+printf '%s\n' '#!/bin/sh' '[ "$*" != 0.1 ] || { : > "${NAPPING}/held" && exec sleep 600; }' \
+  'PATH="${PATH#*:}" exec sleep "$@"' > "${folder}/napping/sleep"
+chmod +x "${folder}/napping/sed" "${folder}/napping/sleep"
+make_own_build napping-play
+for row in "run-demo|result:        interrupted: the game and the test server are stopped" \
+  "play|play: interrupted: the game and the test server are stopped"; do
+  script="${row%%|*}"
+  rm -f "${folder}/napping/held"
+  case "${script}" in
+    run-demo) arguments=(bash "${repo}/scripts/run-demo.sh" "${build}" "${folder}/napping-demo") ;;
+    play) arguments=(ARENA_DISPLAY=headless SDL_AUDIODRIVER=dummy ARENA_INPUT_SCRIPT= bash "${repo}/scripts/play.sh" "${own_build}") ;;
+  esac
+  mkdir -p "${folder}/napping-demo"
+  start_session env PATH="${folder}/napping:${PATH}" NAPPING="${folder}/napping" "${arguments[@]}"
+  wait_for_file "${folder}/napping/held"
+  if [ ! -e "${folder}/napping/held" ]; then
+    wait_session_end "its set-up"
+    fail "${script}.sh ended before it napped in its wait for the test server"
+  fi
+  kill -HUP -- "-${session}"
+  wait_session_end "its HUP in the wait for the test server"
+  expect_status 130
+  expect "${row#*|}"
+  ! grep -qxE 'Terminated|Hangup' <<< "${output}" || fail "bash's line of what the HUP ended in ${script}.sh's nap"
+done
+
+# The guard of a script (scripts/lib/guard.sh) ended while the script runs, as end_guard's KILL ends
+# it (or the out-of-memory killer's), and reaped by bash before any wait for it: bash says nothing
+# of it ("line N: PID Killed ..."), then or when the script ends at a HUP with its own line. The
+# script is held by a stand-in (that takes no signal) after its guard has started; the guard,
+# the process of the session that leads a group of its own, is killed meanwhile.
+mkdir -p "${folder}/guarded"
+guard_rows=("play|mkfifo|*|play: interrupted: the game and the test server are stopped"
+  "soak|rm|*/run.out|== soak: interrupted in run 1; the game and the test server are stopped")
+for row in "${guard_rows[@]}"; do
+  IFS='|' read -r script held pattern line <<< "${row}"
+  rm -rf "${folder}/guarded"/*
+  printf '%s\n' '#!/bin/sh' "case \"\$*\" in ${pattern})" \
+    '  trap "" INT TERM HUP; : > "${GUARDED}/held"' \
+    '  while [ ! -e "${GUARDED}/go" ]; do sleep 0.1; done;; esac' \
+    "PATH=\"\${PATH#*:}\" exec ${held} \"\$@\"" > "${folder}/guarded/${held}"
+  chmod +x "${folder}/guarded/${held}"
+  case "${script}" in
+    play) make_own_build guarded-play
+      arguments=(ARENA_DISPLAY=headless SDL_AUDIODRIVER=dummy ARENA_INPUT_SCRIPT= bash "${repo}/scripts/play.sh" "${own_build}") ;;
+    soak) arguments=("${endless[@]}" bash "${repo}/scripts/soak.sh" "${build}" 600 "${folder}/guarded-soak") ;;
+  esac
+  start_session env PATH="${folder}/guarded:${PATH}" GUARDED="${folder}/guarded" "${arguments[@]}"
+  wait_for_file "${folder}/guarded/held"
+  if [ ! -e "${folder}/guarded/held" ]; then
+    wait_session_end "its set-up"
+    fail "${script}.sh ended before its ${held} held it"
+  fi
+  guard="$(ps -o pid=,pgid= -s "${session}" | awk -v session="${session}" '$1 == $2 && $1 != session { print $1 }')"
+  [ -n "${guard}" ] || { interrupt_session; fail "${script}.sh has no guard in a group of its own"; }
+  kill -KILL "${guard}"
+  for _ in $(seq 1 6000); do
+    [ -e "/proc/${guard}" ] || break
+    sleep 0.1
+  done
+  kill -HUP -- "-${session}"
+  : > "${folder}/guarded/go"
+  wait_session_end "its HUP once its guard was killed"
+  expect_status 130
+  expect "${line}"
+  ! grep -qE 'Killed' <<< "${output}" || fail "bash's line of the guard's end"
+done
+# A TERM sent to the soak's group between its runs (a build of stand-ins, whose runs end at once
+# and fail), while the soak removes the files of its run before: the soak ends with its own line
+# alone, never bash's "Terminated". Stood in for by an rm that holds that removal until the TERM
+# ends it.
+source "$(dirname "$0")/stand_in_build.sh"
+make_stand_in_build "${folder}/stand-in"
+mkdir -p "${folder}/between"
+printf '%s\n' '#!/bin/sh' 'case "$*" in */between-soak/demo/frontend.log) : > "${BETWEEN}/held" && exec sleep 600;; esac' \
+  'PATH="${PATH#*:}" exec rm "$@"' > "${folder}/between/rm"
+chmod +x "${folder}/between/rm"
+start_session env PATH="${folder}/between:${PATH}" BETWEEN="${folder}/between" SOAK_GAMES=1 \
+  bash "${repo}/scripts/soak.sh" "${folder}/stand-in" 600 "${folder}/between-soak"
+wait_for_file "${folder}/between/held"
+if [ ! -e "${folder}/between/held" ]; then
+  wait_session_end "its runs"
+  fail "soak.sh ended before it removed the files of its first run"
+fi
+kill -TERM -- "-${session}"
+wait_session_end "its TERM between its runs"
+expect_status 130
+expect "== soak: interrupted in run 2; the game and the test server are stopped"
+! grep -qxE 'Terminated|Hangup' <<< "${output}" || fail "bash's line of what the TERM ended between the soak's runs"
 echo "ok"
