@@ -98,6 +98,29 @@ if command -v Xvfb xdotool import > /dev/null && /usr/bin/python3 -c "import Xli
 else
   echo "the window's check is left out: Xvfb, xdotool, import or python3's Xlib is missing"
 fi
+# stand_in_held FOLDER PROGRAM PATTERN: FOLDER/PROGRAM, a stand-in of PROGRAM that, called with
+# arguments that match the case PATTERN, takes no signal, says it holds the script (FOLDER/held) and
+# waits for FOLDER/go before it runs PROGRAM itself, as it does at once for any other arguments.
+stand_in_held() {
+  printf '%s\n' '#!/bin/sh' "case \"\$*\" in $3)" \
+    "  trap '' INT TERM HUP; : > '$1/held'" \
+    "  while [ ! -e '$1/go' ]; do sleep 0.1; done;; esac" \
+    "PATH=\"\${PATH#*:}\" exec $2 \"\$@\"" > "$1/$2"
+  chmod +x "$1/$2"
+}
+# start_held FOLDER FAILURE COMMAND...: COMMAND started in a session of its own, the stand-ins of
+# FOLDER first on its PATH, until one of them holds it (FOLDER/held); a COMMAND that ends before
+# fails the test with FAILURE.
+start_held() {
+  local stand_ins="$1" failure="$2"
+  shift 2
+  start_session env PATH="${stand_ins}:${PATH}" "$@"
+  wait_for_file "${stand_ins}/held"
+  if [ ! -e "${stand_ins}/held" ]; then
+    wait_session_end "its set-up"
+    fail "${failure}"
+  fi
+}
 # A Ctrl-C that bash loses (a child it forks for a command substitution takes the INT before it
 # drops the script's traps, whose own trap then never runs) still ends each script before it
 # starts what lasts: stood in for by the INT sent to every process of the script's group but the
@@ -114,11 +137,7 @@ fi
 for row in "${lost_rows[@]}"; do
   IFS='|' read -r script held pattern starts line <<< "${row}"
   rm -rf "${folder}/holding"/*
-  printf '%s\n' '#!/bin/sh' "case \"\$*\" in ${pattern})" \
-    '  trap "" INT TERM HUP; : > "${HOLDING}/held"' \
-    '  while [ ! -e "${HOLDING}/go" ]; do sleep 0.1; done;; esac' \
-    "PATH=\"\${PATH#*:}\" exec ${held} \"\$@\"" > "${folder}/holding/${held}"
-  chmod +x "${folder}/holding/${held}"
+  stand_in_held "${folder}/holding" "${held}" "${pattern}"
   case "${script}" in
     run-demo) arguments=("${endless[@]}" bash "${repo}/scripts/run-demo.sh" "${build}" "${folder}/lost") ;;
     soak) arguments=("${endless[@]}" bash "${repo}/scripts/soak.sh" "${build}" 600 "${folder}/lost-soak") ;;
@@ -127,12 +146,7 @@ for row in "${lost_rows[@]}"; do
     *) make_own_build lost-window
       arguments=(bash "${repo}/scripts/check-window.sh" "${own_build}") ;;
   esac
-  start_session env PATH="${folder}/holding:${PATH}" HOLDING="${folder}/holding" "${arguments[@]}"
-  wait_for_file "${folder}/holding/held"
-  if [ ! -e "${folder}/holding/held" ]; then
-    wait_session_end "its set-up"
-    fail "${script}.sh ended before its ${held} held it"
-  fi
+  start_held "${folder}/holding" "${script}.sh ended before its ${held} held it" "${arguments[@]}"
   for pid in $(pgrep -s "${session}"); do
     [ "${pid}" = "${session}" ] || kill -INT "${pid}" 2> /dev/null || true
   done
@@ -169,12 +183,8 @@ for row in "run-demo|result:        interrupted: the game and the test server ar
     play) arguments=(ARENA_DISPLAY=headless SDL_AUDIODRIVER=dummy ARENA_INPUT_SCRIPT= bash "${repo}/scripts/play.sh" "${own_build}") ;;
   esac
   mkdir -p "${folder}/napping-demo"
-  start_session env PATH="${folder}/napping:${PATH}" NAPPING="${folder}/napping" "${arguments[@]}"
-  wait_for_file "${folder}/napping/held"
-  if [ ! -e "${folder}/napping/held" ]; then
-    wait_session_end "its set-up"
-    fail "${script}.sh ended before it napped in its wait for the test server"
-  fi
+  start_held "${folder}/napping" "${script}.sh ended before it napped in its wait for the test server" \
+    NAPPING="${folder}/napping" "${arguments[@]}"
   kill -HUP -- "-${session}"
   wait_session_end "its HUP in the wait for the test server"
   expect_status 130
@@ -193,22 +203,13 @@ guard_rows=("play|mkfifo|*|play: interrupted: the game and the test server are s
 for row in "${guard_rows[@]}"; do
   IFS='|' read -r script held pattern line <<< "${row}"
   rm -rf "${folder}/guarded"/*
-  printf '%s\n' '#!/bin/sh' "case \"\$*\" in ${pattern})" \
-    '  trap "" INT TERM HUP; : > "${GUARDED}/held"' \
-    '  while [ ! -e "${GUARDED}/go" ]; do sleep 0.1; done;; esac' \
-    "PATH=\"\${PATH#*:}\" exec ${held} \"\$@\"" > "${folder}/guarded/${held}"
-  chmod +x "${folder}/guarded/${held}"
+  stand_in_held "${folder}/guarded" "${held}" "${pattern}"
   case "${script}" in
     play) make_own_build guarded-play
       arguments=(ARENA_DISPLAY=headless SDL_AUDIODRIVER=dummy ARENA_INPUT_SCRIPT= bash "${repo}/scripts/play.sh" "${own_build}") ;;
     soak) arguments=("${endless[@]}" bash "${repo}/scripts/soak.sh" "${build}" 600 "${folder}/guarded-soak") ;;
   esac
-  start_session env PATH="${folder}/guarded:${PATH}" GUARDED="${folder}/guarded" "${arguments[@]}"
-  wait_for_file "${folder}/guarded/held"
-  if [ ! -e "${folder}/guarded/held" ]; then
-    wait_session_end "its set-up"
-    fail "${script}.sh ended before its ${held} held it"
-  fi
+  start_held "${folder}/guarded" "${script}.sh ended before its ${held} held it" "${arguments[@]}"
   guard="$(ps -o pid=,pgid= -s "${session}" | awk -v session="${session}" '$1 == $2 && $1 != session { print $1 }')"
   [ -n "${guard}" ] || { interrupt_session; fail "${script}.sh has no guard in a group of its own"; }
   kill -KILL "${guard}"
@@ -233,13 +234,8 @@ mkdir -p "${folder}/between"
 printf '%s\n' '#!/bin/sh' 'case "$*" in */between-soak/demo/frontend.log) : > "${BETWEEN}/held" && exec sleep 600;; esac' \
   'PATH="${PATH#*:}" exec rm "$@"' > "${folder}/between/rm"
 chmod +x "${folder}/between/rm"
-start_session env PATH="${folder}/between:${PATH}" BETWEEN="${folder}/between" SOAK_GAMES=1 \
-  bash "${repo}/scripts/soak.sh" "${folder}/stand-in" 600 "${folder}/between-soak"
-wait_for_file "${folder}/between/held"
-if [ ! -e "${folder}/between/held" ]; then
-  wait_session_end "its runs"
-  fail "soak.sh ended before it removed the files of its first run"
-fi
+start_held "${folder}/between" "soak.sh ended before it removed the files of its first run" \
+  BETWEEN="${folder}/between" SOAK_GAMES=1 bash "${repo}/scripts/soak.sh" "${folder}/stand-in" 600 "${folder}/between-soak"
 kill -TERM -- "-${session}"
 wait_session_end "its TERM between its runs"
 expect_status 130
