@@ -90,10 +90,11 @@ cleanup() {
     fi
   fi
   # What no folder took stays in the check's folder, which then holds it alone; the folder goes
-  # when it keeps nothing.
+  # when it keeps nothing. Done once, for the exit's trap runs this again after the interruption's.
   find "${own}" -mindepth 1 -maxdepth 1 ! -name 'window-*.png' ! -name check-window.log \
     -exec rm -rf -- {} + || true
   rmdir -- "${own}" 2> /dev/null || true
+  own=""
 }
 trap cleanup EXIT
 # The display and play.sh run in sessions of their own, where a terminal's Ctrl-C does not reach

@@ -150,9 +150,11 @@ stop_all() {
       echo "play: the play folder ${play} cannot take the test server's log (${moved}${cause:+: ${cause}}): it is kept as ${work}/server.log" >&2 || true
     fi
   fi
-  # The script's other files go, and its folder with them unless it keeps the log.
+  # The script's other files go, and its folder with them unless it keeps the log; done once, for
+  # the exit's trap runs this again after the interruption's.
   find "${work}" -mindepth 1 -maxdepth 1 ! -name server.log -exec rm -rf -- {} + || true
   rmdir -- "${work}" 2> /dev/null || true
+  work=""
 }
 trap stop_all EXIT
 trap 'stop_all; echo "play: interrupted: the game and the test server are stopped" >&2 || true; exit 130' INT TERM HUP

@@ -11,6 +11,14 @@
 set -uo pipefail
 source "$(dirname "$0")/demo_run.sh" "$1" "$2"
 
+# expect_once LINE: the output holds LINE once, and no line of a tool of the script's clean-up
+# (which would say that it ran twice, the second time on what the first had removed).
+expect_once() {
+  [ "$(grep -cxF -- "$1" <<< "${output}")" -eq 1 ] || fail "not once: $1"
+  ! grep -qE '^(find|rm|rmdir|mv|mkdir): ' <<< "${output}" ||
+    fail "a tool of the clean-up said: $(grep -E '^(find|rm|rmdir|mv|mkdir): ' <<< "${output}")"
+}
+
 # Interrupted in its set-up, before its run's own trap is armed, at each moment it looks for its
 # own folders (a stand-in of dirname that waits to be ended at its Nth call, N = 1, 2, ... until the
 # script gets through them all, when its TEST_SERVER_WAIT of 0 ends it with status 2 before anything
@@ -81,6 +89,7 @@ done
 interrupt_session
 expect_status 130
 expect "play: the game had not ended 10 s after its TERM (stopped or hung): it is killed"
+expect_once "play: interrupted: the game and the test server are stopped"
 
 # The window's check needs a virtual display and its tools.
 if command -v Xvfb xdotool import > /dev/null && /usr/bin/python3 -c "import Xlib" 2> /dev/null; then
@@ -92,7 +101,7 @@ if command -v Xvfb xdotool import > /dev/null && /usr/bin/python3 -c "import Xli
   started="$(pgrep -P "${session}"; pgrep -f "${own_build}/")"
   interrupt_session
   expect_status 130
-  expect "check-window: interrupted: the game, the test server and the display are stopped"
+  expect_once "check-window: interrupted: the game, the test server and the display are stopped"
   left="$(for pid in ${started}; do ps -o pid=,args= -p "${pid}"; done)"
   [ -z "${left}" ] || fail "still running once the check had ended: ${left}"
 else
