@@ -1,7 +1,7 @@
 # Sourced: find_build PROGRAM FOLDER ADVICE [NEEDED...] sets `build` to the build folder FOLDER,
 # absolute, and `bin` to its programs' folder, BUILD/bin, which must hold each NEEDED program. A
-# FOLDER that is not there or an empty name, one that holds none of them (a folder too deep, such
-# as BUILD/bin, or no build at all) and a program missing are said ("PROGRAM: ...: ADVICE", ADVICE
+# FOLDER that is not there or an empty name, a file (not a folder), one that holds none of them (a
+# folder too deep, such as BUILD/bin, or no build at all) and a program missing are said ("PROGRAM: ...: ADVICE", ADVICE
 # the command that builds them) and end the caller with status 2, the scripts' status of a wrong
 # argument, before anything is made there.
 find_build() {
@@ -9,6 +9,10 @@ find_build() {
   shift 3
   refuse_empty "${program}" "build folder" "${folder}" 2 \
     "give the build folder, the one that holds bin/: ${advice}"
+  if [ -e "${folder}" ] && [ ! -d "${folder}" ]; then
+    echo "${program}: ${folder} is a file, not a build folder: ${advice}" >&2
+    exit 2
+  fi
   if [ ! -d "${folder}" ]; then
     echo "${program}: there is no build folder ${folder}: ${advice}" >&2
     exit 2

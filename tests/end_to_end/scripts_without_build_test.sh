@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The scripts without their build: each says which command builds it and ends with status 2, that
 # of a wrong argument, rather than failing on the first program it cannot find. Given a build folder that is
-# not there; given none, run from another folder than the repository's root, in a copy of the
+# not there, or a file; given none, run from another folder than the repository's root, in a copy of the
 # repository that has no build (the repository's own build folder is named, not one of the
 # working folder's); given a build's bin/, one folder too deep, where the scripts that run the
 # game say that it holds no programs and make nothing there. Besides, what the scripts say
@@ -16,6 +16,7 @@ copy_scripts
 # Playing by hand headless, as on a desktop, rather than stopped for want of a display.
 export ARENA_DISPLAY=headless
 mkdir "${folder}/elsewhere"
+echo "a user's file" > "${folder}/afile"
 deep="${folder}/build/bin"
 mkdir -p "${deep}"
 for program in gamehost testserver ostrel.dll battle.dll r3xtool; do
@@ -28,6 +29,10 @@ rows=(
   "run-demo|${folder}|${folder}/nope|run-demo: there is no build folder ${folder}/nope: cmake --preset "
   "soak|${folder}|${folder}/nope|soak: there is no build folder ${folder}/nope: cmake --preset "
   "check-window|${folder}|${folder}/nope|check-window: there is no build folder ${folder}/nope: cmake --preset "
+  "run-demo|${folder}|${folder}/afile|run-demo: ${folder}/afile is a file, not a build folder: cmake --preset "
+  "play|${folder}|${folder}/afile|play: ${folder}/afile is a file, not a build folder: cmake --preset "
+  "soak|${folder}|${folder}/afile|soak: ${folder}/afile is a file, not a build folder: cmake --preset "
+  "check-window|${folder}|${folder}/afile|check-window: ${folder}/afile is a file, not a build folder: cmake --preset "
   "run-demo|${folder}/elsewhere||run-demo: there is no build folder ${folder}/copy/build/programs: cmake --preset "
   "soak|${folder}/elsewhere||soak: there is no build folder ${folder}/copy/build/asan-ubsan: cmake --preset "
   "check-window|${folder}/elsewhere||check-window: there is no build folder ${folder}/copy/build/programs: cmake --preset "
