@@ -23,7 +23,8 @@
 # play headless. ARENA_DISPLAY=headless plays without a window, driven by ARENA_INPUT_SCRIPT (the
 # tests' way); any other value is refused with status 2 before anything starts, the game taking
 # it for a headless match that only Ctrl-C would end, and so is a TEST_SERVER_WAIT that is not a
-# number of seconds from 1 to 99999.
+# number of seconds from 1 to 99999, and a TMPDIR where no folder of the script's own can be made
+# (not there, not a folder, not writable), before anything is made or copied.
 # One game a play folder: a copy started while another plays there says so and stops with
 # status 1, touching nothing (two would start each other's servers and cross their games).
 # Once the game has ended, each line of its log ("arena.log") that names a file of the player's it
@@ -64,9 +65,15 @@ if [ "${display}" = sdl ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}
   echo "play: no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set)" >&2
   exit 1
 fi
+source "${repo}/scripts/lib/own_file.sh"
+# A folder of the script's own, for the test server's script and log and the game's standard
+# error (below), made before anything else: a TMPDIR where none can be made refuses the game with
+# status 2, nothing made or copied. It is removed at any end of the set-up, and by stop_all once
+# that is armed.
+work="$(new_folder play)" || exit 2
+trap 'rm -rf -- "${work}"' EXIT
 # One game a play folder, held before anything is built or changed there.
 play="${build:-${repo}/build/programs}/play"
-source "${repo}/scripts/lib/own_file.sh"
 make_folder play "the play folder" "${play}" "or play from another build folder (play.sh BUILD), whose play folder it is then" || exit 1
 source "${repo}/scripts/lib/folder_lock.sh"
 hold_folder play "${play}" "game played by hand" 1
@@ -125,12 +132,10 @@ show_file_lines() {
   tail -c +$((log_start + 1)) arena.log 2> /dev/null | head -c $((size - log_start)) |
     sed -nE 's/^[0-9]+ (.*( not used: | kept aside as | passed over: ).*)$/play: \1/p' >&2 || true
 }
-# A folder of the script's own, for the test server's script and log and the game's standard
-# error, which passes through the script (below); the log is moved into the play folder at the
-# end and the folder removed, whatever ends the script: a play folder that cannot take the log
-# (one that cannot be written, a full disk) has the folder kept, holding the log alone, which is
-# said. It is made once what ends the script is armed, its guard at once after it.
-work=""
+# The script's own folder: the test server's log is moved into the play folder at the end and the
+# folder removed, whatever ends the script: a play folder that cannot take the log (one that cannot
+# be written, a full disk) has the folder kept, holding the log alone, which is said. Its guard
+# starts once what ends the script is armed.
 stop_all() {
   trap '' INT TERM HUP
   end_guard
@@ -163,7 +168,6 @@ killed() {
   stop_all
   echo "play: killed: the game and the test server are stopped" >&2 || true
 }
-work="$(new_folder play)" || exit 1
 start_guard "${work}" killed
 # The match: the opening, then the lap 300 times (24 s each), each lap's times moved on by its
 # start, in one process (three hundred would take minutes on a busy machine). The file-size

@@ -6,7 +6,7 @@
 #   the copy that fails is said and the run ends, no link into the build's data made; one that
 #   cannot be written (immutable, or by its permissions) is said as such, with its mend; a test
 #   server's script that cannot be written is said, and the script's own folder removed; a TMPDIR
-#   that is not there is said;
+#   that is not there, or a file, refuses play.sh with status 2 before anything is made;
 # - soak: a user's notes written into a soak's demo/ and failed-1/ while it runs are not the
 #   soak's: the next soak, after the first is killed outright, plays beside them and keeps them; a
 #   soak killed alone has its guard stop its run and list the run's files, which the next soak
@@ -152,11 +152,16 @@ row_copies() {
   grep -q "^play: the test server's script cannot be written in ${folder}/tmp/tmp\.[A-Za-z0-9]* (File too large): make room there (a full disk, or the file-size limit: ulimit -f is 100), or give TMPDIR another folder$" <<< "${output}" ||
     fail "play.sh did not say that its server's script could not be written: ${output}"
   [ -z "$(ls -A "${folder}/tmp")" ] || fail "play.sh left its own folder: $(ls -A "${folder}/tmp")"
-  # A TMPDIR that is not there.
-  TMPDIR="${folder}/nowhere" run play "${build}"
-  [ "${status}" -eq 1 ] || fail "play.sh with a TMPDIR not there: status ${status}: ${output}"
-  said "play: no folder of the script's own can be made in ${folder}/nowhere (No such file or directory): give TMPDIR a folder that can be written, or none"
+  # A TMPDIR that is not there, or a file: refused with status 2, nothing made or copied.
   rm -rf "${build}/play"
+  echo "a user's file" > "${folder}/afile"
+  for row in "nowhere|No such file or directory" "afile|Not a directory"; do
+    TMPDIR="${folder}/${row%|*}" run play "${build}"
+    [ "${status}" -eq 2 ] || fail "play.sh with a TMPDIR ${row%|*}: status ${status}: ${output}"
+    [ "${output}" = "play: no folder of the script's own can be made in ${folder}/${row%|*} (${row#*|}): give TMPDIR a folder that can be written, or none" ] ||
+      fail "play.sh did not say that its TMPDIR ${row%|*} cannot be used: ${output}"
+    [ ! -e "${build}/play" ] || fail "play.sh with a TMPDIR ${row%|*} made its play folder: $(ls -A "${build}/play")"
+  done
 }
 
 row_soak() {
