@@ -13,10 +13,11 @@
 # screenshots, play.sh's output), and at its end, whatever the outcome, moves the screenshots into
 # BUILD/play as "window-*.png" and play.sh's output into BUILD as "check-window.log" with `mv -n`,
 # each at the next free name when its own is taken ("window-design.1.png", ...): no file there is
-# ever replaced. A BUILD that cannot take the output has it kept in BUILD/play, which is said; a file
-# that neither takes (a folder that cannot be written, a full disk) stays in the check's own folder,
-# which then holds it alone, and where it is kept is said with the cause. A play folder that cannot
-# be made is said with its cause, and the check stops with status 1.
+# ever replaced; where each went is said. A BUILD that cannot take the output has it kept in
+# BUILD/play, which is said with the cause and what mends it; a file that neither takes (a folder
+# that cannot be written, a full disk) stays in the check's own folder, which then holds it alone,
+# and where it is kept is said with the cause and what mends it. A play folder that cannot be made
+# is said with its cause, and the check stops with status 1.
 # Ctrl-C (or a TERM, or a HUP) stops the game, the test server and the display at once and ends the
 # check with status 130; a check killed outright (KILL, the out-of-memory killer) has them stopped
 # and its files moved so by a guard of its own, which says so. A BUILD that is not there or holds
@@ -69,24 +70,29 @@ cleanup() {
   stop_process "${xvfb_pid:-}" "the display" check-window
   xvfb_pid=""
   [ -n "${own}" ] || return 0
-  local picture moved cause mend
+  local picture moved why cause mend
   for picture in "${own}"/window-*.png; do
     [ -e "${picture}" ] || continue
     if moved="$(move_new "${picture}" "${play}" "${picture##*/}")"; then
       echo "check-window: ${moved}" || true
     else
       refusal "${moved}" "${play}"
-      echo "check-window: the play folder ${play} cannot take the screenshot ${picture##*/} (${moved}${cause:+: ${cause}}): it is kept as ${picture}" >&2 || true
+      echo "check-window: the play folder ${play} cannot take the screenshot ${picture##*/} (${moved}${cause:+: ${cause}}): it is kept as ${picture}: ${mend}" >&2 || true
     fi
   done
-  # A BUILD that cannot take play.sh's output (one that cannot be written, a full disk) has it kept
-  # in the play folder beside the screenshots, and that is said, as is an output kept in neither.
-  if [ -e "${own}/check-window.log" ] && ! move_new "${own}/check-window.log" "${build}" check-window.log > /dev/null; then
-    if moved="$(move_new "${own}/check-window.log" "${play}" check-window.log)"; then
-      echo "check-window: ${build} cannot take play.sh's output: it is kept as ${moved}" >&2 || true
+  # play.sh's output goes into BUILD, at the next free name when its own is taken, which is said. A
+  # BUILD that cannot take it (one that cannot be written, a full disk) has it kept in the play
+  # folder beside the screenshots, and that is said with BUILD's cause and mend, as is an output
+  # kept in neither with the play folder's.
+  if [ -e "${own}/check-window.log" ]; then
+    if why="$(move_new "${own}/check-window.log" "${build}" check-window.log)"; then
+      echo "check-window: play.sh's output is kept as ${why}" || true
+    elif moved="$(move_new "${own}/check-window.log" "${play}" check-window.log)"; then
+      refusal "${why}" "${build}"
+      echo "check-window: ${build} cannot take play.sh's output (${why}${cause:+: ${cause}}): it is kept as ${moved}: ${mend}" >&2 || true
     else
       refusal "${moved}" "${play}"
-      echo "check-window: neither ${build} nor the play folder ${play} can take play.sh's output (${moved}${cause:+: ${cause}}): it is kept as ${own}/check-window.log" >&2 || true
+      echo "check-window: neither ${build} nor the play folder ${play} can take play.sh's output (${moved}${cause:+: ${cause}}): it is kept as ${own}/check-window.log: ${mend}" >&2 || true
     fi
   fi
   # What no folder took stays in the check's folder, which then holds it alone; the folder goes

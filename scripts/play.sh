@@ -17,7 +17,7 @@
 # folder of the script's own, which its first line names, moved into the play folder at the end with
 # `mv -n` as "server.log", or the next free name ("server.1.log", ...) when that is taken: no file
 # of the player's is ever replaced. A play folder that cannot take it (one that cannot be written, a
-# full disk) has it kept in the script's folder, which is said with the cause; a play folder that
+# full disk) has it kept in the script's folder, which is said with the cause and what mends it; a play folder that
 # cannot be made is said with its cause, and the script stops with status 1.
 # A display that cannot be opened is said, and the script stops with status 1: the game would
 # play headless. ARENA_DISPLAY=headless plays without a window, driven by ARENA_INPUT_SCRIPT (the
@@ -152,7 +152,7 @@ stop_all() {
     else
       # The log stays in the script's folder, which then holds it alone; `moved` is the reason.
       refusal "${moved}" "${play}"
-      echo "play: the play folder ${play} cannot take the test server's log (${moved}${cause:+: ${cause}}): it is kept as ${work}/server.log" >&2 || true
+      echo "play: the play folder ${play} cannot take the test server's log (${moved}${cause:+: ${cause}}): it is kept as ${work}/server.log: ${mend}" >&2 || true
     fi
   fi
   # The script's other files go, and its folder with them unless it keeps the log; done once, for

@@ -19,9 +19,10 @@
 # - own: the scripts' own files (".soak", ".game-data", ".run-demo-trial", the play folder's
 #   "server.txt", BUILD/check-window.log) as a FIFO or a link: named, or passed by, never waited on
 #   nor written through; a ".game-data" of other lines, and a folder at the build's demo folder's
-#   config.dat, are named; check-window.log is kept in the play folder of a BUILD that cannot be
-#   written, which is said; the window's check beside a game played by hand says play.sh's
-#   refusal without the display's log;
+#   config.dat, are named; check-window.log is kept at the next free name when its own is taken,
+#   and in the play folder of a BUILD that cannot be written, each said (the latter with the cause
+#   and mend); the window's check beside a game played by hand says play.sh's refusal without the
+#   display's log;
 # - player: a player's "frame.png", "frontend.log" or "server.log" in the demo's folder, and
 #   "server.txt" or "server.log" in the play folder: never written, the run's own kept at the next
 #   free name, before and after a refused run; a player's pack that lacks the world is named as
@@ -47,8 +48,8 @@
 #   cause, by play.sh and the window's check, and nothing is made; a file of a script's own that no
 #   folder takes (the test server's log in a play folder made immutable while the game plays, or
 #   with no room for it, the window's check's screenshot and play.sh's output beside an immutable
-#   BUILD) stays in the script's own folder, alone there, which is said with the cause; a copy of it
-#   that could not be finished is removed.
+#   BUILD) stays in the script's own folder, alone there, which is said with the cause and mend; a
+#   copy of it that could not be finished is removed.
 set -uo pipefail
 repo="$1"
 row="${2:-}"
@@ -386,6 +387,11 @@ row_own() {
       esac
       cmp -s "${folder}/system.txt" "${folder}/system.expected" ||
         fail "${script}.sh wrote through its ${name} as a link: ${output}"
+      # The window's check says where play.sh's output went: the next free name.
+      if [ "${script}" = check-window ]; then
+        said "check-window: play.sh's output is kept as ${player}/check-window.1.log"
+        rm "${player}/check-window.1.log"
+      fi
     done
   done
   rm -f "${build}/check-window.log"
@@ -397,7 +403,7 @@ row_own() {
   chattr +i "${build}" || fail "the test cannot make a build folder that cannot be written (chattr +i)"
   run check-window "${build}"
   chattr -i "${build}"
-  said "check-window: ${build} cannot take play.sh's output: it is kept as ${build}/play/check-window.log"
+  said "check-window: ${build} cannot take play.sh's output (Operation not permitted: the folder is immutable or append-only, which lsattr -d shows): it is kept as ${build}/play/check-window.log: chattr -i -a ${build} (as root)"
   [ -s "${build}/play/check-window.log" ] || fail "play.sh's output was not kept in the play folder: ${output}"
   rm -rf "${build}/play"
   # The window's check while a game played by hand holds the play folder (a stand-in of play.sh
@@ -835,7 +841,7 @@ row_kept() {
   STAND_IN_GAME='chattr +i .' run play "${build}"
   chattr -i "${play}"
   [ "${status}" -eq 0 ] || fail "play.sh with a play folder made immutable: status ${status}: ${output}"
-  kept="$(sed -n "s|^play: the play folder ${play} cannot take the test server's log (${immutable}): it is kept as \(.*\)$|\1|p" <<< "${output}")"
+  kept="$(sed -n "s|^play: the play folder ${play} cannot take the test server's log (${immutable}): it is kept as \(.*\): chattr -i -a ${play} (as root)$|\1|p" <<< "${output}")"
   [[ "${kept}" == "${folder}/tmp/"*/server.log ]] || fail "play.sh did not say where it kept the test server's log: ${output}"
   grep -qxF "testserver: listening on 127.0.0.1 tcp port 9 (a stand-in)" "${kept}" ||
     fail "the test server's log is not kept as ${kept}: ${output}"
@@ -850,7 +856,7 @@ row_kept() {
     trap 'chattr -i "${play}" "${build}" 2> /dev/null; rm -rf "${folder}" "${shm}"' EXIT
     STAND_IN_GAME='prlimit --pid "${PPID}" --fsize=10' TMPDIR="${shm}" run play "${build}"
     [ "${status}" -eq 0 ] || fail "play.sh with no room for the test server's log: status ${status}: ${output}"
-    kept="$(sed -n "s|^play: the play folder ${play} cannot take the test server's log (File too large): it is kept as \\(.*\\)$|\\1|p" <<< "${output}")"
+    kept="$(sed -n "s|^play: the play folder ${play} cannot take the test server's log (File too large): it is kept as \\(.*\\): make room there (a full disk, the file-size limit of ulimit -f)$|\\1|p" <<< "${output}")"
     [[ "${kept}" == "${shm}/"*/server.log ]] || fail "play.sh did not say where it kept the test server's log: ${output}"
     grep -qxF "testserver: listening on 127.0.0.1 tcp port 9 (a stand-in)" "${kept}" ||
       fail "the test server's log is not kept as ${kept}: ${output}"
@@ -874,11 +880,11 @@ row_kept() {
     run check-window "${build}"
   chattr -i "${play}" "${build}"
   [ "${status}" -eq 1 ] || fail "check-window.sh with stand-ins that fail a key: status ${status}: ${output}"
-  shot="$(sed -n "s|^check-window: the play folder ${play} cannot take the screenshot window-design.png (${immutable}): it is kept as \\(.*\\)$|\\1|p" <<< "${output}")"
+  shot="$(sed -n "s|^check-window: the play folder ${play} cannot take the screenshot window-design.png (${immutable}): it is kept as \\(.*\\): chattr -i -a ${play} (as root)$|\\1|p" <<< "${output}")"
   [[ "${shot}" == "${folder}/tmp/"*/window-design.png ]] || fail "check-window.sh did not say where it kept its screenshot: ${output}"
-  said "check-window: neither ${build} nor the play folder ${play} can take play.sh's output (${immutable}): it is kept as ${shot%/*}/check-window.log"
+  said "check-window: neither ${build} nor the play folder ${play} can take play.sh's output (${immutable}): it is kept as ${shot%/*}/check-window.log: chattr -i -a ${play} (as root)"
   grep -qx screenshot "${shot}" || fail "the screenshot is not kept as ${shot}"
-  grep -q "^play: the play folder ${play} cannot take the test server's log (${immutable}): it is kept as " \
+  grep -q "^play: the play folder ${play} cannot take the test server's log (${immutable}): it is kept as .*: chattr -i -a ${play} (as root)$" \
     "${shot%/*}/check-window.log" || fail "play.sh's output is not kept as ${shot%/*}/check-window.log: ${output}"
   [ "$(ls -A "${shot%/*}" | paste -sd ' ')" = "check-window.log window-design.png" ] ||
     fail "the check's folder holds more than its screenshot and play.sh's output: $(ls -A "${shot%/*}")"
