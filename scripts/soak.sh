@@ -386,9 +386,10 @@ while [ "${runs}" -eq 0 ] || [ $((EPOCHSECONDS - start)) -lt "${seconds}" ]; do
     echo "run ${runs}: failed: ${cause:-run-demo.sh said nothing}; ${details%; }${kept_in:+; its files are in ${kept_in}}${reports:+; sanitizer reports:}" >&2
     [ -z "${reports}" ] || echo "${reports}" >&2
   fi
-  peaks="$(awk -F'\t' -v run="${runs}" '$1 == run && $5 != "-" {
-    printf "%s%.1f", sep, $5 / 1024; sep = " " }' "${table}")"
-  echo "run ${runs} at ${run_start} s: status ${status}, peak VmHWM by game ${peaks:-unknown} MB"
+  # Each game's peak in MB, "unknown" for a game without samples (or a run without games).
+  peaks="$(awk -F'\t' -v run="${runs}" '$1 == run {
+    if ($5 == "-") printf "%sunknown", sep; else printf "%s%.1f MB", sep, $5 / 1024; sep = ", " }' "${table}")"
+  echo "run ${runs} at ${run_start} s: status ${status}, peak VmHWM by game ${peaks:-unknown}"
 done
 
 echo "== soak: ${runs} runs of ${games} game(s) in $((EPOCHSECONDS - start)) s from ${build}"

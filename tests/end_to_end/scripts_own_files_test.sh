@@ -13,7 +13,7 @@
 #   removes; a folder whose name holds "[" is taken again;
 # - soak_failed: a soak's failed run is said with its cause in the run's words (its result, else its
 #   last three lines, each cut at 200 characters), none of its game's flood of lines, and the folder
-#   that keeps its files;
+#   that keeps its files; the peak of a run whose game was never sampled is unknown, without a unit;
 # - soak_refused: each refusal of the soak (arguments, build, settings, tools, FOLDER, its list, its
 #   files, its demo folder, TMPDIR) leaves FOLDER, a new FOLDER's place and TMPDIR as they were;
 # - own: the scripts' own files (".soak", ".game-data", ".run-demo-trial", the play folder's
@@ -238,6 +238,9 @@ row_soak_failed() {
   [[ "${line}" == "run 1: failed: gamehost failed with status 3; status 3, 0 of 3 games drew frames, 0 server faults; "*"; its files are in ${soak}/failed-1" ]] ||
     fail "the failed run's line does not say its cause and its files: ${line}"
   ! grep -q "the game's line" <<< "${line}" || fail "the failed run's line quotes the game: ${line}"
+  # Its game sampled never: its peak is unknown, without a unit.
+  grep -qxE "run 1 at [0-9]+ s: status 3, peak VmHWM by game unknown" <<< "${output}" ||
+    fail "the run's peak is not said unknown: ${output}"
   [ -f "${soak}/failed-1/run.out" ] || fail "the failed run's output is not in ${soak}/failed-1: ${output}"
   # A run that stops before its summary (the folder's check fails), after many long lines: its
   # last three are quoted, each cut at 200 characters.

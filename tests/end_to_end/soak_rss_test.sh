@@ -9,7 +9,8 @@
 # - Through the soak itself, in a build of stand-ins (stand_in_build.sh): a stand-in game process
 #   plays three games and takes memory where a case says, each game ending once the soak has
 #   sampled it; the soak's verdict follows the process's peak (VmHWM), and memory taken after the
-#   last game (the leak check at the process's end) is no game's.
+#   last game (the leak check at the process's end) is no game's; the run's line gives each
+#   game's peak in MB.
 set -uo pipefail
 repo="$1"
 source "$(dirname "$0")/scratch.sh"
@@ -87,5 +88,7 @@ for row in "${rows[@]}"; do
   output="$(TAKE="${taken}" SOAK="${soak}" SOAK_GAMES=3 \
     STAND_IN_GAME="TAKE=(\${TAKE}); ${game}" timeout 1200 bash "${repo}/scripts/soak.sh" "${build}" 1 "${soak}" 2>&1)"
   grep -qF -- "${expected}" <<< "${output}" || fail "${what}: expected \"${expected} ...\" in: ${output}"
+  grep -qxE "run 1 at [0-9]+ s: status [0-9]+, peak VmHWM by game [0-9.]+ MB, [0-9.]+ MB, [0-9.]+ MB" <<< "${output}" ||
+    fail "${what}: the run's line does not give each game's peak in MB: ${output}"
 done
 echo "ok"
