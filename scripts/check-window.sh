@@ -97,9 +97,7 @@ cleanup() {
   fi
   # What no folder took stays in the check's folder, which then holds it alone; the folder goes
   # when it keeps nothing. Done once, for the exit's trap runs this again after the interruption's.
-  find "${own}" -mindepth 1 -maxdepth 1 ! -name 'window-*.png' ! -name check-window.log \
-    -exec rm -rf -- {} + || true
-  rmdir -- "${own}" 2> /dev/null || true
+  remove_all_but "${own}" 'window-*.png' check-window.log
   own=""
 }
 trap cleanup EXIT

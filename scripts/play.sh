@@ -157,8 +157,7 @@ stop_all() {
   fi
   # The script's other files go, and its folder with them unless it keeps the log; done once, for
   # the exit's trap runs this again after the interruption's.
-  find "${work}" -mindepth 1 -maxdepth 1 ! -name server.log -exec rm -rf -- {} + || true
-  rmdir -- "${work}" 2> /dev/null || true
+  remove_all_but "${work}" server.log
   work=""
 }
 trap stop_all EXIT

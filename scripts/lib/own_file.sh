@@ -118,6 +118,18 @@ make_folder() {
   fi
   return 1
 }
+# remove_all_but FOLDER NAME...: every file of FOLDER, a folder of the script's own, removed but
+# those that NAME... (find's -name patterns: "window-*.png") match, which the script keeps there;
+# FOLDER removed when it is then empty.
+remove_all_but() {
+  local folder="$1" name keep=()
+  shift
+  for name in "$@"; do
+    keep+=(! -name "${name}")
+  done
+  find "${folder}" -mindepth 1 -maxdepth 1 "${keep[@]}" -exec rm -rf -- {} + || true
+  rmdir -- "${folder}" 2> /dev/null || true
+}
 # new_folder PROGRAM: a folder of the script's own made new (`mktemp -d`, in TMPDIR or /tmp), its
 # path printed; one that cannot be made is said ("PROGRAM: ...", with the system's reason) and it
 # returns 1.
