@@ -1,9 +1,11 @@
 # Sourced, after scripts/lib/arena.sh's choose_arena and scripts/lib/own_file.sh.
 # FOLDER/.game-data lists the copies of the demo's data that a script made in a folder that is not
 # the build's demo data (the play folder): a line a copy, "NAME CRC SIZE INODE" (its cksum and its
-# inode as made). A listed file that is that same file, unchanged, is the scripts' own: they remove
-# it or copy it anew. Any other file there is the player's, never written, moved or removed. Lines
-# of earlier versions ("NAME CRC SIZE", "NAME -") are taken as the list's, but make no file theirs.
+# inode as made), or "NAME -" once the copy is removed; a NAME's last line holds. A listed file that
+# is that same file, unchanged, is the scripts' own: they remove it or copy it anew. Any other file
+# there is the player's, never written, moved or removed. Lines of earlier versions ("NAME CRC
+# SIZE") are taken as the list's, but make no file theirs. Lines are only ever added, each in one
+# write, so that an interruption never leaves the list without the lines it had.
 # own_list_check PROGRAM FOLDER: the list is absent or a regular file of the list's lines; else it
 # is named (a link, a FIFO, a file of other lines) and it returns 1, before anything is written.
 # copy_game_data PROGRAM FOLDER DATA copies into FOLDER, a folder of the player's, each of the files
@@ -14,7 +16,9 @@
 # there, is the player's own and stays as it is. A link to DATA's file, as earlier runs made them,
 # is replaced by a copy. A copy that fails (a full disk, the file-size limit, a folder that cannot
 # be written) is said with its reason and what mends it, what it wrote removed, and it returns 1:
-# the folder is never linked into the build's data.
+# the folder is never linked into the build's data. The copy being made, not yet listed, is
+# `game_copying` (empty between copies): the caller's exit trap removes it, so that an
+# interruption leaves no copy of the scripts' that the list does not name as theirs.
 # check_game_folder PROGRAM WHAT FOLDER BUILD DATA [PLAYS] checks the files the game reads in
 # FOLDER through the engine's own readers (BUILD/bin/r3xtool's folder check, which the front-end
 # stand-in makes too), so that a file missing, damaged, a pack that lacks the arena's world, or not
@@ -57,10 +61,10 @@ own_list_check() {
   echo "$1: ${list} is ${kind}, not the scripts' list of the files they wrote there: it is not theirs to write, so this run stops and leaves the folder as it is: move it away, or play from another build folder (play.sh BUILD), whose play folder it is then" >&2
   return 1
 }
-# The list's line of NAME, empty when it has none.
+# The list's last line of NAME, empty when it has none.
 own_entry() {
   [ -f "$1/.game-data" ] || return 0
-  awk -v name="$2" '$1 == name { print; exit }' "$1/.game-data"
+  awk -v name="$2" '$1 == name { line = $0 } END { if (line != "") print line }' "$1/.game-data"
 }
 # game_copy FOLDER FILE: whether FILE is the scripts' copy, the same file as it was copied: its inode
 # first, then its size, so that no file of the player's is read whole.
@@ -88,15 +92,12 @@ copy_current() {
   sum="$(cksum < "$3/$2")"
   [ "${entry% *}" = "$2 ${sum}" ]
 }
-# set_own FOLDER NAME [LINE]: the list with NAME's lines replaced by LINE (none: NAME's removed),
-# written anew.
+# set_own FOLDER NAME [LINE]: LINE (none: "NAME -") added to the list in one write, never through a
+# link nor into a FIFO (dd's nofollow and nonblock make either fail).
 set_own() {
-  local folder="$1" name="$2" lines
-  shift 2
-  lines="$( { [ ! -f "${folder}/.game-data" ] || awk -v name="${name}" '$1 != name' "${folder}/.game-data"; }
-    [ $# -eq 0 ] || printf '%s\n' "$@")"
-  make_new "${folder}/.game-data" && { [ -z "${lines}" ] || printf '%s\n' "${lines}" > "${folder}/.game-data"; }
+  dd of="$1/.game-data" oflag=append,nofollow,nonblock conv=notrunc status=none <<< "${3:-$2 -}"
 }
+game_copying=""
 copy_game_data() {
   local program="$1" folder="$2" data="$3" file why cause mend link sum inode
   own_list_check "${program}" "${folder}" || return 1
@@ -111,7 +112,10 @@ copy_game_data() {
       set_own "${folder}" "${file}" || return 1
     fi
     if [ ! -e "${folder}/${file}" ] && [ ! -L "${folder}/${file}" ] && [ -f "${data}/${file}" ]; then
+      game_copying="${folder}/${file}"
       if ! why="$(copy_new "${data}/${file}" "${folder}/${file}")"; then
+        # What the copy made is removed, and a name another put there meanwhile is not the copy's.
+        game_copying=""
         refusal "${why}" "${folder}"
         echo "${program}: the demo's ${file} cannot be copied into ${folder} (${why}${cause:+: ${cause}}): the folder is never linked to the build's data instead, so the run stops: ${mend}, or play from another build folder (play.sh BUILD), whose play folder it is then" >&2
         return 1
@@ -119,6 +123,7 @@ copy_game_data() {
       sum="$(cksum < "${folder}/${file}")"
       inode="$(stat -c %i "${folder}/${file}")"
       set_own "${folder}" "${file}" "${file} ${sum} ${inode}" || return 1
+      game_copying=""
     fi
   done
 }

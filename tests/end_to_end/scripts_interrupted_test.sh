@@ -107,29 +107,6 @@ if command -v Xvfb xdotool import > /dev/null && /usr/bin/python3 -c "import Xli
 else
   echo "the window's check is left out: Xvfb, xdotool, import or python3's Xlib is missing"
 fi
-# stand_in_held FOLDER PROGRAM PATTERN: FOLDER/PROGRAM, a stand-in of PROGRAM that, called with
-# arguments that match the case PATTERN, takes no signal, says it holds the script (FOLDER/held) and
-# waits for FOLDER/go before it runs PROGRAM itself, as it does at once for any other arguments.
-stand_in_held() {
-  printf '%s\n' '#!/bin/sh' "case \"\$*\" in $3)" \
-    "  trap '' INT TERM HUP; : > '$1/held'" \
-    "  while [ ! -e '$1/go' ]; do sleep 0.1; done;; esac" \
-    "PATH=\"\${PATH#*:}\" exec $2 \"\$@\"" > "$1/$2"
-  chmod +x "$1/$2"
-}
-# start_held FOLDER FAILURE COMMAND...: COMMAND started in a session of its own, the stand-ins of
-# FOLDER first on its PATH, until one of them holds it (FOLDER/held); a COMMAND that ends before
-# fails the test with FAILURE.
-start_held() {
-  local stand_ins="$1" failure="$2"
-  shift 2
-  start_session env PATH="${stand_ins}:${PATH}" "$@"
-  wait_for_file "${stand_ins}/held"
-  if [ ! -e "${stand_ins}/held" ]; then
-    wait_session_end "its set-up"
-    fail "${failure}"
-  fi
-}
 # A Ctrl-C that bash loses (a child it forks for a command substitution takes the INT before it
 # drops the script's traps, whose own trap then never runs) still ends each script before it
 # starts what lasts: stood in for by the INT sent to every process of the script's group but the

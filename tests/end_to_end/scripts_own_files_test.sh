@@ -30,7 +30,8 @@
 #   is brought out; no copy or link of the demo's data is made in the player's folder; a folder
 #   that the run's user cannot write is said;
 # - list: the play folder's copies are the scripts' only as the files they made (a player's file
-#   of the same bytes stays), and a player's own link into the build's data stays;
+#   of the same bytes stays), and a player's own link into the build's data stays; play.sh
+#   interrupted while it copies leaves no copy unlisted;
 # - hup: a HUP (a closed terminal, whose hangup comes twice: the terminal's and its shell's) ends
 #   the demo as Ctrl-C does, the player's "config.dat" as it was; the soak and playing by hand too;
 #   a TERM or a HUP to the soak's or the window's check's process group while it naps is said by
@@ -55,6 +56,7 @@ repo="$1"
 row="${2:-}"
 source "$(dirname "$0")/scratch.sh"
 source "$(dirname "$0")/stand_in_build.sh"
+source "$(dirname "$0")/session.sh"
 build="${folder}/build"
 make_stand_in_build "${build}"
 export ARENA_DISPLAY=headless
@@ -541,6 +543,32 @@ row_list() {
   run play "${build}"
   [ -L "${play}/mine.r3x" ] || fail "the player's own link mine.r3x was removed: ${output}"
   [ -f "${play}/Equip.r3x" ] && [ ! -L "${play}/Equip.r3x" ] || fail "an earlier run's link Equip.r3x was not replaced by a copy"
+  # Interrupted while it copies the demo's data into a new play folder: held (a stand-in that takes
+  # no signal) in the copy of depot.amp, or once depot.r3x is copied, at its sum for the list, and
+  # Ctrl-C sent meanwhile. Every file it leaves there is listed as the scripts' own, and the next
+  # run renews the copies.
+  source "${repo}/scripts/lib/own_file.sh"
+  source "${repo}/scripts/lib/game_folder.sh"
+  trap 'end_session; rm -rf "${folder}"' EXIT
+  mkdir -p "${folder}/holding"
+  for held in "cp|*/depot.amp*" "cksum|*"; do
+    rm -rf "${play}" "${folder}/holding"/*
+    stand_in_held "${folder}/holding" "${held%|*}" "${held#*|}"
+    start_held "${folder}/holding" "play.sh ended before its ${held%|*} held it" bash "${repo}/scripts/play.sh" "${build}"
+    kill -INT -- "-${session}"
+    : > "${folder}/holding/go"
+    wait_session_end "the Ctrl-C in its ${held%|*}"
+    [ "${status}" -eq 130 ] || fail "play.sh interrupted in its ${held%|*}: status ${status}: ${output}"
+    for file in "${play}"/*; do
+      [ ! -e "${file}" ] || game_copy "${play}" "${file##*/}" ||
+        fail "play.sh interrupted in its ${held%|*} left ${file} unlisted: $(cat "${play}/.game-data" 2> /dev/null)"
+    done
+    echo "built again" >> "${build}/demo/depot.amp"
+    echo "built again" >> "${build}/demo/depot.r3x"
+    run play "${build}"
+    cmp -s "${play}/depot.r3x" "${build}/demo/depot.r3x" && cmp -s "${play}/depot.amp" "${build}/demo/depot.amp" ||
+      fail "the copies left by play.sh interrupted in its ${held%|*} were not copied afresh: ${output}"
+  done
   rm -rf "${play}"
 }
 

@@ -1,6 +1,7 @@
 # Sourced by the end-to-end scripts that run a script as a terminal does: `start_session`,
 # `wait_in_session`, `wait_for_file`, `interrupt_session` (Ctrl-C), `kill_session` (KILL) and
-# `end_session`, which the sourcing script's exit trap calls. They use the sourcing script's
+# `end_session`, which the sourcing script's exit trap calls; `stand_in_held` and `start_held` hold
+# a script at a stand-in program, so that a signal lands at a known place. They use the sourcing script's
 # `folder`, `fail` and `output`.
 
 # Runs the command line in the background as a terminal runs one: in a session and a process
@@ -85,5 +86,28 @@ end_session() {
     wait "${session_waiter}"
     status=$?
     session=""
+  fi
+}
+# stand_in_held FOLDER PROGRAM PATTERN: FOLDER/PROGRAM, a stand-in of PROGRAM that, called with
+# arguments that match the case PATTERN, takes no signal, says it holds the script (FOLDER/held) and
+# waits for FOLDER/go before it runs PROGRAM itself, as it does at once for any other arguments.
+stand_in_held() {
+  printf '%s\n' '#!/bin/sh' "case \"\$*\" in $3)" \
+    "  trap '' INT TERM HUP; : > '$1/held'" \
+    "  while [ ! -e '$1/go' ]; do sleep 0.1; done;; esac" \
+    "PATH=\"\${PATH#*:}\" exec $2 \"\$@\"" > "$1/$2"
+  chmod +x "$1/$2"
+}
+# start_held FOLDER FAILURE COMMAND...: COMMAND started in a session of its own, the stand-ins of
+# FOLDER first on its PATH, until one of them holds it (FOLDER/held); a COMMAND that ends before
+# fails the test with FAILURE.
+start_held() {
+  local stand_ins="$1" failure="$2"
+  shift 2
+  start_session env PATH="${stand_ins}:${PATH}" "$@"
+  wait_for_file "${stand_ins}/held"
+  if [ ! -e "${stand_ins}/held" ]; then
+    wait_session_end "its set-up"
+    fail "${failure}"
   fi
 }
