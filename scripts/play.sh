@@ -17,8 +17,8 @@
 # folder of the script's own, which its first line names, moved into the play folder at the end with
 # `mv -n` as "server.log", or the next free name ("server.1.log", ...) when that is taken: no file
 # of the player's is ever replaced. A play folder that cannot take it (one that cannot be written, a
-# full disk) has it kept in the script's folder, which is said with the cause and what mends it; a play folder that
-# cannot be made is said with its cause, and the script stops with status 1.
+# full disk) has it kept in the script's folder, which is said with the cause and what mends it; a
+# play folder that cannot be made is said with its cause, and the script stops with status 1.
 # A display that cannot be opened is said, and the script stops with status 1: the game would
 # play headless. ARENA_DISPLAY=headless plays without a window, driven by ARENA_INPUT_SCRIPT (the
 # tests' way); any other value is refused with status 2 before anything starts, the game taking

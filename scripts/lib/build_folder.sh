@@ -1,9 +1,9 @@
 # Sourced: find_build PROGRAM FOLDER ADVICE [NEEDED...] sets `build` to the build folder FOLDER,
 # absolute, and `bin` to its programs' folder, BUILD/bin, which must hold each NEEDED program. A
 # FOLDER that is not there or an empty name, a file (not a folder), one that holds none of them (a
-# folder too deep, such as BUILD/bin, or no build at all) and a program missing are said ("PROGRAM: ...: ADVICE", ADVICE
-# the command that builds them) and end the caller with status 2, the scripts' status of a wrong
-# argument, before anything is made there.
+# folder too deep, such as BUILD/bin, or no build at all) and a program missing are said
+# ("PROGRAM: ...: ADVICE", ADVICE the command that builds them) and end the caller with status 2,
+# the scripts' status of a wrong argument, before anything is made there.
 find_build() {
   local program="$1" folder="$2" advice="$3" needed missing=()
   shift 3
