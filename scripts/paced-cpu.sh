@@ -9,7 +9,8 @@
 # DEMO_ARENA names the arena as for run-demo.sh: the demo's own, the depot, by default, or
 # "arena" (the test arena). BUILD defaults to build/default; SECONDS, 10 by default, is a whole number
 # from 1 to 3600. A BUILD that is not there or holds no programs, or a SECONDS out of its bounds, is
-# named and ends the script with status 2 before the demo starts. Ctrl-C, a TERM or a HUP stop the demo and end the script with status 130.
+# named and ends the script with status 2 before the demo starts. Ctrl-C, a TERM or a HUP stop the
+# demo and end the script with status 130 and "paced-cpu: interrupted: the demo is stopped".
 set -euo pipefail
 repo="$(cd "$(dirname "$0")/.." && pwd)"
 source "${repo}/scripts/lib/build_folder.sh"
@@ -38,7 +39,7 @@ cleanup() {
   rm -rf -- "${folder}"
 }
 trap cleanup EXIT
-trap 'exit 130' INT TERM HUP
+trap 'echo "paced-cpu: interrupted: the demo is stopped" >&2 || true; exit 130' INT TERM HUP
 
 # The demo's script with its quits replaced by one after the measurement, counted from the answer
 # to the sync ping, where the measurement starts, so that a world that starts slowly does not cut
