@@ -24,6 +24,9 @@ if ! [[ "${seconds}" =~ ^[1-9][0-9]{0,3}$ ]] || [ "${seconds}" -gt 3600 ]; then
 fi
 
 source "${repo}/scripts/lib/arena.sh"
+# Its naps and the look for the arena run waited (scripts/lib/stop_process.sh): bash says nothing of
+# those that a TERM or HUP to the script's group ends.
+source "${repo}/scripts/lib/stop_process.sh"
 choose_arena paced-cpu DEMO_ARENA "${DEMO_ARENA:-}"
 
 folder="$(mktemp -d)"
@@ -71,7 +74,7 @@ for _ in $(seq 1 1200); do
     done
   done
   [ -n "${game}" ] && break
-  sleep 0.05
+  waited sleep 0.05
 done
 if [ -z "${game}" ]; then
   echo "paced-cpu: the game did not start" >&2
@@ -81,10 +84,10 @@ fi
 
 # In the arena once the server has the answer to its sync ping (a frame of the started world): a
 # minute at most. The demo keeps the server's log in its run's own folder while the game plays.
-in_arena() { grep -q " MSG_SYNC_PING " "${folder}"/demo/.run-demo-game.*/server.log 2> /dev/null; }
+in_arena() { waited quiet grep -q " MSG_SYNC_PING " "${folder}"/demo/.run-demo-game.*/server.log; }
 for _ in $(seq 1 1200); do
   in_arena && break
-  sleep 0.05
+  waited sleep 0.05
 done
 in_arena || {
   echo "paced-cpu: the game did not enter the arena" >&2
@@ -111,7 +114,7 @@ ticks_per_second="$(getconf CLK_TCK)"
 start_threads="$(thread_ticks)"
 start_ticks="$(cpu_ticks "/proc/${game}/stat")"
 start_time="$(date +%s.%N)"
-sleep "${seconds}"
+waited sleep "${seconds}"
 end_ticks="$(cpu_ticks "/proc/${game}/stat")"
 end_time="$(date +%s.%N)"
 end_threads="$(thread_ticks)"

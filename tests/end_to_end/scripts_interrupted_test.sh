@@ -262,9 +262,10 @@ stand_in_ended() {
 # A TERM or HUP sent to the script's group (stand-in build) while it runs one command of its set-up,
 # which the signal ends: the folder made, the folder's lock taken, an earlier run's empty folder
 # removed, the game's links made, the test server's log read, the soak's demo folder made (a
-# command whose errors the script discards, where its own line would be discarded too). The script
-# ends with status 130 and its own line, never bash's "Hangup" or "Terminated"; so does an INT to
-# the README's check and the paced measure, each in its set-up.
+# command whose errors the script discards, where its own line would be discarded too), the paced
+# measure's nap in its wait for the game. The script ends with status 130 and its own line, never
+# bash's "Hangup" or "Terminated"; so does an INT to the README's check and the paced measure, each
+# in its set-up.
 mkdir -p "${folder}/ended"
 ended_rows=("run-demo|HUP|mkdir|'-p -- '*/ended-run|run-demo: interrupted"
   "run-demo|TERM|flock|*|run-demo: interrupted"
@@ -274,7 +275,8 @@ ended_rows=("run-demo|HUP|mkdir|'-p -- '*/ended-run|run-demo: interrupted"
   "soak|HUP|flock|*|soak: interrupted"
   "soak|HUP|mkdir|'-- '*/demo|soak: interrupted"
   "check-readme|INT|ln|'-s -- '*/data' '*|check-readme: interrupted: the background lines are stopped"
-  "paced-cpu|INT|grep|'-v '*MSG_QUIT*|paced-cpu: interrupted: the demo is stopped")
+  "paced-cpu|INT|grep|'-v '*MSG_QUIT*|paced-cpu: interrupted: the demo is stopped"
+  "paced-cpu|HUP|sleep|0.05|paced-cpu: interrupted: the demo is stopped")
 for row in "${ended_rows[@]}"; do
   IFS='|' read -r script signal held pattern line <<< "${row}"
   rm -rf "${folder}/ended"/* "${folder}/ended-run" "${folder}/ended-soak"
