@@ -7,7 +7,8 @@
 # soak's game in a match that does not end by itself, so that it still runs then. A TERM or HUP
 # sent to the script's group ends it with its own line alone, never a line of bash's of a command
 # or job ("Hangup", "Terminated", "line N: PID Killed ..."): in its wait for the test server, between
-# the soak's runs, and once its guard has ended.
+# the soak's runs, once its guard has ended, in a command of its set-up (the demo, the soak, the
+# paced measure), and while the fuzz targets or the sweep programs run (status 130 there too).
 set -uo pipefail
 source "$(dirname "$0")/demo_run.sh" "$1" "$2"
 
@@ -175,11 +176,12 @@ done
 # A HUP sent to the script's group (a closed terminal) while the script naps in its wait for the
 # test server to listen (scripts/lib/test_server.sh): the nap ends unsaid, and the script with its
 # own line alone, never bash's "Hangup". Stood in for by a sed that never finds the server's line
-# and a sleep that holds the first nap until the HUP ends it.
+# and a sleep that holds the first nap until the HUP ends it (and no later one: the clean-up's naps
+# in its wait for the test server to end run with the signals ignored).
 mkdir -p "${folder}/napping"
 printf '%s\n' '#!/bin/sh' 'case "$*" in *"listening on"*) exit 0;; esac' \
   'PATH="${PATH#*:}" exec sed "$@"' > "${folder}/napping/sed"
-printf '%s\n' '#!/bin/sh' '[ "$*" != 0.1 ] || { : > "${NAPPING}/held" && exec sleep 600; }' \
+printf '%s\n' '#!/bin/sh' '[ "$*" != 0.1 ] || [ -e "${NAPPING}/held" ] || { : > "${NAPPING}/held" && exec sleep 600; }' \
   'PATH="${PATH#*:}" exec sleep "$@"' > "${folder}/napping/sleep"
 chmod +x "${folder}/napping/sed" "${folder}/napping/sleep"
 make_own_build napping-play
