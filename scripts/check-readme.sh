@@ -20,7 +20,9 @@
 # `git status --short` is the same after the run as before it.
 #   check-readme.sh
 # Exit status 0 when every line ran and wrote nothing outside build/; otherwise 1, with the
-# failed lines and their output, or what was written.
+# failed lines and their output, or what was written. Ctrl-C, a TERM or a HUP stop the lines
+# running in the background and end it with status 130 and "check-readme: interrupted: the
+# background lines are stopped".
 set -uo pipefail
 repo="$(cd "$(dirname "$0")/.." && pwd)"
 source "${repo}/scripts/lib/build_folder.sh"
@@ -49,7 +51,7 @@ cleanup() {
   rm -rf -- "${folder}" "${background}"
 }
 trap cleanup EXIT
-trap 'exit 130' INT TERM HUP
+trap 'echo "check-readme: interrupted: the background lines are stopped" >&2 || true; exit 130' INT TERM HUP
 for name in data scripts tools; do
   ln -s -- "${repo}/${name}" "${folder}/${name}"
 done

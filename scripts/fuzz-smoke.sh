@@ -5,7 +5,8 @@
 # BUILD_DIR is a build with the fuzz targets (build/asan-ubsan); SECONDS a whole number from 1 to
 # 3600. A build folder that is not there or holds no fuzz target, or a SECONDS out of its bounds,
 # is named and ends the script with status 2 before any target runs. Ctrl-C, a TERM or a HUP stop
-# every target and end it with status 130.
+# every target and end it with status 130 and "fuzz-smoke: interrupted: the fuzz targets are
+# stopped".
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 source "${root}/scripts/lib/build_folder.sh"
@@ -33,7 +34,7 @@ cleanup() {
   rm -rf -- "${scratch}"
 }
 trap cleanup EXIT
-trap 'exit 130' INT TERM HUP
+trap 'echo "fuzz-smoke: interrupted: the fuzz targets are stopped" >&2 || true; exit 130' INT TERM HUP
 
 # One target per core at a time: each runs for the given seconds whatever the machine.
 parallel="$(nproc)"

@@ -9,7 +9,8 @@
 # DEMO_ARENA names the arena as for run-demo.sh: the demo's own, the depot, by default, or
 # "arena" (the test arena). BUILD defaults to build/default; SECONDS, 10 by default, is a whole number
 # from 1 to 3600. A BUILD that is not there or holds no programs, or a SECONDS out of its bounds, is
-# named and ends the script with status 2 before the demo starts. Ctrl-C, a TERM or a HUP stop the demo and end the script with status 130.
+# named and ends the script with status 2 before the demo starts. Ctrl-C, a TERM or a HUP stop the
+# demo and end the script with status 130 and "paced-cpu: interrupted: the demo is stopped".
 set -euo pipefail
 repo="$(cd "$(dirname "$0")/.." && pwd)"
 source "${repo}/scripts/lib/build_folder.sh"
@@ -23,6 +24,9 @@ if ! [[ "${seconds}" =~ ^[1-9][0-9]{0,3}$ ]] || [ "${seconds}" -gt 3600 ]; then
 fi
 
 source "${repo}/scripts/lib/arena.sh"
+# Its naps and the look for the arena run waited (scripts/lib/stop_process.sh): bash says nothing of
+# those that a TERM or HUP to the script's group ends.
+source "${repo}/scripts/lib/stop_process.sh"
 choose_arena paced-cpu DEMO_ARENA "${DEMO_ARENA:-}"
 
 folder="$(mktemp -d)"
@@ -38,7 +42,7 @@ cleanup() {
   rm -rf -- "${folder}"
 }
 trap cleanup EXIT
-trap 'exit 130' INT TERM HUP
+trap 'echo "paced-cpu: interrupted: the demo is stopped" >&2 || true; exit 130' INT TERM HUP
 
 # The demo's script with its quits replaced by one after the measurement, counted from the answer
 # to the sync ping, where the measurement starts, so that a world that starts slowly does not cut
@@ -70,7 +74,7 @@ for _ in $(seq 1 1200); do
     done
   done
   [ -n "${game}" ] && break
-  sleep 0.05
+  waited sleep 0.05
 done
 if [ -z "${game}" ]; then
   echo "paced-cpu: the game did not start" >&2
@@ -80,10 +84,10 @@ fi
 
 # In the arena once the server has the answer to its sync ping (a frame of the started world): a
 # minute at most. The demo keeps the server's log in its run's own folder while the game plays.
-in_arena() { grep -q " MSG_SYNC_PING " "${folder}"/demo/.run-demo-game.*/server.log 2> /dev/null; }
+in_arena() { waited quiet grep -q " MSG_SYNC_PING " "${folder}"/demo/.run-demo-game.*/server.log; }
 for _ in $(seq 1 1200); do
   in_arena && break
-  sleep 0.05
+  waited sleep 0.05
 done
 in_arena || {
   echo "paced-cpu: the game did not enter the arena" >&2
@@ -110,7 +114,7 @@ ticks_per_second="$(getconf CLK_TCK)"
 start_threads="$(thread_ticks)"
 start_ticks="$(cpu_ticks "/proc/${game}/stat")"
 start_time="$(date +%s.%N)"
-sleep "${seconds}"
+waited sleep "${seconds}"
 end_ticks="$(cpu_ticks "/proc/${game}/stat")"
 end_time="$(date +%s.%N)"
 end_threads="$(thread_ticks)"

@@ -68,7 +68,8 @@
 # again; the summary counts the whole run and the frames of the first game.
 set -euo pipefail
 # Until the run's own trap is armed: an interruption during the set-up ends the script as one later
-# does, with status 130 and a line.
+# does, with status 130 and a line. The set-up's commands run waited (scripts/lib/stop_process.sh)
+# or in command substitutions: bash says nothing of those that a TERM or HUP to the group ends.
 trap 'echo "run-demo: interrupted" >&2 || true; exit 130' INT TERM HUP
 repo="$(cd "$(dirname "$0")/.." && pwd)"
 source "${repo}/scripts/lib/stop_process.sh"
@@ -170,7 +171,7 @@ bring_out() {
       case " ${player_files[*]} " in *" ${name} "*) ;; *) batch+=("${path}") ;; esac
     fi
   done
-  [ "${#batch[@]}" -eq 0 ] || mv -n -t "${demo}" -- "${batch[@]}" 2> /dev/null || true
+  [ "${#batch[@]}" -eq 0 ] || waited quiet mv -n -t "${demo}" -- "${batch[@]}" || true
   for path in "${files[@]}"; do
     name="${path##*/}"
     target="${name}"
@@ -181,7 +182,7 @@ bring_out() {
       kept["${name}"]="${demo}/${name}"
     fi
   done
-  if [ -f "${from}/frontend.log" ] && grep -qF -- "${from}/" "${from}/frontend.log"; then
+  if [ -f "${from}/frontend.log" ] && waited grep -qF -- "${from}/" "${from}/frontend.log"; then
     local shown
     shown="$(cat "${from}/frontend.log")"
     for name in "${!kept[@]}"; do
@@ -194,8 +195,8 @@ bring_out() {
   fi
   [ ! -e "${from}/frontend.log" ] || kept[frontend.log]="$(move_new "${from}/frontend.log" "${demo}" frontend.log)" ||
     kept[frontend.log]="${from}/frontend.log"
-  [ "${#made[@]}" -eq 0 ] || rm -f -- "${made[@]}"
-  if ! rmdir -- "${from}" 2> /dev/null; then
+  [ "${#made[@]}" -eq 0 ] || waited rm -f -- "${made[@]}"
+  if ! waited quiet rmdir -- "${from}"; then
     echo "run-demo: ${from}, a folder where a run's game played, keeps what could not be moved into ${demo} ($(ls -A "${from}" | paste -sd ' ' -)): take it from there" >&2 || true
   fi
 }
@@ -239,7 +240,7 @@ else
     echo "run-demo: ${earlier} holds the player's files $(ls -A "${earlier}" | paste -sd ' ' -), which an earlier version of this script set aside in a run ended outright (killed): this run moves no file of the player's, so it stops and leaves the folder as it is: move them back into ${demo} by hand (a file of the same name there may be that run's game's), and remove ${earlier}" >&2
     exit 1
   done
-  rmdir -- "${demo}"/.run-demo-kept.* 2> /dev/null || true
+  waited quiet rmdir -- "${demo}"/.run-demo-kept.* || true
   # The folder of a run ended outright (killed): its files are moved into FOLDER as a run's are at
   # its end. A folder of that name that holds no link of a run's is left as it is.
   for earlier in "${demo}"/.run-demo-game.*; do
@@ -317,9 +318,9 @@ if [ "${work}" != "${demo}" ]; then
   for file in "${game_files[@]}"; do
     if { [ -e "${demo}/${file}" ] || [ -L "${demo}/${file}" ]; } && ! game_copy "${demo}" "${file}" &&
       [ "$(readlink "${demo}/${file}")" != "${data}/${file}" ]; then
-      ln -s -- "${demo}/${file}" "${work}/${file}"
+      waited ln -s -- "${demo}/${file}" "${work}/${file}"
     else
-      ln -s -- "${data}/${file}" "${work}/${file}"
+      waited ln -s -- "${data}/${file}" "${work}/${file}"
     fi
   done
   # Copies of the player's key bindings and chat macros when they are files it can read (of at
@@ -357,7 +358,7 @@ else
     exit 1
   fi
   # A script of nothing leaves the game logged in and waiting for a match up to its time limit.
-  if grep -q '^testserver: .* holds no line but blanks and comments' server.log; then
+  if waited grep -q '^testserver: .* holds no line but blanks and comments' server.log; then
     stop_server
     echo "run-demo: the test server's script ${server_script} holds no line but blanks and comments: the game would log in and wait for a match that never comes, up to its time limit" >&2
     exit 1

@@ -119,7 +119,7 @@ new_file() {
   (set -C && : > "${folder}/$1") 2> /dev/null && echo "$1" >> "${listed}"
 }
 new_listed_folder() {
-  waited mkdir -- "${folder}/$1" 2> /dev/null && echo "$1" >> "${listed}"
+  waited quiet mkdir -- "${folder}/$1" && echo "$1" >> "${listed}"
 }
 # remove_listed PATTERN: removes what the list holds under a name that matches PATTERN (grep -E),
 # the latest made first, a folder once it is empty, and keeps listed what is still there. Only the
@@ -135,7 +135,7 @@ remove_listed() {
     if [[ "${path}" =~ ^[a-z0-9][a-z0-9._-]*(/[a-z0-9][a-z0-9._-]*)?$ ]] &&
       [[ "${path}" =~ $1 ]] && { [[ "${path}" != */* ]] || [ ! -L "${folder}/${path%/*}" ]; }; then
       if [ -d "${folder}/${path}" ] && [ ! -L "${folder}/${path}" ]; then
-        waited rmdir -- "${folder}/${path}" 2> /dev/null || true
+        waited quiet rmdir -- "${folder}/${path}" || true
       else
         waited rm -f -- "${folder}/${path}"
       fi

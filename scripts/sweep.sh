@@ -6,7 +6,8 @@
 # game never reads after the set, which it tells in a line "NAME: N cases not run: ..." on its
 # error stream), the time and the processor time of the programs and their cases;
 # exits non-zero when a case fails. Everything the programs write goes to a temporary folder that
-# the script makes and removes. TERM, HUP and INT end the sweep programs and their cases at once.
+# the script makes and removes. TERM, HUP and INT end the sweep programs and their cases at once,
+# and the script with status 130 and "sweep.sh: interrupted: the sweep programs are stopped".
 # Usage: sweep.sh BUILD
 # A BUILD that is not there or holds no sweep program is named and ends the script with status 2
 # before any program runs.
@@ -37,13 +38,7 @@ cleanup() {
   rm -rf -- "${work}"
 }
 trap cleanup EXIT
-stop() {
-  echo "sweep.sh: interrupted: the sweep programs are stopped" >&2
-  exit "$1"
-}
-trap 'stop 143' TERM
-trap 'stop 129' HUP
-trap 'stop 130' INT
+trap 'echo "sweep.sh: interrupted: the sweep programs are stopped" >&2 || true; exit 130' INT TERM HUP
 set -m
 shares="$(nproc)"
 start="${SECONDS}"

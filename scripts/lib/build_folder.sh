@@ -93,9 +93,10 @@ need_tools() {
 }
 # writable_folder PROGRAM FOLDER KEEPS STATUS: FOLDER made (with the folders it lies in) where it
 # is not there; one that cannot be made, read and written is said ("PROGRAM: FOLDER is not a
-# folder that USER can make, read and write: KEEPS: ...") and ends the caller with STATUS.
+# folder that USER can make, read and write: KEEPS: ...") and ends the caller with STATUS. Its mkdir
+# is waited (the caller has sourced scripts/lib/stop_process.sh).
 writable_folder() {
-  if ! mkdir -p -- "$2" 2> /dev/null || [ ! -r "$2" ] || [ ! -w "$2" ] || [ ! -x "$2" ]; then
+  if ! waited quiet mkdir -p -- "$2" || [ ! -r "$2" ] || [ ! -w "$2" ] || [ ! -x "$2" ]; then
     echo "$1: $2 is not a folder that $(id -un) can make, read and write: $3: give a folder of your own for FOLDER" >&2
     exit "$4"
   fi

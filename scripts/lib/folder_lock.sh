@@ -7,10 +7,11 @@
 # holder is another of the scripts, the line names what it does ("a game played by hand
 # (scripts/play.sh, process N) is using FOLDER ..."), and when it is what a run that has ended
 # left playing, it says so and what to do. The caller has checked that flock is on the PATH
-# (scripts/lib/build_folder.sh's need_tools).
+# (scripts/lib/build_folder.sh's need_tools), and sourced scripts/lib/stop_process.sh: flock is
+# waited, and takes the lock for the open folder that the caller keeps.
 hold_folder() {
   exec {folder_lock}< "$2"
-  if ! flock -n "${folder_lock}"; then
+  if ! waited flock -n "${folder_lock}"; then
     exec {folder_lock}<&-
     echo "$1: $(folder_holder "$2" "another $3" "$1")" >&2
     exit "$4"

@@ -38,15 +38,16 @@ stop_process() {
 # stop_jobs: ends the background jobs of the sourcing script, each a process group of its own (job
 # control, `set -m`), with every process they started (their TERM; a group with a process left 10 s
 # later is killed), and waits for them, so that none writes into a folder the script is about to
-# remove.
+# remove. Job control is turned off first: bash then says nothing of a job that ends ("[2]+
+# Terminated ..."), which is not the script's to say.
 stop_jobs() {
   local groups group until=$((SECONDS + 10))
+  set +m
   groups="$(jobs -p)"
   for group in ${groups}; do
     kill -TERM -- "-${group}" 2> /dev/null || true
   done
-  # Job control's notices of the jobs ended are not the script's to say.
-  wait 2> /dev/null || true
+  wait || true
   for group in ${groups}; do
     while kill -0 -- "-${group}" 2> /dev/null && [ "${SECONDS}" -lt "${until}" ]; do
       sleep 0.1
@@ -58,9 +59,15 @@ stop_jobs() {
 # waited for, with the script's standard input. A signal that the script traps (INT, TERM, HUP) ends
 # the wait at once, and a COMMAND that the signal ended with the script's process group passes
 # unsaid: of a foreground command so ended bash says "Terminated" or "Hangup" before the script's
-# own line. The scripts run so what they wait on (naps, a tool that waits for the game); a command
-# that ends by itself at once runs in the foreground.
+# own line. The scripts run so what they wait on (naps, a tool that waits for the game), and the
+# commands of their set-up. The trap runs inside the wait, with any redirection of the call in
+# force: a COMMAND's errors are discarded by `waited quiet COMMAND...`, never by a redirection of
+# waited's, into which the script's own line would go.
 waited() {
   "$@" 0<&0 &
   wait "$!"
+}
+# quiet COMMAND...: COMMAND with its standard error discarded.
+quiet() {
+  "$@" 2> /dev/null
 }

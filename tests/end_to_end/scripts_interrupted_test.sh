@@ -7,7 +7,8 @@
 # soak's game in a match that does not end by itself, so that it still runs then. A TERM or HUP
 # sent to the script's group ends it with its own line alone, never a line of bash's of a command
 # or job ("Hangup", "Terminated", "line N: PID Killed ..."): in its wait for the test server, between
-# the soak's runs, and once its guard has ended.
+# the soak's runs, once its guard has ended, in a command of its set-up (the demo, the soak, the
+# paced measure), and while the fuzz targets or the sweep programs run (status 130 there too).
 set -uo pipefail
 source "$(dirname "$0")/demo_run.sh" "$1" "$2"
 
@@ -152,11 +153,12 @@ done
 # A HUP sent to the script's group (a closed terminal) while the script naps in its wait for the
 # test server to listen (scripts/lib/test_server.sh): the nap ends unsaid, and the script with its
 # own line alone, never bash's "Hangup". Stood in for by a sed that never finds the server's line
-# and a sleep that holds the first nap until the HUP ends it.
+# and a sleep that holds the first nap until the HUP ends it (and no later one: the clean-up's naps
+# in its wait for the test server to end run with the signals ignored).
 mkdir -p "${folder}/napping"
 printf '%s\n' '#!/bin/sh' 'case "$*" in *"listening on"*) exit 0;; esac' \
   'PATH="${PATH#*:}" exec sed "$@"' > "${folder}/napping/sed"
-printf '%s\n' '#!/bin/sh' '[ "$*" != 0.1 ] || { : > "${NAPPING}/held" && exec sleep 600; }' \
+printf '%s\n' '#!/bin/sh' '[ "$*" != 0.1 ] || [ -e "${NAPPING}/held" ] || { : > "${NAPPING}/held" && exec sleep 600; }' \
   'PATH="${PATH#*:}" exec sleep "$@"' > "${folder}/napping/sleep"
 chmod +x "${folder}/napping/sed" "${folder}/napping/sleep"
 make_own_build napping-play
@@ -227,4 +229,76 @@ wait_session_end "its TERM between its runs"
 expect_status 130
 expect "== soak: interrupted in run 2; the game and the test server are stopped"
 ! grep -qxE 'Terminated|Hangup' <<< "${output}" || fail "bash's line of what the TERM ended between the soak's runs"
+
+# stand_in_ended FOLDER PROGRAM PATTERN: as stand_in_held (PATTERN in the shell's words, its blanks
+# quoted), but the stand-in called so says it holds the script (FOLDER/held) and sleeps until the
+# signal sent to the script's group ends it, as that signal ends the script's command of that moment.
+stand_in_ended() {
+  printf '%s\n' '#!/bin/sh' "case \"\$*\" in $3) : > '$1/held' && exec sleep 600;; esac" \
+    "PATH=\"\${PATH#*:}\" exec $2 \"\$@\"" > "$1/$2"
+  chmod +x "$1/$2"
+}
+# A TERM or HUP sent to the script's group (stand-in build) while it runs one command of its set-up,
+# which the signal ends: the folder made, the folder's lock taken, an earlier run's empty folder
+# removed, the game's links made, the test server's log read, the soak's demo folder made (a
+# command whose errors the script discards, where its own line would be discarded too), the paced
+# measure's nap in its wait for the game. The script ends with status 130 and its own line, never
+# bash's "Hangup" or "Terminated"; so does an INT to the README's check and the paced measure, each
+# in its set-up.
+mkdir -p "${folder}/ended"
+ended_rows=("run-demo|HUP|mkdir|'-p -- '*/ended-run|run-demo: interrupted"
+  "run-demo|TERM|flock|*|run-demo: interrupted"
+  "run-demo|HUP|rmdir|*.run-demo-kept.*|run-demo: interrupted"
+  "run-demo|HUP|ln|'-s -- '*|result:        interrupted: the game and the test server are stopped"
+  "run-demo|TERM|grep|*'holds no line'*|result:        interrupted: the game and the test server are stopped"
+  "soak|HUP|flock|*|soak: interrupted"
+  "soak|HUP|mkdir|'-- '*/demo|soak: interrupted"
+  "check-readme|INT|ln|'-s -- '*/data' '*|check-readme: interrupted: the background lines are stopped"
+  "paced-cpu|INT|grep|'-v '*MSG_QUIT*|paced-cpu: interrupted: the demo is stopped"
+  "paced-cpu|HUP|sleep|0.05|paced-cpu: interrupted: the demo is stopped")
+for row in "${ended_rows[@]}"; do
+  IFS='|' read -r script signal held pattern line <<< "${row}"
+  rm -rf "${folder}/ended"/* "${folder}/ended-run" "${folder}/ended-soak"
+  stand_in_ended "${folder}/ended" "${held}" "${pattern}"
+  case "${script}" in
+    run-demo) arguments=(bash "${repo}/scripts/run-demo.sh" "${folder}/stand-in" "${folder}/ended-run") ;;
+    soak) arguments=(bash "${repo}/scripts/soak.sh" "${folder}/stand-in" 600 "${folder}/ended-soak") ;;
+    check-readme) arguments=(bash "${repo}/scripts/check-readme.sh") ;;
+    paced-cpu) arguments=(bash "${repo}/scripts/paced-cpu.sh" "${folder}/stand-in") ;;
+  esac
+  start_held "${folder}/ended" "${script}.sh ended before its ${held} held it" "${arguments[@]}"
+  kill "-${signal}" -- "-${session}"
+  wait_session_end "its ${signal} in its ${held}"
+  expect_status 130
+  expect "${line}"
+  ! grep -qxE 'Terminated|Hangup' <<< "${output}" || fail "bash's line of what the ${signal} ended in ${script}.sh's ${held}"
+done
+
+# A HUP or TERM sent to the group of the fuzz targets' run and of the sweep (stand-ins that run
+# until they are ended, each saying that it runs): each ends with status 130 and its own line,
+# never a line of bash's of a job of its own that it ended ("[2]+  Terminated ...").
+mkdir -p "${folder}/runs/bin"
+printf '%s\n' '#!/bin/sh' ': > "${RUNNING}"' 'exec sleep 600' > "${folder}/runs/bin/waiting_fuzz"
+printf '%s\n' '#!/bin/sh' '[ "$1" != --list ] || { echo case; exit 0; }' ': > "${RUNNING}"' 'exec sleep 600' \
+  > "${folder}/runs/bin/waiting_sweep"
+chmod +x "${folder}/runs/bin/waiting_fuzz" "${folder}/runs/bin/waiting_sweep"
+for row in "fuzz-smoke|HUP|fuzz-smoke: interrupted: the fuzz targets are stopped" \
+  "fuzz-smoke|TERM|fuzz-smoke: interrupted: the fuzz targets are stopped" \
+  "sweep|HUP|sweep.sh: interrupted: the sweep programs are stopped" \
+  "sweep|TERM|sweep.sh: interrupted: the sweep programs are stopped"; do
+  IFS='|' read -r script signal line <<< "${row}"
+  rm -f "${folder}/runs/running"
+  case "${script}" in
+    fuzz-smoke) arguments=(bash "${repo}/scripts/fuzz-smoke.sh" "${folder}/runs" 3600) ;;
+    sweep) arguments=(bash "${repo}/scripts/sweep.sh" "${folder}/runs") ;;
+  esac
+  start_session env RUNNING="${folder}/runs/running" "${arguments[@]}"
+  wait_for_file "${folder}/runs/running"
+  [ -e "${folder}/runs/running" ] || { wait_session_end "its start"; fail "${script}.sh ended before its program ran"; }
+  kill "-${signal}" -- "-${session}"
+  wait_session_end "its ${signal}"
+  expect_status 130
+  expect "${line}"
+  ! grep -qE 'Terminated|Hangup' <<< "${output}" || fail "bash's line of a job that ${script}.sh ended at its ${signal}"
+done
 echo "ok"

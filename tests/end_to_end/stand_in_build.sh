@@ -26,8 +26,8 @@ make_stand_in_build() {
 # end) and waited for until it holds it (12000 naps: a hang guard only).
 hold_as_played_by_hand() {
   mkdir -p "$1" "$2/scripts"
-  printf 'source "%s"\nhold_folder play "$1" "game played by hand" 1\necho held\nwhile :; do sleep 1; done\n' \
-    "${repo}/scripts/lib/folder_lock.sh" > "$2/scripts/play.sh"
+  printf 'source "%s"\nsource "%s"\nhold_folder play "$1" "game played by hand" 1\necho held\nwhile :; do sleep 1; done\n' \
+    "${repo}/scripts/lib/stop_process.sh" "${repo}/scripts/lib/folder_lock.sh" > "$2/scripts/play.sh"
   bash "$2/scripts/play.sh" "$1" > "$2/hand.out" 2>&1 &
   hand=$!
   for _ in $(seq 1 12000); do
