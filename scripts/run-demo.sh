@@ -191,7 +191,7 @@ bring_out() {
     for name in "${game_files[@]}"; do
       [ ! -L "${from}/${name}" ] || shown="${shown//"${from}/${name}"/$(readlink "${from}/${name}")}"
     done
-    { make_new "${from}/frontend.log" && printf '%s\n' "${shown}" > "${from}/frontend.log"; } 2> /dev/null || true
+    { waited quiet make_new "${from}/frontend.log" && printf '%s\n' "${shown}" 2> /dev/null > "${from}/frontend.log"; } || true
   fi
   [ ! -e "${from}/frontend.log" ] || kept[frontend.log]="$(move_new "${from}/frontend.log" "${demo}" frontend.log)" ||
     kept[frontend.log]="${from}/frontend.log"
@@ -416,7 +416,7 @@ cd -- "${demo}"
 frame="$(demo_file frame.png)"
 server_log="$(demo_file server.log)"
 frontend_log="$(demo_file frontend.log)"
-cat "${frontend_log}" >&2
+waited cat "${frontend_log}" >&2
 if [ -n "${server_gone}" ]; then
   echo "gamehost stopped: the test server ended ${server_gone}"
 else
@@ -433,11 +433,11 @@ server_hung="${stop_process_killed}"
 
 if [ -z "${DEMO_PORT:-}" ]; then
   echo "== what the server received"
-  cat "${server_log}"
+  waited cat "${server_log}"
 fi
 game_log="$(demo_file arena.log)"
 echo "== the game's log: ${game_log:-not written}"
-[ -z "${game_log}" ] || cat "${game_log}" 2>/dev/null || true
+[ -z "${game_log}" ] || waited quiet cat "${game_log}" || true
 
 # How far the game got, in stages: the server saw the login text, then the system report that
 # the game sends only once the login has its answer, then the answer to its sync ping, which only
@@ -445,7 +445,8 @@ echo "== the game's log: ${game_log:-not written}"
 # The messages the server received: "<ms> <tcp|udp> <address> <type> <length> [seq N] [words W...]".
 messages() { awk -v type="$1" '($2 == "tcp" || $2 == "udp") && $4 == type' "${server_log}"; }
 count() { messages "$1" | wc -l; }
-received() { [ "$(count "$1")" -gt 0 ]; }
+# A count whose command a signal ended is empty, which [[ takes as 0 (where [ says it is no number).
+received() { [[ "$(count "$1")" -gt 0 ]]; }
 # The words of the messages of a type, one message a line.
 words() { messages "$1" | sed -n 's/.* words \(.*\)$/\1/p'; }
 reached=0
@@ -542,14 +543,14 @@ elif ! why="$( (trap '' XFSZ && head -c "${size}" /dev/zero > "${trial}") 2>&1)"
     unwritable="${unwritable}: the file-size limit (ulimit -f) is ${limit} KB"
   fi
 fi
-[ -z "${trial}" ] || rm -f -- "${trial}"
+[ -z "${trial}" ] || waited rm -f -- "${trial}"
 # The logs that the summary reads, cut short when the folder could not be written: the test
 # server's lacks its last line (which side closed the connection, or its interruption), the front
 # end's the line of a game's end.
 cut=""
 if [ -n "${unwritable}" ]; then
   if [ -z "${DEMO_PORT:-}" ] &&
-    ! grep -q '^testserver: \(the .* closed the connection at\|interrupted$\)' "${server_log}"; then
+    ! waited grep -q '^testserver: \(the .* closed the connection at\|interrupted$\)' "${server_log}"; then
     cut="server.log"
   fi
   if [ "${returned}" -lt "${games}" ]; then
@@ -594,7 +595,7 @@ if [ -n "${input_script}" ]; then
   if [ -n "${unopened}" ]; then
     echo "input script:  not played: the game could not open ${input_script} (${unopened}) and ran without input"
   elif [ -n "${stopped}" ]; then
-    sed 's/^/input script:  /' <<< "${stopped}"
+    waited sed 's/^/input script:  /' <<< "${stopped}"
   elif [ "${returned}" -lt "${games}" ]; then
     echo "input script:  game $((returned + 1)): not known (${no_end}): ${input_script}"
   else

@@ -241,16 +241,21 @@ stand_in_ended() {
 # A TERM or HUP sent to the script's group (stand-in build) while it runs one command of its set-up,
 # which the signal ends: the folder made, the folder's lock taken, an earlier run's empty folder
 # removed, the game's links made, the test server's log read, the soak's demo folder made (a
-# command whose errors the script discards, where its own line would be discarded too), the paced
-# measure's nap in its wait for the game. The script ends with status 130 and its own line, never
-# bash's "Hangup" or "Terminated"; so does an INT to the README's check and the paced measure, each
-# in its set-up.
+# command whose errors the script discards, where its own line would be discarded too), the front
+# end's log of a killed run's folder made new (its errors discarded too), the paced measure's nap in its wait for the game;
+# in the demo's summary, the front end's log shown and the server's log counted. The script ends with
+# status 130 and its own line, never bash's "Hangup" or "Terminated", nor its "line N: ..." (a
+# count of a command that the signal ended, empty); so does an INT to the README's check and the
+# paced measure, each in its set-up.
 mkdir -p "${folder}/ended"
 ended_rows=("run-demo|HUP|mkdir|'-p -- '*/ended-run|run-demo: interrupted"
   "run-demo|TERM|flock|*|run-demo: interrupted"
   "run-demo|HUP|rmdir|*.run-demo-kept.*|run-demo: interrupted"
   "run-demo|HUP|ln|'-s -- '*|result:        interrupted: the game and the test server are stopped"
   "run-demo|TERM|grep|*'holds no line'*|result:        interrupted: the game and the test server are stopped"
+  "run-demo|HUP|cat|*/ended-run/frontend.log|result:        interrupted: the game and the test server are stopped"
+  "run-demo|HUP|awk|*type=MSG_LOGIN*|result:        interrupted: the game and the test server are stopped"
+  "killed-run-demo|HUP|rm|'-f -- '*/.run-demo-game.killed/frontend.log|run-demo: interrupted"
   "soak|HUP|flock|*|soak: interrupted"
   "soak|HUP|mkdir|'-- '*/demo|soak: interrupted"
   "check-readme|INT|ln|'-s -- '*/data' '*|check-readme: interrupted: the background lines are stopped"
@@ -262,6 +267,11 @@ for row in "${ended_rows[@]}"; do
   stand_in_ended "${folder}/ended" "${held}" "${pattern}"
   case "${script}" in
     run-demo) arguments=(bash "${repo}/scripts/run-demo.sh" "${folder}/stand-in" "${folder}/ended-run") ;;
+    # A killed run's folder of the game, whose front end's log names that folder.
+    killed-run-demo) mkdir -p "${folder}/ended-run/.run-demo-game.killed"
+      ln -s -- "${folder}/ended-run/Equip.r3x" "${folder}/ended-run/.run-demo-game.killed/Equip.r3x"
+      echo "${folder}/ended-run/.run-demo-game.killed/arena.log" > "${folder}/ended-run/.run-demo-game.killed/frontend.log"
+      arguments=(bash "${repo}/scripts/run-demo.sh" "${folder}/stand-in" "${folder}/ended-run") ;;
     soak) arguments=(bash "${repo}/scripts/soak.sh" "${folder}/stand-in" 600 "${folder}/ended-soak") ;;
     check-readme) arguments=(bash "${repo}/scripts/check-readme.sh") ;;
     paced-cpu) arguments=(bash "${repo}/scripts/paced-cpu.sh" "${folder}/stand-in") ;;
@@ -272,6 +282,7 @@ for row in "${ended_rows[@]}"; do
   expect_status 130
   expect "${line}"
   ! grep -qxE 'Terminated|Hangup' <<< "${output}" || fail "bash's line of what the ${signal} ended in ${script}.sh's ${held}"
+  ! grep -qE ': line [0-9]+: ' <<< "${output}" || fail "bash's line in ${script}.sh's ${held}: $(grep -E ': line [0-9]+: ' <<< "${output}")"
 done
 
 # A HUP or TERM sent to the group of the fuzz targets' run and of the sweep (stand-ins that run
