@@ -114,9 +114,12 @@ if [ -n "${kind}" ]; then
   exit 2
 fi
 # new_file PATH and new_listed_folder PATH: FOLDER/PATH made new where nothing is (a file, a link
-# or a FIFO there makes it fail), and listed.
+# or a FIFO there makes it fail), and listed. Made in the soak's own shell (no subshell, which a
+# signal to the soak's group would end with bash's word of it).
 new_file() {
-  (set -C && : > "${folder}/$1") 2> /dev/null && echo "$1" >> "${listed}"
+  local -
+  set -C
+  { : > "${folder}/$1"; } 2> /dev/null && echo "$1" >> "${listed}"
 }
 new_listed_folder() {
   waited quiet mkdir -- "${folder}/$1" && echo "$1" >> "${listed}"
