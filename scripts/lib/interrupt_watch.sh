@@ -5,10 +5,13 @@
 # signals end as they come and that ends with the script; resend_lost_interrupt, called before the
 # script starts what lasts (a game, a display, a run of the demo), sends the script the INT it
 # lost once that process has ended while the script runs, so that the script's own trap ends it
-# as any Ctrl-C does.
+# as any Ctrl-C does. The process is no job of the script's (disowned): of a job that a TERM or HUP
+# ended, bash says "line N: PID Hangup ..." at the script's end ("[1]+  Hangup ..." while job
+# control is on, as in start_guard), beside the script's own line.
 watch_interrupt() {
   env --default-signal=INT,TERM,HUP tail --pid=$$ -f /dev/null < /dev/null > /dev/null 2>&1 &
   interrupt_watch=$!
+  disown "${interrupt_watch}"
 }
 resend_lost_interrupt() {
   if [ -n "${interrupt_watch:-}" ] && process_ended "${interrupt_watch}"; then
