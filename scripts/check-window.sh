@@ -163,7 +163,7 @@ if [ -z "${window}" ]; then
   display_log="$(cat "${own}/xvfb.log")"
   kill -0 "${xvfb_pid}" 2> /dev/null || fail "the virtual display ended: ${display_log}"
   played="$(cat "${own}/check-window.log")"
-  if grep -q "^play: the game's window cannot open" <<< "${played}"; then
+  if waited grep -q "^play: the game's window cannot open" <<< "${played}"; then
     fail "no game window: ${played}
 the display's log: ${display_log}"
   fi

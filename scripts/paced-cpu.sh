@@ -78,7 +78,7 @@ for _ in $(seq 1 1200); do
 done
 if [ -z "${game}" ]; then
   echo "paced-cpu: the game did not start" >&2
-  cat "${folder}/run.log" >&2
+  waited cat "${folder}/run.log" >&2
   exit 1
 fi
 
@@ -124,24 +124,25 @@ peak="$(sed -n 's/^VmHWM:[[:space:]]*\([0-9]*\) kB$/\1/p' "/proc/${game}/status"
 # must only have ended well at the quit.
 wait "${demo_pid}" || true
 demo_pid=""
-grep -qx "gamehost exited with status 0" "${folder}/run.log" || {
+waited grep -qx "gamehost exited with status 0" "${folder}/run.log" || {
   echo "paced-cpu: the game failed" >&2
-  cat "${folder}/run.log" >&2
+  waited cat "${folder}/run.log" >&2
   exit 1
 }
 frames="$(sed -n 's/^frames drawn: *\([0-9]*\)$/\1/p' "${folder}/run.log")"
 wall="$(awk -v t0="${start_time}" -v t1="${end_time}" 'BEGIN { print t1 - t0 }')"
-awk -v ticks=$((end_ticks - start_ticks)) -v hz="${ticks_per_second}" -v wall="${wall}" \
+waited awk -v ticks=$((end_ticks - start_ticks)) -v hz="${ticks_per_second}" -v wall="${wall}" \
   -v frames="${frames:-?}" -v arena="${arena}" -v peak="${peak:-0}" 'BEGIN {
     printf "paced demo (%s): %.1f%% of one core over %.1f s (%.2f s of CPU; %s frames in the whole run); peak RSS %.1f MB\n",
       arena, 100 * ticks / hz / wall, wall, ticks / hz, frames, peak / 1024
   }'
 # The threads that ran through the whole window; the game's own thread has the process's id. The
-# pipeline runs in a subshell: a Ctrl-C that comes while bash itself runs a pipeline's processes may
-# end bash at once, its exit trap never run.
-(
+# pipeline runs waited: a Ctrl-C that comes while bash itself runs a pipeline's processes may end
+# bash at once, its exit trap never run.
+thread_lines() {
   join <(echo "${start_threads}") <(echo "${end_threads}") |
     awk -v game="${game}" -v hz="${ticks_per_second}" -v wall="${wall}" '{
       printf "  thread %s%s: %.1f%%\n", $1, $1 == game ? " (main)" : "", 100 * ($3 - $2) / hz / wall
     }'
-)
+}
+waited thread_lines

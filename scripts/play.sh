@@ -98,7 +98,7 @@ data="${build}/demo"
 # the logs stay in the play folder from one game to the next.
 for file in "${play}"/*; do
   if [ -L "${file}" ] && [ "$(readlink "${file}")" = "${data}/${file##*/}" ]; then
-    rm -f -- "${file}"
+    waited rm -f -- "${file}"
   fi
 done
 source "${repo}/scripts/lib/game_folder.sh"

@@ -222,14 +222,14 @@ if [ "${demo}" = "${data}" ]; then
   # The build's own folder: what the run before left there is removed. A link to itself makes
   # every later build fail ("Too many levels of symbolic links").
   for file in "${game_files[@]}"; do
-    [ "$(readlink "${demo}/${file}")" != "${demo}/${file}" ] || rm -f -- "${demo}/${file}"
+    [ "$(readlink "${demo}/${file}")" != "${demo}/${file}" ] || waited rm -f -- "${demo}/${file}"
   done
   for name in server.log frontend.log frame.png "${player_files[@]}" "${player_files[@]/%/.demo}" "${demo}"/zq*.bmp; do
     if [ -d "${demo}/${name##*/}" ] && [ ! -L "${demo}/${name##*/}" ]; then
       echo "run-demo: ${demo}/${name##*/} is a folder, at a name where the demo's run or its game writes a file: the build's demo folder holds their files only: move it away" >&2
       exit 1
     fi
-    rm -f -- "${demo}/${name##*/}"
+    waited rm -f -- "${demo}/${name##*/}"
   done
   work="${demo}"
 else

@@ -61,14 +61,14 @@ for sweep in "${sweeps[@]}"; do
   for ((k = 0; k < shares; ++k)); do
     status=0
     wait "${pids[k]}" || status=$?
-    cat "${work}/${name}.${k}.out"
+    waited cat "${work}/${name}.${k}.out"
     failures=$((failures + $(wc -l <"${work}/${name}.${k}.out")))
     not_run=$((not_run + $(awk -v program="${name}:" '$1 == program && $3 == "cases" &&
       $4 == "not" && $5 == "run:" { sum += $2 } END { print sum + 0 }' "${work}/${name}.${k}.err")))
     # 1: cases failed, each printed; anything else: the program itself did not run its share.
     if [ "${status}" -ne 0 ] && [ "${status}" -ne 1 ]; then
       echo "sweep.sh: ${name} --sample ${k} ${shares} ended with status ${status}:"
-      tail -n 20 "${work}/${name}.${k}.err"
+      waited tail -n 20 "${work}/${name}.${k}.err"
       broken=$((broken + 1))
     fi
   done

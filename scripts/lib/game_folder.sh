@@ -108,7 +108,7 @@ copy_game_data() {
     fi
     link="$(readlink "${folder}/${file}" 2> /dev/null || true)"
     if [ "${link}" = "${data}/${file}" ] || game_copy "${folder}" "${file}"; then
-      rm -f -- "${folder}/${file}"
+      waited rm -f -- "${folder}/${file}"
       set_own "${folder}" "${file}" || return 1
     fi
     if [ ! -e "${folder}/${file}" ] && [ ! -L "${folder}/${file}" ] && [ -f "${data}/${file}" ]; then
@@ -174,10 +174,10 @@ check_game_folder() {
     fi
     build_files="yes"
     if [ "${named}" != missing ] && [ -e "${data}/${file}" ] && [ ! -d "${data}/${file}" ]; then
-      rm -f -- "${data}/${file}"
+      waited rm -f -- "${data}/${file}"
       echo "${program}: ${data}/${file} is removed, so that its build makes it again" >&2
     fi
-    [ "${folder}" = "${data}" ] || [ "${path}" = "${data}/${file}" ] || rm -f -- "${path}"
+    [ "${folder}" = "${data}" ] || [ "${path}" = "${data}/${file}" ] || waited rm -f -- "${path}"
   done
   if [ -n "${own_files}" ]; then
     echo "${program}: ${what} ${folder} is not whole: the player's own files named above are to be mended or removed" >&2
