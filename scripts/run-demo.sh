@@ -191,7 +191,8 @@ bring_out() {
     for name in "${game_files[@]}"; do
       [ ! -L "${from}/${name}" ] || shown="${shown//"${from}/${name}"/$(readlink "${from}/${name}")}"
     done
-    { waited quiet make_new "${from}/frontend.log" && printf '%s\n' "${shown}" 2> /dev/null > "${from}/frontend.log"; } || true
+    waited quiet make_new "${from}/frontend.log" &&
+      printf '%s\n' "${shown}" 2> /dev/null > "${from}/frontend.log" || true
   fi
   [ ! -e "${from}/frontend.log" ] || kept[frontend.log]="$(move_new "${from}/frontend.log" "${demo}" frontend.log)" ||
     kept[frontend.log]="${from}/frontend.log"

@@ -242,11 +242,11 @@ stand_in_ended() {
 # which the signal ends: the folder made, the folder's lock taken, an earlier run's empty folder
 # removed, the game's links made, the test server's log read, the soak's demo folder made (a
 # command whose errors the script discards, where its own line would be discarded too), the front
-# end's log of a killed run's folder made new (its errors discarded too), the paced measure's nap in its wait for the game;
-# in the demo's summary, the front end's log shown and the server's log counted. The script ends with
-# status 130 and its own line, never bash's "Hangup" or "Terminated", nor its "line N: ..." (a
-# count of a command that the signal ended, empty); so does an INT to the README's check and the
-# paced measure, each in its set-up.
+# end's log of a killed run's folder made new (its errors discarded too), the paced measure's nap
+# in its wait for the game; in the demo's summary, the front end's log shown and the server's log
+# counted. The script ends with status 130 and its own line, never bash's "Hangup" or
+# "Terminated", nor its "line N: ..." (of a count whose command the signal ended, empty); so does
+# an INT to the README's check and the paced measure, each in its set-up.
 mkdir -p "${folder}/ended"
 ended_rows=("run-demo|HUP|mkdir|'-p -- '*/ended-run|run-demo: interrupted"
   "run-demo|TERM|flock|*|run-demo: interrupted"
