@@ -619,12 +619,20 @@ std::optional<std::string> CheckTurning(const Controls& controls) {
     }
   }
   // The way it turns, from rest (a spin of its own would read as the turn's): left, then right,
-  // each on until the tank has turned a quarter either way, which a tank held against another
-  // (the drive into Ruby leaves it nose to tail) may not, or turned some way by the push, but
-  // which a free turn does within a second. The way is the force times its lever, read from the
-  // quarter's sign (a spin of many turns a frame reads either way, so a turn past an eighth in
-  // one frame is not read); the force is the one asked, in a turn the tank takes (its force not 0:
-  // no turbo, upright), so that a command that turns the other way is told.
+  // each on until the tank has turned a quarter either way, which a free turn does within a
+  // second. The way is the force times its lever, read from the quarter's sign (a spin of many
+  // turns a frame reads either way, so a turn past an eighth in one frame is not read); the force
+  // is the one asked, in a turn the tank takes (its force not 0: no turbo, upright), so that a
+  // command that turns the other way is told. A tank held against another (the server sweep's
+  // game leaves it nose to tail behind Ruby) turns a few degrees at most, and the push moves its
+  // heading either way: the server's state record first carries it, its heading kept, to the open
+  // ground, where it turns freely and where the checks after take it from (as they take a tank
+  // the sweep respawned there).
+  if (const CPlayerTank* tank = DrivableTank(); tank != nullptr && std::isfinite(tank->heading)) {
+    gGameSession.netSocket.HandleMessage({tank->Address(), MSG_TANK_STATE,
+                                          StateRecordAt(kOpenGroundX, kOpenGroundY, 1.0f,
+                                                        HeadingChange(0.0f, tank->heading), 0.0f)});
+  }
   int settle = 0;
   for (const auto& [command, percent, name] : std::span(turns).first(2)) {
     controls.command(kCommandTurnStop);
@@ -804,7 +812,9 @@ std::optional<std::string> CheckTurboEnds(const Controls& controls) {
                                              : runsOut ? "a full battery that its drain runs out"
                                                        : "a full battery");
     // A turbo starts on the ground, right side up; it takes one from the stock as it does, which
-    // tells a start even when its row ends it in the same frame.
+    // tells a start even when its row ends it in the same frame. The tank stands so before the
+    // command and after its frame: one that leaves the ground in that frame (still rolling from
+    // the turbo before, it meets a bump or another tank) may do so before the command is taken.
     const bool mayStart =
         tank->modules[kTurboModule] != nullptr && tank->upsideDown == 0 && tank->airborne == 0;
     controls.command(kCommandTurbo);
@@ -812,7 +822,8 @@ std::optional<std::string> CheckTurboEnds(const Controls& controls) {
     if ((tank = DrivableTank()) == nullptr) {
       break;
     }
-    if (mayStart && tank->stocks[kTurboStock] != stock - 1) {
+    if (mayStart && tank->upsideDown == 0 && tank->airborne == 0 &&
+        tank->stocks[kTurboStock] != stock - 1) {
       failure = "the Turbo command does nothing: " + bought + " does not start";
       break;
     }

@@ -106,14 +106,16 @@ bool RefusedOwnTank(const CaseLog& log);
 // The player's tank's state, after each frame of a case: its placement and turret numbers, its
 // throttle and its target within -100 to 100, its battery within 0 to its capacity.
 std::optional<std::string> CheckTankState();
-// The player's tank, alive and out of the screens, turned on the spot right and then left: each
-// turn takes the force its turning row asks for, and turns the heading the way asked.
+// The player's tank, alive and out of the screens, turned on the spot left and then right: each
+// turn takes the force its turning row asks for; then carried by the server's state record to the
+// open ground, its heading kept, where it stays, and turned left and right from rest: each turns
+// the heading the way asked.
 std::optional<std::string> CheckTurning(const Controls& controls);
-// The player's tank, alive and out of the screens, turns as CheckTurning asks, answers the
-// throttle, drives with the forward row's share, moves when driven (unless the world's scenery
-// holds it where it stands against the drive's push: pressed against a wall it faces, or put by
-// the server where its body meets the scenery), moves forward when driven straight, and stops
-// when the throttle is taken back.
+// The player's tank, alive and out of the screens, turns as CheckTurning asks, then on the open
+// ground answers the throttle, drives with the forward row's share, moves when driven (unless the
+// world's scenery holds it where it stands against the drive's push: pressed against a wall it
+// faces, or put by the server where its body meets the scenery), moves forward when driven
+// straight, and stops when the throttle is taken back.
 std::optional<std::string> CheckDriving(const Controls& controls);
 // A turbo bought with no spare battery on a full battery, and one on a battery that runs out
 // during its drain, ends when the duration row says, or half of it when the drain runs the battery

@@ -13,10 +13,12 @@
 // (fuzz/whole_game.h), and the checks of what the game did (sweep/server_outcomes.h): every tower
 // and mine order the server sent was done or refused with the line that names it, the player's
 // tank's state stays in its range after every frame, the time of day is the step the server's
-// MSG_TIME_OF_DAY and MSG_TIME_BASE ask, it turns with its row's force the way asked, drives
+// MSG_TIME_OF_DAY and MSG_TIME_BASE ask, it turns with its row's force, and the way asked on the
+// open ground (a state record carries it there from Ruby's tail, where the game left it), drives
 // forward with the forward row, a turbo starts and lasts its row, the turret reaches its target at
-// its pace and ramp, its charged shields take a hit's share of their kind's row once, mines of
-// kinds 1 to 3 blast inside their radius row's magnitude and not beyond it, a tower flies where
+// its pace and ramp (the server sets a ramp, which the ramp row's cases set to their own), its
+// charged shields take a hit's share of their kind's row once, mines of kinds 1 to 3 blast
+// inside their radius row's magnitude and not beyond it, a tower flies where
 // sent and fires at its rate, and the player's tank still takes the server's hit, waits out its
 // death for its row and respawns where the record says, then takes a hit of each kind, its armour,
 // shields and crits falling by the hit's size as the kind's shield share row splits it, and, given
@@ -145,6 +147,9 @@ constexpr std::uint32_t kWaitMs = 2000;
 // The longest wait for the player's tank's respawn that the hit check waits out.
 constexpr std::uint32_t kLongestRespawnWaitMs = 60000;
 constexpr std::uint32_t kTailMs = 500;
+// The turret's ramp the server sets: its steps reach the remote turret check's target well within
+// the frames the check follows it.
+constexpr std::int32_t kTurretRampMs = 500;
 // How far the player's tank may have slid in the respawn's two frames from the open ground where
 // the checks respawn it.
 constexpr float kRespawnDrift = 1.0f;
@@ -189,6 +194,10 @@ std::string ServerScript() {
       "at 0 tank_create 5 1 2 \"Onyx\" 330.0 300.0 1.0 256.0",
       "at 0 " + session + "MSG_CREATE_DEFENSE " + Hex(kTower) + " 1 0 0 260.0 310.0",
       "at 0 player_tank_create 4 0 0 \"pilot\" 290.0 280.0 1.0 0.0",
+      // A turret ramp, which the game's table leaves at 0 (none), so that the turret checks judge
+      // it in every case; before the rows' set, whose cases of the ramp's row set their own.
+      "at 0 " + input + "MSG_PARAM_SET " + std::to_string(PARAM_TURRET_TIME_TO_FULL_SPEED) + " " +
+          std::to_string(kTurretRampMs),
       // The rows' cases set this one: the tanks made after it read the rows that a tank reads
       // only when it is made, and the player's commands then use them, the design screen's
       // leave among them.
@@ -458,9 +467,12 @@ std::vector<Case> MakeCases(std::span<const Step> steps) {
       }
     }
   }
-  // Every row of the game parameter table, through the game's one MSG_PARAM_SET.
-  const auto paramSet =
-      std::ranges::find_if(steps, [](const Step& step) { return step.type == MSG_PARAM_SET; });
+  // Every row of the game parameter table, through the game's first MSG_PARAM_SET of the targeting
+  // range.
+  const auto paramSet = std::ranges::find_if(steps, [](const Step& step) {
+    return step.type == MSG_PARAM_SET &&
+           arena::ByteReader(step.payload).U32() == PARAM_TARGETING_RANGE;
+  });
   const auto paramStep = static_cast<std::size_t>(paramSet - steps.begin());
   for (const ParamDefault& row : kGameParamDefaults) {
     for (const Edge& edge : RowEdges(row)) {

@@ -44,6 +44,7 @@
 #include "tests/support/demo_world_session.h"
 #include "tests/support/scoped_working_folder.h"
 #include "tests/support/scratch_folder.h"
+#include "tools/testserver/action.h"
 #include "tools/testserver/server_params.h"
 #include "tools/testserver/tank_lines.h"
 
@@ -148,6 +149,45 @@ constexpr Sabotage kLeftForRightOnceStopped = [](const Controls& honest) {
                     *stopped = *stopped || command == kCommandTurnStop;
                     (*stopped ? swapped : honest).command(command);
                   }};
+};
+
+// The Left command taken as Right once the turn is first stopped: only the left turn goes the
+// other way.
+constexpr Sabotage kLeftAsRightOnceStopped = [](const Controls& honest) {
+  const auto stopped = std::make_shared<bool>(false);
+  return Controls{honest.frame, [honest, stopped](std::uint32_t command) {
+                    *stopped = *stopped || command == kCommandTurnStop;
+                    honest.command(*stopped && command == kCommandLeft ? kCommandRight : command);
+                  }};
+};
+
+// The player's tank carried off the open ground and driven into another tank's tail, which holds
+// it nose to tail (as the server sweep's game leaves it behind Ruby), where neither turn of a
+// tank whose left turn goes right turns it far; then the Left command taken as Right once the
+// turn is first stopped.
+constexpr std::uint32_t kBlockingTank = KIND_TANK | 0x101u;
+constexpr float kHeldPlace[3] = {312.0f, 280.0f, 1.0f};
+constexpr float kBlockerPlace[3] = {318.0f, 280.0f, 1.0f};
+constexpr int kIntoTheTailFrames = 8;
+constexpr Sabotage kHeldLeftAsRightOnceStopped = [](const Controls& honest) {
+  if (const CPlayerTank* tank = gGameSession.ownTank; tank != nullptr) {
+    gGameSession.netSocket.HandleMessage(
+        {tank->Address(), MSG_TANK_STATE,
+         server_outcomes::StateRecordAt(kHeldPlace[0], kHeldPlace[1], kHeldPlace[2], 0.0f, 0.0f)});
+    const testserver::Action create =
+        testserver::MakeTankCreate(kBlockingTank, 0, 1, "blocker", kBlockerPlace, 128.0f);
+    gGameSession.netSocket.HandleMessage(
+        {kSessionAddress, MSG_CREATE_TANK,
+         testserver::BuildPayload(create.payload, testserver::PayloadSources{})});
+    honest.frame(kFrameMs);
+    honest.command(kCommandThrottleForward100);
+    for (int frame = 0; frame < kIntoTheTailFrames; ++frame) {
+      honest.frame(kFrameMs);
+    }
+    honest.command(kCommandThrottleZero);
+    honest.frame(kFrameMs);
+  }
+  return kLeftAsRightOnceStopped(honest);
 };
 
 constexpr Sabotage kForwardAsReverse = [](const Controls& honest) {
@@ -343,6 +383,23 @@ constexpr Sabotage kFrozenInTheOpen = [](const Controls& honest) {
                     if (command == kCommandForward && !*place) {
                       const CPlayerTank& tank = *gGameSession.ownTank;
                       *place = {tank.position[0], tank.position[1], tank.position[2]};
+                    }
+                    honest.command(command);
+                  }};
+};
+
+// The player's tank lifted off the ground by the server's state record as each Turbo command is
+// given: it is in the air in the command's frame, where a turbo does not start.
+constexpr float kTurboLift = 5.0f;
+constexpr Sabotage kLiftedAtTheTurbo = [](const Controls& honest) {
+  return Controls{honest.frame, [honest](std::uint32_t command) {
+                    if (const CPlayerTank* tank = gGameSession.ownTank;
+                        tank != nullptr && command == kCommandTurbo) {
+                      gGameSession.netSocket.HandleMessage(
+                          {tank->Address(), MSG_TANK_STATE,
+                           server_outcomes::StateRecordAt(tank->position[0], tank->position[1],
+                                                          tank->position[2] + kTurboLift,
+                                                          tank->heading, 0.0f)});
                     }
                     honest.command(command);
                   }};
@@ -698,6 +755,8 @@ constexpr Row kRows[] = {
      "the player's tank turns left with a force of"},
     {"turning_way_left_for_right", Check::kTurning, kLeftForRightOnceStopped, true,
      "the player's tank turns the other way than left"},
+    {"turning_way_left_as_right_held", Check::kTurning, kHeldLeftAsRightOnceStopped, true,
+     "the player's tank turns the other way than left"},
     {"driving_honest", Check::kDriving, nullptr, true, nullptr},
     {"driving_forward_as_reverse", Check::kDriving, kForwardAsReverse, true,
      "the player's tank does not answer the throttle"},
@@ -721,6 +780,7 @@ constexpr Row kRows[] = {
     {"turbo_row_read_wrong", Check::kTurboEnds, kTurboRowDoubledAfterStart, true,
      "a turbo bought on a full battery has ended"},
     {"turbo_drain_of_infinity", Check::kTurboEnds, kTurboDrainOfInfinity, true, nullptr},
+    {"turbo_lifted_in_its_frame", Check::kTurboEnds, kLiftedAtTheTurbo, true, nullptr},
     {"turbo_failed_drain_lasts_the_row", Check::kTurboEnds, kFailedDrainLastsTheRow, true,
      "a turbo bought on a full battery that its drain runs out has not ended"},
     {"mines_honest", Check::kMineBlasts, nullptr, true, nullptr},
@@ -747,6 +807,9 @@ constexpr Row kRows[] = {
      "the Swivel Left command does nothing"},
     {"turret_tenth_frames", Check::kTurret, kTenthFrames, true, "the turret swivelled to"},
     {"turret_jammed", Check::kTurret, kTurretJammed, true, "the turret swivelled to"},
+    {"turret_ramp_of_1000_ms", Check::kTurret, kTurretRampOf1000Ms, true, nullptr},
+    {"turret_ramp_ignored", Check::kTurret, kTurretRampIgnored, true,
+     "its pace and ramp of 1000 ms allowing"},
     {"remote_turret_honest", Check::kRemoteTurret, nullptr, true, nullptr},
     {"remote_turret_ramp_of_1000_ms", Check::kRemoteTurret, kTurretRampOf1000Ms, true, nullptr},
     {"remote_turret_ramp_ignored", Check::kRemoteTurret, kTurretRampIgnored, true,
