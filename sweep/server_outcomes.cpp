@@ -159,6 +159,9 @@ constexpr int kTurnFrames = 40;
 // the world holds it where it stands.
 constexpr float kHeldProbe = 1.0f;
 constexpr float kHeldShare = 0.1f;
+// A second's thousandth: a linear drag that stops a motion within it stops one in every physics
+// step.
+constexpr float kMillisecond = 0.001f;
 // The time of day check: a step whose neighbours light the arena otherwise, heading for the
 // night, after a time base of a day phase over at its clock; then a time base half way through a
 // dawn (its step 15 of 0 to 29, the table's 59).
@@ -740,8 +743,11 @@ std::optional<std::string> CheckDriving(const Controls& controls) {
   }
   const bool held = HeldByScenery(*tank);
   // A drive that its drive drag's constant brake outweighs (a mass row at the float's end makes
-  // that brake infinite) moves the tank no more than the ground's slope does.
-  const bool drivesOn = !(tank->driveDrag.constant * tank->CRigidBody::mass >= asked);
+  // that brake infinite) moves the tank no more than the ground's slope does; so does one whose
+  // linear drag takes the whole forward motion off within a millisecond (its row at the float's
+  // end, infinity), which leaves the tank each physics step's own push and no more.
+  const bool drivesOn = !(tank->driveDrag.constant * tank->CRigidBody::mass >= asked) &&
+                        !(tank->driveDrag.linear * kMillisecond >= 1.0f);
   if (standsDriven() && !held && drivesOn) {
     return "the player's tank does not move when driven at full throttle";
   }
@@ -797,7 +803,10 @@ std::optional<std::string> CheckTurboEnds(const Controls& controls) {
       if (!(drain > 0.0f)) {
         break;  // no drain can run the battery out
       }
-      tank->battery = drain / 2.0f;
+      // Half of a drain beyond the full battery (infinity, the float's end) is no charge the
+      // battery can hold: half of the full one runs out so too.
+      tank->battery =
+          std::min(drain, static_cast<float>(std::max(tank->batteryCapacity, 1))) / 2.0f;
     } else {
       tank->battery = static_cast<float>(std::max(tank->batteryCapacity, 1));
     }
