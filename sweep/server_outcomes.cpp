@@ -1377,6 +1377,13 @@ std::vector<std::uint8_t> StateRecordAt(float x, float y, float z, float heading
   return bytes;
 }
 
+void MakeServerTank(std::uint32_t address, const char* name, const float* place, float heading) {
+  const testserver::Action create = testserver::MakeTankCreate(address, 0, 1, name, place, heading);
+  gGameSession.netSocket.HandleMessage(
+      {kSessionAddress, MSG_CREATE_TANK,
+       testserver::BuildPayload(create.payload, testserver::PayloadSources{})});
+}
+
 namespace {
 
 // The player's tank, ready to fire (its fire interval waited out) in a frame without an energy
@@ -1885,11 +1892,7 @@ std::optional<std::string> CheckRemoteTurret(const Controls& controls) {
   }
   const float place[3] = {kOpenGroundX + kRemoteTankOffset[0], kOpenGroundY + kRemoteTankOffset[1],
                           1.0f};
-  const testserver::Action create =
-      testserver::MakeTankCreate(kRemoteTurretTank, 0, 1, "turret", place, 0.0f);
-  gGameSession.netSocket.HandleMessage(
-      {kSessionAddress, MSG_CREATE_TANK,
-       testserver::BuildPayload(create.payload, testserver::PayloadSources{})});
+  MakeServerTank(kRemoteTurretTank, "turret", place, 0.0f);
   controls.frame(kFrameMs);
   const CTank* tank = FindTank(kRemoteTurretTank);
   if (tank == nullptr) {

@@ -169,6 +169,10 @@ std::optional<std::string> CheckHitKinds(const Controls& controls);
 // sends it.
 std::vector<std::uint8_t> StateRecordAt(float x, float y, float z, float heading, float roll);
 
+// The server's MSG_CREATE_TANK of a tank of team 1 at `place`, with the heading, handed to the
+// game.
+void MakeServerTank(std::uint32_t address, const char* name, const float* place, float heading);
+
 // The design screen's cannon and shells, lasers, missile launcher and missiles (but the guided
 // one), and the mines a tank lays alone, fitted by the server's respawn where the tank stands, on a
 // full battery: each gun fired once takes one from its stock or its drain row from the battery, in

@@ -174,11 +174,7 @@ constexpr Sabotage kHeldLeftAsRightOnceStopped = [](const Controls& honest) {
     gGameSession.netSocket.HandleMessage(
         {tank->Address(), MSG_TANK_STATE,
          server_outcomes::StateRecordAt(kHeldPlace[0], kHeldPlace[1], kHeldPlace[2], 0.0f, 0.0f)});
-    const testserver::Action create =
-        testserver::MakeTankCreate(kBlockingTank, 0, 1, "blocker", kBlockerPlace, 128.0f);
-    gGameSession.netSocket.HandleMessage(
-        {kSessionAddress, MSG_CREATE_TANK,
-         testserver::BuildPayload(create.payload, testserver::PayloadSources{})});
+    server_outcomes::MakeServerTank(kBlockingTank, "blocker", kBlockerPlace, 128.0f);
     honest.frame(kFrameMs);
     honest.command(kCommandThrottleForward100);
     for (int frame = 0; frame < kIntoTheTailFrames; ++frame) {
