@@ -20,17 +20,25 @@
 # `git status --short` is the same after the run as before it.
 #   check-readme.sh
 # Exit status 0 when every line ran and wrote nothing outside build/; otherwise 1, with the
-# failed lines and their output, or what was written. Ctrl-C, a TERM or a HUP stop the lines
+# failed lines and their output, or what was written; 2 for an argument, or a TMPDIR where no
+# folder of the check's own can be made, before any line runs. Ctrl-C, a TERM or a HUP stop the lines
 # running in the background and end it with status 130 and "check-readme: interrupted: the
 # background lines are stopped".
 set -uo pipefail
+# Until the script's own trap is armed: an interruption during the set-up ends the script as one
+# later does, with status 130 and its line.
+trap 'echo "check-readme: interrupted: the background lines are stopped" >&2 || true; exit 130' INT TERM HUP
 repo="$(cd "$(dirname "$0")/.." && pwd)"
 source "${repo}/scripts/lib/build_folder.sh"
 take_arguments "$0" 0 "$@"
 source "${repo}/scripts/lib/test_server.sh"
 check_test_server_wait check-readme
-folder="$(mktemp -d)"
-background="$(mktemp)"
+# The check's own folder: the repository's stand-in, where the lines run, and the background
+# lines' output beside it.
+own="$(new_folder check-readme)" || exit 2
+folder="${own}/repository"
+background="${own}/background.out"
+mkdir -- "${folder}"
 # The background lines, each a process group of its own (a line's shell that ends alone leaves
 # its server running), ended whole at the end: what is left of a group 10 s of the clock after its
 # TERM is killed.
@@ -48,7 +56,7 @@ cleanup() {
     done
     kill -KILL -- "-${pid}" 2>/dev/null
   done
-  rm -rf -- "${folder}" "${background}"
+  rm -rf -- "${own}"
 }
 trap cleanup EXIT
 trap 'echo "check-readme: interrupted: the background lines are stopped" >&2 || true; exit 130' INT TERM HUP

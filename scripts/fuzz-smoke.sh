@@ -8,6 +8,9 @@
 # every target and end it with status 130 and "fuzz-smoke: interrupted: the fuzz targets are
 # stopped".
 set -euo pipefail
+# Until the script's own trap is armed: an interruption during the set-up ends the script as one
+# later does, with status 130 and its line.
+trap 'echo "fuzz-smoke: interrupted: the fuzz targets are stopped" >&2 || true; exit 130' INT TERM HUP
 root="$(cd "$(dirname "$0")/.." && pwd)"
 source "${root}/scripts/lib/build_folder.sh"
 take_arguments "$0" 2 "$@"

@@ -9,9 +9,13 @@
 # DEMO_ARENA names the arena as for run-demo.sh: the demo's own, the depot, by default, or
 # "arena" (the test arena). BUILD defaults to build/default; SECONDS, 10 by default, is a whole number
 # from 1 to 3600. A BUILD that is not there or holds no programs, or a SECONDS out of its bounds, is
-# named and ends the script with status 2 before the demo starts. Ctrl-C, a TERM or a HUP stop the
+# named and ends the script with status 2 before the demo starts, as does a TMPDIR where no
+# folder of the script's own can be made. Ctrl-C, a TERM or a HUP stop the
 # demo and end the script with status 130 and "paced-cpu: interrupted: the demo is stopped".
 set -euo pipefail
+# Until the script's own trap is armed: an interruption during the set-up ends the script as one
+# later does, with status 130 and its line.
+trap 'echo "paced-cpu: interrupted: the demo is stopped" >&2 || true; exit 130' INT TERM HUP
 repo="$(cd "$(dirname "$0")/.." && pwd)"
 source "${repo}/scripts/lib/build_folder.sh"
 take_arguments "$0" 2 "$@"
@@ -29,7 +33,8 @@ source "${repo}/scripts/lib/arena.sh"
 source "${repo}/scripts/lib/stop_process.sh"
 choose_arena paced-cpu DEMO_ARENA "${DEMO_ARENA:-}"
 
-folder="$(mktemp -d)"
+source "${repo}/scripts/lib/own_file.sh"
+folder="$(new_folder paced-cpu)" || exit 2
 demo_pid=""
 # The demo's run ends with the script (its TERM stops the game and the test server), whatever ends
 # it, before its folder is removed.

@@ -12,7 +12,11 @@
 # A BUILD that is not there or holds no sweep program is named and ends the script with status 2
 # before any program runs.
 set -euo pipefail
-source "$(cd "$(dirname "$0")" && pwd)/lib/build_folder.sh"
+# Until the script's own trap is armed: an interruption during the set-up ends the script as one
+# later does, with status 130 and its line.
+trap 'echo "sweep.sh: interrupted: the sweep programs are stopped" >&2 || true; exit 130' INT TERM HUP
+root="$(cd "$(dirname "$0")/.." && pwd)"
+source "${root}/scripts/lib/build_folder.sh"
 take_arguments "$0" 1 "$@"
 if [ "$#" -ne 1 ]; then
   echo "sweep: give the sanitized build's folder: sweep.sh BUILD (for instance build/sweep)" >&2
@@ -27,8 +31,8 @@ for sweep in "${sweeps[@]}"; do
   fi
 done
 
-source "$(dirname "$0")/lib/own_file.sh"
-source "$(dirname "$0")/lib/stop_process.sh"
+source "${root}/scripts/lib/own_file.sh"
+source "${root}/scripts/lib/stop_process.sh"
 work="$(new_folder sweep)" || exit 2
 # Each share runs in a process group of its own (job control), which its cases join: whatever
 # ends the script ends every group, and waits for them, before the folder goes.

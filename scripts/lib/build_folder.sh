@@ -4,6 +4,11 @@
 # folder too deep, such as BUILD/bin, or no build at all) and a program missing are said
 # ("PROGRAM: ...: ADVICE", ADVICE the command that builds them) and end the caller with status 2,
 # the scripts' status of a wrong argument, before anything is made there.
+# A relative TMPDIR names a folder from where the script starts: it is made absolute as this is
+# sourced, before any script changes its folder.
+if [ -n "${TMPDIR:-}" ] && [ "${TMPDIR#/}" = "${TMPDIR}" ]; then
+  export TMPDIR="${PWD}/${TMPDIR}"
+fi
 find_build() {
   local program="$1" folder="$2" advice="$3" needed missing=()
   shift 3

@@ -54,7 +54,10 @@ cut_programs() {
 own_list_check() {
   local list="$2/.game-data" kind
   kind="$(other_kind "${list}")"
-  if [ -z "${kind}" ] && [ -f "${list}" ] && grep -qvE '^[^ /]+ ([0-9]+ [0-9]+( [0-9]+)?|-)$' "${list}"; then
+  # A file of other names too (a hard link) is another's file, which an added line would write.
+  if [ -z "${kind}" ] && [ -f "${list}" ] && [ "$(stat -c %h -- "${list}")" -gt 1 ]; then
+    kind="a file of other names too (a hard link)"
+  elif [ -z "${kind}" ] && [ -f "${list}" ] && grep -qvE '^[^ /]+ ([0-9]+ [0-9]+( [0-9]+)?|-)$' "${list}"; then
     kind="a file of other lines"
   fi
   [ -n "${kind}" ] || return 0

@@ -23,20 +23,31 @@ expect_once() {
 # Interrupted in its set-up, before its run's own trap is armed, at each moment it looks for its
 # own folders (a stand-in of dirname that waits to be ended at its Nth call, N = 1, 2, ... until the
 # script gets through them all, when its TEST_SERVER_WAIT of 0 ends it with status 2 before anything
-# starts; SOAK_GAMES for the soak, which starts no test server itself): each script ends with
-# status 130 and its line, whichever of the three signals comes.
+# starts; SOAK_GAMES for the soak, which starts no test server itself; the other scripts end so at
+# their arguments: the sweep's and the fuzz targets' build that is not there, the paced measure's
+# SECONDS of 0, the README's check given one): each script ends with status 130 and its line,
+# whichever of the three signals comes.
 mkdir -p "${folder}/waiting"
 printf '%s\n' '#!/bin/sh' 'calls=$(($(cat "${WAITING}/calls") + 1))' 'echo "${calls}" > "${WAITING}/calls"' \
   '[ "${calls}" != "${WAIT_AT}" ] || { : > "${WAITING}/started" && exec sleep 600; }' \
   'PATH="${PATH#*:}" exec dirname "$@"' > "${folder}/waiting/dirname"
 chmod +x "${folder}/waiting/dirname"
-for row in run-demo:TERM soak:HUP play:TERM check-window:INT run-demo:INT play:INT; do
+for row in run-demo:TERM soak:HUP play:TERM check-window:INT run-demo:INT play:INT sweep:TERM \
+  fuzz-smoke:HUP paced-cpu:HUP check-readme:INT; do
   script="${row%%:*}"
+  arguments=("${build}")
+  line="${script}: interrupted"
+  case "${script}" in
+    sweep) line="sweep.sh: interrupted: the sweep programs are stopped"; arguments=("${folder}/none") ;;
+    fuzz-smoke) line="fuzz-smoke: interrupted: the fuzz targets are stopped"; arguments=("${folder}/none" 1) ;;
+    paced-cpu) line="paced-cpu: interrupted: the demo is stopped"; arguments+=(0) ;;
+    check-readme) line="check-readme: interrupted: the background lines are stopped" ;;
+  esac
   for at in $(seq 1 20); do
     rm -f "${folder}/waiting/started"
     echo 0 > "${folder}/waiting/calls"
     start_session env PATH="${folder}/waiting:${PATH}" WAITING="${folder}/waiting" WAIT_AT="${at}" \
-      TEST_SERVER_WAIT=0 SOAK_GAMES=0 bash "${repo}/scripts/${script}.sh" "${build}"
+      TEST_SERVER_WAIT=0 SOAK_GAMES=0 bash "${repo}/scripts/${script}.sh" "${arguments[@]}"
     wait_for_file "${folder}/waiting/started"
     if [ ! -e "${folder}/waiting/started" ]; then
       wait_session_end "its set-up"
@@ -46,7 +57,7 @@ for row in run-demo:TERM soak:HUP play:TERM check-window:INT run-demo:INT play:I
     kill "-${row#*:}" -- "-${session}"
     wait_session_end "its ${row#*:} at the call ${at} of dirname"
     expect_status 130
-    expect "${script}: interrupted"
+    expect "${line}"
     ! grep -qxE 'Terminated|Hangup' <<< "${output}" || fail "bash's line of what the ${row#*:} ended"
   done
 done

@@ -165,6 +165,22 @@ row_copies() {
       fail "play.sh did not say that its TMPDIR ${row%|*} cannot be used: ${output}"
     [ ! -e "${build}/play" ] || fail "play.sh with a TMPDIR ${row%|*} made its play folder: $(ls -A "${build}/play")"
   done
+  # The paced measure and the README's check so too, each with its line alone.
+  for script in paced-cpu check-readme; do
+    arguments=()
+    [ "${script}" != paced-cpu ] || arguments=("${build}" 1)
+    TMPDIR="${folder}/nowhere" run "${script}" "${arguments[@]}"
+    [ "${status}" -eq 2 ] && [ "${output}" = "${script}: no folder of the script's own can be made in ${folder}/nowhere (No such file or directory): give TMPDIR a folder that can be written, or none" ] ||
+      fail "${script}.sh did not refuse its TMPDIR nowhere alone with status 2: status ${status}: ${output}"
+  done
+  # A relative TMPDIR is the folder it names from where the script starts: the game plays, and the
+  # script's own folder there is removed at its end.
+  mkdir -p "${folder}/relative/tmp"
+  cd -- "${folder}/relative"
+  TMPDIR=tmp run play "${build}"
+  cd - > /dev/null
+  [ "${status}" -eq 0 ] || fail "play.sh with a relative TMPDIR: status ${status}: ${output}"
+  [ -z "$(ls -A "${folder}/relative/tmp")" ] || fail "play.sh left its own folder in a relative TMPDIR: $(ls -A "${folder}/relative/tmp")"
 }
 
 row_soak() {
@@ -437,7 +453,21 @@ row_own() {
   said "play: ${build}/play/.game-data is a file of other lines, not the scripts' list of the files they wrote there: it is not theirs to write, so this run stops and leaves the folder as it is: move it away, or play from another build folder (play.sh BUILD), whose play folder it is then"
   unchanged "${build}/play/.game-data"
   [ "$(ls -A "${build}/play")" = .game-data ] || fail "play.sh wrote beside a .game-data of other lines: $(ls -A "${build}/play")"
-  rm -rf "${build}/play"
+  # A list that is a hard link of a player's file, empty or of the list's lines: named, and the
+  # script stops, adding no line to it.
+  for lines in "" "depot.r3x -"; do
+    rm -rf "${build}/play"
+    mkdir -p "${build}/play"
+    if [ -n "${lines}" ]; then echo "${lines}"; fi > "${folder}/linked-list"
+    cp "${folder}/linked-list" "${folder}/linked-list.expected"
+    ln "${folder}/linked-list" "${build}/play/.game-data"
+    run play "${build}"
+    [ "${status}" -eq 1 ] || fail "play.sh beside a .game-data that is a hard link: status ${status}: ${output}"
+    said "play: ${build}/play/.game-data is a file of other names too (a hard link), not the scripts' list of the files they wrote there: it is not theirs to write, so this run stops and leaves the folder as it is: move it away, or play from another build folder (play.sh BUILD), whose play folder it is then"
+    cmp -s "${folder}/linked-list" "${folder}/linked-list.expected" || fail "play.sh wrote into a .game-data that is a hard link: $(cat "${folder}/linked-list")"
+    [ "$(ls -A "${build}/play")" = .game-data ] || fail "play.sh wrote beside a .game-data that is a hard link: $(ls -A "${build}/play")"
+  done
+  rm -rf "${build}/play" "${folder}/linked-list" "${folder}/linked-list.expected"
 }
 
 row_player() {
