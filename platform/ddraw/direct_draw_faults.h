@@ -1,5 +1,5 @@
-// The DirectDraw fault hook: the DirectDraw and Direct3D calls that can fail on the original
-// platform (lost surfaces, memory running out, a call the driver refuses) ask it first, so that a
+// The DirectDraw fault hook: the DirectDraw and Direct3D calls that can fail on
+// Windows (lost surfaces, memory running out, a call the driver refuses) ask it first, so that a
 // test can make any chosen call fail. Set the way the process clock and the allocation hook are.
 #pragma once
 

@@ -1,5 +1,5 @@
-// Draws a dialog from its template and its controls' current state, in the grey of the
-// original platform's dialogs: sunken white edit boxes, raised buttons (the default one framed
+// Draws a dialog from its template and its controls' current state, in the grey of
+// Windows' dialogs: sunken white edit boxes, raised buttons (the default one framed
 // in black), etched group boxes, icons, black text without anti-aliasing, and the keyboard
 // focus.
 #pragma once

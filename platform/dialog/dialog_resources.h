@@ -1,4 +1,4 @@
-// A program's dialog templates and icons, which the original platform read from the program's
+// A program's dialog templates and icons, which Windows reads from the program's
 // resources: the program registers them by number before it runs its dialogs, and
 // DialogBoxParamA and LoadIconA find them by that number (MAKEINTRESOURCEA).
 #pragma once

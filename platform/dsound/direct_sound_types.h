@@ -59,7 +59,7 @@ struct WAVEFORMATEX {
   WORD cbSize;
 };
 
-// dwSize must be sizeof(DSBUFFERDESC) (20 in the original's 32-bit layout).
+// dwSize must be sizeof(DSBUFFERDESC) (20 in Windows' 32-bit layout).
 struct DSBUFFERDESC {
   DWORD dwSize;
   DWORD dwFlags;

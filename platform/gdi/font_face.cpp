@@ -28,7 +28,7 @@ namespace {
 struct FontFile {
   const char* debianFolder;
   const char* name;
-  // Sized as the original system sizes a font by its cell height (ascent plus descent), which
+  // Sized as Windows sizes a font by its cell height (ascent plus descent), which
   // gives "Arial"'s widths; else 13 pixels an em for 16-pixel cells, the baseline 13 rows down.
   bool cellSized;
 };

@@ -1,4 +1,4 @@
-// ICMP echo, as the ICMP library of the original platform offers it: one echo request and its
+// ICMP echo, as Windows' ICMP library offers it: one echo request and its
 // reply at a time. Sent through Linux's unprivileged ping sockets, or through a raw socket where
 // the user may open one and ping sockets are not allowed.
 #pragma once

@@ -42,7 +42,7 @@ struct DIPROPDWORD {
   DWORD dwData;
 };
 
-// Callers pass these sizes as numbers, as the original platform's records have them.
+// Callers pass these sizes as numbers, as Windows' records have them.
 static_assert(sizeof(DIPROPHEADER) == 16 && sizeof(DIPROPDWORD) == 20);
 
 // A device's data format; the keyboard takes only c_dfDIKeyboard (one byte per scan code).

@@ -16,7 +16,7 @@ using SystemClock = std::chrono::steady_clock;
 // Taken when the platform library is loaded, before the host program runs.
 const SystemClock::time_point gProcessStart = SystemClock::now();
 
-// Like the original platform's millisecond timer: milliseconds since the system started, wrapping
+// Like Windows' millisecond timer: milliseconds since the system started, wrapping
 // at 2^32 (every 49.7 days). The game's schedules rely on it, such as the first frame-rate report
 // going out at the first frame.
 DWORD SystemMilliseconds(SystemClock::time_point when) {

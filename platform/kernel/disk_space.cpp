@@ -27,7 +27,7 @@ BOOL GetDiskFreeSpaceA(LPCSTR root, DWORD* sectorsPerCluster, DWORD* bytesPerSec
     return FALSE;
   }
   const std::uint64_t unit = facts.f_frsize != 0 ? facts.f_frsize : facts.f_bsize;
-  // What an unprivileged user may still write, as the original reports it to its caller.
+  // What an unprivileged user may still write, as Windows reports it to its caller.
   const std::uint64_t freeBytes = static_cast<std::uint64_t>(facts.f_bavail) * unit;
   const std::uint64_t totalBytes = static_cast<std::uint64_t>(facts.f_blocks) * unit;
   if (sectorsPerCluster != nullptr) {

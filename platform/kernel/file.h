@@ -1,7 +1,7 @@
 // Files by handle. Names are opened exactly as given first, then by a case-insensitive match of
 // the last component in its folder, so data of any letter case loads. A write past the process's
 // file-size limit fails with EFBIG, as one on a full disk fails, in every module of the process:
-// the original platform has no signal that ends the process there.
+// Windows has no signal that ends the process there.
 #pragma once
 
 #include <cstdio>

@@ -8,7 +8,7 @@
 namespace platform {
 namespace {
 
-// Ids step by 4, as the original platform's handles do, and start at 4: 0 (null), the
+// Ids step by 4, as Windows' handles do, and start at 4: 0 (null), the
 // pseudo-handles -1 and -2 and the predefined registry keys are never among them. A 64-bit
 // counter does not run out.
 constexpr std::uintptr_t kIdStep = 4;

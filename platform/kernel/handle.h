@@ -1,6 +1,6 @@
 // Kernel objects behind HANDLE values. A handle is an id in one process-wide table, and ids are
 // never issued twice: a closed, stale or never-issued handle finds no object and the call fails
-// with ERROR_INVALID_HANDLE, as on the original platform, instead of reaching freed memory or
+// with ERROR_INVALID_HANDLE, as on Windows, instead of reaching freed memory or
 // an object opened later.
 #pragma once
 

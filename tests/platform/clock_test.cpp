@@ -15,7 +15,7 @@ DWORD SystemMilliseconds() {
                             static_cast<std::uint64_t>(now.tv_nsec) / 1000000);
 }
 
-// As the original platform's timer: milliseconds since the system started, not since the
+// As Windows' timer: milliseconds since the system started, not since the
 // process did.
 TEST(ProcessClock, RealClockCountsFromTheSystemStart) {
   const DWORD before = SystemMilliseconds();

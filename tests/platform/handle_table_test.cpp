@@ -184,7 +184,7 @@ TEST_P(HandleTable, NeverIssuedHandlesAreRefused) {
 }
 
 // A handle of one kind is refused by the calls of every other kind. CloseHandle closes any object
-// that has no close call of its own, as the original platform does, and refuses the others.
+// that has no close call of its own, as Windows does, and refuses the others.
 TEST_P(HandleTable, HandlesOfOtherKindsAreRefused) {
   const HandleKind& kind = GetParam();
   for (const HandleKind& other : kKinds) {

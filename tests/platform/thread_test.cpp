@@ -53,7 +53,7 @@ DWORD AddUnderLock(LPVOID parameter) {
   auto* shared = static_cast<SharedCount*>(parameter);
   for (int i = 0; i < 10000; ++i) {
     EnterCriticalSection(&shared->section);
-    EnterCriticalSection(&shared->section);  // recursive, as on the original platform
+    EnterCriticalSection(&shared->section);  // recursive, as on Windows
     ++shared->value;
     LeaveCriticalSection(&shared->section);
     LeaveCriticalSection(&shared->section);

@@ -1,5 +1,5 @@
 // The SDL2 window's held keys, in the dummy video driver: the system's repeats of a held key
-// reach the shown window as the original platform sends them, and DirectInput hears the key go
+// reach the shown window as Windows sends them, and DirectInput hears the key go
 // down and up once.
 #include <SDL.h>
 #include <gtest/gtest.h>
