@@ -68,9 +68,9 @@ fi
 source "${repo}/scripts/lib/own_file.sh"
 # A folder of the script's own, for the test server's script and log and the game's standard
 # error (below), made before anything else: a TMPDIR where none can be made refuses the game with
-# status 2, nothing made or copied. It is removed at any end of the set-up, with a copy of the
-# demo's data that an interruption left unlisted (scripts/lib/game_folder.sh's game_copying), and
-# by stop_all once that is armed.
+# status 2, nothing made or copied. It is removed at any end of the set-up, with the copy of the
+# demo's data being made (scripts/lib/game_folder.sh's game_copying), and by stop_all once that is
+# armed.
 work="$(new_folder play)" || exit 2
 trap 'rm -rf -- "${work}"; [ -z "${game_copying:-}" ] || rm -f -- "${game_copying}"' EXIT
 # One game a play folder, held before anything is built or changed there.

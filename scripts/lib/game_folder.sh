@@ -1,11 +1,12 @@
 # Sourced, after scripts/lib/arena.sh's choose_arena and scripts/lib/own_file.sh.
 # FOLDER/.game-data lists the copies of the demo's data that a script made in a folder that is not
 # the build's demo data (the play folder): a line a copy, "NAME CRC SIZE INODE" (its cksum and its
-# inode as made), or "NAME -" once the copy is removed; a NAME's last line holds. A listed file that
-# is that same file, unchanged, is the scripts' own: they remove it or copy it anew. Any other file
-# there is the player's, never written, moved or removed. Lines of earlier versions ("NAME CRC
-# SIZE") are taken as the list's, but make no file theirs. Lines are only ever added, each in one
-# write, so that an interruption never leaves the list without the lines it had.
+# inode as made), "NAME copying" for a copy being made under a hidden name of its own, or "NAME -"
+# once the copy is removed; a NAME's last line holds. A listed file that is that same file,
+# unchanged, is the scripts' own: they remove it or copy it anew. Any other file there is the
+# player's, never written, moved or removed. Lines of earlier versions ("NAME CRC SIZE") are taken
+# as the list's, but make no file theirs. Lines are only ever added, each in one write, so that an
+# interruption never leaves the list without the lines it had.
 # own_list_check PROGRAM FOLDER: the list is absent or a regular file of the list's lines; else it
 # is named (a link, a FIFO, a file of other lines) and it returns 1, before anything is written.
 # copy_game_data PROGRAM FOLDER DATA copies into FOLDER, a folder of the player's, each of the files
@@ -16,9 +17,12 @@
 # there, is the player's own and stays as it is. A link to DATA's file, as earlier runs made them,
 # is replaced by a copy. A copy that fails (a full disk, the file-size limit, a folder that cannot
 # be written) is said with its reason and what mends it, what it wrote removed, and it returns 1:
-# the folder is never linked into the build's data. The copy being made, not yet listed, is
-# `game_copying` (empty between copies): the caller's exit trap removes it, so that an
-# interruption leaves no copy of the scripts' that the list does not name as theirs.
+# the folder is never linked into the build's data. Each copy is made under a hidden name of its
+# own, listed as being copied before it is made, and renamed to its file's name once listed as that
+# file (the rename keeps the inode the list holds): a run cut short at any moment, killed outright
+# too, leaves no copy that the list does not name, and the next run removes a copy left unfinished.
+# The copy being made is `game_copying` (empty between copies), which the caller's exit trap
+# removes at once.
 # check_game_folder PROGRAM WHAT FOLDER BUILD DATA [PLAYS] checks the files the game reads in
 # FOLDER through the engine's own readers (BUILD/bin/r3xtool's folder check, which the front-end
 # stand-in makes too), so that a file missing, damaged, a pack that lacks the arena's world, or not
@@ -57,7 +61,7 @@ own_list_check() {
   # A file of other names too (a hard link) is another's file, which an added line would write.
   if [ -z "${kind}" ] && [ -f "${list}" ] && [ "$(stat -c %h -- "${list}")" -gt 1 ]; then
     kind="a file of other names too (a hard link)"
-  elif [ -z "${kind}" ] && [ -f "${list}" ] && grep -qvE '^[^ /]+ ([0-9]+ [0-9]+( [0-9]+)?|-)$' "${list}"; then
+  elif [ -z "${kind}" ] && [ -f "${list}" ] && grep -qvE '^[^ /]+ ([0-9]+ [0-9]+( [0-9]+)?|copying|-)$' "${list}"; then
     kind="a file of other lines"
   fi
   [ -n "${kind}" ] || return 0
@@ -96,37 +100,69 @@ copy_current() {
   [ "${entry% *}" = "$2 ${sum}" ]
 }
 # set_own FOLDER NAME [LINE]: LINE (none: "NAME -") added to the list in one write, never through a
-# link nor into a FIFO (dd's nofollow and nonblock make either fail).
+# link nor into a FIFO (dd's nofollow and nonblock make either fail). One that cannot be written
+# prints the system's reason and returns 1.
 set_own() {
-  dd of="$1/.game-data" oflag=append,nofollow,nonblock conv=notrunc status=none <<< "${3:-$2 -}"
+  local why
+  why="$(dd of="$1/.game-data" oflag=append,nofollow,nonblock conv=notrunc status=none 2>&1 <<< "${3:-$2 -}")" ||
+    { echo "${why##*: }"; return 1; }
+}
+# remove_unfinished FOLDER: the copies that an earlier run left unfinished (killed while it copied)
+# removed, each a regular file at its own hidden name, and listed as removed (a line that cannot be
+# written leaves it listed as being copied, for the next run).
+remove_unfinished() {
+  local unfinished name
+  [ -f "$1/.game-data" ] || return 0
+  unfinished="$(awk '{ last[$1] = $2 } END { for (name in last) if (last[name] == "copying") print name }' "$1/.game-data")"
+  for name in ${unfinished}; do
+    [ -L "$1/${name}" ] || [ ! -f "$1/${name}" ] || waited rm -f -- "$1/${name}"
+    set_own "$1" "${name}" > /dev/null || true
+  done
+}
+# copy_listed FOLDER DATA FILE: DATA's FILE copied into FOLDER under a hidden name of its own,
+# listed as being copied first, then renamed to FILE once listed as FILE. One that fails sets `why`
+# to the system's reason, what it made removed. It runs in the script's own shell, whose exit trap
+# then sees `game_copying`.
+copy_listed() {
+  local copying sum inode
+  why=""
+  copying="$(mktemp -u "$1/.$3.XXXXXXXX")"
+  game_copying="${copying}"
+  if why="$(set_own "$1" "${copying##*/}" "${copying##*/} copying")" &&
+    why="$(copy_new "$2/$3" "${copying}")"; then
+    sum="$(cksum < "${copying}")"
+    inode="$(stat -c %i "${copying}")"
+    if why="$(set_own "$1" "$3" "$3 ${sum} ${inode}")"; then
+      # A file put at the name meanwhile is another's: mv -n leaves it, and the copy goes.
+      waited quiet mv -n -T -- "${copying}" "$1/$3" || true
+    fi
+  fi
+  [ ! -e "${copying}" ] || waited rm -f -- "${copying}"
+  game_copying=""
+  set_own "$1" "${copying##*/}" > /dev/null || true
 }
 game_copying=""
 copy_game_data() {
-  local program="$1" folder="$2" data="$3" file why cause mend link sum inode
-  own_list_check "${program}" "${folder}" || return 1
+  local program="$1" folder="$2" data="$3" file why cause mend link
+  own_list_check "${program}" "${folder}" && remove_unfinished "${folder}" || return 1
   for file in "${game_files[@]}"; do
     # A copy as it was copied of DATA's file as it is now stays.
     if copy_current "${folder}" "${file}" "${data}"; then
       continue
     fi
+    why=""
     link="$(readlink "${folder}/${file}" 2> /dev/null || true)"
     if [ "${link}" = "${data}/${file}" ] || game_copy "${folder}" "${file}"; then
       waited rm -f -- "${folder}/${file}"
-      set_own "${folder}" "${file}" || return 1
+      why="$(set_own "${folder}" "${file}")" || true
     fi
-    if [ ! -e "${folder}/${file}" ] && [ ! -L "${folder}/${file}" ] && [ -f "${data}/${file}" ]; then
-      game_copying="${folder}/${file}"
-      if ! why="$(copy_new "${data}/${file}" "${folder}/${file}")"; then
-        # What the copy made is removed, and a name another put there meanwhile is not the copy's.
-        game_copying=""
-        refusal "${why}" "${folder}"
-        echo "${program}: the demo's ${file} cannot be copied into ${folder} (${why}${cause:+: ${cause}}): the folder is never linked to the build's data instead, so the run stops: ${mend}, or play from another build folder (play.sh BUILD), whose play folder it is then" >&2
-        return 1
-      fi
-      sum="$(cksum < "${folder}/${file}")"
-      inode="$(stat -c %i "${folder}/${file}")"
-      set_own "${folder}" "${file}" "${file} ${sum} ${inode}" || return 1
-      game_copying=""
+    if [ -z "${why}" ] && [ ! -e "${folder}/${file}" ] && [ ! -L "${folder}/${file}" ] && [ -f "${data}/${file}" ]; then
+      copy_listed "${folder}" "${data}" "${file}"
+    fi
+    if [ -n "${why}" ]; then
+      refusal "${why}" "${folder}"
+      echo "${program}: the demo's ${file} cannot be copied into ${folder} (${why}${cause:+: ${cause}}): the folder is never linked to the build's data instead, so the run stops: ${mend}, or play from another build folder (play.sh BUILD), whose play folder it is then" >&2
+      return 1
     fi
   done
 }

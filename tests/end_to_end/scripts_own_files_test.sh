@@ -31,7 +31,8 @@
 #   that the run's user cannot write is said;
 # - list: the play folder's copies are the scripts' only as the files they made (a player's file
 #   of the same bytes stays), and a player's own link into the build's data stays; play.sh
-#   interrupted while it copies leaves no copy unlisted;
+#   interrupted or killed while it copies leaves no copy unlisted, and the next run removes an
+#   unfinished one;
 # - hup: a HUP (a closed terminal, whose hangup comes twice: the terminal's and its shell's) ends
 #   the demo as Ctrl-C does, the player's "config.dat" as it was; the soak and playing by hand too;
 #   a TERM or a HUP to the soak's or the window's check's process group while it naps is said by
@@ -573,31 +574,44 @@ row_list() {
   run play "${build}"
   [ -L "${play}/mine.r3x" ] || fail "the player's own link mine.r3x was removed: ${output}"
   [ -f "${play}/Equip.r3x" ] && [ ! -L "${play}/Equip.r3x" ] || fail "an earlier run's link Equip.r3x was not replaced by a copy"
-  # Interrupted while it copies the demo's data into a new play folder: held (a stand-in that takes
+  # Cut short while it copies the demo's data into a new play folder: held (a stand-in that takes
   # no signal) in the copy of depot.amp, or once depot.r3x is copied, at its sum for the list, and
-  # Ctrl-C sent meanwhile. Every file it leaves there is listed as the scripts' own, and the next
-  # run renews the copies.
+  # Ctrl-C sent to its group meanwhile, or KILL to the script alone (the held copy or sum then
+  # finishes after it). Every file it leaves there is listed as the scripts' own (a copy left
+  # unfinished, under its hidden name, as being copied), and the next run renews the copies and
+  # removes the unfinished one.
   source "${repo}/scripts/lib/own_file.sh"
   source "${repo}/scripts/lib/game_folder.sh"
   trap 'end_session; rm -rf "${folder}"' EXIT
   mkdir -p "${folder}/holding"
-  for held in "cp|*/depot.amp*" "cksum|*"; do
+  local held program pattern signal file left
+  for held in "cp|*/depot.amp*|INT" "cksum|*|INT" "cp|*/depot.amp*|KILL" "cksum|*|KILL"; do
+    IFS='|' read -r program pattern signal <<< "${held}"
     rm -rf "${play}" "${folder}/holding"/*
-    stand_in_held "${folder}/holding" "${held%|*}" "${held#*|}"
-    start_held "${folder}/holding" "play.sh ended before its ${held%|*} held it" bash "${repo}/scripts/play.sh" "${build}"
-    kill -INT -- "-${session}"
-    : > "${folder}/holding/go"
-    wait_session_end "the Ctrl-C in its ${held%|*}"
-    [ "${status}" -eq 130 ] || fail "play.sh interrupted in its ${held%|*}: status ${status}: ${output}"
-    for file in "${play}"/*; do
-      [ ! -e "${file}" ] || game_copy "${play}" "${file##*/}" ||
-        fail "play.sh interrupted in its ${held%|*} left ${file} unlisted: $(cat "${play}/.game-data" 2> /dev/null)"
+    stand_in_held "${folder}/holding" "${program}" "${pattern}"
+    start_held "${folder}/holding" "play.sh ended before its ${program} held it" bash "${repo}/scripts/play.sh" "${build}"
+    if [ "${signal}" = INT ]; then
+      kill -INT -- "-${session}"
+      : > "${folder}/holding/go"
+      wait_session_end "the Ctrl-C in its ${program}"
+      [ "${status}" -eq 130 ] || fail "play.sh interrupted in its ${program}: status ${status}: ${output}"
+    else
+      kill -KILL "${session}"
+      : > "${folder}/holding/go"
+      wait_session_end "its KILL in its ${program}"
+    fi
+    for file in "${play}"/* "${play}"/.[!.]*; do
+      [ -e "${file}" ] && [ "${file##*/}" != .game-data ] || continue
+      game_copy "${play}" "${file##*/}" || [ "$(own_entry "${play}" "${file##*/}")" = "${file##*/} copying" ] ||
+        fail "play.sh cut short by ${signal} in its ${program} left ${file} unlisted: $(cat "${play}/.game-data" 2> /dev/null)"
     done
     echo "built again" >> "${build}/demo/depot.amp"
     echo "built again" >> "${build}/demo/depot.r3x"
     run play "${build}"
     cmp -s "${play}/depot.r3x" "${build}/demo/depot.r3x" && cmp -s "${play}/depot.amp" "${build}/demo/depot.amp" ||
-      fail "the copies left by play.sh interrupted in its ${held%|*} were not copied afresh: ${output}"
+      fail "the copies left by play.sh cut short by ${signal} in its ${program} were not copied afresh: ${output}"
+    left="$(cd "${play}" && ls -d .[!.]* | grep -vxF .game-data)"
+    [ -z "${left}" ] || fail "the copy left unfinished by play.sh cut short by ${signal} in its ${program} stays after the next run: ${left}"
   done
   rm -rf "${play}"
 }
