@@ -22,12 +22,12 @@
 # Exit status 0 when every line ran and wrote nothing outside build/; otherwise 1, with the
 # failed lines and their output, or what was written; 2 for an argument, or a TMPDIR where no
 # folder of the check's own can be made, before any line runs. Ctrl-C, a TERM or a HUP stop the lines
-# running in the background and end it with status 130 and "check-readme: interrupted: the
-# background lines are stopped".
+# running, in the background and the one it waits for, and end it with status 130 and
+# "check-readme: interrupted: the lines running are stopped".
 set -uo pipefail
-# Until the script's own trap is armed: an interruption during the set-up ends the script as one
-# later does, with status 130 and its line.
-trap 'echo "check-readme: interrupted: the background lines are stopped" >&2 || true; exit 130' INT TERM HUP
+# An interruption, from the first instant on, ends the script with status 130 and its line; the exit
+# trap, armed once the script has something to clean up, runs then.
+trap 'echo "check-readme: interrupted: the lines running are stopped" >&2 || true; exit 130' INT TERM HUP
 repo="$(cd "$(dirname "$0")/.." && pwd)"
 source "${repo}/scripts/lib/build_folder.sh"
 take_arguments "$0" 0 "$@"
@@ -39,8 +39,9 @@ own="$(new_folder check-readme)" || exit 2
 folder="${own}/repository"
 background="${own}/background.out"
 mkdir -- "${folder}"
-# The background lines, each a process group of its own (a line's shell that ends alone leaves
-# its server running), ended whole at the end: what is left of a group 10 s of the clock after its
+# The lines running, each a process group of its own (a background line's shell that ends alone
+# leaves its server running; the line waited for runs under timeout, which makes its own group, out
+# of a Ctrl-C's reach), ended whole at the end: what is left of a group 10 s of the clock after its
 # TERM is killed.
 pids=()
 cleanup() {
@@ -59,7 +60,6 @@ cleanup() {
   rm -rf -- "${own}"
 }
 trap cleanup EXIT
-trap 'echo "check-readme: interrupted: the background lines are stopped" >&2 || true; exit 130' INT TERM HUP
 for name in data scripts tools; do
   ln -s -- "${repo}/${name}" "${folder}/${name}"
 done
@@ -227,8 +227,13 @@ for ((index = 0; index < ${#lines[@]}; index++)); do
     fi
     continue
   fi
-  output="$(timeout 1200 bash -c "${line}" 2>&1)"
+  # A job waited for, which an interruption ends at once, the clean-up then ending the line.
+  timeout 1200 bash -c "${line}" 0<&0 > "${own}/line.out" 2>&1 &
+  pids+=($!)
+  wait "${pids[-1]}"
   status=$?
+  unset 'pids[-1]'
+  output="$(cat -- "${own}/line.out")"
   good=yes
   if [[ "${line}" == *"/probex"* ]]; then
     [ "${status}" -lt 124 ] && grep -q '^problem word: 0x' <<< "${output}" || good=""

@@ -8,8 +8,8 @@
 # every target and end it with status 130 and "fuzz-smoke: interrupted: the fuzz targets are
 # stopped".
 set -euo pipefail
-# Until the script's own trap is armed: an interruption during the set-up ends the script as one
-# later does, with status 130 and its line.
+# An interruption, from the first instant on, ends the script with status 130 and its line; the exit
+# trap, armed once the script has something to clean up, runs then.
 trap 'echo "fuzz-smoke: interrupted: the fuzz targets are stopped" >&2 || true; exit 130' INT TERM HUP
 root="$(cd "$(dirname "$0")/.." && pwd)"
 source "${root}/scripts/lib/build_folder.sh"
@@ -37,7 +37,6 @@ cleanup() {
   rm -rf -- "${scratch}"
 }
 trap cleanup EXIT
-trap 'echo "fuzz-smoke: interrupted: the fuzz targets are stopped" >&2 || true; exit 130' INT TERM HUP
 
 # One target per core at a time: each runs for the given seconds whatever the machine.
 parallel="$(nproc)"

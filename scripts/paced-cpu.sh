@@ -13,8 +13,8 @@
 # folder of the script's own can be made. Ctrl-C, a TERM or a HUP stop the
 # demo and end the script with status 130 and "paced-cpu: interrupted: the demo is stopped".
 set -euo pipefail
-# Until the script's own trap is armed: an interruption during the set-up ends the script as one
-# later does, with status 130 and its line.
+# An interruption, from the first instant on, ends the script with status 130 and its line; the exit
+# trap, armed once the script has something to clean up, runs then.
 trap 'echo "paced-cpu: interrupted: the demo is stopped" >&2 || true; exit 130' INT TERM HUP
 repo="$(cd "$(dirname "$0")/.." && pwd)"
 source "${repo}/scripts/lib/build_folder.sh"
@@ -47,7 +47,6 @@ cleanup() {
   rm -rf -- "${folder}"
 }
 trap cleanup EXIT
-trap 'echo "paced-cpu: interrupted: the demo is stopped" >&2 || true; exit 130' INT TERM HUP
 
 # The demo's script with its quits replaced by one after the measurement, counted from the answer
 # to the sync ping, where the measurement starts, so that a world that starts slowly does not cut

@@ -12,8 +12,8 @@
 # A BUILD that is not there or holds no sweep program is named and ends the script with status 2
 # before any program runs.
 set -euo pipefail
-# Until the script's own trap is armed: an interruption during the set-up ends the script as one
-# later does, with status 130 and its line.
+# An interruption, from the first instant on, ends the script with status 130 and its line; the exit
+# trap, armed once the script has something to clean up, runs then.
 trap 'echo "sweep.sh: interrupted: the sweep programs are stopped" >&2 || true; exit 130' INT TERM HUP
 root="$(cd "$(dirname "$0")/.." && pwd)"
 source "${root}/scripts/lib/build_folder.sh"
@@ -42,7 +42,6 @@ cleanup() {
   rm -rf -- "${work}"
 }
 trap cleanup EXIT
-trap 'echo "sweep.sh: interrupted: the sweep programs are stopped" >&2 || true; exit 130' INT TERM HUP
 set -m
 shares="$(nproc)"
 start="${SECONDS}"

@@ -8,7 +8,8 @@
 # sent to the script's group ends it with its own line alone, never a line of bash's of a command
 # or job ("Hangup", "Terminated", "line N: PID Killed ..."): in its wait for the test server, between
 # the soak's runs, once its guard has ended, in a command of its set-up (the demo, the soak, the
-# paced measure), and while the fuzz targets or the sweep programs run (status 130 there too).
+# paced measure), and while the fuzz targets or the sweep programs run (status 130 there too); the
+# README's check, interrupted while it waits for a line, ends that line with it.
 set -uo pipefail
 source "$(dirname "$0")/demo_run.sh" "$1" "$2"
 
@@ -41,7 +42,7 @@ for row in run-demo:TERM soak:HUP play:TERM check-window:INT run-demo:INT play:I
     sweep) line="sweep.sh: interrupted: the sweep programs are stopped"; arguments=("${folder}/none") ;;
     fuzz-smoke) line="fuzz-smoke: interrupted: the fuzz targets are stopped"; arguments=("${folder}/none" 1) ;;
     paced-cpu) line="paced-cpu: interrupted: the demo is stopped"; arguments+=(0) ;;
-    check-readme) line="check-readme: interrupted: the background lines are stopped" ;;
+    check-readme) line="check-readme: interrupted: the lines running are stopped" ;;
   esac
   for at in $(seq 1 20); do
     rm -f "${folder}/waiting/started"
@@ -269,7 +270,7 @@ ended_rows=("run-demo|HUP|mkdir|'-p -- '*/ended-run|run-demo: interrupted"
   "killed-run-demo|HUP|rm|'-f -- '*/.run-demo-game.killed/frontend.log|run-demo: interrupted"
   "soak|HUP|flock|*|soak: interrupted"
   "soak|HUP|mkdir|'-- '*/demo|soak: interrupted"
-  "check-readme|INT|ln|'-s -- '*/data' '*|check-readme: interrupted: the background lines are stopped"
+  "check-readme|INT|ln|'-s -- '*/data' '*|check-readme: interrupted: the lines running are stopped"
   "paced-cpu|INT|grep|'-v '*MSG_QUIT*|paced-cpu: interrupted: the demo is stopped"
   "paced-cpu|HUP|sleep|0.05|paced-cpu: interrupted: the demo is stopped")
 for row in "${ended_rows[@]}"; do
@@ -295,6 +296,22 @@ for row in "${ended_rows[@]}"; do
   ! grep -qxE 'Terminated|Hangup' <<< "${output}" || fail "bash's line of what the ${signal} ended in ${script}.sh's ${held}"
   ! grep -qE ': line [0-9]+: ' <<< "${output}" || fail "bash's line in ${script}.sh's ${held}: $(grep -E ': line [0-9]+: ' <<< "${output}")"
 done
+
+# Ctrl-C while the README's check waits for a line, in a copy of the scripts whose README holds
+# one line that says it has started and, unless it is ended first, that it has finished: the line,
+# which runs under timeout in a process group of its own, out of the Ctrl-C's reach, is ended with
+# the check, which ends with its own line.
+mkdir -p "${folder}/readme"
+cp -r "${repo}/scripts" "${folder}/readme/scripts"
+echo '    sh -c '"'"': > "${LINE_STATE}.started"; sleep 30; : > "${LINE_STATE}.finished"'"'" > "${folder}/readme/README.md"
+start_session env LINE_STATE="${folder}/line" bash "${folder}/readme/scripts/check-readme.sh"
+wait_for_file "${folder}/line.started"
+[ -e "${folder}/line.started" ] || { wait_session_end "its start"; fail "the README's check ended before its line ran"; }
+kill -INT -- "-${session}"
+wait_session_end "its Ctrl-C while it waits for a line"
+expect_status 130
+expect "check-readme: interrupted: the lines running are stopped"
+[ ! -e "${folder}/line.finished" ] || fail "the README's line ran on to its end after the check's Ctrl-C"
 
 # A HUP or TERM sent to the group of the fuzz targets' run and of the sweep (stand-ins that run
 # until they are ended, each saying that it runs): each ends with status 130 and its own line,
