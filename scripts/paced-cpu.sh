@@ -29,21 +29,31 @@ fi
 
 source "${repo}/scripts/lib/arena.sh"
 # Its naps and the look for the arena run waited (scripts/lib/stop_process.sh): bash says nothing of
-# those that a TERM or HUP to the script's group ends.
+# those that a TERM or HUP to the script's group ends. A Ctrl-C that a command substitution's child
+# took in the script's stead (scripts/lib/interrupt_watch.sh) is sent again before the script says
+# that the game did not start, did not enter the arena or ended early: the demo's run, which took
+# that Ctrl-C, is what ended the game then.
 source "${repo}/scripts/lib/stop_process.sh"
+source "${repo}/scripts/lib/interrupt_watch.sh"
+watch_interrupt
 choose_arena paced-cpu DEMO_ARENA "${DEMO_ARENA:-}"
 
 source "${repo}/scripts/lib/own_file.sh"
 folder="$(new_folder paced-cpu)" || exit 2
 demo_pid=""
 # The demo's run ends with the script (its TERM stops the game and the test server), whatever ends
-# it, before its folder is removed.
+# it, before its folder is removed, and so does the script's nap through the measurement. Each is
+# waited for by its process too: bash's wait can return at once in an exit trap that an
+# interruption ran while bash made a command substitution.
 cleanup() {
   trap '' INT TERM HUP
-  if [ -n "${demo_pid}" ]; then
-    kill "${demo_pid}" 2>/dev/null || true
-    wait "${demo_pid}" 2>/dev/null || true
-  fi
+  local jobs job
+  jobs="$(jobs -p)"
+  [ -z "${jobs}" ] || kill ${jobs} 2>/dev/null || true
+  wait 2>/dev/null || true
+  for job in ${jobs}; do
+    wait_process_end "${job}" 60
+  done
   rm -rf -- "${folder}"
 }
 trap cleanup EXIT
@@ -81,6 +91,7 @@ for _ in $(seq 1 1200); do
   waited sleep 0.05
 done
 if [ -z "${game}" ]; then
+  resend_lost_interrupt
   echo "paced-cpu: the game did not start" >&2
   waited cat "${folder}/run.log" >&2
   exit 1
@@ -94,18 +105,27 @@ for _ in $(seq 1 1200); do
   waited sleep 0.05
 done
 in_arena || {
+  resend_lost_interrupt
   echo "paced-cpu: the game did not enter the arena" >&2
   exit 1
 }
 
 # utime and stime: fields 14 and 15, counted after the command name's closing parenthesis, of the
-# process or of one of its threads (a stat file under /proc/PID/task).
+# process or of one of its threads (a stat file under /proc/PID/task); it returns 1 for one that has
+# ended.
 cpu_ticks() {
   local stat
-  stat="$(cat "$1")"
+  { read -r stat < "$1"; } 2> /dev/null || return 1
   stat="${stat##*) }"
   set -- ${stat}
   echo $((${12} + ${13}))
+}
+# game_ended: the game has ended before the measurement's end, which is said with the demo's log.
+game_ended() {
+  resend_lost_interrupt
+  echo "paced-cpu: the game ended before the measurement's end" >&2
+  waited cat "${folder}/run.log" >&2
+  exit 1
 }
 # "TID TICKS" for each thread, sorted by thread id.
 thread_ticks() {
@@ -116,13 +136,13 @@ thread_ticks() {
 }
 ticks_per_second="$(getconf CLK_TCK)"
 start_threads="$(thread_ticks)"
-start_ticks="$(cpu_ticks "/proc/${game}/stat")"
+start_ticks="$(cpu_ticks "/proc/${game}/stat")" || game_ended
 start_time="$(date +%s.%N)"
 waited sleep "${seconds}"
-end_ticks="$(cpu_ticks "/proc/${game}/stat")"
+end_ticks="$(cpu_ticks "/proc/${game}/stat")" || game_ended
 end_time="$(date +%s.%N)"
 end_threads="$(thread_ticks)"
-peak="$(sed -n 's/^VmHWM:[[:space:]]*\([0-9]*\) kB$/\1/p' "/proc/${game}/status")"
+peak="$(sed -n 's/^VmHWM:[[:space:]]*\([0-9]*\) kB$/\1/p' "/proc/${game}/status" 2> /dev/null)" || game_ended
 
 # The demo's own verdict asks for its whole match, which the measurement does not play: the game
 # must only have ended well at the quit.

@@ -9,7 +9,7 @@
 # ended, bash says "line N: PID Hangup ..." at the script's end ("[1]+  Hangup ..." while job
 # control is on, as in start_guard), beside the script's own line.
 watch_interrupt() {
-  env --default-signal=INT,TERM,HUP tail --pid=$$ -f /dev/null < /dev/null > /dev/null 2>&1 &
+  env --default-signal=INT,TERM,HUP tail -s 0.1 --pid=$$ -f /dev/null < /dev/null > /dev/null 2>&1 &
   interrupt_watch=$!
   disown "${interrupt_watch}"
 }

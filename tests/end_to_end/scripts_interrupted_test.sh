@@ -9,7 +9,8 @@
 # or job ("Hangup", "Terminated", "line N: PID Killed ..."): in its wait for the test server, between
 # the soak's runs, once its guard has ended, in a command of its set-up (the demo, the soak, the
 # paced measure), and while the fuzz targets or the sweep programs run (status 130 there too); the
-# README's check, interrupted while it waits for a line, ends that line with it.
+# README's check, interrupted while it waits for a line, ends that line with it, and the paced
+# measure, interrupted in its measurement, leaves nothing running.
 set -uo pipefail
 source "$(dirname "$0")/demo_run.sh" "$1" "$2"
 
@@ -312,6 +313,27 @@ wait_session_end "its Ctrl-C while it waits for a line"
 expect_status 130
 expect "check-readme: interrupted: the lines running are stopped"
 [ ! -e "${folder}/line.finished" ] || fail "the README's line ran on to its end after the check's Ctrl-C"
+
+# Ctrl-C while the paced measure naps through its measurement: once the script has ended, nothing
+# it started runs (neither the demo's run nor the nap; a process that has ended but is not yet
+# reaped is no longer running).
+start_session bash "${repo}/scripts/paced-cpu.sh" "${build}" 3600
+for _ in $(seq 1 6000); do
+  if pgrep -s "${session}" -fx "sleep 3600" > /dev/null || ! kill -0 "${session}" 2> /dev/null; then
+    break
+  fi
+  sleep 0.1
+done
+pgrep -s "${session}" -fx "sleep 3600" > /dev/null || { wait_session_end "its start"; fail "paced-cpu.sh did not start its measurement: ${output}"; }
+kill -INT -- "-${session}"
+while ps -o stat= -p "${session}" | grep -qv '^Z'; do
+  sleep 0.1
+done
+left="$(ps -o pid=,stat=,args= -s "${session}" | awk '$2 !~ /^Z/')"
+[ -z "${left}" ] || { output="$(cat "${folder}/session.out")"; fail "still running once paced-cpu.sh had ended at its Ctrl-C: ${left}"; }
+wait_session_end "its Ctrl-C in its measurement"
+expect_status 130
+expect "paced-cpu: interrupted: the demo is stopped"
 
 # A HUP or TERM sent to the group of the fuzz targets' run and of the sweep (stand-ins that run
 # until they are ended, each saying that it runs): each ends with status 130 and its own line,
