@@ -190,7 +190,9 @@ if ! start_test_server "${build}/bin" "${work}/server.txt"; then
 fi
 cd -- "${play}"
 
-echo "play: the game starts; close its window to end the match (the game's log in ${play}, the test server's in ${work}/server.log)"
+ending="close its window"
+[ "${display}" = sdl ] || ending="press Ctrl-C"
+echo "play: the game starts; ${ending} to end the match (the game's log in ${play}, the test server's in ${work}/server.log)"
 mkfifo -- "${work}/stderr"
 log_start="$(log_size)"
 guard_note log_start "${log_start}"

@@ -30,9 +30,9 @@
 #   is brought out; no copy or link of the demo's data is made in the player's folder; a folder
 #   that the run's user cannot write is said;
 # - list: the play folder's copies are the scripts' only as the files they made (a player's file
-#   of the same bytes stays), and a player's own link into the build's data stays; play.sh
-#   interrupted or killed while it copies leaves no copy unlisted, and the next run removes an
-#   unfinished one;
+#   of the same bytes stays), and a player's own link into the build's data stays; a game
+#   without a window is said to end at Ctrl-C; play.sh interrupted or killed while it copies
+#   leaves no copy unlisted, and the next run removes an unfinished one;
 # - hup: a HUP (a closed terminal, whose hangup comes twice: the terminal's and its shell's) ends
 #   the demo as Ctrl-C does, the player's "config.dat" as it was; the soak and playing by hand too;
 #   a TERM or a HUP to the soak's or the window's check's process group while it naps is said by
@@ -557,6 +557,9 @@ row_list() {
   rm -rf "${build}/play"
   play="${build}/play"
   run play "${build}"
+  # A game without a window is ended by Ctrl-C, which the script says.
+  grep -q "^play: the game starts; press Ctrl-C to end the match (the game's log in ${play}, " <<< "${output}" ||
+    fail "play.sh without a window did not say that Ctrl-C ends the match: ${output}"
   cp "${play}/depot.amp" "${folder}/depot.amp"
   rm "${play}/depot.amp"
   mv "${folder}/depot.amp" "${play}/depot.amp"
