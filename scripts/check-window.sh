@@ -57,7 +57,8 @@ fail() {
 }
 
 # What the check started ends with it: play.sh first, which stops the game and the server while
-# the display is still there for the game, then the display; any that does not end is killed.
+# the display is still there for the game (120 s for it, which gives each of them 10 s), then the
+# display (10 s); any that does not end is killed.
 source "${repo}/scripts/lib/own_file.sh"
 source "${repo}/scripts/lib/guard.sh"
 # The check's own folder is made once what ends the check is armed, its guard at once after it.
@@ -65,7 +66,7 @@ own=""
 cleanup() {
   trap '' INT TERM HUP
   end_guard
-  stop_process "${play_pid:-}" "play.sh" check-window
+  stop_process "${play_pid:-}" "play.sh" check-window 120
   play_pid=""
   stop_process "${xvfb_pid:-}" "the display" check-window
   xvfb_pid=""

@@ -196,12 +196,13 @@ list_run() {
     fi
   done < <(ls -A "${folder}/demo" 2> /dev/null || true)
 }
-# stop_demo: a TERM ends the run's game and test server at once (run-demo.sh's own interruption;
-# a run not ended 10 s later is killed, and that is said), and what the run made is listed.
+# stop_demo: a TERM ends the run's game and test server at once (run-demo.sh's own interruption,
+# which gives each 10 s; a run not ended 120 s later is killed, and that is said), and what the run
+# made is listed.
 source "${repo}/scripts/lib/guard.sh"
 stop_demo() {
   [ -n "${demo_pid}" ] || return 0
-  stop_process "${demo_pid}" "the run of the demo" soak
+  stop_process "${demo_pid}" "the run of the demo" soak 120
   demo_pid=""
   list_run
 }

@@ -1,7 +1,9 @@
-# Sourced: stop_process PID NAME WHO ends a process the sourcing script started, if it still runs,
-# and reaps it. One that has not ended 10 s after its TERM (stopped, or hung) is killed, and WHO
-# says so on standard error; the 10 s are the clock's, not a count of naps, which a busy machine
-# stretches. `stop_process_killed` is then "yes", else empty. An empty PID is nothing to stop.
+# Sourced: stop_process PID NAME WHO [SECONDS] ends a process the sourcing script started, if it
+# still runs, and reaps it. One that has not ended SECONDS (10 by default) after its TERM (stopped,
+# or hung) is killed, and WHO says so on standard error; the seconds are the clock's, not a count
+# of naps, which a busy machine stretches. A script that stops programs of its own at its TERM,
+# each given its 10 s, is given more: its own stops bound its end, and a busy machine stretches
+# them. `stop_process_killed` is then "yes", else empty. An empty PID is nothing to stop.
 
 # Whether a process the script started has ended: gone, or a zombie until it is waited for. Read
 # without a new process, so that the wait takes as long on a busy machine.
@@ -23,12 +25,12 @@ stop_process() {
   stop_process_killed=""
   if [ -n "$1" ]; then
     kill "$1" 2>/dev/null || true
-    wait_process_end "$1" 10
+    wait_process_end "$1" "${4:-10}"
     if process_ended "$1"; then
       wait "$1" 2>/dev/null || true
     else
       stop_process_killed="yes"
-      echo "$3: $2 had not ended 10 s after its TERM (stopped or hung): it is killed" >&2
+      echo "$3: $2 had not ended ${4:-10} s after its TERM (stopped or hung): it is killed" >&2
       # Killed and waited for with bash's own word silenced: of a job that a KILL ended and bash
       # reaped before its wait, bash says "line N: PID Killed ..." at the next command, the wait too.
       { kill -KILL "$1"; wait "$1"; } 2>/dev/null || true

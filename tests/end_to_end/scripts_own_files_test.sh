@@ -621,17 +621,21 @@ row_list() {
 
 row_hup() {
   # A HUP, twice, while the game plays (the stand-in game takes a second to end at its TERM): the
-  # script ends as at Ctrl-C, its game stopped and the player's configuration as it was.
-  game="trap 'sleep 1; exit 0' TERM; touch '${folder}/playing'; sleep ${guard} & wait"
-  # Each row: the script, the folder where its game plays, its arguments, and the line it ends with.
+  # script ends as at Ctrl-C, its game stopped and the player's configuration as it was. A soak
+  # whose game does not end at its TERM (the run of the demo kills it 10 s later) waits for that
+  # run's end, which leaves no folder of the run's.
+  # Each row: the script, the folder where its game plays, its arguments, the line it ends with,
+  # and the seconds its game takes to end at its TERM.
   rows=(
-    "run-demo|${folder}/hup-demo|${build} ${folder}/hup-demo|result:        interrupted: the game and the test server are stopped"
-    "soak|${folder}/hup-soak/demo|${build} 9999999 ${folder}/hup-soak|result:        interrupted"
-    "play|${build}/play|${build}|play: interrupted: the game and the test server are stopped"
+    "run-demo|${folder}/hup-demo|${build} ${folder}/hup-demo|result:        interrupted: the game and the test server are stopped|1"
+    "soak|${folder}/hup-soak/demo|${build} 9999999 ${folder}/hup-soak|result:        interrupted|1"
+    "play|${build}/play|${build}|play: interrupted: the game and the test server are stopped|1"
+    "soak|${folder}/hup-slow-soak/demo|${build} 9999999 ${folder}/hup-slow-soak|result:        interrupted|30"
   )
   rm -rf "${build}/play"
   for row in "${rows[@]}"; do
-    IFS='|' read -r script where arguments line <<< "${row}"
+    IFS='|' read -r script where arguments line ends <<< "${row}"
+    game="trap 'sleep ${ends}; exit 0' TERM; touch '${folder}/playing'; sleep ${guard} & wait"
     # A soak's folder holds only what soaks wrote.
     [ "${script}" = soak ] || { mkdir -p "${where}" && mine "${where}/config.dat"; }
     rm -f "${folder}/playing"
