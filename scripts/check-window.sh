@@ -225,7 +225,7 @@ own_tank() {
 from_own() {
   awk -v own="$(own_tank)" -v type="$1" '$2 == "udp" && $3 == own && $4 == type' "$(server_log)"
 }
-more_states_than() { [ "$(from_own MSG_TANK_STATE | wc -l)" -gt "$1" ]; }
+more_states_than() { [[ "$(from_own MSG_TANK_STATE | wc -l)" -gt "$1" ]]; }
 # drive KEY: holds a drive key until four more of the tank's states have reached the server. The
 # game sends one a frame at most and 200 ms of its time apart, so the key is seen down for 400 ms
 # of the game's time at least however slowly its frames come, and takes the throttle as far.
@@ -238,7 +238,7 @@ drive() {
 }
 # The cannon's shots that have reached the server, which prints what it receives as it comes.
 shots() { grep -c '^ *[0-9]* udp 0x[0-9A-F]* MSG_TANK_FIRE ' "$(server_log)" || true; }
-more_shots_than() { [ "$(shots)" -gt "$1" ]; }
+more_shots_than() { [[ "$(shots)" -gt "$1" ]]; }
 # apart: says where the first and the last shot of the player's tank were fired and how far apart;
 # true when 10 units or more (the drive keys move the tank by tens of units, a turn alone moves the
 # muzzle by less). A shot's first words are its muzzle's x and y, floats that the server's line
@@ -246,7 +246,7 @@ more_shots_than() { [ "$(shots)" -gt "$1" ]; }
 apart() {
   local fired
   fired="$(grep '^ *[0-9]* udp 0x[0-9A-F]* MSG_TANK_FIRE ' "$(server_log)" || true)"
-  [ "$(grep -c . <<< "${fired}")" -ge 2 ] || return 1
+  [[ "$(grep -c . <<< "${fired}")" -ge 2 ]] || return 1
   /usr/bin/python3 - "$(head -1 <<< "${fired}")" "$(tail -1 <<< "${fired}")" << 'PYTHON'
 import math
 import struct
@@ -334,7 +334,7 @@ echo "check-window: closing the window ended the game and the match"
 states="$(from_own MSG_TANK_STATE | wc -l)"
 [ "${states}" -gt 0 ] || fail "no states of the player's tank reached the server"
 shots="$(from_own MSG_TANK_FIRE)"
-[ "$(grep -c . <<< "${shots}")" -ge 2 ] || fail "not two shots of the player's tank: '${shots}'"
+[[ "$(grep -c . <<< "${shots}")" -ge 2 ]] || fail "not two shots of the player's tank: '${shots}'"
 echo "check-window: ${states} states and $(grep -c . <<< "${shots}") shots of the player's tank reached the server"
 moved="$(apart)" || fail "the tank did not move while the drive keys were held: ${moved}"
 echo "${moved}"

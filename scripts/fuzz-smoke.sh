@@ -29,8 +29,7 @@ source "${root}/scripts/lib/own_file.sh"
 source "${root}/scripts/lib/stop_process.sh"
 scratch="$(new_folder fuzz-smoke)" || exit 2
 # The targets running end with the script, whatever ends it, before their folder is removed: each
-# runs in a process group of its own (job control), which stop_jobs ends whole.
-set -m
+# runs in a session and process group of its own (setsid), which stop_jobs ends whole.
 cleanup() {
   trap '' INT TERM HUP
   stop_jobs
@@ -63,13 +62,15 @@ run_target() {
   echo "-- ${name}: ${seconds} s: $(tail -n 1 "${log}")"
 }
 
+export -f run_target
+export scratch root build seconds
 count=0
 for target in "${targets[@]}"; do
   [ -x "${target}" ] || continue
-  while [ "$(jobs -rp | wc -l)" -ge "${parallel}" ]; do
+  while [[ "$(jobs -rp | wc -l)" -ge "${parallel}" ]]; do
     wait -n || true
   done
-  run_target "${target}" &
+  setsid bash -euo pipefail -c 'run_target "$1"' run_target "${target}" &
   count=$((count + 1))
 done
 wait

@@ -80,7 +80,7 @@ source "${repo}/scripts/lib/folder_lock.sh"
 hold_folder play "${play}" "game played by hand" 1
 if [ -z "${build}" ]; then
   # Installing needs root; a player at a desktop who is not has run the set-up before.
-  if [ "$(id -u)" -eq 0 ]; then
+  if [[ "$(id -u)" -eq 0 ]]; then
     bash scripts/install-deps.sh
   fi
   cmake --preset programs
@@ -91,16 +91,9 @@ fi
 
 data="${build}/demo"
 # The files the game reads are copies of the demo's data build (scripts/lib/game_folder.sh), so
-# that a file the player puts in their place never changes the build's data. The links to the
-# demo's files that earlier runs made (each named as the file it leads to) go first, those to its
-# screen captures too: a capture written through one would land in the demo's folder. A file of
-# the player's own stays as it is, so the captures, the saved configurations ("config.dat") and
-# the logs stay in the play folder from one game to the next.
-for file in "${play}"/*; do
-  if [ -L "${file}" ] && [ "$(readlink "${file}")" = "${data}/${file##*/}" ]; then
-    waited rm -f -- "${file}"
-  fi
-done
+# that a file the player puts in their place never changes the build's data. A file of the
+# player's own stays as it is, so the captures, the saved configurations ("config.dat") and the
+# logs stay in the play folder from one game to the next.
 source "${repo}/scripts/lib/game_folder.sh"
 copy_game_data play "${play}" "${data}" || exit 1
 cd -- "${play}"

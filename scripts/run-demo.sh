@@ -328,7 +328,7 @@ if [ "${work}" != "${demo}" ]; then
   # most 1 MiB: the game reads few of their bytes).
   for file in "${player_inputs[@]}"; do
     path="${demo}/${file}"
-    if [ -f "${path}" ] && [ -r "${path}" ] && [ "$(stat -L -c %s "${path}")" -le 1048576 ]; then
+    if [ -f "${path}" ] && [ -r "${path}" ] && [[ "$(stat -L -c %s "${path}")" -le 1048576 ]]; then
       if ! why="$(copy_new "${path}" "${work}/${file}")"; then
         echo "run-demo: ${path} cannot be copied into the folder the game plays in, ${work} (${why}): make room there (a full disk, the file-size limit of ulimit -f), or give another folder" >&2
         exit 1

@@ -34,15 +34,14 @@ done
 source "${root}/scripts/lib/own_file.sh"
 source "${root}/scripts/lib/stop_process.sh"
 work="$(new_folder sweep)" || exit 2
-# Each share runs in a process group of its own (job control), which its cases join: whatever
-# ends the script ends every group, and waits for them, before the folder goes.
+# Each share runs in a session and process group of its own (setsid), which its cases join:
+# whatever ends the script ends every group (stop_jobs), and waits for them, before the folder goes.
 cleanup() {
   trap '' TERM HUP INT
   stop_jobs
   rm -rf -- "${work}"
 }
 trap cleanup EXIT
-set -m
 shares="$(nproc)"
 start="${SECONDS}"
 cases=0
@@ -57,7 +56,7 @@ for sweep in "${sweeps[@]}"; do
   cases=$((cases + count))
   pids=()
   for ((k = 0; k < shares; ++k)); do
-    (cd -- "${work}" && TMPDIR="${work}" exec "${program}" --sample "${k}" "${shares}" \
+    (cd -- "${work}" && TMPDIR="${work}" exec setsid "${program}" --sample "${k}" "${shares}" \
       >"${work}/${name}.${k}.out" 2>"${work}/${name}.${k}.err") &
     pids+=("$!")
   done

@@ -15,9 +15,11 @@
 # in FOLDER and never in the build's data. A listed copy that is as it was copied stays, or is
 # copied afresh when the build has made DATA's file again; one that has changed, and any other file
 # there, is the player's own and stays as it is. A link to DATA's file, as earlier runs made them,
-# is replaced by a copy. A copy that fails (a full disk, the file-size limit, a folder that cannot
-# be written) is said with its reason and what mends it, what it wrote removed, and it returns 1:
-# the folder is never linked into the build's data. Each copy is made under a hidden name of its
+# is replaced by a copy, and the links to DATA's screen captures go too (a capture written through
+# one would land in DATA), once the list is known to be the scripts'. A copy that fails (a full
+# disk, the file-size limit, a folder that cannot be written) is said with its reason and what
+# mends it, what it wrote removed, and it returns 1: the folder is never linked into the build's
+# data. Each copy is made under a hidden name of its
 # own, listed as being copied before it is made, and renamed to its file's name once listed as that
 # file (the rename keeps the inode the list holds): a run cut short at any moment, killed outright
 # too, leaves no copy that the list does not name, and the next run removes a copy left unfinished.
@@ -59,7 +61,7 @@ own_list_check() {
   local list="$2/.game-data" kind
   kind="$(other_kind "${list}")"
   # A file of other names too (a hard link) is another's file, which an added line would write.
-  if [ -z "${kind}" ] && [ -f "${list}" ] && [ "$(stat -c %h -- "${list}")" -gt 1 ]; then
+  if [ -z "${kind}" ] && [ -f "${list}" ] && [[ "$(stat -c %h -- "${list}")" -gt 1 ]]; then
     kind="a file of other names too (a hard link)"
   elif [ -z "${kind}" ] && [ -f "${list}" ] && grep -qvE '^[^ /]+ ([0-9]+ [0-9]+( [0-9]+)?|copying|-)$' "${list}"; then
     kind="a file of other lines"
@@ -143,16 +145,21 @@ copy_listed() {
 }
 game_copying=""
 copy_game_data() {
-  local program="$1" folder="$2" data="$3" file why cause mend link
+  local program="$1" folder="$2" data="$3" file why cause mend
   own_list_check "${program}" "${folder}" && remove_unfinished "${folder}" || return 1
+  # The links that earlier runs made, each named as the file of DATA it leads to.
+  for file in "${folder}"/*; do
+    if [ -L "${file}" ] && [ "$(readlink "${file}")" = "${data}/${file##*/}" ]; then
+      waited rm -f -- "${file}"
+    fi
+  done
   for file in "${game_files[@]}"; do
     # A copy as it was copied of DATA's file as it is now stays.
     if copy_current "${folder}" "${file}" "${data}"; then
       continue
     fi
     why=""
-    link="$(readlink "${folder}/${file}" 2> /dev/null || true)"
-    if [ "${link}" = "${data}/${file}" ] || game_copy "${folder}" "${file}"; then
+    if game_copy "${folder}" "${file}"; then
       waited rm -f -- "${folder}/${file}"
       why="$(set_own "${folder}" "${file}")" || true
     fi

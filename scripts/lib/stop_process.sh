@@ -37,17 +37,17 @@ stop_process() {
     fi
   fi
 }
-# stop_jobs: ends the background jobs of the sourcing script, each a process group of its own (job
-# control, `set -m`), with every process they started (their TERM; a group with a process left 10 s
-# later is killed), and waits for them, so that none writes into a folder the script is about to
-# remove. Job control is turned off first: bash then says nothing of a job that ends ("[2]+
-# Terminated ..."), which is not the script's to say.
+# stop_jobs: ends the background jobs of the sourcing script, each a session and process group of
+# its own once it runs (`exec setsid COMMAND`), with every process they started (their TERM; a group
+# with a process left 10 s later is killed), and waits for them, so that none writes into a folder
+# the script is about to remove. A job that has not yet made its session is ended itself. The jobs
+# run without job control, of which bash would say "[2]+  Terminated ..." of a job that an
+# interruption sent to the script's process group ended as it started (still in that group).
 stop_jobs() {
   local groups group until=$((SECONDS + 10))
-  set +m
   groups="$(jobs -p)"
   for group in ${groups}; do
-    kill -TERM -- "-${group}" 2> /dev/null || true
+    kill -TERM -- "-${group}" 2> /dev/null || kill -TERM "${group}" 2> /dev/null || true
   done
   wait || true
   for group in ${groups}; do

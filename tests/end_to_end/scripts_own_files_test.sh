@@ -455,18 +455,22 @@ row_own() {
   unchanged "${build}/play/.game-data"
   [ "$(ls -A "${build}/play")" = .game-data ] || fail "play.sh wrote beside a .game-data of other lines: $(ls -A "${build}/play")"
   # A list that is a hard link of a player's file, empty or of the list's lines: named, and the
-  # script stops, adding no line to it.
+  # script stops, adding no line to it and leaving the folder as it is, the links into the build's
+  # data that earlier versions made there too.
   for lines in "" "depot.r3x -"; do
     rm -rf "${build}/play"
     mkdir -p "${build}/play"
     if [ -n "${lines}" ]; then echo "${lines}"; fi > "${folder}/linked-list"
     cp "${folder}/linked-list" "${folder}/linked-list.expected"
     ln "${folder}/linked-list" "${build}/play/.game-data"
+    ln -s "${build}/demo/depot.r3x" "${build}/play/depot.r3x"
+    ln -s "${build}/demo/zq000000.bmp" "${build}/play/zq000000.bmp"
     run play "${build}"
     [ "${status}" -eq 1 ] || fail "play.sh beside a .game-data that is a hard link: status ${status}: ${output}"
     said "play: ${build}/play/.game-data is a file of other names too (a hard link), not the scripts' list of the files they wrote there: it is not theirs to write, so this run stops and leaves the folder as it is: move it away, or play from another build folder (play.sh BUILD), whose play folder it is then"
     cmp -s "${folder}/linked-list" "${folder}/linked-list.expected" || fail "play.sh wrote into a .game-data that is a hard link: $(cat "${folder}/linked-list")"
-    [ "$(ls -A "${build}/play")" = .game-data ] || fail "play.sh wrote beside a .game-data that is a hard link: $(ls -A "${build}/play")"
+    [ "$(ls -A "${build}/play" | paste -sd ' ')" = ".game-data depot.r3x zq000000.bmp" ] && [ -L "${build}/play/depot.r3x" ] &&
+      [ -L "${build}/play/zq000000.bmp" ] || fail "play.sh refused beside a .game-data that is a hard link changed the folder: $(ls -lA "${build}/play")"
   done
   rm -rf "${build}/play" "${folder}/linked-list" "${folder}/linked-list.expected"
 }
