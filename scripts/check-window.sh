@@ -65,6 +65,7 @@ source "${repo}/scripts/lib/guard.sh"
 own=""
 cleanup() {
   trap '' INT TERM HUP
+  waited_end
   end_guard
   stop_process "${play_pid:-}" "play.sh" check-window 120
   play_pid=""

@@ -132,6 +132,7 @@ show_file_lines() {
 # starts once what ends the script is armed.
 stop_all() {
   trap '' INT TERM HUP
+  waited_end
   end_guard
   stop_process "${game_pid:-}" "the game" play
   [ -z "${game_pid:-}" ] || show_file_lines

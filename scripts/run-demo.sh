@@ -280,6 +280,7 @@ stop_game() {
 # half done, and one that came before the first line has done it all.
 finish() {
   trap '' INT TERM HUP
+  waited_end
   stop_game
   stop_server
   leave_work

@@ -226,6 +226,7 @@ interrupted() {
 # The guard is started once what ends the soak is armed.
 finish() {
   trap '' INT TERM HUP
+  waited_end
   end_guard
   stop_demo
   rm -rf -- "${own}"

@@ -65,9 +65,27 @@ stop_jobs() {
 # commands of their set-up. The trap runs inside the wait, with any redirection of the call in
 # force: a COMMAND's errors are discarded by `waited quiet COMMAND...`, never by a redirection of
 # waited's, into which the script's own line would go.
+# A COMMAND that the signal ended before bash took the signal itself returns its status only once
+# the trap has had its turn (which ends the script): `set -e` would end the script at that status
+# first, its trap never run and no line said. The command is `waited_pid`, for waited_end.
 waited() {
+  local status=0
   "$@" 0<&0 &
-  wait "$!"
+  waited_pid=$!
+  wait "${waited_pid}" || status=$?
+  return "${status}"
+}
+# waited_end: the command that `waited` waited for when the trap ended the wait, which may run on
+# (a background command takes no INT), waited for up to 10 s, so that the clean-up that follows
+# sees what it made (a link in a folder about to be removed). Only a child of the script's is
+# waited for: a guard's clean-up, once the script has ended, waits for none.
+waited_end() {
+  local stat
+  [ -n "${waited_pid:-}" ] || return 0
+  { read -r stat < "/proc/${waited_pid}/stat"; } 2> /dev/null || return 0
+  stat="${stat##*) }"
+  set -- ${stat}
+  [ "$2" != "$$" ] || wait_process_end "${waited_pid}" 10
 }
 # quiet COMMAND...: COMMAND with its standard error discarded.
 quiet() {
