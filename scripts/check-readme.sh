@@ -35,7 +35,7 @@ source "${repo}/scripts/lib/test_server.sh"
 check_test_server_wait check-readme
 # The check's own folder: the repository's stand-in, where the lines run, and the background
 # lines' output beside it.
-own="$(new_folder check-readme)" || exit 2
+new_folder check-readme own || exit 2
 folder="${own}/repository"
 background="${own}/background.out"
 mkdir -- "${folder}"

@@ -102,7 +102,6 @@ cleanup() {
   remove_all_but "${own}" 'window-*.png' check-window.log
   own=""
 }
-trap cleanup EXIT
 # The display and play.sh run in sessions of their own, where a terminal's Ctrl-C does not reach
 # them (the X server and the game's SDL would each end at it, the display under the game and the
 # searches): the cleanup's TERM ends them in order, play.sh with the game and the test server.
@@ -112,7 +111,8 @@ killed() {
   cleanup
   echo "check-window: killed: the game, the test server and the display are stopped" >&2 || true
 }
-own="$(new_folder check-window)" || exit 2
+new_folder check-window own || exit 2
+trap cleanup EXIT
 start_guard "${own}" killed
 
 # The play folder, where play.sh plays and the screenshots are kept.

@@ -27,7 +27,7 @@ seconds="$2"
 targets=("${programs[@]}")
 source "${root}/scripts/lib/own_file.sh"
 source "${root}/scripts/lib/stop_process.sh"
-scratch="$(new_folder fuzz-smoke)" || exit 2
+new_folder fuzz-smoke scratch || exit 2
 # The targets running end with the script, whatever ends it, before their folder is removed: each
 # runs in a session and process group of its own (setsid), which stop_jobs ends whole.
 cleanup() {

@@ -39,7 +39,7 @@ watch_interrupt
 choose_arena paced-cpu DEMO_ARENA "${DEMO_ARENA:-}"
 
 source "${repo}/scripts/lib/own_file.sh"
-folder="$(new_folder paced-cpu)" || exit 2
+new_folder paced-cpu folder || exit 2
 demo_pid=""
 # The demo's run ends with the script (its TERM stops the game and the test server), whatever ends
 # it, before its folder is removed, and so does the script's nap through the measurement. Each is

@@ -71,7 +71,7 @@ source "${repo}/scripts/lib/own_file.sh"
 # status 2, nothing made or copied. It is removed at any end of the set-up, with the copy of the
 # demo's data being made (scripts/lib/game_folder.sh's game_copying), and by stop_all once that is
 # armed.
-work="$(new_folder play)" || exit 2
+new_folder play work || exit 2
 trap 'rm -rf -- "${work}"; [ -z "${game_copying:-}" ] || rm -f -- "${game_copying}"' EXIT
 # One game a play folder, held before anything is built or changed there.
 play="${build:-${repo}/build/programs}/play"

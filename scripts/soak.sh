@@ -92,7 +92,7 @@ fi
 # The soak's own folder, for its guard, made before anything in FOLDER: a TMPDIR where none can be
 # made refuses the soak with FOLDER as it was. It is removed at the soak's end (finish, below).
 source "${repo}/scripts/lib/own_file.sh"
-own="$(new_folder soak)" || exit 2
+new_folder soak own || exit 2
 trap 'rm -rf -- "${own}"' EXIT
 writable_folder soak "${folder}" "the soak keeps its tables and its runs' files there" 2
 folder="$(cd -- "${folder}" && pwd)"

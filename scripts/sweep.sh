@@ -33,7 +33,7 @@ done
 
 source "${root}/scripts/lib/own_file.sh"
 source "${root}/scripts/lib/stop_process.sh"
-work="$(new_folder sweep)" || exit 2
+new_folder sweep work || exit 2
 # Each share runs in a session and process group of its own (setsid), which its cases join:
 # whatever ends the script ends every group (stop_jobs), and waits for them, before the folder goes.
 cleanup() {

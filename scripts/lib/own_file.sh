@@ -130,14 +130,29 @@ remove_all_but() {
   find "${folder}" -mindepth 1 -maxdepth 1 "${keep[@]}" -exec rm -rf -- {} + || true
   rmdir -- "${folder}" 2> /dev/null || true
 }
-# new_folder PROGRAM: a folder of the script's own made new (`mktemp -d`, in TMPDIR or /tmp), its
-# path printed; one that cannot be made is said ("PROGRAM: ...", with the system's reason) and it
-# returns 1.
+# new_folder PROGRAM NAME: a folder of the script's own made new in TMPDIR (or /tmp), "tmp." and
+# ten random characters, its path in the variable NAME. The name is chosen in the script's own shell
+# and set before the folder is made, and an exit trap that removes it is armed first, which the
+# script's own exit trap, armed after, replaces: an interruption at any moment leaves no folder of
+# the script's behind. One that cannot be made is said ("PROGRAM: ...", with the system's reason),
+# NAME empty, and it returns 1.
 new_folder() {
-  local made
-  if ! made="$(mktemp -d 2>&1)"; then
-    echo "$1: no folder of the script's own can be made in ${TMPDIR:-/tmp} (${made##*: }): give TMPDIR a folder that can be written, or none" >&2
-    return 1
-  fi
-  echo "${made}"
+  local -n made="$2"
+  local parent="${TMPDIR:-/tmp}" chars=abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789
+  local name why try i
+  trap "[ -z \"\${$2:-}\" ] || rm -rf -- \"\${$2}\"" EXIT
+  for ((try = 0; try < 100; try++)); do
+    name="tmp."
+    for ((i = 0; i < 10; i++)); do
+      name+="${chars:RANDOM % 62:1}"
+    done
+    # A name taken is another's: it is never set, and so never removed.
+    [ ! -e "${parent%/}/${name}" ] && [ ! -L "${parent%/}/${name}" ] || continue
+    made="${parent%/}/${name}"
+    why="$(mkdir -m 700 -- "${made}" 2>&1)" && return 0
+    made=""
+    [[ "${why}" == *"File exists" ]] || break
+  done
+  echo "$1: no folder of the script's own can be made in ${parent} (${why##*: }): give TMPDIR a folder that can be written, or none" >&2
+  return 1
 }

@@ -362,4 +362,36 @@ for row in "fuzz-smoke|HUP|fuzz-smoke: interrupted: the fuzz targets are stopped
   expect "${line}"
   ! grep -qE 'Terminated|Hangup' <<< "${output}" || fail "bash's line of a job that ${script}.sh ended at its ${signal}"
 done
+
+# A TERM to the script's group just as it has made its own folder in TMPDIR (a stand-in of mkdir
+# that makes it, then waits until the signal ends it): the script ends with its line and leaves no
+# folder in TMPDIR.
+mkdir -p "${folder}/making" "${folder}/own-tmp"
+printf '%s\n' '#!/bin/sh' 'case "$*" in "-m 700 -- ${TMPDIR}/tmp."*)' \
+  '  PATH="${PATH#*:}" mkdir "$@" && : > "${MAKING}/held" && exec sleep 600;; esac' \
+  'PATH="${PATH#*:}" exec mkdir "$@"' > "${folder}/making/mkdir"
+chmod +x "${folder}/making/mkdir"
+for row in "sweep|sweep.sh: interrupted: the sweep programs are stopped" \
+  "fuzz-smoke|fuzz-smoke: interrupted: the fuzz targets are stopped" \
+  "paced-cpu|paced-cpu: interrupted: the demo is stopped" \
+  "check-readme|check-readme: interrupted: the lines running are stopped" \
+  "soak|soak: interrupted" "play|play: interrupted"; do
+  IFS='|' read -r script line <<< "${row}"
+  rm -f "${folder}/making/held"
+  case "${script}" in
+    sweep) arguments=("${folder}/runs") ;;
+    fuzz-smoke) arguments=("${folder}/runs" 3600) ;;
+    paced-cpu) arguments=("${folder}/stand-in") ;;
+    check-readme) arguments=() ;;
+    soak) arguments=("${folder}/stand-in" 600 "${folder}/making-soak") ;;
+    play) arguments=("${folder}/stand-in") ;;
+  esac
+  start_held "${folder}/making" "${script}.sh ended before it made its own folder" \
+    MAKING="${folder}/making" TMPDIR="${folder}/own-tmp" ARENA_DISPLAY=headless bash "${repo}/scripts/${script}.sh" "${arguments[@]}"
+  kill -TERM -- "-${session}"
+  wait_session_end "its TERM as it made its own folder"
+  expect_status 130
+  expect "${line}"
+  [ -z "$(ls -A "${folder}/own-tmp")" ] || fail "${script}.sh ended at a TERM as it made its own folder, which it left: $(ls -A "${folder}/own-tmp")"
+done
 echo "ok"
