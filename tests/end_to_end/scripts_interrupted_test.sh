@@ -257,10 +257,18 @@ stand_in_ended() {
 # command whose errors the script discards, where its own line would be discarded too), the front
 # end's log of a killed run's folder made new (its errors discarded too), the paced measure's nap
 # in its wait for the game; in the demo's summary, the front end's log shown and the server's log
-# counted. The script ends with status 130 and its own line, never bash's "Hangup" or
-# "Terminated", nor its "line N: ..." (of a count whose command the signal ended, empty); so does
-# an INT to the README's check and the paced measure, each in its set-up.
+# counted; the play folder's list's count of names, the fuzz targets' count of those running. The
+# script ends with status 130 and its own line, never bash's "Hangup" or "Terminated", nor its
+# "line N: ..." (of a count whose command the signal ended, empty); so does an INT to the README's
+# check and the paced measure, each in its set-up.
 mkdir -p "${folder}/ended"
+# Stand-ins of the fuzz targets and the sweep programs, which run until they are ended, each saying
+# that it runs (RUNNING).
+mkdir -p "${folder}/runs/bin"
+printf '%s\n' '#!/bin/sh' ': > "${RUNNING}"' 'exec sleep 600' > "${folder}/runs/bin/waiting_fuzz"
+printf '%s\n' '#!/bin/sh' '[ "$1" != --list ] || { echo case; exit 0; }' ': > "${RUNNING}"' 'exec sleep 600' \
+  > "${folder}/runs/bin/waiting_sweep"
+chmod +x "${folder}/runs/bin/waiting_fuzz" "${folder}/runs/bin/waiting_sweep"
 ended_rows=("run-demo|HUP|mkdir|'-p -- '*/ended-run|run-demo: interrupted"
   "run-demo|TERM|flock|*|run-demo: interrupted"
   "run-demo|HUP|rmdir|*.run-demo-kept.*|run-demo: interrupted"
@@ -273,7 +281,9 @@ ended_rows=("run-demo|HUP|mkdir|'-p -- '*/ended-run|run-demo: interrupted"
   "soak|HUP|mkdir|'-- '*/demo|soak: interrupted"
   "check-readme|INT|ln|'-s -- '*/data' '*|check-readme: interrupted: the lines running are stopped"
   "paced-cpu|INT|grep|'-v '*MSG_QUIT*|paced-cpu: interrupted: the demo is stopped"
-  "paced-cpu|HUP|sleep|0.05|paced-cpu: interrupted: the demo is stopped")
+  "paced-cpu|HUP|sleep|0.05|paced-cpu: interrupted: the demo is stopped"
+  "play|HUP|stat|'-c %h -- '*/.game-data|play: interrupted"
+  "fuzz-smoke|HUP|wc|-l|fuzz-smoke: interrupted: the fuzz targets are stopped")
 for row in "${ended_rows[@]}"; do
   IFS='|' read -r script signal held pattern line <<< "${row}"
   rm -rf "${folder}/ended"/* "${folder}/ended-run" "${folder}/ended-soak"
@@ -288,6 +298,10 @@ for row in "${ended_rows[@]}"; do
     soak) arguments=(bash "${repo}/scripts/soak.sh" "${folder}/stand-in" 600 "${folder}/ended-soak") ;;
     check-readme) arguments=(bash "${repo}/scripts/check-readme.sh") ;;
     paced-cpu) arguments=(bash "${repo}/scripts/paced-cpu.sh" "${folder}/stand-in") ;;
+    # A play folder whose list is there.
+    play) mkdir -p "${folder}/stand-in/play" && : > "${folder}/stand-in/play/.game-data"
+      arguments=(env ARENA_DISPLAY=headless bash "${repo}/scripts/play.sh" "${folder}/stand-in") ;;
+    fuzz-smoke) arguments=(env RUNNING="${folder}/runs/running" bash "${repo}/scripts/fuzz-smoke.sh" "${folder}/runs" 3600) ;;
   esac
   start_held "${folder}/ended" "${script}.sh ended before its ${held} held it" "${arguments[@]}"
   kill "-${signal}" -- "-${session}"
@@ -335,14 +349,25 @@ wait_session_end "its Ctrl-C in its measurement"
 expect_status 130
 expect "paced-cpu: interrupted: the demo is stopped"
 
+# The paced measure whose game is killed while it measures (a crash, the out-of-memory killer): it
+# says so, with the demo's log, and ends with status 1, never bash's own line of a process gone.
+start_session bash "${repo}/scripts/paced-cpu.sh" "${build}" 5
+for _ in $(seq 1 6000); do
+  if pgrep -s "${session}" -fx "sleep 5" > /dev/null || ! kill -0 "${session}" 2> /dev/null; then
+    break
+  fi
+  sleep 0.1
+done
+pkill -KILL -s "${session}" -x gamehost || { wait_session_end "its start"; fail "paced-cpu.sh had no game to kill: ${output}"; }
+wait_session_end "its game's end in its measurement"
+expect_status 1
+expect "paced-cpu: the game ended before the measurement's end"
+! grep -qE 'paced-cpu.sh: line [0-9]+: |^cat: ' <<< "${output}" ||
+  fail "bash's line of the game gone in paced-cpu.sh's measurement: $(grep -E 'paced-cpu.sh: line [0-9]+: |^cat: ' <<< "${output}")"
+
 # A HUP or TERM sent to the group of the fuzz targets' run and of the sweep (stand-ins that run
 # until they are ended, each saying that it runs): each ends with status 130 and its own line,
 # never a line of bash's of a job of its own that it ended ("[2]+  Terminated ...").
-mkdir -p "${folder}/runs/bin"
-printf '%s\n' '#!/bin/sh' ': > "${RUNNING}"' 'exec sleep 600' > "${folder}/runs/bin/waiting_fuzz"
-printf '%s\n' '#!/bin/sh' '[ "$1" != --list ] || { echo case; exit 0; }' ': > "${RUNNING}"' 'exec sleep 600' \
-  > "${folder}/runs/bin/waiting_sweep"
-chmod +x "${folder}/runs/bin/waiting_fuzz" "${folder}/runs/bin/waiting_sweep"
 for row in "fuzz-smoke|HUP|fuzz-smoke: interrupted: the fuzz targets are stopped" \
   "fuzz-smoke|TERM|fuzz-smoke: interrupted: the fuzz targets are stopped" \
   "sweep|HUP|sweep.sh: interrupted: the sweep programs are stopped" \
