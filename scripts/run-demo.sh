@@ -306,10 +306,12 @@ keep_frame() {
   fi
   frame_name=""
 }
+# A summary interrupted as it prints ends with its result line, under its own header.
+summary_started=""
 interrupted() {
   finish
   # A closed terminal takes these lines no more: the run ends all the same.
-  echo "== summary" 2> /dev/null || true
+  [ -n "${summary_started}" ] || echo "== summary" 2> /dev/null || true
   echo "result:        interrupted: the game and the test server are stopped" 2> /dev/null || true
   exit 130
 }
@@ -575,6 +577,7 @@ no_end="the game did not return to the front end"
 [ -z "${server_gone}" ] || no_end="the game was stopped when the test server ended"
 hung="did not end when the game had ended, nor 10 s after its TERM (stopped or hung): it was killed"
 
+summary_started="yes"
 echo "== summary"
 if [ -n "${cut}" ]; then
   echo "records:       ${cut} cut short (${demo} could not be written: ${unwritable}): the lines below say what they hold"

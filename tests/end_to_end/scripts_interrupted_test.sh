@@ -257,10 +257,10 @@ stand_in_ended() {
 # command whose errors the script discards, where its own line would be discarded too), the front
 # end's log of a killed run's folder made new (its errors discarded too), the paced measure's nap
 # in its wait for the game; in the demo's summary, the front end's log shown and the server's log
-# counted; the play folder's list's count of names, the fuzz targets' count of those running. The
-# script ends with status 130 and its own line, never bash's "Hangup" or "Terminated", nor its
-# "line N: ..." (of a count whose command the signal ended, empty); so does an INT to the README's
-# check and the paced measure, each in its set-up.
+# counted (the summary's header said once); the play folder's list's count of names, the fuzz
+# targets' count of those running. The script ends with status 130 and its own line, never bash's
+# "Hangup" or "Terminated", nor its "line N: ..." (of a count whose command the signal ended,
+# empty); so does an INT to the README's check and the paced measure, each in its set-up.
 mkdir -p "${folder}/ended"
 # Stand-ins of the fuzz targets and the sweep programs, which run until they are ended, each saying
 # that it runs (RUNNING).
@@ -310,6 +310,7 @@ for row in "${ended_rows[@]}"; do
   expect "${line}"
   ! grep -qxE 'Terminated|Hangup' <<< "${output}" || fail "bash's line of what the ${signal} ended in ${script}.sh's ${held}"
   ! grep -qE ': line [0-9]+: ' <<< "${output}" || fail "bash's line in ${script}.sh's ${held}: $(grep -E ': line [0-9]+: ' <<< "${output}")"
+  [ "$(grep -cx '== summary' <<< "${output}")" -le 1 ] || fail "the summary begun twice at the ${signal} in ${script}.sh's ${held}"
 done
 
 # Ctrl-C while the README's check waits for a line, in a copy of the scripts whose README holds
