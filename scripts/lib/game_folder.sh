@@ -130,15 +130,16 @@ copy_listed() {
   why=""
   copying="$(mktemp -u "$1/.$3.XXXXXXXX")"
   game_copying="${copying}"
-  if why="$(set_own "$1" "${copying##*/}" "${copying##*/} copying")" &&
-    why="$(copy_new "$2/$3" "${copying}")"; then
+  # Each step says its reason when it fails, and nothing else: the next runs while none has.
+  why="$(set_own "$1" "${copying##*/}" "${copying##*/} copying")" || true
+  [ -n "${why}" ] || why="$(copy_new "$2/$3" "${copying}")" || true
+  if [ -z "${why}" ]; then
     sum="$(cksum < "${copying}")"
     inode="$(stat -c %i "${copying}")"
-    if why="$(set_own "$1" "$3" "$3 ${sum} ${inode}")"; then
-      # A file put at the name meanwhile is another's: mv -n leaves it, and the copy goes.
-      waited quiet mv -n -T -- "${copying}" "$1/$3" || true
-    fi
+    why="$(set_own "$1" "$3" "$3 ${sum} ${inode}")" || true
   fi
+  # A file put at the name meanwhile is another's: mv -n leaves it, and the copy goes.
+  [ -n "${why}" ] || waited quiet mv -n -T -- "${copying}" "$1/$3" || true
   [ ! -e "${copying}" ] || waited rm -f -- "${copying}"
   game_copying=""
   set_own "$1" "${copying##*/}" > /dev/null || true
