@@ -329,17 +329,22 @@ expect_status 130
 expect "check-readme: interrupted: the lines running are stopped"
 [ ! -e "${folder}/line.finished" ] || fail "the README's line ran on to its end after the check's Ctrl-C"
 
+# measure_paced SECONDS: the paced measure of SECONDS started in a session, once it naps through
+# its measurement (its game in the arena).
+measure_paced() {
+  start_session bash "${repo}/scripts/paced-cpu.sh" "${build}" "$1"
+  for _ in $(seq 1 6000); do
+    if pgrep -s "${session}" -fx "sleep $1" > /dev/null || ! kill -0 "${session}" 2> /dev/null; then
+      break
+    fi
+    sleep 0.1
+  done
+  pgrep -s "${session}" -fx "sleep $1" > /dev/null || { wait_session_end "its start"; fail "paced-cpu.sh did not start its measurement"; }
+}
 # Ctrl-C while the paced measure naps through its measurement: once the script has ended, nothing
 # it started runs (neither the demo's run nor the nap; a process that has ended but is not yet
 # reaped is no longer running).
-start_session bash "${repo}/scripts/paced-cpu.sh" "${build}" 3600
-for _ in $(seq 1 6000); do
-  if pgrep -s "${session}" -fx "sleep 3600" > /dev/null || ! kill -0 "${session}" 2> /dev/null; then
-    break
-  fi
-  sleep 0.1
-done
-pgrep -s "${session}" -fx "sleep 3600" > /dev/null || { wait_session_end "its start"; fail "paced-cpu.sh did not start its measurement: ${output}"; }
+measure_paced 3600
 kill -INT -- "-${session}"
 while ps -o stat= -p "${session}" | grep -qv '^Z'; do
   sleep 0.1
@@ -352,14 +357,8 @@ expect "paced-cpu: interrupted: the demo is stopped"
 
 # The paced measure whose game is killed while it measures (a crash, the out-of-memory killer): it
 # says so, with the demo's log, and ends with status 1, never bash's own line of a process gone.
-start_session bash "${repo}/scripts/paced-cpu.sh" "${build}" 5
-for _ in $(seq 1 6000); do
-  if pgrep -s "${session}" -fx "sleep 5" > /dev/null || ! kill -0 "${session}" 2> /dev/null; then
-    break
-  fi
-  sleep 0.1
-done
-pkill -KILL -s "${session}" -x gamehost || { wait_session_end "its start"; fail "paced-cpu.sh had no game to kill: ${output}"; }
+measure_paced 5
+pkill -KILL -s "${session}" -x gamehost || { wait_session_end "its start"; fail "paced-cpu.sh had no game to kill"; }
 wait_session_end "its game's end in its measurement"
 expect_status 1
 expect "paced-cpu: the game ended before the measurement's end"
