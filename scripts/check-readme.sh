@@ -27,7 +27,7 @@
 set -uo pipefail
 # An interruption, from the first instant on, ends the script with status 130 and its line; the exit
 # trap, armed once the script has something to clean up, runs then.
-trap 'echo "check-readme: interrupted: the lines running are stopped" >&2 || true; exit 130' INT TERM HUP
+trap $'echo "check-readme: interrupted: the lines running are stopped" >&2 || true; exit 130\n)' INT TERM HUP
 repo="$(cd "$(dirname "$0")/.." && pwd)"
 source "${repo}/scripts/lib/build_folder.sh"
 take_arguments "$0" 0 "$@"

@@ -17,7 +17,8 @@
 # BUILD/play, which is said with the cause and what mends it; a file that neither takes (a folder
 # that cannot be written, a full disk) stays in the check's own folder, which then holds it alone,
 # and where it is kept is said with the cause and what mends it. A play folder that cannot be made
-# is said with its cause, and the check stops with status 1.
+# is said with its cause, and the check stops with status 1; so is a play folder in use (a game
+# played by hand, another window check), whose holder is named, before anything is written.
 # Ctrl-C (or a TERM, or a HUP) stops the game, the test server and the display at once and ends the
 # check with status 130; a check killed outright (KILL, the out-of-memory killer) has them stopped
 # and its files moved so by a guard of its own, which says so. A BUILD that is not there or holds
@@ -26,7 +27,7 @@
 set -euo pipefail
 # Until the run's own trap is armed: an interruption during the set-up ends the script as one later
 # does, with status 130 and a line.
-trap 'echo "check-window: interrupted" >&2 || true; exit 130' INT TERM HUP
+trap $'echo "check-window: interrupted" >&2 || true; exit 130\n)' INT TERM HUP
 repo="$(cd "$(dirname "$0")/.." && pwd)"
 source "${repo}/scripts/lib/stop_process.sh"
 source "${repo}/scripts/lib/interrupt_watch.sh"
@@ -40,6 +41,7 @@ play="${build}/play"
 source "${repo}/scripts/lib/test_server.sh"
 check_test_server_wait check-window
 
+need_tools check-window 2 flock
 for tool in Xvfb xdotool import; do
   command -v "${tool}" > /dev/null || {
     echo "check-window: ${tool} is missing (apt-get install xvfb xdotool imagemagick)" >&2
@@ -105,7 +107,7 @@ cleanup() {
 # The display and play.sh run in sessions of their own, where a terminal's Ctrl-C does not reach
 # them (the X server and the game's SDL would each end at it, the display under the game and the
 # searches): the cleanup's TERM ends them in order, play.sh with the game and the test server.
-trap 'cleanup; echo "check-window: interrupted: the game, the test server and the display are stopped" >&2 || true; exit 130' INT TERM HUP
+trap $'cleanup; echo "check-window: interrupted: the game, the test server and the display are stopped" >&2 || true; exit 130\n)' INT TERM HUP
 # A check killed outright (KILL, the out-of-memory killer) has its guard do the same.
 killed() {
   cleanup
@@ -115,8 +117,12 @@ new_folder check-window own || exit 2
 trap cleanup EXIT
 start_guard "${own}" killed
 
-# The play folder, where play.sh plays and the screenshots are kept.
+# The play folder, where play.sh plays and the screenshots are kept. One game a play folder: one
+# in use (a game played by hand, another window check) ends the check with its holder named before
+# anything starts or is written; play.sh then holds it while it plays.
 make_folder check-window "the play folder" "${play}" "or give another build folder (check-window.sh BUILD)" || exit 1
+source "${repo}/scripts/lib/folder_lock.sh"
+free_folder check-window "${play}" "game played by hand" 1
 # A display of its own: Xvfb writes the number it took, and its log is kept for a display that
 # fails. It never resets: the searches below connect and leave many times a second, and a reset
 # (its keyboard made again) each time the last one leaves is work and risk the check does not need.
@@ -142,10 +148,9 @@ guard_note play_pid "${play_pid}"
 # runs: it first writes and loads the test server's long script, which its own wait bounds
 # (TEST_SERVER_WAIT), then starts the game; some eighteen minutes at most, ten times the whole
 # check on a busy machine.
-# The search writes to a file that `read` takes: bash runs a Ctrl-C's trap inside the parse of a
-# command substitution that it is expanding, and the trap then fails to parse and is lost. Its
-# pipeline runs in a subshell: a Ctrl-C that comes while bash itself runs a pipeline's processes
-# may end bash at once, its trap never run.
+# The search writes to a file that `read` takes, so that it runs waited (a command substitution
+# cannot be) and a Ctrl-C is taken at once. Its pipeline runs in a subshell: a Ctrl-C that comes
+# while bash itself runs a pipeline's processes may end bash at once, its trap never run.
 window=""
 window_file="${own}/window"
 find_window() (

@@ -10,7 +10,7 @@
 set -euo pipefail
 # An interruption, from the first instant on, ends the script with status 130 and its line; the exit
 # trap, armed once the script has something to clean up, runs then.
-trap 'echo "fuzz-smoke: interrupted: the fuzz targets are stopped" >&2 || true; exit 130' INT TERM HUP
+trap $'echo "fuzz-smoke: interrupted: the fuzz targets are stopped" >&2 || true; exit 130\n)' INT TERM HUP
 root="$(cd "$(dirname "$0")/.." && pwd)"
 source "${root}/scripts/lib/build_folder.sh"
 take_arguments "$0" 2 "$@"

@@ -15,7 +15,7 @@
 set -euo pipefail
 # An interruption, from the first instant on, ends the script with status 130 and its line; the exit
 # trap, armed once the script has something to clean up, runs then.
-trap 'echo "paced-cpu: interrupted: the demo is stopped" >&2 || true; exit 130' INT TERM HUP
+trap $'echo "paced-cpu: interrupted: the demo is stopped" >&2 || true; exit 130\n)' INT TERM HUP
 repo="$(cd "$(dirname "$0")/.." && pwd)"
 source "${repo}/scripts/lib/build_folder.sh"
 take_arguments "$0" 2 "$@"
@@ -110,15 +110,11 @@ in_arena || {
   exit 1
 }
 
-# utime and stime: fields 14 and 15, counted after the command name's closing parenthesis, of the
-# process or of one of its threads (a stat file under /proc/PID/task); it returns 1 for one that has
-# ended.
+# The user and the system time of the process or of one of its threads (a stat file under
+# /proc/PID/task), in clock ticks; it returns 1 for one that has ended.
 cpu_ticks() {
-  local stat
-  { read -r stat < "$1"; } 2> /dev/null || return 1
-  stat="${stat##*) }"
-  set -- ${stat}
-  echo $((${12} + ${13}))
+  stat_fields "$1" || return 1
+  echo $((stat_fields[11] + stat_fields[12]))
 }
 # game_ended: the game has ended before the measurement's end, which is said with the demo's log.
 game_ended() {

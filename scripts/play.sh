@@ -35,7 +35,7 @@
 set -euo pipefail
 # Until the run's own trap is armed: an interruption during the set-up ends the script as one later
 # does, with status 130 and a line.
-trap 'echo "play: interrupted" >&2 || true; exit 130' INT TERM HUP
+trap $'echo "play: interrupted" >&2 || true; exit 130\n)' INT TERM HUP
 repo="$(cd "$(dirname "$0")/.." && pwd)"
 source "${repo}/scripts/lib/stop_process.sh"
 source "${repo}/scripts/lib/interrupt_watch.sh"
@@ -132,6 +132,7 @@ show_file_lines() {
 # starts once what ends the script is armed.
 stop_all() {
   trap '' INT TERM HUP
+  stderr_back
   waited_end
   end_guard
   stop_process "${game_pid:-}" "the game" play
@@ -155,8 +156,9 @@ stop_all() {
   remove_all_but "${work}" server.log
   work=""
 }
+keep_stderr
 trap stop_all EXIT
-trap 'stop_all; echo "play: interrupted: the game and the test server are stopped" >&2 || true; exit 130' INT TERM HUP
+trap $'stop_all; echo "play: interrupted: the game and the test server are stopped" >&2 || true; exit 130\n)' INT TERM HUP
 # A script killed outright (KILL, the out-of-memory killer) has its guard do the same.
 killed() {
   stop_all
@@ -197,12 +199,20 @@ OSTREL_SERVER=127.0.0.1 OSTREL_PORT="${port}" OSTREL_PACK="${arena_pack}" \
 game_pid=$!
 guard_note game_pid "${game_pid}"
 # A game that cannot open its window plays headless, a match that nothing but Ctrl-C would end:
-# its standard error is shown as it comes, and that line stops the match.
-while IFS= read -r line || [ -n "${line}" ]; do
-  echo "${line}" >&2
-  if [[ "${line}" =~ ^ARENA_DISPLAY=sdl:\ (.*)\;\ running\ headless$ ]]; then
-    echo "play: the game's window cannot open: ${BASH_REMATCH[1]}; the game and the test server are stopped" >&2
-    exit 1
-  fi
-done < "${work}/stderr"
-wait "${game_pid}"
+# its standard error is shown as it comes, and that line stops the match. The game's end is waited
+# for with bash's own word silenced (`keep_stderr`), and said in the script's.
+status=0
+{
+  while IFS= read -r line || [ -n "${line}" ]; do
+    echo "${line}" >&"${script_stderr}"
+    if [[ "${line}" =~ ^ARENA_DISPLAY=sdl:\ (.*)\;\ running\ headless$ ]]; then
+      echo "play: the game's window cannot open: ${BASH_REMATCH[1]}; the game and the test server are stopped" >&"${script_stderr}"
+      exit 1
+    fi
+  done < "${work}/stderr"
+  wait "${game_pid}" || status=$?
+} 2> /dev/null
+if [ "${status}" -gt 128 ]; then
+  echo "play: the game was killed by signal $(kill -l $((status - 128))) (status ${status})" >&2
+fi
+exit "${status}"

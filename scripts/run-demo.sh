@@ -70,7 +70,7 @@ set -euo pipefail
 # Until the run's own trap is armed: an interruption during the set-up ends the script as one later
 # does, with status 130 and a line. The set-up's commands run waited (scripts/lib/stop_process.sh)
 # or in command substitutions: bash says nothing of those that a TERM or HUP to the group ends.
-trap 'echo "run-demo: interrupted" >&2 || true; exit 130' INT TERM HUP
+trap $'echo "run-demo: interrupted" >&2 || true; exit 130\n)' INT TERM HUP
 repo="$(cd "$(dirname "$0")/.." && pwd)"
 source "${repo}/scripts/lib/stop_process.sh"
 source "${repo}/scripts/lib/interrupt_watch.sh"
@@ -280,6 +280,7 @@ stop_game() {
 # half done, and one that came before the first line has done it all.
 finish() {
   trap '' INT TERM HUP
+  stderr_back
   waited_end
   stop_game
   stop_server
@@ -315,8 +316,9 @@ interrupted() {
   echo "result:        interrupted: the game and the test server are stopped" 2> /dev/null || true
   exit 130
 }
+keep_stderr
 trap finish EXIT
-trap interrupted INT TERM HUP
+trap $'interrupted\n)' INT TERM HUP
 
 if [ "${work}" != "${demo}" ]; then
   for file in "${game_files[@]}"; do
@@ -387,29 +389,32 @@ started="${EPOCHREALTIME}"
 # The test server ends by itself (status 0) once it has served its games; one that ends otherwise
 # before the game (killed, crashed) leaves the game playing alone, which it would until the run's
 # limit: the game is stopped then, and the summary says how and when the server ended.
+# The game and the server are waited for with bash's own word silenced (`keep_stderr`), and no
+# other command runs until the game is reaped: the summary's result line says how it ended.
 server_gone=""
 if [ -n "${server_pid}" ]; then
   ended=""
   ended_status=0
-  wait -n -p ended "${game_pid}" "${server_pid}" || ended_status=$?
+  { wait -n -p ended "${game_pid}" "${server_pid}" || ended_status=$?; } 2> /dev/null
   if [ "${ended}" = "${game_pid}" ]; then
     status="${ended_status}"
     game_pid=""
   else
     server_pid=""
     if [ "${ended_status}" -ne 0 ]; then
+      gone_at="${EPOCHREALTIME}"
+      stop_game
       how="exited with status ${ended_status}"
       if [ "${ended_status}" -gt 128 ]; then
         how="killed by signal $(kill -l $((ended_status - 128))) (status ${ended_status})"
       fi
-      server_gone="$(awk -v now="${EPOCHREALTIME}" -v start="${started}" \
+      server_gone="$(awk -v now="${gone_at}" -v start="${started}" \
         'BEGIN { printf "%.1f", now - start }') s after the game started, ${how}"
-      stop_game
     fi
   fi
 fi
 if [ -n "${game_pid}" ]; then
-  wait "${game_pid}" || status=$?
+  { wait "${game_pid}" || status=$?; } 2> /dev/null
   game_pid=""
 fi
 # The run's files are brought out of its folder into FOLDER (the test server, which may still be

@@ -46,7 +46,7 @@
 set -euo pipefail
 # Until the run's own trap is armed: an interruption during the set-up ends the script as one later
 # does, with status 130 and a line.
-trap 'echo "soak: interrupted" >&2 || true; exit 130' INT TERM HUP
+trap $'echo "soak: interrupted" >&2 || true; exit 130\n)' INT TERM HUP
 repo="$(cd "$(dirname "$0")/.." && pwd)"
 source "${repo}/scripts/lib/stop_process.sh"
 source "${repo}/scripts/lib/interrupt_watch.sh"
@@ -183,6 +183,7 @@ printf 'run\tgame\tstarted_s\tframes\tpeak_vmhwm_kb\n' > "${table}"
 
 demo_pid=""
 before=""
+made=()
 # list_run: what the run moved into the demo folder at its end (its logs, captures and
 # configuration, each at a name that was free: not in `before`, the folder's names at its start)
 # is the soak's, listed so that the next run removes it, and its names kept in `made`.
@@ -210,7 +211,9 @@ stop_demo() {
 # A failed run whose failed-RUN stood there already (a user's) has nothing kept.
 unkept=""
 say_kept() {
-  echo "kept:          the last run's files in ${folder}/demo; of each failed run (${failed:-0}) its output, logs, barf.txt and last frame in ${folder}/failed-RUN${unkept:+, but for run ${unkept}, whose folder of that name was there already and not made by this soak}"
+  local last="the last run's files in ${folder}/demo"
+  [ "${#made[@]}" -ne 0 ] || last="no file of the last run (it wrote none in ${folder}/demo)"
+  echo "kept:          ${last}; of each failed run (${failed:-0}) its output, logs, barf.txt and last frame in ${folder}/failed-RUN${unkept:+, but for run ${unkept}, whose folder of that name was there already and not made by this soak}"
 }
 interrupted() {
   trap '' INT TERM HUP
@@ -232,7 +235,7 @@ finish() {
   rm -rf -- "${own}"
 }
 trap finish EXIT
-trap interrupted INT TERM HUP
+trap $'interrupted\n)' INT TERM HUP
 # A soak killed outright (KILL, the out-of-memory killer) has its guard stop its run as its own end
 # would, with the run and the names the demo folder held at its start that the soak noted.
 killed() {
@@ -248,9 +251,8 @@ game_pid() {
     pgrep -x gamehost -P "${waiter}" || true
   done
 }
-# One sample of the playing game's memory, added to the samples. It runs in a subshell: bash runs
-# a Ctrl-C's trap inside the parse of a command substitution that it is expanding, and the trap
-# then fails to parse and is lost, so the soak expands none of its own while it waits for a run.
+# One sample of the playing game's memory, added to the samples. It runs waited, in a subshell,
+# so that a Ctrl-C is taken at once while the sample's commands run.
 sample_game() (
   pid="$(game_pid | head -n 1)"
   [ -n "${pid}" ] || exit 0

@@ -43,7 +43,7 @@ mkdir -p build/asan-ubsan
 CCACHE_DISABLE=1 setsid nice -n 19 cmake --build --preset asan-ubsan > "${sanitized_log}" 2>&1 &
 sanitized_build=$!
 trap 'kill -TERM -- "-${sanitized_build}" 2> /dev/null || true' EXIT
-trap 'trap "" INT TERM HUP; exit 130' INT TERM HUP
+trap $'trap "" INT TERM HUP; exit 130\n)' INT TERM HUP
 
 ctest --preset programs
 # The README's examples, from the builds its two set-up commands make.

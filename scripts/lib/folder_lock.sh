@@ -17,6 +17,14 @@ hold_folder() {
     exit "$4"
   fi
 }
+# free_folder PROGRAM FOLDER WHAT STATUS: hold_folder's check alone, for a script whose child holds
+# FOLDER as it runs (the window's check, whose play.sh plays in the play folder): a FOLDER that
+# another run holds ends the caller so, before it has started anything; the caller then holds it
+# not, for its child to take.
+free_folder() {
+  hold_folder "$@"
+  exec {folder_lock}<&-
+}
 # folder_holder FOLDER OTHERWISE PROGRAM: "WHO is using FOLDER: this one stops and leaves it as it
 # is", WHO what holds FOLDER open for PROGRAM, the script that asks: one of the scripts (the first
 # process that has it open and runs one), else OTHERWISE. The game and the test server of a run
@@ -26,7 +34,7 @@ hold_folder() {
 # them; so too for the soak, a run of the demo in its FOLDER/demo that no soak started (its soak
 # killed outright). The caller holds it no more.
 folder_holder() {
-  local link pid script program programs="" pids="" stat parent
+  local link pid script program programs="" pids="" parent
   # The folder's name as find's pattern takes it: its pattern characters ("[", "*", "?") stand
   # for themselves.
   for link in $(find /proc/[0-9]*/fd -maxdepth 1 -lname "$(sed 's/[][*?\\]/\\&/g' <<< "$1")" 2> /dev/null); do
@@ -36,13 +44,20 @@ folder_holder() {
     [ "${pid}" != "$$" ] && [ "${pid}" != "${BASHPID}" ] || continue
     script="$(tr '\0' '\n' 2> /dev/null < "/proc/${pid}/cmdline" | grep -o 'scripts/[a-z-]*\.sh$' | head -n 1)"
     case "${script}" in
-      scripts/play.sh) holder_line "a game played by hand (${script}, process ${pid})" "$1" && return ;;
+      scripts/play.sh)
+        # The window's check plays by its own play.sh.
+        parent=""
+        ! stat_fields "/proc/${pid}/stat" || parent="${stat_fields[1]}"
+        if tr '\0' '\n' 2> /dev/null < "/proc/${parent:-0}/cmdline" | grep -q 'scripts/check-window\.sh$'; then
+          holder_line "the window's check (scripts/check-window.sh, process ${parent})" "$1"
+        else
+          holder_line "a game played by hand (${script}, process ${pid})" "$1"
+        fi
+        return
+        ;;
       scripts/run-demo.sh)
-        stat=""
-        { read -r stat < "/proc/${pid}/stat"; } 2> /dev/null || true
-        stat="${stat##*) }"
-        parent="${stat#* }"
-        parent="${parent%% *}"
+        parent=""
+        ! stat_fields "/proc/${pid}/stat" || parent="${stat_fields[1]}"
         if [ "$3" = soak ] && [ "$(tr '\0' '\n' 2> /dev/null < "/proc/${pid}/cmdline" | tail -n 1)" = "$1/demo" ] &&
           ! tr '\0' '\n' 2> /dev/null < "/proc/${parent}/cmdline" | grep -q 'scripts/soak\.sh$'; then
           holder_line "a run of the demo left by a soak that has ended (${script}, process ${pid})" "$1" \

@@ -77,9 +77,6 @@ own_entry() {
 }
 # game_copy FOLDER FILE: whether FILE is the scripts' copy, the same file as it was copied: its inode
 # first, then its size, so that no file of the player's is read whole.
-# Here and below each command expands one command substitution at most: bash runs a Ctrl-C's trap
-# that comes during one inside its parse of the next in the same command, where the trap fails and
-# the interruption is lost.
 game_copy() {
   local entry listed now sum
   entry="$(own_entry "$1" "$2")"

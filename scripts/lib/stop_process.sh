@@ -5,13 +5,20 @@
 # each given its 10 s, is given more: its own stops bound its end, and a busy machine stretches
 # them. `stop_process_killed` is then "yes", else empty. An empty PID is nothing to stop.
 
-# Whether a process the script started has ended: gone, or a zombie until it is waited for. Read
-# without a new process, so that the wait takes as long on a busy machine.
-process_ended() {
+# stat_fields FILE: the fields of a process's or a thread's stat FILE (/proc/PID/stat,
+# /proc/PID/task/TID/stat) after its command's name, which may hold spaces and parentheses, in the
+# array `stat_fields` from its state on: [0] the state, [1] the parent's process id, [11] and [12]
+# the user and the system time in clock ticks. Read without a new process, so that a wait on it
+# takes as long on a busy machine; status 1 when it is gone.
+stat_fields() {
   local stat
-  { read -r stat < "/proc/$1/stat"; } 2> /dev/null || return 0
-  stat="${stat##*) }"
-  [ "${stat:0:1}" = Z ]
+  { read -r stat < "$1"; } 2> /dev/null || return 1
+  IFS=' ' read -r -a stat_fields <<< "${stat##*) }"
+}
+# Whether a process the script started has ended: gone, or a zombie until it is waited for.
+process_ended() {
+  stat_fields "/proc/$1/stat" || return 0
+  [ "${stat_fields[0]}" = Z ]
 }
 # wait_process_end PID SECONDS: waits until the process has ended or SECONDS of the clock have
 # passed, its naps waited (below), which a signal to the script's process group ends unsaid.
@@ -80,12 +87,19 @@ waited() {
 # sees what it made (a link in a folder about to be removed). Only a child of the script's is
 # waited for: a guard's clean-up, once the script has ended, waits for none.
 waited_end() {
-  local stat
-  [ -n "${waited_pid:-}" ] || return 0
-  { read -r stat < "/proc/${waited_pid}/stat"; } 2> /dev/null || return 0
-  stat="${stat##*) }"
-  set -- ${stat}
-  [ "$2" != "$$" ] || wait_process_end "${waited_pid}" 10
+  [ -n "${waited_pid:-}" ] && stat_fields "/proc/${waited_pid}/stat" || return 0
+  [ "${stat_fields[1]}" != "$$" ] || wait_process_end "${waited_pid}" 10
+}
+# keep_stderr: the script's standard error kept (in `script_stderr`, closed to the programs it
+# starts) for `stderr_back`, which a trap runs first. A script waits for its game with bash's own
+# word silenced (`2> /dev/null`): of a job that a KILL ended (the game killed outright) bash says
+# "line N: PID Killed ..." at the command that follows its end, which the script says in its own
+# words. A trap runs inside the command it interrupted, that redirection in force.
+keep_stderr() {
+  exec {script_stderr}>&2
+}
+stderr_back() {
+  [ -z "${script_stderr:-}" ] || exec 2>&"${script_stderr}"
 }
 # quiet COMMAND...: COMMAND with its standard error discarded.
 quiet() {

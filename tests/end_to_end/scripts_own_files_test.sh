@@ -14,6 +14,7 @@
 # - soak_failed: a soak's failed run is said with its cause in the run's words (its result, else its
 #   last three lines, each cut at 200 characters), none of its game's flood of lines, and the folder
 #   that keeps its files; the peak of a run whose game was never sampled is unknown, without a unit;
+#   a last run that wrote nothing in the demo folder is said to have kept nothing there;
 # - soak_refused: each refusal of the soak (arguments, build, settings, tools, FOLDER, its list, its
 #   files, its demo folder, TMPDIR) leaves FOLDER, a new FOLDER's place and TMPDIR as they were;
 # - own: the scripts' own files (".soak", ".game-data", ".run-demo-trial", the play folder's
@@ -21,8 +22,8 @@
 #   nor written through; a ".game-data" of other lines, and a folder at the build's demo folder's
 #   config.dat, are named; check-window.log is kept at the next free name when its own is taken,
 #   and in the play folder of a BUILD that cannot be written, each said (the latter with the cause
-#   and mend); the window's check beside a game played by hand says play.sh's refusal without the
-#   display's log;
+#   and mend); the window's check beside a game played by hand, or another window check, names it
+#   and stops, writing nothing;
 # - player: a player's "frame.png", "frontend.log" or "server.log" in the demo's folder, and
 #   "server.txt" or "server.log" in the play folder: never written, the run's own kept at the next
 #   free name, before and after a refused run; a player's pack that lacks the world is named as
@@ -36,7 +37,9 @@
 # - hup: a HUP (a closed terminal, whose hangup comes twice: the terminal's and its shell's) ends
 #   the demo as Ctrl-C does, the player's "config.dat" as it was; the soak and playing by hand too;
 #   a TERM or a HUP to the soak's or the window's check's process group while it naps is said by
-#   the script's line alone;
+#   the script's line alone; a game killed outright is said by the demo and playing by hand in
+#   their own words; each script's interruption trap, which bash may run inside its parse of a
+#   command substitution, ends the script with status 130 there too;
 # - hup_summary: the terminal closed while the demo prints its summary (its writes then fail, and
 #   the terminal's shell passes the hangup on at once), or while its game plays, the shell passing
 #   the hangup on only once the run is moving its files out of its folder of the game: the
@@ -272,6 +275,8 @@ row_soak_failed() {
   [[ "${line}" == "run 1: failed: run-demo: problem 49: ${long:0:178}...; run-demo: problem 50: ${long:0:178}...; run-demo: "*"; status 1, 0 of 3 games drew frames, 0 server faults; no test server started; its files are in ${soak}/failed-1" ]] ||
     fail "the failed run's line does not quote its last lines, bounded: ${line}"
   ! grep -q "problem 48:" <<< "${line}" || fail "the failed run's line quotes more than its last three lines: ${line}"
+  # That run wrote nothing in the demo folder, and the soak keeps nothing of it there.
+  said "kept:          no file of the last run (it wrote none in ${soak}/demo); of each failed run (1) its output, logs, barf.txt and last frame in ${soak}/failed-RUN"
 }
 
 row_soak_refused() {
@@ -428,17 +433,24 @@ row_own() {
   said "check-window: ${build} cannot take play.sh's output (Operation not permitted: the folder is immutable or append-only, which lsattr -d shows): it is kept as ${build}/play/check-window.log: chattr -i -a ${build} (as root)"
   [ -s "${build}/play/check-window.log" ] || fail "play.sh's output was not kept in the play folder: ${output}"
   rm -rf "${build}/play"
-  # The window's check while a game played by hand holds the play folder (a stand-in of play.sh
-  # that holds it as the script does): play.sh's refusal is said, without the display's log, for
-  # the display is not what failed.
+  # The window's check while a game played by hand, or another window check, holds the play
+  # folder (a stand-in of play.sh that holds it as the script does): the holder is named, and the
+  # check stops before it starts or writes anything.
   trap 'kill "${hand:-}" 2> /dev/null; chattr -i "${build}" 2> /dev/null; rm -rf "${folder}"' EXIT
-  hold_as_played_by_hand "${build}/play" "${folder}/hand"
-  run check-window "${build}"
-  kill "${hand}"
-  [ "${status}" -eq 1 ] || fail "check-window.sh beside a game played by hand: status ${status}: ${output}"
-  said "check-window: no game window: play: a game played by hand (scripts/play.sh, process ${hand}) is using ${build}/play: this one stops and leaves it as it is"
-  ! grep -q "the display's log" <<< "${output}" || fail "check-window.sh showed the display's log: ${output}"
-  rm -rf "${build}/play"
+  rows=("play|a game played by hand (scripts/play.sh, process PID)"
+    "check-window|the window's check (scripts/check-window.sh, process PID)")
+  for row in "${rows[@]}"; do
+    IFS='|' read -r holder line <<< "${row}"
+    hold_as_played_by_hand "${build}/play" "${folder}/hand" "${holder}"
+    before="$(ls -A "${build}" "${build}/play")"
+    run check-window "${build}"
+    kill "${hand}"
+    wait "${hand}"
+    [ "${status}" -eq 1 ] || fail "check-window.sh beside ${line}: status ${status}: ${output}"
+    said "check-window: ${line/PID/${hand}} is using ${build}/play: this one stops and leaves it as it is"
+    [ "$(ls -A "${build}" "${build}/play")" = "${before}" ] || fail "check-window.sh beside ${line} wrote: ${output}"
+    rm -rf "${build}/play"
+  done
   # A folder at a name the demo writes in the build's own demo folder: named, and the run stops.
   mkdir "${build}/demo/config.dat"
   run run-demo "${build}"
@@ -639,7 +651,9 @@ row_hup() {
   rm -rf "${build}/play"
   for row in "${rows[@]}"; do
     IFS='|' read -r script where arguments line ends <<< "${row}"
-    game="trap 'sleep ${ends}; exit 0' TERM; touch '${folder}/playing'; sleep ${guard} & wait"
+    # Naps of a tenth of a second: a game killed outright leaves no long nap running.
+    game="nap() { for _ in \$(seq 1 \$((\$1 * 10))); do sleep 0.1; done; }
+      trap 'nap ${ends}; exit 0' TERM; touch '${folder}/playing'; nap ${guard}"
     # A soak's folder holds only what soaks wrote.
     [ "${script}" = soak ] || { mkdir -p "${where}" && mine "${where}/config.dat"; }
     rm -f "${folder}/playing"
@@ -656,6 +670,47 @@ row_hup() {
     said "${line}"
     [ "${script}" = soak ] || unchanged "${where}/config.dat"
     [ -z "$(find "${where}" -maxdepth 1 -name '.run-demo-*')" ] || fail "${script}.sh left a folder of its own: ${output}"
+  done
+
+  # A game killed outright (KILL, the out-of-memory killer): the demo's result and playing by hand
+  # say how it ended, in the scripts' words, not bash's ("line N: PID Killed ...").
+  rows=("run-demo|result:        gamehost failed with status 137|${folder}/killed-demo"
+    "play|play: the game was killed by signal KILL (status 137)|")
+  for row in "${rows[@]}"; do
+    IFS='|' read -r script line arguments <<< "${row}"
+    STAND_IN_GAME='echo "the game'"'"'s line" >&2; kill -KILL $$' ARENA_DISPLAY=headless \
+      run "${script}" "${build}" ${arguments}
+    [ "${status}" -eq 137 ] || fail "${script}.sh whose game was killed: status ${status}, expected 137: ${output}"
+    said "${line}"
+    said "the game's line"
+    ! grep -q ' Killed ' <<< "${output}" || fail "${script}.sh whose game was killed: bash's line of it: ${output}"
+  done
+
+  # Each script's interruption trap, armed in a shell that a Ctrl-C, TERM or HUP reaches during
+  # the first of two command substitutions of one command: bash runs the trap inside its parse of
+  # the second, and the trap still ends the shell with status 130, not with bash's "unexpected EOF
+  # while looking for matching `)'" (status 2). The functions the traps call stand in as nothing.
+  mkdir -p "${folder}/traps"
+  for script in "${repo}"/scripts/*.sh; do
+    while IFS= read -r armed; do
+      for signal in INT TERM HUP; do
+        printf '%s\n' 'stop_all() { :; }; cleanup() { :; }; interrupted() { exit 130; }' "${armed}" \
+          'x="$(: > "${TRAPS}/substituting"; exec sleep 600) $(true)"' > "${folder}/traps/trap.sh"
+        rm -f "${folder}/traps/substituting"
+        TRAPS="${folder}/traps" setsid env --default-signal=INT bash "${folder}/traps/trap.sh" \
+          > "${folder}/traps/out" 2>&1 &
+        running=$!
+        for _ in $(seq 1 $((guard * 10))); do
+          [ -e "${folder}/traps/substituting" ] && break
+          sleep 0.1
+        done
+        kill "-${signal}" -- "-${running}"
+        wait "${running}"
+        status=$?
+        [ "${status}" -eq 130 ] ||
+          fail "the trap of ${script##*/} (${armed}) at its ${signal} in a command substitution: status ${status}, expected 130: $(cat "${folder}/traps/out")"
+      done
+    done < <(grep -E "^ *trap .* INT TERM HUP$" "${script}" | grep -v "^ *trap '' ")
   done
 
   # A TERM or a HUP to the script's process group (a terminal's) while the script naps as it waits

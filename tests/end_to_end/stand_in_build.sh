@@ -21,14 +21,18 @@ make_stand_in_build() {
     head -c 40960 /dev/urandom > "${build}/demo/${file}"
   done
 }
-# hold_as_played_by_hand FOLDER WORK: a stand-in of scripts/play.sh (WORK/scripts/play.sh) that
-# holds FOLDER as the script does, started (its process id in `hand`, for the caller's exit trap to
-# end) and waited for until it holds it (12000 naps: a hang guard only).
+# hold_as_played_by_hand FOLDER WORK [check-window]: a stand-in of scripts/play.sh
+# (WORK/scripts/play.sh) that holds FOLDER as the script does, started (its process id in `hand`,
+# for the caller's exit trap to end) and waited for until it holds it (12000 naps: a hang guard
+# only); with check-window, started by a stand-in of the window's check
+# (WORK/scripts/check-window.sh, whose process id is then `hand`), as the check plays.
 hold_as_played_by_hand() {
   mkdir -p "$1" "$2/scripts"
   printf 'source "%s"\nsource "%s"\nhold_folder play "$1" "game played by hand" 1\necho held\nwhile :; do sleep 1; done\n' \
     "${repo}/scripts/lib/stop_process.sh" "${repo}/scripts/lib/folder_lock.sh" > "$2/scripts/play.sh"
-  bash "$2/scripts/play.sh" "$1" > "$2/hand.out" 2>&1 &
+  printf '%s\n' 'trap '"'"'kill "${played}"'"'"' TERM' 'bash "${0%/*}/play.sh" "$1" &' 'played=$!' 'wait' \
+    > "$2/scripts/check-window.sh"
+  bash "$2/scripts/${3:-play}.sh" "$1" > "$2/hand.out" 2>&1 &
   hand=$!
   for _ in $(seq 1 12000); do
     grep -q held "$2/hand.out" && return 0
