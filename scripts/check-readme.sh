@@ -195,16 +195,18 @@ for ((index = 0; index < ${#lines[@]}; index++)); do
     for attempt in 1 2 3; do
       setsid bash -c "${line%&}" > "${background}" 2>&1 &
       pids+=($!)
+      # The waits run waited (scripts/lib/stop_process.sh): bash says nothing of those that a
+      # TERM or HUP to the script's group ends.
       if [ -z "${port}" ]; then
-        sleep 1
+        waited sleep 1
         break
       fi
       # Its own server listens, or the line has ended (or the scripts' wait for a test server
       # has passed).
       until=$((SECONDS + ${TEST_SERVER_WAIT:-60}))
-      while ! listening "${pids[-1]}" "${port}" && kill -0 "${pids[-1]}" 2> /dev/null &&
+      while ! waited listening "${pids[-1]}" "${port}" && kill -0 "${pids[-1]}" 2> /dev/null &&
         [ "${SECONDS}" -lt "${until}" ]; do
-        sleep 0.1
+        waited sleep 0.1
       done
       kill -0 "${pids[-1]}" 2> /dev/null && break
       [ "${attempt}" -lt 3 ] && grep -q "Address already in use" "${background}" || break

@@ -68,38 +68,13 @@ fi
 source "${repo}/scripts/lib/own_file.sh"
 # A folder of the script's own, for the test server's script and log and the game's standard
 # error (below), made before anything else: a TMPDIR where none can be made refuses the game with
-# status 2, nothing made or copied. It is removed at any end of the set-up, with the copy of the
-# demo's data being made (scripts/lib/game_folder.sh's game_copying), and by stop_all once that is
-# armed.
+# status 2, nothing made or copied. It is removed at any end of the script, by its guard at a KILL.
 new_folder play work || exit 2
-trap 'rm -rf -- "${work}"; [ -z "${game_copying:-}" ] || rm -f -- "${game_copying}"' EXIT
 # One game a play folder, held before anything is built or changed there.
 play="${build:-${repo}/build/programs}/play"
 make_folder play "the play folder" "${play}" "or play from another build folder (play.sh BUILD), whose play folder it is then" || exit 1
 source "${repo}/scripts/lib/folder_lock.sh"
 hold_folder play "${play}" "game played by hand" 1
-if [ -z "${build}" ]; then
-  # Installing needs root; a player at a desktop who is not has run the set-up before.
-  if [[ "$(id -u)" -eq 0 ]]; then
-    bash scripts/install-deps.sh
-  fi
-  cmake --preset programs
-  cmake --build --preset programs --target gamehost battle.dll sound.dll platform_sdl ostrel \
-    testserver r3xtool demo_arena
-  build="${repo}/build/programs"
-fi
-
-data="${build}/demo"
-# The files the game reads are copies of the demo's data build (scripts/lib/game_folder.sh), so
-# that a file the player puts in their place never changes the build's data. A file of the
-# player's own stays as it is, so the captures, the saved configurations ("config.dat") and the
-# logs stay in the play folder from one game to the next.
-source "${repo}/scripts/lib/game_folder.sh"
-copy_game_data play "${play}" "${data}" || exit 1
-cd -- "${play}"
-# The folder is checked as the demo's is, before the game starts.
-check_game_folder play "the play folder" "${play}" "${build}" "${data}" || exit 1
-
 source "${repo}/scripts/lib/guard.sh"
 server_pid=""
 game_pid=""
@@ -128,8 +103,7 @@ show_file_lines() {
 }
 # The script's own folder: the test server's log is moved into the play folder at the end and the
 # folder removed, whatever ends the script: a play folder that cannot take the log (one that cannot
-# be written, a full disk) has the folder kept, holding the log alone, which is said. Its guard
-# starts once what ends the script is armed.
+# be written, a full disk) has the folder kept, holding the log alone, which is said.
 stop_all() {
   trap '' INT TERM HUP
   stderr_back
@@ -156,15 +130,43 @@ stop_all() {
   remove_all_but "${work}" server.log
   work=""
 }
+# A script killed outright (KILL, the out-of-memory killer) has its guard do the same, from its
+# set-up on: the guard, started here, sees the game and the server once the script notes them.
+killed() {
+  local started="${server_pid:-}${game_pid:-}"
+  cd -- "${play}" 2> /dev/null || true
+  stop_all
+  echo "play: killed${started:+: the game and the test server are stopped}" >&2 || true
+}
+start_guard "${work}" killed
+# The set-up's end (an exit before the game's trap is armed) removes the script's folder, and the
+# copy of the demo's data being made (scripts/lib/game_folder.sh's game_copying).
+trap 'end_guard; rm -rf -- "${work}"; [ -z "${game_copying:-}" ] || rm -f -- "${game_copying}"' EXIT
+if [ -z "${build}" ]; then
+  # Installing needs root; a player at a desktop who is not has run the set-up before.
+  if [[ "$(id -u)" -eq 0 ]]; then
+    bash scripts/install-deps.sh
+  fi
+  cmake --preset programs
+  cmake --build --preset programs --target gamehost battle.dll sound.dll platform_sdl ostrel \
+    testserver r3xtool demo_arena
+  build="${repo}/build/programs"
+fi
+
+data="${build}/demo"
+# The files the game reads are copies of the demo's data build (scripts/lib/game_folder.sh), so
+# that a file the player puts in their place never changes the build's data. A file of the
+# player's own stays as it is, so the captures, the saved configurations ("config.dat") and the
+# logs stay in the play folder from one game to the next.
+source "${repo}/scripts/lib/game_folder.sh"
+copy_game_data play "${play}" "${data}" || exit 1
+cd -- "${play}"
+# The folder is checked as the demo's is, before the game starts.
+check_game_folder play "the play folder" "${play}" "${build}" "${data}" || exit 1
+
 keep_stderr
 trap stop_all EXIT
 trap $'stop_all; echo "play: interrupted: the game and the test server are stopped" >&2 || true; exit 130\n)' INT TERM HUP
-# A script killed outright (KILL, the out-of-memory killer) has its guard do the same.
-killed() {
-  stop_all
-  echo "play: killed: the game and the test server are stopped" >&2 || true
-}
-start_guard "${work}" killed
 # The match: the opening, then the lap 300 times (24 s each), each lap's times moved on by its
 # start, in one process (three hundred would take minutes on a busy machine). The file-size
 # limit's signal is ignored, so that a script cut short is said rather than ending the writer.
@@ -213,6 +215,6 @@ status=0
   wait "${game_pid}" || status=$?
 } 2> /dev/null
 if [ "${status}" -gt 128 ]; then
-  echo "play: the game was killed by signal $(kill -l $((status - 128))) (status ${status})" >&2
+  echo "play: the game was $(how_ended "${status}")" >&2
 fi
 exit "${status}"

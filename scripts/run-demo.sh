@@ -257,10 +257,8 @@ else
   done
   kept=()
 
-  if ! work="$(mktemp -d "${demo}/.run-demo-game.XXXXXX" 2>&1)"; then
-    echo "run-demo: ${demo} cannot take the folder the game plays in (${work##*: }): make room there, or give another folder" >&2
-    exit 1
-  fi
+  # Removed at any end of the run, from the instant it is made.
+  new_folder run-demo work "${demo}" .run-demo-game. || exit 1
 fi
 
 server_pid=""
@@ -286,6 +284,7 @@ finish() {
   stop_server
   leave_work
   keep_frame
+  [ -z "${trial:-}" ] || rm -f -- "${trial}"
 }
 # leave_work: the run's files brought out of its folder, in a player's folder.
 leave_work() {
@@ -404,12 +403,8 @@ if [ -n "${server_pid}" ]; then
     if [ "${ended_status}" -ne 0 ]; then
       gone_at="${EPOCHREALTIME}"
       stop_game
-      how="exited with status ${ended_status}"
-      if [ "${ended_status}" -gt 128 ]; then
-        how="killed by signal $(kill -l $((ended_status - 128))) (status ${ended_status})"
-      fi
       server_gone="$(awk -v now="${gone_at}" -v start="${started}" \
-        'BEGIN { printf "%.1f", now - start }') s after the game started, ${how}"
+        'BEGIN { printf "%.1f", now - start }') s after the game started, $(how_ended "${ended_status}")"
     fi
   fi
 fi
@@ -553,6 +548,7 @@ elif ! why="$( (trap '' XFSZ && head -c "${size}" /dev/zero > "${trial}") 2>&1)"
   fi
 fi
 [ -z "${trial}" ] || waited rm -f -- "${trial}"
+trial=""
 # The logs that the summary reads, cut short when the folder could not be written: the test
 # server's lacks its last line (which side closed the connection, or its interruption), the front
 # end's the line of a game's end.
@@ -678,7 +674,10 @@ if [ -n "${cut}" ]; then
   echo "result:        the run's records are cut short (${cut}): ${demo} could not be written: ${unwritable}"
   exit 1
 fi
-if [ "${status}" -ne 0 ]; then
+if [ "${status}" -gt 128 ]; then
+  echo "result:        gamehost was $(how_ended "${status}")"
+  exit "${status}"
+elif [ "${status}" -ne 0 ]; then
   echo "result:        gamehost failed with status ${status}"
   exit "${status}"
 fi

@@ -130,19 +130,20 @@ remove_all_but() {
   find "${folder}" -mindepth 1 -maxdepth 1 "${keep[@]}" -exec rm -rf -- {} + || true
   rmdir -- "${folder}" 2> /dev/null || true
 }
-# new_folder PROGRAM NAME: a folder of the script's own made new in TMPDIR (or /tmp), "tmp." and
-# ten random characters, its path in the variable NAME. The name is chosen in the script's own shell
-# and set before the folder is made, and an exit trap that removes it is armed first, which the
-# script's own exit trap, armed after, replaces: an interruption at any moment leaves no folder of
-# the script's behind. One that cannot be made is said ("PROGRAM: ...", with the system's reason),
-# NAME empty, and it returns 1.
+# new_folder PROGRAM NAME [PARENT PREFIX]: a folder of the script's own made new in PARENT (TMPDIR,
+# or /tmp), PREFIX ("tmp.") and ten random characters, its path in the variable NAME. The name is
+# chosen in the script's own shell and set before the folder is made, and an exit trap that removes
+# it is armed first, which the script's own exit trap, armed after, replaces: an interruption at any
+# moment leaves no folder of the script's behind. One that cannot be made is said ("PROGRAM: ...",
+# with the system's reason), NAME empty, and it returns 1.
 new_folder() {
   local -n made="$2"
-  local parent="${TMPDIR:-/tmp}" chars=abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789
-  local name why try i
+  local parent="${3:-${TMPDIR:-/tmp}}" chars=abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789
+  local name why try i mend="give TMPDIR a folder that can be written, or none"
+  [ -z "${3:-}" ] || mend="make room there, or give another folder"
   trap "[ -z \"\${$2:-}\" ] || rm -rf -- \"\${$2}\"" EXIT
   for ((try = 0; try < 100; try++)); do
-    name="tmp."
+    name="${4:-tmp.}"
     for ((i = 0; i < 10; i++)); do
       name+="${chars:RANDOM % 62:1}"
     done
@@ -153,6 +154,6 @@ new_folder() {
     made=""
     [[ "${why}" == *"File exists" ]] || break
   done
-  echo "$1: no folder of the script's own can be made in ${parent} (${why##*: }): give TMPDIR a folder that can be written, or none" >&2
+  echo "$1: no folder of the script's own can be made in ${parent} (${why##*: }): ${mend}" >&2
   return 1
 }

@@ -77,18 +77,24 @@ stop_jobs() {
 # first, its trap never run and no line said. The command is `waited_pid`, for waited_end.
 waited() {
   local status=0
+  waited_before="${!:-none}"
   "$@" 0<&0 &
   waited_pid=$!
   wait "${waited_pid}" || status=$?
+  waited_before=""
   return "${status}"
 }
 # waited_end: the command that `waited` waited for when the trap ended the wait, which may run on
 # (a background command takes no INT), waited for up to 10 s, so that the clean-up that follows
-# sees what it made (a link in a folder about to be removed). Only a child of the script's is
-# waited for: a guard's clean-up, once the script has ended, waits for none.
+# sees what it made (a link in a folder about to be removed). A trap that came once the command
+# had started but before `waited_pid` was set finds it as `$!`, which then differs from the job
+# before it (`waited_before`, set while `waited` runs). Only a child of the script's is waited
+# for: a guard's clean-up, once the script has ended, waits for none.
 waited_end() {
-  [ -n "${waited_pid:-}" ] && stat_fields "/proc/${waited_pid}/stat" || return 0
-  [ "${stat_fields[1]}" != "$$" ] || wait_process_end "${waited_pid}" 10
+  local pid="${waited_pid:-}"
+  [ -z "${waited_before:-}" ] || [ "${!:-none}" = "${waited_before}" ] || pid="$!"
+  [ -n "${pid}" ] && stat_fields "/proc/${pid}/stat" || return 0
+  [ "${stat_fields[1]}" != "$$" ] || wait_process_end "${pid}" 10
 }
 # keep_stderr: the script's standard error kept (in `script_stderr`, closed to the programs it
 # starts) for `stderr_back`, which a trap runs first. A script waits for its game with bash's own
@@ -100,6 +106,15 @@ keep_stderr() {
 }
 stderr_back() {
   [ -z "${script_stderr:-}" ] || exec 2>&"${script_stderr}"
+}
+# how_ended STATUS: how a process that ended with STATUS ended: "killed by signal NAME (status
+# STATUS)" over 128, as bash gives one that a signal ended, else "exited with status STATUS".
+how_ended() {
+  if [ "$1" -gt 128 ]; then
+    echo "killed by signal $(kill -l $(($1 - 128))) (status $1)"
+  else
+    echo "exited with status $1"
+  fi
 }
 # quiet COMMAND...: COMMAND with its standard error discarded.
 quiet() {

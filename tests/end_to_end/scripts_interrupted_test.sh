@@ -328,6 +328,18 @@ wait_session_end "its Ctrl-C while it waits for a line"
 expect_status 130
 expect "check-readme: interrupted: the lines running are stopped"
 [ ! -e "${folder}/line.finished" ] || fail "the README's line ran on to its end after the check's Ctrl-C"
+# A TERM while the check waits for a background line's server to listen, in its nap (held): the
+# check's line alone, not bash's "Terminated" of the nap it ended.
+echo '    sh -c '"'"'exec sleep 600'"'"' --port 47999 &' > "${folder}/readme/README.md"
+rm -f "${folder}/ended"/*
+stand_in_ended "${folder}/ended" sleep 0.1
+start_held "${folder}/ended" "the README's check did not nap as it waited for its line's server" \
+  bash "${folder}/readme/scripts/check-readme.sh"
+kill -TERM -- "-${session}"
+wait_session_end "its TERM while it waits for a line's server"
+expect_status 130
+expect "check-readme: interrupted: the lines running are stopped"
+! grep -qxE 'Terminated|Hangup' <<< "${output}" || fail "bash's line of the README's check's nap it ended: ${output}"
 
 # measure_paced SECONDS: the paced measure of SECONDS started in a session, once it naps through
 # its measurement (its game in the arena).
@@ -390,9 +402,9 @@ done
 
 # A TERM to the script's group just as it has made its own folder in TMPDIR (a stand-in of mkdir
 # that makes it, then waits until the signal ends it): the script ends with its line and leaves no
-# folder in TMPDIR.
+# folder in TMPDIR; so does the demo's run as it makes its folder of the game in its FOLDER.
 mkdir -p "${folder}/making" "${folder}/own-tmp"
-printf '%s\n' '#!/bin/sh' 'case "$*" in "-m 700 -- ${TMPDIR}/tmp."*)' \
+printf '%s\n' '#!/bin/sh' 'case "$*" in "-m 700 -- ${TMPDIR}/tmp."* | "-m 700 -- ${TMPDIR}/.run-demo-game."*)' \
   '  PATH="${PATH#*:}" mkdir "$@" && : > "${MAKING}/held" && exec sleep 600;; esac' \
   'PATH="${PATH#*:}" exec mkdir "$@"' > "${folder}/making/mkdir"
 chmod +x "${folder}/making/mkdir"
@@ -400,7 +412,7 @@ for row in "sweep|sweep.sh: interrupted: the sweep programs are stopped" \
   "fuzz-smoke|fuzz-smoke: interrupted: the fuzz targets are stopped" \
   "paced-cpu|paced-cpu: interrupted: the demo is stopped" \
   "check-readme|check-readme: interrupted: the lines running are stopped" \
-  "soak|soak: interrupted" "play|play: interrupted"; do
+  "soak|soak: interrupted" "play|play: interrupted" "run-demo|run-demo: interrupted"; do
   IFS='|' read -r script line <<< "${row}"
   rm -f "${folder}/making/held"
   case "${script}" in
@@ -410,6 +422,7 @@ for row in "sweep|sweep.sh: interrupted: the sweep programs are stopped" \
     check-readme) arguments=() ;;
     soak) arguments=("${folder}/stand-in" 600 "${folder}/making-soak") ;;
     play) arguments=("${folder}/stand-in") ;;
+    run-demo) arguments=("${folder}/stand-in" "${folder}/own-tmp") ;;
   esac
   start_held "${folder}/making" "${script}.sh ended before it made its own folder" \
     MAKING="${folder}/making" TMPDIR="${folder}/own-tmp" ARENA_DISPLAY=headless bash "${repo}/scripts/${script}.sh" "${arguments[@]}"

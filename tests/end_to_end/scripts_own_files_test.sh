@@ -33,7 +33,8 @@
 # - list: the play folder's copies are the scripts' only as the files they made (a player's file
 #   of the same bytes stays), and a player's own link into the build's data stays; a game
 #   without a window is said to end at Ctrl-C; play.sh interrupted or killed while it copies
-#   leaves no copy unlisted, and the next run removes an unfinished one;
+#   leaves no copy unlisted nor its own folder (its guard says it was killed), and the next run
+#   removes an unfinished one;
 # - hup: a HUP (a closed terminal, whose hangup comes twice: the terminal's and its shell's) ends
 #   the demo as Ctrl-C does, the player's "config.dat" as it was; the soak and playing by hand too;
 #   a TERM or a HUP to the soak's or the window's check's process group while it naps is said by
@@ -606,19 +607,25 @@ row_list() {
   local held program pattern signal file left
   for held in "cp|*/depot.amp*|INT" "cksum|*|INT" "cp|*/depot.amp*|KILL" "cksum|*|KILL"; do
     IFS='|' read -r program pattern signal <<< "${held}"
-    rm -rf "${play}" "${folder}/holding"/*
+    rm -rf "${play}" "${folder}/holding"/* "${folder}/own-tmp"
+    mkdir "${folder}/own-tmp"
     stand_in_held "${folder}/holding" "${program}" "${pattern}"
-    start_held "${folder}/holding" "play.sh ended before its ${program} held it" bash "${repo}/scripts/play.sh" "${build}"
+    start_held "${folder}/holding" "play.sh ended before its ${program} held it" \
+      env TMPDIR="${folder}/own-tmp" bash "${repo}/scripts/play.sh" "${build}"
     if [ "${signal}" = INT ]; then
       kill -INT -- "-${session}"
       : > "${folder}/holding/go"
       wait_session_end "the Ctrl-C in its ${program}"
       [ "${status}" -eq 130 ] || fail "play.sh interrupted in its ${program}: status ${status}: ${output}"
     else
+      # Its guard, which the KILL does not reach, says so and removes the script's own folder.
       kill -KILL "${session}"
       : > "${folder}/holding/go"
       wait_session_end "its KILL in its ${program}"
+      said "play: killed"
     fi
+    [ -z "$(ls -A "${folder}/own-tmp")" ] ||
+      fail "play.sh cut short by ${signal} in its ${program} left its own folder: $(ls -A "${folder}/own-tmp")"
     for file in "${play}"/* "${play}"/.[!.]*; do
       [ -e "${file}" ] && [ "${file##*/}" != .game-data ] || continue
       game_copy "${play}" "${file##*/}" || [ "$(own_entry "${play}" "${file##*/}")" = "${file##*/} copying" ] ||
@@ -674,7 +681,7 @@ row_hup() {
 
   # A game killed outright (KILL, the out-of-memory killer): the demo's result and playing by hand
   # say how it ended, in the scripts' words, not bash's ("line N: PID Killed ...").
-  rows=("run-demo|result:        gamehost failed with status 137|${folder}/killed-demo"
+  rows=("run-demo|result:        gamehost was killed by signal KILL (status 137)|${folder}/killed-demo"
     "play|play: the game was killed by signal KILL (status 137)|")
   for row in "${rows[@]}"; do
     IFS='|' read -r script line arguments <<< "${row}"
