@@ -110,8 +110,9 @@ cleanup() {
 trap $'cleanup; echo "check-window: interrupted: the game, the test server and the display are stopped" >&2 || true; exit 130\n)' INT TERM HUP
 # A check killed outright (KILL, the out-of-memory killer) has its guard do the same.
 killed() {
+  local started="${xvfb_pid:-}${play_pid:-}"
   cleanup
-  echo "check-window: killed: the game, the test server and the display are stopped" >&2 || true
+  echo "check-window: killed${started:+: the game, the test server and the display are stopped}" >&2 || true
 }
 new_folder check-window own || exit 2
 trap cleanup EXIT

@@ -51,6 +51,20 @@ if command -v Xvfb xdotool import > /dev/null && /usr/bin/python3 -c "import Xli
   [ -z "${left}" ] || fail "still running once the killed check's guard had ended: ${left}"
   [ -f "${own_build}/check-window.log" ] || fail "play.sh's output is not kept as ${own_build}/check-window.log"
   tmp_left
+  # Killed as it makes its play folder (a stand-in of mkdir holds it), before it has started
+  # anything: its guard says that it was killed, and no more, and leaves nothing.
+  mkdir -p "${folder}/making-play"
+  stand_in_held "${folder}/making-play" mkdir "'-p -- '*/play"
+  rm -rf "${own_build}/play"
+  start_held "${folder}/making-play" "check-window.sh ended before it made its play folder" \
+    bash "${repo}/scripts/check-window.sh" "${own_build}"
+  kill -KILL "${session}"
+  : > "${folder}/making-play/go"
+  wait_session_end "its KILL as it made its play folder"
+  expect "check-window: killed"
+  ! grep -q "the game, the test server and the display are stopped" <<< "${output}" ||
+    fail "the check killed before it started anything said it stopped them: ${output}"
+  tmp_left
 else
   echo "the window's check is left out: Xvfb, xdotool, import or python3's Xlib is missing"
 fi
@@ -72,7 +86,7 @@ session="${killed_session}"
 end_session
 # A quick run, against a port where nothing listens.
 run_demo DEMO_PORT=1 ARENA_INPUT_SCRIPT=
-grep -qE "^run-demo: a run that ended outright \(killed\) left its game's folder ${folder}/\.run-demo-game\.[A-Za-z0-9]{6}: its files are moved into ${folder} as .*server\.log" <<< "${output}" ||
+grep -qE "^run-demo: a run that ended outright \(killed\) left its game's folder ${folder}/\.run-demo-game\.[A-Za-z0-9]{10}: its files are moved into ${folder} as .*server\.log" <<< "${output}" ||
   fail "the next run does not say which files of the killed run it moves"
 [ -f "${folder}/server.log" ] || fail "the killed run's server.log is not kept"
 echo "ok"
