@@ -105,6 +105,69 @@ hold_folder soak "${folder}" soak 2
 # that is not such a list is not the soak's to write: it is named, and the soak stops.
 listed="${folder}/.soak"
 header="# soak.sh: what soaks made in this folder, a path a line"
+demo_pid=""
+before=""
+made=()
+# list_run: what the run moved into the demo folder at its end (its logs, captures and
+# configuration, each at a name that was free: not in `before`, the folder's names at its start)
+# is the soak's, listed so that the next run removes it, and its names kept in `made`.
+list_run() {
+  local name
+  made=()
+  while IFS= read -r name; do
+    if [ -n "${name}" ] && [[ $'\n'"${before}"$'\n' != *$'\n'"${name}"$'\n'* ]]; then
+      echo "demo/${name}" >> "${listed}"
+      made+=("${name}")
+    fi
+  done < <(ls -A "${folder}/demo" 2> /dev/null || true)
+}
+# stop_demo: a TERM ends the run's game and test server at once (run-demo.sh's own interruption,
+# which gives each 10 s; a run not ended 120 s later is killed, and that is said), and what the run
+# made is listed.
+source "${repo}/scripts/lib/guard.sh"
+stop_demo() {
+  [ -n "${demo_pid}" ] || return 0
+  stop_process "${demo_pid}" "the run of the demo" soak 120
+  demo_pid=""
+  list_run
+}
+# What the soak keeps of its runs: what a failure needs, not every run's 0.9 MB capture.
+# A failed run whose failed-RUN stood there already (a user's) has nothing kept.
+unkept=""
+say_kept() {
+  local last="the last run's files in ${folder}/demo"
+  [ "${#made[@]}" -ne 0 ] || last="no file of the last run (it wrote none in ${folder}/demo)"
+  echo "kept:          ${last}; of each failed run (${failed:-0}) its output, logs, barf.txt and last frame in ${folder}/failed-RUN${unkept:+, but for run ${unkept}, whose folder of that name was there already and not made by this soak}"
+}
+interrupted() {
+  trap '' INT TERM HUP
+  stop_demo
+  # A closed terminal takes these lines no more: the soak ends all the same.
+  {
+    echo "== soak: interrupted in run ${runs:-0}; the game and the test server are stopped"
+    say_kept
+    echo "result:        interrupted"
+  } 2> /dev/null || true
+  exit 130
+}
+finish() {
+  trap '' INT TERM HUP
+  waited_end
+  end_guard
+  stop_demo
+  rm -rf -- "${own}"
+}
+# A soak killed outright (KILL, the out-of-memory killer) has its guard stop its run as its own end
+# would, with the run and the names the demo folder held at its start that the soak noted. The
+# guard starts here, before the soak's set-up, whose end (an exit before the soak's traps are
+# armed) ends it and removes the soak's own folder.
+killed() {
+  local running="${demo_pid:-}"
+  finish
+  echo "soak: killed${running:+: the run of the demo is stopped, its files listed in ${listed}}" >&2 || true
+}
+start_guard "${own}" killed
+trap 'end_guard; rm -rf -- "${own}"' EXIT
 kind="$(other_kind "${listed}")"
 if [ -z "${kind}" ] && [ -f "${listed}" ] && [ "$(head -c 4096 "${listed}" | head -n 1)" != "${header}" ]; then
   kind="a file of other lines"
@@ -181,68 +244,8 @@ table="${folder}/games.tsv"
 printf 'seconds\trun\tgame\tvmrss_kb\tvmhwm_kb\n' > "${samples}"
 printf 'run\tgame\tstarted_s\tframes\tpeak_vmhwm_kb\n' > "${table}"
 
-demo_pid=""
-before=""
-made=()
-# list_run: what the run moved into the demo folder at its end (its logs, captures and
-# configuration, each at a name that was free: not in `before`, the folder's names at its start)
-# is the soak's, listed so that the next run removes it, and its names kept in `made`.
-list_run() {
-  local name
-  made=()
-  while IFS= read -r name; do
-    if [ -n "${name}" ] && [[ $'\n'"${before}"$'\n' != *$'\n'"${name}"$'\n'* ]]; then
-      echo "demo/${name}" >> "${listed}"
-      made+=("${name}")
-    fi
-  done < <(ls -A "${folder}/demo" 2> /dev/null || true)
-}
-# stop_demo: a TERM ends the run's game and test server at once (run-demo.sh's own interruption,
-# which gives each 10 s; a run not ended 120 s later is killed, and that is said), and what the run
-# made is listed.
-source "${repo}/scripts/lib/guard.sh"
-stop_demo() {
-  [ -n "${demo_pid}" ] || return 0
-  stop_process "${demo_pid}" "the run of the demo" soak 120
-  demo_pid=""
-  list_run
-}
-# What the soak keeps of its runs: what a failure needs, not every run's 0.9 MB capture.
-# A failed run whose failed-RUN stood there already (a user's) has nothing kept.
-unkept=""
-say_kept() {
-  local last="the last run's files in ${folder}/demo"
-  [ "${#made[@]}" -ne 0 ] || last="no file of the last run (it wrote none in ${folder}/demo)"
-  echo "kept:          ${last}; of each failed run (${failed:-0}) its output, logs, barf.txt and last frame in ${folder}/failed-RUN${unkept:+, but for run ${unkept}, whose folder of that name was there already and not made by this soak}"
-}
-interrupted() {
-  trap '' INT TERM HUP
-  stop_demo
-  # A closed terminal takes these lines no more: the soak ends all the same.
-  {
-    echo "== soak: interrupted in run ${runs:-0}; the game and the test server are stopped"
-    say_kept
-    echo "result:        interrupted"
-  } 2> /dev/null || true
-  exit 130
-}
-# The guard is started once what ends the soak is armed.
-finish() {
-  trap '' INT TERM HUP
-  waited_end
-  end_guard
-  stop_demo
-  rm -rf -- "${own}"
-}
 trap finish EXIT
 trap $'interrupted\n)' INT TERM HUP
-# A soak killed outright (KILL, the out-of-memory killer) has its guard stop its run as its own end
-# would, with the run and the names the demo folder held at its start that the soak noted.
-killed() {
-  finish
-  echo "soak: killed: the run of the demo is stopped, its files listed in ${listed}" >&2 || true
-}
-start_guard "${own}" killed
 
 # The game process of the running demo: run-demo.sh starts it under `timeout`.
 game_pid() {

@@ -10,7 +10,8 @@
 # - soak: a user's notes written into a soak's demo/ and failed-1/ while it runs are not the
 #   soak's: the next soak, after the first is killed outright, plays beside them and keeps them; a
 #   soak killed alone has its guard stop its run and list the run's files, which the next soak
-#   removes; a folder whose name holds "[" is taken again;
+#   removes, and killed in its set-up has it say so and remove the soak's own folder; a folder
+#   whose name holds "[" is taken again;
 # - soak_failed: a soak's failed run is said with its cause in the run's words (its result, else its
 #   last three lines, each cut at 200 characters), none of its game's flood of lines, and the folder
 #   that keeps its files; the peak of a run whose game was never sampled is unknown, without a unit;
@@ -242,6 +243,19 @@ row_soak() {
     fail "a soak after one killed alone did not play: status ${status}: ${output}"
   [ ! -e "${soak}/demo/frame.png" ] && [ -e "${soak}/demo/server.log" ] && [ ! -e "${soak}/demo/server.1.log" ] ||
     fail "the killed run's files were kept as a user's: $(ls -A "${soak}/demo")"
+
+  # A soak killed outright in its set-up, as it makes its demo folder (a stand-in of mkdir holds
+  # it): its guard says that it was killed, and no more, and removes the soak's own folder.
+  mkdir -p "${folder}/set-up" "${folder}/set-up-tmp"
+  stand_in_held "${folder}/set-up" mkdir "'-- '*/set-up-soak/demo"
+  start_held "${folder}/set-up" "soak.sh ended before it made its demo folder" \
+    env TMPDIR="${folder}/set-up-tmp" bash "${repo}/scripts/soak.sh" "${build}" 1 "${folder}/set-up-soak"
+  kill -KILL "${session}"
+  : > "${folder}/set-up/go"
+  wait_session_end "its KILL in its set-up"
+  said "soak: killed"
+  [ -z "$(ls -A "${folder}/set-up-tmp")" ] ||
+    fail "the soak killed in its set-up left its own folder: $(ls -A "${folder}/set-up-tmp")"
 
   # A soak in a folder whose name holds a pattern's characters takes it again.
   soak="${folder}/so[a]k*"
