@@ -4,6 +4,7 @@
 # them all would pile up run after run), no failed run's folder holds one, and the soak says what
 # it keeps when it ends (here at Ctrl-C). The user's own files at the names of the run's logs in
 # the demo folder stay as they are, and the soak judges each run by the logs it kept beside them.
+# The line of what it keeps says the last run's files only where that run wrote some.
 set -uo pipefail
 source "$(dirname "$0")/demo_run.sh" "$1" "$2"
 
@@ -30,5 +31,11 @@ done
   fail "a run was judged by the user's logs, not by its own"
 [ "$(wc -w <<< "${captures}")" -le 1 ] || fail "the soak's demo folder kept the captures of several runs: ${captures}"
 [ -z "${failed}" ] || fail "the failed runs' folders keep captures: ${failed}"
-expect "kept:          the last run's files in ${soak}/demo; of each failed run ($(grep -c '^run [0-9]*: failed' <<< "${output}")) its output, logs, barf.txt and last frame in ${soak}/failed-RUN"
+# The run that the Ctrl-C ended may have written nothing yet in the demo folder, whose files of
+# earlier runs gave way to it: the line says what the folder holds beside the user's files.
+last="no file of the last run (it wrote none in ${soak}/demo)"
+[ -z "$(find "${soak}/demo" -mindepth 1 -maxdepth 1 ! -name frontend.log ! -name server.log \
+  ! -name arena.log.demo ! -name barf.txt.demo ! -name frame.png)" ] ||
+  last="the last run's files in ${soak}/demo"
+expect "kept:          ${last}; of each failed run ($(grep -c '^run [0-9]*: failed' <<< "${output}")) its output, logs, barf.txt and last frame in ${soak}/failed-RUN"
 echo "ok"
