@@ -42,24 +42,19 @@ folder_holder() {
     pid="${pid%%/*}"
     # This script, which may have inherited the folder from its caller, is not the holder.
     [ "${pid}" != "$$" ] && [ "${pid}" != "${BASHPID}" ] || continue
-    script="$(tr '\0' '\n' 2> /dev/null < "/proc/${pid}/cmdline" | grep -o 'scripts/[a-z-]*\.sh$' | head -n 1)"
+    script="$(script_of "${pid}")"
+    parent=""
+    [ -z "${script}" ] || ! stat_fields "/proc/${pid}/stat" || parent="${stat_fields[1]}"
+    # The window's check plays by its own play.sh: the check is named.
+    if [ "${script}" = scripts/play.sh ] && [ "$(script_of "${parent:-0}")" = scripts/check-window.sh ]; then
+      pid="${parent}"
+      script=scripts/check-window.sh
+    fi
     case "${script}" in
-      scripts/play.sh)
-        # The window's check plays by its own play.sh.
-        parent=""
-        ! stat_fields "/proc/${pid}/stat" || parent="${stat_fields[1]}"
-        if tr '\0' '\n' 2> /dev/null < "/proc/${parent:-0}/cmdline" | grep -q 'scripts/check-window\.sh$'; then
-          holder_line "the window's check (scripts/check-window.sh, process ${parent})" "$1"
-        else
-          holder_line "a game played by hand (${script}, process ${pid})" "$1"
-        fi
-        return
-        ;;
+      scripts/play.sh) holder_line "a game played by hand (${script}, process ${pid})" "$1" && return ;;
       scripts/run-demo.sh)
-        parent=""
-        ! stat_fields "/proc/${pid}/stat" || parent="${stat_fields[1]}"
         if [ "$3" = soak ] && [ "$(tr '\0' '\n' 2> /dev/null < "/proc/${pid}/cmdline" | tail -n 1)" = "$1/demo" ] &&
-          ! tr '\0' '\n' 2> /dev/null < "/proc/${parent}/cmdline" | grep -q 'scripts/soak\.sh$'; then
+          [ "$(script_of "${parent:-0}")" != scripts/soak.sh ]; then
           holder_line "a run of the demo left by a soak that has ended (${script}, process ${pid})" "$1" \
             ": wait for its end (it ends with its match), or stop it: kill ${pid}"
         else
@@ -84,6 +79,10 @@ folder_holder() {
   else
     holder_line "$2" "$1"
   fi
+}
+# script_of PID: the script of this project that the process PID runs ("scripts/NAME.sh"), if any.
+script_of() {
+  tr '\0' '\n' 2> /dev/null < "/proc/$1/cmdline" | grep -o 'scripts/[a-z-]*\.sh$' | head -n 1
 }
 # holder_line WHO FOLDER [ADVICE [VERB]]: "WHO VERB using FOLDER: this one stops and leaves it as it
 # is" and ADVICE, VERB "is" unless given ("are").
