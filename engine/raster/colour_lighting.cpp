@@ -19,10 +19,11 @@ constexpr float kNearestLightDistance2 = 6.1035164e-05f;
 constexpr float kRadiusFactor = 0.05f;
 constexpr std::uint32_t kIdentityRow = 32 * 256;
 
-void AddColour(R3xClipVertex& vertex, const R3xLightColour& colour, float f) {
-  vertex.red += colour.red * f;
-  vertex.green += colour.green * f;
-  vertex.blue += colour.blue * f;
+// Each channel gets its colour x k x f, multiplied in that order (k 1 for a directional light).
+void AddColour(R3xClipVertex& vertex, const R3xLightColour& colour, float k, float f) {
+  vertex.red += colour.red * k * f;
+  vertex.green += colour.green * k * f;
+  vertex.blue += colour.blue * k * f;
 }
 
 std::int32_t LightNormals(R3xRenderContext* context, std::int32_t count, float red, float green,
@@ -54,7 +55,7 @@ std::int32_t LightNormals(R3xRenderContext* context, std::int32_t count, float r
         }
         const float c = r3xDot3(vertex.normal, d) * r3xInvSqrt(d2);
         if (c > 0.0f) {
-          AddColour(vertex, colour, k * (c / (d2 + 1.0f)));
+          AddColour(vertex, colour, k, c / (d2 + 1.0f));
         }
       }
     } else if (directional && object->type == R3X_TYPE_DIRECTIONAL_LIGHT) {
@@ -63,7 +64,7 @@ std::int32_t LightNormals(R3xRenderContext* context, std::int32_t count, float r
       for (std::int32_t i = 0; i < count; ++i) {
         const float c = -r3xDot3(source[i].normal, light.direction);
         if (c > 0.0f) {
-          AddColour(source[i], colour, c);
+          AddColour(source[i], colour, 1.0f, c);
         }
       }
     }

@@ -64,6 +64,29 @@ TEST_F(ColourLightingTest, ARedPointLightRaisesOnlyTheRedChannelAndOnlyWhenSmoot
   }
 }
 
+// With every vertex's normal the face's, a point light adds to each channel exactly what the
+// face-normal lighting adds: the channel's colour x k x f, multiplied in that order.
+TEST_F(ColourLightingTest, AVertexNormalGivesThePointLightTermOfTheFaceNormalLighting) {
+  float colour[3] = {0.3f, 0.7f, 0.9f};
+  definition_.colours = colour;
+  const float up[3] = {0.0f, 0.0f, 1.0f};
+  for (const float height : {2.0f, 3.0f, 5.0f}) {
+    for (const float radius : {1.5f, 2.0f, 3.0f}) {
+      SCOPED_TRACE(testing::Message() << "height " << height << ", radius " << radius);
+      R3xPointLight above = MakePointLight(0.1f, 0.2f, height, radius);
+      SetLights({&above.header});
+      Source()[0] = At(0, 0, 0);
+      ASSERT_EQ(_r3xLightVerticesRGB(render_, 1, up, 0, 0, 0), R3X_DONE);
+      const R3xClipVertex byFace = Input()[0];
+      Source()[0].normal[2] = 1.0f;
+      ASSERT_EQ(_r3xLightVerticesNormalsRGB(render_, 1, 0, 0, 0, R3X_METHOD_SMOOTH), R3X_DONE);
+      EXPECT_EQ(Input()[0].red, byFace.red);
+      EXPECT_EQ(Input()[0].green, byFace.green);
+      EXPECT_EQ(Input()[0].blue, byFace.blue);
+    }
+  }
+}
+
 TEST_F(ColourLightingTest, NearExcludedAndFacingAwayLightsGiveNothing) {
   R3xPointLight onVertex = MakePointLight(0, 0, 0.005f, 2);
   R3xPointLight below = MakePointLight(0, 0, -2, 2);
