@@ -24,11 +24,12 @@ constexpr float kColourScale = 1.0f / 256.0f;
 // Textured, colours supplied, added onto the frame at translucency 3.
 constexpr R3xRenderMethod kElementMethod = 0x41130443;
 
-// A screen coordinate in sixteenths of a pixel, rounded, shifted down to whole pixels; none when
-// it lies outside [0, limit).
+// A screen coordinate in sixteenths of a pixel, rounded, truncated toward zero and shifted down
+// to whole pixels; none when that lies outside [0, limit). A sum between -1 and 0 truncates to 0:
+// pixel 0.
 bool ToPixel(float screen, int limit, int* pixel) {
   const float sixteenths = screen * 16.0f + 0.5f;
-  if (!(sixteenths >= 0.0f && sixteenths < static_cast<float>(limit * 16))) {
+  if (!(sixteenths > -1.0f && sixteenths < static_cast<float>(limit * 16))) {
     return false;
   }
   *pixel = static_cast<int>(sixteenths) >> 4;

@@ -111,6 +111,10 @@ TEST_F(FlareTest, SunPixelMustLieOnTheViewInFrontOfTheCamera) {
       // Screen x 639.5, rounded in sixteenths: pixel 639, the last column.
       {{99.84375f, 0, 100}, true, 639, 240},
       {{100, 0, 100}, false, 0, 0},
+      // Screen x -0.05: -0.3 sixteenths truncate to 0, pixel 0; screen x -0.1 (-1.1 sixteenths)
+      // truncates to -1, left of the view.
+      {{-100.015625f, 0, 100}, true, 0, 240},
+      {{-100.03125f, 0, 100}, false, 0, 0},
       {{-100.1f, 0, 100}, false, 0, 0},
       {{0, -99.89f, 100}, true, 320, 479},
       {{0, 0, -100}, false, 0, 0},
