@@ -137,7 +137,8 @@ bool _r3xReadEdgePolygon(arena::ByteReader& in, float* vertices, std::uint32_t v
     polygon->distance = in.F32();
     built = in.ok();
   } else if (built) {
-    built = r3xEdgePolygonPlane(polygon) > 0;
+    // A polygon of fewer than three corners has no plane to compute and keeps a zero plane.
+    r3xEdgePolygonPlane(polygon);
   }
   if (!built) {
     r3xFree(polygon->edges);

@@ -87,7 +87,8 @@ inline constexpr std::uint32_t R3X_ANY_CORNERS = 0xFFFFFFFFu;
 bool _r3xReadSurface(R3xWorldReader* reader, arena::ByteReader& in, R3xSurface* surface,
                      std::uint32_t corners);
 // An edge polygon over vertices (vertexCount xyz triples): u32 k, k indexes and, when
-// planeGiven, 4 floats; the plane computed otherwise. False with nothing owned.
+// planeGiven, 4 floats; the plane computed otherwise (a zero plane for fewer than three
+// corners). False with nothing owned.
 bool _r3xReadEdgePolygon(arena::ByteReader& in, float* vertices, std::uint32_t vertexCount,
                          bool planeGiven, R3xEdgePolygon* polygon);
 // A region face's or obstacle's edge polygon over the given vertex indexes.

@@ -20,6 +20,7 @@
 #include "engine/core/math_tables_internal.h"
 #include "engine/core/obstacle.h"
 #include "engine/core/point_light.h"
+#include "engine/core/polyhedron.h"
 #include "engine/core/region.h"
 #include "engine/core/region_internal.h"
 #include "engine/core/sprite_3d.h"
@@ -883,6 +884,49 @@ TEST_F(PrecompiledWorld, EdgePolygonObstaclesFromVerticesOrFromAFace) {
   const auto* wallPolygon =
       static_cast<const R3xEdgePolygon*>(region->obstacles->obstacles[1].geometry);
   EXPECT_EQ(wallPolygon->normal[2], _r3xMeshGeometry(region)->faces[0].polygon.normal[2]);
+}
+
+// Without a stored plane, an edge polygon of fewer than three corners (an obstacle of kind 14 or
+// a polyhedron's face) has no plane to compute and keeps a zero plane; the load goes on.
+TEST_F(PrecompiledWorld, EdgePolygonsOfFewerThanThreeCornersLoadWithAZeroPlane) {
+  const std::vector<std::vector<std::uint32_t>> shortPolygons = {{}, {2}, {0, 1}};
+  for (const std::vector<std::uint32_t>& corners : shortPolygons) {
+    SCOPED_TRACE(corners.size());
+    std::vector<std::uint32_t> numbers = {static_cast<std::uint32_t>(corners.size())};
+    numbers.insert(numbers.end(), corners.begin(), corners.end());
+    PrecompiledFile file = RegionFile({.obstacleCount = 1, .obstacles = Obstacle(0, 14, numbers)});
+    arena::ByteWriter shape;
+    shape.I32(file.Name("shape"));
+    shape.U32(0);
+    shape.U32(3);
+    shape.U32(1);
+    shape.F32(1.0f);
+    for (const float value : {0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f}) {
+      shape.F32(value);
+    }
+    for (const std::uint32_t number : numbers) {
+      shape.U32(number);
+    }
+    file.Add(R3X_RECORD_POLYHEDRON_DEF, shape);
+    ASSERT_EQ(Load(file.Bytes(R3X_PRECOMPILED_VERSION, 1)), 0);
+    const auto* definition = reinterpret_cast<const R3xPolyhedronDef*>(r3xFindTag(world_, "shape"));
+    ASSERT_NE(definition, nullptr);
+    ASSERT_EQ(definition->faceCount, 1u);
+    const R3xObstacleList* list = r3xGetRegion(world_, 0)->obstacles;
+    ASSERT_EQ(list->obstacleCount, 1u);
+    ASSERT_EQ(list->obstacles[0].kind, R3X_OBSTACLE_EDGEPOLYGON);
+    const auto* obstacle = static_cast<const R3xEdgePolygon*>(list->obstacles[0].geometry);
+    const R3xEdgePolygon* face = definition->faces;
+    for (const R3xEdgePolygon* polygon : {obstacle, face}) {
+      EXPECT_EQ(polygon->edgeCount, static_cast<std::int32_t>(corners.size()));
+      EXPECT_EQ(polygon->normal[0], 0.0f);
+      EXPECT_EQ(polygon->normal[1], 0.0f);
+      EXPECT_EQ(polygon->normal[2], 0.0f);
+      EXPECT_EQ(polygon->distance, 0.0f);
+    }
+    r3xDestroyWorld(world_);
+    world_ = r3xCreateWorld(nullptr, 0, nullptr);
+  }
 }
 
 // With more further levels than a bitmap can have, only the first file is read: the names after
