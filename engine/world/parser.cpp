@@ -14,6 +14,11 @@ int par_yylex(PAR_YYSTYPE* value, R3xParseContext* context) {
   if (token < 0) {
     token = 0;
   }
+  // The automaton keeps 256 for its error token, which it takes as a report the scanner has made
+  // and recovers from without a message. In a world file 256 is a token that no rule accepts.
+  if (token == PAR_YYerror) {
+    token = PAR_YYUNDEF;
+  }
   // The value is written in place: the automaton reads it straight back.
   std::memset(value, 0, sizeof *value);
   R3xTokenValue& read = context->tokenValue;

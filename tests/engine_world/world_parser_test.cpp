@@ -121,22 +121,42 @@ TEST_F(WorldParserTest, BinaryFileMessagesNameTheFileWithoutLine) {
                 "parser: Syntax error\nfile: " + (folder_.Path() / "test.bin").string() + "\n"});
 }
 
-TEST_F(WorldParserTest, TokenNoRuleKnowsEndsWithASyntaxErrorAndFreesItsText) {
-  // Code 28, a block of user data with a one-byte length, where no statement takes one. Its text
-  // is freed even though the automaton does not know the token (the sanitizer build checks).
+// Binary tokens that no rule accepts: each ends the parse with one syntax error message.
+struct UnknownToken {
+  const char* name;
+  std::string bytes;
+};
+
+void PrintTo(const UnknownToken& token, std::ostream* out) { *out << token.name; }
+
+class WorldParserUnknownTokens : public WorldParserTest,
+                                 public ::testing::WithParamInterface<UnknownToken> {};
+
+TEST_P(WorldParserUnknownTokens, EndTheParseWithASyntaxError) {
   std::string file(reinterpret_cast<const char*>(R3X_WLD_MAGIC), sizeof R3X_WLD_MAGIC);
-  file += std::string(
-      "\x1c\x03\x00\x00\x00"
-      "abc",
-      8);
+  file += GetParam().bytes;
   // Past the length of a precompiled world's header, so that the file is parsed.
   file += std::string(32, '\x01');
-  const std::string path = folder_.Write("block.bin", file);
+  const std::string path = folder_.Write("token.bin", file);
   EXPECT_EQ(r3xReadWorld(path.c_str(), world_, nullptr), R3X_ERR_FAILED);
   const std::vector<std::string> messages = TakeMessages();
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].rfind("parser: Syntax error", 0), 0u) << messages[0];
 }
+
+INSTANTIATE_TEST_SUITE_P(Binary, WorldParserUnknownTokens,
+                         ::testing::Values(
+                             // Code 28, a block of user data with a one-byte length, where no
+                             // statement takes one. Its text is freed even though the automaton
+                             // does not know the token (the sanitizer build checks).
+                             UnknownToken{"BlockOfUserData", std::string("\x1c\x03\x00\x00\x00"
+                                                                         "abc",
+                                                                         8)},
+                             // Token 256, a two-byte code that names no keyword.
+                             UnknownToken{"TwoFiftySix", std::string("\x81\x00", 2)}),
+                         [](const ::testing::TestParamInfo<UnknownToken>& info) {
+                           return info.param.name;
+                         });
 
 TEST_F(WorldParserTest, IntegerWhereRealIsRequiredIsASyntaxError) {
   EXPECT_EQ(Load("QZVWORLD w NUMVERTICES 1 XYZ 1 2 3\n"), R3X_ERR_FAILED);
