@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/core/camera.h"
+#include "engine/core/math_tables.h"
 #include "engine/core/render_context.h"
 #include "engine/core/visible_regions.h"
 #include "engine/core/world.h"
@@ -33,9 +34,12 @@ std::int32_t _r3xSetUpFrameView(const R3xWorld* world, R3xRenderContext* context
   if (result < 0) {
     return result;
   }
-  // The tangents of the half field of view: the view matrix holds their cotangents.
-  const float tangent = 1.0f / context->projection[0];
-  const float tangentOverAspect = 1.0f / context->projection[1];
+  // F, the table's tangent of the half field of view truncated to a whole unit (the view matrix
+  // has accepted it), and F / aspect: not the reciprocals of the cotangents, which may differ
+  // from them in the last bit.
+  const auto half = static_cast<int>(camera->halfFieldOfView);
+  const float tangent = gR3xMathTables->tangents[half].tangent;
+  const float tangentOverAspect = tangent / camera->aspect;
   context->frustumFactors[0] = tangent;
   context->frustumFactors[1] = tangentOverAspect;
   context->frustumFactors[2] = tangent * tangent + 1.0f;

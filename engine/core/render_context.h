@@ -164,8 +164,8 @@ struct alignas(32) R3xRenderContext {
   float queuedFogDistance;
 
   // Sphere test: the planes to test (R3X_CLIP_BOTTOM to R3X_CLIP_RIGHT) and the frustum factors
-  // (1 / f, 1 / g, 1 + 1 / f^2, 1 + 1 / g^2). The plane mask is the region's clip flags; the
-  // board path narrows it for a 3D sprite.
+  // (F, F / aspect, F^2 + 1, (F / aspect)^2 + 1, F the table's tangent of the half field of
+  // view). The plane mask is the region's clip flags; the board path narrows it for a 3D sprite.
   std::uint32_t planeMask;
   float frustumFactors[4];
 

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/math_tables.h"
 #include "engine/core/math_tables_internal.h"
 #include "engine/core/region.h"
 #include "engine/core/render_work_arrays_internal.h"
@@ -265,6 +266,31 @@ TEST_F(WorldDrawTest, BeginFrameSetsTheSoftwareDrawersViewInputs) {
   EXPECT_EQ(raster.drawnPixelCount, 0u);
   EXPECT_EQ(raster.currentFace, nullptr);
   EXPECT_EQ(raster.currentObject, nullptr);
+}
+
+// The field-of-view factors are F, the table's tangent of the half field of view truncated to a
+// whole unit, and F / aspect, with their squares plus 1: for every half field of view the view
+// matrix takes (the game's view angle of 85 has a half of 42 units, whose tangent is not the
+// reciprocal of its cotangent in the last bit).
+TEST_F(WorldDrawTest, BeginFrameTakesTheFieldOfViewFactorsFromTheTangentTable) {
+  Load(1);
+  for (const float aspect : {1.0f, 0.75f}) {
+    for (int half = 1; half < 128; ++half) {
+      camera_.halfFieldOfView = static_cast<float>(half) + 0.5f;
+      camera_.aspect = aspect;
+      ASSERT_GE(r3xGlideBeginFrame(world_, render_, &camera_), 0);
+      const float f = gR3xMathTables->tangents[half].tangent;
+      const float g = f / aspect;
+      const float* factors = render_->frustumFactors;
+      std::ostringstream where;
+      where << std::setprecision(9) << "half " << half << ", aspect " << aspect << ": factors "
+            << factors[0] << ' ' << factors[1] << ", F " << f << ", F / aspect " << g;
+      EXPECT_EQ(factors[0], f) << where.str();
+      EXPECT_EQ(factors[1], g) << where.str();
+      EXPECT_EQ(factors[2], f * f + 1.0f) << where.str();
+      EXPECT_EQ(factors[3], g * g + 1.0f) << where.str();
+    }
+  }
 }
 
 // A frame starts with the light list of the region the last frame lit with, as the region holds
