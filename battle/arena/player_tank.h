@@ -51,7 +51,8 @@ struct PlayerTankSession {
   const std::uint32_t& stateReportInterval;
   // The time until which the session draws no 3D view (a flash missile's blank-out).
   std::uint32_t& noDrawUntil;
-  float aspect = 4.0f / 3.0f;
+  // The aspect ratio of the session's 3D view, which every rebuild of the view sets anew.
+  const float& aspect;
   float nearDistance = 0.8f;
 };
 

@@ -886,6 +886,27 @@ TEST_F(PlayerTankTest, ZoomTakes41StepsOf60MsFrom85To3) {
   EXPECT_EQ(tank->viewAngle, 85.0f);
 }
 
+// The zoom's projection takes the session's aspect ratio as it is when the zoom moves: a view
+// rebuilt since the tank was made (the cockpit switched off) keeps its shape.
+TEST_F(PlayerTankTest, TheZoomProjectsWithTheViewsCurrentAspect) {
+  test_support::TestPlayerTankSession session;
+  session.aspect = 640.0f / 264.0f;
+  auto tank = MakeTank(0, session.View());
+  gCamera = CreateCamera();
+  ASSERT_NE(gCamera, nullptr);
+  session.aspect = 640.0f / 480.0f;
+  tank->targetViewAngle = 3.0f;
+  Step(*tank, 60);
+  ASSERT_EQ(tank->viewAngle, 83.0f);
+  EXPECT_FLOAT_EQ(gCamera->aspect, 640.0f / 480.0f) << "a zoom step";
+  session.aspect = 320.0f / 200.0f;
+  tank->ResetZoom();
+  EXPECT_FLOAT_EQ(gCamera->aspect, 320.0f / 200.0f) << "the zoom's end";
+  EXPECT_EQ(session.viewAngle, 85.0f);
+  r3xDestroyCamera(gCamera);
+  gCamera = nullptr;
+}
+
 // A hit or a blast that meets the tank rising on its rockets stops them and locks them out until
 // the tank is on the ground again; a hit reported by a dead tank does that too before it is
 // ignored. A hit while the parameter editor is open is dropped whole.

@@ -17,7 +17,8 @@ struct TestPlayerTankSession {
             .viewAngle = viewAngle,
             .farDistance = farDistance,
             .stateReportInterval = stateReportInterval,
-            .noDrawUntil = noDrawUntil};
+            .noDrawUntil = noDrawUntil,
+            .aspect = aspect};
   }
 
   HostRecord host{};
@@ -25,6 +26,7 @@ struct TestPlayerTankSession {
   float farDistance = 0.0f;
   std::uint32_t stateReportInterval = 0;
   std::uint32_t noDrawUntil = 0;
+  float aspect = 4.0f / 3.0f;
 };
 
 // The session of the tests that look at none of it.
