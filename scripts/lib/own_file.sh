@@ -77,7 +77,8 @@ move_new() {
 }
 # refusal WHY FOLDER: what the system's reason WHY for a file or folder that FOLDER did not take
 # means, in `cause` (none when WHY says it all), and what mends it, in `mend`: a folder that cannot
-# be written (its permissions, an attribute, its file system), else no room there.
+# be written (its permissions, an attribute, its file system), a folder removed meanwhile, else no
+# room there.
 refusal() {
   local user
   cause=""
@@ -95,6 +96,13 @@ refusal() {
     "Read-only file system")
       cause="its file system is mounted read-only"
       mend="mount it read-write"
+      ;;
+    "No such file or directory")
+      # The folder was there when the run started writing in it.
+      if [ ! -d "$2" ]; then
+        cause="the folder is no longer there: it was removed while this run wrote in it"
+        mend="leave the folder in place while a run writes there"
+      fi
       ;;
   esac
 }

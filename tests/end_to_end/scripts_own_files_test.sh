@@ -5,8 +5,9 @@
 # - copies: a play folder that cannot take the copies of the demo's data (the file-size limit):
 #   the copy that fails is said and the run ends, no link into the build's data made; one that
 #   cannot be written (immutable, or by its permissions) is said as such, with its mend; a test
-#   server's script that cannot be written is said, and the script's own folder removed; a TMPDIR
-#   that is not there, or a file, refuses play.sh with status 2 before anything is made;
+#   server's script that cannot be written is said, and the script's own folder removed; a play
+#   folder removed while the copy is made is said as such; a TMPDIR that is not there, or a file,
+#   refuses play.sh with status 2 before anything is made;
 # - soak: a user's notes written into a soak's demo/ and failed-1/ while it runs are not the
 #   soak's: the next soak, after the first is killed outright, plays beside them and keeps them; a
 #   soak killed alone has its guard stop its run and list the run's files, which the next soak
@@ -150,6 +151,18 @@ row_copies() {
     said "play: the demo's depot.r3x cannot be copied into ${player} (${line}, or play from another build folder (play.sh BUILD), whose play folder it is then"
     [ -z "$(ls -A "${player}")" ] || fail "play.sh wrote in the play folder that cannot be written: $(ls -A "${player}")"
   done
+  # A play folder removed while the copy is made (its cp held meanwhile): said as such, with its
+  # mend, not as a folder without room.
+  rm -rf "${player}" "${folder}/holding"
+  mkdir -p "${player}" "${folder}/holding"
+  trap 'chattr -i "${player}" 2> /dev/null; end_session; rm -rf "${folder}"' EXIT
+  stand_in_held "${folder}/holding" cp "*/depot.amp*"
+  start_held "${folder}/holding" "play.sh ended before its cp held it" bash "${repo}/scripts/play.sh" "${build}"
+  rm -rf "${player}"
+  : > "${folder}/holding/go"
+  wait_session_end "the copy into a play folder removed meanwhile"
+  [ "${status}" -eq 1 ] || fail "play.sh whose play folder was removed during its copy: status ${status}: ${output}"
+  said "play: the demo's depot.amp cannot be copied into ${player} (No such file or directory: the folder is no longer there: it was removed while this run wrote in it): the folder is never linked to the build's data instead, so the run stops: leave the folder in place while a run writes there, or play from another build folder (play.sh BUILD), whose play folder it is then"
   rm -rf "${player}"
   # The copies made, a limit below the size of the test server's long script: said, and the
   # script's own folder removed.
